@@ -1,0 +1,93 @@
+// Program windows. Each owns a port the size of its content: the system draws
+// into the port and the window presents what changed. The layer keeps its own
+// front-to-back list with palettes above documents, because the system relies
+// on the exact order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/qd_types.h"
+#include "platform/core/raster.h"
+
+namespace plat {
+
+enum class WindowKind : int { other = 0, document = 1, palette = 2, extension_palette = 3 };
+
+struct WindowSpec {
+    WindowKind kind = WindowKind::document;
+    Rect bounds;           // the content area in global pixels
+    std::string title;     // UTF-8
+    bool visible = false;
+    bool grow_box = false; // the user may resize it
+    bool main = false;     // the main window: it carries the menu bar
+    long refcon = 0;
+};
+
+class Window;
+class Control;
+
+Window* new_window(const WindowSpec& spec);
+void dispose_window(Window* w);
+
+Port* window_port(Window* w);
+// The window whose content port this is; nullptr for any other port.
+Window* window_of_port(const Port* p);
+WindowKind window_kind(const Window* w);
+long window_refcon(const Window* w);
+void set_window_refcon(Window* w, long refcon);
+
+void set_window_title(Window* w, const std::string& utf8);
+std::string window_title(const Window* w);
+
+// The content area in global pixels.
+Rect window_bounds(const Window* w);
+// Moves the content's top-left corner to (left, top); `front` also selects it.
+void move_window(Window* w, int left, int top, bool front);
+// Resizes the content; the port follows, keeping what it showed.
+void size_window(Window* w, int width, int height);
+// True once after the user changed the window's size.
+bool take_resized(Window* w);
+
+void show_window(Window* w);
+void hide_window(Window* w);
+bool window_visible(const Window* w);
+// Front of its layer: palettes stay above documents.
+void select_window(Window* w);
+// Every window, front to back.
+std::vector<Window*> window_list();
+Window* front_window();
+
+// Areas that need redrawing by the system (update events).
+void invalidate_rect(Window* w, const Rect& local);
+void validate_rect(Window* w, const Rect& local);
+// The invalid area's bounding box; false when nothing is invalid. Taking it
+// validates it.
+bool take_invalid(Window* w, Rect* local);
+
+// Presents what was drawn into every window's port since the last call.
+void present_windows();
+
+// The main screen's available area, or $DRAVELIN_SCREEN ("1280x800").
+Rect screen_bounds();
+
+// Scroll bars inside a window's content, in local pixels.
+Control* new_scroll_bar(Window* w, const Rect& local, long refcon, int value, int min, int max);
+void dispose_control(Control* c);
+Window* control_window(const Control* c);
+long control_refcon(const Control* c);
+int control_value(const Control* c);
+int control_minimum(const Control* c);
+int control_maximum(const Control* c);
+void set_control_value(Control* c, int v);
+void set_control_minimum(Control* c, int v);
+void set_control_maximum(Control* c, int v);
+Rect control_rect(const Control* c);
+void move_control(Control* c, int left, int top);
+void size_control(Control* c, int width, int height);
+void show_control(Control* c);
+void hide_control(Control* c);
+bool control_visible(const Control* c);
+std::vector<Control*> window_controls(const Window* w);
+
+}  // namespace plat
