@@ -1,50 +1,50 @@
 #include "platform/ui/answerer.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QEventLoop>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QPointer>
+#include <QGuiApplication>
 #include <cstdio>
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/windows.h"
 
 namespace plat {
 
 namespace {
 
-// A message box for a person, run by a local loop rather than exec(), so the
-// program keeps one way of waiting.
+// A person answers at a window of ours, run by the modal loop on the event
+// queue. Where no person can see a window, nothing waits: the text goes to
+// standard error and the safe answer is given.
 class PersonAnswerer final : public Answerer {
 public:
     int answer(const AlertRequest& r) override {
         std::vector<std::string> labels = r.buttons;
         if (labels.empty()) labels.push_back("OK");
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            // No desktop yet: say it where a person can still read it.
+        const int n = static_cast<int>(labels.size());
+        const int safe = r.cancel_item >= 1 && r.cancel_item <= n ? r.cancel_item : r.default_item;
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+            QGuiApplication::platformName() == QLatin1String("offscreen")) {
             std::fprintf(stderr, "Dravelin: %s\n", r.text.c_str());
-            return r.default_item;
+            return safe;
         }
-        QMessageBox box;
-        box.setWindowTitle(QStringLiteral("Dravelin"));
-        box.setText(QString::fromStdString(r.text));
-        box.setIcon(r.kind == AlertKind::stop   ? QMessageBox::Critical
-                    : r.kind == AlertKind::note ? QMessageBox::Information
-                                                : QMessageBox::Warning);
-        std::vector<QPushButton*> buttons;
-        for (const auto& l : labels)
-            buttons.push_back(box.addButton(QString::fromStdString(l), QMessageBox::ActionRole));
-        int n = static_cast<int>(buttons.size());
-        if (r.default_item >= 1 && r.default_item <= n) box.setDefaultButton(buttons[r.default_item - 1]);
-        if (r.cancel_item >= 1 && r.cancel_item <= n) box.setEscapeButton(buttons[r.cancel_item - 1]);
-        box.setModal(true);
-        QEventLoop loop;
-        QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
-        box.show();
-        loop.exec();
-        QAbstractButton* hit = box.clickedButton();
-        for (int i = 0; i < n; ++i)
-            if (buttons[i] == hit) return i + 1;
-        return r.cancel_item > 0 ? r.cancel_item : r.default_item;
+        if (r.window) return 0;
+        Dialog* d = new_message_dialog(r.text, labels);
+        if (!d) {
+            std::fprintf(stderr, "Dravelin: %s\n", r.text.c_str());
+            return safe;
+        }
+        set_default_item(d, r.default_item >= 1 && r.default_item <= n ? r.default_item : 0);
+        set_cancel_item(d, r.cancel_item >= 1 && r.cancel_item <= n ? r.cancel_item : 0);
+        const Rect s = screen_bounds();
+        const Rect b = dialog_bounds(d);
+        move_dialog(d, s.left + ((s.right - s.left) - (b.right - b.left)) / 2, s.top + 40);
+        show_dialog(d);
+        std::int16_t item = 0;
+        do {
+            modal_dialog(d, nullptr, &item);
+            if (item == 0) item = static_cast<std::int16_t>(safe);  // cancelled by the end of the session
+        } while (item < 1 || item > n);
+        dispose_dialog(d);
+        return item;
     }
 };
 
