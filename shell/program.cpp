@@ -9,6 +9,7 @@
 #include "display/selection_display.h"
 #include "display/screen.h"
 #include "files/clipboard.h"
+#include "files/recovery.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/events.h"
 #include "shell/event_pump.h"
@@ -60,6 +61,7 @@ int run_program(int argc, char** argv) {
     watch_off();
     setidle(1);
     reset_undo();
+    announce_recovery();
 
     // Files named on the command line open as the open-documents event does.
     if (argc > 1) {
@@ -76,6 +78,8 @@ int run_program(int argc, char** argv) {
         gobbleoskeys(-1);
     }
 
+    // Ended by the session: nothing may be asked, so unsaved work goes to a recovery copy.
+    if (plat::termination_requested()) write_recovery_copy();
     show_system_cursor();
     PutWindowPrefs();
     watch_on();

@@ -1,4 +1,6 @@
-// One instance at a time per data folder: an flock lock on a file inside it.
+// One instance at a time per data folder: flock locks on a file inside it and
+// on one named after it in the per-user runtime folder, so deleting the data
+// folder while its holder runs does not free it.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,7 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
     ~FolderLock();
 
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return fd_ >= 0 && outside_fd_ >= 0; }
     // noErr while held; fBsyErr when another holder had the folder; else the
     // reason the folder or its lock file could not be made.
     std::int16_t error() const { return error_; }
@@ -26,11 +28,17 @@ public:
 private:
     friend FolderLock lock_folder(const std::filesystem::path& folder);
     int fd_ = -1;
+    int outside_fd_ = -1;
     std::int16_t error_ = 0;
 };
 
 // Locks `folder`, creating it when missing. Refused while another process,
-// or another lock in this process, holds it.
+// or another lock in this process, holds it, even when that holder's folder
+// was deleted and made again since.
 [[nodiscard]] FolderLock lock_folder(const std::filesystem::path& folder);
+
+// The file outside `folder` whose lock stands for it: in $XDG_RUNTIME_DIR,
+// or the system's temporary folder, named after the folder's full path.
+std::filesystem::path outside_lock_file(const std::filesystem::path& folder);
 
 }  // namespace plat

@@ -24,16 +24,19 @@ fs::path fresh_folder(const char* name) {
     return p;
 }
 
-// Whether another process could lock the folder's lock file now. The child
-// only makes system calls, which is what is safe after fork.
+// Whether another process could lock the folder's lock file and the one
+// outside it now. The child only makes system calls, which is what is safe
+// after fork.
 bool other_process_can_lock(const fs::path& folder) {
     fs::path file;
     for (const auto& e : fs::directory_iterator(folder)) file = e.path();
     const std::string path = file.string();
+    const std::string outside = plat::outside_lock_file(folder).string();
     pid_t pid = fork();
     if (pid == 0) {
-        int fd = ::open(path.c_str(), O_RDWR);
-        _exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+        int fo = ::open(outside.c_str(), O_RDWR | O_CREAT, 0600);
+        _exit(fd >= 0 && fo >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::flock(fo, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -97,4 +100,17 @@ TEST(FolderLock, FolderThatCannotBeMadeIsAnError) {
     EXPECT_FALSE(l.held());
     EXPECT_NE(l.error(), plat::noErr);
     EXPECT_NE(l.error(), plat::fBsyErr);
+}
+
+TEST(FolderLock, DeletingTheHoldersFolderDoesNotFreeIt) {
+    const fs::path folder = fresh_folder("deleted") / "Dravelin";
+    plat::FolderLock first = plat::lock_folder(folder);
+    ASSERT_TRUE(first.held());
+    fs::remove_all(folder);
+    plat::FolderLock second = plat::lock_folder(folder);
+    EXPECT_FALSE(second.held());
+    EXPECT_EQ(second.error(), plat::fBsyErr);
+    EXPECT_FALSE(other_process_can_lock(folder));
+    first.unlock();
+    EXPECT_TRUE(plat::lock_folder(folder).held());
 }

@@ -32,6 +32,9 @@
 #include "shell/preferences.h"
 #include "shell/tool_options.h"
 #include "store/files.h"
+#include "store/undo.h"
+#include "store/record_ops.h"
+#include "tests/support/drawing_file.h"
 
 using namespace drav;
 using drav::test::Session;
@@ -215,4 +218,90 @@ TEST(Program, ResizingTheDrawingWindowMovesItsAreaAndScrollBars) {
         EXPECT_EQ(plat::control_maximum(vertHdl), 400);
     });
     EXPECT_EQ(s.run(), 0);
+}
+
+namespace {
+
+// The lines of a saved drawing file, as (dx, dy).
+std::vector<std::pair<double, double>> saved_lines(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::pair<double, double>> lines;
+    ObjectRec r;
+    while (in.read(reinterpret_cast<char*>(r.b), 128))
+        if (rec_kind(r) == rk_object && obj_kind(r) == ok_line) lines.emplace_back(rec_f64(r, line::dx), rec_f64(r, line::dy));
+    return lines;
+}
+
+std::vector<std::filesystem::path> recovery_copies() {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
+        if (e.path().filename().string().rfind("Recovered ", 0) == 0) found.push_back(e.path());
+    return found;
+}
+
+void add_slanted_line() {
+    get_info(number_of_objects);
+    ObjectRec r{};
+    set_rec_u16(r, o_word0, rk_object);
+    set_obj_kind_colour(r, ok_line, 7);
+    r.b[obj::level] = 1;
+    set_init(3.25, 4.5, r);
+    set_rec_f64(r, line::dx, 7.125);
+    set_rec_f64(r, line::dy, -2.375);
+    info = r;
+    indx = number_of_objects;
+    setidle(0);
+    do_operation(op_add, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(save_object(), 1);
+    setidle(1);
+}
+
+}  // namespace
+
+// Logging out with a changed drawing: the work is written to a recovery copy
+// without a question, and the next start names it once.
+TEST(Program, EndedBySessionAChangedDrawingIsKeptAndTheNextStartSaysWhere) {
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Plan.drw";
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(1.5, 2.0, 4.0, 3.0));
+    f.write(plan);
+    {
+        Session s;
+        s.then([] {
+            add_slanted_line();
+            std::raise(SIGTERM);
+        });
+        s.ends();
+        EXPECT_EQ(s.run({plan.string()}), 0);
+        EXPECT_TRUE(drav::test::answers().shown().empty());
+    }
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string name = copies[0].filename().string();
+    EXPECT_EQ(name.rfind("Recovered Plan 2", 0), 0u) << name;
+    EXPECT_EQ(copies[0].extension(), ".drw");
+    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{4.0, 3.0}, {7.125, -2.375}}));
+    EXPECT_EQ(saved_lines(plan).size(), 1u);  // the drawing's own file is as it was
+
+    drav::test::answers().expect(name);
+    {
+        Session again;
+        again.then([] {});
+        EXPECT_EQ(again.run(), 0);
+    }
+    EXPECT_TRUE(drav::test::answers().done());
+    // Said once only.
+    Session third;
+    third.then([] {});
+    EXPECT_EQ(third.run(), 0);
+    EXPECT_EQ(recovery_copies().size(), 1u);
+}
+
+TEST(Program, EndedBySessionAnUnchangedDrawingWritesNothing) {
+    Session s;
+    s.then([] { std::raise(SIGHUP); });
+    s.ends();
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(recovery_copies().empty());
 }
