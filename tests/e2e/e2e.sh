@@ -39,7 +39,11 @@ failures=0
 fail() { echo "e2e: FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "e2e: ok: $*"; }
 
+# Most blocks end the program with SIGTERM, which keeps a changed drawing in a
+# recovery copy that the next start names in an alert: each start but the one
+# that checks this begins without them.
 start() {
+  [ -n "${keep_recovery:-}" ] || rm -f "$XDG_DATA_HOME/Dravelin/.recovered" "$XDG_DATA_HOME/Dravelin/Recovered "*
   "$prog" "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
 }
@@ -216,6 +220,72 @@ kill -TERM "$app_pid"
 wait_end
 [ "$status" -eq 0 ] || fail "the line session ended with $status"
 # ---- end of the line command ----
+
+# ---- Ended by the session: the recovery copy ----
+# The line session above ended by SIGTERM with four unsaved lines: they are in
+# a recovery copy in the data folder, the next start names it in an alert, and
+# the copy opens with the same lines.
+# The lines of a drawing file as "x y dx dy" rows, rounded to 1/1000.
+drawing_lines() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+for i in range(0, len(data) - 127, 128):
+    r = data[i:i + 128]
+    if r[1] & 0x1f == 12 and r[1] & 0x20 and r[78] >> 4 == 1:
+        x, y = struct.unpack(">dd", r[28:44])
+        dx, dy = struct.unpack('>dd', r[80:96])
+        print('%.3f %.3f %.3f %.3f' % (x, y, dx, dy))
+PY
+}
+recovery_e2e() {
+  local dir="$XDG_DATA_HOME/Dravelin" copy alert again n
+  copy=$(ls "$dir"/Recovered\ Untitled\ *.drw 2>/dev/null | head -n 1)
+  [ -n "$copy" ] || { fail "recovery: SIGTERM with a changed drawing left no recovery copy"; return; }
+  n=$(drawing_lines "$copy" | wc -l)
+  if [ "$n" -eq 4 ]; then pass "SIGTERM kept the four unsaved lines in a recovery copy"
+  else fail "recovery: the copy holds $n lines, not 4"; fi
+  keep_recovery=1 start "$copy"
+  alert=$(timeout 10 xdotool search --sync --onlyvisible --name '^Dravelin$' 2>/dev/null | head -n 1)
+  if [ -n "$alert" ]; then
+    pass "the next start names the recovery copy in an alert"
+    xdotool windowfocus --sync "$alert" 2>/dev/null
+    xdotool key Return
+  else
+    fail "recovery: the next start said nothing"
+  fi
+  # Titles hold 31 characters: the copy's name is longer.
+  again=$(timeout 10 xdotool search --sync --onlyvisible --name '^Recovered Untitled 2' 2>/dev/null | head -n 1)
+  [ -n "$again" ] || { fail "recovery: the copy did not open"; kill -TERM "$app_pid"; wait_end; return; }
+  # Saved under another name, the reopened copy gives the same lines.
+  xdotool windowfocus --sync "$again" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+shift+s
+  local dlg
+  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
+  if [ -n "$dlg" ]; then
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    xdotool type --delay 5 "$work/recovered-again.drw"
+    xdotool key alt+s
+    for _ in $(seq 100); do [ -s "$work/recovered-again.drw" ] && break; sleep 0.1; done
+  fi
+  if [ -s "$work/recovered-again.drw" ] && [ "$(drawing_lines "$work/recovered-again.drw")" = "$(drawing_lines "$copy")" ]
+  then pass "the recovery copy opens to the same lines"
+  else fail "recovery: the reopened copy saved other lines"; fi
+  kill -TERM "$app_pid"
+  wait_end
+  # Named once: the start after that says nothing.
+  start
+  win=$(drawing_window)
+  if timeout 3 xdotool search --sync --onlyvisible --name '^Dravelin$' >/dev/null 2>&1; then
+    fail "recovery: the copy was named a second time"
+  else
+    pass "the recovery copy is named once"
+  fi
+  kill -TERM "$app_pid"
+  wait_end
+}
+recovery_e2e
+# ---- end of the recovery copy ----
 # ---- Drawing files out (Save As native and PC, quit, start again) ----
 # The records of a native drawing file from its settings on: objects,
 # symbol control records and pieces, as the header counts them.
