@@ -45,8 +45,7 @@ void settings_read() {
 // unclipped, collected without drawing anything.
 int collect_outline(const ObjectRec& rec, double* out, int max) {
     if (!endpoints) return 0;
-    const std::uint16_t keep_clip = clip_it, keep_save = save_pts, keep_res = max_resolution,
-                        keep_clipped = clipped, keep_listing = listing, keep_forced = forced_show;
+    const TraceFlags keep;
     ObjectRec r = rec;
     r.b[obj::width] = 1;
     clip_it = 0;
@@ -60,12 +59,6 @@ int collect_outline(const ObjectRec& rec, double* out, int max) {
     int n = num_pts > 0 ? num_pts + 2 : 0;
     if (n > max) n = max;
     for (int i = 0; i < n; ++i) out[i] = endpoints[i];
-    clip_it = keep_clip;
-    save_pts = keep_save;
-    max_resolution = keep_res;
-    clipped = keep_clipped;
-    listing = keep_listing;
-    forced_show = keep_forced;
     return n;
 }
 

@@ -57,7 +57,7 @@ void find_limits(const ObjectRec& rec, double* xmin, double* ymin, double* xmax,
     case ok_symbol: box_limits(rec, rec_f64(rec, sym::width), rec_f64(rec, sym::height), xmin, ymin, xmax, ymax); break;
     default: {
         const ObjectRec kept = info;
-        const std::uint16_t s_pts = save_pts, s_res = max_resolution, s_clip = clip_it;
+        const TraceFlags keep;
         save_pts = 1;
         if (full) max_resolution = 1;
         clip_it = 0;
@@ -69,9 +69,6 @@ void find_limits(const ObjectRec& rec, double* xmin, double* ymin, double* xmax,
             else
                 check_y(endpoints[i], ymin, ymax);
         }
-        save_pts = s_pts;
-        max_resolution = s_res;
-        clip_it = s_clip;
         info = kept;
         break;
     }

@@ -190,6 +190,20 @@ void draw_record() {
 
 }  // namespace
 
+TraceFlags::TraceFlags()
+    : clip_it_(clip_it), save_pts_(save_pts), max_resolution_(max_resolution), listing_(listing),
+      forced_show_(forced_show), clipped_(clipped), num_pts_(num_pts) {}
+
+TraceFlags::~TraceFlags() {
+    clip_it = clip_it_;
+    save_pts = save_pts_;
+    max_resolution = max_resolution_;
+    listing = listing_;
+    forced_show = forced_show_;
+    clipped = clipped_;
+    num_pts = num_pts_;
+}
+
 void show(std::int16_t m, const ObjectRec* rec) {
     if (!rec) return;
     setdrawpat(0);

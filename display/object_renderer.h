@@ -20,6 +20,21 @@ extern std::uint16_t max_resolution;  // curves at their finest (extents, outlin
 // the last stroke closes the band.
 extern double lastbx, lastby, lastex, lastey;
 
+// The renderer's trace flags (`clip_it`, `save_pts`, `max_resolution`,
+// `listing`, `forced_show`, `clipped`, `num_pts`) as they were when this was
+// made, put back when it goes: a caller that traces sets what it needs.
+class TraceFlags {
+public:
+    TraceFlags();
+    ~TraceFlags();
+    TraceFlags(const TraceFlags&) = delete;
+    TraceFlags& operator=(const TraceFlags&) = delete;
+
+private:
+    std::uint16_t clip_it_, save_pts_, max_resolution_, listing_, forced_show_, clipped_;
+    std::int16_t num_pts_;
+};
+
 // Modes: 0 trace (nothing drawn; `clipped` and, with `save_pts`, the end
 // points are collected), 1 draw, 2 erase, 3 XOR into the window.
 // Afterwards `clipped` says whether some part of the object lay in the view.

@@ -125,9 +125,7 @@ int make_symbol(std::int16_t* slot, double* fit, std::int16_t* ctrlno) {
 void snap_handle(const ObjectRec& reference) {
     if (!endpoints) return;
     double best = large_limit, bx = hx, by = hy;
-    const std::uint16_t keep_res = max_resolution, keep_save = save_pts, keep_clip = clip_it,
-                        keep_listing = listing, keep_clipped = clipped;
-    const std::int16_t keep_num = num_pts;
+    const TraceFlags keep;
     max_resolution = 1;
     save_pts = 1;
     clip_it = 0;  // clipped segments would end at the window's edge
@@ -154,12 +152,6 @@ void snap_handle(const ObjectRec& reference) {
     }
     hx = bx;
     hy = by;
-    max_resolution = keep_res;
-    save_pts = keep_save;
-    clip_it = keep_clip;
-    listing = keep_listing;
-    clipped = keep_clipped;
-    num_pts = keep_num;
 }
 
 // Shows the reference in `info` as a record of the drawing, so that object
