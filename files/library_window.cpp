@@ -7,7 +7,7 @@
 #include "base/idle.h"
 #include "base/menu_items.h"
 #include "base/messages.h"
-#include "commands/draw/draw_frame.h"
+#include "commands/draw/add_objects.h"
 #include "commands/draw/symbol.h"
 #include "dialogs/library_windows.h"
 #include "display/screen.h"

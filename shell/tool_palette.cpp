@@ -6,7 +6,7 @@
 #include "base/idle.h"
 #include "base/menu_items.h"
 #include "base/messages.h"
-#include "commands/draw/draw_frame.h"
+#include "commands/draw/add_objects.h"
 #include "dialogs/tool_setting_windows.h"
 #include "display/selection_display.h"
 #include "platform/core/process.h"

@@ -92,13 +92,7 @@ void add_circle(ObjOptsRec& opts) {
             }
             if (seen.changed(opts)) {
                 loop_blink_off();
-                switch (opts.lock_mode) {
-                case 0:
-                case 1: angle = 0; break;
-                case 2: angle = half_pie; break;
-                case 3: angle = units_defs.rotation_step; break;
-                default: break;
-                }
+                restraint_angle(opts.lock_mode, &angle);
             }
             if (quit || aborted || restart) break;
             switch (opts.circle_method) {

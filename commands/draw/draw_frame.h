@@ -1,5 +1,4 @@
-// The frame every drawing command shares: the dispatcher by tool code, the
-// preparation of the object in hand, storing a finished piece as its own
+// The frame every drawing command shares: the preparation of the object in hand, storing a finished piece as its own
 // undoable operation, and the keys and restraint every loop knows.
 #pragma once
 
@@ -19,8 +18,6 @@ constexpr int tool_line = 4, tool_wall = 5, tool_rect = 6, tool_polygon = 7, too
 constexpr int key_esc = 27, key_quit = 'Q', key_undo = 'U';
 constexpr int tool_select_code = 2;  // the select tool, current once a command ends with Q
 
-// Runs the drawing command of the tool code to its end.
-void add_objects(int tool);
 
 // ESC (sets `aborted`) and 'Q' (sets `quit`, the select tool next) end a
 // drawing command in any of its steps: true for either.
@@ -45,6 +42,10 @@ void start_line_band(int prompt);
 void end_line_band(int kind);
 // The restraint in force for every command.
 void set_lock_mode(int lock);
+// The direction the restraint `lock` gives: none and horizontal 0, vertical
+// a right angle, stepped the rotation increment; any other lock leaves
+// *angle as it was.
+void restraint_angle(int lock, double* angle);
 
 // `lock_mode` and the rotation increment as a command's loop last saw
 // them; `changed` tells when either moved since, and remembers the new pair.

@@ -29,17 +29,6 @@ void set_segment(double dx, double dy) {
     set_rec_f64(info, line::dy, dy);
 }
 
-// The angle a restraint gives; `angle` stays under any other lock.
-void restraint_angle(int lock, double* angle) {
-    switch (lock) {
-    case 0:
-    case 1: *angle = 0; break;
-    case 2: *angle = half_pie; break;
-    case 3: *angle = units_defs.rotation_step; break;
-    default: break;
-    }
-}
-
 }  // namespace
 
 void add_line(ObjOptsRec& opts) {

@@ -40,8 +40,7 @@ void add_point(ObjOptsRec& opts) {
             if (seen.changed(opts)) {
                 loop_blink_off();
                 double turn = 0;
-                if (opts.lock_mode == 2) turn = half_pie;
-                if (opts.lock_mode == 3) turn = units_defs.rotation_step;
+                restraint_angle(opts.lock_mode, &turn);
                 change_object(r_one, r_one, turn, 0, 0, info);
             }
             if (aborted || quit) break;

@@ -56,13 +56,9 @@ void add_rectangle(ObjOptsRec& opts) {
             if (opts.rect_opt != method) restart = 1;
             if (seen.changed(opts)) {
                 loop_blink_off();
-                switch (opts.lock_mode) {
-                case 0: angle = method_rotation; break;
-                case 1: angle = 0; break;
-                case 2: angle = half_pie; break;
-                case 3: angle = units_defs.rotation_step; break;
-                default: break;
-                }
+                // Free, the rectangle keeps the turn its method gave it.
+                if (opts.lock_mode == 0) angle = method_rotation;
+                else restraint_angle(opts.lock_mode, &angle);
             }
             if (quit || aborted || restart) break;
             // Any method but two corners was asked for as three points.

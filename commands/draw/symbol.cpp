@@ -53,9 +53,9 @@ struct SymbolSeen {
 };
 
 double lock_rotation(int lock) {
-    if (lock == 2) return half_pie;
-    if (lock == 3) return units_defs.rotation_step;
-    return 0;
+    double turn = 0;
+    restraint_angle(lock, &turn);
+    return turn;
 }
 
 }  // namespace

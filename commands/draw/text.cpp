@@ -147,11 +147,7 @@ void move_text(double* x, double* y, ObjOptsRec& opts) {
 
 void set_text() {
     double turn = 0;
-    switch (objopts ? objopts->lock_mode : 0) {
-    case 2: turn = half_pie; break;
-    case 3: turn = units_defs.rotation_step; break;
-    default: break;
-    }
+    if (objopts) restraint_angle(objopts->lock_mode, &turn);
     set_rotation(turn, info);
     set_rec_f32(info, text::char_width, static_cast<float>(props_defs.text_width));
     set_rec_f32(info, text::char_height, static_cast<float>(props_defs.text_height));

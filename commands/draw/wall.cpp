@@ -132,15 +132,7 @@ bool settings_as_node() {
 
 }  // namespace
 
-void rot_of_lock(int lock) {
-    switch (lock) {
-    case 0:
-    case 1: cur_rot = 0; break;
-    case 2: cur_rot = half_pie; break;
-    case 3: cur_rot = units_defs.rotation_step; break;
-    default: break;
-    }
-}
+void rot_of_lock(int lock) { restraint_angle(lock, &cur_rot); }
 
 void alternate_restraint(int after) {
     if (after == 1) {
