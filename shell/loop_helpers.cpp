@@ -195,9 +195,9 @@ void rstore_params(int reload, int restore_ref) {
 
 int are_you_sure(int n) {
     clear_watch();
-    std::int16_t answer = answer_cancel;
+    std::int16_t answer = reply_cancel;
     ShowLocalYesCancelWindow(tbl_alerts, n, &answer);
-    return answer == answer_yes ? 1 : 0;
+    return answer == reply_yes ? 1 : 0;
 }
 
 }  // namespace drav

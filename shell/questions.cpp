@@ -31,9 +31,9 @@ void report_missing_window() {
 
 bool YesNoCancelEventHandlerProc(DialogPtr window, std::uint32_t command) {
     switch (command) {
-    case cmd_yes: retValue = answer_yes; break;
-    case cmd_cancel: retValue = answer_cancel; break;
-    case cmd_no: retValue = answer_no; break;
+    case cmd_yes: retValue = reply_yes; break;
+    case cmd_cancel: retValue = reply_cancel; break;
+    case cmd_no: retValue = reply_no; break;
     default: return false;
     }
     plat::dispose_dialog(window);
@@ -45,7 +45,7 @@ int CreateMyWindow(const std::string& text, std::int16_t* answer, const char* wi
     const int status = CreateNibWindow("drav", window_name, &window);
     if (status != 0) {
         report_missing_window();
-        *answer = answer_cancel;
+        *answer = reply_cancel;
         return status;
     }
     plat::set_item_text(GrabCRef(window, 0, question_text_id), text);

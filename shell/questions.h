@@ -1,15 +1,14 @@
 // The two question windows: "Yes No Cancel" and "Yes Cancel" of nib "drav".
-// Answers: 1 yes, 2 cancel, 3 no.
+// Answers are the codes of base/questions.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "base/questions.h"
 #include "dialogs/dialog_helpers.h"
 
 namespace drav {
-
-constexpr std::int16_t answer_yes = 1, answer_cancel = 2, answer_no = 3;
 
 // The answer of the last question window.
 extern std::int16_t retValue;

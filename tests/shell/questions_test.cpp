@@ -36,8 +36,8 @@ TEST(Questions, EachButtonGivesItsAnswer) {
         bool three;
         int pressed;
         std::int16_t answer;
-    } cases[] = {{true, 1, answer_yes}, {true, 2, answer_cancel}, {true, 3, answer_no},
-                 {false, 1, answer_yes}, {false, 2, answer_cancel}};
+    } cases[] = {{true, 1, reply_yes}, {true, 2, reply_cancel}, {true, 3, reply_no},
+                 {false, 1, reply_yes}, {false, 2, reply_cancel}};
     for (const auto& c : cases) {
         const char* text = c.three ? "Save changes to the drawing?" : "Replace the symbol?";
         answers().expect(text, c.pressed, [text](const plat::AlertRequest& r) { expect_window(r, text); });
@@ -72,7 +72,7 @@ TEST(Questions, AMissingEntryShowsItsKey) {
     answers().expect("405,999", 2);
     std::int16_t answer = 0;
     EXPECT_EQ(ShowLocalYesCancelWindow(405, 999, &answer), 0);
-    EXPECT_EQ(answer, answer_cancel);
+    EXPECT_EQ(answer, reply_cancel);
     EXPECT_TRUE(answers().done());
 }
 
@@ -80,9 +80,9 @@ TEST(Questions, AWindowThatCannotBeMadeAnswersCancel) {
     drav::test::use_test_layouts();
     std::filesystem::remove_all(drav::test::scratch_dir() / "layouts-bundle/ui/drav");
     answers().expect("Yes No Cancel.ui");  // the reason is reported
-    std::int16_t answer = answer_yes;      // a stale answer from before
+    std::int16_t answer = reply_yes;      // a stale answer from before
     EXPECT_NE(ShowYesNoCancelWindow("Save changes?", &answer), 0);
-    EXPECT_EQ(answer, answer_cancel);
+    EXPECT_EQ(answer, reply_cancel);
     drav::test::drop_test_layouts();
     EXPECT_TRUE(answers().done());
 }
@@ -115,7 +115,7 @@ TEST(Questions, TheYesNoCancelWindowShowsItsTextAndButtons) {
     });
     std::int16_t answer = 0;
     EXPECT_EQ(ShowYesNoCancelWindow(text, &answer), 0);
-    EXPECT_EQ(answer, answer_no);
+    EXPECT_EQ(answer, reply_no);
     EXPECT_TRUE(checked);
 }
 
@@ -126,13 +126,13 @@ TEST(Questions, TheScriptCanPressTheWindowsButtons) {
     s.press("Ynno");
     std::int16_t answer = 0;
     s.drive([&] { EXPECT_EQ(ShowYesNoCancelWindow("Keep the pieces?", &answer), 0); });
-    EXPECT_EQ(answer, answer_no);
+    EXPECT_EQ(answer, reply_no);
     EXPECT_EQ(s.steps_left(), 0u);
     // A script that ends while the question waits cancels it.
     answers().expect("Keep the pieces?", 0);
     drav::test::Session empty;
-    answer = answer_yes;
+    answer = reply_yes;
     empty.drive([&] { ShowYesCancelWindow("Keep the pieces?", &answer); });
-    EXPECT_EQ(answer, answer_cancel);
+    EXPECT_EQ(answer, reply_cancel);
     EXPECT_TRUE(answers().done());
 }
