@@ -44,10 +44,16 @@ using namespace drav;
 constexpr int object_count = 30000;
 constexpr double view_width = 400;
 
+// Counts what it answers: an alert during a timed save means the save was not a real one.
 class AnswerAll final : public plat::Answerer {
 public:
-    int answer(const plat::AlertRequest&) override { return 1; }
+    int answer(const plat::AlertRequest&) override {
+        ++alerts;
+        return 1;
+    }
+    int alerts = 0;
 };
+AnswerAll answer_all;
 
 ObjectRec base(int kind, double x, double y, int colour) { return bench::bench_object(kind, x, y, colour); }
 
@@ -133,6 +139,7 @@ std::vector<ObjectRec> drawing_records() {
         ObjectRec r = base(ok_line, p[0], p[1], 7);
         set_rec_f64(r, line::dx, p[2]);
         set_rec_f64(r, line::dy, p[3]);
+        if (&p == &piece[0]) set_rec_word0_bits(r, w0_first_piece, true);
         recs.push_back(r);
     }
     return recs;
@@ -156,7 +163,6 @@ void setup() {
     static bool done = false;
     if (done) return;
     done = true;
-    static AnswerAll answer_all;
     plat::set_answerer(&answer_all);
     objopts = new ObjOptsRec;
     std::int16_t err = 0;
@@ -229,6 +235,7 @@ void save_file(benchmark::State& state, bool pc) {
     GetMyLocalCString(current_drawing.name, tbl_names, 1);
     current_drawing.ref = FSRef{};
     const FSRef folder{g_native.parent_path()};
+    answer_all.alerts = 0;
     for (auto _ : state) {
         dosfile = pc ? 1 : 0;
         FSRef file;
@@ -236,6 +243,7 @@ void save_file(benchmark::State& state, bool pc) {
         dosfile = 0;
     }
     if (validobjects < object_count) state.SkipWithError("objects missing");
+    if (validctrls != 1 || validsymbols != 4 || answer_all.alerts) state.SkipWithError("the symbol was not saved");
     state.counters["objects_per_second"] =
         benchmark::Counter(object_count, benchmark::Counter::kIsIterationInvariantRate);
 }

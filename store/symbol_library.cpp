@@ -442,6 +442,8 @@ int copy_symbol(std::int16_t fork, std::int16_t n, std::int16_t* newctrl, const 
         if (!read_record(fork, from + i, piece)) return 0;
         if (rec_kind(piece) == rk_object) {
             set_rec_word0_bits(piece, w0_live, false);
+            // Some libraries leave the mark off; the writer finds a symbol's run by it.
+            if (i == 0) set_rec_word0_bits(piece, w0_first_piece, true);
             if (convert && obj_kind(piece) == ok_text) {
                 if (dosfile) convert54text_pc(piece);
                 else convert54text(piece);

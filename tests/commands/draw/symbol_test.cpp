@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "base/menu_items.h"
 #include "commands/draw/symbol.h"
 #include "dialogs/edit_fields.h"
 #include "display/app_pictures.h"
@@ -21,6 +22,7 @@
 #include "store/workfile.h"
 #include "tests/commands/draw/shape_steps.h"
 #include "tests/support/drawing_file.h"
+#include "tests/support/file_dialog_script.h"
 #include "tests/support/library_clicks.h"
 
 using namespace drav;
@@ -57,6 +59,22 @@ FSRef make_parts(int slots = 20, int rows = 4, int cols = 5) {
               PutSymbol::written);
     plat::close_file(fork);
     return lib;
+}
+
+// Takes the first-piece mark off the first piece of slot `slot` (0-based) of
+// the library file, as some libraries hold their symbols.
+void unmark_first_piece(const FSRef& lib, int slot) {
+    std::int16_t fork = 0;
+    ASSERT_EQ(plat::open_file(lib, plat::Perm::read_write, &fork), plat::noErr);
+    ObjectRec ctrl{}, p{};
+    std::int64_t got = 0;
+    plat::read_at(fork, std::int64_t{slot + first_ctrl_record} * 128, ctrl.b, 128, &got);
+    const std::int64_t at = std::int64_t{rec_i16(ctrl, sctl::first_piece)} * 128;
+    plat::read_at(fork, at, p.b, 128, &got);
+    EXPECT_EQ(rec_kind(p), rk_object);
+    set_rec_word0_bits(p, w0_first_piece, false);
+    plat::write_at(fork, at, p.b, 128, &got);
+    plat::close_file(fork);
 }
 
 // Opens the library as File > Open Library would after its dialog.
@@ -716,4 +734,64 @@ TEST(LibraryWindow, APlacedSymbolClosesItsSlotToEditingAndSurvivesUndoAndRedo) {
     setup_editors(s, false);
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
+}
+
+TEST(SymbolCommand, ASymbolWhoseFirstPieceIsUnmarkedInItsLibrarySurvivesSaveAndReopen) {
+    const auto file = test::scratch_dir() / "wedge.drw";
+    auto where = std::make_shared<std::pair<double, double>>();
+    {
+        Session s;
+        test::file_dialogs().expect_save(file);
+        s.then([] {
+            objopts->dblclick_mode = 1;
+            units_defs.increment = 0;
+            const FSRef lib = make_parts();
+            unmark_first_piece(lib, 1);
+            EXPECT_EQ(open_library(lib, 1, 0, "Parts"), 1);
+        });
+        pick(s, 2);
+        place(s, 310, 270);
+        finish(s);
+        s.then([where] {
+            const ObjectRec r = stored(n0);
+            *where = {rec_f64(r, obj::ref_x), rec_f64(r, obj::ref_y)};
+        });
+        // An alert about lost pieces would fail the test here.
+        s.menu(kMyFileMenu, "svas");
+        s.then([] { EXPECT_EQ(needtosave, 0); });
+        EXPECT_EQ(s.run(), 0);
+        EXPECT_TRUE(test::file_dialogs().done());
+    }
+    {
+        Session s;
+        s.then([where] {
+            ASSERT_EQ(number_of_objects, first_object_slot + 1);
+            const ObjectRec r = stored(first_object_slot);
+            ASSERT_EQ(obj_kind(r), ok_symbol);
+            EXPECT_STREQ(rec_str(r, sym::library), "Parts");
+            EXPECT_NEAR(rec_f64(r, obj::ref_x), wx(310), tol);
+            EXPECT_NEAR(rec_f64(r, obj::ref_y), wy(270), tol);
+            EXPECT_DOUBLE_EQ(rec_f64(r, obj::ref_x), where->first);
+            EXPECT_DOUBLE_EQ(rec_f64(r, obj::ref_y), where->second);
+            const std::int16_t ctrl = rec_i16(r, sym::ctrl);
+            std::int16_t first = 0, count = 0;
+            ASSERT_EQ(ctrl_run(ctrl, &first, &count), 1);
+            ASSERT_EQ(count, 2);
+            EXPECT_EQ(users(ctrl), 1);
+            // The wedge's two lines: 2 by 0 and 2 by 1, in whatever units the copy took.
+            ObjectRec p0{}, p1{};
+            get_symbol(first, 0, p0);
+            get_symbol(first, 1, p1);
+            EXPECT_NE(rec_word0(p0) & w0_first_piece, 0);
+            EXPECT_EQ(obj_kind(p0), ok_line);
+            EXPECT_EQ(obj_kind(p1), ok_line);
+            EXPECT_DOUBLE_EQ(rec_f64(p1, line::dx), rec_f64(p0, line::dx));
+            EXPECT_DOUBLE_EQ(rec_f64(p0, line::dy), 0);
+            EXPECT_DOUBLE_EQ(rec_f64(p1, line::dy) * 2, rec_f64(p1, line::dx));
+            // Whether a read leaves the drawing changed is not this test's matter.
+            needtosave = 0;
+        });
+        EXPECT_EQ(s.run({file.string()}), 0);
+    }
+    EXPECT_TRUE(test::answers().shown().empty());
 }
