@@ -18,6 +18,7 @@
 #include "display/object_renderer.h"
 #include "display/screen.h"
 #include "extension/api/custom_event.h"
+#include "files/drawing_writer.h"
 #include "files/file_commands.h"
 #include "files/picture_import.h"
 #include "platform/core/forks.h"
@@ -510,6 +511,8 @@ void do_get(const FSRef& ref) {
     // A PC file has no companion: its levels get their default names.
     FSRef_get_levelinfo(ref);
     FSRef_put_levelinfo(workfileFSRef);
+    // What a stopped save of this file left beside it is of no use now.
+    remove_save_leftovers(ref);
     changezoomlimits();
     draw_objects();
 }

@@ -185,23 +185,25 @@ bool read_bytes(const plat::FileRef& ref, std::vector<char>* out) {
     return true;
 }
 
+// `.name.saving` beside `name`.
+plat::FileRef save_temp_ref(const plat::FileRef& target) {
+    return plat::FileRef{target.path.parent_path() / ("." + target.path.filename().string() + ".saving")};
+}
+
 // The temporary files beside the target, and putting them in its place.
 struct Commit {
     plat::FileRef target, temp;
     std::int16_t error = plat::noErr;
 
-    plat::FileRef temp_companion() const { return plat::companion_ref(temp); }
-    void discard() {
-        plat::delete_file(temp);
-        plat::delete_file(temp_companion());
-    }
+    void discard() { remove_save_leftovers(target); }
     // The data file, then its companion: a stop between the two leaves the
-    // new records beside the companion of the old file, which the reader
-    // takes (native records read as native whatever the name says).
+    // new records beside the companion of the old file, whose stamp tells
+    // the reader it is not theirs (native records read as native whatever
+    // the name says).
     std::int16_t native() {
         std::int16_t err = plat::rename_file(temp, target);
         if (err != plat::noErr) return err;
-        return plat::rename_file(temp_companion(), plat::companion_ref(target));
+        return plat::rename_file(plat::companion_ref(temp), plat::companion_ref(target));
     }
     // A PC file has no companion. The old one goes first: a stop between
     // the two leaves the old records without a companion, which the reader
@@ -224,6 +226,14 @@ struct Commit {
 };
 
 }  // namespace
+
+void remove_save_leftovers(const plat::FileRef& target) {
+    const plat::FileRef temp = save_temp_ref(target), companion = plat::companion_ref(temp);
+    plat::delete_file(temp);
+    plat::delete_file(companion);
+    // The companion's own temporary, which a stop while it was written leaves.
+    plat::delete_file(plat::FileRef{companion.path.string() + ".tmp"});
+}
 
 int makefile(std::string* bytes) {
     bytes->clear();
@@ -324,7 +334,7 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
     const std::int16_t kept_indx = indx;
     Commit c;
     c.target.path = folder.path / plat::macroman_to_utf8(name);
-    c.temp.path = folder.path / ("." + c.target.path.filename().string() + ".saving");
+    c.temp = save_temp_ref(c.target);
 
     std::string bytes;
     std::int16_t err = plat::noErr;
@@ -341,6 +351,8 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
         if (err == plat::noErr && !FSRef_put_levelinfo(c.temp)) err = plat::ioErr;
         // A preview that cannot be stored was reported; the drawing is saved all the same.
         if (err == plat::noErr) saveDravpict(c.temp, savegroup);
+        // Last, so that nothing rewrites the companion after it.
+        if (err == plat::noErr) err = plat::set_content_stamp(c.temp, plat::content_stamp(bytes.data(), bytes.size()));
     }
     if (err == plat::noErr && save_before_rename) {
         save_before_rename();

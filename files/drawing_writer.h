@@ -2,7 +2,8 @@
 // work library into a drawing file, native or PC. A save never harms the
 // file it replaces: everything goes into a temporary file beside it, every
 // write is checked and flushed to disk, and only then is it renamed over
-// the target.
+// the target. A native file's companion carries a stamp of the data file's
+// bytes, so that a stop between the two renames is seen on reading.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,11 @@ int save(const FSRef& folder, const char* name, FSRef* file);
 // could not be had. Used by `save`; the records are in file order, already
 // converted for a PC file.
 int makefile(std::string* bytes);
+
+// Removes the temporary files a save of `target` writes beside it (the data
+// file `.name.saving`, its companion and the companion's own temporary),
+// as a stopped save may have left them.
+void remove_save_leftovers(const plat::FileRef& target);
 
 // Called after the temporary files are complete and flushed, before they
 // are renamed over the target: tests stop a save there.

@@ -116,6 +116,12 @@ std::int16_t FSRef_put_levelinfo(const FSRef& ref) {
 }
 
 std::int16_t FSRef_get_levelinfo(const FSRef& ref) {
+    // A companion written with other bytes (a save stopped between its two
+    // renames) names the levels of another drawing.
+    if (plat::companion_pairing(ref) == plat::Pairing::differs) {
+        give_default_names(1);
+        return 0;
+    }
     plat::ResourceFork fork;
     const std::int16_t err = fork.load(ref);
     const plat::Resource* r = err == plat::noErr ? fork.find(levels_resource_type, levels_resource_id) : nullptr;

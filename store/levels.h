@@ -45,7 +45,8 @@ std::int16_t LevelEditable(int n);
 // written.
 std::int16_t FSRef_put_levelinfo(const FSRef& ref);
 // Reads the names from ref's resource fork; 1 when they were there. Without
-// them levels 1-250 get their default names; a damaged fork is reported.
+// them levels 1-250 get their default names; a damaged fork is reported. A
+// companion whose stamp does not match ref's bytes is passed over silently.
 std::int16_t FSRef_get_levelinfo(const FSRef& ref);
 
 // A visible-level set of 16 words read from a drawing file: all levels (bit

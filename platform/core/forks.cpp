@@ -198,6 +198,96 @@ std::int16_t remove_companion(const FileRef& file) {
     return errno_error(errno);
 }
 
+// ---- The content stamp ----
+
+namespace {
+
+constexpr std::uint32_t stamp_form = 1;
+constexpr std::uint64_t fnv_basis = 0xcbf29ce484222325ULL, fnv_prime = 0x100000001b3ULL;
+
+std::uint64_t fnv1a(std::uint64_t h, const std::uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * fnv_prime;
+    return h;
+}
+
+std::uint64_t get_u64(const std::uint8_t* p) { return std::uint64_t{get_u32(p)} << 32 | get_u32(p + 4); }
+void put_u64(std::uint8_t* p, std::uint64_t v) {
+    put_u32(p, static_cast<std::uint32_t>(v >> 32));
+    put_u32(p + 4, static_cast<std::uint32_t>(v));
+}
+
+// The stamp of the file's bytes as they are on disk. The bytes are hashed
+// only when the file is `expected_length` long (else the hash is left 0).
+// False when the file cannot be read.
+bool stamp_of_file(const std::filesystem::path& path, std::uint64_t expected_length, ContentStamp* out) {
+    *out = ContentStamp{};
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    out->length = static_cast<std::uint64_t>(st.st_size);
+    if (out->length != expected_length) {
+        ::close(fd);
+        return true;
+    }
+    std::vector<std::uint8_t> block(1 << 16);
+    std::uint64_t h = fnv_basis, done = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t r = ::read(fd, block.data(), block.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) ok = false;
+        if (r <= 0) break;
+        h = fnv1a(h, block.data(), static_cast<std::size_t>(r));
+        done += static_cast<std::uint64_t>(r);
+    }
+    ::close(fd);
+    out->length = done;
+    out->fnv1a = h;
+    return ok;
+}
+
+}  // namespace
+
+ContentStamp content_stamp(const void* bytes, std::size_t size) {
+    ContentStamp s;
+    s.length = size;
+    s.fnv1a = fnv1a(fnv_basis, static_cast<const std::uint8_t*>(bytes), size);
+    return s;
+}
+
+std::int16_t set_content_stamp(const FileRef& file, const ContentStamp& stamp) {
+    if (!file_exists(file)) return fnfErr;
+    AppleDouble ad;
+    std::int16_t err = read_companion(file, &ad);
+    if (err != noErr && err != fnfErr && err != eofErr) return err;
+    std::vector<std::uint8_t> data(ad_content_stamp_bytes);
+    put_u32(data.data(), stamp_form);
+    put_u64(data.data() + 4, stamp.length);
+    put_u64(data.data() + 12, stamp.fnv1a);
+    if (AppleDoubleEntry* e = ad.find(ad_content_stamp))
+        e->data = std::move(data);
+    else
+        ad.entries.push_back(AppleDoubleEntry{ad_content_stamp, std::move(data)});
+    return write_companion(file, ad);
+}
+
+Pairing companion_pairing(const FileRef& file) {
+    AppleDouble ad;
+    if (read_companion(file, &ad) != noErr) return Pairing::unstamped;
+    const AppleDoubleEntry* e = ad.find(ad_content_stamp);
+    // A stamp of another size or form is not one we can judge: the companion is taken as unstamped.
+    if (!e || e->data.size() != ad_content_stamp_bytes || get_u32(e->data.data()) != stamp_form)
+        return Pairing::unstamped;
+    const std::uint64_t length = get_u64(e->data.data() + 4), hash = get_u64(e->data.data() + 12);
+    ContentStamp now;
+    if (!stamp_of_file(file.path, length, &now)) return Pairing::differs;
+    return now.length == length && now.fnv1a == hash ? Pairing::matches : Pairing::differs;
+}
+
 // ---- Resource forks ----
 
 std::int16_t ResourceFork::parse(const std::vector<std::uint8_t>& bytes) {

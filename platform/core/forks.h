@@ -53,6 +53,35 @@ std::int16_t get_type_creator(const FileRef& file, std::uint32_t* type, std::uin
 // information) byte for byte; a malformed companion is replaced.
 std::int16_t set_type_creator(const FileRef& file, std::uint32_t type, std::uint32_t creator);
 
+// ---- The stamp that pairs a companion with its data file ----
+
+// A data file and its companion are replaced by two renames, which a kill
+// can separate. The companion then carries a stamp of the data file's bytes
+// so that a reader can tell a companion written with other bytes. The entry
+// id lies in the range AppleDouble leaves to applications (above
+// 0x7FFFFFFF), so readers that do not know it skip it. Its 20 bytes,
+// big-endian: the stamp's form (1), the data file's length (64 bits) and
+// the FNV-1a 64-bit hash of all its bytes.
+constexpr std::uint32_t ad_content_stamp = 0x80445256;  // the high bit, then "DRV"
+constexpr std::size_t ad_content_stamp_bytes = 20;
+
+struct ContentStamp {
+    std::uint64_t length = 0;
+    std::uint64_t fnv1a = 0;  // offset basis 0xcbf29ce484222325, prime 0x100000001b3
+};
+ContentStamp content_stamp(const void* bytes, std::size_t size);
+// Adds (or replaces) the stamp in `file`'s companion, keeping every other
+// entry; a missing or malformed companion is replaced.
+std::int16_t set_content_stamp(const FileRef& file, const ContentStamp& stamp);
+
+enum class Pairing {
+    unstamped,  // no companion, or one without a stamp of a form we know
+    matches,    // the companion was written with the data file as it is
+    differs,    // the companion was written with other bytes
+};
+// Reads the data file only when the stamp's length agrees with its size.
+Pairing companion_pairing(const FileRef& file);
+
 // ---- The resource fork inside the companion (entry 2) ----
 
 // The map of a resource fork does not agree with its bytes.

@@ -14,6 +14,7 @@
 #include "files/file_commands.h"
 #include "platform/core/forks.h"
 #include "platform/core/process.h"
+#include "store/levels.h"
 #include "store/strings.h"
 #include "tests/files/reader_fixture.h"
 
@@ -219,6 +220,130 @@ TEST_F(Writer, APcSaveOverANativeFileTakesItsCompanionAway) {
     dosfile = 0;
     EXPECT_FALSE(plat::file_exists(plat::companion_ref(file)));
     EXPECT_EQ(drawing_file_format(file), format_pc);
+}
+
+// FNV-1a 64 as its definition gives it, independent of the writer's.
+std::uint64_t fnv1a_64(const std::vector<std::uint8_t>& b) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (std::uint8_t c : b) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+std::uint64_t be64(const std::vector<std::uint8_t>& b, std::size_t at) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < 8; ++i) v = v << 8 | b[at + i];
+    return v;
+}
+
+std::string level_name(int n) {
+    char buf[level_name_bytes];
+    return get_LevelName(n, buf);
+}
+
+void name_level(int n, const char* name) {
+    char buf[level_name_bytes];
+    std::strcpy(buf, name);
+    set_LevelName(n, buf);
+}
+
+TEST_F(Writer, ANativeSaveStampsItsCompanionWithTheDataFilesLengthAndHash) {
+    ASSERT_EQ(open(fixture()), 1);
+    store(line(3.25, -1.5, 2.75, 4.125));
+    ASSERT_EQ(save_as("stamped.drw"), 1);
+    const FSRef file{scratch_dir() / "stamped.drw"};
+    const auto b = bytes_of(file.path);
+    ASSERT_EQ(b.size(), 28u * 128);
+    plat::AppleDouble ad;
+    ASSERT_EQ(plat::read_companion(file, &ad), plat::noErr);
+    const plat::AppleDoubleEntry* stamp = ad.find(0x80445256);
+    ASSERT_NE(stamp, nullptr);
+    ASSERT_EQ(stamp->data.size(), 20u);
+    EXPECT_EQ(be64(stamp->data, 0) >> 32, 1u);  // the stamp's form
+    EXPECT_EQ(be64(stamp->data, 4), b.size());
+    EXPECT_EQ(be64(stamp->data, 12), fnv1a_64(b));
+    // The other entries are still there for every reader.
+    EXPECT_NE(ad.find(plat::ad_finder_info), nullptr);
+    EXPECT_NE(ad.find(plat::ad_resource_fork), nullptr);
+}
+
+// Saves A and B of one drawing under one name, level 5 named differently in
+// each, then puts one companion beside B's records as a stop between the two
+// renames (or a copy of the pair) leaves them.
+TEST_F(Writer, AReadTakesTheLevelNamesOnlyFromACompanionThatIsTheDataFilesOwn) {
+    enum class Beside { a_companion, b_companion, b_without_stamp };
+    struct Case {
+        const char* what;
+        Beside beside;
+        bool names_of_b;  // else the default names
+    };
+    const Case cases[] = {
+        {"the companion of an earlier save", Beside::a_companion, false},
+        {"its own companion", Beside::b_companion, true},
+        {"its own companion without a stamp, as older programs write it", Beside::b_without_stamp, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(open(fixture()), 1);
+        const std::string default5 = level_name(5);
+        const FSRef file{scratch_dir() / "pair.drw"};
+        const FSRef companion = plat::companion_ref(file);
+        name_level(5, "Walls A");
+        ASSERT_EQ(save_as("pair.drw"), 1);
+        const auto companion_a = bytes_of(companion.path);
+        name_level(5, "Walls B");
+        store(line(-4.5, 2.25, 1.75, -3.5));
+        ASSERT_EQ(save_as("pair.drw"), 1);
+        const auto data_b = bytes_of(file.path);
+        if (c.beside == Beside::a_companion) {
+            std::ofstream out(companion.path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(companion_a.data()),
+                      static_cast<std::streamsize>(companion_a.size()));
+        } else if (c.beside == Beside::b_without_stamp) {
+            plat::AppleDouble ad;
+            ASSERT_EQ(plat::read_companion(file, &ad), plat::noErr);
+            std::erase_if(ad.entries, [](const plat::AppleDoubleEntry& e) { return e.id >= 0x80000000u; });
+            ASSERT_EQ(plat::write_companion(file, ad), plat::noErr);
+        }
+        closesegs();
+        name_level(5, "Something else");
+        ASSERT_EQ(open_raw(file.path, false), 1);
+        // B's records whatever the companion: the fixture's 12 and the line.
+        EXPECT_EQ(number_of_objects, first_object_slot + 13);
+        EXPECT_EQ(rec_f64(record(first_object_slot + 12), obj::ref_x), -4.5);
+        EXPECT_EQ(level_name(5), c.names_of_b ? "Walls B" : default5);
+        EXPECT_EQ(bytes_of(file.path), data_b);
+        EXPECT_TRUE(answers().done());
+        closesegs();
+    }
+}
+
+// Leftovers of a save stopped before its renames: its data file, its
+// companion and the companion's own temporary.
+TEST_F(Writer, WhatAStoppedSaveLeftBesideADrawingGoesWhenItIsOpenedOrSaved) {
+    const char* const leftovers[] = {".plan.drw.saving", "._.plan.drw.saving", "._.plan.drw.saving.tmp"};
+    const auto leave = [&] {
+        for (const char* name : leftovers) std::ofstream(scratch_dir() / name) << "left by a stopped save";
+    };
+    const auto left = [&] {
+        int n = 0;
+        for (const char* name : leftovers) n += std::filesystem::exists(scratch_dir() / name) ? 1 : 0;
+        return n;
+    };
+    fixture().write(path());
+    leave();
+    // Another drawing's open leaves them alone.
+    fixture().write(path("other.drw"));
+    ASSERT_EQ(open_raw(path("other.drw"), false), 1);
+    EXPECT_EQ(left(), 3);
+    closesegs();
+    ASSERT_EQ(open_raw(path(), false), 1);
+    EXPECT_EQ(left(), 0);
+    leave();
+    ASSERT_EQ(save_as("plan.drw"), 1);
+    EXPECT_EQ(left(), 0);
 }
 
 // Each failure leaves the old file and its companion byte for byte, the

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -391,3 +393,140 @@ TEST_F(Forks, MalformedForksAreRefused) {
 }
 
 }  // namespace
+
+// ---- The content stamp ----
+
+TEST(ContentStamp, IsTheLengthAndTheFnv1a64HashOfTheBytes) {
+    struct Case {
+        const char* text;
+        std::uint64_t hash;  // published FNV-1a 64 values
+    };
+    const Case cases[] = {{"", 0xcbf29ce484222325ULL}, {"a", 0xaf63dc4c8601ec8cULL}, {"foobar", 0x85944171f73967e8ULL}};
+    for (const Case& c : cases) {
+        const ContentStamp s = content_stamp(c.text, std::strlen(c.text));
+        EXPECT_EQ(s.length, std::strlen(c.text)) << c.text;
+        EXPECT_EQ(s.fnv1a, c.hash) << c.text;
+    }
+}
+
+TEST_F(Forks, TheStampGoesInAnApplicationEntryAfterTheOthersWhichStayAsTheyWere) {
+    const Bytes foreign = foreign_companion();
+    write_companion_bytes(foreign);
+    ASSERT_EQ(set_content_stamp(file_, content_stamp("data", 4)), noErr);
+    // Worked out by hand: a third descriptor (12 bytes) moves the two
+    // entries' data along; the stamp's 20 bytes follow them.
+    const Bytes b = companion_bytes();
+    ASSERT_EQ(b.size(), foreign.size() + 12 + 20);
+    const Bytes descriptor(b.begin() + 50, b.begin() + 62);
+    EXPECT_EQ(descriptor, (Bytes{0x80, 0x44, 0x52, 0x56, 0, 0, 0, 0x77, 0, 0, 0, 20}));
+    const Bytes stamp(b.end() - 20, b.end());
+    EXPECT_EQ(stamp, (Bytes{0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0x85, 0x5b, 0x55, 0x67, 0x30, 0xa3, 0x4a, 0x05}));
+    EXPECT_EQ(content_stamp("data", 4).fnv1a, 0x855b556730a34a05ULL);
+    EXPECT_TRUE(std::equal(b.begin() + 62, b.end() - 20, foreign.begin() + 50));
+    // Rewriting the type keeps the stamp; a second stamp replaces the first.
+    ASSERT_EQ(set_type_creator(file_, 0x48415420, 0x44524156), noErr);
+    ASSERT_EQ(set_content_stamp(file_, content_stamp("data", 4)), noErr);
+    AppleDouble ad;
+    ASSERT_EQ(read_companion(file_, &ad), noErr);
+    ASSERT_EQ(ad.entries.size(), 3u);
+    EXPECT_EQ(ad.entries[2].id, ad_content_stamp);
+    EXPECT_EQ(companion_pairing(file_), Pairing::matches);
+}
+
+TEST_F(Forks, ACompanionPairsWithTheBytesItsStampNames) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        Pairing want;
+    };
+    const auto stamp_entry = [this](Bytes entry) {
+        AppleDouble ad;
+        ASSERT_EQ(read_companion(file_, &ad), noErr);
+        ad.entries.push_back(AppleDoubleEntry{ad_content_stamp, std::move(entry)});
+        ASSERT_EQ(write_companion(file_, ad), noErr);
+    };
+    const auto good_stamp = [](std::uint32_t form, std::uint64_t length, std::uint64_t hash) {
+        Bytes b(20);
+        put32(b, 0, form);
+        put32(b, 4, static_cast<std::uint32_t>(length >> 32));
+        put32(b, 8, static_cast<std::uint32_t>(length));
+        put32(b, 12, static_cast<std::uint32_t>(hash >> 32));
+        put32(b, 16, static_cast<std::uint32_t>(hash));
+        return b;
+    };
+    const std::uint64_t data_hash = 0x855b556730a34a05ULL;  // of "data"
+    const Case cases[] = {
+        {"no companion", [] {}, Pairing::unstamped},
+        {"a companion without a stamp", [this] { write_companion_bytes(foreign_companion()); },
+         Pairing::unstamped},
+        {"a stamp of the bytes", [this] { ASSERT_EQ(set_content_stamp(file_, content_stamp("data", 4)), noErr); },
+         Pairing::matches},
+        {"one byte changed", [this] {
+             ASSERT_EQ(set_content_stamp(file_, content_stamp("data", 4)), noErr);
+             std::ofstream(file_.path, std::ios::trunc) << "date";
+         },
+         Pairing::differs},
+        {"bytes added", [this] {
+             ASSERT_EQ(set_content_stamp(file_, content_stamp("data", 4)), noErr);
+             std::ofstream(file_.path, std::ios::app) << "x";
+         },
+         Pairing::differs},
+        {"a stamp whose length lies",
+         [&] {
+             write_companion_bytes(foreign_companion());
+             stamp_entry(good_stamp(1, 5, data_hash));
+         },
+         Pairing::differs},
+        {"a stamp whose hash lies",
+         [&] {
+             write_companion_bytes(foreign_companion());
+             stamp_entry(good_stamp(1, 4, data_hash ^ 1));
+         },
+         Pairing::differs},
+        {"a short stamp entry",
+         [&] {
+             write_companion_bytes(foreign_companion());
+             Bytes b = good_stamp(1, 4, data_hash);
+             b.pop_back();
+             stamp_entry(b);
+         },
+         Pairing::unstamped},
+        {"a long stamp entry",
+         [&] {
+             write_companion_bytes(foreign_companion());
+             Bytes b = good_stamp(1, 4, data_hash ^ 1);
+             b.push_back(0);
+             stamp_entry(b);
+         },
+         Pairing::unstamped},
+        {"a stamp of an unknown form",
+         [&] {
+             write_companion_bytes(foreign_companion());
+             stamp_entry(good_stamp(2, 4, data_hash ^ 1));
+         },
+         Pairing::unstamped},
+        {"a stamp descriptor running past the end",
+         [&] {
+             ASSERT_EQ(set_content_stamp(file_, content_stamp("data", 4)), noErr);
+             Bytes b = companion_bytes();
+             b.resize(b.size() - 1);
+             write_companion_bytes(b);
+         },
+         Pairing::unstamped},
+        {"a stamp descriptor whose offset wraps",
+         [&] {
+             ASSERT_EQ(set_content_stamp(file_, content_stamp("data", 4)), noErr);
+             Bytes b = companion_bytes();
+             put32(b, 26 + 4, 0xFFFFFFF8);  // the only entry: the stamp
+             write_companion_bytes(b);
+         },
+         Pairing::unstamped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove_companion(file_);
+        std::ofstream(file_.path, std::ios::trunc) << "data";
+        c.make();
+        EXPECT_EQ(companion_pairing(file_), c.want);
+    }
+}
