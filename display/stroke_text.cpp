@@ -61,6 +61,9 @@ constexpr std::uint8_t question_mark[] = {
 };
 constexpr std::int16_t question_mark_strokes = sizeof question_mark / stroke_bytes;
 
+// Characters given the built-in question mark since the program started.
+std::uint32_t question_marks = 0;
+
 // End of the strokes `stk` may decode: the selected character's, never past
 // its block.
 const std::uint8_t* stk_end = nullptr;
@@ -127,7 +130,10 @@ void eng_startstk(const char* text, std::int16_t* pos, std::int16_t* count) {
     const int c = *pos >= 0 ? static_cast<std::uint8_t>(text[*pos]) : 0;
     ++*pos;
     // Character 255 has no end entry inside the index.
-    if (!stkvalid || c == 0 || c == index_entries - 1) return;
+    if (!stkvalid || c == 0 || c == index_entries - 1) {
+        ++question_marks;
+        return;
+    }
     const int a = index_entry(c), b = index_entry(c + 1);
     // A reversed range is as broken as one outside the file.
     if (a >= 0 && a <= maxstks && b >= 0 && b <= maxstks && b > a) {
@@ -136,8 +142,13 @@ void eng_startstk(const char* text, std::int16_t* pos, std::int16_t* count) {
         stk_end = stkstrokes + stroke_bytes * b;
         return;
     }
-    if (c == ' ' && a == b) *count = 0;
+    if (c == ' ' && a == b)
+        *count = 0;
+    else
+        ++question_marks;
 }
+
+std::uint32_t stk_question_marks() { return question_marks; }
 
 void eng_getstk(double* dx, double* dy, std::int16_t* penup) {
     // Past the selected strokes: a pen-up move of nothing.

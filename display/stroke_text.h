@@ -56,6 +56,9 @@ std::int16_t eng_loadfont(std::int16_t font, std::int16_t plot, std::int16_t* ha
 void eng_closestk();
 std::int16_t eng_getfontnames(std::int16_t font, char* screenname, char* plotname);
 void eng_openfontlist(const char* name, std::int16_t volume, std::int32_t folder);
+// How many characters were given the built-in question mark since the
+// program started; tests count with it.
+std::uint32_t stk_question_marks();
 // The font's line of the font list (at least 257 bytes); 1 when found.
 std::int16_t findstkstg(std::int16_t font, char* line);
 // The device-font flag and file name of the screen or plot columns; 1 when a

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -533,6 +534,126 @@ TEST_F(StrokeText, ShippedFontsDrawEveryPrintableCharacterInsideItsAdvance) {
             EXPECT_LE(top, y0 + stk_cell_height);
         }
     }
+}
+
+// Every Mac Roman character of every shipped font, the non-breaking space
+// included, is drawn from the font; only 255, which the index cannot end,
+// still falls back to the built-in question mark.
+TEST_F(StrokeText, ShippedFontsNeverFallBackToTheQuestionMarkForMacRoman) {
+    for (const auto& entry : fs::directory_iterator(plat::bundle_dir()))
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), plat::user_data_dir() / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+    std::ifstream list(plat::user_data_dir() / "DRAVfonts.txt");
+    std::set<int> fonts;
+    for (std::string line; std::getline(list, line);) fonts.insert(std::stoi(line));
+    ASSERT_EQ(fonts.size(), 15u);
+
+    // The count sees a fallback: a font number that is not listed.
+    std::uint32_t before = stk_question_marks();
+    set_text(40, 60, stk_cell_width, stk_cell_height, 0, 99, "A");
+    draw_text(mode_draw, 1);
+    EXPECT_EQ(stk_question_marks(), before + 1);
+
+    std::string all;
+    for (int c = 0x21; c <= 0x7E; ++c) all += static_cast<char>(c);
+    for (int c = 0x80; c <= 0xFE; ++c) all += static_cast<char>(c);
+    for (int font : fonts) {
+        char name[stk_name_size];
+        ASSERT_EQ(loadfont(static_cast<std::int16_t>(font), 0, nullptr, name), 0) << font;
+        ASSERT_EQ(stkvalid, 1) << name;
+        for (std::size_t at = 0; at < all.size(); at += 40) {
+            before = stk_question_marks();
+            const std::string part = all.substr(at, 40);
+            cleargraphics();
+            set_text(0, 60, 2, 3, 0, font, part.c_str());
+            draw_text(mode_draw, 1);
+            ASSERT_FALSE(test::all_white(port())) << name << ": drawn at all";
+            EXPECT_EQ(stk_question_marks(), before) << name << " in \"" << part << "\"";
+        }
+        cleargraphics();
+        set_text(40, 60, stk_cell_width, stk_cell_height, 0, font, "\xCA");
+        draw_text(mode_draw, 1);
+        EXPECT_TRUE(test::all_white(port())) << name << ": the non-breaking space leaves no ink";
+        before = stk_question_marks();
+        set_text(40, 60, stk_cell_width, stk_cell_height, 0, font, "\xFF");
+        draw_text(mode_draw, 1);
+        EXPECT_EQ(stk_question_marks(), before + 1) << name;
+    }
+}
+
+struct CellStroke {
+    int x0, y0, x1, y1;  // from and to, in cell units from the origin
+    bool up;
+};
+
+// A character's strokes in the shipped font `name`, as absolute moves.
+std::vector<CellStroke> shipped_glyph(const char* name, int c) {
+    std::ifstream in(plat::bundle_dir() / name, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1]);
+    };
+    std::vector<CellStroke> out;
+    if (b.size() < 512 || c < 1 || c > 254) return out;
+    const int n = u16(0), first = u16(2 * std::size_t(c)), end = u16(2 * std::size_t(c) + 2);
+    if (b.size() != 512 + 4 * std::size_t(n) || first > end || end > n) return out;
+    int x = 0, y = 0;
+    for (int i = first; i < end; ++i) {
+        const int xw = u16(512 + 4 * std::size_t(i)), yw = u16(514 + 4 * std::size_t(i));
+        const int dx = (xw & 0x4000) ? -(xw & 0x3FFF) : (xw & 0x3FFF);
+        const int dy = (yw & 0x8000) ? -(yw & 0x7FFF) : (yw & 0x7FFF);
+        out.push_back({x, y, x + dx, y + dy, (xw & 0x8000) != 0});
+        x += dx;
+        y += dy;
+    }
+    return out;
+}
+
+struct Ink {
+    int left = 1000, right = -1000, low = 1000, high = -1000;
+};
+
+Ink ink_of(const std::vector<CellStroke>& strokes, std::size_t from) {
+    Ink k;
+    for (std::size_t i = from; i < strokes.size(); ++i) {
+        if (strokes[i].up) continue;
+        for (auto [x, y] : {std::pair{strokes[i].x0, strokes[i].y0}, std::pair{strokes[i].x1, strokes[i].y1}}) {
+            k.left = std::min(k.left, x);
+            k.right = std::max(k.right, x);
+            k.low = std::min(k.low, y);
+            k.high = std::max(k.high, y);
+        }
+    }
+    return k;
+}
+
+// Simplex is rowmans at two cell units a Hershey unit: the a's ink tops out
+// 14 units above the base line (28), the grave accent stands 2 units above
+// it (32) and is 4 high (40) and 3.5 wide (7), centred over the a.
+TEST(ShippedStrokeFont, SimplexAGraveIsTheAWithAGraveAccentAboveIt) {
+    const auto a = shipped_glyph("Simplex", 'a');
+    const auto grave = shipped_glyph("Simplex", 0x88);
+    ASSERT_FALSE(a.empty());
+    ASSERT_GT(grave.size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(grave[i].x1, a[i].x1) << "stroke " << i;
+        EXPECT_EQ(grave[i].y1, a[i].y1) << "stroke " << i;
+        EXPECT_EQ(grave[i].up, a[i].up) << "stroke " << i;
+    }
+    EXPECT_TRUE(grave[a.size()].up) << "the accent starts with the pen up";
+    const Ink letter = ink_of(a, 0), accent = ink_of(grave, a.size());
+    EXPECT_EQ(letter.low, 0);
+    EXPECT_EQ(letter.high, 28);
+    EXPECT_EQ(accent.low, 32);
+    EXPECT_EQ(accent.high, 40);
+    EXPECT_EQ(accent.right - accent.left, 7);
+    EXPECT_LE(std::abs((accent.left + accent.right) - (letter.left + letter.right)), 1);
+    // A grave falls from its upper left to its lower right.
+    const CellStroke& line = grave.back();
+    EXPECT_FALSE(line.up);
+    EXPECT_EQ(std::min(line.x0, line.x1), accent.left);
+    EXPECT_EQ(line.x0 < line.x1 ? line.y0 : line.y1, accent.high);
 }
 
 }  // namespace

@@ -286,6 +286,119 @@ recovery_e2e() {
 }
 recovery_e2e
 # ---- end of the recovery copy ----
+# ---- Every letter drawn (accents, the en dash and the euro in a text) ----
+# A person types "Salle à manger – 5 €" into the text tool's dialog and
+# places it; in a second session the same place gets "Salle ˇ manger ˇ 5 ˇ",
+# whose carons (Mac Roman 0xFF) no stroke font can hold: each is the built-in
+# question mark. The two screenshots differ at the accented a, the dash and
+# the euro, and nowhere else: those three are drawn from the font.
+# The columns of the window's text band where two screenshots differ, in
+# runs "first-last", and the dark pixels of the band in each.
+text_band_diff() {
+  python3 - "$@" <<'PY'
+import sys
+from xwd import Dump
+a, b = Dump(sys.argv[1]), Dump(sys.argv[2])
+x0, y0, w, h = (int(v) for v in sys.argv[3:7])
+dark = lambda d, x, y: sum(d.rgb(x, y) or (255, 255, 255)) < 3 * 200
+cols = [x for x in range(x0, x0 + w)
+        if any(dark(a, x, y) != dark(b, x, y) for y in range(y0, y0 + h))]
+runs = []
+for x in cols:
+    if runs and x - runs[-1][1] <= 3: runs[-1][1] = x
+    else: runs.append([x, x])
+ink = [sum(dark(d, x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h)) for d in (a, b)]
+print(' '.join('%d-%d' % (r[0], r[1]) for r in runs), '|', ink[0], ink[1])
+PY
+}
+# One session: the line typed into the text dialog, dropped at (350, 450) of
+# the drawing window, the tool ended, and a screenshot of the screen.
+place_text_shot() {
+  local text=$1 shot=$2 win tools dlg
+  start
+  win=$(drawing_window)
+  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
+  msg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Messages$' 2>/dev/null | head -n 1)
+  [ -n "$msg" ] && xdotool windowmove --sync "$msg" 60 700 2>/dev/null
+  if [ -z "$win" ] || [ -z "$tools" ]; then
+    fail "letters: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return 1
+  fi
+  xdotool mousemove --window "$tools" 39 143 click 1
+  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Text$' 2>/dev/null | head -n 1)
+  [ -n "$dlg" ] || { fail "letters: the text tool showed no dialog"; kill -TERM "$app_pid"; wait_end; return 1; }
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  # Slowly: xdotool types a letter the keyboard lacks by remapping a key.
+  xdotool type --delay 120 "$text"
+  sleep 0.3
+  xdotool key Return
+  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Text$' >/dev/null 2>&1 || break; sleep 0.1; done
+  xdotool mousemove --window "$win" 340 420
+  sleep 0.3
+  xdotool mousemove --window "$win" 350 450
+  sleep 0.3
+  xdotool click 1
+  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Text$' 2>/dev/null | head -n 1)
+  if [ -n "$dlg" ]; then
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    xdotool key Return
+    for _ in $(seq 50); do xdotool search --onlyvisible --name '^Text$' >/dev/null 2>&1 || break; sleep 0.1; done
+  else
+    fail "letters: the text tool did not ask for a second line"
+  fi
+  # Zoomed in on the text (the second window button, twice, then a
+  # rectangle round it), so that its letters are large.
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  local before
+  before=$(xwd -silent -id "$win" 2>/dev/null | md5sum)
+  xdotool mousemove --window "$win" 23 $((HEIGHT - 7)) click --repeat 2 --delay 40 1
+  sleep 0.5
+  xdotool mousemove --window "$win" 340 436
+  sleep 0.1
+  xdotool click 1
+  sleep 0.2
+  xdotool mousemove --window "$win" 400 450
+  sleep 0.1
+  xdotool mousemove --window "$win" 440 468
+  sleep 0.1
+  xdotool click 1
+  for _ in $(seq 150); do
+    [ "$(xwd -silent -id "$win" 2>/dev/null | md5sum)" != "$before" ] && break
+    sleep 0.1
+  done
+  # The cross-hair at the same place in both sessions, below the text.
+  xdotool mousemove --window "$win" 600 $((HEIGHT - 120))
+  sleep 0.8
+  xwd -root -silent >"$shot"
+  kill -TERM "$app_pid"
+  wait_end
+  [ "$status" -eq 0 ] || fail "letters: the session ended with $status"
+}
+letters_e2e() {
+  command -v xwd >/dev/null || { fail "letters: no xwd"; return; }
+  place_text_shot "Salle à manger – 5 €" "$work/letters.xwd" || return
+  place_text_shot "Salle ˇ manger ˇ 5 ˇ" "$work/carons.xwd" || return
+  # The middle of the window, where the text now stands.
+  local out runs ink
+  out=$(text_band_diff "$work/letters.xwd" "$work/carons.xwd" "$X" $((Y + 100)) $((WIDTH - 20)) $((HEIGHT - 300)))
+  runs=${out%%|*}; ink=${out#*|}
+  echo "letters: differing columns: $runs; dark pixels: $ink"
+  set -- $ink
+  if [ "$1" -lt 200 ] || [ "$2" -lt 200 ]; then fail "letters: a text did not show ($ink dark pixels)"; return; fi
+  set -- $runs
+  if [ "$#" -ne 3 ]; then
+    fail "letters: the texts differ in $# places, not at the a, the dash and the euro: $runs"; return
+  fi
+  # Characters 6, 15 and 19 of 20: the runs' middles lie 9 and 4 advances apart.
+  local m1 m2 m3
+  m1=$(( (${1%-*} + ${1#*-}) / 2 )); m2=$(( (${2%-*} + ${2#*-}) / 2 )); m3=$(( (${3%-*} + ${3#*-}) / 2 ))
+  if [ $(( (m2 - m1) * 4 )) -gt $(( (m3 - m2) * 9 * 8 / 10 )) ] && [ $(( (m2 - m1) * 4 )) -lt $(( (m3 - m2) * 9 * 12 / 10 )) ]; then
+    pass "à, – and € are drawn from the font, not as the built-in question mark"
+  else
+    fail "letters: the texts differ at $runs, not where à, – and € stand"
+  fi
+}
+letters_e2e
+# ---- end of every letter drawn ----
 # ---- Drawing files out (Save As native and PC, quit, start again) ----
 # The records of a native drawing file from its settings on: objects,
 # symbol control records and pieces, as the header counts them.

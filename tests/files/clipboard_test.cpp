@@ -400,6 +400,26 @@ TEST(Clipboard, OutsideTextWithCharactersDrawingTextCannotHoldSaysSo) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Mac Roman has the a grave (0x88), the en dash (0xD0) and the euro (0xDB):
+// they arrive whole, and nothing is said about replaced characters.
+TEST(Clipboard, OutsideTextKeepsAccentsTheEnDashAndTheEuro) {
+    Session s;
+    s.then([] {
+        start();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("Salle \u00E0 manger \u2013 5 \u20AC"));
+        DisplayCStringMessage("");
+    });
+    s.menu(kMyEditMenu, "past");
+    s.then([] {
+        char text[256];
+        RetrieveCStringMessage(text);
+        EXPECT_EQ(std::string(text).find("replaced by"), std::string::npos) << text;
+        EXPECT_EQ(texts_from(n0), std::vector<std::string>{"Salle \x88 manger \xD0 5 \xDB"});
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(Clipboard, WithNothingSelectedCopyStillPutsAPictureAndNoRecords) {
     Session s;
     s.then([] {

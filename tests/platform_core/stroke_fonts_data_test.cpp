@@ -208,11 +208,12 @@ TEST_P(StrokeFontFile, ParsesAndKeepsEveryGlyphInItsCell) {
     std::string why;
     ASSERT_TRUE(parse_font(read_all(plat::bundle_dir() / GetParam()), f, why)) << why;
 
-    // Printable ASCII and the Mac Roman signs drawings need: degree,
-    // plus-minus and both diameter signs.
+    // Printable ASCII and every printable Mac Roman character above it;
+    // 0xFF has no end entry in the index. The non-breaking space (0xCA)
+    // has a stroke but no ink.
     std::set<int> drawn;
     for (int c = '!'; c <= '~'; ++c) drawn.insert(c);
-    drawn.insert({0xA1, 0xB1, 0xAF, 0xBF});
+    for (int c = 0x80; c < 0xFF; ++c) drawn.insert(c);
     for (int c = 1; c < 255; ++c) {
         SCOPED_TRACE("character " + std::to_string(c));
         const int a = f.index[c];
@@ -232,7 +233,7 @@ TEST_P(StrokeFontFile, ParsesAndKeepsEveryGlyphInItsCell) {
             low = std::min(low, y);
             high = std::max(high, y);
         }
-        EXPECT_TRUE(ink);
+        EXPECT_EQ(ink, c != 0xCA);
         EXPECT_GE(left, 0);
         EXPECT_LE(right, kAdvance);
         EXPECT_GE(low, kLowest);
