@@ -321,7 +321,7 @@ object_snap_e2e() {
   xdotool key q
   sleep 0.3
   # The line tool again: a first point, the object-points square (item 10),
-  # a pick on the line 13 pixels from its end, then two clicks of its own.
+  # a pick on the line near its end, then two clicks of its own.
   xdotool mousemove --window "$tools" 13 39 click 1
   sleep 0.5
   xdotool mousemove --window "$win" 201 152 click 1

@@ -12,6 +12,7 @@
 #include "base/tool_options.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
+#include "display/pan_canvas.h"
 #include "display/selection_display.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
@@ -21,6 +22,7 @@
 #include "shell/event_pump.h"
 #include "shell/loop_helpers.h"
 #include "shell/restraints_palette.h"
+#include "shell/window_commands.h"
 #include "store/files.h"
 #include "store/object_snap.h"
 #include "store/record_ops.h"
@@ -385,6 +387,8 @@ TEST_P(CrossingInOneSymbol, OnePickFindsTheCrossingOfItsTwoPieces) {
     s.then([&] {
         open_palette();
         objopts->intersect_opt = 0;
+        get_window(0, 3);  // one step out: the list's zoom above 0
+        ASSERT_EQ(zoom, 1);
         if (!with_list) {
             nullohp();
             termlist();
