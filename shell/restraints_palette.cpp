@@ -24,6 +24,7 @@
 #include "shell/event_pump.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
+#include "shell/pointer_input.h"
 #include "shell/startup.h"
 #include "shell/tool_palette.h"
 #include "store/held_object.h"
@@ -48,6 +49,11 @@ constexpr int key_esc = 27, key_next = 'N', key_quit = 'Q';
 
 ToolIcon g_icons[last_restraint + 1];
 bool g_icons_loaded = false;
+
+// The last object pick was a click that took an object, at this pixel of
+// the drawing port.
+bool g_picked_by_click = false;
+double g_pick_h = 0, g_pick_v = 0;
 
 void redraw_palette() {
     if (!locDPtr) return;
@@ -153,6 +159,7 @@ void restraint_singleclick(int item) {
     }
     char message[256] = {};
     RetrieveCStringMessage(message);
+    bool click_again = false;
     snapnum = static_cast<std::int16_t>(item);
     redraw_palette();
     if (item == snap_fraction_item || item == snap_increment_item || item == snap_grid_item) {
@@ -172,12 +179,16 @@ void restraint_singleclick(int item) {
         char saved_text[textline_size];
         std::memcpy(saved_text, textline, sizeof saved_text);
         const std::int16_t saved_index = prev_index;
+        g_picked_by_click = false;
         ch_snap(item - 5);
         if (saved_index != -1) {
             get_info(saved_index);
             info = saved;
             std::memcpy(textline, saved_text, sizeof saved_text);
         }
+        // Placing a symbol's handle keeps the snap for its own click.
+        click_again = item == snap_points_item && g_picked_by_click && misc_defs.snap_mode == snap_object &&
+                      !movehandle;
     }
     const bool missed = (snapnum == snap_crossing_item && misc_defs.snap_mode != snap_crossing) ||
                         ((snapnum == snap_points_item || snapnum == snap_outline_item) &&
@@ -191,6 +202,10 @@ void restraint_singleclick(int item) {
     DisplayCStringMessage(message);
     if (resnap) setup_loop();
     resnap = 0;
+    // The click that picked the object is the running command's next point
+    // too: it lands on the snap point and spends the one-shot snap, so the
+    // command follows the pointer again after it.
+    if (click_again) update_mouse(g_pick_h, g_pick_v, 1);
 }
 
 void restraint_doubleclick(int item) {
@@ -298,11 +313,17 @@ int object_snap_selected() {
         if (look_for(key)) snap2_key_options(key, &next);
     } while (!accepted && !aborted && !quit && !next);
     if (accepted || next) {
+        // Where the click was, for the running command (restraint_singleclick).
+        const bool clicked = accepted && !next;
+        const double h = mselx, v = msely;
         set_valid_objects();
         std::int16_t start = snaprec == -1 ? static_cast<std::int16_t>(last_valid_indx()) : snaprec;
         if (!find_object(&start, x, y, next)) return 0;
         take_snap_object(start, x, y);
         remember_prevsnapmode();
+        g_picked_by_click = clicked;
+        g_pick_h = h;
+        g_pick_v = v;
         return 1;
     }
     if (quit && snaprec >= first_object_slot) {

@@ -128,9 +128,9 @@ int symb_intr(ObjectRec& record1, ObjectRec& record2, int* ok, std::int16_t* fir
         }
         ind1 = found;
         if (same) {
-            // The second piece is searched among the pieces after the first.
+            // The second piece is searched in the same copy, after the first.
             std::int16_t second = found;
-            if (!sym_explode(record2, first2, count2, &second, p2x, p2y) || second == found) {
+            if (!sym_next_piece(record2, *first1, *count1, &second, p2x, p2y)) {
                 *ok = 0;
                 return 0;
             }

@@ -410,6 +410,19 @@ int sym_explode(ObjectRec& record, std::int16_t* first, std::int16_t* count, std
     return 1;
 }
 
+int sym_next_piece(ObjectRec& record, std::int16_t first, std::int16_t count, std::int16_t* found, double x,
+                   double y) {
+    std::int16_t n = *found;
+    if (!g_hooks.find_object || !g_hooks.find_object(&n, x, y, 0)) return 0;
+    // The search wraps: a hit outside the copy, or the same piece, means no
+    // other piece lies under the pick.
+    if (n == *found || n < first || n >= first + count) return 0;
+    get_info(n);
+    record = info;
+    *found = n;
+    return 1;
+}
+
 void old_to_new(std::int16_t first, std::int16_t count) {
     for (std::int16_t i = first; i < first + count; ++i) {
         get_info(i);

@@ -52,6 +52,11 @@ int rect_or_poly(const ObjectRec& record);
 const double* setup_poly(const ObjectRec& record, int* n);
 int sym_explode(ObjectRec& record, std::int16_t* first, std::int16_t* count, std::int16_t* found, double x,
                 double y);
+// Another piece of the exploded copy first .. first + count - 1 under
+// (x, y), searched from the one after *found; 1 when there is one: *found
+// names it and `record` holds it.
+int sym_next_piece(ObjectRec& record, std::int16_t first, std::int16_t count, std::int16_t* found, double x,
+                   double y);
 void old_to_new(std::int16_t first, std::int16_t count);
 
 // The palette items of the snap modes (6 fraction, 8 increment, 9 grid).

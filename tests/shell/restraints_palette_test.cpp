@@ -12,6 +12,7 @@
 #include "base/tool_options.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
+#include "display/pan_canvas.h"
 #include "display/selection_display.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
@@ -21,6 +22,7 @@
 #include "shell/event_pump.h"
 #include "shell/loop_helpers.h"
 #include "shell/restraints_palette.h"
+#include "shell/window_commands.h"
 #include "store/files.h"
 #include "store/object_snap.h"
 #include "store/record_ops.h"
@@ -357,3 +359,58 @@ TEST_P(PickWithoutTheList, FindsTheLineAndShowsTheCurrentObjectAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PointsAndCrossing, PickWithoutTheList, testing::Values(snap_points_item, snap_crossing_item));
+
+// A placed symbol of two crossing lines, picked once for crossing snap: the
+// crossing of its two pieces, with and without the display list.
+class CrossingInOneSymbol : public testing::TestWithParam<bool> {};
+
+TEST_P(CrossingInOneSymbol, OnePickFindsTheCrossingOfItsTwoPieces) {
+    const bool with_list = GetParam();
+    // Pieces (0, 0)-(4, 3) and (0, 3)-(3, 0) cross at (12/7, 9/7). Placed at
+    // (15, 8), scaled 2 by 0.5 and turned 30 degrees, that point is
+    // (15 + 24/7 cos 30 - 4.5/7 sin 30, 8 + 24/7 sin 30 + 4.5/7 cos 30).
+    constexpr double cross_x = 17.647801384403788, cross_y = 10.271016331004281;
+    drav::test::DrawingFile d;
+    d.default_settings(3);
+    ObjectRec ref = drav::test::symbol_ref(0, 15, 8, 2, 0.5);
+    set_rec_f64(ref, obj::rotation, std::acos(-1.0) / 6);
+    set_rec_f64(ref, sym::width, 8);
+    set_rec_f64(ref, sym::height, 1.5);
+    d.objects.push_back(ref);
+    const int ctrl = d.add_symbol("LIB", 1, {drav::test::line_record(0, 0, 4, 3), drav::test::line_record(0, 3, 3, -3)},
+                                  3, 4, 3);
+    set_rec_i16(d.objects.back(), sym::ctrl, static_cast<std::int16_t>(ctrl));
+    const auto path = drav::test::scratch_dir() / "cross.drw";
+    d.write(path);
+
+    Session s;
+    s.then([&] {
+        open_palette();
+        objopts->intersect_opt = 0;
+        get_window(0, 3);  // one step out: the list's zoom above 0
+        ASSERT_EQ(zoom, 1);
+        if (!with_list) {
+            nullohp();
+            termlist();
+            ASSERT_EQ(listinstalled(), 0);
+        }
+    });
+    click_item(s, snap_crossing_item,
+               [&] { drav::test::post_click(local_of(cross_x + pixels(1), cross_y - pixels(1))); });
+    settle_steps(s);
+    s.then([&] {
+        ASSERT_EQ(misc_defs.snap_mode, 4);
+        EXPECT_EQ(number_of_objects, 37);  // the symbol alone: its pieces were only borrowed
+        setidle(0);
+        drav::test::post_click(local_of(cross_x - pixels(5), cross_y + pixels(3)));
+        double x = 0, y = 0;
+        read_click(&x, &y);
+        EXPECT_NEAR(x, cross_x, 1e-9);
+        EXPECT_NEAR(y, cross_y, 1e-9);
+        setidle(1);
+        if (!with_list) initlist();
+    });
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListOnAndOff, CrossingInOneSymbol, testing::Bool());

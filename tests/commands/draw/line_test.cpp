@@ -488,8 +488,7 @@ TEST(LineCommand, ObjectSnapEndsTheLineOnAnEndAndOnACrossingForOneClickEach) {
     });
     start(s);
     s.click(at(100, 100));
-    snap_pick(s, snap_points_item, 590, 310);  // A, near its upper end
-    s.click(at(603, 297));
+    snap_pick(s, snap_points_item, 590, 310);  // A, near its upper end: the pick is the click
     s.then([] {
         expect_line(n0, wx(100), wy(100), wx(600) - wx(100), wy(300) - wy(100));
         EXPECT_EQ(misc_defs.snap_mode, prevsnapmode);
@@ -506,6 +505,41 @@ TEST(LineCommand, ObjectSnapEndsTheLineOnAnEndAndOnACrossingForOneClickEach) {
     });
     key(s, 'Q');
     count_is(s, 2);
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(LineCommand, ThePickOfAnObjectSnapIsTheNextPointAndTheClicksAfterItAreTheirOwn) {
+    // A slanted line off the origin, from pixel (420, 530) to (640, 350).
+    const double ex = wx(640), ey = wy(350);
+    Session s;
+    s.then([] {
+        if (!locDPtr) sett_restraints();
+        ASSERT_NE(locDPtr, nullptr);
+        do_operation(op_add, 0, 0, 0, 0, 0, 0);
+        get_info(number_of_objects);
+        info = drav::test::line_record(wx(420), wy(530), wx(640) - wx(420), wy(350) - wy(530));
+        indx = number_of_objects;
+        ASSERT_EQ(save_object(), 1);
+    });
+    start(s);
+    s.click(at(100, 120));
+    snap_pick(s, snap_points_item, 629, 359);  // on the line, near its upper end
+    s.then([] {
+        // The snap is spent: the pointer moves freely again.
+        EXPECT_EQ(misc_defs.snap_mode, prevsnapmode);
+        EXPECT_EQ(snapnum, snap_increment_item);
+        EXPECT_EQ(number_of_objects, n0 + 1);
+    });
+    s.click(at(300, 200));
+    s.click(at(210, 455));
+    key(s, 'Q');
+    count_is(s, 3);
+    s.then([&] {
+        expect_line(n0, wx(100), wy(120), ex - wx(100), ey - wy(120));
+        expect_line(n0 + 1, ex, ey, wx(300) - ex, wy(200) - ey);
+        expect_line(n0 + 2, wx(300), wy(200), wx(210) - wx(300), wy(455) - wy(200));
+    });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
