@@ -12,11 +12,15 @@
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/menu_items.h"
+#include "base/tool_options.h"
+#include "commands/draw/draw_frame.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/pan_canvas.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
+#include "platform/ui/dialogs.h"
+#include "shell/tool_palette.h"
 #include "platform/core/raster.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
@@ -339,3 +343,64 @@ INSTANTIATE_TEST_SUITE_P(ListOnAndOff, CutPastedCopies,
                          [](const testing::TestParamInfo<PasteCase>& i) {
                              return view_name(i.param.view) + (i.param.both_lines ? "_Group" : "_One");
                          });
+
+namespace {
+
+plat::Point at(int h, int v) { return plat::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}; }
+
+// One line command from the tool palette: clicks, then a key.
+void line_command(Session& s, std::initializer_list<plat::Point> clicks, char end) {
+    s.then([] {
+        objopts->dblclick_mode = 1;
+        units_defs.increment = 0;
+        plat::post_item_hit(addDPtr, tool_line);
+    });
+    for (const plat::Point& p : clicks) s.click(p);
+    s.key(end);
+    s.then([] {});
+}
+
+}  // namespace
+
+class TakeBackInTheLineCommand : public testing::TestWithParam<char> {};
+
+// 'U' takes the newest line of the command back at once, ESC every line of
+// it: a line of an earlier command that the taken line crossed stays whole.
+TEST_P(TakeBackInTheLineCommand, LeavesTheCrossedLineWhole) {
+    const char key = GetParam();
+    Session s;
+    Ink empty, kept, crossed;
+    std::int16_t n0 = 0;
+    s.then([&] {
+        swaper &= static_cast<std::uint16_t>(~sw_grid);
+        SketchWindow();
+        empty = ink();
+    });
+    line_command(s, {at(100, 500), at(400, 150)}, 'q');
+    // A short line apart, the current object once the command ends.
+    line_command(s, {at(700, 600), at(760, 585)}, 'q');
+    s.then([&] {
+        kept = ink();
+        n0 = number_of_objects;
+    });
+    line_command(s, {at(80, 250), at(450, 420)}, key);
+    s.then([&] {
+        if (key == 'U') {
+            EXPECT_EQ(addnum, tool_line);  // the command goes on
+        }
+        EXPECT_EQ(number_of_objects, n0);
+        crossed = ink();
+    });
+    if (key == 'U') {
+        s.key('Q');
+        s.then([] {});
+        s.then([&] { EXPECT_EQ(differences(ink(), kept), ""); });
+    }
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_GT(kept.count(), empty.count() + 300);
+    EXPECT_EQ(differences(crossed, kept), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(UAndEsc, TakeBackInTheLineCommand, testing::Values('U', '\x1b'),
+                         [](const testing::TestParamInfo<char>& i) { return std::string(i.param == 'U' ? "U" : "Esc"); });
