@@ -164,8 +164,10 @@ int erase_shown(const ObjectRec* rec, bool at_once) {
     show(mode_erase, rec);
     const std::uint16_t shown = clipped;
     if (p && p->take_changed(&changed)) {
+        // Buffer pixels to local ones.
         const plat::Point o = p->origin();
-        const plat::Rect area{static_cast<std::int16_t>(changed.top + o.v), static_cast<std::int16_t>(changed.left + o.h),
+        const plat::Rect area{static_cast<std::int16_t>(changed.top + o.v),
+                              static_cast<std::int16_t>(changed.left + o.h),
                               static_cast<std::int16_t>(changed.bottom + o.v),
                               static_cast<std::int16_t>(changed.right + o.h)};
         redraw_area(area, index);

@@ -297,12 +297,20 @@ recovery_e2e
 # the increment); erase_ink lost SHOT0 SHOT1 SEGS: pixels within 6 of the
 # segments inked in SHOT0 but not in SHOT1, of how many (the selection's
 # markers left out); erase_ink extra
-# SHOT0 SHOT1 SEGS: pixels inked in SHOT1 but not in SHOT0 anywhere around.
+# SHOT0 SHOT1 SEGS: pixels inked in SHOT1 but not in SHOT0 anywhere around;
+# erase_ink column SHOT X Y: "X y" of the inked pixel of column X nearest to
+# row Y (at most 6 away), or nothing.
 erase_ink() {
   python3 - "$@" <<'PY'
 import sys
 from xwd import Dump
 mode = sys.argv[1]
+if mode == 'column':
+    d = Dump(sys.argv[2])
+    x, y = int(sys.argv[3]), int(sys.argv[4])
+    rows = [r for r in range(y - 6, y + 7) if d.rgb(x, r) is not None and sum(d.rgb(x, r)) < 650]
+    if rows: print(x, min(rows, key=lambda r: abs(r - y)))
+    sys.exit(0)
 shots = [Dump(p) for p in sys.argv[2:4 if mode != 'samples' else 3]]
 v = [int(a) for a in sys.argv[4 if mode != 'samples' else 3:]]
 segs = [v[i:i + 4] for i in range(0, len(v), 4)]
@@ -377,7 +385,7 @@ erase_e2e() {
   if [ "$(erase_ink samples "$work/erase0.xwd" $segs)" = 0 ]; then pass "erase: two crossing lines drawn with the mouse show"
   else fail "erase: the crossing lines do not show"; kill -TERM "$app_pid"; wait_end; return; fi
   # The first line's pixel in the column 8 right of its start.
-  at=$(find_marker "$work/erase0.xwd" 308 207 6 line)
+  at=$(erase_ink column "$work/erase0.xwd" 308 207)
   [ -n "$at" ] || { fail "erase: no pixel of the first line near its start"; kill -TERM "$app_pid"; wait_end; return; }
   xdotool mousemove --window "$win" $at click 1
   sleep 0.8

@@ -174,7 +174,8 @@ struct Box {
 Ink without(const Ink& a, const Box& x) {
     Ink k = a;
     for (int y = std::max(x.t, 0); y <= x.b && y < k.height; ++y)
-        for (int v = std::max(x.l, 0); v <= x.r && v < k.width; ++v) k.on[static_cast<std::size_t>(y) * k.width + v] = 0;
+        for (int v = std::max(x.l, 0); v <= x.r && v < k.width; ++v)
+            k.on[static_cast<std::size_t>(y) * k.width + v] = 0;
     return k;
 }
 
@@ -403,4 +404,6 @@ TEST_P(TakeBackInTheLineCommand, LeavesTheCrossedLineWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UAndEsc, TakeBackInTheLineCommand, testing::Values('U', '\x1b'),
-                         [](const testing::TestParamInfo<char>& i) { return std::string(i.param == 'U' ? "U" : "Esc"); });
+                         [](const testing::TestParamInfo<char>& i) {
+                             return std::string(i.param == 'U' ? "U" : "Esc");
+                         });
