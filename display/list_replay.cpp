@@ -22,6 +22,7 @@
 #include "display/list_view.h"
 #include "display/object_renderer.h"
 #include "display/pan_canvas.h"
+#include "display/redraw.h"
 #include "display/drawing_window.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
@@ -873,6 +874,8 @@ bool has_filled_piece(const SegCtrlRec& e) {
 
 std::int16_t scroll_sketchlist() {
     plat::Port* const p = myCGrafPtr;
+    // The pixels about to move must be whole first.
+    redraw_erased();
     // Only a copy that holds exactly the last whole replay, of a view of the
     // same size at zoom 0 (where a pan moves every pixel by whole pixels),
     // drawn through the fast paths and wholly unclipped.

@@ -123,6 +123,17 @@ plat::Rect meet(const plat::Rect& a, const plat::Rect& b) {
                       std::min(a.right, b.right)};
 }
 
+plat::Rect either(const plat::Rect& a, const plat::Rect& b) {
+    return plat::Rect{std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
+                      std::max(a.right, b.right)};
+}
+
+// The area erased since it was last drawn again. A run of erasing (a group
+// deleted, a command's objects taken back) is drawn again once, not once an
+// object: each time walks every object.
+plat::Rect erased{};
+bool erased_pending = false;
+
 }  // namespace
 
 void redraw_area(const plat::Rect& area, std::int16_t skip) {
@@ -154,6 +165,14 @@ void redraw_area(const plat::Rect& area, std::int16_t skip) {
     setscreencolor(colour);
 }
 
+void redraw_erased() {
+    if (!erased_pending || printing || vector_target) return;
+    erased_pending = false;
+    redraw_area(erased, -1);
+}
+
+void forget_erased() { erased_pending = false; }
+
 int erase_shown(const ObjectRec* rec, bool at_once) {
     plat::Port* const p = myCGrafPtr;
     const std::int16_t index = prev_index;
@@ -166,11 +185,17 @@ int erase_shown(const ObjectRec* rec, bool at_once) {
     if (p && p->take_changed(&changed)) {
         // Buffer pixels to local ones.
         const plat::Point o = p->origin();
-        const plat::Rect area{static_cast<std::int16_t>(changed.top + o.v),
-                              static_cast<std::int16_t>(changed.left + o.h),
-                              static_cast<std::int16_t>(changed.bottom + o.v),
-                              static_cast<std::int16_t>(changed.right + o.h)};
-        redraw_area(area, index);
+        plat::Rect area{static_cast<std::int16_t>(changed.top + o.v), static_cast<std::int16_t>(changed.left + o.h),
+                        static_cast<std::int16_t>(changed.bottom + o.v),
+                        static_cast<std::int16_t>(changed.right + o.h)};
+        if (erased_pending) area = either(area, erased);
+        erased = area;
+        erased_pending = true;
+        if (at_once) {
+            // The record is still live: it is not drawn again.
+            erased_pending = false;
+            redraw_area(area, index);
+        }
         if (at_once && drawCWindow) {
             loop_blink_off();
             // The copy's top-left pixel is the drawing area's.
