@@ -19,9 +19,9 @@
 #include "display/pan_canvas.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
+#include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
 #include "shell/tool_palette.h"
-#include "platform/core/raster.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -153,7 +153,7 @@ void set_view(const View& v) {
     ASSERT_EQ(zoom, v.zoom);
 }
 
-// Two slanted lines crossing near (2.85, 1.4), steep and shallow, and a
+// Two slanted lines crossing near (3.04, 1.69), steep and shallow, and a
 // short one apart from them that is stored last: it becomes the current
 // object after a delete, so the highlight draws neither crossing line again.
 constexpr double a_x = 1.2, a_y = -1.1, a_dx = 3.3, a_dy = 5.0;
