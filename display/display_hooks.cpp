@@ -8,6 +8,7 @@
 #include "display/line_styles.h"
 #include "display/object_find.h"
 #include "display/object_renderer.h"
+#include "display/redraw.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "store/hooks.h"
@@ -19,6 +20,8 @@ namespace drav {
 namespace {
 
 int show_for_store(std::int16_t mode, const ObjectRec* rec, bool at_once) {
+    // Erasing paints the area again: whatever shared pixels with the object stays.
+    if (mode == mode_erase) return erase_shown(rec, at_once);
     if (at_once) {
         const std::uint16_t to_screen = drawtoscreen;
         drawtoscreen = 1;

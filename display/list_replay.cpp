@@ -22,6 +22,7 @@
 #include "display/list_view.h"
 #include "display/object_renderer.h"
 #include "display/pan_canvas.h"
+#include "display/redraw.h"
 #include "display/drawing_window.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
@@ -680,9 +681,9 @@ bool same_sketch(const Sketched& a, const Sketched& b) {
 
 // Replays, in list order, the segments meeting the view whose limits
 // record `wanted` accepts, into `target` (standing in for the offscreen
-// copy); marks every object on screen or not.
+// copy); with `mark`, marks every object on screen or not.
 template <class Wanted>
-void replay_view(plat::Port* target, Wanted&& wanted) {
+void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true) {
     plat::Port* const offscreen = myCGrafPtr;
     myCGrafPtr = target;
     plat::Port scratch;
@@ -692,12 +693,12 @@ void replay_view(plat::Port* target, Wanted&& wanted) {
     for (int i = first_object_slot; i < number_of_objects; ++i) {
         const SegCtrlRec* e = seg_entry(i);
         if (!has_segment(e)) {
-            put_on_screen(i, 0);
+            if (mark) put_on_screen(i, 0);
             continue;
         }
         SegPrimRec* const first = first_record(*e);
         if (!limits_meet(first, panvp)) continue;
-        put_on_screen(i, 1);
+        if (mark) put_on_screen(i, 1);
         if (!wanted(*e)) continue;
         if (!sketch_plain(*e, first, *run, last)) {
             last.flush(*run);
@@ -763,6 +764,33 @@ void _sketchlist() {
     plat::PortSaver port(myCGrafPtr);
     replay_view(myCGrafPtr, [](const SegCtrlRec&) { return true; });
     replaying.finish();
+}
+
+void replay_area(const plat::Rect& area) {
+    plat::Port* const p = myCGrafPtr;
+    if (!p || area.right <= area.left || area.bottom <= area.top) return;
+    const std::int16_t mode = gdrawmode, pat = gdrawpat, colour = gcolor;
+    const std::uint16_t screen = drawtoscreen;
+    setdrawmode(mode_draw);
+    setdrawpat(0);
+    drawtoscreen = 0;
+    plat::PortSaver port(p);
+    // The limits as local pixels at any zoom, a pixel wider all round for
+    // the rounding of the division.
+    const int H = qdviewport.yt;
+    replay_view(
+        p,
+        [&](const SegCtrlRec& e) {
+            const SegPrimRec* lim = first_record(e);
+            const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(lim->b, k)); };
+            const int l = vx(w(1)) - 1, r = vx(w(2)) + 1, t = H - vy(w(4)) - 1, b = H - vy(w(3)) + 1;
+            return l < area.right && r >= area.left && t < area.bottom && b >= area.top;
+        },
+        false);
+    drawtoscreen = screen;
+    setdrawmode(mode);
+    setdrawpat(pat);
+    setscreencolor(colour);
 }
 
 namespace {
@@ -846,6 +874,8 @@ bool has_filled_piece(const SegCtrlRec& e) {
 
 std::int16_t scroll_sketchlist() {
     plat::Port* const p = myCGrafPtr;
+    // The pixels about to move must be whole first.
+    redraw_erased();
     // Only a copy that holds exactly the last whole replay, of a view of the
     // same size at zoom 0 (where a pan moves every pixel by whole pixels),
     // drawn through the fast paths and wholly unclipped.

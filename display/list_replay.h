@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "display/graphics_unit.h"
+#include "platform/core/qd_types.h"
 
 namespace drav {
 
@@ -18,6 +19,10 @@ void _sketchlist();
 // when the offscreen copy still holds the last whole replay untouched (the
 // rest is moved); 0, with nothing drawn, when it cannot.
 std::int16_t scroll_sketchlist();
+// The segments whose limits meet `area` (local pixels of the offscreen
+// copy) replayed into it in list order, the objects' on-screen marks left
+// alone; the caller clips the copy to the area and erases it first.
+void replay_area(const plat::Rect& area);
 void _findseg(std::int16_t* index, double x, double y);
 // Every object on screen whose outline meets the fence (world corners):
 // mode 5 adds it to the selection group, mode 6 adds every object it misses.

@@ -1,11 +1,16 @@
 #include "display/redraw.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/loop_services.h"
+#include "base/window_areas.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
+#include "display/list_replay.h"
 #include "display/object_renderer.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
@@ -87,6 +92,126 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
 void show_new_window(std::int16_t reset) {
     if (!reset_on_screen) reset_on_screen = static_cast<std::uint16_t>(reset);
     show_objects(1, 1, first_object_slot);
+}
+
+namespace {
+
+// Every live record but `skip` drawn again, into the offscreen copy alone;
+// the record in hand and the text buffer are put back afterwards.
+void redraw_records(std::int16_t skip) {
+    const TraceFlags keep;
+    const ObjectRec saved = info;
+    const std::int16_t index = prev_index;
+    char text[textline_size];
+    std::memcpy(text, textline, sizeof text);
+    for (int i = first_object_slot; i < number_of_objects; ++i) {
+        if (i == skip) continue;
+        get_info(static_cast<std::int16_t>(i));
+        if (!is_live_object(info)) continue;
+        if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(i));
+        show(mode_draw, &info);
+    }
+    if (index != -1) {
+        get_info(index);
+        info = saved;
+    }
+    std::memcpy(textline, text, sizeof text);
+}
+
+plat::Rect meet(const plat::Rect& a, const plat::Rect& b) {
+    return plat::Rect{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+                      std::min(a.right, b.right)};
+}
+
+plat::Rect either(const plat::Rect& a, const plat::Rect& b) {
+    return plat::Rect{std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
+                      std::max(a.right, b.right)};
+}
+
+// The area erased since it was last drawn again. A run of erasing (a group
+// deleted, a command's objects taken back) is drawn again once, not once an
+// object: each time walks every object.
+plat::Rect erased{};
+bool erased_pending = false;
+
+}  // namespace
+
+void redraw_area(const plat::Rect& area, std::int16_t skip) {
+    plat::Port* const p = myCGrafPtr;
+    if (!p || printing || vector_target) return;
+    const plat::Rect clip = p->clip();
+    const plat::Rect cut = meet(area, clip);
+    if (cut.empty()) return;
+    const std::int16_t mode = gdrawmode, pat = gdrawpat, colour = gcolor;
+    const std::uint16_t screen = drawtoscreen;
+    drawtoscreen = 0;
+    p->set_clip(cut);
+    p->erase_rect(cut);
+    if (swaper & sw_grid) {
+        draw_grids(mode_draw);
+        // The grid takes the drawing area for up to date; it is not yet.
+        setvalidrect(whichdrawWindow(), drawRect, 0);
+    }
+    setdrawmode(mode_draw);
+    setdrawpat(0);
+    if (listavail())
+        replay_area(cut);
+    else
+        redraw_records(skip);
+    p->set_clip(clip);
+    drawtoscreen = screen;
+    setdrawmode(mode);
+    setdrawpat(pat);
+    setscreencolor(colour);
+}
+
+void redraw_erased() {
+    if (!erased_pending || printing || vector_target) return;
+    erased_pending = false;
+    redraw_area(erased, -1);
+}
+
+void forget_erased() { erased_pending = false; }
+
+int erase_shown(const ObjectRec* rec, bool at_once) {
+    plat::Port* const p = myCGrafPtr;
+    const std::int16_t index = prev_index;
+    if (at_once) cur_stop();
+    // What the erasing changes is the area to draw again.
+    plat::Rect changed;
+    if (p) p->take_changed(&changed);
+    show(mode_erase, rec);
+    const std::uint16_t shown = clipped;
+    if (p && p->take_changed(&changed)) {
+        // Buffer pixels to local ones.
+        const plat::Point o = p->origin();
+        plat::Rect area{static_cast<std::int16_t>(changed.top + o.v), static_cast<std::int16_t>(changed.left + o.h),
+                        static_cast<std::int16_t>(changed.bottom + o.v),
+                        static_cast<std::int16_t>(changed.right + o.h)};
+        if (erased_pending) area = either(area, erased);
+        erased = area;
+        erased_pending = true;
+        if (at_once) {
+            // The record is still live: it is not drawn again.
+            erased_pending = false;
+            redraw_area(area, index);
+        }
+        if (at_once && drawCWindow) {
+            loop_blink_off();
+            // The copy's top-left pixel is the drawing area's.
+            const plat::Rect to{static_cast<std::int16_t>(area.top + drawRect.top),
+                                static_cast<std::int16_t>(area.left + drawRect.left),
+                                static_cast<std::int16_t>(area.bottom + drawRect.top),
+                                static_cast<std::int16_t>(area.right + drawRect.left)};
+            const plat::Rect clip = drawCWindow->clip();
+            drawCWindow->set_clip(drawRect);
+            plat::copy_bits(*p, *drawCWindow, area, to, plat::srcCopy);
+            drawCWindow->set_clip(clip);
+        }
+    }
+    if (at_once) cur_go();
+    clipped = shown;
+    return shown;
 }
 
 }  // namespace drav

@@ -11,6 +11,7 @@
 #include "display/clipboard_window.h"
 #include "display/drawing_window.h"
 #include "display/graphics_unit.h"
+#include "display/redraw.h"
 #include "platform/core/text.h"
 #include "store/current_drawing.h"
 
@@ -328,7 +329,10 @@ void drawcircle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t 
 void drawdot(std::int16_t x, std::int16_t y) { route(Figure::line, x, y, x, y); }
 
 void cleargraphics() {
-    if (printing == 0 && myCGrafPtr) myCGrafPtr->erase_rect(offRect);
+    if (printing == 0 && myCGrafPtr) {
+        myCGrafPtr->erase_rect(offRect);
+        forget_erased();
+    }
 }
 
 void togglecursor(std::int16_t x, std::int16_t y, std::int16_t style) {

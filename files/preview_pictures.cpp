@@ -6,6 +6,7 @@
 #include "base/messages.h"
 #include "base/tool_options.h"
 #include "display/picture_target.h"
+#include "display/redraw.h"
 #include "display/screen.h"
 #include "platform/core/forks.h"
 #include "platform/ui/dialogs.h"
@@ -55,6 +56,8 @@ plat::Picture preview_picture(const plat::Rect& size, int group) {
     p.frame = size;
     const plat::Rect area = drawing_area_size();
     if (!group) {
+        // What was erased since the last update is drawn again first.
+        redraw_erased();
         if (myCGrafPtr) plat::add_bitmap(p, *myCGrafPtr, area, size);
         return p;
     }

@@ -6,6 +6,7 @@
 #include "display/clipboard_window.h"
 #include "display/drawing_window.h"
 #include "display/graphics_unit.h"
+#include "display/redraw.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "extension/api/custom_event.h"
@@ -281,6 +282,7 @@ void Get_Drawing() {
     if (!graphwasinit || !myCGrafPtr || !drawCWindow) return;
     blink_off();
     cur_stop();
+    redraw_erased();
     const plat::Rect source{0, 0, static_cast<std::int16_t>(drawRect.bottom - drawRect.top),
                             static_cast<std::int16_t>(drawRect.right - drawRect.left)};
     plat::copy_bits(*myCGrafPtr, *drawCWindow, source, drawRect, plat::srcCopy);

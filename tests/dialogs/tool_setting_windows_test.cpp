@@ -160,12 +160,35 @@ TEST_F(ToolWindows, FindSetupShowsAndStoresTheCrossHairBits) {
     EXPECT_EQ(changes(s, ShowCursorWindow, &result), (Names{"objopts.idle_snap", "swaper"}));
     EXPECT_EQ(swaper, sw_grid);  // bits 3-4 cleared, the others kept
     EXPECT_EQ(objopts->idle_snap, 1);
-    // Style 2 draws as style 1 does and shows as it.
-    swaper = static_cast<std::uint16_t>(2 << 3);
-    Session t;
-    t.then([] { EXPECT_EQ(plat::item_value(front_control(3)), 1); }).press("ok  ").ends();
-    t.drive([&] { result = ShowCursorWindow(); });
-    EXPECT_EQ(swaper, 1 << 3);
+}
+
+// Styles 2 and 3 draw as style 1 does and show as it; OK keeps them until
+// the user picks a style in the window.
+TEST_F(ToolWindows, FindSetupKeepsAStyleItCannotShowUnlessAnotherIsChosen) {
+    constexpr std::uint16_t others = sw_midmarks | sw_grid | sw_hatch_lines | sw_wide_strokes;
+    const struct {
+        int style;
+        int chosen;  // -1: the control is left alone
+        std::uint16_t after;
+    } cases[] = {
+        {2, -1, static_cast<std::uint16_t>(others | 2 << 3)},
+        {3, -1, static_cast<std::uint16_t>(others | 3 << 3)},
+        {2, 0, others},
+        {3, 0, others},
+    };
+    for (const auto& c : cases) {
+        swaper = static_cast<std::uint16_t>(others | c.style << 3);
+        Session s;
+        s.then([&] {
+            EXPECT_EQ(plat::item_value(front_control(3)), 1);
+            if (c.chosen >= 0) plat::set_item_value(front_control(3), c.chosen);
+        });
+        s.press("ok  ").ends();
+        int result = -1;
+        s.drive([&] { result = ShowCursorWindow(); });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(swaper, c.after) << "style " << c.style << ", chosen " << c.chosen;
+    }
 }
 
 namespace {

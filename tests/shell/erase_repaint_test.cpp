@@ -1,0 +1,409 @@
+// Erasing an object paints its area again from what else is drawn there: an
+// object that shared pixels with it stays whole without a Redraw, with the
+// display list and without it. The offscreen copy's pixels are checked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/command_loop.h"
+#include "base/idle.h"
+#include "base/menu_items.h"
+#include "base/tool_options.h"
+#include "commands/draw/draw_frame.h"
+#include "display/display_list.h"
+#include "display/graphics_unit.h"
+#include "display/pan_canvas.h"
+#include "display/screen.h"
+#include "display/selection_display.h"
+#include "platform/core/raster.h"
+#include "platform/ui/dialogs.h"
+#include "shell/tool_palette.h"
+#include "store/object_walk.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/records.h"
+#include "store/selection_state.h"
+#include "store/settings.h"
+#include "store/undo.h"
+#include "tests/support/harness.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using drav::test::Session;
+
+namespace {
+
+// One flag a pixel of the drawing area: drawn (not the background).
+struct Ink {
+    int width = 0, height = 0;
+    std::vector<char> on;
+    bool at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && on[static_cast<std::size_t>(y) * width + x];
+    }
+    int count() const {
+        int n = 0;
+        for (char c : on) n += c;
+        return n;
+    }
+};
+
+Ink ink() {
+    Ink k;
+    k.width = drawRect.right - drawRect.left;
+    k.height = drawRect.bottom - drawRect.top;
+    k.on.assign(static_cast<std::size_t>(k.width) * k.height, 0);
+    const plat::Port& p = *myCGrafPtr;
+    const std::uint32_t back = plat::pixel_of(p.back_color()) & 0xFFFFFF;
+    for (int y = 0; y < k.height; ++y)
+        for (int x = 0; x < k.width; ++x)
+            k.on[static_cast<std::size_t>(y) * k.width + x] = (p.pixel(x, y) & 0xFFFFFF) != back;
+    return k;
+}
+
+// The pixels where two pictures differ, the first few named.
+std::string differences(const Ink& got, const Ink& want) {
+    std::string out;
+    int n = 0;
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x)
+            if (got.at(x, y) != want.at(x, y) && ++n <= 6)
+                out += " (" + std::to_string(x) + "," + std::to_string(y) + (want.at(x, y) ? " lost)" : " left)");
+    return n ? std::to_string(n) + " pixels differ:" + out : std::string();
+}
+
+// Pixels of `a` that are also in `b`.
+int shared(const Ink& a, const Ink& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.on.size() && i < b.on.size(); ++i) n += a.on[i] && b.on[i];
+    return n;
+}
+
+// The offscreen pixel of a world point.
+void pixel_of(double x, double y, int* px, int* py) {
+    world_screen(&x, &y);
+    *px = static_cast<int>(std::lround(x));
+    *py = viewport.yt - static_cast<int>(std::lround(y));
+}
+
+// Some pixel next to the world point (rounding may move an end by one) is drawn.
+bool inked_near(const Ink& k, double x, double y) {
+    int px = 0, py = 0;
+    pixel_of(x, y, &px, &py);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (k.at(px + dx, py + dy)) return true;
+    return false;
+}
+
+// A black line stored as the line command stores it.
+std::int16_t store_line(double x, double y, double dx, double dy) {
+    const std::int16_t n = number_of_objects;
+    get_info(n);
+    ObjectRec r{};
+    set_rec_u16(r, o_word0, rk_object);
+    set_obj_kind_colour(r, ok_line, colour_black);
+    r.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
+    set_init(x, y, r);
+    set_rec_f64(r, line::dx, dx);
+    set_rec_f64(r, line::dy, dy);
+    info = r;
+    indx = n;
+    const std::uint16_t was_idle = idle;
+    idle = 0;
+    do_operation(op_add, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(save_object(), 1);
+    idle = was_idle;
+    return n;
+}
+
+// As a command ends: the object is current and the menus follow.
+void select_current(std::int16_t n) {
+    indx = n;
+    currentitem = 0;
+    setidle(1);
+}
+
+struct View {
+    bool list;
+    int zoom;   // display-list zoom steps out
+    bool grid;
+};
+
+std::string view_name(const View& v) {
+    return std::string(v.list ? "List" : "NoList") + "Zoom" + std::to_string(v.zoom) + (v.grid ? "Grid" : "");
+}
+
+// A view off the origin, 13.1 units wide, with the list and grid as asked.
+void set_view(const View& v) {
+    if (v.grid)
+        swaper |= sw_grid;
+    else
+        swaper &= static_cast<std::uint16_t>(~sw_grid);
+    grid_data.x_spacing = 0.7;
+    grid_data.y_spacing = 0.45;
+    change_window(-3.7, 9.4, -2.3, aspectratio, 1);
+    if (!v.list) termlist();
+    SketchWindow();
+    if (v.zoom) zoomlist(static_cast<std::int16_t>(v.zoom));
+    ASSERT_EQ(listavail() != 0, v.list);
+    ASSERT_EQ(zoom, v.zoom);
+}
+
+// Two slanted lines crossing near (3.04, 1.69), steep and shallow, and a
+// short one apart from them that is stored last: it becomes the current
+// object after a delete, so the highlight draws neither crossing line again.
+constexpr double a_x = 1.2, a_y = -1.1, a_dx = 3.3, a_dy = 5.0;
+constexpr double b_x = -0.6, b_y = 0.35, b_dx = 7.9, b_dy = 2.9;
+constexpr double c_x = 6.5, c_y = -1.8, c_dx = 1.3, c_dy = 0.6;
+
+// The pixels of either.
+Ink either(const Ink& a, const Ink& b) {
+    Ink k = a;
+    for (std::size_t i = 0; i < k.on.size() && i < b.on.size(); ++i) k.on[i] = a.on[i] || b.on[i];
+    return k;
+}
+
+// The picture with the pixels of a box cleared (l, t, r, b inclusive).
+struct Box {
+    int l = 0, t = 0, r = -1, b = -1;
+};
+Ink without(const Ink& a, const Box& x) {
+    Ink k = a;
+    for (int y = std::max(x.t, 0); y <= x.b && y < k.height; ++y)
+        for (int v = std::max(x.l, 0); v <= x.r && v < k.width; ++v)
+            k.on[static_cast<std::size_t>(y) * k.width + v] = 0;
+    return k;
+}
+
+// The pixels of `a` not in `b`.
+Ink less(const Ink& a, const Ink& b) {
+    Ink k = a;
+    for (std::size_t i = 0; i < k.on.size() && i < b.on.size(); ++i) k.on[i] = a.on[i] && !b.on[i];
+    return k;
+}
+
+}  // namespace
+
+struct CrossingCase {
+    View view;
+    bool delete_newer;
+};
+
+class EraseCrossing : public testing::TestWithParam<CrossingCase> {};
+
+// Deleting one of two crossing lines leaves every pixel of the other drawn
+// and clears the rest of its own, as a Redraw would show them.
+TEST_P(EraseCrossing, TheOtherLineKeepsEveryPixel) {
+    const CrossingCase c = GetParam();
+    Session s;
+    Ink empty, a_alone, both, all, after, redrawn;
+    std::int16_t a = 0, b = 0;
+    Box near_c;
+    s.then([&] {
+        set_view(c.view);
+        empty = ink();
+        a = store_line(a_x, a_y, a_dx, a_dy);
+        a_alone = ink();
+        b = store_line(b_x, b_y, b_dx, b_dy);
+        both = ink();
+        store_line(c_x, c_y, c_dx, c_dy);
+        all = ink();
+        int l = 0, t = 0, r = 0, bottom = 0;
+        pixel_of(c_x, c_y, &l, &bottom);
+        pixel_of(c_x + c_dx, c_y + c_dy, &r, &t);
+        near_c = Box{l - 4, t - 4, r + 4, bottom + 4};
+        select_current(c.delete_newer ? b : a);
+    });
+    s.menu(kMyEditMenu, "clea");
+    s.then([&] {
+        ASSERT_FALSE(is_live_object([&] {
+            get_info(c.delete_newer ? b : a);
+            return info;
+        }()));
+        after = ink();
+        // What a Redraw shows of the line left.
+        SketchWindow();
+        redrawn = ink();
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+
+    EXPECT_GT(a_alone.count(), empty.count() + 20);
+    EXPECT_GT(both.count(), a_alone.count());
+    // The short line shares no pixel with the crossing ones.
+    const Ink short_line = less(all, both);
+    EXPECT_EQ(short_line.count() + both.count(), all.count());
+    EXPECT_EQ(less(short_line, without(short_line, near_c)).count(), short_line.count());
+    // Away from the short line (which, highlighted at a zoom above 0, lies a
+    // pixel off from where a Redraw puts it), the picture is a Redraw's.
+    EXPECT_EQ(differences(without(after, near_c), without(redrawn, near_c)), "");
+    if (c.delete_newer) {
+        EXPECT_EQ(differences(after, either(a_alone, short_line)), "");
+    } else {
+        // The lines share pixels (fewer drawn together than one by one),
+        // or the case would prove nothing.
+        EXPECT_LT(both.count() - a_alone.count(),
+                  without(redrawn, near_c).count() - without(empty, near_c).count())
+            << "the lines share no pixel";
+        EXPECT_GT(shared(redrawn, a_alone), shared(empty, a_alone));
+        // The first line's pixels that the second does not cover are gone.
+        for (std::size_t i = 0; i < a_alone.on.size(); ++i)
+            if (a_alone.on[i] && !empty.on[i] && !redrawn.on[i]) {
+                EXPECT_FALSE(after.on[i]) << i;
+            }
+    }
+    // The ends of the line left, worked out from the view; the far ends of
+    // the deleted one.
+    const double kx = c.delete_newer ? a_x : b_x, ky = c.delete_newer ? a_y : b_y;
+    const double kdx = c.delete_newer ? a_dx : b_dx, kdy = c.delete_newer ? a_dy : b_dy;
+    const double gx = c.delete_newer ? b_x : a_x, gy = c.delete_newer ? b_y : a_y;
+    const double gdx = c.delete_newer ? b_dx : a_dx, gdy = c.delete_newer ? b_dy : a_dy;
+    EXPECT_TRUE(inked_near(after, kx, ky));
+    EXPECT_TRUE(inked_near(after, kx + kdx, ky + kdy));
+    EXPECT_FALSE(inked_near(after, gx, gy) && !inked_near(empty, gx, gy));
+    EXPECT_FALSE(inked_near(after, gx + gdx, gy + gdy) && !inked_near(empty, gx + gdx, gy + gdy));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListOnAndOff, EraseCrossing,
+    testing::Values(CrossingCase{{true, 0, false}, true}, CrossingCase{{true, 0, true}, false},
+                    CrossingCase{{true, 1, false}, true}, CrossingCase{{true, 1, false}, false},
+                    CrossingCase{{false, 0, false}, true}, CrossingCase{{false, 0, true}, false}),
+    [](const testing::TestParamInfo<CrossingCase>& i) {
+        return view_name(i.param.view) + (i.param.delete_newer ? "_Newer" : "_Older");
+    });
+
+struct PasteCase {
+    View view;
+    bool both_lines;  // the two lines as a group, else the second alone
+};
+
+class CutPastedCopies : public testing::TestWithParam<PasteCase> {};
+
+// Copies pasted onto their originals and cut again leave the originals
+// drawn exactly as before, without a Redraw.
+TEST_P(CutPastedCopies, LeaveTheOriginalsWhole) {
+    const PasteCase c = GetParam();
+    Session s;
+    Ink before, pasted, after;
+    std::int16_t n0 = 0;
+    s.then([&] {
+        set_view(c.view);
+        units_defs.increment = 0;
+        const std::int16_t a = store_line(a_x, a_y, a_dx, a_dy);
+        const std::int16_t b = store_line(b_x, b_y, b_dx, b_dy);
+        n0 = number_of_objects;
+        if (c.both_lines) {
+            do_operation(op_group_mode, 0, 0, 0, 0, 0, 0);
+            ASSERT_EQ(macgroup, 1);
+            put_in_group(a, 1);
+            put_in_group(b, 1);
+            set_group_limits();
+            setidle(1);
+        } else {
+            select_current(b);
+        }
+        before = ink();
+    });
+    s.menu(kMyEditMenu, "copy");
+    s.then([&] {
+        // Within a unit of the first record's reference point: the copies
+        // land on their originals.
+        const double x = c.both_lines ? a_x : b_x, y = c.both_lines ? a_y : b_y;
+        update_ref(x + 0.4, y + 0.7);
+    });
+    s.menu(kMyEditMenu, "past");
+    s.then([&] {
+        ASSERT_EQ(number_of_objects, n0 + (c.both_lines ? 2 : 1));
+        get_info(n0);
+        EXPECT_DOUBLE_EQ(rec_f64(info, obj::ref_x), c.both_lines ? a_x : b_x);
+        EXPECT_DOUBLE_EQ(rec_f64(info, line::dy), c.both_lines ? a_dy : b_dy);
+        pasted = ink();
+    });
+    s.menu(kMyEditMenu, "cut ");
+    s.then([&] {
+        for (int n = n0; n < number_of_objects; ++n) {
+            get_info(static_cast<std::int16_t>(n));
+            EXPECT_FALSE(is_live_object(info)) << n;
+        }
+        after = ink();
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(differences(pasted, before), "");
+    EXPECT_EQ(differences(after, before), "") << "the originals lost pixels with their copies";
+}
+
+INSTANTIATE_TEST_SUITE_P(ListOnAndOff, CutPastedCopies,
+                         testing::Values(PasteCase{{true, 0, false}, false}, PasteCase{{true, 1, true}, true},
+                                         PasteCase{{false, 0, false}, false}, PasteCase{{false, 0, true}, true}),
+                         [](const testing::TestParamInfo<PasteCase>& i) {
+                             return view_name(i.param.view) + (i.param.both_lines ? "_Group" : "_One");
+                         });
+
+namespace {
+
+plat::Point at(int h, int v) { return plat::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}; }
+
+// One line command from the tool palette: clicks, then a key.
+void line_command(Session& s, std::initializer_list<plat::Point> clicks, char end) {
+    s.then([] {
+        objopts->dblclick_mode = 1;
+        units_defs.increment = 0;
+        plat::post_item_hit(addDPtr, tool_line);
+    });
+    for (const plat::Point& p : clicks) s.click(p);
+    s.key(end);
+    s.then([] {});
+}
+
+}  // namespace
+
+class TakeBackInTheLineCommand : public testing::TestWithParam<char> {};
+
+// 'U' takes the newest line of the command back at once, ESC every line of
+// it: a line of an earlier command that the taken line crossed stays whole.
+TEST_P(TakeBackInTheLineCommand, LeavesTheCrossedLineWhole) {
+    const char key = GetParam();
+    Session s;
+    Ink empty, kept, crossed;
+    std::int16_t n0 = 0;
+    s.then([&] {
+        swaper &= static_cast<std::uint16_t>(~sw_grid);
+        SketchWindow();
+        empty = ink();
+    });
+    line_command(s, {at(100, 500), at(400, 150)}, 'q');
+    // A short line apart, the current object once the command ends.
+    line_command(s, {at(700, 600), at(760, 585)}, 'q');
+    s.then([&] {
+        kept = ink();
+        n0 = number_of_objects;
+    });
+    line_command(s, {at(80, 250), at(450, 420)}, key);
+    s.then([&] {
+        if (key == 'U') {
+            EXPECT_EQ(addnum, tool_line);  // the command goes on
+        }
+        EXPECT_EQ(number_of_objects, n0);
+        crossed = ink();
+    });
+    if (key == 'U') {
+        s.key('Q');
+        s.then([] {});
+        s.then([&] { EXPECT_EQ(differences(ink(), kept), ""); });
+    }
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_GT(kept.count(), empty.count() + 300);
+    EXPECT_EQ(differences(crossed, kept), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(UAndEsc, TakeBackInTheLineCommand, testing::Values('U', '\x1b'),
+                         [](const testing::TestParamInfo<char>& i) {
+                             return std::string(i.param == 'U' ? "U" : "Esc");
+                         });
