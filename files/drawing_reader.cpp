@@ -56,7 +56,8 @@ constexpr int alert_bad_version = 63;
 constexpr int str_room = 3;  // 410/3, then 410/4, 410/5 or 410/6
 constexpr int str_unconverted = 7;
 constexpr int str_skipped = 8;
-constexpr int why_short_header = 10, why_counts = 11, why_short_file = 12, why_settings = 13, why_units = 14;
+constexpr int why_short_header = 10, why_counts = 11, why_short_file = 12, why_settings = 13, why_units = 14,
+              why_uncounted = 15;
 
 // The file being read and what its check found.
 struct Candidate {
@@ -156,6 +157,12 @@ int check_version() {
     const long records = g_file.S + g_file.O + g_file.K + g_file.P;
     if (records * 128 > eof) {
         damaged(why_short_file);
+        return 0;
+    }
+    // Past the padding to four records lie records the counts leave out: opened,
+    // they would be lost by the next save.
+    if (eof > (records + 3) / 4 * 4 * 128) {
+        damaged(why_uncounted);
         return 0;
     }
     // The settings an open takes over must be what they say they are.
@@ -641,7 +648,8 @@ int open_drawing(const FSRef& ref, std::int16_t, std::int32_t, const char* name,
     custom_event(9, 0, static_cast<std::int16_t>(merge), 0, g_file.name.c_str(), nullptr);
     if (merge == 0) do_get(ref);
     else do_merge(merge, withplot);
-    if (merge || convert54 || dosfile) didsomething = 1;
+    // What was opened is what its file holds, unless it was converted on the way.
+    didsomething = merge || convert54 || dosfile ? 1 : 0;
     nomore_info();
     custom_event(10, 0, static_cast<std::int16_t>(merge), 0, g_file.name.c_str(), nullptr);
     // The file just read is the one held open from now on.
@@ -664,7 +672,8 @@ int open_drawing(const FSRef& ref, std::int16_t, std::int32_t, const char* name,
 
 int open_or_merge_drawing(const FSRef& ref, std::int16_t vref, std::int32_t dir, const char* name, int format,
                           int merge, int withplot) {
-    if (merge == 0 && there_are_objects()) {
+    // Changed objects count whether or not they are in view.
+    if (merge == 0) {
         char answer = 'Y';
         want_exit(&answer);
         if (answer != 'Y') return 0;

@@ -25,6 +25,7 @@
 #include "store/settings.h"
 #include "store/strings.h"
 #include "store/symbol_library.h"
+#include "store/undo.h"
 #include "store/workfile.h"
 
 namespace drav {
@@ -328,6 +329,23 @@ int makefile(std::string* bytes) {
     return 1;
 }
 
+namespace {
+
+constexpr int err_open_drawing = 119;
+
+// The current drawing's file held open again, as an open holds it: read-only
+// where it may not be written. A failed save has told the user already.
+void hold_current_drawing(bool report) {
+    char untitled[256];
+    GetMyLocalCString(untitled, tbl_names, 1);
+    if (std::strcmp(current_drawing.name, untitled) == 0) return;
+    if (FSRef_OpenMyFileWithPermission(current_drawing.ref, fsCurPerm, &currentdrawingRefNum) == plat::noErr) return;
+    currentdrawingRefNum = 0;
+    if (report) show_error(err_open_drawing, 0);
+}
+
+}  // namespace
+
 int save(const FSRef& folder, const char* name, FSRef* file) {
     write_sav_rec();
     last_save_error = plat::noErr;
@@ -371,10 +389,14 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
     } else {
         keep_workfile = 0;
         last_save_time = static_cast<std::uint32_t>(abstime());
-        needtosave = 0;
+        // A copy of the group leaves the drawing itself as unsaved as it was.
+        if (!savegroup) {
+            needtosave = 0;
+            didsomething = 0;
+        }
         if (file) *file = c.target;
     }
-    opensegs(current_drawing.ref, current_drawing.vref, current_drawing.dirid, current_drawing.name);
+    hold_current_drawing(err == plat::noErr);
     indx = kept_indx;
     okindx(&indx);
     return err == plat::noErr ? 1 : 0;

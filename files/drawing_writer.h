@@ -20,9 +20,12 @@ extern std::uint16_t firstobj, firstctrl, firstsymbol;
 
 // Writes `name` (Mac Roman) in `folder` with the current `savegroup` and
 // `dosfile`; on success the file's reference goes to *file and 1 is
-// answered. On failure the user was told (alert 29 or 30 with the reason),
-// the file and its companion are as they were, `keep_workfile` is set and
-// `needtosave` unchanged; 0.
+// answered, and a save of the whole drawing clears `needtosave` and
+// `didsomething` (the group only leaves both). On failure the user was told
+// once (alert 29 or 30 with the reason), the file and its companion are as
+// they were, `keep_workfile` is set and the flags unchanged; 0. Either way
+// the current drawing's file is held open again (read-only when it may not
+// be written).
 int save(const FSRef& folder, const char* name, FSRef* file);
 
 // Counts and lays out the file in memory; 0 when the symbol-users table

@@ -549,8 +549,9 @@ int open_pict(const FSRef& ref, std::int16_t, std::int32_t, const char*, int mer
         // TODO(PlotDefault) the plot record's window becomes cur_win and the plot defaults are set
     } else {
         show_objects(0, 1, first);
-        didsomething = 1;
     }
+    // The drawing made of a picture has no file of its own yet.
+    didsomething = 1;
     watch_off();
     return 1;
 }

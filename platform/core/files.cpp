@@ -31,6 +31,18 @@ struct OpenFile {
 std::vector<OpenFile> g_open;
 IoStats g_stats;
 std::int64_t g_write_budget = -1;  // bytes before an injected full disk; -1 none
+std::vector<std::filesystem::path> g_unchangeable;  // injected read-only files and folders
+
+std::filesystem::path normal(const std::filesystem::path& p) {
+    std::filesystem::path n = p.lexically_normal();
+    return n.has_filename() ? n : n.parent_path();
+}
+bool unchangeable(const std::filesystem::path& p) {
+    if (g_unchangeable.empty()) return false;
+    const std::filesystem::path n = normal(p);
+    return std::find(g_unchangeable.begin(), g_unchangeable.end(), n) != g_unchangeable.end();
+}
+bool in_unchangeable_folder(const FileRef& ref) { return unchangeable(normal(ref.path).parent_path()); }
 
 OpenFile* lookup(std::int16_t refnum) {
     if (refnum <= 0 || refnum > static_cast<int>(g_open.size())) return nullptr;
@@ -77,6 +89,7 @@ void mirror_resize(OpenFile& f, std::int64_t eof) {
 }  // namespace
 
 std::int16_t create_file(const FileRef& ref) {
+    if (in_unchangeable_folder(ref)) return permErr;
     int fd = ::open(ref.path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0) return from_errno(errno);
     ::close(fd);
@@ -84,6 +97,7 @@ std::int16_t create_file(const FileRef& ref) {
 }
 
 std::int16_t delete_file(const FileRef& ref) {
+    if (in_unchangeable_folder(ref)) return permErr;
     if (::unlink(ref.path.c_str()) != 0) return from_errno(errno);
     return noErr;
 }
@@ -107,6 +121,7 @@ std::string lower_extension(const FileRef& ref) {
 
 std::int16_t open_file(const FileRef& ref, Perm perm, std::int16_t* refnum) {
     *refnum = 0;
+    if (perm != Perm::read && unchangeable(ref.path)) return permErr;
     int flags = perm == Perm::read ? O_RDONLY : perm == Perm::write ? O_WRONLY : O_RDWR;
     int fd = ::open(ref.path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return from_errno(errno);
@@ -320,6 +335,7 @@ std::int16_t flush(std::int16_t refnum) {
 }
 
 std::int16_t rename_file(const FileRef& from, const FileRef& to) {
+    if (in_unchangeable_folder(from) || in_unchangeable_folder(to)) return permErr;
     return ::rename(from.path.c_str(), to.path.c_str()) == 0 ? static_cast<std::int16_t>(noErr) : from_errno(errno);
 }
 
@@ -332,6 +348,10 @@ std::int16_t sync_folder(const std::filesystem::path& folder) {
 }
 
 void fail_writes_after(std::int64_t bytes) { g_write_budget = bytes < 0 ? -1 : bytes; }
+
+void refuse_changes(const std::filesystem::path& path) { g_unchangeable.push_back(normal(path)); }
+
+void allow_changes() { g_unchangeable.clear(); }
 
 namespace {
 std::map<std::int32_t, std::filesystem::path>& folders() {

@@ -74,6 +74,12 @@ std::int16_t sync_folder(const std::filesystem::path& folder);
 // opened after the call, their writes stop short with dskFulErr; a
 // negative value lifts it.
 void fail_writes_after(std::int64_t bytes);
+// For tests of read-only places, which permissions cannot make for root:
+// from now on a file at `path` cannot be opened for writing, and files in a
+// folder at `path` cannot be created, deleted or renamed (permErr), as for
+// anyone else a read-only file or folder. `allow_changes` lifts them all.
+void refuse_changes(const std::filesystem::path& path);
+void allow_changes();
 
 // Serves reads of the open file's first `limit` bytes from a copy in memory,
 // loaded now and kept up to date by every write and resize through this

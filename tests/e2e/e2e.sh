@@ -631,6 +631,157 @@ erase_e2e() {
 }
 erase_e2e
 # ---- end of erasing ----
+# ---- The changed drawing (Open over it asks; after Save As, New asks nothing) ----
+# A line drawn with the line tool from (300, 200) to (520, 330) of the window
+# lands on the 0.25 increment at (7.5, 13) to (13, 9.75); it is the current
+# object, drawn in the highlight colour.
+# Prints 1 when the screenshot $1 has ink (the highlight too) within 4 pixels
+# of (x, y), else 0.
+changed_ink_near() {
+  python3 - "$@" <<'PY'
+import sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+x, y = int(sys.argv[2]), int(sys.argv[3])
+def ink(i, j):
+    c = d.rgb(i, j)
+    return c is not None and sum(c) < 650
+print(1 if any(ink(x + i, y + j) for i in range(-4, 5) for j in range(-4, 5)) else 0)
+PY
+}
+# The lines of a native drawing file as "x y dx dy" rows, from its header's counts.
+changed_lines() {
+  python3 - "$1" <<'PY'
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+S, O = struct.unpack('>hh', d[4:8])
+for i in range(S, S + O):
+    r = d[i * 128:(i + 1) * 128]
+    if len(r) == 128 and r[1] & 0x1f == 12 and r[1] & 0x20 and r[78] >> 4 == 1:
+        f = lambda o: round(struct.unpack('>d', r[o:o + 8])[0], 4) + 0.0
+        print('%g %g %g %g' % (f(28), f(36), f(80), f(88)))
+    else:
+        print('other')
+PY
+}
+# Starts the program, draws the line; sets changed_win. On failure says so and returns 1.
+changed_draw_line() {
+  local label=$1 tools msg
+  start
+  changed_win=$(drawing_window)
+  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
+  msg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Messages$' 2>/dev/null | head -n 1)
+  [ -n "$msg" ] && xdotool windowmove --sync "$msg" 60 700 2>/dev/null
+  if [ -z "$changed_win" ] || [ -z "$tools" ]; then
+    fail "$label: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return 1
+  fi
+  xdotool mousemove --window "$tools" 13 39 click 1
+  sleep 0.5
+  xdotool mousemove --window "$changed_win" 300 200 click 1
+  sleep 0.3
+  xdotool mousemove --window "$changed_win" 520 330 click 1
+  sleep 0.3
+  xdotool key q
+  local _
+  for _ in $(seq 30); do
+    xwd -silent -id "$changed_win" >"$work/changed.xwd" 2>/dev/null
+    [ "$(changed_ink_near "$work/changed.xwd" 412 268)" = 1 ] && return 0
+    sleep 0.2
+  done
+  fail "$label: the drawn line does not show"; kill -TERM "$app_pid"; wait_end; return 1
+}
+# Save As through its key into the file $2 of the window $1; waits for the file.
+changed_save_as() {
+  local dlg _
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+shift+s
+  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
+  [ -n "$dlg" ] || return 1
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool type --delay 5 "$2"
+  xdotool key alt+s
+  for _ in $(seq 100); do
+    [ -s "$2" ] && ! xdotool search --onlyvisible --name '^Save Drawing$' >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The line panned out of view with the vertical scroll bar, File > Open (its
+# key) of a saved drawing asks to save the changes first; Cancel keeps the
+# drawing, which saved afterwards still holds the line.
+open_over_changed_e2e() {
+  changed_draw_line "open over a changed drawing" || return
+  local ww wh q _ panned=0
+  eval "$(xdotool getwindowgeometry --shell "$changed_win")"
+  ww=$WIDTH wh=$HEIGHT
+  # The page area below the thumb, until the line has left the view.
+  for _ in 1 2 3 4; do
+    xdotool mousemove --window "$changed_win" $((ww - 8)) $((wh - 100)) click 1
+    sleep 0.6
+    xdotool mousemove --window "$changed_win" 800 500
+    sleep 0.3
+    xwd -silent -id "$changed_win" >"$work/changed.xwd" 2>/dev/null
+    [ "$(changed_ink_near "$work/changed.xwd" 412 268)" = 0 ] && { panned=1; break; }
+  done
+  [ "$panned" = 1 ] || { fail "open over a changed drawing: the scroll bar did not pan the line away"; kill -TERM "$app_pid"; wait_end; return; }
+  xdotool windowfocus --sync "$changed_win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+o
+  local dlg
+  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Choose a drawing to open$' 2>/dev/null | head -n 1)
+  [ -n "$dlg" ] || { fail "open over a changed drawing: Ctrl+O showed no open dialog"; kill -TERM "$app_pid"; wait_end; return; }
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool type --delay 5 "$work/plan"
+  xdotool key Return
+  q=$(timeout 10 xdotool search --sync --onlyvisible --name '^Dravelin$' 2>/dev/null | head -n 1)
+  if [ -n "$q" ]; then
+    pass "Open over a changed drawing out of view asks to save it"
+    xdotool windowfocus --sync "$q" 2>/dev/null
+    xdotool key Escape
+    for _ in $(seq 50); do xdotool search --onlyvisible --name '^Dravelin$' >/dev/null 2>&1 || break; sleep 0.1; done
+  else
+    fail "open over a changed drawing: no question; the window is '$(xdotool getwindowname "$changed_win" 2>/dev/null)'"
+  fi
+  if [ "$(xdotool getwindowname "$changed_win" 2>/dev/null)" = Untitled ] && changed_save_as "$changed_win" "$work/kept-line.drw" &&
+     [ "$(changed_lines "$work/kept-line.drw")" = "7.5 13 5.5 -3.25" ]; then
+    pass "Cancel keeps the changed drawing and its line"
+  else fail "open over a changed drawing: after Cancel the drawing holds '$(changed_lines "$work/kept-line.drw" 2>/dev/null)'"; fi
+  kill -TERM "$app_pid"
+  wait_end
+  [ "$status" -eq 0 ] || fail "open over a changed drawing: the session ended with $status"
+}
+open_over_changed_e2e
+# A line drawn and saved with Save As: Ctrl+N asks nothing and shows a new,
+# empty, untitled drawing.
+new_after_save_e2e() {
+  changed_draw_line "new after saving" || return
+  changed_save_as "$changed_win" "$work/saved-line.drw" || { fail "new after saving: Save As wrote nothing"; kill -TERM "$app_pid"; wait_end; return; }
+  if [ "$(changed_lines "$work/saved-line.drw")" = "7.5 13 5.5 -3.25" ] &&
+     timeout 10 xdotool search --sync --onlyvisible --name '^saved-line\.drw$' >/dev/null 2>&1; then
+    pass "Save As writes the drawn line and names the window"
+  else fail "new after saving: the saved file holds '$(changed_lines "$work/saved-line.drw" 2>/dev/null)'"; fi
+  xdotool windowfocus --sync "$changed_win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+n
+  if timeout 3 xdotool search --sync --onlyvisible --name '^Dravelin$' >/dev/null 2>&1; then
+    fail "new after saving: Ctrl+N asked a question"
+    xdotool key Escape
+  else
+    pass "Ctrl+N after Save As asks nothing"
+  fi
+  local _ empty=0
+  for _ in $(seq 30); do
+    xwd -silent -id "$changed_win" >"$work/changed.xwd" 2>/dev/null
+    if [ "$(xdotool getwindowname "$changed_win" 2>/dev/null)" = Untitled ] &&
+       [ "$(changed_ink_near "$work/changed.xwd" 412 268)" = 0 ]; then empty=1; break; fi
+    sleep 0.2
+  done
+  if [ "$empty" = 1 ]; then pass "Ctrl+N shows a new untitled drawing without the line"
+  else fail "new after saving: the window is '$(xdotool getwindowname "$changed_win" 2>/dev/null)', the line still shows"; fi
+  kill -TERM "$app_pid"
+  wait_end
+  [ "$status" -eq 0 ] || fail "new after saving: the session ended with $status"
+}
+new_after_save_e2e
+# ---- end of the changed drawing ----
 # ---- Drawing files out (Save As native and PC, quit, start again) ----
 # The records of a native drawing file from its settings on: objects,
 # symbol control records and pieces, as the header counts them.

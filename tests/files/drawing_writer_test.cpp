@@ -16,6 +16,7 @@
 #include "platform/core/process.h"
 #include "store/levels.h"
 #include "store/strings.h"
+#include "store/undo.h"
 #include "tests/files/reader_fixture.h"
 
 namespace drav::test {
@@ -46,6 +47,7 @@ protected:
     void TearDown() override {
         save_before_rename = nullptr;
         plat::fail_writes_after(-1);
+        plat::allow_changes();
         Reader::TearDown();
     }
 
@@ -400,6 +402,52 @@ TEST_F(FailedSave, AReadOnlyFolder) {
     if (geteuid() == 0) std::system(("chattr -i '" + folder.string() + "'").c_str());
     else ::chmod(folder.c_str(), 0755);
     expect_told_and_kept(result);
+}
+
+// A place nobody may change: one alert, the save's; the drawing's file held
+// open as before, read-only where it may not be written.
+TEST_F(FailedSave, AReadOnlyPlaceGivesOneAlertAndKeepsTheFileHeld) {
+    struct Case {
+        const char* what;
+        bool file_read_only;
+    };
+    for (const Case c : {Case{"folder and file", true}, Case{"folder only", false}}) {
+        SCOPED_TRACE(c.what);
+        keep_workfile = 0;
+        didsomething = 1;
+        plat::refuse_changes(scratch_dir());
+        if (c.file_read_only) plat::refuse_changes(path());
+        answers().expect("may not change");
+        const int result = save_as("plan.drw");
+        const std::int16_t held = currentdrawingRefNum;
+        ASSERT_GT(held, 0);
+        EXPECT_EQ(plat::open_file_ref(held).path, path());
+        // A byte written back as it is: refused only where the file is held read-only.
+        std::uint8_t byte = 0;
+        std::int64_t done = 0;
+        ASSERT_EQ(plat::read_at(held, 3, &byte, 1, &done), plat::noErr);
+        EXPECT_EQ(plat::write_at(held, 3, &byte, 1, &done), c.file_read_only ? plat::wPrErr : plat::noErr);
+        plat::allow_changes();
+        expect_told_and_kept(result);
+        EXPECT_EQ(last_save_error, plat::permErr);
+        EXPECT_EQ(didsomething, 1);
+    }
+}
+
+TEST_F(Writer, SaveAsFromAReadOnlyDrawingFileSaysNothingMore) {
+    ASSERT_EQ(open(fixture()), 1);
+    current_drawing.ref = FSRef{path()};
+    std::strcpy(current_drawing.name, "plan.drw");
+    plat::refuse_changes(path());
+    std::filesystem::create_directories(scratch_dir() / "copies");
+    FSRef file;
+    const int result = save(FSRef{scratch_dir() / "copies"}, "copy.drw", &file);
+    plat::allow_changes();
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(answers().shown().empty());
+    EXPECT_EQ(plat::open_file_ref(currentdrawingRefNum).path, path());
+    EXPECT_EQ(file.path, scratch_dir() / "copies" / "copy.drw");
+    EXPECT_EQ(rec_i16(file_record(bytes_of(file.path), 0), hdr::object_count), 12);
 }
 
 TEST_F(FailedSave, StoppedBetweenWritingAndRenaming) {

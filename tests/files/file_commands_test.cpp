@@ -3,25 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "base/command_loop.h"
 #include "base/menu_items.h"
 #include "base/messages.h"
 #include "base/shutdown.h"
+#include "base/tool_options.h"
+#include "commands/draw/draw_frame.h"
 #include "display/clipboard_window.h"
+#include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
+#include "display/view_commands.h"
 #include "files/drawing_reader.h"
 #include "files/file_commands.h"
 #include "files/file_dialogs.h"
 #include "platform/core/clock.h"
 #include "platform/core/forks.h"
+#include "platform/core/memory.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
+#include "shell/tool_palette.h"
 #include "shell/window_layers.h"
 #include "store/current_drawing.h"
+#include "store/object_walk.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -67,6 +75,30 @@ std::filesystem::path drawing(const char* name, bool pc = false, int lines = 2) 
 }
 
 std::string title() { return plat::window_title(whichdrawWindow()); }
+
+// The drawing area is 952 x 675 pixels showing x 0..30 from y 0 upward.
+plat::Point at(int h, int v) { return plat::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}; }
+constexpr double unit = 30.0 / 952.0;
+
+// A slanted line drawn with the line tool from pixel (120, 90) to (410, 230), ended with Q.
+void draw_line(Session& s) {
+    s.then([] {
+        objopts->dblclick_mode = 1;
+        units_defs.increment = 0;  // clicks land on their own pixels
+        plat::post_item_hit(addDPtr, tool_line);
+    });
+    s.click(at(120, 90));
+    s.click(at(410, 230));
+    s.key('q');
+    s.then([] {});
+    s.then([] {
+        ASSERT_EQ(number_of_objects, 37);
+        get_info(36);
+        EXPECT_NEAR(rec_f64(info, obj::ref_x), 120 * unit, 1e-9);
+        EXPECT_NEAR(rec_f64(info, line::dy), -140 * unit, 1e-9);
+        EXPECT_EQ(didsomething, 1);
+    });
+}
 
 TEST(FileCommands, CloseBringsAVisibleClipboardWindowToTheFront) {
     Session s;
@@ -262,6 +294,131 @@ TEST(FileCommands, MergeWithBothOptionsGroupsTheObjectsAndTakesThePlotSpecificat
     });
     answers().expect(save_question, no);
     EXPECT_EQ(s.run({plan.string()}), 0);
+}
+
+TEST(FileCommands, OpenOverAChangedDrawingOutOfViewAsksFirst) {
+    const auto plan = drawing("plan.drw", false, 3);
+    Session s;
+    draw_line(s);
+    // Memory runs short while the view is drawn again: the display list is
+    // switched off, and window in, to a rectangle far from the line, leaves
+    // nothing of the drawing on screen.
+    answers().expect("not enough memory");
+    s.then([] {
+        release_list_memory();
+        plat::fail_next_allocations(1);
+        apply_window_in(RubberRect{17.25, 3.5, 9.25, 9.25 * aspectratio});
+    });
+    s.then([] {
+        ASSERT_EQ(listavail(), 0);
+        ASSERT_EQ(there_are_objects(), 0);
+    });
+    file_dialogs().expect_open(plan);
+    answers().expect(save_question, cancel);
+    s.menu(kMyFileMenu, "open");
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 37);
+        EXPECT_EQ(title(), "Untitled");
+        EXPECT_EQ(didsomething, 1);
+        get_info(36);
+        EXPECT_TRUE(is_live_object(info));
+        EXPECT_NEAR(rec_f64(info, line::dx), 290 * unit, 1e-9);
+    });
+    answers().expect(save_question, no);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(answers().done());
+    EXPECT_TRUE(file_dialogs().done());
+}
+
+// After each of these the drawing is what its file holds: New asks nothing.
+TEST(FileCommands, AfterSaveAsOrAnOpenTheDrawingIsUnchanged) {
+    const auto plan = drawing("plan.drw", false, 3);
+    struct Case {
+        const char* what;
+        std::function<void(Session&)> act;
+        const char* title;
+        int objects;
+    };
+    const Case cases[] = {
+        {"save as",
+         [](Session& s) {
+             file_dialogs().expect_save(scratch_dir() / "house");
+             s.menu(kMyFileMenu, "svas");
+         },
+         "house.drw", 37},
+        {"open, not saving the line",
+         [&plan](Session& s) {
+             file_dialogs().expect_open(plan);
+             answers().expect(save_question, no);
+             s.menu(kMyFileMenu, "open");
+         },
+         "plan.drw", 39},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        draw_line(s);
+        c.act(s);
+        s.then([&c] {
+            EXPECT_EQ(title(), c.title);
+            EXPECT_EQ(number_of_objects, c.objects);
+            EXPECT_EQ(didsomething, 0);
+        });
+        s.menu(kMyFileMenu, "new ");
+        s.then([] {
+            EXPECT_EQ(number_of_objects, 36);
+            EXPECT_EQ(title(), "Untitled");
+        });
+        EXPECT_EQ(s.run(), 0);
+        EXPECT_TRUE(answers().done());
+        EXPECT_TRUE(file_dialogs().done());
+    }
+    // The saved file holds the line.
+    const auto b = bytes_of(scratch_dir() / "house.drw");
+    ASSERT_GE(b.size(), 128u);
+    EXPECT_EQ(b[6] << 8 | b[7], 1);
+}
+
+TEST(FileCommands, SavingTheGroupOnlyLeavesTheDrawingUnsaved) {
+    Session s;
+    draw_line(s);
+    file_dialogs().expect_save(scratch_dir() / "part.drw", [](const plat::FileDialogRequest& r) {
+        plat::set_item_value(plat::find_control(r.options, 0, 101), 2);
+    });
+    s.then([] { put_in_group(36, 1); });
+    s.menu(kMyFileMenu, "svas");
+    s.then([] {
+        EXPECT_TRUE(plat::file_exists(FSRef{scratch_dir() / "part.drw"}));
+        EXPECT_EQ(title(), "Untitled");
+        EXPECT_EQ(didsomething, 1);
+        EXPECT_EQ(needtosave, 1);
+    });
+    // New and then Quit both still ask.
+    answers().expect(save_question, cancel);
+    s.menu(kMyFileMenu, "new ");
+    s.then([] { EXPECT_EQ(number_of_objects, 37); });
+    answers().expect(save_question, no);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(answers().done());
+}
+
+TEST(FileCommands, AMergeLeavesTheDrawingChanged) {
+    const auto plan = drawing("plan.drw", false, 2);
+    const auto other = drawing("other.drw", false, 3);
+    Session s;
+    s.then([] { EXPECT_EQ(didsomething, 0); });
+    file_dialogs().expect_open(other);
+    s.menu(kMyFileMenu, "FMrg");
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 36 + 5);
+        EXPECT_EQ(didsomething, 1);
+    });
+    answers().expect(save_question, cancel);
+    s.menu(kMyFileMenu, "new ");
+    s.then([] { EXPECT_EQ(number_of_objects, 36 + 5); });
+    answers().expect(save_question, no);
+    EXPECT_EQ(s.run({plan.string()}), 0);
+    EXPECT_TRUE(answers().done());
 }
 
 TEST(FileCommands, APauseIsLeftOutOfTheDrawingTime) {

@@ -75,6 +75,46 @@ TEST_F(Hostile, HeaderCountsThatLieAreRefused) {
     expect_refused(d.bytes(), false, "not a readable drawing");
 }
 
+TEST_F(Hostile, RecordsPastTheHeaderCountsAndThePaddingAreRefused) {
+    for (bool pc : {false, true}) {
+        // Seven settings records and six slanted lines: 13 records, written padded to 16.
+        DrawingFile d;
+        d.default_settings(3);
+        d.pc = pc;
+        for (int i = 0; i < 6; ++i) d.objects.push_back(line_record(0.5 + i, 2.25 * i, 1.5, -0.75 * i));
+        struct Case {
+            int O;               // the object count in the header
+            long bytes;          // the file's length
+            const char* alert;  // null: it opens
+        };
+        const char* const more = "holds more records than its header counts";
+        for (const Case c : {Case{0, 16 * 128, more}, Case{5, 16 * 128, more}, Case{3, 12 * 128 + 64, more},
+                             Case{6, 16 * 128 + 1, more}, Case{6, 16 * 128, nullptr}, Case{6, 13 * 128, nullptr}}) {
+            SCOPED_TRACE(testing::Message() << (pc ? "PC " : "native ") << c.O << " objects, " << c.bytes
+                                            << " bytes");
+            d.O = c.O;
+            std::vector<std::uint8_t> b = d.bytes();
+            ASSERT_EQ(b.size(), 16u * 128);
+            b.resize(static_cast<std::size_t>(c.bytes), 0);
+            if (c.alert) {
+                expect_refused(b, pc, c.alert);
+                continue;
+            }
+            {
+                std::ofstream f(path("six.drw"), std::ios::binary | std::ios::trunc);
+                f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+            }
+            ASSERT_EQ(open_raw(path("six.drw"), pc), 1);
+            ASSERT_EQ(number_of_objects, 36 + 6);
+            EXPECT_EQ(rec_f64(record(41), obj::ref_x), 5.5);
+            EXPECT_EQ(rec_f64(record(41), obj::ref_y), 11.25);
+            EXPECT_EQ(rec_f64(record(41), line::dy), -3.75);
+            // The refusals that follow compare with this drawing.
+            before_ = snapshot();
+        }
+    }
+}
+
 TEST_F(Hostile, BadObjectsAreLeftOutAndCounted) {
     DrawingFile d;
     d.default_settings(3);
