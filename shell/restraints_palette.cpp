@@ -44,6 +44,17 @@ namespace {
 
 constexpr int pp_restraint_code = 5;
 constexpr int prompt_pick_snap_object = 9;
+constexpr int msg_grid_without_spacing = 81;
+
+// Set while the palette only follows the stored snap mode.
+bool g_following = false;
+
+// Grid snap with a spacing of 0 snaps to nothing: it is not taken.
+bool refuse_grid_snap(int item) {
+    if (item != snap_grid_item || g_following || (grid_data.x_spacing != 0 && grid_data.y_spacing != 0)) return false;
+    pr_miscmsg(msg_grid_without_spacing);
+    return true;
+}
 constexpr int key_esc = 27, key_next = 'N', key_quit = 'Q';
 
 ToolIcon g_icons[last_restraint + 1];
@@ -151,6 +162,10 @@ void restraint_singleclick(int item) {
         redraw_palette();
         return;
     }
+    if (refuse_grid_snap(item)) {
+        redraw_palette();
+        return;
+    }
     char message[256] = {};
     RetrieveCStringMessage(message);
     snapnum = static_cast<std::int16_t>(item);
@@ -235,7 +250,9 @@ void markrestraints() {
     int code = misc_defs.snap_mode;
     if (code == snap_object && snap_eqn) code = 5;
     const int item = item_of_code(code);
+    g_following = true;
     if (item != 0) restraint_singleclick(item);
+    g_following = false;
 }
 
 void ch_snap(int n) {
