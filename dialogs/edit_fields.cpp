@@ -1,5 +1,6 @@
 #include "dialogs/edit_fields.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstring>
 #include <fstream>
@@ -39,13 +40,19 @@ void refuse_range(ControlRef field, double min, double max, int kind) {
     plat::select_item_text(field, 0, 32767);
 }
 
-// Digits with at most a sign before them: a number, however large.
-bool integer_shape(const std::string& text) {
+// Digits with at most a sign before them: a number, however large, that
+// lies outside [min, max].
+bool integer_outside(const std::string& text, int min, int max) {
+    const bool negative = !text.empty() && text[0] == '-';
     std::size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
     if (i == text.size()) return false;
-    for (; i < text.size(); ++i)
+    long long v = 0;
+    for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9') return false;
-    return true;
+        v = std::min(v * 10 + (text[i] - '0'), 1LL << 40);
+    }
+    if (negative) v = -v;
+    return v < min || v > max;
 }
 
 // Bounds this far out are no bound a person needs to hear of.
@@ -87,7 +94,7 @@ bool integer_of(ControlRef field, std::int16_t* out, int min, int max) {
     std::int16_t v = 0;
     const std::string text = field_text(field);
     if (!str_to_int(text.c_str(), &v)) {
-        if (integer_shape(text))
+        if (integer_outside(text, min, max))
             refuse_range(field, min, max, unit_real);
         else
             refuse(alert_bad_format, field);

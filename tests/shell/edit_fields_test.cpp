@@ -156,6 +156,11 @@ TEST_F(EditFields, ValuesOutOfRangeNameTheRange) {
         std::int16_t out = -7;
         EXPECT_FALSE(check_integer(d, 4, &out, 1, 9999)) << text;
     }
+    // A sign no integer field reads, on a number inside the range, is no range fault.
+    type("-5");
+    answers().expect(bad_number_text);
+    std::int16_t out = -7;
+    EXPECT_FALSE(check_integer(d, 4, &out, -10, 10));
 }
 
 TEST_F(EditFields, OutputCheckRealReadsInPaperUnitsAndRestoresTheUnitsCode) {
