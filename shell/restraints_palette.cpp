@@ -164,6 +164,8 @@ void restraint_singleclick(int item) {
     }
     if (refuse_grid_snap(item)) {
         redraw_palette();
+        if (resnap) setup_loop();
+        resnap = 0;
         return;
     }
     char message[256] = {};
