@@ -44,18 +44,18 @@ namespace {
 
 constexpr int pp_restraint_code = 5;
 constexpr int prompt_pick_snap_object = 9;
+constexpr int key_esc = 27, key_next = 'N', key_quit = 'Q';
 constexpr int msg_grid_without_spacing = 81;
 
 // Set while the palette only follows the stored snap mode.
 bool g_following = false;
 
-// Grid snap with a spacing of 0 snaps to nothing: it is not taken.
+// A grid of spacing 0 has no points to snap to: grid snap is not taken.
 bool refuse_grid_snap(int item) {
     if (item != snap_grid_item || g_following || (grid_data.x_spacing != 0 && grid_data.y_spacing != 0)) return false;
     pr_miscmsg(msg_grid_without_spacing);
     return true;
 }
-constexpr int key_esc = 27, key_next = 'N', key_quit = 'Q';
 
 ToolIcon g_icons[last_restraint + 1];
 bool g_icons_loaded = false;
