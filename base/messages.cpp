@@ -165,6 +165,14 @@ int pr_alert(int n, int alert) {
     return run_alert(plat::AlertKind::caution, local_roman(tbl_alerts, n));
 }
 
+int pr_insert_alert(int n, const char* s0, const char* s1) {
+    char text[3 * max_c_string];
+    GetMyLocalCString(text, tbl_alerts, n);
+    replace_first(text, "^0", s0 ? s0 : "", sizeof text);
+    replace_first(text, "^1", s1 ? s1 : "", sizeof text);
+    return run_alert(plat::AlertKind::caution, text);
+}
+
 void show_insert_error(int n, int fatal, const char* s0, const char* s1, const char* s2,
                        const char* s3) {
     // Room for the entry and four inserted values.

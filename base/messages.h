@@ -63,6 +63,8 @@ void pr_hatmsg(int n);
 
 // Entry n of table 405 in a modal alert; the item pressed.
 int pr_alert(int n, int alert);
+// The same with ^0 and ^1 filled from s0 and s1 (Mac Roman).
+int pr_insert_alert(int n, const char* s0, const char* s1);
 // Entry n of table 406 with ^0-^3 filled from s0-s3 (Mac Roman); ends the
 // program after the alert when fatal is non-zero.
 void show_insert_error(int n, int fatal, const char* s0, const char* s1, const char* s2,

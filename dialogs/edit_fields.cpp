@@ -1,5 +1,6 @@
 #include "dialogs/edit_fields.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,45 @@ void refuse(int alert, ControlRef field) {
     plat::select_item_text(field, 0, 32767);
 }
 
+void refuse_range(ControlRef field, double min, double max, int kind) {
+    range_alert(min, max, kind, false);
+    plat::select_item_text(field, 0, 32767);
+}
+
+// Digits with at most a sign before them: a number, however large, that
+// lies outside [min, max].
+bool integer_outside(const std::string& text, int min, int max) {
+    const bool negative = !text.empty() && text[0] == '-';
+    std::size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    if (i == text.size()) return false;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = std::min(v * 10 + (text[i] - '0'), 1LL << 40);
+    }
+    if (negative) v = -v;
+    return v < min || v > max;
+}
+
+// Bounds this far out are no bound a person needs to hear of.
+constexpr double unbounded = 1e100;
+// A lower bound this close above 0 stands for "more than 0".
+constexpr double near_zero = 1e-9;
+
+// A bound as the program writes numbers, without the zeros that only
+// fill the decimal places.
+std::string bound_text(double v, int kind) {
+    char text[number_text_size];
+    real_to_string(v, text, kind == unit_length ? 1 : 0);
+    std::string s = text;
+    const auto dot = s.find('.');
+    if (dot != std::string::npos && s.find_first_not_of("-0123456789.") == std::string::npos) {
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+
 bool real_of(ControlRef field, double* out, double min, double max, int kind) {
     if (!field) return false;
     double v = 0;
@@ -42,7 +82,7 @@ bool real_of(ControlRef field, double* out, double min, double max, int kind) {
         return false;
     }
     if (!check_rrange(v, min, max)) {
-        refuse(alert_out_of_range, field);
+        refuse_range(field, min, max, kind);
         return false;
     }
     *out = v;
@@ -52,12 +92,16 @@ bool real_of(ControlRef field, double* out, double min, double max, int kind) {
 bool integer_of(ControlRef field, std::int16_t* out, int min, int max) {
     if (!field) return false;
     std::int16_t v = 0;
-    if (!str_to_int(field_text(field).c_str(), &v)) {
-        refuse(alert_bad_format, field);
+    const std::string text = field_text(field);
+    if (!str_to_int(text.c_str(), &v)) {
+        if (integer_outside(text, min, max))
+            refuse_range(field, min, max, unit_real);
+        else
+            refuse(alert_bad_format, field);
         return false;
     }
     if (!check_irange(v, min, max)) {
-        refuse(alert_out_of_range, field);
+        refuse_range(field, min, max, unit_real);
         return false;
     }
     *out = v;
@@ -139,6 +183,22 @@ bool lets_through(const char* filter, std::uint8_t ch) {
 }
 
 }  // namespace
+
+void range_alert(double min, double max, int kind, bool above_min) {
+    if (min > 0 && min <= near_zero) {
+        min = 0;
+        above_min = true;
+    }
+    const bool low = min > -unbounded, high = max < unbounded;
+    int entry = alert_out_of_range;
+    if (low && high)
+        entry = above_min ? alert_range_above_at_most : alert_range_between;
+    else if (low)
+        entry = above_min ? alert_range_above : alert_range_at_least;
+    else if (high)
+        entry = alert_range_at_most;
+    pr_insert_alert(entry, bound_text(low ? min : max, kind).c_str(), bound_text(max, kind).c_str());
+}
 
 bool check_real(DialogPtr dialog, int item, double* out, double min, double max, int kind) {
     return dialog && real_of(plat::dialog_item(dialog, item), out, min, max, kind);

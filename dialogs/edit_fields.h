@@ -1,6 +1,6 @@
 // Typed values of dialog fields: parsed by kind (0 plain real, 1 length,
-// 2 angle), checked against a range, reported with alert 33 (out of range)
-// or 34 (not a number) and the text selected for retyping; the controls of
+// 2 angle), checked against a range, reported with an alert that names the
+// range (a number too large to read is out of range too) or 34 (not a number) and the text selected for retyping; the controls of
 // nib windows found by id and read without alerts; and the key filters that
 // keep characters out of a number field.
 #pragma once
@@ -10,6 +10,12 @@
 #include "dialogs/dialog_helpers.h"
 
 namespace drav {
+
+// Alerts 81-85: the value must lie in [min, max], or above min when
+// `above_min`; bounds beyond 1e100 are left unsaid. Kind as for check_real.
+constexpr int alert_range_between = 81, alert_range_at_least = 82, alert_range_above = 83,
+              alert_range_at_most = 84, alert_range_above_at_most = 85;
+void range_alert(double min, double max, int kind, bool above_min);
 
 // Old-style dialog fields: 1 and *out set, or an alert, the text selected,
 // 0 and *out untouched.

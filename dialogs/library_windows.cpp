@@ -67,6 +67,12 @@ bool LibNewEventHandlerProc(DialogPtr w, std::uint32_t command) {
         if (ChooseLibFolder()) plat::set_item_text(control0(w, txt_folder), g_folder_text);
         return false;
     }
+    // A library needs a folder: OK without one asks for it, and a person who
+    // declines stays in the window.
+    if (command == cmd_ok && !plat::is_folder(libFolderFSRef)) {
+        if (!ChooseLibFolder()) return false;
+        plat::set_item_text(control0(w, txt_folder), g_folder_text);
+    }
     return finish_on_ok_cancel(w, command, HarvestLibNewValues, &libOK);
 }
 

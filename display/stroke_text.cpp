@@ -120,6 +120,20 @@ void openfontlist(const char* name, std::int16_t volume, std::int32_t folder) {
     eng_openfontlist(name, volume, folder);
 }
 
+std::int16_t missing_font_file(std::int16_t font, char* name) {
+    copy_name(name, "");
+    std::int16_t hardware = 0;
+    char file[stk_name_size] = {};
+    loadfont(font, 0, &hardware, file);
+    if (usenofont) {
+        copy_name(name, font_list_file);
+        return 1;
+    }
+    if (stkvalid || hardware || !file[0]) return 0;
+    copy_name(name, file);
+    return 1;
+}
+
 // ---- The engine ----
 
 std::int16_t eng_stk_xsize() { return stk_cell_width; }

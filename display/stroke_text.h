@@ -43,6 +43,11 @@ void getstk(double* dx, double* dy, std::int16_t* penup);
 // 1 when it was not found.
 std::int16_t loadfont(std::int16_t font, std::int16_t plot, std::int16_t* hardware, char* name);
 void closestk();
+// 1 and the file's name (stk_name_size bytes) when font cannot be drawn
+// because a file it needs is missing or damaged: the font list, or the font's
+// own stroke file. 0 for a usable font, a device font or an unlisted number.
+// The font becomes the loaded one for the screen.
+std::int16_t missing_font_file(std::int16_t font, char* name);
 // Both file names of a font number (stk_name_size bytes each); 0 when not listed.
 std::int16_t getfontnames(std::int16_t font, char* screenname, char* plotname);
 void openfontlist(const char* name, std::int16_t volume, std::int32_t folder);

@@ -52,10 +52,12 @@ namespace {
 
 constexpr int err_open_drawing = 119;
 constexpr int err_damaged_drawing = 145;
+constexpr int err_not_a_drawing = 181;
 constexpr int alert_bad_version = 63;
 constexpr int str_room = 3;  // 410/3, then 410/4, 410/5 or 410/6
 constexpr int str_unconverted = 7;
 constexpr int str_skipped = 8;
+constexpr int str_undefined_symbols = 9;
 constexpr int why_short_header = 10, why_counts = 11, why_short_file = 12, why_settings = 13, why_units = 14,
               why_uncounted = 15;
 
@@ -91,6 +93,8 @@ void damaged(int why) {
     show_insert_error(err_damaged_drawing, 0, g_file.name.c_str(), reason, "", "");
 }
 
+void not_a_drawing() { show_insert_error(err_not_a_drawing, 0, g_file.name.c_str(), "", "", ""); }
+
 void size_error(int n, long value) {
     char head[256], tail[256], text[600];
     GetMyLocalCString(head, tbl_names, str_room);
@@ -124,14 +128,15 @@ int check_version() {
     ObjectRec head;
     if (plat::get_eof(g_file.fork, &eof) != plat::noErr || eof < 128 || read_record(0, head) != conv_read ||
         rec_kind(head) != rk_header) {
-        // A header that is not there says nothing about the version.
+        // Without a header and a version this was never a drawing; with a
+        // version it is one cut short.
         if (eof >= 4) {
             std::uint8_t b[4] = {};
             std::int64_t got = 0;
             plat::read_at(g_file.fork, 0, b, 4, &got);
             const int v = dosfile ? (b[2] | b[3] << 8) : (b[2] << 8 | b[3]);
             if (got == 4 && !is_version(static_cast<std::int16_t>(v))) {
-                pr_alert(alert_bad_version, alert_standard);
+                not_a_drawing();
                 return 0;
             }
         }
@@ -140,7 +145,11 @@ int check_version() {
     }
     g_file.version = rec_i16(head, hdr::version);
     if (!is_version(g_file.version)) {
-        pr_alert(alert_bad_version, alert_standard);
+        // Drawings of every version are whole records.
+        if (eof % 128 != 0)
+            not_a_drawing();
+        else
+            pr_alert(alert_bad_version, alert_standard);
         return 0;
     }
     convert52 = g_file.version == 52;
@@ -366,11 +375,7 @@ void xferobjects(int group, int rescale) {
     number_of_objects = static_cast<std::int16_t>(g_first + out.size());
     write_sav_rec();
     nomore_info();
-    if (last_read.bad_symbols) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%d bad symbols", last_read.bad_symbols);
-        ShowCAlert(text);
-    }
+    if (last_read.bad_symbols) count_alert(str_undefined_symbols, last_read.bad_symbols);
 }
 
 void convert52drawing() {

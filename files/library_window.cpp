@@ -67,7 +67,8 @@ bool draw_catalog(plat::Port& off, const plat::Rect& world) {
     return true;
 }
 
-// Every cell framed and numbered up to the library's slot count.
+// Every cell framed and numbered up to the library's slot count; numbers too
+// wide for a cell are written smaller rather than cut.
 void draw_numbered_grid(plat::Port& off, std::int16_t nslots) {
     const int width = symbhnum * symbwidth, height = symbvnum * symbwidth;
     for (int r = 0; r <= symbvnum; ++r) {
@@ -82,7 +83,7 @@ void draw_numbered_grid(plat::Port& off, std::int16_t nslots) {
         for (int c = 0; c < symbhnum; ++c) {
             const int n = r * symbhnum + c + 1;
             if (n > nslots) continue;
-            draw_text_line(&off, cell_rect(r * symbwidth + 2, c * symbwidth + 2, (r + 1) * symbwidth - 1, (c + 1) * symbwidth - 1),
+            draw_text_fitted(&off, cell_rect(r * symbwidth + 2, c * symbwidth + 2, (r + 1) * symbwidth - 1, (c + 1) * symbwidth - 1),
                            std::to_string(n));
         }
 }

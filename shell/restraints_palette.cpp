@@ -46,6 +46,17 @@ namespace {
 constexpr int pp_restraint_code = 5;
 constexpr int prompt_pick_snap_object = 9;
 constexpr int key_esc = 27, key_next = 'N', key_quit = 'Q';
+constexpr int msg_grid_without_spacing = 81;
+
+// Set while the palette only follows the stored snap mode.
+bool g_following = false;
+
+// A grid of spacing 0 has no points to snap to: grid snap is not taken.
+bool refuse_grid_snap(int item) {
+    if (item != snap_grid_item || g_following || (grid_data.x_spacing != 0 && grid_data.y_spacing != 0)) return false;
+    pr_miscmsg(msg_grid_without_spacing);
+    return true;
+}
 
 ToolIcon g_icons[last_restraint + 1];
 bool g_icons_loaded = false;
@@ -157,6 +168,12 @@ void restraint_singleclick(int item) {
         redraw_palette();
         return;
     }
+    if (refuse_grid_snap(item)) {
+        redraw_palette();
+        if (resnap) setup_loop();
+        resnap = 0;
+        return;
+    }
     char message[256] = {};
     RetrieveCStringMessage(message);
     bool click_again = false;
@@ -250,7 +267,9 @@ void markrestraints() {
     int code = misc_defs.snap_mode;
     if (code == snap_object && snap_eqn) code = 5;
     const int item = item_of_code(code);
+    g_following = true;
     if (item != 0) restraint_singleclick(item);
+    g_following = false;
 }
 
 void ch_snap(int n) {

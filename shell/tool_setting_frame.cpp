@@ -94,7 +94,10 @@ bool SettingsDialog::check(int item) {
     case FieldKind::paper: ok = output_check_real(d_, item, &v, f->min, f->max, unit_length); break;
     }
     if (ok && f->positive && !(v > 0)) {
-        pr_alert(alert_out_of_range, alert_standard);
+        const int unit = f->kind == FieldKind::integer || f->kind == FieldKind::plain || f->kind == FieldKind::angle
+                             ? unit_real
+                             : unit_length;
+        range_alert(0, f->max, unit, true);
         select_text(d_, item);
         ok = false;
     }

@@ -10,6 +10,7 @@
 #include "display/drag_image.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
+#include "display/stroke_text.h"
 #include "store/geometry.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -28,6 +29,17 @@ constexpr int prompt_place = 39;
 TextDialog g_dialog = nullptr;
 // 'U' while placing: the dialog opens again with the same text.
 std::uint16_t erased = 0;
+
+constexpr int err_font_missing = 182;
+// Said once a session: the text is placed all the same.
+bool g_font_missing_told = false;
+
+void tell_missing_font() {
+    char name[stk_name_size];
+    if (g_font_missing_told || !missing_font_file(static_cast<std::int16_t>(props_defs.font & 0xFF), name)) return;
+    g_font_missing_told = true;
+    show_insert_error(err_font_missing, 0, name, "", "", "");
+}
 
 // The properties the text in hand takes: level, width, colour, solid
 // style, font and both sizes.
@@ -73,6 +85,7 @@ void add_text(ObjOptsRec& opts) {
             addnum = tool_select_code;
         } else {
             std::snprintf(textline, textline_size, "%s", text);
+            tell_missing_font();
         }
         if (!aborted && !quit) {
             clipped = 1;

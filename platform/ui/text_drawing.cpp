@@ -1,6 +1,7 @@
 #include "platform/ui/text_drawing.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -8,10 +9,12 @@
 namespace plat {
 
 namespace {
-QColor colour_of(const RGBColor& c) { return QColor::fromRgba64(c.red, c.green, c.blue); }
-}  // namespace
 
-void draw_text_line(Port* port, const Rect& box, const std::string& utf8) {
+constexpr int least_fitted_size = 6;
+
+QColor colour_of(const RGBColor& c) { return QColor::fromRgba64(c.red, c.green, c.blue); }
+
+void draw_text(Port* port, const Rect& box, const std::string& utf8, bool fit) {
     if (!port || port->width() == 0 || port->height() == 0) return;
     port->erase_rect(box);
     const Point o = port->origin();
@@ -25,12 +28,22 @@ void draw_text_line(Port* port, const Rect& box, const std::string& utf8) {
         painter.setClipRect(QRect(l, t, r - l, b - t));
         painter.setPen(colour_of(port->fore_color()));
         QFont font = painter.font();
-        font.setPixelSize(std::clamp((b - t) * 2 / 3, 8, 13));
+        int size = std::clamp((b - t) * 2 / 3, 8, 13);
+        font.setPixelSize(size);
+        const QString text = QString::fromStdString(utf8);
+        // A column of space stays free at the right, as between words.
+        while (fit && size > least_fitted_size && QFontMetrics(font).horizontalAdvance(text) > r - l - 4)
+            font.setPixelSize(--size);
         painter.setFont(font);
-        painter.drawText(QRect(l + 3, t, r - l - 3, b - t), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(utf8));
+        painter.drawText(QRect(l + 3, t, r - l - 3, b - t), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     port->mark_changed(l, t, r, b);
 }
+
+}  // namespace
+
+void draw_text_line(Port* port, const Rect& box, const std::string& utf8) { draw_text(port, box, utf8, false); }
+
+void draw_text_fitted(Port* port, const Rect& box, const std::string& utf8) { draw_text(port, box, utf8, true); }
 
 }  // namespace plat

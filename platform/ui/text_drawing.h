@@ -11,5 +11,8 @@ namespace plat {
 // Erases `box` (local pixels) to the port's back colour and draws the text
 // in its fore colour, left-aligned and centred vertically, clipped to the box.
 void draw_text_line(Port* port, const Rect& box, const std::string& utf8);
+// The same in a smaller font where the text would not fit the box's width
+// (down to a least size, below which it is cut as draw_text_line cuts it).
+void draw_text_fitted(Port* port, const Rect& box, const std::string& utf8);
 
 }  // namespace plat

@@ -51,6 +51,7 @@ NewLibrary run_new(const char* name, const char* count, const char* rows, const 
 class LibraryWindows : public SettingsWindows {};
 
 TEST_F(LibraryWindows, TheNewLibrarysNumbersAreClampedToWhatALibraryHolds) {
+    libFolderFSRef = FSRef{scratch_dir()};
     struct Case {
         const char *count, *rows, *cols;
         int want_count, want_rows, want_cols;
@@ -71,9 +72,49 @@ TEST_F(LibraryWindows, TheNewLibrarysNumbersAreClampedToWhatALibraryHolds) {
     EXPECT_STREQ(empty.name, "");
 }
 
+TEST_F(LibraryWindows, OkWithoutAFolderAsksForOne) {
+    const fs::path gone = scratch_dir() / "gone";
+    const fs::path kept = scratch_dir() / "Symbols 2";
+    fs::create_directories(kept);
+    struct Case {
+        const char* what;
+        bool chosen_before;  // a folder chosen earlier, deleted since
+        bool answer;         // the folder dialog is answered, not cancelled
+    } cases[] = {{"none yet", false, true}, {"deleted since", true, true}, {"declined", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        libFolderFSRef = FSRef{};
+        if (c.chosen_before) {
+            fs::create_directories(gone);
+            libFolderFSRef = FSRef{gone};
+            fs::remove(gone);
+        }
+        const auto title = [](const plat::FileDialogRequest& r) {
+            EXPECT_TRUE(r.choose_folder);
+            EXPECT_EQ(r.title, "Choose the Folder of the New Library");
+        };
+        if (c.answer)
+            file_dialogs().expect_open(kept, title);
+        else
+            file_dialogs().expect_cancel(false, title);
+        Session s;
+        s.then([] { plat::set_item_text(front_control(3), "Doors"); });
+        s.press("ok  ");
+        // Declined, the window stays for the person to choose again or cancel.
+        if (!c.answer) s.then([] { EXPECT_EQ(plat::item_text(front_control(3)), "Doors"); }).press("not!");
+        s.ends();
+        NewLibrary n;
+        s.drive([&] { n.result = LibraryNewWindow(&n.folder, n.name, &n.count, &n.rows, &n.cols); });
+        EXPECT_TRUE(file_dialogs().done());
+        EXPECT_EQ(n.result, c.answer ? 1 : 0);
+        if (c.answer) {
+            EXPECT_EQ(n.folder.path, kept);
+            EXPECT_STREQ(n.name, "Doors");
+        }
+    }
+}
+
 TEST_F(LibraryWindows, TheFolderIsTheOneChosenLastAndCancelGivesNothing) {
-    const NewLibrary none = run_new("A", "60", "2", "3", "ok  ");
-    EXPECT_FALSE(none.folder.valid());  // no folder chosen yet in this run
     const NewLibrary chosen = run_new("B", "60", "2", "3", "ok  ", true);
     EXPECT_EQ(chosen.folder.path, scratch_dir());
     const NewLibrary again = run_new("C", "60", "2", "3", "ok  ");
@@ -234,9 +275,14 @@ TEST_F(LibraryWindows, ANewLibraryNeedsAFolderAndAName) {
             s.then([] { file_dialogs().expect_open(scratch_dir()); });
             s.press("fold");
         }
-        s.press("ok  ").ends();
-        answers().expect("could not be opened");
+        // Without a folder, OK asks for one; declined, the window stays until cancelled.
+        if (!c.folder) s.then([] { file_dialogs().expect_cancel(false); });
+        s.press("ok  ");
+        if (!c.folder) s.press("not!");
+        s.ends();
+        if (c.folder) answers().expect("could not be opened");
         s.drive([] { library(1); });
+        EXPECT_TRUE(file_dialogs().done()) << c.name;
         EXPECT_TRUE(answers().done()) << c.name;
         EXPECT_STREQ(current_lib.name, "Kept") << c.name;
         EXPECT_EQ(current_lib.ref.path, kept.path) << c.name;

@@ -260,10 +260,14 @@ TEST_F(Reader, ReferencesToMissingSymbolsAreCountedAndNeverUsed) {
     DrawingFile d;
     d.default_settings(3);
     d.objects.push_back(symbol_ref(5, 1, 1));  // no control record 5
-    answers().expect("1 bad symbols");
+    d.objects.push_back(line_record(2.5, -1.25, 3, 1));
+    d.objects.push_back(symbol_ref(7, -4, 2));
+    d.objects.push_back(symbol_ref(5, 6, 0.5));
+    answers().expect("have no symbol definition in the file: 3. They were kept");
     ASSERT_EQ(open(d), 1);
-    EXPECT_EQ(rec_i16(record(36), sym::ctrl), -1);
-    EXPECT_EQ(last_read.bad_symbols, 1);
+    ASSERT_EQ(number_of_objects, 40);
+    for (int n : {36, 38, 39}) EXPECT_EQ(rec_i16(record(n), sym::ctrl), -1) << n;
+    EXPECT_EQ(last_read.bad_symbols, 3);
 }
 
 }  // namespace

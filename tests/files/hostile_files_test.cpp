@@ -187,7 +187,7 @@ TEST_F(Hostile, PcRecordsThatDoNotConvertAreCounted) {
 TEST_F(Hostile, ControlRecordsWhosePiecesLieOutsideAreNotUsed) {
     DrawingFile d = every_kind_drawing();
     set_rec_i16(d.ctrls[0], sctl::piece_count, 40);  // runs past the end of the file
-    answers().expect("1 bad symbols");
+    answers().expect("have no symbol definition in the file: 1.");
     ASSERT_EQ(open(d), 1);
     EXPECT_EQ(rec_i16(record(number_of_objects - 1), sym::ctrl), -1);
     EXPECT_EQ(rec_i16(worklib(0), hdr::lib_lastctrl), 4);  // nothing copied
@@ -209,6 +209,34 @@ TEST_F(Hostile, DamagedSymbolPiecesAreEmptied) {
     EXPECT_EQ(rec_kind(worklib(first + 1)), rk_empty);
     EXPECT_EQ(rec_kind(worklib(first + 2)), rk_empty);
     EXPECT_EQ(rec_i16(record(36), sym::ctrl), 4);
+}
+
+TEST_F(Hostile, FilesThatAreNoDrawingAreNamedSo) {
+    const std::string words = "Shopping list:\n  3 lemons\n  a loaf of rye bread\n  coffee, ground fine\n";
+    std::vector<std::uint8_t> text(words.begin(), words.end());
+    // The head of a PNG picture, then its first chunk.
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                     0, 0, 1, 0x2C, 0, 0, 0, 0xC8, 8, 6, 0, 0, 0, 0x7D, 0x5B, 0x31, 0x9E};
+    png.resize(1500, 0x5A);
+    // A drawing's header kind with a version no drawing has, in a file of no whole record count.
+    DrawingFile d = every_kind_drawing();
+    d.version = 0x4142;
+    std::vector<std::uint8_t> odd = d.bytes();
+    odd.resize(odd.size() - 37);
+    const struct {
+        const char* what;
+        const std::vector<std::uint8_t>* bytes;
+        bool pc;
+    } cases[] = {{"text", &text, false}, {"text as PC", &text, true}, {"png", &png, false},
+                 {"png as PC", &png, true}, {"odd size", &odd, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_refused(*c.bytes, c.pc, "\"bad.drw\" is not a Dravelin drawing");
+    }
+    // A drawing of another version still says so.
+    d = every_kind_drawing();
+    d.version = 0x4142;
+    expect_refused(d.bytes(), false, "version");
 }
 
 TEST_F(Hostile, TheFormatRuleReadsMislabelledFilesNatively) {

@@ -8,6 +8,7 @@
 
 #include "dialogs/edit_fields.h"
 #include "platform/ui/dialogs.h"
+#include "store/number_text.h"
 #include "store/parse.h"
 #include "store/settings.h"
 #include "tests/support/harness.h"
@@ -96,8 +97,8 @@ TEST_F(EditFields, CheckIntegerTakesDigitsOnlyAndTheExactRange) {
     const Case cases[] = {
         {"42", true, 42, nullptr},   {"1", true, 1, nullptr},     {"9999", true, 9999, nullptr},
         {"0", false, 0, out_of_range_text},     {"10000", false, 0, out_of_range_text},
-        {"-5", false, 0, bad_number_text},      // no sign is part of an integer
-        {"40000", false, 0, bad_number_text},   // above 32767: no integer
+        {"-5", false, 0, out_of_range_text},    // a number, though no integer field takes a sign
+        {"40000", false, 0, out_of_range_text}, // above 32767: a number out of range
         {"12a", false, 0, bad_number_text},
     };
     for (const Case& c : cases) {
@@ -107,6 +108,59 @@ TEST_F(EditFields, CheckIntegerTakesDigitsOnlyAndTheExactRange) {
         EXPECT_EQ(check_integer(d, 4, &out, 1, 9999), c.ok) << c.text;
         EXPECT_EQ(out, c.ok ? c.stored : -7) << c.text;
     }
+}
+
+TEST_F(EditFields, ValuesOutOfRangeNameTheRange) {
+    // Well-formed numbers, however far out, are out of range, never mistyped.
+    struct Case {
+        bool integer;
+        const char* text;
+        double min, max;
+        int kind;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {true, "300", 2, 255, unit_real, "it must lie between 2 and 255."},
+        {true, "1", 2, 255, unit_real, "it must lie between 2 and 255."},
+        {true, "-5", 1, 9999, unit_real, "it must lie between 1 and 9999."},
+        {true, "+40000", 1, 32767, unit_real, "it must lie between 1 and 32767."},
+        {true, "99999999999999999999", 3, 180, unit_real, "it must lie between 3 and 180."},
+        {false, "-0.25", 0, 1e200, unit_length, "it must be 0 or more."},
+        {false, "-3", 1e-10, 1e200, unit_length, "it must be more than 0."},
+        {false, "90", 5, 85, unit_angle, "it must lie between 5 and 85."},
+        {false, "-12.5", 2.5, 7.75, unit_real, "it must lie between 2.5 and 7.75."},
+        {false, "20", -1e200, 12.5, unit_real, "it must be 12.5 or less."},
+    };
+    real_format = 1;
+    dec_prec = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        type(c.text);
+        answers().expect(c.alert);
+        if (c.integer) {
+            std::int16_t out = -7;
+            EXPECT_FALSE(check_integer(d, 4, &out, static_cast<int>(c.min), static_cast<int>(c.max)));
+            EXPECT_EQ(out, -7);
+        } else {
+            double out = -7;
+            EXPECT_FALSE(check_real(d, 4, &out, c.min, c.max, c.kind));
+            EXPECT_EQ(out, -7);
+        }
+        EXPECT_TRUE(answers().done());
+        EXPECT_TRUE(selected_all());
+    }
+    // Signs alone and signs inside digits are still mistyped.
+    for (const char* text : {"-", "+", "1-2", "--3"}) {
+        type(text);
+        answers().expect(bad_number_text);
+        std::int16_t out = -7;
+        EXPECT_FALSE(check_integer(d, 4, &out, 1, 9999)) << text;
+    }
+    // A sign no integer field reads, on a number inside the range, is no range fault.
+    type("-5");
+    answers().expect(bad_number_text);
+    std::int16_t out = -7;
+    EXPECT_FALSE(check_integer(d, 4, &out, -10, 10));
 }
 
 TEST_F(EditFields, OutputCheckRealReadsInPaperUnitsAndRestoresTheUnitsCode) {

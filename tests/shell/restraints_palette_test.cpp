@@ -21,6 +21,7 @@
 #include "shell/dispatch.h"
 #include "shell/event_pump.h"
 #include "shell/loop_helpers.h"
+#include "shell/message_palette.h"
 #include "shell/restraints_palette.h"
 #include "shell/window_commands.h"
 #include "store/files.h"
@@ -65,9 +66,12 @@ Session& settle_steps(Session& s) {
     return s;
 }
 
-// The palette open, single clicks only, increment snap as at start.
+// The palette open, single clicks only, increment snap as at start, and a
+// grid to snap to (a new drawing's has no spacing).
 void open_palette() {
     objopts->dblclick_mode = 1;
+    grid_data.x_spacing = 1.5;
+    grid_data.y_spacing = 2;
     if (!locDPtr) sett_restraints();
     ASSERT_NE(locDPtr, nullptr);
 }
@@ -179,6 +183,44 @@ TEST(RestraintsPalette, PlainSnapChoicesAndObjectSnapWithNothingOnScreen) {
             EXPECT_EQ(misc_defs.snap_mode, st.mode) << st.item;
             EXPECT_EQ(snapnum, st.shown) << st.item;
             EXPECT_TRUE(inverted(st.shown)) << st.item;
+        });
+    }
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(RestraintsPalette, GridSnapWithoutASpacingIsRefusedOnTheMessageLine) {
+    Session s;
+    s.then(open_palette);
+    const struct {
+        double x_spacing, y_spacing;
+        int before_item;  // the snap chosen first
+        int before_mode;
+        bool refused;
+    } cases[] = {{0, 2.5, snap_increment_item, 1, true},
+                 {1.75, 0, snap_fraction_item, 0, true},
+                 {0, 0, snap_increment_item, 1, true},
+                 {1.75, 2.5, snap_fraction_item, 2, false}};
+    for (const auto& c : cases) {
+        s.then([c] { grid_data.x_spacing = grid_data.y_spacing = 3; });
+        click_item(s, c.before_item);
+        s.then([c] {
+            grid_data.x_spacing = c.x_spacing;
+            grid_data.y_spacing = c.y_spacing;
+            DisplayCStringMessage("");
+        });
+        click_item(s, snap_grid_item);
+        s.then([c] {
+            SCOPED_TRACE(testing::Message() << c.x_spacing << " x " << c.y_spacing);
+            const int shown = c.refused ? c.before_item : snap_grid_item;
+            EXPECT_EQ(misc_defs.snap_mode, c.refused ? c.before_mode : 2);
+            EXPECT_EQ(snapnum, shown);
+            EXPECT_TRUE(inverted(shown));
+            EXPECT_EQ(inverted(snap_grid_item), !c.refused);
+            char text[256];
+            RetrieveCStringMessage(text);
+            EXPECT_EQ(std::string(text).rfind("The grid has no spacing, so grid snap was not chosen.", 0) == 0,
+                      c.refused)
+                << text;
         });
     }
     EXPECT_EQ(s.run(), 0);

@@ -84,14 +84,14 @@ TEST_F(ToolSettingDialogs, MultiLineCountIsTwoTo255AndOkStoresOnlyItsFields) {
     });
     s.type(24, "1").hit(1);
     s.then([] { EXPECT_TRUE(focused(24)); });
-    s.type(24, "256").hit(1).type(24, "255");
+    s.type(24, "300").hit(1).type(24, "255");
     s.hit(4).hit(5).hit(6);
     click_square(s, 7, 11);  // pivot: the left face
     click_square(s, 7, 16);  // end lines: both
     click_square(s, 7, 18);  // handle: centre
     s.type(22, "0.5").hit(1).ends();
-    answers().expect(out_of_range);
-    answers().expect(out_of_range);
+    answers().expect("it must lie between 2 and 255.");
+    answers().expect("it must lie between 2 and 255.");
     int result = -1;
     EXPECT_EQ(changes(s, mlinsetup, &result),
               (Names{"objopts.mline_opt1", "objopts.mline_opt2", "objopts.mline_opt3", "objopts.mline_opt4",
@@ -358,7 +358,7 @@ TEST_F(ToolSettingDialogs, ScaleFactorsMustBeAboveZeroAndTheMethodShowsItsItems)
         EXPECT_FALSE(visible(13));
     });
     s.type(10, "0.5").hit(1).ends();
-    answers().expect(out_of_range);
+    answers().expect("it must be more than 0.");
     int result = -1;
     EXPECT_EQ(changes(s, [] { return sclsetup(0); }, &result),
               (Names{"objopts.scale_opt1", "objopts.scale_opt3", "objopts.scale_value1", "objopts.scale_value2"}));

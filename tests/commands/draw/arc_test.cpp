@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "display/screen.h"
+#include "dialogs/edit_fields.h"
 #include "platform/ui/dialogs.h"
 #include "store/geometry.h"
 #include "store/number_text.h"
@@ -214,4 +216,59 @@ TEST(ArcCommand, CancelInTheRadiusDialogDropsTheArcInHand) {
     key(s, 27);
     ended(s);
     EXPECT_EQ(s.run(), 0);
+}
+
+// Each label of the direction pop-up names the way the arcs then run: a
+// centre-first arc from east to north runs through the north-east quarter
+// counter-clockwise, through the other three quarters clockwise.
+TEST(ArcCommand, EachDirectionLabelNamesTheWayTheArcsRun) {
+    for (const char* label : {"Counter-clockwise", "Clockwise"}) {
+        SCOPED_TRACE(label);
+        Session s;
+        s.then([] {
+            objopts->dblclick_mode = 1;  // an option-click opens the tool's settings
+            objopts->arc_opt1 = 2;
+            units_defs.increment = 0;
+            n0 = number_of_objects;
+            plat::EventRecord e;
+            e.what = plat::mouseDown;
+            e.dialog = addDPtr;
+            e.item = tool_arc;
+            e.modifiers = plat::optionKey;
+            test::post(e);
+        });
+        s.then([label] {
+            ControlRef popup = GrabCRef(plat::front_dialog(), 0, 4);
+            ASSERT_NE(popup, nullptr);
+            int entry = 0;
+            for (int i = 1; i <= plat::entry_count(popup); ++i)
+                if (plat::entry_text(popup, i) == label) entry = i;
+            ASSERT_NE(entry, 0);
+            plat::post_choice(popup, entry);
+        });
+        s.press("ok  ");
+        // Centre, start 130 pixels east, end straight north.
+        s.click(at(310, 390)).click(at(440, 390)).click(at(310, 200));
+        count_is(s, 1);
+        s.then([label] {
+            const plat::Port& port = *drawCWindow;
+            const std::uint32_t paper = port.pixel(310, 390);
+            // Ink within 2 pixels of the point at `degrees` on the circle.
+            auto inked = [&](double degrees) {
+                const double a = degrees * pi / 180;
+                const int h = 310 + static_cast<int>(std::lround(130 * std::cos(a)));
+                const int v = 390 - static_cast<int>(std::lround(130 * std::sin(a)));
+                for (int y = v - 2; y <= v + 2; ++y)
+                    for (int x = h - 2; x <= h + 2; ++x)
+                        if (port.pixel(x, y) != paper) return true;
+                return false;
+            };
+            const bool counter = std::string(label) == "Counter-clockwise";
+            EXPECT_EQ(inked(30), counter);
+            EXPECT_EQ(inked(60), counter);
+            for (double d : {150.0, 200.0, 270.0, 330.0}) EXPECT_EQ(inked(d), !counter) << d;
+        });
+        quit_command(s);
+        run_unsaved(s);
+    }
 }

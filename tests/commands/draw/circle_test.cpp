@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "dialogs/edit_fields.h"
+#include "platform/ui/dialogs.h"
 #include "store/geometry.h"
 #include "store/settings.h"
 #include "tests/commands/draw/shape_steps.h"
@@ -156,4 +160,53 @@ TEST(CircleCommand, EscLeavesTheDrawingExactlyAsBefore) {
     s.click(at(200, 500));  // a centre, the circle in hand follows
     esc_takes_back(s, 2, before);
     run_unsaved(s);
+}
+
+// Each method's label names what its first click gives: a label that starts
+// with "Centre" puts the centre there, any other puts a point of the circle
+// there.
+TEST(CircleCommand, EachMethodsLabelNamesItsFirstClick) {
+    for (int entry = 1; entry <= 4; ++entry) {
+        SCOPED_TRACE(entry);
+        auto label = std::make_shared<std::string>();
+        Session s;
+        s.then([] {
+            objopts->dblclick_mode = 1;  // an option-click opens the tool's settings
+            objopts->lock_mode = 0;
+            objopts->circle_value1 = 1.25 * u100;
+            objopts->circle_value2 = 3.5 * u100;
+            units_defs.increment = 0;
+            n0 = number_of_objects;
+            plat::EventRecord e;
+            e.what = plat::mouseDown;
+            e.dialog = addDPtr;
+            e.item = tool_circle;
+            e.modifiers = plat::optionKey;
+            test::post(e);
+        });
+        s.then([entry, label] {
+            ControlRef popup = GrabCRef(plat::front_dialog(), 0, 3);
+            ASSERT_NE(popup, nullptr);
+            ASSERT_EQ(plat::entry_count(popup), 4);
+            *label = plat::entry_text(popup, entry);
+            plat::post_choice(popup, entry);
+        });
+        s.press("ok  ");
+        s.click(at(330, 410));
+        s.then([] {
+            if (objopts->circle_method != 3) test::post_click(at(470, 305));
+        });
+        count_is(s, 1);
+        s.then([label] {
+            const ObjectRec r = stored(n0);
+            const double off = distance(rec_f64(r, obj::ref_x) - wx(330), rec_f64(r, obj::ref_y) - wy(410));
+            if (label->rfind("Centre", 0) == 0)
+                EXPECT_NEAR(off, 0, tol) << *label;
+            else
+                EXPECT_NEAR(off, rec_f64(r, ell::radius1), tol) << *label;
+            EXPECT_GT(rec_f64(r, ell::radius1), u100 / 2) << *label;
+        });
+        quit_command(s);
+        run_unsaved(s);
+    }
 }

@@ -1,6 +1,7 @@
 // Placing library symbols through the running program: a click in the
 // library window picks the symbol, clicks in the drawing place it.
 #include <gtest/gtest.h>
+#include "tests/support/pixels.h"
 
 #include <numbers>
 
@@ -298,6 +299,44 @@ TEST(SymbolCommand, AnInchSymbolInAMillimetreDrawingIsScaledByTheInch) {
 }
 
 // ---- The library window ----
+
+TEST(LibraryWindow, SlotNumbersOfThreeDigitsShowWhole) {
+    Session s;
+    open_parts(s, 120, 12, 10);
+    s.then([] {
+        const plat::Port& off = *myCsGrafPtr;
+        const std::uint32_t white = off.pixel(12, 20);
+        // The pixels of a number's text box, and where its ink begins and ends.
+        struct Box {
+            std::string pixels;
+            int first = -1, last = -1, right = 0;
+        };
+        auto box = [&](int n) {
+            const int r = (n - 1) / 10, c = (n - 1) % 10;
+            Box b;
+            b.right = (c + 1) * 23 - 1;
+            b.pixels = test::pixel_rows(off, c * 23 + 2, r * 23 + 2, 19, 20);
+            for (int x = c * 23 + 2; x < b.right; ++x)
+                for (int y = r * 23 + 2; y < (r + 1) * 23 - 1; ++y)
+                    if (off.pixel(x, y) != white) {
+                        if (b.first < 0) b.first = x;
+                        b.last = x;
+                    }
+            return b;
+        };
+        for (int n = 10; n <= 120; ++n) {
+            const Box b = box(n);
+            ASSERT_GE(b.first, 0) << n;
+            // Nothing runs into the box's right edge, where a number too wide is cut.
+            EXPECT_LT(b.last, b.right - 1) << n;
+            // A third digit shows: the box is not that of the number a tenth its size.
+            if (n >= 100) {
+                EXPECT_NE(b.pixels, box(n / 10).pixels) << n << "\n" << b.pixels;
+            }
+        }
+    });
+    EXPECT_EQ(s.run(), 0);
+}
 
 TEST(LibraryWindow, TwelveSlotsInFiveColumnsLeaveTheLastCellsInert) {
     Session s;

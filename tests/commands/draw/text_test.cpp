@@ -2,11 +2,15 @@
 // drag into place and the stored records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
 
 #include "commands/draw/text.h"
+#include "display/stroke_text.h"
+#include "platform/core/files.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 #include "store/record_ops.h"
@@ -211,3 +215,48 @@ TEST(TextCommand, AccentedLatinRoundTripsThroughTheRecordAndOtherScriptsAreRefus
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+// Text placed in a font whose file is gone names that file, once a session,
+// and is placed all the same.
+struct MissingFont {
+    const char* list;  // the font list written, or null for none
+    const char* named;
+};
+
+class TextWithAMissingFont : public testing::TestWithParam<MissingFont> {};
+
+TEST_P(TextWithAMissingFont, NamesTheFileOnce) {
+    const MissingFont c = GetParam();
+    Session s;
+    s.then([c] {
+        text_options(0);
+        props_defs.font = 3;
+        closestk();
+        const std::filesystem::path list = plat::user_data_dir() / "DRAVfonts.txt";
+        std::filesystem::remove(list);
+        if (c.list) std::ofstream(list) << c.list;
+    });
+    start(s, tool_text);
+    s.then([c] { test::answers().expect(std::string("The font file \"") + c.named + "\" is missing"); });
+    typed(s, "Plan 2");
+    s.click(p(3.5, -2.25));
+    count_is(s, 1);
+    typed(s, "North");
+    s.click(p(7.25, 4));
+    typed(s, "");
+    count_is(s, 2);
+    s.then([] {
+        EXPECT_TRUE(test::answers().done());
+        EXPECT_EQ(chars_of(n0 + 1), "North");
+        expect_at(n0 + 1, 7.25, 4);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TextWithAMissingFont,
+                         testing::Values(MissingFont{nullptr, "DRAVfonts.txt"},
+                                         MissingFont{"1 s Simplex s Simplex\n3 s Lettering s Lettering\n", "Lettering"}),
+                         [](const testing::TestParamInfo<MissingFont>& i) {
+                             return std::string(i.param.list ? "StrokeFile" : "FontList");
+                         });
