@@ -16,6 +16,7 @@
 #include "display/screen.h"
 #include "files/catalog_overlay.h"
 #include "platform/core/forks.h"
+#include "platform/core/files.h"
 #include "platform/core/picture.h"
 #include "platform/ui/dialogs.h"
 #include "store/current_drawing.h"
@@ -444,6 +445,24 @@ TEST(CatalogOverlay, TheProgressBarIsPaintedToItsShare) {
         plat::dispose_dialog(progDPtr);
         progDPtr = nullptr;
     });
+}
+
+TEST(CatalogOverlay, TheLibraryDialogStartsWhereTheShippedLibrariesAreThenWhereTheLastOneWas) {
+    const fs::path made = write_library("Fittings", ten_and_two);
+    const fs::path lib = scratch_dir() / "parts" / "Fittings";
+    fs::create_directories(lib.parent_path());
+    fs::rename(made, lib);
+    fs::rename(made.parent_path() / "._Fittings", lib.parent_path() / "._Fittings");
+    Session s;
+    file_dialogs().expect_open(lib, [](const plat::FileDialogRequest& r) {
+        EXPECT_EQ(r.folder, plat::user_data_dir());
+        EXPECT_TRUE(fs::exists(r.folder / "Archlib1"));
+    });
+    s.menu(kMyFileMenu, "LBop");
+    file_dialogs().expect_cancel(false, [lib](const plat::FileDialogRequest& r) { EXPECT_EQ(r.folder, lib.parent_path()); });
+    s.menu(kMyFileMenu, "LBop");
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(file_dialogs().done());
 }
 
 }  // namespace drav::test
