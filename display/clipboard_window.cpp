@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/messages.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/events.h"
 
@@ -16,18 +17,57 @@ std::int16_t dhGraf = 0, dvGraf = 0;
 
 namespace {
 
+constexpr int tbl_titles = 410, title_clipboard = 21;
 constexpr int clip_left = 60, clip_top = 100, clip_width = 320, clip_height = 240;
 constexpr int bar_band = 15;  // the scroll bars' band at the right and bottom
 constexpr int min_size = 90;
 
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
+constexpr int fit_margin = 8;        // white kept around the drawing
+constexpr int fit_limit = 8192;      // larger frames are shown as they are
+
+// Where the picture is drawn: its frame moved to the window's top-left.
+plat::Rect shown_frame() {
+    const plat::Rect f = clipPicHdl->frame;
+    return plat::Rect{0, 0, i16(f.bottom - f.top), i16(f.right - f.left)};
+}
+
+// A copy's picture is framed by the whole screen, its drawing wherever the
+// objects were; the frame shrinks to what is drawn, so the window shows it
+// at its top-left instead of an empty corner of the screen.
+void frame_drawing(plat::Picture& picture) {
+    const plat::Rect f = picture.frame;
+    const int w = f.right - f.left, h = f.bottom - f.top;
+    if (w <= 0 || h <= 0 || w > fit_limit || h > fit_limit) return;
+    plat::Port scratch(w, h);
+    if (scratch.width() != w || scratch.height() != h) return;
+    scratch.erase_rect(scratch.port_rect());
+    plat::draw_picture(scratch, picture, scratch.port_rect());
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = scratch.row(y);
+        for (int x = 0; x < w; ++x) {
+            if (row[x] == plat::white_pixel) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return;
+    picture.frame = plat::Rect{i16(f.top + std::max(top - fit_margin, 0)), i16(f.left + std::max(left - fit_margin, 0)),
+                               i16(f.top + std::min(bottom + 1 + fit_margin, h)),
+                               i16(f.left + std::min(right + 1 + fit_margin, w))};
+}
+
 // The picture's frame past the port, plus the bar band; 1 or less is none.
 void set_maximums() {
     if (!clipCWindow || !clipPicHdl) return;
     const plat::Rect port = plat::window_port(clipCWindow)->port_rect();
-    const int h = clipPicHdl->frame.right - port.right + 16;
-    const int v = clipPicHdl->frame.bottom - port.bottom + 16;
+    const plat::Rect frame = shown_frame();
+    const int h = frame.right - port.right + 16;
+    const int v = frame.bottom - port.bottom + 16;
     plat::set_control_maximum(chorizHdl, h <= 1 ? 0 : h);
     plat::set_control_maximum(cvertHdl, v <= 1 ? 0 : v);
 }
@@ -47,6 +87,7 @@ void new_clip_window() {
     // A document: the user brings it forward and resizes it like the drawing,
     // and it stays below the palettes.
     plat::WindowSpec desc;
+    desc.title = GetMyLocalCFString(tbl_titles, title_clipboard);
     desc.kind = plat::WindowKind::document;
     desc.bounds = {clip_top, clip_left, clip_top + clip_height, clip_left + clip_width};
     desc.grow_box = true;
@@ -79,7 +120,7 @@ void draw_clip_window() {
     if (clipPicHdl) {
         port->set_origin(dhGraf, dvGraf);
         port->set_clip(plat::Rect{dvGraf, dhGraf, i16(dvGraf + all.bottom - bar_band), i16(dhGraf + all.right - bar_band)});
-        plat::draw_picture(*port, *clipPicHdl, clipPicHdl->frame);
+        plat::draw_picture(*port, *clipPicHdl, shown_frame());
         port->set_origin(0, 0);
     }
     port->set_clip(all);
@@ -189,11 +230,11 @@ void reset_clip_view() {
 
 void take_clip_picture(plat::Picture picture) {
     if (!clipCWindow) return;
-    clipPicHdl = std::make_unique<plat::Picture>(std::move(picture));
+    show_clip_picture(std::move(picture));
     plat::Port* port = plat::window_port(clipCWindow);
     invalidate_all();
     port->erase_rect(plat::Rect{0, 0, i16(port->height() - bar_band), i16(port->width() - bar_band)});
-    const plat::Rect frame = clipPicHdl->frame;
+    const plat::Rect frame = shown_frame();
     const plat::Rect b = port->port_rect();
     if (b.right > frame.right + 16) {
         plat::size_window(clipCWindow, std::max(frame.right + 16, min_size), b.bottom - b.top);
@@ -205,6 +246,11 @@ void take_clip_picture(plat::Picture picture) {
         size_clip_scrolls(clipCWindow);
     }
     set_maximums();
+}
+
+void show_clip_picture(plat::Picture picture) {
+    frame_drawing(picture);
+    clipPicHdl = std::make_unique<plat::Picture>(std::move(picture));
 }
 
 void updateClipboard() {

@@ -41,6 +41,8 @@ void zoomclip(plat::Window* window, std::int16_t part);
 void reset_clip_view();
 // Shows this picture: the window narrows to it and the bars follow.
 void take_clip_picture(plat::Picture picture);
+// Keeps this picture for the window, framed by what it draws.
+void show_clip_picture(plat::Picture picture);
 // The clipboard's picture into the window; nothing changes without one.
 void updateClipboard();
 // The clipboard's picture; false when there is none.

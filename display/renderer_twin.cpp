@@ -40,6 +40,12 @@ void QuartzShow(std::int16_t mode, const ObjectRec* rec) {
     show(mode, rec);
 }
 
+void QuartzShowGen(std::int16_t mode, const ObjectRec* rec) {
+    if (!myContext || !rec) return;
+    TwinTarget twin;
+    showgen(mode, rec);
+}
+
 void QuartzShowObjects(std::int16_t a, std::int16_t b, std::int16_t first) {
     (void)a;
     (void)b;

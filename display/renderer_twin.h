@@ -18,6 +18,9 @@ extern plat::VectorContext* myContext;  // the context of the pass running, else
 
 // `show` of the screen renderer, painting into myContext.
 void QuartzShow(std::int16_t mode, const ObjectRec* rec);
+// `showgen` of the screen renderer, painting into myContext: never through
+// the display list, the pen pattern as it is, a wide object in its own style.
+void QuartzShowGen(std::int16_t mode, const ObjectRec* rec);
 // Draws the live objects from index first to the last (a and b are unused).
 void QuartzShowObjects(std::int16_t a, std::int16_t b, std::int16_t first);
 // Draws the whole drawing into ctx, in the offscreen copy's pixels: 0 when

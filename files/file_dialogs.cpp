@@ -38,6 +38,10 @@ constexpr int str_untitled = 1, str_open_title = 46, str_merge_title = 47, str_s
 constexpr std::uint32_t sig_check = 0x6368636B;  // 'chck'
 constexpr std::int32_t ctl_group = 101, ctl_plot = 102, ctl_choice = 101, ctl_format = 102;
 
+// The folder of the file last chosen in an open, merge or save dialog in
+// this run; the next open starts there.
+std::filesystem::path last_folder;
+
 std::string local_utf8(int index) {
     char text[256];
     GetMyLocalCString(text, tbl_names, index);
@@ -107,7 +111,10 @@ int opendrawing_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* 
 
     plat::FileDialogRequest request;
     request.title = local_utf8(merging ? str_merge_title : str_open_title);
-    if (current_drawing.ref.valid()) request.folder = current_drawing.ref.path.parent_path();
+    if (!last_folder.empty() && plat::is_folder(FSRef{last_folder}))
+        request.folder = last_folder;
+    else if (current_drawing.ref.valid())
+        request.folder = current_drawing.ref.path.parent_path();
     request.filter = [](const std::filesystem::path& p) { return NavOpenFilterProc(FSRef{p}); };
     DialogPtr area = merging ? option_area("CustomizeMerge") : nullptr;
     request.options = area;
@@ -115,6 +122,7 @@ int opendrawing_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* 
     int result = 0;
     if (reply.accepted && file_place(reply.file, vref, dir, name, file_name_bytes)) {
         ref->path = reply.file;
+        last_folder = std::filesystem::absolute(reply.file).parent_path();
         // The one rule for a file's byte order, as for a file named on the command line.
         *format = drawing_file_format(*ref);
         openfile_format = static_cast<std::uint16_t>(*format);
@@ -170,6 +178,7 @@ int savedrawing_dialog(FSRef* folder, std::int16_t* vref, std::int32_t* dir, cha
         if (!file.has_extension()) file += local_utf8(chosen_format == format_pc ? str_pc_ext : str_native_ext);
         if (file_place(file, vref, dir, name, file_name_bytes)) {
             folder->path = std::filesystem::absolute(file).parent_path();
+            last_folder = folder->path;
             *choice = chosen;
             *format = chosen_format;
             savefile_format = static_cast<std::uint16_t>(chosen_format);

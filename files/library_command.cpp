@@ -8,6 +8,7 @@
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/messages.h"
+#include "base/paths.h"
 #include "base/questions.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/edit_fields.h"
@@ -33,6 +34,10 @@ constexpr int str_choose_library = 61;  // table 410
 constexpr std::uint32_t sig_check = 0x6368636B;  // 'chck'
 constexpr std::int32_t ctl_catalog = 101;
 
+// The folder of the library last chosen in this run; before one is chosen the
+// dialog starts where the shipped libraries were copied.
+std::filesystem::path last_library_folder;
+
 }  // namespace
 
 bool NavLibOpenFilterProc(const FSRef& ref) {
@@ -46,7 +51,12 @@ int openlib_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* name
     dialog_cursor();
     plat::FileDialogRequest request;
     request.title = GetMyLocalCFString(tbl_names, str_choose_library);
-    if (current_lib.ref.valid()) request.folder = current_lib.ref.path.parent_path();
+    if (!last_library_folder.empty() && plat::is_folder(FSRef{last_library_folder}))
+        request.folder = last_library_folder;
+    else if (UserAppSupportFSRef.valid())
+        request.folder = UserAppSupportFSRef.path;
+    else if (current_lib.ref.valid())
+        request.folder = current_lib.ref.path.parent_path();
     request.filter = [](const std::filesystem::path& p) { return NavLibOpenFilterProc(FSRef{p}); };
     DialogPtr area = nullptr;
     if (custom) {
@@ -62,6 +72,7 @@ int openlib_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* name
         plat::utf8_to_macroman(reply.file.filename().string(), roman) && !roman.empty() &&
         roman.size() < file_name_bytes) {
         ref->path = std::filesystem::absolute(reply.file);
+        last_library_folder = ref->path.parent_path();
         std::memcpy(name, roman.c_str(), roman.size() + 1);
         *vref = plat::the_volume;
         *dir = plat::folder_id(ref->path.parent_path());

@@ -28,7 +28,7 @@ void ShowClipboard() {
     }
     plat::Picture picture;
     if (scrap_picture(&picture)) {
-        clipPicHdl = std::make_unique<plat::Picture>(std::move(picture));
+        show_clip_picture(std::move(picture));
     } else {
         // An empty picture: the window shows nothing.
         clipPicHdl = std::make_unique<plat::Picture>();

@@ -13,9 +13,15 @@
 //   circle <cx> <cy> <r>
 //   arc <cx> <cy> <r> <from> <to>        counter-clockwise
 //
+// The library's companion also gets its catalog picture ('PICT' 1
+// "overlay", as the Draw-the-catalog command stores it): the grid of cells,
+// one pixel a cell unit, with every symbol fitted into its cell, so the
+// library window shows the symbols from the start.
+//
 // The first piece of a symbol gives its handle: the handle is that piece's
 // reference point (a line's start, a rectangle's lower-left corner, a circle's
 // or arc's centre) measured from the lower-left corner of the symbol's extents.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -24,9 +30,13 @@
 #include <string>
 #include <vector>
 
+#include "files/catalog_overlay.h"
 #include "files/symbol_adder.h"
 #include "platform/core/forks.h"
+#include "platform/core/picture.h"
+#include "platform/core/raster.h"
 #include "store/files.h"
+#include "store/geometry.h"
 #include "store/library_file.h"
 #include "store/records.h"
 
@@ -74,6 +84,72 @@ void arc_extents(Symbol& s, double cx, double cy, double r, double from, double 
     s.widen(cx + r * std::cos(to * deg), cy + r * std::sin(to * deg));
     for (double q = std::ceil(from / 90) * 90; q <= to; q += 90)
         s.widen(cx + r * std::cos(q * deg), cy + r * std::sin(q * deg));
+}
+
+// The catalog: cells of symbwidth pixels, world y upward from the bottom row;
+// each symbol scaled to fit 0.8 of its cell, its extents centred at (0.5,
+// 0.55) of the cell from the cell's lower-left corner.
+plat::Picture catalog(const std::vector<Symbol>& symbols, int rows, int cols) {
+    const int width = cols * symbwidth, height = rows * symbwidth;
+    const double cell = symbwidth;
+    plat::Port recorder;
+    const plat::Rect frame{0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
+    recorder.open_picture(frame);
+    recorder.erase_rect(frame);
+    const auto at = [](double v) { return static_cast<std::int16_t>(std::lround(v)); };
+    for (int r = 0; r <= rows; ++r) {
+        recorder.move_to(0, at(r * cell));
+        recorder.line_to(at(width), at(r * cell));
+    }
+    for (int c = 0; c <= cols; ++c) {
+        recorder.move_to(at(c * cell), 0);
+        recorder.line_to(at(c * cell), at(height));
+    }
+    for (const Symbol& s : symbols) {
+        const int slot = s.number - 1;
+        if (s.pieces.empty() || slot >= rows * cols) continue;
+        const double w = s.hx - s.lx, h = s.hy - s.ly, most = 0.8 * cell;
+        double k = 1;
+        if (w < small_tol && h < small_tol)
+            k = 1;
+        else if (w < small_tol)
+            k = most / h;
+        else if (h < small_tol)
+            k = most / w;
+        else
+            k = std::min(most / w, most / h);
+        const double left = (slot % cols) * cell, bottom = (rows - slot / cols - 1) * cell;
+        const double mx = (s.lx + s.hx) / 2, my = (s.ly + s.hy) / 2;
+        const auto px = [&](double x) { return at(left + 0.5 * cell + (x - mx) * k); };
+        const auto py = [&](double y) { return at(height - (bottom + 0.55 * cell + (y - my) * k)); };
+        const auto segment = [&](double x1, double y1, double x2, double y2) {
+            recorder.move_to(px(x1), py(y1));
+            recorder.line_to(px(x2), py(y2));
+        };
+        for (const ObjectRec& p : s.pieces) {
+            const double x = rec_f64(p, obj::ref_x), y = rec_f64(p, obj::ref_y);
+            if (obj_kind(p) == ok_line) {
+                segment(x, y, x + rec_f64(p, line::dx), y + rec_f64(p, line::dy));
+            } else if (obj_kind(p) == ok_rect) {
+                const double rw = rec_f64(p, rect::width), rh = rec_f64(p, rect::height);
+                segment(x, y, x + rw, y);
+                segment(x + rw, y, x + rw, y + rh);
+                segment(x + rw, y + rh, x, y + rh);
+                segment(x, y + rh, x, y);
+            } else if (obj_kind(p) == ok_ellipse) {
+                const double radius = rec_f64(p, ell::radius1);
+                double from = rec_f64(p, ell::begin), to = rec_f64(p, ell::end);
+                if (to <= from) to += 2 * std::numbers::pi;
+                const int steps = std::max(4, static_cast<int>(std::ceil((to - from) / (2 * std::numbers::pi) * 24)));
+                for (int i = 0; i < steps; ++i) {
+                    const double a = from + (to - from) * i / steps, b = from + (to - from) * (i + 1) / steps;
+                    segment(x + radius * std::cos(a), y + radius * std::sin(a), x + radius * std::cos(b),
+                            y + radius * std::sin(b));
+                }
+            }
+        }
+    }
+    return recorder.close_picture();
 }
 
 bool fail(const std::string& file, int line, const std::string& what) {
@@ -155,6 +231,7 @@ int main(int argc, char** argv) {
 
     // A fresh file every time, whatever an earlier build left.
     std::filesystem::remove(target);
+    plat::remove_companion(plat::FileRef{target});
     FSRef made;
     const std::string file = target.filename().string();
     if (!FSRef_CreateMyFile(FSRef{target.parent_path()}, file.c_str(), 0, four_cc("DRAV"), four_cc("2DL "), &made) ||
@@ -178,5 +255,13 @@ int main(int argc, char** argv) {
         }
     }
     FSRef_CloseMyFile(&fork);
+    plat::ResourceFork resources;
+    if (resources.load(made) != plat::noErr ||
+        !resources.put(four_cc("PICT"), catalog_picture_id, "overlay",
+                       plat::picture_bytes(catalog(symbols, rows, cols))) ||
+        resources.save(made) != plat::noErr) {
+        std::fprintf(stderr, "%s: its catalog picture could not be stored\n", target.c_str());
+        return 1;
+    }
     return 0;
 }

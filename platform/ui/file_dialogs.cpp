@@ -1,4 +1,5 @@
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/file_dialogs_qt.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -36,6 +37,22 @@ private:
     std::function<bool(const std::filesystem::path&)> filter_;
 };
 
+}  // namespace
+
+bool place_option_area(QFileDialog& dialog, QWidget* area) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!area || !grid) return false;
+    area->setParent(&dialog);
+    // The area keeps the height its layout asks for, under the file list.
+    if (area->layout()) area->layout()->activate();
+    area->setMinimumHeight(area->sizeHint().height());
+    grid->addWidget(area, grid->rowCount(), 0, 1, grid->columnCount());
+    area->show();
+    return true;
+}
+
+namespace {
+
 // A person answers in the toolkit's own file dialog, shown while the
 // program's event queue runs; nothing here waits where no person can see it.
 class PersonFileDialog final : public FileDialogAnswerer {
@@ -57,13 +74,7 @@ public:
         if (r.save && !r.name.empty()) dialog.selectFile(QString::fromStdString(r.name));
         if (!r.save && r.filter) dialog.setProxyModel(new OfferedFiles(r.filter, &dialog));
         QWidget* area = r.options ? dialog_widget(r.options) : nullptr;
-        if (area) {
-            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-                area->setParent(&dialog);
-                grid->addWidget(area, grid->rowCount(), 0, 1, grid->columnCount());
-                area->show();
-            }
-        }
+        if (area && !place_option_area(dialog, area)) area = nullptr;
         dialog.setWindowModality(Qt::ApplicationModal);
         for (;;) {
             bool done = false;

@@ -188,4 +188,57 @@ TEST_F(RendererTwin, WithoutAnOpenWorkfileThePassIsDeclinedAndDrawsNothing) {
     EXPECT_GT(set, 500);
 }
 
+TEST_F(RendererTwin, ShowGenDrawsWhereTheScreensShowGenDrawsAndPassesTheDisplayListBy) {
+    // Slanted, away from the origin, at 100 pixels a unit: from (3.3, 2.15)
+    // at pixel (30, 85) to (4.5, 2.75) at pixel (150, 25).
+    change_window(3, 5, 2, aspectratio, 1);
+    ObjectRec r = drav::test::line_rec(3.3, 2.15, 1.2, 0.6);
+    initlist();
+    ASSERT_EQ(listavail(), 1);
+    // A stored object is current: show would record a segment for it.
+    get_info(first_object_slot);
+    std::int32_t a0 = 0, b0 = 0, c0 = 0;
+    statslist(&a0, &b0, &c0);
+    const int w = myCGrafPtr->width(), h = myCGrafPtr->height();
+    auto ctx = plat::VectorContext::for_image(w, h);
+    ASSERT_TRUE(ctx);
+    myContext = ctx.get();
+    QuartzShowGen(mode_draw, &r);
+    myContext = nullptr;
+    std::int32_t a1 = 0, b1 = 0, c1 = 0;
+    statslist(&a1, &b1, &c1);
+    EXPECT_EQ(a1, a0);
+    EXPECT_EQ(b1, b0);
+    EXPECT_EQ(c1, c0);
+    const Mask gen = twin_mask(*ctx);
+    auto near_dark = [&gen, w, h](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx >= 0 && yy >= 0 && xx < w && yy < h && gen[yy * w + xx]) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(near_dark(30, 85));
+    EXPECT_TRUE(near_dark(90, 55));
+    EXPECT_TRUE(near_dark(150, 25));
+    EXPECT_FALSE(near_dark(30, 25));
+    EXPECT_FALSE(near_dark(150, 85));
+    int set = 0;
+    for (auto px : gen) set += px;
+    EXPECT_GE(set, 120);
+    EXPECT_LE(set, 2 * 121);
+    // The screen's showgen draws the same pixels, within one.
+    cleargraphics();
+    curlwidth = 0;
+    showgen(mode_draw, &r);
+    Mask screen(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) screen[y * w + x] = dark(myCGrafPtr->pixel(x, y));
+    EXPECT_EQ(strays(screen, gen, w, h), 0);
+    EXPECT_EQ(strays(gen, screen, w, h), 0);
+    // Outside a pass (no context) nothing is drawn and nothing fails.
+    QuartzShowGen(mode_draw, &r);
+}
+
 }  // namespace

@@ -782,6 +782,231 @@ new_after_save_e2e() {
 }
 new_after_save_e2e
 # ---- end of the changed drawing ----
+# ---- Dialogs a newcomer meets (option areas, clipboard window, start folders, catalogs) ----
+# The records of a native drawing file from its settings on (objects, symbol
+# control records and pieces, as its header counts them).
+dlg_file_records() {
+  local f=$1 w
+  read -r -a w < <(od -A n -t u1 -j 4 -N 8 "$f")
+  local S=$((w[0] * 256 + w[1])) n=$(((w[2] * 256 + w[3]) + (w[4] * 256 + w[5]) + (w[6] * 256 + w[7])))
+  tail -c +$((S * 128 + 1)) "$f" | head -c $((n * 128))
+}
+# The number of drawing objects a native file's header counts.
+dlg_objects() { od -A n -t u1 -j 6 -N 2 "$1" 2>/dev/null | awk '{print $1 * 256 + $2}'; }
+# Waits until no window is titled $1.
+dlg_gone() { for _ in $(seq 100); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done; return 1; }
+# Opens the save dialog of window $1 and types the name $2; sets dlg, dw, dh.
+dlg_save_dialog() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+shift+s
+  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
+  [ -n "$dlg" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$dlg" | sed 's/^/dlg_/')"
+  dw=$dlg_WIDTH dh=$dlg_HEIGHT
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool type --delay 5 "$2"
+}
+# Opens item $2 (counted in Downs over the enabled items) of the menu whose
+# title lies at x $3 in the menu bar of window $1; waits for a window titled $4.
+dlg_menu() {
+  local win=$1 downs=$2 x=$3 title=$4 try found keys=()
+  for _ in $(seq "$downs"); do keys+=(Down); done
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool mousemove --window "$win" "$x" 10 click 1
+    sleep 0.8
+    xdotool key "${keys[@]}" Return
+    found=$(timeout 5 xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    xdotool key Escape
+  done
+  return 1
+}
+dlg_start_plan() {
+  start "$work/plan"
+  local msg
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^plan$' 2>/dev/null | head -n 1)
+  msg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Messages$' 2>/dev/null | head -n 1)
+  # The message palette may lie over the menu bar.
+  [ -n "$msg" ] && xdotool windowmove --sync "$msg" 400 300 2>/dev/null
+  sleep 1
+  [ -n "$win" ]
+}
+
+# Save As in the PC form, chosen by clicking the format pop-up of the save
+# dialog's option area and then its PC entry; the name has no extension, so
+# the one the form gives shows the choice; reopened and saved natively, the
+# records are the original's.
+save_pc_by_click_e2e() {
+  dlg_start_plan || { fail "save by click: no window titled plan"; kill -TERM "$app_pid"; wait_end; return; }
+  dlg_save_dialog "$win" "$work/dlg-pc" || { fail "save by click: no save dialog"; kill -TERM "$app_pid"; wait_end; return; }
+  # The pop-up: the right column of the area along the dialog's bottom.
+  xdotool mousemove --window "$dlg" $((dw - 166)) $((dh - 27)) click 1
+  sleep 0.8
+  local WINDOW= X= Y= SCREEN= popup pw ph
+  eval "$(xdotool getmouselocation --shell)"
+  popup=$WINDOW
+  if [ -n "$popup" ] && [ "$popup" != "$dlg" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$popup" | sed 's/^/pop_/')"
+    pw=$pop_WIDTH ph=$pop_HEIGHT
+    # Two entries, the current one over the pop-up: the PC entry is the lower.
+    xdotool mousemove --window "$popup" $((pw / 2)) $((ph * 3 / 4)) click 1
+    sleep 0.5
+  else
+    fail "save by click: the format pop-up showed no list"
+  fi
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool key alt+s
+  dlg_gone '^Save Drawing$'
+  local v
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^dlg-pc\.2d$' 2>/dev/null | head -n 1)
+  v=$(od -A n -t u1 -j 2 -N 2 "$work/dlg-pc.2d" 2>/dev/null | tr -s ' ')
+  if [ -n "$win" ] && [ "$v" = " 70 0" ] && [ ! -e "$work/._dlg-pc.2d" ]; then
+    pass "the save dialog's format pop-up, clicked, saves a PC drawing"
+  else fail "save by click: no PC drawing dlg-pc.2d (version bytes '$v')"; fi
+  [ -n "$win" ] && { xdotool windowfocus --sync "$win" 2>/dev/null; xdotool key --clearmodifiers ctrl+q; }
+  wait_end
+  [ "$status" -eq 0 ] || { fail "save by click: quit ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
+  [ -f "$work/dlg-pc.2d" ] || return
+  start "$work/dlg-pc.2d"
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^dlg-pc\.2d$' 2>/dev/null | head -n 1)
+  [ -n "$win" ] || { fail "save by click: dlg-pc.2d did not open"; kill -TERM "$app_pid"; wait_end; return; }
+  sleep 0.5
+  if dlg_save_dialog "$win" "$work/dlg-pc-again"; then
+    xdotool key alt+s
+    dlg_gone '^Save Drawing$'
+  fi
+  timeout 10 xdotool search --sync --onlyvisible --name '^dlg-pc-again\.drw$' >/dev/null 2>&1
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+q
+  wait_end
+  [ "$status" -eq 0 ] || { fail "save by click: quit after reopening ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
+  if [ -f "$work/dlg-pc-again.drw" ] && cmp -s <(dlg_file_records "$work/plan") <(dlg_file_records "$work/dlg-pc-again.drw"); then
+    pass "the PC drawing saved by click reads back the original's records"
+  else fail "save by click: the PC drawing does not read back the original's records"; fi
+}
+save_pc_by_click_e2e
+
+# File > Merge Drawing with "Merge as a group" clicked in the dialog's option
+# area; then Save As with "The selected group only" clicked (it is offered
+# only while there is a group): the file holds just the merged objects.
+merge_group_by_click_e2e() {
+  dlg_start_plan || { fail "merge by click: no window titled plan"; kill -TERM "$app_pid"; wait_end; return; }
+  local mdlg
+  mdlg=$(dlg_menu "$win" 6 20 '^Choose a drawing to merge$') ||
+    { fail "merge by click: File > Merge Drawing showed no dialog"; kill -TERM "$app_pid"; wait_end; return; }
+  eval "$(xdotool getwindowgeometry --shell "$mdlg" | sed 's/^/m_/')"
+  xdotool windowfocus --sync "$mdlg" 2>/dev/null
+  xdotool type --delay 5 "$work/plan"
+  # The first check box of the area along the dialog's bottom.
+  xdotool mousemove --window "$mdlg" 28 $((m_HEIGHT - 52)) click 1
+  sleep 0.3
+  xdotool windowfocus --sync "$mdlg" 2>/dev/null
+  xdotool key alt+o
+  dlg_gone '^Choose a drawing to merge$' || { fail "merge by click: the dialog stayed"; kill -TERM "$app_pid"; wait_end; return; }
+  sleep 1
+  if dlg_save_dialog "$win" "$work/dlg-group"; then
+    # The second radio button of the area: the selected group only.
+    xdotool mousemove --window "$dlg" 28 $((dh - 26)) click 1
+    sleep 0.3
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    xdotool key alt+s
+    dlg_gone '^Save Drawing$'
+  else
+    fail "merge by click: no save dialog"
+  fi
+  timeout 10 xdotool search --sync --onlyvisible --name '^dlg-group\.drw$' >/dev/null 2>&1
+  kill -TERM "$app_pid"
+  wait_end
+  local want got
+  want=$(dlg_objects "$work/plan") got=$(dlg_objects "$work/dlg-group.drw")
+  if [ -n "$want" ] && [ "$want" -gt 0 ] && [ "$got" = "$want" ]; then
+    pass "a merge as a group, its box clicked, saves alone as the selected group"
+  else fail "merge by click: the group saved holds '$got' objects, the merged drawing $want"; fi
+}
+merge_group_by_click_e2e
+
+# Select All and Copy, then Edit > Show Clipboard: a window titled Clipboard shows the copied
+# object from its top-left, eight pixels in.
+clipboard_window_e2e() {
+  dlg_start_plan || { fail "clipboard window: no window titled plan"; kill -TERM "$app_pid"; wait_end; return; }
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+a
+  sleep 0.5
+  xdotool key --clearmodifiers ctrl+c
+  sleep 0.5
+  local clip try
+  # Edit opens below its title; Show Clipboard is its ninth item, 192 pixels down.
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool mousemove --window "$win" 56 10 click 1
+    sleep 0.8
+    xdotool mousemove --window "$win" 111 211 click 1
+    clip=$(timeout 5 xdotool search --sync --onlyvisible --name '^Clipboard$' 2>/dev/null | head -n 1)
+    [ -n "$clip" ] && break
+    xdotool key Escape
+  done
+  [ -n "$clip" ] ||
+    { fail "clipboard window: Edit > Show Clipboard showed no window titled Clipboard"; kill -TERM "$app_pid"; wait_end; return; }
+  pass "Show Clipboard opens a window titled Clipboard"
+  sleep 1
+  local where
+  where=$(xwd -silent -id "$clip" 2>/dev/null | python3 -c '
+import sys, tempfile
+from xwd import Dump
+f = tempfile.NamedTemporaryFile(delete=False); f.write(sys.stdin.buffer.read()); f.close()
+d = Dump(f.name)
+ink = [(x, y) for y in range(d.h - 16) for x in range(d.w - 16) if d.rgb(x, y) != (255, 255, 255)]
+print(len(ink), min(p[0] for p in ink) if ink else -1, min(p[1] for p in ink) if ink else -1)' 2>/dev/null)
+  read -r n left top <<<"$where"
+  if [ "${n:-0}" -gt 20 ] && [ "$left" = 8 ] && [ "$top" = 8 ]; then
+    pass "the clipboard window shows the copied object at its top-left"
+  else fail "clipboard window: its picture '$where' (inked pixels, left, top)"; fi
+  kill -TERM "$app_pid"
+  wait_end
+}
+command -v xwd >/dev/null && clipboard_window_e2e
+
+# File > Open Symbol Library the first time starts where the shipped libraries
+# are: the bare name Archlib1 opens it. Its window shows the catalog: a door in
+# the first cell, slots 6 and 7 (no symbols) blank where the numbered grid
+# would write their numbers.
+library_catalog_e2e() {
+  start
+  local win msg ldlg lib
+  win=$(drawing_window)
+  [ -n "$win" ] || { fail "catalog: no drawing window"; kill -TERM "$app_pid"; wait_end; return; }
+  msg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Messages$' 2>/dev/null | head -n 1)
+  [ -n "$msg" ] && xdotool windowmove --sync "$msg" 400 300 2>/dev/null
+  sleep 1
+  ldlg=$(dlg_menu "$win" 8 20 '^Choose a Library$') ||
+    { fail "catalog: File > Open Symbol Library showed no dialog"; kill -TERM "$app_pid"; wait_end; return; }
+  xdotool windowfocus --sync "$ldlg" 2>/dev/null
+  xdotool type --delay 5 Archlib1
+  xdotool key Return
+  lib=$(timeout 10 xdotool search --sync --onlyvisible --name '^Archlib1$' 2>/dev/null | head -n 1)
+  if [ -n "$lib" ]; then pass "the library dialog starts in the folder of the shipped libraries"
+  else fail "catalog: the bare name Archlib1 opened no library"; xdotool key Escape; kill -TERM "$app_pid"; wait_end; return; fi
+  sleep 1
+  local cells
+  cells=$(xwd -silent -id "$lib" 2>/dev/null | python3 -c '
+import sys, tempfile
+from xwd import Dump
+f = tempfile.NamedTemporaryFile(delete=False); f.write(sys.stdin.buffer.read()); f.close()
+d = Dump(f.name)
+def dark(x, y):
+    c = d.rgb(x, y)
+    return c is not None and sum(c) < 300
+print(*[sum(dark(col * 23 + i, j) for i in range(2, 22) for j in range(2, 22)) for col in (0, 5, 6)])' 2>/dev/null)
+  read -r door six seven <<<"$cells"
+  if [ "${door:-0}" -gt 10 ] && [ "$six" = 0 ] && [ "$seven" = 0 ]; then
+    pass "the library window shows the catalog's symbols"
+  else fail "catalog: dark pixels in cells 1, 6 and 7: '$cells'"; fi
+  kill -TERM "$app_pid"
+  wait_end
+}
+command -v xwd >/dev/null && library_catalog_e2e
+# ---- end of dialogs a newcomer meets ----
 # ---- Drawing files out (Save As native and PC, quit, start again) ----
 # The records of a native drawing file from its settings on: objects,
 # symbol control records and pieces, as the header counts them.

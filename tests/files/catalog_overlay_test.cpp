@@ -16,6 +16,7 @@
 #include "display/screen.h"
 #include "files/catalog_overlay.h"
 #include "platform/core/forks.h"
+#include "platform/core/files.h"
 #include "platform/core/picture.h"
 #include "platform/ui/dialogs.h"
 #include "store/current_drawing.h"
@@ -444,6 +445,56 @@ TEST(CatalogOverlay, TheProgressBarIsPaintedToItsShare) {
         plat::dispose_dialog(progDPtr);
         progDPtr = nullptr;
     });
+}
+
+TEST(CatalogOverlay, TheLibraryDialogStartsWhereTheShippedLibrariesAreThenWhereTheLastOneWas) {
+    const fs::path made = write_library("Fittings", ten_and_two);
+    const fs::path lib = scratch_dir() / "parts" / "Fittings";
+    fs::create_directories(lib.parent_path());
+    fs::rename(made, lib);
+    fs::rename(made.parent_path() / "._Fittings", lib.parent_path() / "._Fittings");
+    Session s;
+    file_dialogs().expect_open(lib, [](const plat::FileDialogRequest& r) {
+        EXPECT_EQ(r.folder, plat::user_data_dir());
+        EXPECT_TRUE(fs::exists(r.folder / "Archlib1"));
+    });
+    s.menu(kMyFileMenu, "LBop");
+    file_dialogs().expect_cancel(false, [lib](const plat::FileDialogRequest& r) { EXPECT_EQ(r.folder, lib.parent_path()); });
+    s.menu(kMyFileMenu, "LBop");
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(file_dialogs().done());
+}
+
+TEST(CatalogOverlay, AShippedLibraryOpensWithItsCatalogPictureShowingItsSymbols) {
+    Session s;
+    file_dialogs().expect_open(plat::user_data_dir() / "Geolib");
+    s.menu(kMyFileMenu, "LBop");
+    s.then([] {
+        plat::ResourceFork fork;
+        const plat::Resource* pict = catalog_of(current_lib.ref.path, &fork);
+        ASSERT_NE(pict, nullptr);
+        plat::Picture picture;
+        ASSERT_EQ(plat::read_picture(pict->data, &picture), 1);
+        // Ten columns and six rows of 23 pixels.
+        EXPECT_EQ(picture.frame, (plat::Rect{0, 0, 138, 230}));
+        EXPECT_FALSE(picture.ops.empty());
+        ASSERT_NE(myCsGrafPtr, nullptr);
+        const plat::Port& off = *myCsGrafPtr;
+        auto inked = [&off](int h, int v) { return off.pixel(h, v) != plat::white_pixel; };
+        // Symbol 1, a 3 x 2 frame with a line across at half height, fitted
+        // to 0.8 of its cell (6.13 pixels a unit), centred at (11.5, 10.35):
+        // the frame from (2, 4) to (21, 16), the line from 8 to 15 on row 10.
+        for (int h : {2, 11, 21}) EXPECT_TRUE(inked(h, 4)) << h;
+        for (int h : {2, 11, 21}) EXPECT_TRUE(inked(h, 16)) << h;
+        for (int h = 8; h <= 15; ++h) EXPECT_TRUE(inked(h, 10)) << h;
+        EXPECT_FALSE(inked(5, 10));
+        EXPECT_FALSE(inked(11, 2));
+        // Slot 33 (row 3, column 2) holds no symbol: only its grid lines.
+        for (int v = 3 * 23 + 1; v < 4 * 23; ++v)
+            for (int h = 2 * 23 + 1; h < 3 * 23; ++h) EXPECT_FALSE(inked(h, v)) << h << "," << v;
+    });
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(file_dialogs().done());
 }
 
 }  // namespace drav::test

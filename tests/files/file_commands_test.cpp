@@ -552,5 +552,25 @@ TEST(FileDialogs, TheSaveDialogRefusesTheUntitledNameAndAnEmptyGroup) {
     EXPECT_TRUE(answers().done());
 }
 
+TEST(FileCommands, TheOpenDialogStartsInTheFolderOfTheFileLastMerged) {
+    const auto plan = drawing("plan.drw");
+    const auto parts = scratch_dir() / "parts";
+    std::filesystem::create_directories(parts);
+    DrawingFile other;
+    other.default_settings(3);
+    other.objects.push_back(line_record(2, 3, 1.5, -0.5));
+    other.write(parts / "other.drw");
+    Session s;
+    file_dialogs().expect_open(parts / "other.drw", [](const plat::FileDialogRequest& r) {
+        EXPECT_EQ(r.folder, scratch_dir());
+    });
+    s.menu(kMyFileMenu, "FMrg");
+    file_dialogs().expect_cancel(false, [parts](const plat::FileDialogRequest& r) { EXPECT_EQ(r.folder, parts); });
+    s.menu(kMyFileMenu, "open");
+    answers().expect(save_question, no);
+    EXPECT_EQ(s.run({plan.string()}), 0);
+    EXPECT_TRUE(file_dialogs().done());
+}
+
 }  // namespace
 }  // namespace drav::test

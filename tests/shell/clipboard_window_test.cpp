@@ -2,12 +2,19 @@
 // the thumb, shown and hidden from the Edit menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/idle.h"
 #include "base/menu_items.h"
 #include "display/clipboard_window.h"
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
+#include "display/selection_display.h"
 #include "store/files.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/records.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -123,6 +130,56 @@ TEST(ClipboardWindow, ShowClipboardShowsAnEmptyWindowAndChosenAgainHidesIt) {
     s.then([] {
         EXPECT_FALSE(plat::window_visible(clipCWindow));
         EXPECT_EQ(item_text(), "Show Clipboard");
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ClipboardWindow, ShowClipboardAfterCopyingASlantedLineShowsTheLineAtTheTopLeftUnderItsTitle) {
+    Session s;
+    s.then([] {
+        // From (1.5, 2.25), 3 across and 1 up: far from the screen's top-left.
+        ObjectRec r{};
+        set_obj_kind_colour(r, ok_line, 3);
+        r.b[obj::level] = 1;
+        set_rec_f64(r, obj::ref_x, 1.5);
+        set_rec_f64(r, obj::ref_y, 2.25);
+        set_rec_f64(r, line::dx, 3);
+        set_rec_f64(r, line::dy, 1);
+        indx = number_of_objects;
+        get_info(indx);
+        info = r;
+        ASSERT_EQ(save_object(), 1);
+        currentitem = 0;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "copy");
+    s.menu(kMyEditMenu, "EDcp");
+    s.then([] {});
+    s.then([] {
+        ASSERT_TRUE(plat::window_visible(clipCWindow));
+        EXPECT_EQ(plat::window_title(clipCWindow), "Clipboard");
+        const plat::Port* p = plat::window_port(clipCWindow);
+        auto inked = [p](int x, int y) { return p->pixel(x, y) != plat::white_pixel; };
+        int left = 9999, top = 9999, right = -1, bottom = -1;
+        for (int y = 0; y < p->height() - 15; ++y)
+            for (int x = 0; x < p->width() - 15; ++x)
+                if (inked(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        // Eight white pixels above and left of the drawing; three across for one up.
+        ASSERT_EQ(left, 8);
+        ASSERT_EQ(top, 8);
+        EXPECT_NEAR(double(right - left) / (bottom - top), 3.0, 0.1);
+        // Rising to the right: its ends at the lower left and upper right.
+        EXPECT_TRUE(inked(left, bottom));
+        EXPECT_TRUE(inked(right, top));
+        EXPECT_FALSE(inked(left, top));
+        EXPECT_FALSE(inked(right, bottom));
+        // The window narrowed to the drawing and its margin.
+        EXPECT_EQ(p->port_rect().right, right + 1 + 8 + 16);
     });
     EXPECT_EQ(s.run(), 0);
 }
