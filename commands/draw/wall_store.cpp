@@ -7,6 +7,7 @@
 #include "display/graphics_unit.h"
 #include "display/grid.h"
 #include "display/object_renderer.h"
+#include "display/redraw.h"
 #include "display/screen.h"
 #include "extension/api/custom_event.h"
 #include "store/files.h"
@@ -58,7 +59,8 @@ void remove_down_to(std::int16_t from) {
 
 void remove_record(std::int16_t n) {
     get_info(n);
-    stop_show_go(mode_erase, &info);
+    // What the wall line shared pixels with is drawn again.
+    erase_shown(&info, true);
     set_rec_kind(info, rk_empty);
     modified = 1;
     put_on_screen(n, 0);

@@ -407,3 +407,35 @@ INSTANTIATE_TEST_SUITE_P(UAndEsc, TakeBackInTheLineCommand, testing::Values('U',
                          [](const testing::TestParamInfo<char>& i) {
                              return std::string(i.param == 'U' ? "U" : "Esc");
                          });
+
+// ESC of a wall command takes every wall of it back: a line of an earlier
+// command that the walls crossed stays whole.
+TEST(TakeBackInTheWallCommand, EscLeavesTheCrossedLineWhole) {
+    Session s;
+    Ink kept, crossed;
+    std::int16_t n0 = 0;
+    s.then([] {
+        swaper &= static_cast<std::uint16_t>(~sw_grid);
+        SketchWindow();
+    });
+    line_command(s, {at(120, 520), at(430, 140)}, 'q');
+    line_command(s, {at(700, 600), at(760, 585)}, 'q');
+    s.then([&] {
+        kept = ink();
+        n0 = number_of_objects;
+        objopts->dblclick_mode = 1;
+        units_defs.increment = 0;
+        plat::post_item_hit(addDPtr, tool_wall);
+    });
+    // Two segments of a chain across the slanted line, neither end on it.
+    for (const plat::Point& p : {at(90, 260), at(470, 410), at(520, 200)}) s.click(p);
+    s.key('\x1b');
+    s.then([] {});
+    s.then([&] {
+        EXPECT_EQ(number_of_objects, n0);
+        crossed = ink();
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(differences(crossed, kept), "");
+}
