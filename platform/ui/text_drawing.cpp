@@ -1,6 +1,7 @@
 #include "platform/ui/text_drawing.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -8,8 +9,23 @@
 namespace plat {
 
 namespace {
+
+constexpr int left_margin = 3;
+
 QColor colour_of(const RGBColor& c) { return QColor::fromRgba64(c.red, c.green, c.blue); }
+
+// The desktop's font at the size a line of a box this high takes.
+QFont line_font(QFont font, int box_height) {
+    font.setPixelSize(std::clamp(box_height * 2 / 3, 8, 13));
+    return font;
+}
+
 }  // namespace
+
+int text_line_width(const std::string& utf8, int box_height) {
+    const QFontMetrics metrics(line_font(QFont(), box_height));
+    return left_margin + metrics.horizontalAdvance(QString::fromStdString(utf8));
+}
 
 void draw_text_line(Port* port, const Rect& box, const std::string& utf8) {
     if (!port || port->width() == 0 || port->height() == 0) return;
@@ -24,10 +40,8 @@ void draw_text_line(Port* port, const Rect& box, const std::string& utf8) {
         QPainter painter(&image);
         painter.setClipRect(QRect(l, t, r - l, b - t));
         painter.setPen(colour_of(port->fore_color()));
-        QFont font = painter.font();
-        font.setPixelSize(std::clamp((b - t) * 2 / 3, 8, 13));
-        painter.setFont(font);
-        painter.drawText(QRect(l + 3, t, r - l - 3, b - t), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.setFont(line_font(painter.font(), b - t));
+        painter.drawText(QRect(l + left_margin, t, r - l - left_margin, b - t), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromStdString(utf8));
     }
     port->mark_changed(l, t, r, b);

@@ -11,5 +11,8 @@ namespace plat {
 // Erases `box` (local pixels) to the port's back colour and draws the text
 // in its fore colour, left-aligned and centred vertically, clipped to the box.
 void draw_text_line(Port* port, const Rect& box, const std::string& utf8);
+// The width in pixels that draw_text_line needs to show the whole text in a
+// box `box_height` pixels high, its left margin included.
+int text_line_width(const std::string& utf8, int box_height);
 
 }  // namespace plat
