@@ -17,6 +17,7 @@
 #include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -203,10 +204,15 @@ Window* new_window(const WindowSpec& desc) {
     if (desc.main && !g_owner) {
         g_owner = w->top;
         // Palettes made before it become its own.
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != g_owner && top->windowType() == Qt::Tool && !top->parentWidget()) set_owner(top, g_owner);
-    } else if (is_palette(desc.kind)) {
-        own_palette(w->top);
+        g_owner->winId();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top == g_owner || top->windowType() != Qt::Tool || top->parentWidget()) continue;
+            if (window_of_widget(top)) {
+                if (top->windowHandle()) top->windowHandle()->setTransientParent(g_owner->windowHandle());
+            } else {
+                set_owner(top, g_owner);
+            }
+        }
     }
     w->top->setWindowTitle(QString::fromStdString(desc.title));
     // The native window is made now, small: a first show would otherwise fit
@@ -214,6 +220,10 @@ Window* new_window(const WindowSpec& desc) {
     // its windows itself.
     w->top->resize(1, 1);
     w->top->winId();
+    // Owned through the window system only: a content surface given a parent
+    // widget no longer shows its port.
+    if (is_palette(desc.kind) && g_owner && w->top->windowHandle() && g_owner->windowHandle())
+        w->top->windowHandle()->setTransientParent(g_owner->windowHandle());
     const int width = std::max(desc.bounds.right - desc.bounds.left, 1);
     const int height = std::max(desc.bounds.bottom - desc.bounds.top, 1);
     w->port.resize(width, height);

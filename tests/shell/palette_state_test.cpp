@@ -190,7 +190,8 @@ TEST(PaletteState, PalettesAreToolWindowsOwnedByTheDrawingWindow) {
         for (QWidget* top : {plat::dialog_widget(addDPtr), plat::dialog_widget(locDPtr), plat::dialog_widget(mlinDPtr),
                              plat::dialog_widget(coorDPtr), message}) {
             ASSERT_NE(top, nullptr);
-            EXPECT_EQ(top->parentWidget(), owner) << top->windowTitle().toStdString();
+            ASSERT_NE(top->windowHandle(), nullptr);
+            EXPECT_EQ(top->windowHandle()->transientParent(), owner->windowHandle()) << top->windowTitle().toStdString();
             EXPECT_EQ(top->windowType(), Qt::Tool) << top->windowTitle().toStdString();
             EXPECT_TRUE(top->isVisible()) << top->windowTitle().toStdString();
         }
@@ -265,6 +266,14 @@ TEST(PaletteState, TheMessagePaletteShowsTheRectanglePromptWhole) {
         ASSERT_EQ(shown.rfind("Rectangle", 0), 0u) << shown;
         const plat::Rect b = plat::window_bounds(windMessage);
         EXPECT_LE(plat::text_line_width(shown, b.bottom - b.top), b.right - b.left);
+        // Its ink reaches past the old fixed width and ends inside the palette.
+        const plat::Port* port = plat::window_port(windMessage);
+        int right = -1;
+        for (int y = 0; y < port->height(); ++y)
+            for (int x = 0; x < port->width(); ++x)
+                if (plat::color_of(port->pixel(x, y)).red < 0x8000) right = std::max(right, x);
+        EXPECT_GT(right, 420);
+        EXPECT_LT(right, port->width() - 3);
         // The longest prompt of all fits too.
         const std::string longest = GetMyLocalCFString(tbl_misc_prompts, 9);
         EXPECT_LE(plat::text_line_width(longest, b.bottom - b.top), b.right - b.left);
