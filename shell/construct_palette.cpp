@@ -7,6 +7,7 @@
 #include "display/selection_display.h"
 #include "platform/ui/windows.h"
 #include "shell/event_pump.h"
+#include "shell/palettes.h"
 #include "shell/startup.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
@@ -81,14 +82,16 @@ void toggle_command_palette(const CommandPalette& p) {
     if (!d) return;
     MyCheckMenuCommand(kMyPaletteMenu, p.menu);
     const plat::Point saved = lastpnt[p.place];
+    const plat::Rect b = plat::dialog_bounds(d);
+    plat::Point at = saved;
     if (saved.v == 0) {
         // The bottom-left corner of the screen.
         const plat::Rect screen = plat::screen_bounds();
-        const plat::Rect b = plat::dialog_bounds(d);
-        plat::move_dialog(d, screen.left + p.default_left, screen.bottom - (b.bottom - b.top) - 3);
-    } else {
-        plat::move_dialog(d, saved.h, saved.v);
+        at = plat::Point{static_cast<std::int16_t>(screen.bottom - (b.bottom - b.top) - 3),
+                         static_cast<std::int16_t>(screen.left + p.default_left)};
     }
+    at = keep_on_screen(at, b.right - b.left, b.bottom - b.top);
+    plat::move_dialog(d, at.h, at.v);
     for (int i = p.first; i <= p.last; ++i) {
         plat::DItem* it = plat::dialog_item(d, i);
         plat::set_item_hilite(it, p.built(i) ? 0 : 255);

@@ -7,7 +7,9 @@
 #include "base/menu_items.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
+#include "display/screen.h"
 #include "shell/coordinate_format.h"
+#include "shell/palettes.h"
 #include "shell/startup.h"
 #include "store/files.h"
 #include "store/geometry.h"
@@ -40,6 +42,28 @@ DialogPtr create_layout() {
     return d;
 }
 
+// Within the screen, and moved up as little as needed to leave the drawing
+// window's horizontal scroll bar uncovered.
+plat::Point clear_of_scroll_bar(plat::Point p, int width, int height) {
+    p = keep_on_screen(p, width, height);
+    if (!graphwasinit || !horizHdl || !plat::window_visible(whichdrawWindow())) return p;
+    const plat::Rect wb = plat::window_bounds(whichdrawWindow());
+    const plat::Rect c = plat::control_rect(horizHdl);
+    const int bar_top = wb.top + c.top, bar_bottom = wb.top + c.bottom;
+    const int bar_left = wb.left + c.left, bar_right = wb.left + c.right;
+    const plat::Rect f = palette_frame(plat::Rect{p.v, p.h, static_cast<std::int16_t>(p.v + height),
+                                                  static_cast<std::int16_t>(p.h + width)});
+    if (f.left < bar_right && bar_left < f.right && f.top < bar_bottom && bar_top < f.bottom)
+        p.v = static_cast<std::int16_t>(bar_top - (f.bottom - p.v));
+    return p;
+}
+
+void place_coordinates(plat::Point p) {
+    const plat::Rect b = plat::dialog_bounds(coorDPtr);
+    p = clear_of_scroll_bar(p, b.right - b.left, b.bottom - b.top);
+    plat::move_dialog(coorDPtr, p.h, p.v);
+}
+
 }  // namespace
 
 int active_dialog(DialogPtr dialog) { return dialog ? 1 : 0; }
@@ -62,7 +86,8 @@ void sett_coordial() {
         // Along the bottom right of the screen, all of it on the screen.
         const plat::Rect screen = plat::screen_bounds();
         const plat::Rect b = plat::dialog_bounds(coorDPtr);
-        plat::move_dialog(coorDPtr, screen.right - 365, screen.bottom - 11 - (b.bottom - b.top));
+        place_coordinates(plat::Point{static_cast<std::int16_t>(screen.bottom - 11 - (b.bottom - b.top)),
+                                      static_cast<std::int16_t>(screen.right - 365)});
     } else {
         plat::move_dialog(coorDPtr, saved.h, saved.v);
     }
@@ -83,7 +108,8 @@ void docoordial(int item) {
         MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLco"));
         return;
     }
-    plat::move_dialog(coorDPtr, b.left, b.top);
+    // It grows within the screen, clear of the scroll bar.
+    place_coordinates(plat::Point{b.top, b.left});
     plat::show_dialog(coorDPtr);
     // The layout switch keeps whatever window was in front of the palette there.
     if (front && front != coorDPtr && plat::dialog_alive(front)) plat::show_dialog(front);

@@ -18,6 +18,7 @@
 #include "shell/construct_palette.h"
 #include "shell/dimension_palette.h"
 #include "shell/marquee.h"
+#include "shell/message_palette.h"
 #include "shell/dispatch.h"
 #include "shell/loop_helpers.h"
 #include "shell/menu_handler.h"
@@ -272,6 +273,8 @@ void RedrawWindow(plat::Window* window) {
         redraw_library(window);
     } else if (window == clipCWindow) {
         draw_clip_window();
+    } else if (window == windMessage) {
+        DrawMessageWindow();
     }
     cur_go();
     setdrawmode(mode);

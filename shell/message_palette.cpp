@@ -1,11 +1,15 @@
 #include "shell/message_palette.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "base/menu_items.h"
 #include "base/messages.h"
+#include "platform/core/string_table.h"
 #include "platform/core/text.h"
 #include "platform/ui/text_drawing.h"
+#include "shell/palettes.h"
 #include "shell/startup.h"
 #include "store/files.h"
 
@@ -15,9 +19,12 @@ plat::Window* windMessage = nullptr;
 
 namespace {
 
-constexpr int message_width = 420, message_height = 20;
+constexpr int message_height = 20;
 constexpr int default_left = 59, default_below_menu_bar = 18;
-constexpr int menu_bar_height = 0;  // the menu bar lies inside the drawing window
+constexpr int right_margin = 6;
+// The tables whose entries commands show as prompts.
+constexpr int prompt_tables[] = {tbl_draw_prompts, tbl_modify_prompts, tbl_construct_prompts, tbl_hatch_prompts,
+                                 tbl_misc_prompts};
 constexpr std::size_t retrieve_bytes = 79;
 constexpr int tbl_titles = 410, title_messages = 20;
 
@@ -29,11 +36,22 @@ void draw_message() {
     plat::draw_text_line(port, port->port_rect(), g_text);
 }
 
+// Wide enough for the longest prompt, as far as the screen allows.
+int message_width() {
+    int widest = 0;
+    for (const auto& [key, text] : plat::strings().entries())
+        if (std::find(std::begin(prompt_tables), std::end(prompt_tables), key.first) != std::end(prompt_tables))
+            widest = std::max(widest, plat::text_line_width(text, message_height));
+    const plat::Rect screen = plat::screen_bounds();
+    const plat::Rect m = plat::frame_margins();
+    return std::clamp(widest + right_margin, 100, std::max(100, screen.right - screen.left - m.left - m.right));
+}
+
 // A plain palette of our own: its one line of text is drawn into its port.
 int create_message_window(plat::Window** window) {
     plat::WindowSpec desc;
     desc.kind = plat::WindowKind::palette;
-    desc.bounds = plat::Rect{0, 0, message_height, message_width};
+    desc.bounds = plat::Rect{0, 0, message_height, static_cast<std::int16_t>(message_width())};
     desc.title = GetMyLocalCFString(tbl_titles, title_messages);
     *window = plat::new_window(desc);
     return *window ? 0 : -1;
@@ -53,8 +71,10 @@ int ShowMessageWindow() {
     g_text.clear();
     const plat::Point saved = lastpnt[lastpnt_messages];
     if (saved.v == 0) {
-        const plat::Rect screen = plat::screen_bounds();
-        plat::move_window(w, screen.left + default_left, screen.top + menu_bar_height + default_below_menu_bar, true);
+        const plat::Rect b = plat::window_bounds(w);
+        const plat::Point p =
+            palette_default_place(default_left, default_below_menu_bar, b.right - b.left, b.bottom - b.top);
+        plat::move_window(w, p.h, p.v, true);
     } else {
         plat::move_window(w, saved.h, saved.v, true);
     }
@@ -63,6 +83,8 @@ int ShowMessageWindow() {
     draw_message();
     return 0;
 }
+
+void DrawMessageWindow() { draw_message(); }
 
 void CloseMessageWindow() {
     if (!windMessage) return;

@@ -14,6 +14,8 @@ extern plat::Window* windMessage;  // null while closed
 // Opens the palette at its saved place (or the default one); 0 on success.
 int ShowMessageWindow();
 void CloseMessageWindow();
+// Draws the line shown again (after the palette was covered or widened).
+void DrawMessageWindow();
 void ToggleMessageWindow();
 // The palette's close box; handled (0).
 int MesssageCloseEventHandlerProc();

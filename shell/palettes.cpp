@@ -1,5 +1,7 @@
 #include "shell/palettes.h"
 
+#include <algorithm>
+
 #include "base/idle.h"
 #include "base/menu_items.h"
 #include "platform/ui/menus.h"
@@ -137,6 +139,36 @@ void save_command_palette_places(PrefsRec* prefs) {
 
 }  // namespace
 
+plat::Rect palette_frame(const plat::Rect& content) {
+    const plat::Rect m = plat::frame_margins();
+    return plat::Rect{static_cast<std::int16_t>(content.top - m.top), static_cast<std::int16_t>(content.left - m.left),
+                      static_cast<std::int16_t>(content.bottom + m.bottom),
+                      static_cast<std::int16_t>(content.right + m.right)};
+}
+
+bool frames_meet(const plat::Rect& a, const plat::Rect& b) {
+    const plat::Rect fa = palette_frame(a), fb = palette_frame(b);
+    return fa.left < fb.right && fb.left < fa.right && fa.top < fb.bottom && fb.top < fa.bottom;
+}
+
+plat::Point keep_on_screen(plat::Point p, int width, int height) {
+    const plat::Rect s = plat::screen_bounds();
+    const plat::Rect m = plat::frame_margins();
+    // The top-left wins where the palette is larger than the screen.
+    const int h = std::max(std::min<int>(p.h, s.right - m.right - width), s.left + m.left);
+    const int v = std::max(std::min<int>(p.v, s.bottom - m.bottom - height), s.top + m.top);
+    return plat::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)};
+}
+
+plat::Point palette_default_place(int left, int below, int width, int height) {
+    const plat::Rect s = plat::screen_bounds();
+    int top = s.top + below;
+    if (graphwasinit && plat::window_visible(whichdrawWindow()))
+        top = plat::window_bounds(whichdrawWindow()).top + std::max<int>(below, plat::frame_margins().top);
+    return keep_on_screen(plat::Point{static_cast<std::int16_t>(top), static_cast<std::int16_t>(s.left + left)},
+                          width, height);
+}
+
 void save_palette_places() {
     PrefsRec prefs{};
     getprefs(&prefs);
@@ -157,7 +189,12 @@ void save_palette_places() {
     save_command_palette_places(&prefs);
     if (mlinDPtr) sett_mlin();
     prefs.loc_visible = locDPtr ? 1 : 0;
-    if (locDPtr) sett_restraints();
+    if (locDPtr) {
+        // Without its lower-right corner the next start finds the place off screen.
+        const plat::Rect b = plat::dialog_bounds(locDPtr);
+        prefs.loc_pos_lr = plat::Point{b.bottom, b.right};
+        sett_restraints();
+    }
     prefs.loc_pos = lastpnt[restraints_palette_pos];
     prefs.multi_pos = lastpnt[mlin_palette_pos];
     if (windAccept) SelectAcceptWindow(0);

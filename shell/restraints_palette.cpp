@@ -25,6 +25,7 @@
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
 #include "shell/pointer_input.h"
+#include "shell/palettes.h"
 #include "shell/startup.h"
 #include "shell/tool_palette.h"
 #include "store/held_object.h"
@@ -135,8 +136,19 @@ void sett_restraints() {
     MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLcn"));
     const plat::Point saved = lastpnt[restraints_palette_pos];
     if (saved.v == 0) {
-        const plat::Rect screen = plat::screen_bounds();
-        plat::move_dialog(locDPtr, screen.left + 3, screen.top + 239);
+        const plat::Rect b = plat::dialog_bounds(locDPtr);
+        const int w = b.right - b.left, h = b.bottom - b.top;
+        plat::Point p = palette_default_place(3, 239, w, h);
+        if (addDPtr) {
+            // Below the tools, never over them.
+            const plat::Rect tools = plat::dialog_bounds(addDPtr);
+            const plat::Rect here{p.v, p.h, static_cast<std::int16_t>(p.v + h), static_cast<std::int16_t>(p.h + w)};
+            if (frames_meet(here, tools)) {
+                const plat::Rect m = plat::frame_margins();
+                p = keep_on_screen(plat::Point{static_cast<std::int16_t>(tools.bottom + m.bottom + m.top + 1), p.h}, w, h);
+            }
+        }
+        plat::move_dialog(locDPtr, p.h, p.v);
     } else {
         plat::move_dialog(locDPtr, saved.h, saved.v);
     }

@@ -16,6 +16,7 @@
 #include "shell/dimension_palette.h"
 #include "shell/event_pump.h"
 #include "shell/multi_line_palette.h"
+#include "shell/palettes.h"
 #include "shell/restraints_palette.h"
 #include "shell/startup.h"
 #include "shell/tool_setting_dialogs.h"
@@ -66,8 +67,9 @@ void place_palette() {
     if (saved.v != 0) {
         plat::move_dialog(addDPtr, saved.h, saved.v);
     } else {
-        const plat::Rect screen = plat::screen_bounds();
-        plat::move_dialog(addDPtr, screen.left + 3, screen.top + 7);
+        const plat::Rect b = plat::dialog_bounds(addDPtr);
+        const plat::Point p = palette_default_place(3, 7, b.right - b.left, b.bottom - b.top);
+        plat::move_dialog(addDPtr, p.h, p.v);
     }
 }
 
@@ -237,7 +239,6 @@ void toolsingleclick(int tool) {
         reset_undo();
         enable_undoredo(1);
     }
-    redraw_tool_palette();
     switch (tool) {
     case tool_select:
         addnum = tool_select;
@@ -255,6 +256,7 @@ void toolsingleclick(int tool) {
     case tool_point:
     case tool_text:
         addnum = static_cast<std::int16_t>(tool);
+        redraw_tool_palette();
         add_objects(tool);
         // The command loops until it ends, however it ends (a full drawing too).
         addnum = tool_select;
@@ -262,6 +264,7 @@ void toolsingleclick(int tool) {
     case tool_wall:
         // The multi-line palette stands beside the wall command while it runs.
         addnum = static_cast<std::int16_t>(tool);
+        redraw_tool_palette();
         if (!mlinDPtr) sett_mlin();
         add_objects(tool);
         if (mlinDPtr) sett_mlin();

@@ -375,8 +375,12 @@ Dialog* adopt(QWidget* top, bool nib, std::string* error) {
         *error = "the layout has no numbered items";
         return nullptr;
     }
-    if (!top->property("modeless").toBool()) top->setWindowModality(Qt::ApplicationModal);
-    top->setWindowFlag(Qt::Dialog, true);
+    if (!top->property("modeless").toBool()) {
+        top->setWindowModality(Qt::ApplicationModal);
+        top->setWindowFlag(Qt::Dialog, true);
+    } else {
+        own_palette(top);
+    }
     if (top->layout()) top->layout()->activate();
     const QSize size = top->size();
     d->port.resize(std::max(size.width(), 1), std::max(size.height(), 1));
@@ -886,6 +890,13 @@ void draw_dialog(Dialog* d) {
     Rect changed;
     if (d->port.take_changed(&changed))
         d->top->update(QRect(changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top));
+}
+
+void draw_dialogs() {
+    // A procedure may close dialogs: work on a copy and skip the dead.
+    const std::vector<Dialog*> all = g_dialogs;
+    for (Dialog* d : all)
+        if (dialog_alive(d) && d->has_invalid && d->top->isVisible()) draw_dialog(d);
 }
 
 void post_item_hit(Dialog* d, int item) {

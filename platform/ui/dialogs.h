@@ -133,6 +133,10 @@ void set_item_picture(DItem* it, const Picture& picture);
 void invalidate_dialog_rect(Dialog* d, const Rect& local);
 // Runs the draw procedures of the items whose area is invalid.
 void draw_dialog(Dialog* d);
+// Draws every shown dialog that has an invalid area. The event pump does
+// this on each pass, so a palette shows a changed item without its owner
+// having to draw it at once.
+void draw_dialogs();
 
 // Queues what a person's hit of an item or press of a command control would
 // queue (tests use it; so does the answerer of a question window).

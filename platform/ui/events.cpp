@@ -18,6 +18,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
@@ -414,6 +415,7 @@ std::uint16_t event_mask_of(std::int16_t kind) {
 
 bool wait_next_event(std::uint16_t mask, EventRecord* rec, std::uint32_t sleep_ticks) {
     if (fake_clock()) advance_fake_clock(1);
+    draw_dialogs();
     run_toolkit(mask, sleep_ticks);
     fire_due_timers();
     if (take_matching(mask, rec, true)) return true;

@@ -11,8 +11,15 @@ namespace plat {
 namespace {
 
 constexpr int least_fitted_size = 6;
+constexpr int left_margin = 3;
 
 QColor colour_of(const RGBColor& c) { return QColor::fromRgba64(c.red, c.green, c.blue); }
+
+// The desktop's font at the size a line of a box this high takes.
+QFont line_font(QFont font, int box_height) {
+    font.setPixelSize(std::clamp(box_height * 2 / 3, 8, 13));
+    return font;
+}
 
 void draw_text(Port* port, const Rect& box, const std::string& utf8, bool fit) {
     if (!port || port->width() == 0 || port->height() == 0) return;
@@ -27,20 +34,25 @@ void draw_text(Port* port, const Rect& box, const std::string& utf8, bool fit) {
         QPainter painter(&image);
         painter.setClipRect(QRect(l, t, r - l, b - t));
         painter.setPen(colour_of(port->fore_color()));
-        QFont font = painter.font();
-        int size = std::clamp((b - t) * 2 / 3, 8, 13);
-        font.setPixelSize(size);
+        QFont font = line_font(painter.font(), b - t);
+        int size = font.pixelSize();
         const QString text = QString::fromStdString(utf8);
         // A column of space stays free at the right, as between words.
         while (fit && size > least_fitted_size && QFontMetrics(font).horizontalAdvance(text) > r - l - 4)
             font.setPixelSize(--size);
         painter.setFont(font);
-        painter.drawText(QRect(l + 3, t, r - l - 3, b - t), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawText(QRect(l + left_margin, t, r - l - left_margin, b - t), Qt::AlignLeft | Qt::AlignVCenter,
+                         text);
     }
     port->mark_changed(l, t, r, b);
 }
 
 }  // namespace
+
+int text_line_width(const std::string& utf8, int box_height) {
+    const QFontMetrics metrics(line_font(QFont(), box_height));
+    return left_margin + metrics.horizontalAdvance(QString::fromStdString(utf8));
+}
 
 void draw_text_line(Port* port, const Rect& box, const std::string& utf8) { draw_text(port, box, utf8, false); }
 

@@ -14,5 +14,8 @@ void draw_text_line(Port* port, const Rect& box, const std::string& utf8);
 // The same in a smaller font where the text would not fit the box's width
 // (down to a least size, below which it is cut as draw_text_line cuts it).
 void draw_text_fitted(Port* port, const Rect& box, const std::string& utf8);
+// The width in pixels that draw_text_line needs to show the whole text in a
+// box `box_height` pixels high, its left margin included.
+int text_line_width(const std::string& utf8, int box_height);
 
 }  // namespace plat

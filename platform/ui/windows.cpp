@@ -17,6 +17,7 @@
 #include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -156,6 +157,17 @@ QPoint content_offset(const Window* w) {
     return w->content->mapTo(w->top, QPoint(0, 0));
 }
 
+QWidget* g_owner = nullptr;  // the main window's top-level widget
+
+void set_owner(QWidget* top, QWidget* owner) {
+    if (top->parentWidget() == owner) return;
+    const bool shown = top->isVisible();
+    const QRect g = top->geometry();
+    top->setParent(owner, (top->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+    top->setGeometry(g);
+    if (shown) top->show();
+}
+
 void order_qt_windows() {
     // The headless platform has no stacking to follow.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
@@ -179,7 +191,9 @@ Window* new_window(const WindowSpec& desc) {
         auto* layout = new QVBoxLayout(top);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        layout->setSizeConstraint(QLayout::SetNoConstraint);
+        // The window manager reads the top-level's size hints: the layout
+        // keeps its minimum at the content's and the menu bar's.
+        layout->setSizeConstraint(QLayout::SetMinimumSize);
         layout->setMenuBar(new QMenuBar(top));
         layout->addWidget(w->content);
         w->top = top;
@@ -187,12 +201,29 @@ Window* new_window(const WindowSpec& desc) {
         w->top = w->content;
         if (is_palette(desc.kind)) w->top->setWindowFlags(Qt::Tool);
     }
+    if (desc.main && !g_owner) {
+        g_owner = w->top;
+        // Palettes made before it become its own.
+        g_owner->winId();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top == g_owner || top->windowType() != Qt::Tool || top->parentWidget()) continue;
+            if (window_of_widget(top)) {
+                if (top->windowHandle()) top->windowHandle()->setTransientParent(g_owner->windowHandle());
+            } else {
+                set_owner(top, g_owner);
+            }
+        }
+    }
     w->top->setWindowTitle(QString::fromStdString(desc.title));
     // The native window is made now, small: a first show would otherwise fit
     // a window to the toolkit's idea of the screen, and the program places
     // its windows itself.
     w->top->resize(1, 1);
     w->top->winId();
+    // Owned through the window system only: a content surface given a parent
+    // widget no longer shows its port.
+    if (is_palette(desc.kind) && g_owner && w->top->windowHandle() && g_owner->windowHandle())
+        w->top->windowHandle()->setTransientParent(g_owner->windowHandle());
     const int width = std::max(desc.bounds.right - desc.bounds.left, 1);
     const int height = std::max(desc.bounds.bottom - desc.bounds.top, 1);
     w->port.resize(width, height);
@@ -208,6 +239,14 @@ void dispose_window(Window* w) {
     g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), w), g_windows.end());
     w->controls.clear();
     w->fields.clear();
+    if (w->top == g_owner) {
+        // Its palettes outlive it.
+        g_owner = nullptr;
+        for (QObject* child : w->top->children()) {
+            auto* top = qobject_cast<QWidget*>(child);
+            if (top && top->isWindow()) set_owner(top, nullptr);
+        }
+    }
     delete w->top;
     delete w;
 }
@@ -394,6 +433,18 @@ Rect screen_bounds() {
                 static_cast<std::int16_t>(g.bottom() + 1), static_cast<std::int16_t>(g.right() + 1)};
 }
 
+Rect frame_margins() {
+    if (g_owner && g_owner->isVisible()) {
+        const QRect f = g_owner->frameGeometry(), g = g_owner->geometry();
+        if (g.top() > f.top())
+            return Rect{static_cast<std::int16_t>(g.top() - f.top()), static_cast<std::int16_t>(g.left() - f.left()),
+                        static_cast<std::int16_t>(f.bottom() - g.bottom()),
+                        static_cast<std::int16_t>(f.right() - g.right())};
+    }
+    const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return Rect{static_cast<std::int16_t>(std::clamp(title, 0, 64)), 0, 0, 0};
+}
+
 Control* new_scroll_bar(Window* w, const Rect& local, long refcon, int value, int min, int max) {
     auto c = std::make_unique<Control>();
     c->owner = w;
@@ -542,6 +593,14 @@ int track_thumb(Window* w, const Control* c, Point from) {
 namespace plat {
 
 QWidget* content_widget(Window* w) { return w->content; }
+
+void own_palette(QWidget* top) {
+    if (!top) return;
+    if (g_owner)
+        set_owner(top, g_owner);
+    else
+        top->setWindowFlags((top->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+}
 
 Window* window_of_widget(const QWidget* widget) {
     for (Window* w : g_windows)

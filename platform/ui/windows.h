@@ -90,6 +90,10 @@ void present_windows();
 
 // The main screen's available area, or $DRAVELIN_SCREEN ("1280x800").
 Rect screen_bounds();
+// What the window manager adds around a window's content, in pixels: the
+// title bar (top) and the borders. Read from the main window once it is
+// framed; until then, or without a window manager, the style's title bar.
+Rect frame_margins();
 
 // Scroll bars inside a window's content, in local pixels.
 Control* new_scroll_bar(Window* w, const Rect& local, long refcon, int value, int min, int max);

@@ -34,6 +34,13 @@ std::uint16_t modifier_bits(Qt::KeyboardModifiers m);
 // ASCII characters, spaces kept; 0 for anything else.
 std::uint32_t code_of_property(const QVariant& v);
 
+// Makes a dialog palette's top-level widget a tool window owned by the
+// main window, so the window manager keeps it in front of it; it stays
+// where and as it was. Until the main window exists it stays unowned and is
+// adopted when the main window is made. (Palette windows are owned through
+// their native window's transient parent.)
+void own_palette(QWidget* top);
+
 class Dialog;
 // What the dialog shows on screen now.
 QImage grab_dialog(Dialog* d);

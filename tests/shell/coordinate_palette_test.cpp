@@ -11,6 +11,8 @@
 #include "platform/ui/menus.h"
 #include "shell/coordinate_format.h"
 #include "shell/coordinate_palette.h"
+#include "display/screen.h"
+#include "platform/ui/windows.h"
 #include "shell/input_window.h"
 #include "store/files.h"
 #include "store/settings.h"
@@ -101,7 +103,9 @@ TEST(CoordinatePalette, OpensAtStartAlongTheBottomRightAndFollowsTheCursor) {
         EXPECT_EQ(plat::menu_item_mark(4, four_cc("PLco")), plat::checkMark);
         const plat::Rect b = plat::dialog_bounds(coorDPtr);
         EXPECT_EQ(b.left, 1024 - 365);
-        EXPECT_EQ(b.bottom, 768 - 11);
+        // Its frame ends where the drawing window's horizontal scroll bar begins.
+        const plat::Rect bar = plat::control_rect(horizHdl);
+        EXPECT_EQ(b.bottom + plat::frame_margins().bottom, plat::window_bounds(whichdrawWindow()).top + bar.top);
         units_defs.coord_display = 0;
         display_coordinates(12.5, -3);
         EXPECT_EQ(item(3), "      12.5000");

@@ -2,6 +2,8 @@
 // after a resize, and the message palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 
@@ -148,7 +150,9 @@ TEST(MessagePalette, OpensAtItsDefaultPlaceAndReopensWhereItWas) {
         ASSERT_NE(windMessage, nullptr);
         const plat::Rect b = plat::window_bounds(windMessage);
         EXPECT_EQ(b.left, 59);  // 59 right of the screen's left edge
-        EXPECT_EQ(b.top, 18);   // 18 below the top: the menu bar is in the drawing window
+        // 18 below the top of the drawing window's content, or a title bar
+        // where that is more: the menu bar above the content stays uncovered.
+        EXPECT_EQ(b.top, plat::window_bounds(whichdrawWindow()).top + std::max<int>(18, plat::frame_margins().top));
         EXPECT_EQ(plat::menu_item_mark(4, four_cc("PLms")), plat::checkMark);
         plat::move_window(windMessage, 300, 200, false);
         CloseMessageWindow();
