@@ -110,7 +110,10 @@ TEST(PaletteState, ALockSetByItsKeyOrByACommandShowsAtOnce) {
         // The command gives back the lock it started with.
         EXPECT_EQ(objopts->lock_mode, 1);
         EXPECT_EQ(inverted_items(locDPtr, first_restraint, lock_step_item), std::vector<int>{3});
-        // Ctrl+keypad 0: free again; Ctrl+keypad 7 the grid snap.
+        // Ctrl+keypad 0: free again; Ctrl+keypad 7 the grid snap, which
+        // needs a grid spacing.
+        grid_data.x_spacing = 1.5;
+        grid_data.y_spacing = 2;
         drav::test::post_key('0', plat::cmdKey, plat::vk_keypad_0);
         drav::test::post_key('7', plat::cmdKey, plat::vk_keypad_7);
     });
