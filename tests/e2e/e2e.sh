@@ -225,6 +225,14 @@ wait_end
 # The line session above ended by SIGTERM with four unsaved lines: they are in
 # a recovery copy in the data folder, the next start names it in an alert, and
 # the copy opens with the same lines.
+# The records of a native drawing file from its settings on: objects,
+# symbol control records and pieces, as the header counts them.
+file_records() {
+  local f=$1 w
+  read -r -a w < <(od -A n -t u1 -j 4 -N 8 "$f")
+  local S=$((w[0] * 256 + w[1])) n=$(((w[2] * 256 + w[3]) + (w[4] * 256 + w[5]) + (w[6] * 256 + w[7])))
+  tail -c +$((S * 128 + 1)) "$f" | head -c $((n * 128))
+}
 # The lines of a drawing file as "x y dx dy" rows, rounded to 1/1000.
 drawing_lines() {
   python3 - "$1" <<'PY'
@@ -375,12 +383,20 @@ place_text_shot() {
 }
 letters_e2e() {
   command -v xwd >/dev/null || { fail "letters: no xwd"; return; }
-  place_text_shot "Salle à manger – 5 €" "$work/letters.xwd" || return
-  place_text_shot "Salle ˇ manger ˇ 5 ˇ" "$work/carons.xwd" || return
-  # The middle of the window, where the text now stands.
-  local out runs ink
-  out=$(text_band_diff "$work/letters.xwd" "$work/carons.xwd" "$X" $((Y + 100)) $((WIDTH - 20)) $((HEIGHT - 300)))
-  runs=${out%%|*}; ink=${out#*|}
+  # The zoom is a double click and a rectangle: on a busy machine the double
+  # click may come as two single clicks, and the two sessions then show the
+  # texts at different sizes. A second pair of sessions settles that; a
+  # question mark in place of a letter differs in both.
+  local out runs ink try
+  for try in 1 2; do
+    place_text_shot "Salle à manger – 5 €" "$work/letters.xwd" || return
+    place_text_shot "Salle ˇ manger ˇ 5 ˇ" "$work/carons.xwd" || return
+    # The middle of the window, where the text now stands.
+    out=$(text_band_diff "$work/letters.xwd" "$work/carons.xwd" "$X" $((Y + 100)) $((WIDTH - 20)) $((HEIGHT - 300)))
+    runs=${out%%|*}; ink=${out#*|}
+    set -- $runs
+    [ "$#" -eq 3 ] && break
+  done
   echo "letters: differing columns: $runs; dark pixels: $ink"
   set -- $ink
   if [ "$1" -lt 200 ] || [ "$2" -lt 200 ]; then fail "letters: a text did not show ($ink dark pixels)"; return; fi
@@ -783,14 +799,6 @@ new_after_save_e2e() {
 new_after_save_e2e
 # ---- end of the changed drawing ----
 # ---- Dialogs a newcomer meets (option areas, clipboard window, start folders, catalogs) ----
-# The records of a native drawing file from its settings on (objects, symbol
-# control records and pieces, as its header counts them).
-dlg_file_records() {
-  local f=$1 w
-  read -r -a w < <(od -A n -t u1 -j 4 -N 8 "$f")
-  local S=$((w[0] * 256 + w[1])) n=$(((w[2] * 256 + w[3]) + (w[4] * 256 + w[5]) + (w[6] * 256 + w[7])))
-  tail -c +$((S * 128 + 1)) "$f" | head -c $((n * 128))
-}
 # The number of drawing objects a native file's header counts.
 dlg_objects() { od -A n -t u1 -j 6 -N 2 "$1" 2>/dev/null | awk '{print $1 * 256 + $2}'; }
 # Waits until no window is titled $1.
@@ -881,7 +889,7 @@ save_pc_by_click_e2e() {
   xdotool key --clearmodifiers ctrl+q
   wait_end
   [ "$status" -eq 0 ] || { fail "save by click: quit after reopening ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
-  if [ -f "$work/dlg-pc-again.drw" ] && cmp -s <(dlg_file_records "$work/plan") <(dlg_file_records "$work/dlg-pc-again.drw"); then
+  if [ -f "$work/dlg-pc-again.drw" ] && cmp -s <(file_records "$work/plan") <(file_records "$work/dlg-pc-again.drw"); then
     pass "the PC drawing saved by click reads back the original's records"
   else fail "save by click: the PC drawing does not read back the original's records"; fi
 }
@@ -1205,14 +1213,6 @@ palettes_e2e() {
 palettes_e2e
 # ---- end of palettes ----
 # ---- Drawing files out (Save As native and PC, quit, start again) ----
-# The records of a native drawing file from its settings on: objects,
-# symbol control records and pieces, as the header counts them.
-file_records() {
-  local f=$1 w
-  read -r -a w < <(od -A n -t u1 -j 4 -N 8 "$f")
-  local S=$((w[0] * 256 + w[1])) n=$(((w[2] * 256 + w[3]) + (w[4] * 256 + w[5]) + (w[6] * 256 + w[7])))
-  tail -c +$((S * 128 + 1)) "$f" | head -c $((n * 128))
-}
 # Save As through its key, the name typed into the dialog; with "pc" the
 # format pop-up is moved to the PC form from the keyboard (Alt+F, Down).
 save_as() {
