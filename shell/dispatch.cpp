@@ -38,6 +38,7 @@
 #include "store/selection_state.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
+#include "store/settings.h"
 #include "store/strings.h"
 #include "files/library_window.h"
 #include "shell/palettes.h"
@@ -163,7 +164,7 @@ void Handle_content(plat::Window* window) {
         const auto ref = reinterpret_cast<std::uintptr_t>(window);
         custom_event(13, static_cast<std::int16_t>(ref >> 16), static_cast<std::int16_t>(ref), 0, "", &fields);
     } else {
-        // TODO(addDPtr) the tool, restraints, construct, dimension, multi-line and coordinates palettes hit their items
+        // Palette dialogs report their item hits through the pump (dialog_select, doevent).
         SelectPallette(window);
     }
 }
@@ -205,8 +206,10 @@ void handle_drawing_content(plat::Port* port, plat::Point point) {
         }
     }
     set_valid_objects();
-    // TODO(snaprec) with object or crossing snap the search starts at the snapped object
+    // Under object or crossing snap the search starts at the snap object.
     std::int16_t found = indx;
+    if ((misc_defs.snap_mode == 3 || misc_defs.snap_mode == 4) && snaprec >= first_object_slot)
+        found = static_cast<std::int16_t>(snaprec - 1);
     const bool hit = find_object(&found, last_x, last_y, 0) != 0;
     if (!hit || get_LevelLocked(info.b[obj::level]))
         marquee_selection(port, point);
@@ -501,8 +504,9 @@ void stuff_macch(char* ch) {
 }
 
 int command_takes_undo() {
-    // TODO(constnum) also while a construction (constnum 2-8) or dimension (dimnum 2-5) command runs
-    if (getidle() || ((addnum < 4 || addnum > 13) && !insymbsingle)) return 0;
+    const bool drawing = addnum >= 4 && addnum <= 13, constructing = constnum >= 2 && constnum <= 8,
+               dimensioning = dimnum >= 2 && dimnum <= 5;
+    if (getidle() || !(drawing || constructing || dimensioning || insymbsingle)) return 0;
     char u = 'U';
     stuff_macch(&u);
     return 1;

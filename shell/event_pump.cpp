@@ -124,7 +124,7 @@ int gobbleoskeys(int mask) {
     Cursor_adjust();
     if (!getevent(mask, &myEvent)) {
         if (graphwasinit) updatemarquee(drawCWindow);
-        // TODO(addDPtr) palettes get their idle time
+        // A palette's idle work (its fields' caret) is the toolkit's own.
         return 0;
     }
     if (modeless_window_event(myEvent)) return 1;

@@ -203,7 +203,6 @@ void init_system() {
     // 1-2: the toolkit gives dialogs and scroll bars their callbacks; the
     // modal loops hand update events of our windows back to us.
     plat::set_update_handler([](const plat::EventRecord& e) { Handle_update(e.window); });
-    init_answer_chars();
     vmlistinit();
     check_sizes();
 

@@ -7,6 +7,7 @@
 #include "base/command_loop.h"
 #include "base/messages.h"
 #include "base/shutdown.h"
+#include "commands/draw/draw_frame.h"
 #include "commands/draw/text.h"
 #include "display/bezier.h"
 #include "files/file_commands.h"
@@ -15,6 +16,7 @@
 #include "display/list_view.h"
 #include "display/object_renderer.h"
 #include "display/redraw.h"
+#include "shell/dialog_filters.h"
 #include "shell/preferences.h"
 #include "store/geometry.h"
 #include "store/group_build.h"
@@ -239,14 +241,14 @@ void init_variables() {
     init_misc();
 
     // TODO(selectedPattern) the pattern at index 413/13 of the system pattern list 413/12
-    // TODO(yes_char) yes_char, yes_Char, no_char, no_Char = the first characters of 413/6 to 413/9
+    init_answer_chars();
     initgunit();  // also the start values of cur_win and bse_win
     bez_guides = 0;
     reset_on_screen = 0;
     modified = 0;
     keep_workfile = 0;
     typing_gtext = 0;
-    // TODO(update_info) update_info = 0
+    update_info = 0;
     forced_show = 0;
     snap_on = 1;
     clear_valid_objects();

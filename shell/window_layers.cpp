@@ -226,7 +226,7 @@ void PutWindowPrefs() {
         &PrefsRec::hatch_pos, &PrefsRec::wind_pos_select_accept, &PrefsRec::wind_pos_input,
         &PrefsRec::wind_pos_add_remove, &PrefsRec::wind_pos_messages};
     for (int i = 0; i < lastpnt_count; ++i) prefs.*positions[i] = lastpnt[i];
-    // TODO(addDPtr) the other palettes' visibility and lower-right corners, once they exist
+    // The palettes' visibility and lower-right corners are written by save_palette_places.
     if (graphwasinit && whichdrawWindow()) prefs.drawing_window = plat::window_bounds(whichdrawWindow());
     putprefs(&prefs);
 }

@@ -6,13 +6,19 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "base/idle.h"
 #include "base/menu_items.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
+#include "shell/construct_palette.h"
+#include "shell/dimension_palette.h"
+#include "shell/dispatch.h"
+#include "shell/tool_palette.h"
 #include "shell/window_layers.h"
 #include "store/files.h"
 #include "store/object_walk.h"
 #include "store/record_store.h"
+#include "store/symbol_library.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -85,4 +91,34 @@ TEST(EditCommands, WorkOnTheTextFieldOfAnExtensionPaletteInFrontAndLeaveTheDrawi
         EXPECT_TRUE(edit_enabled("past"));
     });
     EXPECT_EQ(s.run(), 0);
+}
+
+// Edit > Undo while a drawing, construction or dimension command or a single
+// symbol placement runs hands 'U' to that command; otherwise it is the
+// drawing's undo.
+TEST(EditUndo, ARunningCommandTakesItsOwnUndo) {
+    struct Case {
+        int idle, add, constr, dim, single, takes;
+    } cases[] = {
+        {0, 4, 0, 0, 0, 1},  {0, 13, 0, 0, 0, 1}, {0, 14, 0, 0, 0, 0}, {0, 3, 2, 0, 0, 1},
+        {0, 3, 8, 0, 0, 1},  {0, 3, 9, 0, 0, 0},  {0, 3, 1, 0, 0, 0},  {0, 3, 0, 2, 0, 1},
+        {0, 3, 0, 5, 0, 1},  {0, 3, 0, 6, 0, 0},  {0, 3, 0, 0, 1, 1},  {1, 4, 2, 2, 1, 0},
+    };
+    const std::uint16_t was_idle = getidle();
+    for (const Case& c : cases) {
+        while (osch_ready()) get_osch(0);
+        setidle(static_cast<std::uint16_t>(c.idle));
+        addnum = static_cast<std::int16_t>(c.add);
+        constnum = static_cast<std::int16_t>(c.constr);
+        dimnum = static_cast<std::int16_t>(c.dim);
+        insymbsingle = static_cast<std::uint16_t>(c.single);
+        const std::string what = "idle " + std::to_string(c.idle) + " add " + std::to_string(c.add) + " construct " +
+                                 std::to_string(c.constr) + " dimension " + std::to_string(c.dim) + " single " +
+                                 std::to_string(c.single);
+        EXPECT_EQ(command_takes_undo(), c.takes) << what;
+        EXPECT_EQ(osch_ready() ? get_osch(0) : 0, c.takes ? 'U' : 0) << what;
+    }
+    addnum = constnum = dimnum = 0;
+    insymbsingle = 0;
+    setidle(was_idle);
 }
