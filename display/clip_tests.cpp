@@ -17,17 +17,6 @@ double rgnlx = 0, rgnly = 0, rgnhx = 0, rgnhy = 0;
 plat::Rect rgnRect{};
 plat::Rect origrgnRect{};
 
-namespace {
-
-std::int16_t clamp16(std::int32_t v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
-
-plat::Rect intersect(const plat::Rect& a, const plat::Rect& b) {
-    return {std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
-            std::min(a.right, b.right)};
-}
-
-}  // namespace
-
 std::int16_t fast_clip(double xa, double xb, double ya, double yb) {
     if (!clip_it || listing) return 1;
     return std::min(xa, xb) <= cur_win.xr && std::max(xa, xb) >= cur_win.xl &&
@@ -71,33 +60,33 @@ void ouropenrgn() { drawourrgn = 1; }
 void ourclosergn() {
     drawourrgn = 0;
     const double h = qdviewport.height;
-    rgnRect.left = clamp16(trunc_i32(wvxm * rgnlx + wvxa));
-    rgnRect.right = clamp16(trunc_i32(wvxm * rgnhx + wvxa + 2));
-    rgnRect.top = clamp16(trunc_i32(h - (wvym * rgnhy + wvya)));
-    rgnRect.bottom = clamp16(trunc_i32(h - (wvym * rgnly + wvya) + 2));
-    rgnRect = intersect(rgnRect, drawRect);
+    rgnRect.left = plat::clamp16(trunc_i32(wvxm * rgnlx + wvxa));
+    rgnRect.right = plat::clamp16(trunc_i32(wvxm * rgnhx + wvxa + 2));
+    rgnRect.top = plat::clamp16(trunc_i32(h - (wvym * rgnhy + wvya)));
+    rgnRect.bottom = plat::clamp16(trunc_i32(h - (wvym * rgnly + wvya) + 2));
+    rgnRect = plat::sect_rect(rgnRect, drawRect);
     origrgnRect = rgnRect;
 }
 
 void ouroffsetrgn(std::int16_t dx, std::int16_t dy) {
-    rgnRect.left = clamp16(rgnRect.left + dx);
-    rgnRect.right = clamp16(rgnRect.right + dx);
-    rgnRect.top = clamp16(rgnRect.top + dy);
-    rgnRect.bottom = clamp16(rgnRect.bottom + dy);
+    rgnRect.left = plat::clamp16(rgnRect.left + dx);
+    rgnRect.right = plat::clamp16(rgnRect.right + dx);
+    rgnRect.top = plat::clamp16(rgnRect.top + dy);
+    rgnRect.bottom = plat::clamp16(rgnRect.bottom + dy);
 }
 
 void ourframergn() {
     if (!myrgnGrafPtr || !drawCWindow) return;
-    const plat::Rect dst = intersect(rgnRect, drawRect);
+    const plat::Rect dst = plat::sect_rect(rgnRect, drawRect);
     if (dst.empty()) return;
     // Cut at an edge of the drawing area, the image shows its part on the
     // inner side of that edge.
     plat::Rect src = origrgnRect;
     const int w = dst.right - dst.left, hgt = dst.bottom - dst.top;
-    if (dst.right >= drawRect.right) src.right = clamp16(src.left + w);
-    if (dst.left <= drawRect.left) src.left = clamp16(src.right - w);
-    if (dst.bottom >= drawRect.bottom) src.bottom = clamp16(src.top + hgt);
-    if (dst.top <= drawRect.top) src.top = clamp16(src.bottom - hgt);
+    if (dst.right >= drawRect.right) src.right = plat::clamp16(src.left + w);
+    if (dst.left <= drawRect.left) src.left = plat::clamp16(src.right - w);
+    if (dst.bottom >= drawRect.bottom) src.bottom = plat::clamp16(src.top + hgt);
+    if (dst.top <= drawRect.top) src.top = plat::clamp16(src.bottom - hgt);
 
     plat::Port& window = *drawCWindow;
     const plat::RGBColor fore = window.fore_color(), back = window.back_color();

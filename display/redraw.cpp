@@ -118,16 +118,6 @@ void redraw_records(std::int16_t skip) {
     std::memcpy(textline, text, sizeof text);
 }
 
-plat::Rect meet(const plat::Rect& a, const plat::Rect& b) {
-    return plat::Rect{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
-                      std::min(a.right, b.right)};
-}
-
-plat::Rect either(const plat::Rect& a, const plat::Rect& b) {
-    return plat::Rect{std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
-                      std::max(a.right, b.right)};
-}
-
 // The area erased since it was last drawn again. A run of erasing (a group
 // deleted, a command's objects taken back) is drawn again once, not once an
 // object: each time walks every object.
@@ -140,7 +130,7 @@ void redraw_area(const plat::Rect& area, std::int16_t skip) {
     plat::Port* const p = myCGrafPtr;
     if (!p || printing || vector_target) return;
     const plat::Rect clip = p->clip();
-    const plat::Rect cut = meet(area, clip);
+    const plat::Rect cut = plat::sect_rect(area, clip);
     if (cut.empty()) return;
     const std::int16_t mode = gdrawmode, pat = gdrawpat, colour = gcolor;
     const std::uint16_t screen = drawtoscreen;
@@ -188,7 +178,7 @@ int erase_shown(const ObjectRec* rec, bool at_once) {
         plat::Rect area{static_cast<std::int16_t>(changed.top + o.v), static_cast<std::int16_t>(changed.left + o.h),
                         static_cast<std::int16_t>(changed.bottom + o.v),
                         static_cast<std::int16_t>(changed.right + o.h)};
-        if (erased_pending) area = either(area, erased);
+        if (erased_pending) area = plat::union_rect(area, erased);
         erased = area;
         erased_pending = true;
         if (at_once) {

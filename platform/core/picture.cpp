@@ -73,11 +73,6 @@ struct Mapping {
     }
 };
 
-Rect intersection(const Rect& a, const Rect& b) {
-    return {std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
-            std::min(a.right, b.right)};
-}
-
 void shape_op(Port& port, std::uint16_t kind, bool oval, const Rect& r) {
     switch (kind) {
         case pict::frame: oval ? port.frame_oval(r) : port.frame_rect(r); break;
@@ -281,7 +276,7 @@ int draw_picture(Port& port, const Picture& picture, const Rect& dst) {
                 case pict::op_clip:
                     // Only the clip's bounding box is kept: ports clip to rectangles.
                     ok = n >= 10 && static_cast<std::uint16_t>(get16(d, 0)) == n;
-                    if (ok) port.set_clip(intersection(saved_clip, map.rect(get_rect(d, 2))));
+                    if (ok) port.set_clip(sect_rect(saved_clip, map.rect(get_rect(d, 2))));
                     break;
                 case pict::op_pen_size:
                     ok = n == 4;

@@ -34,4 +34,16 @@ inline constexpr std::int16_t clamp16(long long v) {
     return static_cast<std::int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
+// The common part of two rectangles (empty when they do not meet).
+inline constexpr Rect sect_rect(const Rect& a, const Rect& b) {
+    return {a.top > b.top ? a.top : b.top, a.left > b.left ? a.left : b.left,
+            a.bottom < b.bottom ? a.bottom : b.bottom, a.right < b.right ? a.right : b.right};
+}
+
+// The smallest rectangle holding both.
+inline constexpr Rect union_rect(const Rect& a, const Rect& b) {
+    return {a.top < b.top ? a.top : b.top, a.left < b.left ? a.left : b.left,
+            a.bottom > b.bottom ? a.bottom : b.bottom, a.right > b.right ? a.right : b.right};
+}
+
 }  // namespace plat
