@@ -598,9 +598,7 @@ int drawing_file_format(const FSRef& ref) {
 // ---- Opening ----
 
 int opensegs(const FSRef& ref, std::int16_t, std::int32_t, const char* name) {
-    char untitled[256];
-    GetMyLocalCString(untitled, tbl_names, 1);
-    if (name && std::strcmp(name, untitled) == 0) return 1;
+    if (untitled(name)) return 1;
     if (FSRef_OpenMyFileWithPermission(ref, fsRdWrPerm, &currentdrawingRefNum) != plat::noErr) {
         currentdrawingRefNum = 0;
         show_error(err_open_drawing, 0);

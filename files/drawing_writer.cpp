@@ -336,9 +336,7 @@ constexpr int err_open_drawing = 119;
 // The current drawing's file held open again, as an open holds it: read-only
 // where it may not be written. A failed save has told the user already.
 void hold_current_drawing(bool report) {
-    char untitled[256];
-    GetMyLocalCString(untitled, tbl_names, 1);
-    if (std::strcmp(current_drawing.name, untitled) == 0) return;
+    if (untitled(current_drawing.name)) return;
     if (FSRef_OpenMyFileWithPermission(current_drawing.ref, fsCurPerm, &currentdrawingRefNum) == plat::noErr) return;
     currentdrawingRefNum = 0;
     if (report) show_error(err_open_drawing, 0);

@@ -52,12 +52,6 @@ constexpr int question_save_changes = 1, question_quit_unsaved = 8;
 constexpr std::uint32_t cmd_ok = 0x6F6B2020;  // 'ok  '
 constexpr std::uint16_t grid_visible_bit = 0x0004;
 
-bool untitled(const char* name) {
-    char text[256];
-    GetMyLocalCString(text, tbl_names, 1);
-    return std::strcmp(name, text) == 0;
-}
-
 void set_title(const char* roman) {
     if (whichdrawWindow()) plat::set_window_title(whichdrawWindow(), plat::macroman_to_utf8(roman));
 }
@@ -75,6 +69,12 @@ bool PauseEventHandlerProc(DialogPtr window, std::uint32_t command) {
 }
 
 }  // namespace
+
+bool untitled(const char* name) {
+    char text[256];
+    GetMyLocalCString(text, tbl_names, 1);
+    return name && std::strcmp(name, text) == 0;
+}
 
 void zero_area(std::int16_t first, std::int16_t last) {
     for (int n = first; n <= last; ++n) {

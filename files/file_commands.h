@@ -24,6 +24,8 @@ void filer(int n);
 // 'Y' in *answer to go on (nothing to save, saved, or the changes are
 // given up); 0 to stop.
 void want_exit(char* answer);
+// True for the name a new drawing has until it is saved.
+bool untitled(const char* name);
 void new_workfile();
 int closedraw();
 int saveas();
