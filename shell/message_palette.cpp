@@ -38,10 +38,11 @@ void draw_message() {
 
 // Wide enough for the longest prompt, as far as the screen allows.
 int message_width() {
-    int widest = 0;
+    std::vector<std::string> prompts;
     for (const auto& [key, text] : plat::strings().entries())
         if (std::find(std::begin(prompt_tables), std::end(prompt_tables), key.first) != std::end(prompt_tables))
-            widest = std::max(widest, plat::text_line_width(text, message_height));
+            prompts.push_back(text);
+    const int widest = plat::widest_text_line(prompts, message_height);
     const plat::Rect screen = plat::screen_bounds();
     const plat::Rect m = plat::frame_margins();
     return std::clamp(widest + right_margin, 100, std::max(100, screen.right - screen.left - m.left - m.right));

@@ -49,9 +49,14 @@ void draw_text(Port* port, const Rect& box, const std::string& utf8, bool fit) {
 
 }  // namespace
 
-int text_line_width(const std::string& utf8, int box_height) {
+int text_line_width(const std::string& utf8, int box_height) { return widest_text_line({utf8}, box_height); }
+
+int widest_text_line(const std::vector<std::string>& lines, int box_height) {
     const QFontMetrics metrics(line_font(QFont(), box_height));
-    return left_margin + metrics.horizontalAdvance(QString::fromStdString(utf8));
+    int widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, static_cast<int>(metrics.horizontalAdvance(QString::fromStdString(line))));
+    return left_margin + widest;
 }
 
 void draw_text_line(Port* port, const Rect& box, const std::string& utf8) { draw_text(port, box, utf8, false); }

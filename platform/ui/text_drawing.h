@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/raster.h"
 
@@ -17,5 +18,7 @@ void draw_text_fitted(Port* port, const Rect& box, const std::string& utf8);
 // The width in pixels that draw_text_line needs to show the whole text in a
 // box `box_height` pixels high, its left margin included.
 int text_line_width(const std::string& utf8, int box_height);
+// The widest of `lines` so, measured with one set of font metrics.
+int widest_text_line(const std::vector<std::string>& lines, int box_height);
 
 }  // namespace plat
