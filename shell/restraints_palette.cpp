@@ -188,6 +188,8 @@ void restraint_singleclick(int item) {
     }
     char message[256] = {};
     RetrieveCStringMessage(message);
+    // Only a running command takes the pick's click as its point.
+    const bool in_command = !getidle();
     bool click_again = false;
     snapnum = static_cast<std::int16_t>(item);
     redraw_palette();
@@ -216,8 +218,8 @@ void restraint_singleclick(int item) {
             std::memcpy(textline, saved_text, sizeof saved_text);
         }
         // Placing a symbol's handle keeps the snap for its own click.
-        click_again = item == snap_points_item && g_picked_by_click && misc_defs.snap_mode == snap_object &&
-                      !movehandle;
+        click_again = in_command && item == snap_points_item && g_picked_by_click &&
+                      misc_defs.snap_mode == snap_object && !movehandle;
     }
     const bool missed = (snapnum == snap_crossing_item && misc_defs.snap_mode != snap_crossing) ||
                         ((snapnum == snap_points_item || snapnum == snap_outline_item) &&
