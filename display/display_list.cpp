@@ -24,6 +24,7 @@
 
 namespace drav {
 
+SegBlocks seg_blocks;
 std::uint16_t genlist = 0;
 std::uint16_t segclipped = 0;
 std::uint32_t list_edits = 0;
@@ -33,11 +34,11 @@ std::int16_t shiftforHulv = 16375;
 namespace {
 
 std::uint8_t* chandles[seg_ctrl_blocks] = {};
-std::uint8_t* handles[seg_max_blocks] = {};
+// Slots of seg_blocks.at, which is got and grown by doubling.
+int handles_room = 0;
 // Bytes past a block's last record that the line recorder's 16-byte
 // stores may write.
 constexpr int record_store_slack = 6;
-int lblockcnt = 0;  // blocks in use
 // Blocks got so far, in use or kept from the last emptying: a whole redraw
 // fills them again, so it neither allocates nor zeroes 16 KB a block.
 int lblockkept = 0;
@@ -63,37 +64,71 @@ std::uint16_t inqpage = 0, inqbegrec = 0, inqlength = 0;
 // later calls find it off and stay quiet.
 bool room_slow();
 
-inline bool room() { return (lblockcnt > 0 && lreccnt < seg_recs_per_block) || room_slow(); }
+inline bool room() { return (seg_blocks.used > 0 && lreccnt < seg_recs_per_block) || room_slow(); }
+
+// The memory ran short while the list was recorded: since the last
+// emptying, and whether the user has been told.
+bool short_since_emptied = false;
+bool short_told = false;
+
+void empty_list();
+void free_blocks();
+
+// What the allocator does for others, done here with a message of its own:
+// the list gives back everything it holds and is switched off, and the
+// running command ends. Said once; again only after a whole redraw has
+// recorded the drawing without running short.
+void list_memory_short() {
+    empty_list();
+    free_blocks();
+    lavail = 0;
+    quit = 1;
+    short_since_emptied = true;
+    if (!short_told) {
+        short_told = true;
+        zoommsg(msg_list_short);
+    }
+}
+
+// One more slot in the block table; false when the memory for it ran out.
+bool grow_table() {
+    if (seg_blocks.used < handles_room) return true;
+    const int room = std::min(seg_max_blocks, std::max(64, 2 * handles_room));
+    auto* at = static_cast<std::uint8_t**>(plat::raw_alloc(sizeof(std::uint8_t*) * static_cast<std::size_t>(room)));
+    if (!at) return false;
+    if (seg_blocks.at) {
+        std::memcpy(at, seg_blocks.at, sizeof(std::uint8_t*) * static_cast<std::size_t>(handles_room));
+        plat::raw_free(seg_blocks.at);
+    }
+    seg_blocks.at = at;
+    handles_room = room;
+    return true;
+}
 
 bool room_slow() {
-    if (lblockcnt > 0 && lreccnt < seg_recs_per_block) return true;
+    if (seg_blocks.used > 0 && lreccnt < seg_recs_per_block) return true;
     if (!lavail) return false;
-    if (lblockcnt >= seg_max_blocks) {
-        lavail = 0;
-        zoommsg(msg_list_memory);
-        quit = 1;
-        return false;
-    }
-    if (lblockcnt < lblockkept) {
-        ++lblockcnt;
+    if (seg_blocks.used < lblockkept) {
+        ++seg_blocks.used;
         lreccnt = 0;
         return true;
     }
-    // The allocator itself reports a failure, sets `quit` and empties the list.
-    auto* block = static_cast<std::uint8_t*>(getmemory(seg_block_bytes + record_store_slack));
+    std::uint8_t* block = nullptr;
+    if (seg_blocks.used < seg_max_blocks && grow_table())
+        block = static_cast<std::uint8_t*>(plat::raw_alloc(seg_block_bytes + record_store_slack));
     if (!block) {
-        lavail = 0;
+        list_memory_short();
         return false;
     }
-    handles[lblockcnt++] = block;
-    lblockkept = lblockcnt;
+    seg_blocks.at[seg_blocks.used++] = block;
+    lblockkept = seg_blocks.used;
     lreccnt = 0;
     return true;
 }
 
 // The next free record; only after room() said yes.
 [[gnu::always_inline]] inline std::uint8_t* next_record() {
-    std::uint8_t* p = handles[lblockcnt - 1] + lreccnt * 10;
+    std::uint8_t* p = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
     ++lreccnt;
     ++segcnt;
     return p;
@@ -140,7 +175,7 @@ inline std::int16_t canvas_pixel(double v) {
 [[gnu::noinline]] void grow_heads() {
     if (segfirst) {
         if (room()) {
-            segblock = static_cast<std::uint16_t>(lblockcnt - 1);
+            segblock = static_cast<std::uint16_t>(seg_blocks.used - 1);
             segrec = static_cast<std::uint16_t>(lreccnt);
             put_prim(next_record(), seg_limits, 0, 0, 0, 0);
         }
@@ -205,12 +240,6 @@ SegCtrlRec* seg_entry(int index) {
     return reinterpret_cast<SegCtrlRec*>(block + (e & 2047) * 8);
 }
 
-SegPrimRec* seg_record(int block, int rec) {
-    if (block < 0 || block >= lblockcnt || rec < 0 || rec >= seg_recs_per_block) return nullptr;
-    return reinterpret_cast<SegPrimRec*>(handles[block] + rec * 10);
-}
-
-int seg_blocks_used() { return lblockcnt; }
 int seg_records_in_last_block() { return lreccnt; }
 
 void ourLockPixels(void*) {}
@@ -299,7 +328,7 @@ template <bool checked = true>
 // m lines that all fit the current block, recorded with the recorder's
 // state in locals: what grow would write for each, in turn.
 void record_lines(const double* q, int m) {
-    std::uint8_t* p = handles[lblockcnt - 1] + lreccnt * 10;
+    std::uint8_t* p = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
 #if defined(__SSE2__)
     LineConv c = line_conv();
     for (const double* end = q + 4 * m; q != end; q += 4, p += 10)
@@ -463,7 +492,7 @@ int growdashes(std::uint16_t* any) {
                 result = 0;
                 break;
             }
-            p = base = handles[lblockcnt - 1] + lreccnt * 10;
+            p = base = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
             end = p + 10 * (seg_recs_per_block - lreccnt);
         }
         put_line(p, from, to, c);
@@ -573,24 +602,33 @@ std::int16_t _listavail() { return static_cast<std::int16_t>(lavail); }
 void _zoommsg(std::int16_t n) { show_error(n, 0); }
 
 namespace {
+
 void free_blocks() {
-    for (int i = 0; i < seg_max_blocks && handles[i]; ++i) {
-        plat::raw_free(handles[i]);
-        handles[i] = nullptr;
-    }
+    for (int i = 0; i < lblockkept; ++i) plat::raw_free(seg_blocks.at[i]);
+    plat::raw_free(seg_blocks.at);
+    seg_blocks.at = nullptr;
+    seg_blocks.used = 0;
+    handles_room = 0;
     lblockkept = 0;
 }
-}  // namespace
 
 // The primitive blocks stay allocated for the next recording: nothing reads
 // a record past the last one written, so their old bytes need no clearing.
-void _freelist() {
+void empty_list() {
     ++list_edits;
     for (int i = 0; i < seg_ctrl_blocks && chandles[i]; ++i) std::memset(chandles[i], 0, seg_ctrl_block_bytes);
-    lblockcnt = 0;
+    seg_blocks.used = 0;
     lreccnt = 0;
     // A list that was never installed stays unavailable.
     lavail = linstalled;
+}
+
+}  // namespace
+
+void _freelist() {
+    if (!short_since_emptied) short_told = false;
+    short_since_emptied = false;
+    empty_list();
 }
 
 void release_list_memory() {
@@ -604,7 +642,8 @@ void _initlist() {
     // The accelerator's set-up runs only when it started (`Hulv_Error` 0): never here.
     lavail = linstalled = 0;
     free_blocks();
-    lblockcnt = lreccnt = 0;
+    lreccnt = 0;
+    short_since_emptied = short_told = false;
     linstalled = lavail = 1;
     // The workfile's size is not known yet when the start-up sets the list
     // up, so every control block a workfile can need is got now.

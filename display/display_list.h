@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "store/records.h"
+#include "store/workfile.h"
+
 namespace drav {
 
 // One control entry per drawing object, four big-endian words:
@@ -24,10 +27,14 @@ static_assert(sizeof(SegCtrlRec) == 8 && sizeof(SegPrimRec) == 10);
 
 constexpr int seg_ctrl_block_bytes = 16384;
 constexpr int seg_ctrl_per_block = 2048;
-constexpr int seg_ctrl_blocks = 16;
+// Enough control blocks for every object a workfile can hold.
+constexpr int seg_ctrl_blocks = (max_work_records - first_object_slot + seg_ctrl_per_block - 1) / seg_ctrl_per_block;
+static_assert(seg_ctrl_blocks * seg_ctrl_per_block >= max_work_records - first_object_slot);
 constexpr int seg_block_bytes = 16380;
 constexpr int seg_recs_per_block = 1638;
-constexpr int seg_max_blocks = 512;
+// Primitive blocks are got as the drawing needs them; the only bound is
+// the control entry's 16-bit block number.
+constexpr int seg_max_blocks = 65536;
 
 constexpr int seg_attr = 1;
 constexpr int seg_line = 2;
@@ -37,6 +44,7 @@ constexpr int seg_circle = 6;
 
 // Messages of table 406 the list reports without ending the program.
 constexpr int msg_list_memory = 104;
+constexpr int msg_list_short = 187;  // no memory for more of the list: it is switched off
 constexpr int msg_zoom_limit = 106;
 constexpr int msg_unknown_prim = 107;
 constexpr int msg_view_invalid = 110;
@@ -191,10 +199,23 @@ void HulvTerminate();
 void panforHulv();
 
 // ---- Reading the list (replay and tests) ----
+// The primitive blocks in use, first to last. The table grows while
+// segments are recorded and moves only then, never during a replay.
+struct SegBlocks {
+    std::uint8_t** at = nullptr;
+    int used = 0;
+};
+extern SegBlocks seg_blocks;
+
 // The control entry of record index, or null when it has none to hold it.
 SegCtrlRec* seg_entry(int index);
 // Record rec of primitive block block, or null when that block is not in use.
-SegPrimRec* seg_record(int block, int rec);
+inline SegPrimRec* seg_record(int block, int rec) {
+    if (static_cast<unsigned>(block) >= static_cast<unsigned>(seg_blocks.used) ||
+        static_cast<unsigned>(rec) >= static_cast<unsigned>(seg_recs_per_block))
+        return nullptr;
+    return reinterpret_cast<SegPrimRec*>(seg_blocks.at[block] + rec * 10);
+}
 inline std::uint16_t seg_word(const std::uint8_t* p, int word) {
     return static_cast<std::uint16_t>(p[2 * word] << 8 | p[2 * word + 1]);
 }
@@ -203,7 +224,7 @@ inline void set_seg_word(std::uint8_t* p, int word, std::uint16_t v) {
     p[2 * word + 1] = static_cast<std::uint8_t>(v);
 }
 // Blocks in use, and records used in the last of them.
-int seg_blocks_used();
+inline int seg_blocks_used() { return seg_blocks.used; }
 int seg_records_in_last_block();
 
 // Locks of the offscreen copy's pixels: nothing to do on our ports, kept so

@@ -58,13 +58,17 @@ protected:
         Renderer::TearDown();
     }
 
-    // One segment that leaves `room` records free in the list's last block.
+    // Blocks the list gets in the tests that run it out of memory.
+    static constexpr long blocks_to_spare = 3;
+    // One segment that leaves `room` records free in the list's last block,
+    // with no memory left for another.
     static void fill_list_leaving(int room) {
         genlist = 1;
         startseg(ok_line);
         begseg(ok_line, colour_black, 1, 1, 1);
-        for (long i = 0; i < 512L * seg_recs_per_block - 2 - room; ++i) growseg(1, 1, 2, 2);
+        for (long i = 0; i < blocks_to_spare * seg_recs_per_block - 2 - room; ++i) growseg(1, 1, 2, 2);
         stopseg(90);
+        plat::fail_next_allocations(1);
     }
 
     // Stores rec as the next object and draws it through the list.
@@ -197,12 +201,12 @@ TEST_F(DisplayList, ASegmentContinuesInTheNextBlockAfterRecord1637) {
     EXPECT_EQ(myCGrafPtr->pixel(30, 90), plat::black_pixel);  // (3, 1) on the first
 }
 
-TEST_F(DisplayList, The513thBlockIsRefusedWithMessage104AndTheObjectIsDrawnDirectly) {
+TEST_F(DisplayList, ABlockThatCannotBeHadSwitchesTheListOffAndTheObjectIsDrawnDirectly) {
     fill_list_leaving(0);
     genlist = 0;
-    ASSERT_EQ(seg_blocks_used(), 512);
+    ASSERT_EQ(seg_blocks_used(), blocks_to_spare);
     ASSERT_EQ(seg_records_in_last_block(), seg_recs_per_block);
-    answers().expect("");
+    answers().expect("not enough memory to keep the drawing ready for quick redraws");
     clear_screen();
     const std::int16_t n = add(drav::test::line_rec(1, 1, 4, 0));
     EXPECT_TRUE(answers().done());
@@ -337,8 +341,9 @@ TEST_F(DisplayList, APolylineThatMeetsTheLastBlockDrawsTheRestDirectly) {
     genlist = 1;
     startseg(ok_line);
     begseg(ok_line, colour_black, 1, 1, 1);
-    for (long i = 0; i < 512L * seg_recs_per_block - 7; ++i) growseg(1, 1, 2, 2);
+    for (long i = 0; i < blocks_to_spare * seg_recs_per_block - 7; ++i) growseg(1, 1, 2, 2);
     stopseg(90);
+    plat::fail_next_allocations(1);
     answers().expect("");
     clear_screen();
     startseg(ok_line);
@@ -377,7 +382,8 @@ TEST_F(DisplayList, DashesRecordedAtOnceMatchRunByRun) {
         << "3 d0.25 m0.125\n5 d0.75 m0.125 d0.125 m0.125\n6 m0.3 d0.2 d0.1 m0.05\n7 d0.125 m0.0625\n";
     openlinstk();
     ASSERT_EQ(patopen, 1);
-    constexpr long whole_list = 512L * seg_recs_per_block;
+    // The memory runs out after this many records.
+    constexpr long whole_list = blocks_to_spare * seg_recs_per_block;
     struct Case {
         const char* what;
         std::int16_t style;
@@ -404,7 +410,15 @@ TEST_F(DisplayList, DashesRecordedAtOnceMatchRunByRun) {
         int listing, any, blocks, last, avail, shown;
     };
     const auto run = [&](const Case& c, bool fast) {
-        freelist();
+        // A list that runs out does so with blocks of its own, not ones kept
+        // from before, and after an emptying that followed a whole
+        // recording (so it speaks again).
+        if (c.before > whole_list / 2) {
+            release_list_memory();
+            freelist();
+        } else {
+            freelist();
+        }
         quit = 0;
         if (c.before > whole_list / 2) answers().expect("");
         if (c.before > 0) {
@@ -419,6 +433,7 @@ TEST_F(DisplayList, DashesRecordedAtOnceMatchRunByRun) {
         begseg(ok_line, 35, c.style, 1, 1);
         // As do_obj asks before it cuts: the ring is scaled to the view.
         EXPECT_EQ(pattern_toosmall(), 0) << c.what;
+        if (c.before > whole_list / 2) plat::fail_next_allocations(1);
         if (c.off) listing = 0;
         std::uint16_t any = 0;
         Outcome o;
@@ -506,6 +521,91 @@ TEST_F(DisplayList, AFailedAllocationSaysSoOnceAndTheNextRedrawRestoresTheList) 
     show_objects(1, 1, first_object_slot);
     EXPECT_EQ(listavail(), 1);
     EXPECT_NE(seg_word(entry(first_object_slot).b, 0) & 0x8000, 0);
+}
+
+// Out of memory the list says what ran out and what to do, once: a whole
+// redraw that runs short again stays quiet, one that records everything
+// lets the next shortage speak again. The drawing goes on being drawn.
+TEST_F(DisplayList, RunningOutOfMemorySaysWhatRanOutOnceAndTheDrawingIsStillDrawn) {
+    const std::int16_t first = add(drav::test::line_rec(1.5, 1.5, 5, 2.5));
+    release_list_memory();
+    answers().expect("not enough memory to keep the drawing ready for quick redraws");
+    plat::fail_next_allocations(1);
+    clear_screen();
+    const std::int16_t second = add(drav::test::line_rec(2, 7, 6, 0));
+    ASSERT_TRUE(answers().done());
+    EXPECT_NE(answers().shown().back().find("Close other programs"), std::string::npos);
+    EXPECT_EQ(listinstalled(), 1);
+    EXPECT_EQ(listavail(), 0);
+    EXPECT_EQ(quit, 1);
+    EXPECT_EQ(seg_blocks_used(), 0);
+    EXPECT_EQ(seg_word(entry(first).b, 0), 0);
+    EXPECT_EQ(myCGrafPtr->pixel(40, 30), plat::black_pixel);  // (4, 7) of the second line, drawn directly
+
+    // The next whole redraw runs short too: nothing said, everything drawn.
+    const auto said = answers().shown().size();
+    plat::fail_next_allocations(1);
+    show_objects(1, 1, first_object_slot);
+    EXPECT_EQ(answers().shown().size(), said);
+    EXPECT_EQ(listavail(), 0);
+    EXPECT_EQ(myCGrafPtr->pixel(40, 30), plat::black_pixel);
+    EXPECT_EQ(myCGrafPtr->pixel(15, 85), plat::black_pixel);  // (1.5, 1.5), the first line's start
+
+    // A whole redraw with memory enough brings the list back, silently.
+    show_objects(1, 1, first_object_slot);
+    EXPECT_EQ(answers().shown().size(), said);
+    EXPECT_EQ(listavail(), 1);
+    EXPECT_NE(seg_word(entry(second).b, 0) & 0x8000, 0);
+
+    // Short again after that: said again.
+    release_list_memory();
+    answers().expect("not enough memory to keep the drawing ready for quick redraws");
+    plat::fail_next_allocations(1);
+    add(drav::test::line_rec(3, 3, 1, 1));
+    EXPECT_TRUE(answers().done());
+    EXPECT_EQ(listavail(), 0);
+}
+
+// A list far past what 512 blocks held: no message, the list stays on, and
+// a segment that starts beyond block 512 and runs on into the next block
+// reads, replays and recolours from there.
+TEST_F(DisplayList, TheListGrowsPastFiveHundredAndTwelveBlocks) {
+    constexpr long old_whole_list = 512L * seg_recs_per_block;
+    genlist = 1;
+    startseg(ok_line);
+    begseg(ok_line, colour_black, 1, 1, 1);
+    // Ends 3 records short of a block's end, in block 520.
+    for (long i = 0; i < old_whole_list + 8L * seg_recs_per_block - 5; ++i) growseg(1, 1, 2, 2);
+    stopseg(90);
+    startseg(ok_line);
+    begseg(ok_line, 35, 1, 1, 1);
+    growseg(1.5, 2.5, 7.5, 2.5);
+    growseg(7.5, 2.5, 7.5, 8);
+    growseg(7.5, 8, 3, 8);
+    stopseg(41);
+    genlist = 0;
+    EXPECT_EQ(listavail(), 1);
+    EXPECT_EQ(quit, 0);
+    EXPECT_EQ(seg_blocks_used(), 521);
+    const SegCtrlRec& e = entry(41);
+    EXPECT_EQ(seg_word(e.b, 1), 519);
+    EXPECT_EQ(seg_word(e.b, 2), seg_recs_per_block - 3);
+    EXPECT_EQ(seg_word(e.b, 3), 5);
+    const auto v = records(41);
+    ASSERT_EQ(v.size(), 5u);
+    EXPECT_EQ((std::vector<int>{word(v[0].b, 1), word(v[0].b, 2), word(v[0].b, 3), word(v[0].b, 4)}),
+              (std::vector<int>{15, 75, 25, 80}));
+    EXPECT_EQ((std::vector<int>{word(v[4].b, 1), word(v[4].b, 2), word(v[4].b, 3), word(v[4].b, 4)}),
+              (std::vector<int>{75, 80, 30, 80}));
+    colorseg(41, colour_black);
+    EXPECT_EQ(records(41)[1].b[5], colour_black);
+    clear_screen();
+    number_of_objects = 42;
+    showseg(mode_draw, 41);
+    EXPECT_EQ(myCGrafPtr->pixel(40, 75), plat::black_pixel);  // (4, 2.5), first line, block 519
+    EXPECT_EQ(myCGrafPtr->pixel(75, 50), plat::black_pixel);  // (7.5, 5), second line, block 520
+    EXPECT_EQ(myCGrafPtr->pixel(50, 20), plat::black_pixel);  // (5, 8), third line
+    EXPECT_EQ(myCGrafPtr->pixel(20, 50), plat::white_pixel);
 }
 
 TEST_F(DisplayList, ASegmentWithNothingRecordedFilesNoEntry) {
