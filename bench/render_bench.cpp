@@ -21,6 +21,7 @@
 #include "display/screen.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
+#include "platform/ui/answerer.h"
 #include "platform/ui/events.h"
 #include "shell/startup.h"
 #include "shell/tool_options.h"
@@ -31,6 +32,7 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/symbol_library.h"
 #include "store/units.h"
 #include "store/workfile.h"
 
@@ -122,6 +124,112 @@ std::vector<ObjectRec> mixed_drawing(int n) {
     return v;
 }
 
+// Texts as a drawing carries them: room names with their areas, notes.
+const char* const long_texts[] = {
+    "Living room 24.60 m2 - oak floor, skirting 80 mm, ceiling 2.60 m",
+    "Note: all dimensions to be checked on site before fabrication starts",
+    "Kitchen 11.25 m2 - tiles 300 x 300, extract fan to outside wall, see detail 7",
+    "Bedroom 2 - 13.40 m2 - built-in wardrobe 2400 wide, window W4",
+    "Stair 14 risers at 185 mm, going 250 mm, handrail one side at 900 mm",
+};
+
+// A record in a drawing with a long text: the text and its continuation.
+void push_long_text(std::vector<ObjectRec>& v, ObjectRec r, const char* s) {
+    ObjectRec tail{};
+    const bool two = set_text_chars(r, tail, s) != 0;
+    v.push_back(r);
+    if (two) v.push_back(tail);
+}
+
+// The pieces of the symbols: a door, a window, a desk, a column, a grid
+// head, ... each with outline lines, an arc or circle, a filled wide line
+// and a long text. Drawn about (0, 0) in a 6 x 4 box.
+std::vector<std::vector<ObjectRec>> symbol_pieces(int kinds) {
+    std::mt19937 rng(99);
+    std::vector<std::vector<ObjectRec>> all;
+    for (int k = 0; k < kinds; ++k) {
+        std::vector<ObjectRec> p;
+        ObjectRec r = base(rng, ok_rect, 0, 0);
+        set_rec_f64(r, rect::width, 6);
+        set_rec_f64(r, rect::height, 4);
+        p.push_back(r);
+        for (int i = 0; i < 4; ++i) {
+            r = base(rng, ok_line, 0.5 * i, 0.3 + 0.9 * i);
+            set_rec_f64(r, line::dx, 5 - i);
+            set_rec_f64(r, line::dy, 0.4 * (k % 3) - 0.2 * i);
+            p.push_back(r);
+        }
+        r = base(rng, ok_ellipse, 4.5, 2.5);
+        set_rec_f64(r, ell::radius1, 1.2);
+        set_rec_f64(r, ell::radius2, k % 2 ? 0.8 : 1.2);
+        set_rec_f64(r, ell::begin, 0.3 * k);
+        set_rec_f64(r, ell::end, 0.3 * k + 2.5);
+        p.push_back(r);
+        for (int i = 0; i < 2; ++i) {  // hidden edges, dashed
+            r = base(rng, ok_line, 0, 4.0 * i);
+            set_rec_f64(r, line::dx, 6);
+            set_rec_f64(r, line::dy, 4.0 - 8.0 * i);
+            r.b[obj::style] = 5;
+            p.push_back(r);
+        }
+        r = base(rng, ok_line, 0.2, 3.6);  // a filled wide line
+        set_rec_f64(r, line::dx, 5.6);
+        set_rec_f64(r, line::dy, 0);
+        r.b[obj::width] = static_cast<std::uint8_t>(3 + k % 3);
+        p.push_back(r);
+        r = base(rng, ok_text, 0.3, 1.6);
+        set_rec_f32(r, text::char_width, 0.3f);
+        set_rec_f32(r, text::char_height, 0.45f);
+        push_long_text(p, r, long_texts[k % 5]);
+        r = base(rng, ok_text, 0.3, 0.7);
+        set_rec_f32(r, text::char_width, 0.2f);
+        set_rec_f32(r, text::char_height, 0.3f);
+        push_long_text(p, r, long_texts[(k + 2) % 5]);
+        all.push_back(p);
+    }
+    return all;
+}
+
+// The drawing of a real job: the mixed objects, a tenth of the records
+// long texts and as many placed symbols (of the symbols above, in
+// the work library at `ctrl_first`), some turned, some scaled.
+std::vector<ObjectRec> symbol_drawing(int n, int symbols, int kinds, int ctrl_first) {
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> ux(0, view_width), uy(0, view_width * 1080 / 1920), angle(0, two_pie);
+    std::vector<ObjectRec> v = mixed_drawing(n - symbols - 2 * (n / 10));
+    for (int i = 0; i < n / 10; ++i) {
+        ObjectRec r = base(rng, ok_text, ux(rng), uy(rng));
+        set_rec_f32(r, text::char_width, 0.6f);
+        set_rec_f32(r, text::char_height, 0.9f);
+        if (i % 4 == 0) set_rec_f64(r, obj::rotation, angle(rng));
+        push_long_text(v, r, long_texts[i % 5]);
+    }
+    for (int i = 0; i < symbols; ++i) {
+        const double sx = 0.6 + 0.1 * (i % 9), sy = i % 7 == 0 ? -sx : sx;
+        ObjectRec r = bench::bench_object(ok_symbol, ux(rng), uy(rng), 0);
+        r.b[obj::width] = 0;
+        r.b[obj::style] = 0;
+        set_rec_f64(r, sym::scale_x, sx);
+        set_rec_f64(r, sym::scale_y, sy);
+        set_rec_f64(r, sym::width, 6 * sx);
+        set_rec_f64(r, sym::height, 4 * sy);
+        if (i % 5 == 0) set_rec_f64(r, obj::rotation, angle(rng));
+        set_rec_i16(r, sym::ctrl, static_cast<std::int16_t>(ctrl_first + i % kinds));
+        v.push_back(r);
+    }
+    // Symbols among the rest, as they are placed while drawing.
+    std::vector<ObjectRec> out;
+    out.reserve(v.size());
+    std::size_t s = v.size() - symbols;
+    for (std::size_t i = 0; i < v.size() - symbols; ++i) {
+        // Never between a text and its continuation.
+        if (s < v.size() && rec_kind(v[i]) != rk_text_tail && i % 12 == 5) out.push_back(v[s++]);
+        out.push_back(v[i]);
+    }
+    while (s < v.size()) out.push_back(v[s++]);
+    return out;
+}
+
 void open_screen() {
     static bool opened = false;
     if (opened) return;
@@ -173,6 +281,73 @@ void open_workfile(const std::vector<ObjectRec>& objects) {
     init_record_store();
     init_selection_sets();
     number_of_objects = static_cast<std::int16_t>(first_object_slot + objects.size());
+}
+
+constexpr int symbol_kinds = 8;
+constexpr int symbol_ctrls = 20;
+
+// The symbols in a work library of their own, as opening the drawing
+// leaves them: control records from record 4, the pieces after them.
+void open_worklib(const std::vector<std::vector<ObjectRec>>& symbols) {
+    const auto path = bench::scratch_folder("render") / "worklib";
+    std::vector<ObjectRec> recs(first_ctrl_record + symbol_ctrls);
+    for (std::size_t k = 0; k < symbols.size(); ++k) {
+        ObjectRec c{};
+        set_rec_kind(c, rk_symbol_ctrl);
+        set_rec_str(c, sctl::library, sctl::name_size, "PLAN");
+        set_rec_str(c, sctl::symbol, sctl::name_size, "SYM");
+        set_rec_i16(c, sctl::number, static_cast<std::int16_t>(k));
+        set_rec_i16(c, sctl::first_piece, static_cast<std::int16_t>(recs.size()));
+        set_rec_i16(c, sctl::piece_count, static_cast<std::int16_t>(symbols[k].size()));
+        set_rec_f64(c, sctl::width, 6);
+        set_rec_f64(c, sctl::height, 4);
+        set_rec_i16(c, sctl::users, 1);
+        set_rec_u16(c, sctl::valid, 1);
+        set_rec_i16(c, sctl::units_code, 1);
+        set_rec_i16(c, sctl::real_unit, 1);
+        set_rec_f64(c, sctl::units_factor, 1);
+        recs[first_ctrl_record + k] = c;
+        for (std::size_t i = 0; i < symbols[k].size(); ++i) {
+            ObjectRec piece = symbols[k][i];
+            if (i == 0) set_rec_word0_bits(piece, w0_first_piece, true);
+            recs.push_back(piece);
+        }
+    }
+    recs.resize((recs.size() + 11) / 12 * 12);
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        for (const ObjectRec& r : recs) f.write(reinterpret_cast<const char*>(r.b), 128);
+    }
+    if (worklibRefNum > 0) plat::close_file(worklibRefNum);
+    plat::open_file({path}, plat::Perm::read_write, &worklibRefNum);
+    plat::keep_in_memory(worklibRefNum, static_cast<std::int64_t>(recs.size()) * 128);
+    libsize = static_cast<std::uint16_t>(recs.size());
+    ctrlsize = symbol_ctrls;
+    init_symbols();
+}
+
+// Says nothing: a message of the list would otherwise wait for a person.
+struct QuietAnswers final : plat::Answerer {
+    int said = 0;
+    int answer(const plat::AlertRequest&) override { return ++said, 1; }
+};
+QuietAnswers quiet;
+
+// The 30,000-record drawing of a real job: 3,000 placed symbols
+// with long texts and filled wide lines in them, 3,000 long texts and the
+// mixed objects, in the workfile and the work library.
+void open_symbol_drawing(int n) {
+    open_screen();
+    plat::set_answerer(&quiet);
+    swaper = sw_wide_strokes | sw_midmarks | sw_templates | sw_symbols_expanded;
+    open_worklib(symbol_pieces(symbol_kinds));
+    open_workfile(symbol_drawing(n, n / 10, symbol_kinds, first_ctrl_record));
+}
+
+// Records in the list now.
+double list_records() {
+    return seg_blocks_used() == 0 ? 0.0
+                                  : (seg_blocks_used() - 1.0) * seg_recs_per_block + seg_records_in_last_block();
 }
 
 void redraw(benchmark::State& state, std::int16_t mode) {
@@ -304,6 +479,61 @@ void BM_ListPanQuarter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListPanQuarter)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The job's drawing without the list: every record loaded and drawn into
+// the offscreen copy, as while the list is off.
+void BM_SymbolDrawingRedrawListOff(benchmark::State& state) {
+    open_symbol_drawing(static_cast<int>(state.range(0)));
+    termlist();
+    for (auto _ : state) {
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+    }
+    benchmark::DoNotOptimize(myCGrafPtr->pixels().data());
+    state.counters["objects"] = number_of_objects - first_object_slot;
+}
+BENCHMARK(BM_SymbolDrawingRedrawListOff)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The list built once (as opening the drawing does), then the whole
+// window redrawn from it: a refresh, a change of highlight colour.
+void BM_SymbolDrawingRedrawListOn(benchmark::State& state) {
+    open_symbol_drawing(static_cast<int>(state.range(0)));
+    quiet.said = 0;
+    initlist();
+    change_window(0, view_width, 0, aspectratio, 1);
+    changezoomlimits();
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
+    for (auto _ : state) {
+        cleargraphics();
+        if (listavail())
+            sketchlist();
+        else
+            show_objects(1, 1, first_object_slot);  // what a redraw does when the list is off
+    }
+    state.counters["list_on"] = listavail();
+    state.counters["list_records"] = list_records();
+    state.counters["messages"] = quiet.said;
+}
+BENCHMARK(BM_SymbolDrawingRedrawListOn)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The list built again with every redraw from the records (a window in or
+// out rebases the canvas and records everything).
+void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
+    open_symbol_drawing(static_cast<int>(state.range(0)));
+    quiet.said = 0;
+    initlist();
+    change_window(0, view_width, 0, aspectratio, 1);
+    changezoomlimits();
+    for (auto _ : state) {
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+    }
+    state.counters["list_on"] = listavail();
+    state.counters["list_records"] = list_records();
+    state.counters["messages"] = quiet.said;
+}
+BENCHMARK(BM_SymbolDrawingRecordAndRedraw)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
