@@ -48,6 +48,11 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     genlist = 1;
     int i = first;
     int counter = 0;
+    // Where the list was switched off on the way (it ran out of memory):
+    // the objects recorded before that were never shown, and their
+    // segments are gone with the list.
+    bool list_on = listavail() != 0;
+    int list_off_at = -1;
     for (; i <= last && !aborted; ++i) {
         if (reset_on_screen || get_on_screen(i) || !listavail()) {
             get_info(static_cast<std::int16_t>(i));
@@ -58,6 +63,10 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
             } else {
                 put_on_screen(i, 0);
             }
+        }
+        if (list_on && !listavail()) {
+            list_on = false;
+            list_off_at = i;
         }
         if (counter > 100) {
             counter = 0;
@@ -71,6 +80,14 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
         for (; i <= last; ++i) put_on_screen(i, 0);
     } else if (listavail()) {
         sketchlist();
+    } else {
+        for (int k = first; k < list_off_at && !aborted; ++k) {
+            get_info(static_cast<std::int16_t>(k));
+            if (!is_live_object(info)) continue;
+            if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(k));
+            show(mode_draw, &info);
+            if (mark) put_on_screen(k, clipped);
+        }
     }
     reset_on_screen = aborted;
     if (index != -1) {

@@ -566,6 +566,29 @@ TEST_F(DisplayList, RunningOutOfMemorySaysWhatRanOutOnceAndTheDrawingIsStillDraw
     EXPECT_EQ(listavail(), 0);
 }
 
+// A whole redraw that runs out of memory half way: what it recorded before
+// went with the list, and is drawn directly like the rest.
+TEST_F(DisplayList, AWholeRedrawThatRunsShortStillDrawsWhatItRecordedFirst) {
+    add(drav::test::line_rec(1.5, 1.5, 5, 2.5));
+    add(drav::test::line_rec(2, 7, 6, 0));
+    // Polygons of 40 sides in the top right corner, more than one block holds.
+    for (int k = 0; k < 50; ++k)
+        dir_put_info(number_of_objects++, drav::test::ellipse_rec(18 + 0.003 * k, 8.5, 0.9, 0.6, 0.1, 0, 0, false, 40));
+    nomore_info();
+    ASSERT_EQ(seg_blocks_used(), 1);
+    answers().expect("not enough memory to keep the drawing ready for quick redraws");
+    plat::fail_next_allocations(1);
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
+    EXPECT_TRUE(answers().done());
+    EXPECT_EQ(listavail(), 0);
+    EXPECT_EQ(myCGrafPtr->pixel(15, 85), plat::black_pixel);  // (1.5, 1.5), the first line
+    EXPECT_EQ(myCGrafPtr->pixel(40, 30), plat::black_pixel);  // (4, 7), the second
+    EXPECT_EQ(myCGrafPtr->pixel(180, 9), plat::black_pixel);   // (18, 9.1), the polygons' top
+    EXPECT_EQ(myCGrafPtr->pixel(100, 50), plat::white_pixel);
+    EXPECT_EQ(get_on_screen(first_object_slot), 1);
+}
+
 // A list far past what 512 blocks held: no message, the list stays on, and
 // a segment that starts beyond block 512 and runs on into the next block
 // reads, replays and recolours from there.
