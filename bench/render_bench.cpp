@@ -184,20 +184,20 @@ std::vector<std::vector<ObjectRec>> symbol_pieces(int kinds) {
         r = base(rng, ok_text, 0.3, 0.7);
         set_rec_f32(r, text::char_width, 0.2f);
         set_rec_f32(r, text::char_height, 0.3f);
-        push_long_text(p, r, long_texts[(k + 2) % 5]);
+        push_long_text(p, r, k % 2 ? "WC 3" : "D 14 - 900");
         all.push_back(p);
     }
     return all;
 }
 
-// The drawing of a real job: the mixed objects, a tenth of the records
-// long texts and as many placed symbols (of the symbols above, in
+// The drawing of a real job: the mixed objects, 1 in 20 long texts (two
+// records each) and 1 in 10 placed symbols (of the symbols above, in
 // the work library at `ctrl_first`), some turned, some scaled.
 std::vector<ObjectRec> symbol_drawing(int n, int symbols, int kinds, int ctrl_first) {
     std::mt19937 rng(4242);
     std::uniform_real_distribution<double> ux(0, view_width), uy(0, view_width * 1080 / 1920), angle(0, two_pie);
-    std::vector<ObjectRec> v = mixed_drawing(n - symbols - 2 * (n / 10));
-    for (int i = 0; i < n / 10; ++i) {
+    std::vector<ObjectRec> v = mixed_drawing(n - symbols - 2 * (n / 20));
+    for (int i = 0; i < n / 20; ++i) {
         ObjectRec r = base(rng, ok_text, ux(rng), uy(rng));
         set_rec_f32(r, text::char_width, 0.6f);
         set_rec_f32(r, text::char_height, 0.9f);
@@ -334,12 +334,12 @@ struct QuietAnswers final : plat::Answerer {
 QuietAnswers quiet;
 
 // The 30,000-record drawing of a real job: 3,000 placed symbols
-// with long texts and filled wide lines in them, 3,000 long texts and the
-// mixed objects, in the workfile and the work library.
+// with a long text, a label and a filled wide line in them, 1,500 long
+// texts and the mixed objects, in the workfile and the work library.
 void open_symbol_drawing(int n) {
     open_screen();
     plat::set_answerer(&quiet);
-    swaper = sw_wide_strokes | sw_midmarks | sw_templates | sw_symbols_expanded;
+    swaper = sw_wide_strokes | sw_midmarks | sw_templates | sw_symbols_expanded | sw_stroke_text;
     open_worklib(symbol_pieces(symbol_kinds));
     open_workfile(symbol_drawing(n, n / 10, symbol_kinds, first_ctrl_record));
 }
