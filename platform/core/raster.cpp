@@ -1,6 +1,7 @@
 #include "platform/core/raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -341,6 +342,62 @@ void run_any(int op, std::uint32_t* p, int x0, int x1, std::uint8_t prow, int xo
         case 5: run_op<5>(p, x0, x1, prow, xo, fore, back); break;
         case 6: run_op<6>(p, x0, x1, prow, xo, fore, back); break;
         default: run_op<7>(p, x0, x1, prow, xo, fore, back); break;
+    }
+}
+
+// A one-pixel line in any transfer mode and pattern, straight into the
+// buffer: the pixels of line_rows (ends in its order, the same walk, the
+// same clip), each changed once as its row's run would change it. The
+// area it reached is widened into *area (l, t, r, b; r and b exclusive).
+template <int Op>
+void ink_line(std::uint32_t* base, std::ptrdiff_t stride, int x0, int y0, int x1, int y1, const Box& v,
+              const Pattern& pat, int xo, int yo, std::uint32_t fore, std::uint32_t back, Box& area) {
+    const bool x_major = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    if (x_major ? x0 > x1 : y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const int a0 = x_major ? x0 : y0, b0 = x_major ? y0 : x0, a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1;
+    Walk w;
+    if (x_major ? !walk_setup(a0, b0, a1, b1, v.l, v.r - 1, v.t, v.b - 1, w)
+                : !walk_setup(a0, b0, a1, b1, v.t, v.b - 1, v.l, v.r - 1, w))
+        return;
+    const std::int64_t last = a1 == a0 ? w.ilo : w.ihi;
+    std::int64_t k = a1 == a0 ? 0 : w.k, rem = w.rem;
+    int lo_x = INT_MAX, hi_x = INT_MIN, lo_y = INT_MAX, hi_y = INT_MIN;
+    for (std::int64_t i = a1 == a0 ? 0 : w.ilo; i <= last; ++i) {
+        const int a = static_cast<int>(a0 + i), b = static_cast<int>(b0 + w.sb * k);
+        const int x = x_major ? a : b, y = x_major ? b : a;
+        const std::uint8_t prow = pat[static_cast<std::size_t>((y + yo) & 7)];
+        apply<Op>(base[y * stride + x], ((prow >> (7 - ((x + xo) & 7))) & 1) != 0, fore, back);
+        lo_x = std::min(lo_x, x);
+        hi_x = std::max(hi_x, x);
+        lo_y = std::min(lo_y, y);
+        hi_y = std::max(hi_y, y);
+        rem += w.db2;
+        if (rem >= w.den) {
+            rem -= w.den;
+            ++k;
+        }
+    }
+    if (lo_x > hi_x) return;
+    area.l = std::min(area.l, lo_x);
+    area.t = std::min(area.t, lo_y);
+    area.r = std::max(area.r, hi_x + 1);
+    area.b = std::max(area.b, hi_y + 1);
+}
+
+void ink_line_any(int op, std::uint32_t* base, std::ptrdiff_t stride, int x0, int y0, int x1, int y1, const Box& v,
+                  const Pattern& pat, int xo, int yo, std::uint32_t fore, std::uint32_t back, Box& area) {
+    switch (op) {
+        case 0: ink_line<0>(base, stride, x0, y0, x1, y1, v, pat, xo, yo, fore, back, area); break;
+        case 1: ink_line<1>(base, stride, x0, y0, x1, y1, v, pat, xo, yo, fore, back, area); break;
+        case 2: ink_line<2>(base, stride, x0, y0, x1, y1, v, pat, xo, yo, fore, back, area); break;
+        case 3: ink_line<3>(base, stride, x0, y0, x1, y1, v, pat, xo, yo, fore, back, area); break;
+        case 4: ink_line<4>(base, stride, x0, y0, x1, y1, v, pat, xo, yo, fore, back, area); break;
+        case 5: ink_line<5>(base, stride, x0, y0, x1, y1, v, pat, xo, yo, fore, back, area); break;
+        case 6: ink_line<6>(base, stride, x0, y0, x1, y1, v, pat, xo, yo, fore, back, area); break;
+        default: ink_line<7>(base, stride, x0, y0, x1, y1, v, pat, xo, yo, fore, back, area); break;
     }
 }
 
@@ -730,6 +787,16 @@ void Port::draw_line(Point a, Point b, Point size) {
     const Box v = visible_box(*this);
     if (v.empty()) return;
     const Ink k = ink(Fill::pen);
+    // A thin line in xor, or, bic or a pattern: walked into the buffer
+    // rather than handed over a row's run at a time. A blank port keeps
+    // the row by row way, which knows when a run leaves it blank.
+    if (pw == 1 && ph == 1 && g_fast_lines && !blank_) {
+        Box area{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        ink_line_any(k.op, buf_.data(), width_, a.h - origin_.h, a.v - origin_.v, b.h - origin_.h,
+                     b.v - origin_.v, v, k.pattern, origin_.h, origin_.v, k.fore, k.back, area);
+        if (area.l < area.r) mark_changed(area.l, area.t, area.r, area.b);
+        return;
+    }
     pen_line_spans(a.h - origin_.h, a.v - origin_.v, b.h - origin_.h, b.v - origin_.v, pw, ph, v,
                    [&](int y, int x0, int x1) { fill_run(k, y, x0, x1); });
 }
