@@ -494,6 +494,24 @@ void BM_SymbolDrawingRedrawListOff(benchmark::State& state) {
 }
 BENCHMARK(BM_SymbolDrawingRedrawListOff)->Arg(30000)->Unit(benchmark::kMillisecond);
 
+// Every object of the job's drawing drawn in xor straight into the
+// window, as a moved selection is shown and taken back.
+void BM_SymbolDrawingXor(benchmark::State& state) {
+    open_symbol_drawing(static_cast<int>(state.range(0)));
+    termlist();
+    for (auto _ : state) {
+        curlwidth = 0;
+        for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
+            get_info(i);
+            if (!is_live_object(info)) continue;
+            if (obj_kind(info) == ok_text) cumstgs(i);
+            show(mode_xor, &info);
+        }
+    }
+    state.counters["objects"] = number_of_objects - first_object_slot;
+}
+BENCHMARK(BM_SymbolDrawingXor)->Arg(30000)->Unit(benchmark::kMillisecond);
+
 // The list built once (as opening the drawing does), then the whole
 // window redrawn from it: a refresh, a change of highlight colour.
 void BM_SymbolDrawingRedrawListOn(benchmark::State& state) {

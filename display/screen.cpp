@@ -127,10 +127,13 @@ void route(Figure f, int x1, int y1, int x2, int y2) {
     if (drawourrgn) {
         if (myrgnGrafPtr) draw_figure(*myrgnGrafPtr, f, x1, qv1, x2, qv2);
     } else if ((gdrawmode == mode_xor || drawtoscreen) && drawCWindow) {
+        // The clip is set only when it differs: each change makes the port
+        // work out the next line's pen afresh.
         const plat::Rect clip = drawCWindow->clip();
-        drawCWindow->set_clip(drawRect);
+        const bool set = !(clip == drawRect);
+        if (set) drawCWindow->set_clip(drawRect);
         draw_figure(*drawCWindow, f, x1, viewport.yt - y1, x2, viewport.yt - y2);
-        drawCWindow->set_clip(clip);
+        if (set) drawCWindow->set_clip(clip);
     }
     if ((gdrawmode == mode_draw || gdrawmode == mode_erase) && myCGrafPtr)
         draw_figure(*myCGrafPtr, f, x1, qv1, x2, qv2);
