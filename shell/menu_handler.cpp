@@ -17,7 +17,7 @@
 #include "shell/dimension_palette.h"
 #include "shell/drag_outline.h"
 #include "shell/handle_moves.h"
-#include "shell/input_window.h"
+#include "dialogs/input_window.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
 #include "shell/restraints_palette.h"

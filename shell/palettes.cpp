@@ -6,7 +6,7 @@
 #include "base/menu_items.h"
 #include "platform/ui/menus.h"
 #include "shell/coordinate_palette.h"
-#include "shell/input_window.h"
+#include "dialogs/input_window.h"
 #include "shell/construct_palette.h"
 #include "shell/dimension_palette.h"
 #include "shell/message_palette.h"

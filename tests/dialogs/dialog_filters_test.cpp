@@ -10,7 +10,7 @@
 #include "platform/ui/cursors.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows_qt.h"
-#include "shell/dialog_filters.h"
+#include "dialogs/dialog_filters.h"
 #include "shell/event_pump.h"
 #include "tests/support/harness.h"
 #include "tests/support/layouts.h"

@@ -5,7 +5,7 @@
 #include "base/idle.h"
 #include "base/tool_options.h"
 #include "platform/ui/dialogs.h"
-#include "shell/symbol_placement_dialog.h"
+#include "dialogs/symbol_placement_dialog.h"
 #include "store/current_drawing.h"
 #include "store/library_file.h"
 #include "store/number_text.h"

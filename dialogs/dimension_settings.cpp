@@ -1,20 +1,24 @@
 // The option dialogs of the dimension palette's commands. Pop-ups keep the
 // value decoded at opening until the person makes a choice, so a stored
 // value no pop-up entry shows survives OK untouched.
+#include "dialogs/dimension_settings.h"
+
 #include <algorithm>
 #include <vector>
 
-#include "annotation/dimension_flags.h"
+#include "base/dimension_flags.h"
 #include "base/tool_options.h"
+#include "dialogs/palette_icons.h"
+#include "dialogs/tool_setting_dialogs.h"
+#include "dialogs/tool_setting_frame.h"
 #include "platform/ui/dialogs.h"
-#include "shell/dimension_palette.h"
-#include "shell/tool_palette.h"
-#include "shell/tool_setting_dialogs.h"
-#include "shell/tool_setting_frame.h"
 #include "store/geometry.h"
 #include "store/settings.h"
 
 namespace drav {
+
+std::int16_t exttype = 0;
+std::int16_t marktype = 0;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "annotation/dimension_flags.h"
+#include "base/dimension_flags.h"
 
 namespace drav {
 

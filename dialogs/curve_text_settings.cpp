@@ -5,11 +5,11 @@
 #include "base/idle.h"
 #include "base/tool_options.h"
 #include "base/window_areas.h"
+#include "dialogs/tool_setting_dialogs.h"
+#include "dialogs/tool_setting_frame.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "platform/ui/dialogs.h"
-#include "shell/tool_setting_dialogs.h"
-#include "shell/tool_setting_frame.h"
 #include "store/settings.h"
 
 namespace drav {

@@ -1,7 +1,7 @@
-#include "shell/arc_radius_dialog.h"
+#include "dialogs/arc_radius_dialog.h"
 
 #include "commands/draw/arc.h"
-#include "shell/tool_setting_frame.h"
+#include "dialogs/tool_setting_frame.h"
 #include "store/geometry.h"
 #include "store/number_text.h"
 

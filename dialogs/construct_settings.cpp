@@ -1,14 +1,17 @@
 // The option dialogs of the construct palette's commands.
 #include <algorithm>
 
+#include "dialogs/construct_settings.h"
+
 #include "base/tool_options.h"
+#include "dialogs/tool_setting_frame.h"
 #include "platform/ui/dialogs.h"
-#include "shell/construct_palette.h"
-#include "shell/tool_setting_frame.h"
 #include "store/geometry.h"
 #include "store/settings.h"
 
 namespace drav {
+
+std::uint16_t inconbreak = 0;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "shell/text_dialog.h"
+#include "dialogs/text_dialog.h"
 
 #include <cstring>
 
 #include "commands/draw/text.h"
+#include "dialogs/tool_setting_frame.h"
 #include "display/graphics_unit.h"
-#include "shell/tool_setting_frame.h"
 #include "store/record_ops.h"
 
 namespace drav {

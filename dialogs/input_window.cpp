@@ -1,4 +1,4 @@
-#include "shell/input_window.h"
+#include "dialogs/input_window.h"
 
 #include <cmath>
 #include <string>

@@ -2,10 +2,9 @@
 #include <algorithm>
 
 #include "base/tool_options.h"
+#include "dialogs/tool_setting_dialogs.h"
+#include "dialogs/tool_setting_frame.h"
 #include "platform/ui/dialogs.h"
-#include "shell/multi_line_palette.h"
-#include "shell/tool_setting_dialogs.h"
-#include "shell/tool_setting_frame.h"
 #include "store/geometry.h"
 #include "store/settings.h"
 
@@ -15,6 +14,7 @@ namespace {
 
 // The chosen square of each group while the dialog is open, as item numbers.
 int mlinpivot = 9, mlincaps = 13, mlinhand = 18;
+void (*g_refresh_palette)() = nullptr;
 
 constexpr int pivot_first = 9, pivot_last = 11, caps_first = 13, caps_last = 16, hand_first = 18, hand_last = 20;
 constexpr int squares_area = 7, width_field = 22, lines_field = 24;
@@ -56,6 +56,8 @@ void fillmlin(DialogPtr dialog, int item) {
     if (item == mlinpivot || item == mlincaps || item == mlinhand) invert_item(dialog, item);
 }
 
+void set_mlin_palette_refresh(void (*refresh)()) { g_refresh_palette = refresh; }
+
 int mlinsetup() {
     SettingsDialog frame(469,
                          {{width_field, FieldKind::length, 0.0, 1e200}, {lines_field, FieldKind::integer, 2, 255}},
@@ -96,7 +98,7 @@ int mlinsetup() {
         set_mlin_count(users_defs, static_cast<int>(frame.value(lines_field)));
         users_defs.wall_width = frame.value(width_field);
     }
-    refresh_mlin_palette();
+    if (g_refresh_palette) g_refresh_palette();
     return item == 1;
 }
 

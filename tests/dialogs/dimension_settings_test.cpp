@@ -2,7 +2,7 @@
 // text; the dimension palette's double click and its postponed click.
 #include <gtest/gtest.h>
 
-#include "annotation/dimension_flags.h"
+#include "base/dimension_flags.h"
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "platform/ui/dialogs.h"

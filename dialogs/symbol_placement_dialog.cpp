@@ -1,13 +1,13 @@
-#include "shell/symbol_placement_dialog.h"
+#include "dialogs/symbol_placement_dialog.h"
 
+#include "base/command_loop.h"
 #include "base/idle.h"
+#include "base/loop_services.h"
 #include "base/tool_options.h"
+#include "dialogs/tool_setting_frame.h"
 #include "display/screen.h"
 #include "files/library_command.h"
 #include "platform/ui/dialogs.h"
-#include "shell/blink.h"
-#include "shell/loop_helpers.h"
-#include "shell/tool_setting_frame.h"
 #include "store/geometry.h"
 #include "store/record_store.h"
 #include "store/settings.h"
@@ -32,7 +32,7 @@ void show_scales(SettingsDialog& frame, bool on) {
 }  // namespace
 
 void psymbolsetup() {
-    blink_off();
+    loop_blink_off();
     const ObjectRec kept = info;
     const std::uint16_t was_idle = getidle();
     setidle(0);
@@ -85,7 +85,7 @@ void psymbolsetup() {
     }
     plat::set_port(whichdrawPort());
     info = kept;
-    setup_loop();
+    loop_setup();
     setidle(was_idle);
 }
 

@@ -28,6 +28,10 @@ void draw_wall_square(DialogPtr dialog, int item, int group, int n);
 void fillbez(DialogPtr dialog, int item);
 // Shows the items of copy mode `mode` and hides the others.
 void showcopy(DialogPtr dialog, int mode);
+// After the multi-line dialog's OK the open multi-line palette follows the
+// settings; the shell installs it at start-up.
+void set_mlin_palette_refresh(void (*refresh)());
+
 // Lengths on paper (1): the plot scale and kind 2; else 1.0 and kind 1.
 void setformscale(int paper, double* scale, int* kind);
 

@@ -1,9 +1,9 @@
-#include "shell/dialog_filters.h"
+#include "dialogs/dialog_filters.h"
 
+#include "base/loop_state.h"
 #include "base/messages.h"
 #include "platform/core/clock.h"
 #include "platform/ui/cursors.h"
-#include "shell/event_pump.h"
 
 namespace drav {
 

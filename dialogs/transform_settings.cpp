@@ -1,8 +1,8 @@
 // The copy, scale and explode settings.
 #include "base/tool_options.h"
+#include "dialogs/tool_setting_dialogs.h"
+#include "dialogs/tool_setting_frame.h"
 #include "platform/ui/dialogs.h"
-#include "shell/tool_setting_dialogs.h"
-#include "shell/tool_setting_frame.h"
 
 namespace drav {
 

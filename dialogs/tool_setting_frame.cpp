@@ -1,13 +1,13 @@
-#include "shell/tool_setting_frame.h"
+#include "dialogs/tool_setting_frame.h"
 
 #include <string>
 
+#include "base/command_loop.h"
 #include "base/messages.h"
+#include "dialogs/dialog_filters.h"
 #include "dialogs/edit_fields.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
-#include "shell/blink.h"
-#include "shell/dialog_filters.h"
 #include "store/number_text.h"
 #include "store/parse.h"
 
@@ -31,7 +31,7 @@ std::string text_of(double v, FieldKind kind) {
 
 SettingsDialog::SettingsDialog(int resource, std::vector<SettingField> fields, bool modal_filter)
     : fields_(std::move(fields)), filter_(modal_filter) {
-    blink_off();
+    loop_blink_off();
     d_ = open_dialog(resource);
     if (d_) plat::set_default_item(d_, 1);
 }
