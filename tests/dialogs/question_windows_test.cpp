@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "dialogs/edit_fields.h"
+#include "dialogs/question_windows.h"
 #include "platform/ui/answerer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows_qt.h"
-#include "shell/questions.h"
 #include "tests/support/harness.h"
 #include "tests/support/layouts.h"
 #include "tests/support/session.h"

@@ -1,4 +1,4 @@
-#include "shell/questions.h"
+#include "dialogs/question_windows.h"
 
 #include <cstring>
 
