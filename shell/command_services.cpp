@@ -6,7 +6,7 @@
 #include "display/clipboard_window.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
-#include "shell/blink.h"
+#include "commands/edit/blink.h"
 #include "shell/event_pump.h"
 #include "shell/loop_helpers.h"
 #include "shell/window_layers.h"

@@ -21,7 +21,7 @@
 #include "shell/dimension_palette.h"
 #include "shell/event_pump.h"
 #include "dialogs/input_window.h"
-#include "shell/marquee.h"
+#include "commands/edit/marquee.h"
 #include "shell/message_palette.h"
 #include "shell/multi_line_palette.h"
 #include "shell/program.h"

@@ -6,7 +6,7 @@
 #include "display/screen.h"
 #include "platform/core/clock.h"
 #include "platform/ui/events.h"
-#include "shell/blink.h"
+#include "commands/edit/blink.h"
 #include "shell/event_pump.h"
 #include "store/record_store.h"
 #include "store/records.h"

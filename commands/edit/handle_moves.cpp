@@ -1,4 +1,4 @@
-#include "shell/handle_moves.h"
+#include "commands/edit/handle_moves.h"
 
 #include "base/command_loop.h"
 #include "base/idle.h"

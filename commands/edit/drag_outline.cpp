@@ -1,11 +1,13 @@
-#include "shell/drag_outline.h"
+#include "commands/edit/drag_outline.h"
 
 #include <cmath>
 
 #include "base/command_loop.h"
 #include "base/idle.h"
+#include "base/loop_services.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
+#include "commands/edit/blink.h"
 #include "display/clip_tests.h"
 #include "display/drag_image.h"
 #include "display/drawing_window.h"
@@ -14,9 +16,6 @@
 #include "platform/core/raster.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
-#include "shell/blink.h"
-#include "shell/event_pump.h"
-#include "shell/loop_helpers.h"
 #include "store/geometry.h"
 #include "store/handles.h"
 #include "store/record_store.h"
@@ -137,7 +136,7 @@ void dragtheRgn(double x0, double y0, int held) {
     const std::int16_t saved_mode = gdrawmode, saved_pat = gdrawpat;
     setdrawmode(mode_xor);
     setdrawpat(0);
-    setup_loop();
+    loop_setup();
     const bool b = held && plat::button();
     Drag d;
     d.x0 = x0;
@@ -146,7 +145,7 @@ void dragtheRgn(double x0, double y0, int held) {
     d.uy = std::sin(units_defs.rotation_step);
     window_pixel(x0, y0, &d.sh, &d.sv);
     double x = 0, y = 0;
-    get_point(&x, &y, 1);
+    loop_get_point(&x, &y, 1);
     // A click already there ends the drag at its point.
     double qx = accepted ? zpos_x : last_x, qy = accepted ? zpos_y : last_y;
     d.mode = lock();
@@ -156,7 +155,7 @@ void dragtheRgn(double x0, double y0, int held) {
     StartBlink(blinkrgn, 0);
     blink_on();
     while (!quit && !aborted && !accepted) {
-        const int key = get_point(&x, &y, 1);
+        const int key = loop_get_point(&x, &y, 1);
         if (quit || aborted) break;
         if (accepted) {
             last_x = zpos_x;
@@ -165,7 +164,7 @@ void dragtheRgn(double x0, double y0, int held) {
         qx = last_x;
         qy = last_y;
         std::int16_t adjh = 0, adjv = 0;
-        if (look_for(key)) drag_key_options(key, &adjh, &adjv, x0, y0, &first);
+        if (loop_look_for(key)) drag_key_options(key, &adjh, &adjv, x0, y0, &first);
         if (lock() != d.mode) {
             // Back to the anchor's own place, then placed afresh under the new lock.
             d.move(-d.off_h, -d.off_v);
@@ -254,8 +253,8 @@ int hp_drag(int which, int fromclick) {
     // Without a marker on a drawing window there is nothing to drag.
     if (!graphwasinit || !drawCWindow || (macgroup ? ghp_isnull() : ohp_isnull())) return 0;
     plat::PortSaver saver(drawCWindow);
-    if (fromclick && !plat::button() && !isdoubleclick()) return 0;
-    setup_loop();
+    if (fromclick && !plat::button() && !loop_is_double_click()) return 0;
+    loop_setup();
     const std::uint16_t was_idle = getidle();
     setidle(0);
     pr_modmsg(which ? prompt_pivot : prompt_handle);

@@ -1,10 +1,12 @@
-#include "shell/window_commands.h"
+#include "commands/edit/window_commands.h"
 
 #include <cstring>
 
 #include "base/command_loop.h"
 #include "base/idle.h"
+#include "base/loop_services.h"
 #include "base/messages.h"
+#include "commands/edit/blink.h"
 #include "display/drag_image.h"
 #include "display/drawing_window.h"
 #include "display/graphics_unit.h"
@@ -12,8 +14,6 @@
 #include "display/screen.h"
 #include "display/view_commands.h"
 #include "platform/core/raster.h"
-#include "shell/blink.h"
-#include "shell/loop_helpers.h"
 #include "store/held_object.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -56,7 +56,7 @@ int get_perm(double aspect, double* x0, double* y0, double* w, double* h) {
     bool have_corner = false;
     while (!quit) {
         double x = 0, y = 0;
-        const int key = get_point(&x, &y, 1);
+        const int key = loop_get_point(&x, &y, 1);
         if (key == ch_esc) break;
         if (accepted) {
             g_rubber.x0 = x;
@@ -73,8 +73,8 @@ int get_perm(double aspect, double* x0, double* y0, double* w, double* h) {
         accepted = 0;
         while (!quit && !accepted && !aborted) {
             double px = 0, py = 0;
-            const int key = get_point(&px, &py, 1);
-            if (look_for(key)) {
+            const int key = loop_get_point(&px, &py, 1);
+            if (loop_look_for(key)) {
                 switch (key) {
                 case 'P':
                     blink_off();

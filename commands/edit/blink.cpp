@@ -1,4 +1,4 @@
-#include "shell/blink.h"
+#include "commands/edit/blink.h"
 
 #include "display/display_list.h"
 #include "display/object_renderer.h"

@@ -1,16 +1,16 @@
-#include "shell/marquee.h"
+#include "commands/edit/marquee.h"
 
 #include <array>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "base/loop_state.h"
 #include "display/screen.h"
 #include "platform/core/clock.h"
 #include "platform/core/process.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
-#include "shell/main_loop.h"
 
 namespace drav {
 

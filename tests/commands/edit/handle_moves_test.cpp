@@ -5,7 +5,7 @@
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "display/selection_display.h"
-#include "shell/handle_moves.h"
+#include "commands/edit/handle_moves.h"
 #include "store/handles.h"
 #include "store/undo.h"
 #include <numbers>

@@ -26,7 +26,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
-#include "shell/drag_outline.h"
+#include "commands/edit/drag_outline.h"
 #include "shell/event_pump.h"
 #include "shell/restraints_palette.h"
 #include "shell/window_palette.h"

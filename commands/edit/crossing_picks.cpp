@@ -1,12 +1,12 @@
-#include "shell/crossing_snap.h"
+#include "commands/edit/crossing_picks.h"
 
 #include "base/command_loop.h"
 #include "base/idle.h"
+#include "base/loop_services.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
-#include "display/object_find.h"
 #include "display/graphics_unit.h"
-#include "shell/loop_helpers.h"
+#include "display/object_find.h"
 #include "store/crossing_snap.h"
 #include "store/object_snap.h"
 #include "store/object_walk.h"
@@ -25,10 +25,10 @@ double p1x = 0, p1y = 0, p2x = 0, p2y = 0;
 // Reads one pick; `same_key` (0 none) takes the first pick again.
 void read_pick(int prompt, double* x, double* y, bool same_key) {
     pr_miscmsg(prompt);
-    setup_loop();
+    loop_setup();
     do {
-        const int key = get_point(x, y, 0);
-        if (!look_for(key)) continue;
+        const int key = loop_get_point(x, y, 0);
+        if (!loop_look_for(key)) continue;
         if (key == key_esc) aborted = 1;
         if (key == key_quit) quit = 1;
         if (same_key && key == key_same) {

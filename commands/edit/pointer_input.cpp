@@ -1,4 +1,4 @@
-#include "shell/pointer_input.h"
+#include "commands/edit/pointer_input.h"
 
 #include "base/command_loop.h"
 #include "display/graphics_unit.h"
