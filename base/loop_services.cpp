@@ -52,4 +52,12 @@ int loop_look_for(int key) { return g_services.look_for ? g_services.look_for(ke
 
 int loop_is_double_click() { return g_services.is_double_click ? g_services.is_double_click() : 0; }
 
+void loop_give_key(char key) {
+    if (g_services.give_key) g_services.give_key(key);
+}
+
+void loop_button_pressed() {
+    if (g_services.button_pressed) g_services.button_pressed();
+}
+
 }  // namespace drav

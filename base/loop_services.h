@@ -18,6 +18,8 @@ struct LoopServices {
     void (*setup_loop)() = nullptr;                   // a command's loop starts afresh
     int (*look_for)(int key) = nullptr;               // 1 when `key` is among the waiting ones
     int (*is_double_click)() = nullptr;               // the click in hand is the second of a pair
+    void (*give_key)(char key) = nullptr;             // a key for the running command's keystroke ring
+    void (*button_pressed)() = nullptr;               // a click registered at the cursor
 };
 void set_loop_services(const LoopServices& services);
 
@@ -40,5 +42,9 @@ void loop_setup();
 int loop_look_for(int key);
 // 1 when the click being handled completes a double click (0 before start-up).
 int loop_is_double_click();
+// `key` joins the keys waiting for the running command.
+void loop_give_key(char key);
+// A click is registered at the cursor, as if the button went down there.
+void loop_button_pressed();
 
 }  // namespace drav

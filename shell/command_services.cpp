@@ -7,6 +7,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
 #include "commands/edit/blink.h"
+#include "shell/dispatch.h"
 #include "shell/event_pump.h"
 #include "shell/loop_helpers.h"
 #include "shell/window_layers.h"
@@ -31,6 +32,8 @@ void install_loop_services() {
     s.setup_loop = setup_loop;
     s.look_for = look_for;
     s.is_double_click = isdoubleclick;
+    s.give_key = [](char key) { stuff_macch(&key); };
+    s.button_pressed = button_pressed;
     s.clip_to_front = [] {
         if (clipCWindow && plat::window_visible(clipCWindow)) SelectDocument(clipCWindow);
     };

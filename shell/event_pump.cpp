@@ -26,7 +26,7 @@
 #include "shell/palettes.h"
 #include "commands/edit/pointer_input.h"
 #include "shell/restraints_palette.h"
-#include "shell/select_accept.h"
+#include "dialogs/select_accept.h"
 #include "shell/tool_options.h"
 #include "shell/tool_palette.h"
 #include "shell/window_layers.h"

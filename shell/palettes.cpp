@@ -13,7 +13,7 @@
 #include "shell/multi_line_palette.h"
 #include "shell/preferences.h"
 #include "shell/restraints_palette.h"
-#include "shell/select_accept.h"
+#include "dialogs/select_accept.h"
 #include "shell/startup.h"
 #include "shell/tool_palette.h"
 #include "display/screen.h"

@@ -48,7 +48,7 @@
 #include "shell/palettes.h"
 #include "shell/preferences.h"
 #include "shell/restraints_palette.h"
-#include "shell/select_accept.h"
+#include "dialogs/select_accept.h"
 #include "shell/tool_options.h"
 #include "shell/tool_palette.h"
 #include "shell/window_layers.h"
@@ -64,8 +64,6 @@
 #include "store/workfile.h"
 
 namespace drav {
-
-plat::Point lastpnt[lastpnt_count];
 
 namespace {
 

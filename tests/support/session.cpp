@@ -26,7 +26,7 @@
 #include "shell/multi_line_palette.h"
 #include "shell/program.h"
 #include "shell/restraints_palette.h"
-#include "shell/select_accept.h"
+#include "dialogs/select_accept.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
 #include "store/object_snap.h"

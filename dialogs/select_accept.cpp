@@ -1,13 +1,12 @@
-#include "shell/select_accept.h"
+#include "dialogs/select_accept.h"
 
 #include "base/command_loop.h"
 #include "base/idle.h"
+#include "base/loop_services.h"
+#include "base/menu_items.h"
+#include "base/window_places.h"
 #include "dialogs/dialog_helpers.h"
 #include "display/graphics_unit.h"
-#include "shell/dispatch.h"
-#include "shell/loop_helpers.h"
-#include "shell/menu_handler.h"
-#include "shell/startup.h"
 #include "store/files.h"
 
 namespace drav {
@@ -64,7 +63,7 @@ void AddRemoveWindow(int flag) {
 namespace {
 // The button's key goes to the running command's keystroke ring.
 int give_key(char key) {
-    stuff_macch(&key);
+    loop_give_key(key);
     return 0;
 }
 }  // namespace
@@ -79,7 +78,7 @@ int SelectAndAcceptEventHandlerProc(const plat::EventRecord& event) {
     case four_cc("Acpt"):
     case four_cc("Addb"):
         // The choice is taken as a click at the cursor.
-        button_pressed();
+        loop_button_pressed();
         return 0;
     case four_cc("Remv"):
         return give_key('n');

@@ -5,7 +5,7 @@
 #include "base/command_loop.h"
 #include "platform/ui/dialogs.h"
 #include "shell/dispatch.h"
-#include "shell/select_accept.h"
+#include "dialogs/select_accept.h"
 #include "store/files.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
