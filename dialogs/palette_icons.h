@@ -10,9 +10,10 @@
 
 namespace drav {
 
+constexpr int icon_size = 16;  // a palette icon at 1x, in pixels
+
 // A palette icon, 16 x 16 (scale 1) or 32 x 32 (scale 2), from data/ui/icons:
 // rows of 0/1, empty when the file is missing or malformed.
-constexpr int icon_size = 16;  // a palette icon at 1x, in pixels
 struct ToolIcon {
     int size = 0;
     std::vector<std::uint8_t> bits;  // size * size, row by row

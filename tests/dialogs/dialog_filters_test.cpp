@@ -6,12 +6,12 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
+#include "base/loop_state.h"
+#include "dialogs/dialog_filters.h"
 #include "platform/core/clock.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows_qt.h"
-#include "dialogs/dialog_filters.h"
-#include "shell/event_pump.h"
 #include "tests/support/harness.h"
 #include "tests/support/layouts.h"
 #include "tests/support/session.h"

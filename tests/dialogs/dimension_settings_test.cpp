@@ -2,8 +2,8 @@
 // text; the dimension palette's double click and its postponed click.
 #include <gtest/gtest.h>
 
-#include "base/dimension_flags.h"
 #include "base/command_loop.h"
+#include "base/dimension_flags.h"
 #include "base/idle.h"
 #include "platform/ui/dialogs.h"
 #include "shell/dimension_palette.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/command_loop.h"
+#include "dialogs/select_accept.h"
 #include "platform/ui/dialogs.h"
 #include "shell/dispatch.h"
-#include "dialogs/select_accept.h"
 #include "store/files.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"

@@ -4,8 +4,8 @@
 
 #include "base/idle.h"
 #include "base/tool_options.h"
-#include "platform/ui/dialogs.h"
 #include "dialogs/symbol_placement_dialog.h"
+#include "platform/ui/dialogs.h"
 #include "store/current_drawing.h"
 #include "store/library_file.h"
 #include "store/number_text.h"

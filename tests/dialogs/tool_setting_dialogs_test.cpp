@@ -7,10 +7,10 @@
 
 #include "base/command_loop.h"
 #include "base/tool_options.h"
+#include "dialogs/tool_setting_dialogs.h"
 #include "display/screen.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
-#include "dialogs/tool_setting_dialogs.h"
 #include "store/settings.h"
 #include "tests/dialogs/settings_fixture.h"
 #include "tests/support/harness.h"

@@ -3,10 +3,10 @@
 
 #include <vector>
 
+#include "commands/edit/blink.h"
 #include "display/screen.h"
 #include "platform/core/clock.h"
 #include "platform/ui/events.h"
-#include "commands/edit/blink.h"
 #include "shell/event_pump.h"
 #include "store/record_store.h"
 #include "store/records.h"

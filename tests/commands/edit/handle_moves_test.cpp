@@ -4,8 +4,8 @@
 
 #include "base/command_loop.h"
 #include "base/idle.h"
-#include "display/selection_display.h"
 #include "commands/edit/handle_moves.h"
+#include "display/selection_display.h"
 #include "store/handles.h"
 #include "store/undo.h"
 #include <numbers>
