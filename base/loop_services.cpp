@@ -44,4 +44,20 @@ void loop_clip_to_front() {
 
 int loop_esc_scan() { return g_services.esc_scan ? g_services.esc_scan() : 0; }
 
+void loop_setup() {
+    if (g_services.setup_loop) g_services.setup_loop();
+}
+
+int loop_look_for(int key) { return g_services.look_for ? g_services.look_for(key) : 0; }
+
+int loop_is_double_click() { return g_services.is_double_click ? g_services.is_double_click() : 0; }
+
+void loop_give_key(char key) {
+    if (g_services.give_key) g_services.give_key(key);
+}
+
+void loop_button_pressed() {
+    if (g_services.button_pressed) g_services.button_pressed();
+}
+
 }  // namespace drav

@@ -15,6 +15,11 @@ struct LoopServices {
     void (*ref_moved)(double x, double y) = nullptr;  // the input window's reference fields follow
     void (*clip_to_front)() = nullptr;                // a visible clipboard window comes in front
     int (*esc_scan)() = nullptr;                      // 1 when an escape is waiting
+    void (*setup_loop)() = nullptr;                   // a command's loop starts afresh
+    int (*look_for)(int key) = nullptr;               // 1 when `key` is among the waiting ones
+    int (*is_double_click)() = nullptr;               // the click in hand is the second of a pair
+    void (*give_key)(char key) = nullptr;             // a key for the running command's keystroke ring
+    void (*button_pressed)() = nullptr;               // a click registered at the cursor
 };
 void set_loop_services(const LoopServices& services);
 
@@ -31,5 +36,15 @@ void loop_ref_moved(double x, double y);
 void loop_clip_to_front();
 // The cancel poll of long loops: 1 when an escape was waiting (0 before start-up).
 int loop_esc_scan();
+// Clears the loop's flags and any pending click before a command's loop.
+void loop_setup();
+// 1 when `key` was waiting among the typed keys (0 before start-up).
+int loop_look_for(int key);
+// 1 when the click being handled completes a double click (0 before start-up).
+int loop_is_double_click();
+// `key` joins the keys waiting for the running command.
+void loop_give_key(char key);
+// A click is registered at the cursor, as if the button went down there.
+void loop_button_pressed();
 
 }  // namespace drav

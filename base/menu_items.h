@@ -6,6 +6,9 @@
 
 namespace drav {
 
+// The platform's answer for an event left to others.
+constexpr int eventNotHandledErr = -9874;
+
 constexpr std::uint32_t kMyFileMenu = 1;
 constexpr std::uint32_t kMyEditMenu = 2;
 constexpr std::uint32_t kMyGroupMenu = 3;

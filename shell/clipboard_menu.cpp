@@ -5,7 +5,7 @@
 #include "dialogs/dialog_helpers.h"
 #include "display/clipboard_window.h"
 #include "display/screen.h"
-#include "shell/blink.h"
+#include "commands/edit/blink.h"
 #include "shell/window_layers.h"
 #include "store/files.h"
 

@@ -2,11 +2,13 @@
 
 #include "base/command_loop.h"
 #include "base/loop_services.h"
+#include "dialogs/input_window.h"
 #include "display/clipboard_window.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
-#include "shell/blink.h"
-#include "shell/input_window.h"
+#include "commands/edit/blink.h"
+#include "shell/dispatch.h"
+#include "shell/event_pump.h"
 #include "shell/loop_helpers.h"
 #include "shell/window_layers.h"
 
@@ -27,6 +29,11 @@ void install_loop_services() {
     s.blink_off = blink_off;
     s.ref_moved = show_reference_point;
     s.esc_scan = esc_scan;
+    s.setup_loop = setup_loop;
+    s.look_for = look_for;
+    s.is_double_click = isdoubleclick;
+    s.give_key = [](char key) { stuff_macch(&key); };
+    s.button_pressed = button_pressed;
     s.clip_to_front = [] {
         if (clipCWindow && plat::window_visible(clipCWindow)) SelectDocument(clipCWindow);
     };

@@ -19,7 +19,6 @@ namespace drav {
 
 plat::Dialog* constDPtr = nullptr;
 std::int16_t constnum = 0;
-std::uint16_t inconbreak = 0;
 PaletteCommand construct_commands[last_construct + 1] = {};
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "dialogs/construct_settings.h"  // the option dialogs and inconbreak
 #include "platform/ui/dialogs.h"
 
 namespace drav {
@@ -18,7 +19,6 @@ constexpr int construct_palette_pos = 5;
 
 extern plat::Dialog* constDPtr;    // null while closed
 extern std::int16_t constnum;      // the item whose command or options run, else 0
-extern std::uint16_t inconbreak;   // 1 while the break command started here runs
 
 // The construction command of each item, run as construct(item - 1); null
 // while that command is not built.
@@ -48,14 +48,5 @@ void sett_construct();
 void doconstruct(int item);
 void construct_singleclick(int item);
 void construct_doubleclick(int item);
-
-// The option dialogs: 1 after OK (the values stored), 0 after Cancel.
-int extsetup();
-int breaksetup();
-int fillsetup();
-int chamsetup();
-int normalsetup();
-int parallelsetup();
-int isosetup();
 
 }  // namespace drav

@@ -13,8 +13,6 @@ namespace drav {
 
 plat::Dialog* dimDPtr = nullptr;
 std::int16_t dimnum = 0;
-std::int16_t exttype = 0;
-std::int16_t marktype = 0;
 PaletteCommand dimension_commands[last_dimension + 1] = {};
 
 namespace {

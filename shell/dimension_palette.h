@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "dialogs/dimension_settings.h"  // the option dialogs
 #include "platform/ui/dialogs.h"
 #include "shell/construct_palette.h"
 
@@ -18,10 +19,6 @@ constexpr int dimension_palette_pos = 6;
 
 extern plat::Dialog* dimDPtr;   // null while closed
 extern std::int16_t dimnum;     // the item whose command or options run, else 0
-// While a linear or angular option dialog is open: the picture items of the
-// chosen extension-line and marker types.
-extern std::int16_t exttype;
-extern std::int16_t marktype;
 
 // The dimension command of each item, run as dim_objects(item); null while
 // it is not built.
@@ -32,14 +29,5 @@ void sett_dimension();
 void dodimension(int item);
 void dimension_singleclick(int item);
 void dimension_doubleclick(int item);
-// Draws a picture item of the linear and angular dialogs, inverted when it
-// is the chosen type.
-void filldim(plat::Dialog* dialog, int item);
-
-// The option dialogs: 1 after OK (the values stored), 0 after Cancel.
-int lindimsetup();
-int angdimsetup();
-int radialdimsetup();
-int datumdimsetup();
 
 }  // namespace drav

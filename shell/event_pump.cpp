@@ -10,31 +10,30 @@
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "extension/api/custom_event.h"
+#include "files/library_window.h"
 #include "platform/core/clock.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/menus.h"
 #include "shell/apple_events.h"
-#include "shell/blink.h"
+#include "commands/edit/blink.h"
 #include "shell/construct_palette.h"
 #include "shell/dimension_palette.h"
-#include "shell/marquee.h"
-#include "shell/message_palette.h"
 #include "shell/dispatch.h"
 #include "shell/loop_helpers.h"
+#include "commands/edit/marquee.h"
 #include "shell/menu_handler.h"
+#include "shell/message_palette.h"
 #include "shell/palettes.h"
-#include "shell/pointer_input.h"
+#include "commands/edit/pointer_input.h"
 #include "shell/restraints_palette.h"
-#include "shell/select_accept.h"
+#include "dialogs/select_accept.h"
 #include "shell/tool_options.h"
 #include "shell/tool_palette.h"
 #include "shell/window_layers.h"
 #include "shell/window_palette.h"
-#include "files/library_window.h"
 
 namespace drav {
 
-plat::EventRecord myEvent;
 std::uint16_t snapidle = 1;
 std::uint16_t windowidle = 1;
 

@@ -3,12 +3,11 @@
 
 #include <cstdint>
 
+#include "base/loop_state.h"  // myEvent
 #include "platform/ui/events.h"
 
 namespace drav {
 
-// The event every handler reads.
-extern plat::EventRecord myEvent;
 extern std::uint16_t snapidle;   // restraints clicks act at once while 1
 extern std::uint16_t windowidle; // window-button clicks act at once while 1
 

@@ -13,8 +13,6 @@
 
 namespace drav {
 
-char globalch = 0;
-
 void do_quit_app() {
     quit = 1;
     plat::flush_events(plat::everyEvent & ~plat::highLevelEventMask);

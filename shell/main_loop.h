@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace drav {
+#include "base/loop_state.h"  // globalch
 
-extern char globalch;  // the main loop runs while it is 0
+namespace drav {
 
 // Ends a running command and, asking first when there are unsaved changes,
 // decides whether the loop may end.

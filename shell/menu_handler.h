@@ -5,12 +5,10 @@
 
 #include <cstdint>
 
+#include "base/menu_items.h"  // eventNotHandledErr
 #include "platform/ui/events.h"
 
 namespace drav {
-
-// The platform's answer for an event left to others.
-constexpr int eventNotHandledErr = -9874;
 
 // Runs the command of a chosen item (message: its code); always answers
 // eventNotHandledErr so that Do_command still sees the choice.

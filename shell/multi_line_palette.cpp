@@ -6,7 +6,7 @@
 #include "dialogs/dialog_helpers.h"
 #include "shell/startup.h"
 #include "shell/tool_palette.h"
-#include "shell/tool_setting_dialogs.h"
+#include "dialogs/tool_setting_dialogs.h"
 #include "store/settings.h"
 
 namespace drav {

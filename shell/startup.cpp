@@ -10,6 +10,12 @@
 #include "base/messages.h"
 #include "base/questions.h"
 #include "base/shutdown.h"
+#include "dialogs/arc_radius_dialog.h"
+#include "dialogs/dialog_filters.h"
+#include "dialogs/question_windows.h"
+#include "dialogs/symbol_placement_dialog.h"
+#include "dialogs/text_dialog.h"
+#include "dialogs/tool_setting_dialogs.h"
 #include "display/display_hooks.h"
 #include "display/display_list.h"
 #include "display/drawing_window.h"
@@ -20,6 +26,9 @@
 #include "display/screen.h"
 #include "display/stroke_text.h"
 #include "extension/api/custom_event.h"
+#include "files/catalog_overlay.h"
+#include "files/library_window.h"
+#include "files/symbol_editing.h"
 #include "platform/core/clock.h"
 #include "platform/core/lock.h"
 #include "platform/core/process.h"
@@ -27,25 +36,22 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
 #include "shell/apple_events.h"
-#include "shell/arc_radius_dialog.h"
-#include "shell/text_dialog.h"
-#include "shell/blink.h"
+#include "commands/edit/blink.h"
 #include "shell/bundle_data.h"
-#include "shell/dialog_filters.h"
 #include "shell/command_services.h"
 #include "shell/dispatch.h"
 #include "shell/event_pump.h"
+#include "commands/edit/handle_moves.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
+#include "shell/multi_line_palette.h"
 #include "shell/palettes.h"
 #include "shell/preferences.h"
-#include "shell/questions.h"
-#include "shell/tool_options.h"
-#include "shell/handle_moves.h"
 #include "shell/restraints_palette.h"
+#include "dialogs/select_accept.h"
+#include "shell/tool_options.h"
 #include "shell/tool_palette.h"
 #include "shell/window_layers.h"
-#include "shell/symbol_placement_dialog.h"
 #include "store/current_drawing.h"
 #include "store/geometry.h"
 #include "store/idle_menus.h"
@@ -53,20 +59,11 @@
 #include "store/number_text.h"
 #include "store/records.h"
 #include "store/settings.h"
-#include "files/catalog_overlay.h"
-#include "files/library_window.h"
-#include "files/symbol_editing.h"
-#include "shell/select_accept.h"
-#include "shell/event_pump.h"
-#include "shell/palettes.h"
-#include "shell/tool_palette.h"
 #include "store/strings.h"
 #include "store/symbol_library.h"
 #include "store/workfile.h"
 
 namespace drav {
-
-plat::Point lastpnt[lastpnt_count];
 
 namespace {
 
@@ -336,6 +333,7 @@ void install_floor_hooks() {
     symbol_edit.add_remove_window = AddRemoveWindow;
     set_symbol_edit_hooks(symbol_edit);
     set_overlay_filter(dlgFilter);
+    set_mlin_palette_refresh(refresh_mlin_palette);
 }
 
 void initexit() { exit_program(1); }

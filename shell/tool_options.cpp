@@ -16,7 +16,7 @@
 #include "display/list_view.h"
 #include "display/object_renderer.h"
 #include "display/redraw.h"
-#include "shell/dialog_filters.h"
+#include "dialogs/dialog_filters.h"
 #include "shell/preferences.h"
 #include "store/geometry.h"
 #include "store/group_build.h"

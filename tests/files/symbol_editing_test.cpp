@@ -20,7 +20,7 @@
 #include "files/symbol_editing.h"
 #include "platform/core/files.h"
 #include "platform/ui/windows.h"
-#include "shell/select_accept.h"
+#include "dialogs/select_accept.h"
 #include "store/current_drawing.h"
 #include "store/library_file.h"
 #include "store/object_snap.h"

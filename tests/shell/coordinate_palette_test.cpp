@@ -13,7 +13,7 @@
 #include "shell/coordinate_palette.h"
 #include "display/screen.h"
 #include "platform/ui/windows.h"
-#include "shell/input_window.h"
+#include "dialogs/input_window.h"
 #include "store/files.h"
 #include "store/settings.h"
 #include "tests/support/harness.h"

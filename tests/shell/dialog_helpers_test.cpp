@@ -19,7 +19,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
-#include "shell/dialog_filters.h"
+#include "dialogs/dialog_filters.h"
 #include "shell/event_pump.h"
 #include "shell/tool_palette.h"
 #include "store/number_text.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/windows.h"
 #include "shell/multi_line_palette.h"
 #include "shell/startup.h"
-#include "shell/tool_setting_dialogs.h"
+#include "dialogs/tool_setting_dialogs.h"
 #include "store/settings.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"

@@ -13,7 +13,7 @@
 #include "platform/core/clock.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
-#include "shell/marquee.h"
+#include "commands/edit/marquee.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"

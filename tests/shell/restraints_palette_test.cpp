@@ -23,7 +23,7 @@
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
 #include "shell/restraints_palette.h"
-#include "shell/window_commands.h"
+#include "commands/edit/window_commands.h"
 #include "store/files.h"
 #include "store/object_snap.h"
 #include "store/record_ops.h"

@@ -14,7 +14,7 @@
 #include "dialogs/edit_fields.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
-#include "shell/input_window.h"
+#include "dialogs/input_window.h"
 #include "shell/message_palette.h"
 #include "shell/restraints_palette.h"
 #include "shell/tool_palette.h"
