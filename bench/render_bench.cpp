@@ -15,6 +15,7 @@
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
+#include "display/list_replay.h"
 #include "display/list_view.h"
 #include "display/object_renderer.h"
 #include "display/redraw.h"
@@ -205,8 +206,11 @@ void BM_TraceWalk(benchmark::State& state) { redraw(state, mode_trace); }
 BENCHMARK(BM_TraceWalk)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The drawing recorded into the display list and shown from it.
+// The second argument: the replay's bands, 0 as many as the cores give, 1
+// one band on the calling thread.
 void list_ready(benchmark::State& state) {
     open_screen();
+    replay_bands = static_cast<int>(state.range(1));
     open_workfile(mixed_drawing(static_cast<int>(state.range(0))));
     initlist();
     change_window(0, view_width, 0, aspectratio, 1);
@@ -246,8 +250,9 @@ void BM_ListFullRedraw(benchmark::State& state) {
     }
     if (!listavail()) state.SkipWithError("the display list switched itself off");
     state.counters["filled_segments"] = filled_segments();
+    state.counters["bands"] = last_replay_bands;
 }
-BENCHMARK(BM_ListFullRedraw)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFullRedraw)->Args({30000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
 
 // The recording alone: every object recorded into the list, nothing replayed.
 void BM_ListRecord(benchmark::State& state) {
@@ -267,7 +272,7 @@ void BM_ListRecord(benchmark::State& state) {
     }
     if (!listavail()) state.SkipWithError("the display list switched itself off");
 }
-BENCHMARK(BM_ListRecord)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRecord)->Args({30000, 0})->Unit(benchmark::kMillisecond);
 
 // The offscreen copy cleared and the list replayed into it.
 void BM_ListReplay(benchmark::State& state) {
@@ -277,7 +282,7 @@ void BM_ListReplay(benchmark::State& state) {
         sketchlist();
     }
 }
-BENCHMARK(BM_ListReplay)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListReplay)->Args({30000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
 
 // The object under the cursor, at points spread over the view.
 void BM_ListPick(benchmark::State& state) {
@@ -290,7 +295,7 @@ void BM_ListPick(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_ListPick)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListPick)->Args({30000, 0})->Unit(benchmark::kMicrosecond);
 
 // A pan by a quarter of the view, right and back left by turns.
 void BM_ListPanQuarter(benchmark::State& state) {
@@ -303,7 +308,7 @@ void BM_ListPanQuarter(benchmark::State& state) {
         dir = -dir;
     }
 }
-BENCHMARK(BM_ListPanQuarter)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListPanQuarter)->Args({30000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1236,9 +1238,9 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
     plat::Port* const offscreen = myCGrafPtr;
     myCGrafPtr = target;
     static std::vector<BandItem> items;
+    static std::vector<std::uint8_t> filled;
     static std::vector<FillOps> fills;
     items.clear();
-    std::size_t nfills = 0;
     const int H = qdviewport.yt, ov = target->origin().v;
     for (int i = first_object_slot; i < number_of_objects; ++i) {
         const SegCtrlRec* e = seg_entry(i);
@@ -1251,23 +1253,44 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
         if (mark) put_on_screen(i, 1);
         if (!wanted(*e)) continue;
         const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(first->b, k)); };
-        BandItem item{e, first, H - vy(w(4)) - ov - 1, H - vy(w(3)) - ov + 1, -1};
-        if (filled_segment(*e, first)) {
-            if (fills.size() <= nfills) fills.emplace_back();
-            FillOps& f = fills[nfills];
+        items.push_back({e, first, H - vy(w(4)) - ov - 1, H - vy(w(3)) - ov + 1, -1});
+    }
+    // Which segments hold a filled piece asks for every record: a slice
+    // of the segments a thread.
+    const std::size_t count = items.size();
+    filled.assign(count, 0);
+    auto find_filled = [&](int k) {
+        const std::size_t from = count * static_cast<std::size_t>(k) / static_cast<std::size_t>(bands);
+        const std::size_t to = count * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(bands);
+        for (std::size_t n = from; n < to; ++n) filled[n] = filled_segment(*items[n].e, items[n].first) ? 1 : 0;
+    };
+    plat::run_bands(bands, find_filled);
+    std::size_t nfills = 0;
+    for (std::size_t n = 0; n < count; ++n)
+        if (filled[n]) items[n].fill = static_cast<int>(nfills++);
+    if (fills.size() < nfills) fills.resize(nfills);
+
+    // The filled segments' drawings are kept here, in list order, while the
+    // bands draw; a band that comes to one waits until it is kept.
+    std::atomic<std::size_t> kept{0};
+    auto keep_fills = [&] {
+        std::size_t j = 0;
+        for (std::size_t n = 0; n < count; ++n) {
+            if (items[n].fill < 0) continue;
+            FillOps& f = fills[j];
             f.clear();
             f.top = 1 << 30;
             f.bottom = -(1 << 30);
             capture = &f;
-            showseg_entry(mode_draw, e);
+            showseg_entry(mode_draw, items[n].e);
             capture = nullptr;
-            item.top = f.top - ov;
-            item.bottom = f.bottom - ov;
-            item.fill = static_cast<int>(nfills++);
+            // Local rows to buffer rows.
+            f.top -= ov;
+            f.bottom -= ov;
+            kept.store(++j, std::memory_order_release);
         }
-        items.push_back(item);
-    }
-    thickobject = 0;
+        thickobject = 0;
+    };
 
     static std::array<plat::Port, max_replay_bands> ports;
     plat::RGBColor colours[colour_count];
@@ -1294,10 +1317,14 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
         plat::LineRun run(p);
         PlainState last;
         for (const BandItem& item : items) {
-            if (item.bottom < top || item.top > bottom) continue;
+            if (item.fill < 0 && (item.bottom < top || item.top > bottom)) continue;
             if (item.fill >= 0) {
+                const auto j = static_cast<std::size_t>(item.fill);
+                while (kept.load(std::memory_order_acquire) <= j) std::this_thread::yield();
+                const FillOps& f = fills[j];
+                if (f.bottom < top || f.top > bottom) continue;
                 last.flush(run);
-                draw_fill(fills[static_cast<std::size_t>(item.fill)], p, run);
+                draw_fill(f, p, run);
                 last.colour = -1;
             } else {
                 const int first_row = std::clamp(item.top, 0, rows - 1);
@@ -1308,7 +1335,7 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
         last.flush(run);
         unknown[static_cast<std::size_t>(k)] = pen.unknown_count;
     };
-    plat::run_bands(bands, draw_band);
+    plat::run_bands(bands, draw_band, keep_fills);
 
     for (int k = 0; k < bands; ++k) {
         plat::Port& p = ports[static_cast<std::size_t>(k)];

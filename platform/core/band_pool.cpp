@@ -25,7 +25,7 @@ public:
         for (std::thread& t : threads_) t.join();
     }
 
-    void run(int n, void (*f)(void*, int), void* ctx) {
+    void run(int n, void (*f)(void*, int), void* ctx, void (*first)(void*)) {
         {
             std::lock_guard lock(m_);
             f_ = f;
@@ -36,6 +36,7 @@ public:
             ++round_;
         }
         wake_.notify_all();
+        if (first) first(ctx);
         const int finished = work(f, ctx, n);
         std::unique_lock lock(m_);
         left_ -= finished;
@@ -106,13 +107,18 @@ int band_workers() {
     return n;
 }
 
-void run_bands(int n, void (*f)(void* ctx, int k), void* ctx) {
+void run_bands(int n, void (*f)(void* ctx, int k), void* ctx, void (*first)(void* ctx)) {
     if (n <= 0) return;
-    if (n == 1 || band_workers() == 1) {
+    if (band_workers() == 1) {
+        if (first) first(ctx);
         for (int k = 0; k < n; ++k) f(ctx, k);
         return;
     }
-    pool().run(n, f, ctx);
+    if (n == 1 && !first) {
+        f(ctx, 0);
+        return;
+    }
+    pool().run(n, f, ctx, first);
 }
 
 }  // namespace plat
