@@ -43,30 +43,32 @@ namespace drav {
 
 namespace {
 
-std::uint16_t thickobject = 0;
+// The replay's state while it clips and joins a segment's pieces is each
+// thread's own: band threads replay filled segments too.
+thread_local std::uint16_t thickobject = 0;
 std::uint16_t sketchit = 0;
-std::uint16_t startclipping = 1;
-std::int16_t firstxdraw = 0, firstydraw = 0, lastxdraw = 0, lastydraw = 0;
-std::uint16_t isarect = 0, isacircle = 0, surrounds = 0;
-std::int16_t cenx = 0, ceny = 0;
-std::int16_t sides = 1, inc = 360;
+thread_local std::uint16_t startclipping = 1;
+thread_local std::int16_t firstxdraw = 0, firstydraw = 0, lastxdraw = 0, lastydraw = 0;
+thread_local std::uint16_t isarect = 0, isacircle = 0, surrounds = 0;
+thread_local std::int16_t cenx = 0, ceny = 0;
+thread_local std::int16_t sides = 1, inc = 360;
 
 // Where the lines of a replay go: the screen primitives, the outline of a
 // region being collected, both at once, or nowhere (a test).
 enum class Sink { screen, region, both, none };
-Sink sink = Sink::screen;
-plat::RegionRecorder* outline = nullptr;
+thread_local Sink sink = Sink::screen;
+thread_local plat::RegionRecorder* outline = nullptr;
 
 bool to_screen() { return sink == Sink::screen || sink == Sink::both; }
 bool to_region() { return (sink == Sink::region || sink == Sink::both) && outline; }
 
 // While set, screen lines go straight to the offscreen port through it:
 // only where the screen primitives would draw them there and nowhere else.
-plat::LineRun* direct_lines = nullptr;
+thread_local plat::LineRun* direct_lines = nullptr;
 // Its lines wait here until the colour changes, a shape is drawn, the
 // segment ends or the batch is full, then go to it together.
-plat::LineRun::Ends direct_batch[128];
-std::size_t direct_count = 0;
+thread_local plat::LineRun::Ends direct_batch[128];
+thread_local std::size_t direct_count = 0;
 void flush_direct() {
     if (direct_count) direct_lines->lines({direct_batch, direct_count});
     direct_count = 0;
@@ -85,12 +87,19 @@ struct FillOps {
     };
     std::vector<Op> ops;
     std::vector<plat::LineRun::Ends> ends;
-    std::vector<plat::Region> regions;
+    std::vector<plat::Region> regions;  // the first nregions in use
+    std::size_t nregions = 0;
     int top = 0, bottom = -1;  // local rows, inclusive
+    // The screen's colours (after the background's swap) and levels shown,
+    // read instead of the screen's setters.
+    const plat::RGBColor* colours = nullptr;
+    const std::bitset<256>* levels = nullptr;
+    int unknown = 0;  // unknown primitives met
     void clear() {
         ops.clear();
         ends.clear();
-        regions.clear();
+        nregions = 0;
+        unknown = 0;
     }
     void reach(int a, int b) {
         top = std::min({top, a, b});
@@ -109,14 +118,17 @@ struct FillOps {
         reach(r.top, r.bottom - 1);
     }
     void paint_area(const plat::Region& area) {
-        ops.push_back({paint, static_cast<std::uint32_t>(regions.size()), 1});
-        regions.push_back(area);
+        ops.push_back({paint, static_cast<std::uint32_t>(nregions), 1});
+        if (regions.size() == nregions) regions.emplace_back();
+        // Into the memory of an earlier one.
+        regions[nregions].clear();
+        regions[nregions++].add_region(area);
         const plat::Rect b = area.bounds();
         if (!b.empty()) reach(b.top, b.bottom - 1);
     }
 };
 // Set while a filled segment's screen drawing is being kept.
-FillOps* capture = nullptr;
+thread_local FillOps* capture = nullptr;
 
 std::int16_t clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
@@ -487,8 +499,10 @@ void replay_records(const SegCtrlRec& e, int mode) {
             if (thickobject) any_filled = 1;
             if (mode != mode_erase && to_screen() && !(direct_lines && r.b[5] == set_colour)) {
                 if (direct_lines) flush_direct();
-                setscreencolor(r.b[5]);
-                if (capture && myCGrafPtr) capture->set_colour(myCGrafPtr->fore_color());
+                if (capture)
+                    capture->set_colour(capture->colours[r.b[5]]);
+                else
+                    setscreencolor(r.b[5]);
                 if (direct_lines) {
                     direct_lines->colour_changed();
                     set_colour = r.b[5];
@@ -496,7 +510,7 @@ void replay_records(const SegCtrlRec& e, int mode) {
             }
             if (r.b[3] != level) {
                 level = r.b[3];
-                shown = LevelShowable(level) != 0;
+                shown = capture ? (*capture->levels)[r.b[3]] : LevelShowable(level) != 0;
             }
             break;
         }
@@ -508,7 +522,12 @@ void replay_records(const SegCtrlRec& e, int mode) {
         case seg_circle:
             if (shown) zoomclip(w(1), w(4), w(2), w(3), seg_word(r.b, 0) & 15, mode);
             break;
-        default: zoommsg(msg_unknown_prim); break;
+        default:
+            if (capture)
+                ++capture->unknown;
+            else
+                zoommsg(msg_unknown_prim);
+            break;
         }
     });
     closetheseg();
@@ -604,7 +623,7 @@ void showseg_entry(std::int16_t mode, const SegCtrlRec* e) {
     if (mode != mode_trace && plat::fast_lines()) {
         // The outline is collected while the pieces are drawn: a second
         // walk would clip every piece again to the same lines.
-        static plat::RegionRecorder rec;
+        thread_local plat::RegionRecorder rec;
         rec.clear();
         plat::RegionRecorder* const saved = outline;
         outline = &rec;
@@ -1180,14 +1199,13 @@ struct BandPen {
     void unknown() { unknown_count += home; }
 };
 
-// A segment of the replay: its entry, its first record, the buffer rows its
-// limits reach (a row more each side) and, for a filled one, its kept
-// drawing.
+// A segment of the replay: its entry, its first record and the buffer rows
+// its limits reach (a row more each side).
 struct BandItem {
     const SegCtrlRec* e;
     SegPrimRec* first;
     int top, bottom;
-    int fill;  // index into the kept drawings, or -1
+    bool inside;  // its limits lie inside the view
 };
 
 bool filled_segment(const SegCtrlRec& e, SegPrimRec* first) {
@@ -1238,8 +1256,6 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
     plat::Port* const offscreen = myCGrafPtr;
     myCGrafPtr = target;
     static std::vector<BandItem> items;
-    static std::vector<std::uint8_t> filled;
-    static std::vector<FillOps> fills;
     items.clear();
     const int H = qdviewport.yt, ov = target->origin().v;
     for (int i = first_object_slot; i < number_of_objects; ++i) {
@@ -1253,44 +1269,11 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
         if (mark) put_on_screen(i, 1);
         if (!wanted(*e)) continue;
         const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(first->b, k)); };
-        items.push_back({e, first, H - vy(w(4)) - ov - 1, H - vy(w(3)) - ov + 1, -1});
+        // A filled piece cut at the view's edge is closed along a frame
+        // outside it: its joins and area may reach rows beyond its limits.
+        const bool inside = w(1) >= panvp.xl && w(2) <= panvp.xr && w(3) >= panvp.yb && w(4) <= panvp.yt;
+        items.push_back({e, first, H - vy(w(4)) - ov - 1, H - vy(w(3)) - ov + 1, inside});
     }
-    // Which segments hold a filled piece asks for every record: a slice
-    // of the segments a thread.
-    const std::size_t count = items.size();
-    filled.assign(count, 0);
-    auto find_filled = [&](int k) {
-        const std::size_t from = count * static_cast<std::size_t>(k) / static_cast<std::size_t>(bands);
-        const std::size_t to = count * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(bands);
-        for (std::size_t n = from; n < to; ++n) filled[n] = filled_segment(*items[n].e, items[n].first) ? 1 : 0;
-    };
-    plat::run_bands(bands, find_filled);
-    std::size_t nfills = 0;
-    for (std::size_t n = 0; n < count; ++n)
-        if (filled[n]) items[n].fill = static_cast<int>(nfills++);
-    if (fills.size() < nfills) fills.resize(nfills);
-
-    // The filled segments' drawings are kept here, in list order, while the
-    // bands draw; a band that comes to one waits until it is kept.
-    std::atomic<std::size_t> kept{0};
-    auto keep_fills = [&] {
-        std::size_t j = 0;
-        for (std::size_t n = 0; n < count; ++n) {
-            if (items[n].fill < 0) continue;
-            FillOps& f = fills[j];
-            f.clear();
-            f.top = 1 << 30;
-            f.bottom = -(1 << 30);
-            capture = &f;
-            showseg_entry(mode_draw, items[n].e);
-            capture = nullptr;
-            // Local rows to buffer rows.
-            f.top -= ov;
-            f.bottom -= ov;
-            kept.store(++j, std::memory_order_release);
-        }
-        thickobject = 0;
-    };
 
     static std::array<plat::Port, max_replay_bands> ports;
     plat::RGBColor colours[colour_count];
@@ -1310,32 +1293,45 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
         ports[static_cast<std::size_t>(k)].share_rows(*target, seam[static_cast<std::size_t>(k)],
                                                       seam[static_cast<std::size_t>(k) + 1]);
     std::array<int, max_replay_bands> unknown{};
+    const std::uint16_t thick = thickobject;
     auto draw_band = [&](int k) {
         plat::Port& p = ports[static_cast<std::size_t>(k)];
         const int top = seam[static_cast<std::size_t>(k)], bottom = seam[static_cast<std::size_t>(k) + 1] - 1;
         BandPen pen{&p, colours, &levels};
         plat::LineRun run(p);
         PlainState last;
+        thread_local FillOps fill;
+        fill.colours = colours;
+        fill.levels = &levels;
+        // A filled segment drawn as the replay on one thread draws it, its
+        // screen drawing kept first, then drawn into this band.
+        const auto draw_filled = [&](const BandItem& item, bool home) {
+            last.flush(run);
+            fill.clear();
+            fill.top = 1 << 30;
+            fill.bottom = -(1 << 30);
+            capture = &fill;
+            showseg_entry(mode_draw, item.e);
+            capture = nullptr;
+            if (home) pen.unknown_count += fill.unknown;
+            if (fill.bottom - ov >= top && fill.top - ov <= bottom) draw_fill(fill, p, run);
+            last.colour = -1;
+        };
         for (const BandItem& item : items) {
-            if (item.fill < 0 && (item.bottom < top || item.top > bottom)) continue;
-            if (item.fill >= 0) {
-                const auto j = static_cast<std::size_t>(item.fill);
-                while (kept.load(std::memory_order_acquire) <= j) std::this_thread::yield();
-                const FillOps& f = fills[j];
-                if (f.bottom < top || f.top > bottom) continue;
-                last.flush(run);
-                draw_fill(f, p, run);
-                last.colour = -1;
-            } else {
-                const int first_row = std::clamp(item.top, 0, rows - 1);
-                pen.home = first_row >= top && first_row <= bottom;
-                sketch_plain(*item.e, item.first, run, last, pen);
+            const int first_row = std::clamp(item.top, 0, rows - 1);
+            pen.home = first_row >= top && first_row <= bottom;
+            if (item.bottom < top || item.top > bottom) {
+                if (!item.inside && filled_segment(*item.e, item.first)) draw_filled(item, false);
+                continue;
             }
+            if (!sketch_plain(*item.e, item.first, run, last, pen)) draw_filled(item, pen.home);
         }
         last.flush(run);
+        thickobject = 0;
         unknown[static_cast<std::size_t>(k)] = pen.unknown_count;
     };
-    plat::run_bands(bands, draw_band, keep_fills);
+    plat::run_bands(bands, draw_band);
+    thickobject = thick;
 
     for (int k = 0; k < bands; ++k) {
         plat::Port& p = ports[static_cast<std::size_t>(k)];
@@ -1345,6 +1341,7 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
                                  r.bottom + seam[static_cast<std::size_t>(k)]);
         for (int u = 0; u < unknown[static_cast<std::size_t>(k)]; ++u) zoommsg(msg_unknown_prim);
     }
+    thickobject = 0;
     myCGrafPtr = offscreen;
 }
 
