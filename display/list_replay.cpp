@@ -5,12 +5,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bitset>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -129,6 +127,12 @@ struct FillOps {
 };
 // Set while a filled segment's screen drawing is being kept.
 thread_local FillOps* capture = nullptr;
+
+// `segclipped` is the calling thread's: band threads keeping a drawing
+// leave it alone.
+void note_clipped(std::uint16_t v) {
+    if (!capture) segclipped = v;
+}
 
 std::int16_t clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
@@ -388,7 +392,7 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
                 surrounds = surround ? 1 : 0;
                 if (surround && thickobject && !any) closetheseg();
                 surrounds = 0;
-                if (any) segclipped = 1;
+                if (any) note_clipped(1);
                 return any;
             }
         }
@@ -406,7 +410,7 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
         lastydraw = cut16(y2);
     }
     if (mode == mode_trace && !thickobject) {
-        segclipped = 1;
+        note_clipped(1);
         return true;
     }
     if (type == seg_line) {
@@ -429,7 +433,7 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
         }
         if (to_region() && whole_box) add_box(type, x1, y1, x2, y2);
     }
-    segclipped = 1;
+    note_clipped(1);
     return true;
 }
 
@@ -609,7 +613,7 @@ bool test_area(const SegCtrlRec& e) {
 
 void showseg_entry(std::int16_t mode, const SegCtrlRec* e) {
     thickobject = 0;
-    segclipped = 0;
+    note_clipped(0);
     startclipping = 1;
     if (!e || !limits_meet(*e, panvp)) return;
     const Sink saved_sink = sink;
@@ -1167,7 +1171,7 @@ namespace {
 
 // Rows a band should have at least: below that the threads cost more than
 // they save.
-constexpr int min_band_rows = 48;
+constexpr int min_band_rows = 24;
 
 // How many bands the whole replay into target may be cut into: 1 where
 // anything but its pixels would be drawn (the screen, a print, a vector
@@ -1178,8 +1182,11 @@ int replay_band_count(const plat::Port* target) {
         target->sharing() || !(target->pen_size() == plat::Point{1, 1}))
         return 1;
     const int rows = target->height();
-    const int n = replay_bands > 1 ? std::min(replay_bands, rows) : std::min(plat::band_workers(), rows / min_band_rows);
-    return std::clamp(n, 1, max_replay_bands);
+    // A band a thread: more, smaller bands cost more wakes and walks than
+    // they save, even with other work on the machine.
+    const int n = replay_bands > 1 ? std::min(replay_bands, rows)
+                                   : std::min(plat::band_workers(), rows / min_band_rows);
+    return plat::band_workers() == 1 && replay_bands == 0 ? 1 : std::clamp(n, 1, max_replay_bands);
 }
 
 // The pen of a band thread: its own port, a colour table and a level table
@@ -1200,12 +1207,13 @@ struct BandPen {
 };
 
 // A segment of the replay: its entry, its first record and the buffer rows
-// its limits reach (a row more each side).
+// it reaches (its limits' and a row more each side, or its kept drawing's).
 struct BandItem {
     const SegCtrlRec* e;
     SegPrimRec* first;
     int top, bottom;
-    bool inside;  // its limits lie inside the view
+    const FillOps* fill;  // the kept drawing of a filled one
+    std::uint32_t kept_at;  // its place in its thread's store, plus 1, until fill is set
 };
 
 bool filled_segment(const SegCtrlRec& e, SegPrimRec* first) {
@@ -1269,13 +1277,9 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
         if (mark) put_on_screen(i, 1);
         if (!wanted(*e)) continue;
         const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(first->b, k)); };
-        // A filled piece cut at the view's edge is closed along a frame
-        // outside it: its joins and area may reach rows beyond its limits.
-        const bool inside = w(1) >= panvp.xl && w(2) <= panvp.xr && w(3) >= panvp.yb && w(4) <= panvp.yt;
-        items.push_back({e, first, H - vy(w(4)) - ov - 1, H - vy(w(3)) - ov + 1, inside});
+        items.push_back({e, first, H - vy(w(4)) - ov - 1, H - vy(w(3)) - ov + 1, nullptr, 0});
     }
 
-    static std::array<plat::Port, max_replay_bands> ports;
     plat::RGBColor colours[colour_count];
     const int background = objopts ? objopts->background_colour : -1;
     for (int n = 0; n < colour_count; ++n) {
@@ -1286,49 +1290,95 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
     }
     std::bitset<256> levels;
     for (int n = 0; n < 256; ++n) levels[static_cast<std::size_t>(n)] = LevelShowable(n) != 0;
+
+    // First, a slice of the segments a thread: those with a filled piece are
+    // replayed as the replay on one thread replays them, their screen
+    // drawing kept (a filled piece cut at the view's edge is closed along a
+    // frame outside it, so what it draws may reach rows beyond its limits).
+    static std::array<std::vector<FillOps>, max_replay_bands> kept;
+    std::array<std::size_t, max_replay_bands> nkept{};
+    std::array<int, max_replay_bands> unknown{};
+    const std::size_t count = items.size();
+    const std::uint16_t thick = thickobject;
+    auto keep_fills = [&](int k) {
+        const auto ks = static_cast<std::size_t>(k);
+        std::vector<FillOps>& store = kept[ks];
+        std::size_t& n = nkept[ks];
+        const std::size_t from = count * ks / static_cast<std::size_t>(bands);
+        const std::size_t to = count * (ks + 1) / static_cast<std::size_t>(bands);
+        for (std::size_t i = from; i < to; ++i) {
+            BandItem& item = items[i];
+            if (!filled_segment(*item.e, item.first)) continue;
+            if (store.size() == n) store.emplace_back();
+            FillOps& f = store[n];
+            f.clear();
+            f.colours = colours;
+            f.levels = &levels;
+            f.top = 1 << 30;
+            f.bottom = -(1 << 30);
+            capture = &f;
+            showseg_entry(mode_draw, item.e);
+            capture = nullptr;
+            unknown[ks] += f.unknown;
+            item.top = f.top - ov;
+            item.bottom = f.bottom - ov;
+            // Its place, not a pointer: the store may still grow.
+            item.kept_at = static_cast<std::uint32_t>(++n);
+        }
+        thickobject = 0;
+    };
+    plat::run_bands(bands, keep_fills);
+    for (int k = 0; k < bands; ++k) {
+        const auto ks = static_cast<std::size_t>(k);
+        const std::size_t from = count * ks / static_cast<std::size_t>(bands);
+        const std::size_t to = count * (ks + 1) / static_cast<std::size_t>(bands);
+        for (std::size_t i = from; i < to; ++i)
+            if (items[i].kept_at) items[i].fill = &kept[ks][items[i].kept_at - 1];
+    }
+
+    // Then each band's segments in list order, those whose rows meet it.
     const int rows = target->height();
     std::array<int, max_replay_bands + 1> seam{};
     for (int k = 0; k <= bands; ++k) seam[static_cast<std::size_t>(k)] = rows * k / bands;
+    static std::array<std::vector<std::uint32_t>, max_replay_bands> buckets;
+    for (int k = 0; k < bands; ++k) buckets[static_cast<std::size_t>(k)].clear();
+    const auto band_of = [&](int row) {
+        int k = std::clamp(row, 0, rows - 1) * bands / rows;
+        while (k > 0 && seam[static_cast<std::size_t>(k)] > row) --k;
+        while (k < bands - 1 && seam[static_cast<std::size_t>(k) + 1] <= row) ++k;
+        return k;
+    };
+    for (std::size_t n = 0; n < count; ++n) {
+        const BandItem& item = items[n];
+        if (item.bottom < 0 || item.top >= rows || item.bottom < item.top) continue;
+        for (int k = band_of(item.top); k <= band_of(item.bottom); ++k)
+            buckets[static_cast<std::size_t>(k)].push_back(static_cast<std::uint32_t>(n));
+    }
+    static std::array<plat::Port, max_replay_bands> ports;
     for (int k = 0; k < bands; ++k)
         ports[static_cast<std::size_t>(k)].share_rows(*target, seam[static_cast<std::size_t>(k)],
                                                       seam[static_cast<std::size_t>(k) + 1]);
-    std::array<int, max_replay_bands> unknown{};
-    const std::uint16_t thick = thickobject;
     auto draw_band = [&](int k) {
-        plat::Port& p = ports[static_cast<std::size_t>(k)];
-        const int top = seam[static_cast<std::size_t>(k)], bottom = seam[static_cast<std::size_t>(k) + 1] - 1;
+        const auto ks = static_cast<std::size_t>(k);
+        plat::Port& p = ports[ks];
+        const int top = seam[ks];
         BandPen pen{&p, colours, &levels};
         plat::LineRun run(p);
         PlainState last;
-        thread_local FillOps fill;
-        fill.colours = colours;
-        fill.levels = &levels;
-        // A filled segment drawn as the replay on one thread draws it, its
-        // screen drawing kept first, then drawn into this band.
-        const auto draw_filled = [&](const BandItem& item, bool home) {
-            last.flush(run);
-            fill.clear();
-            fill.top = 1 << 30;
-            fill.bottom = -(1 << 30);
-            capture = &fill;
-            showseg_entry(mode_draw, item.e);
-            capture = nullptr;
-            if (home) pen.unknown_count += fill.unknown;
-            if (fill.bottom - ov >= top && fill.top - ov <= bottom) draw_fill(fill, p, run);
-            last.colour = -1;
-        };
-        for (const BandItem& item : items) {
-            const int first_row = std::clamp(item.top, 0, rows - 1);
-            pen.home = first_row >= top && first_row <= bottom;
-            if (item.bottom < top || item.top > bottom) {
-                if (!item.inside && filled_segment(*item.e, item.first)) draw_filled(item, false);
+        for (const std::uint32_t n : buckets[ks]) {
+            const BandItem& item = items[n];
+            if (item.fill) {
+                last.flush(run);
+                draw_fill(*item.fill, p, run);
+                last.colour = -1;
                 continue;
             }
-            if (!sketch_plain(*item.e, item.first, run, last, pen)) draw_filled(item, pen.home);
+            const int first_row = std::clamp(item.top, 0, rows - 1);
+            pen.home = first_row >= top && first_row < seam[ks + 1];
+            sketch_plain(*item.e, item.first, run, last, pen);
         }
         last.flush(run);
-        thickobject = 0;
-        unknown[static_cast<std::size_t>(k)] = pen.unknown_count;
+        unknown[ks] += pen.unknown_count;
     };
     plat::run_bands(bands, draw_band);
     thickobject = thick;

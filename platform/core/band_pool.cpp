@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -103,7 +104,16 @@ Pool& pool() {
 }  // namespace
 
 int band_workers() {
-    static const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    // The cores this process may run on (taskset narrows them), not all
+    // the machine has.
+    static const int n = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int cores = sched_getaffinity(0, sizeof set, &set) == 0
+                              ? CPU_COUNT(&set)
+                              : static_cast<int>(std::thread::hardware_concurrency());
+        return std::clamp(cores, 1, 8);
+    }();
     return n;
 }
 
