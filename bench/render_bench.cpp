@@ -207,7 +207,7 @@ BENCHMARK(BM_TraceWalk)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The drawing recorded into the display list and shown from it.
 // The second argument: the replay's bands, 0 as many as the cores give, 1
-// one band on the calling thread.
+// one band on the calling thread, more that many whatever the cores.
 void list_ready(benchmark::State& state) {
     open_screen();
     replay_bands = static_cast<int>(state.range(1));

@@ -26,7 +26,7 @@ public:
         for (std::thread& t : threads_) t.join();
     }
 
-    void run(int n, void (*f)(void*, int), void* ctx, void (*first)(void*)) {
+    void run(int n, void (*f)(void*, int), void* ctx) {
         {
             std::lock_guard lock(m_);
             f_ = f;
@@ -37,7 +37,6 @@ public:
             ++round_;
         }
         wake_.notify_all();
-        if (first) first(ctx);
         const int finished = work(f, ctx, n);
         std::unique_lock lock(m_);
         left_ -= finished;
@@ -117,18 +116,13 @@ int band_workers() {
     return n;
 }
 
-void run_bands(int n, void (*f)(void* ctx, int k), void* ctx, void (*first)(void* ctx)) {
+void run_bands(int n, void (*f)(void* ctx, int k), void* ctx) {
     if (n <= 0) return;
-    if (band_workers() == 1) {
-        if (first) first(ctx);
+    if (n == 1 || band_workers() == 1) {
         for (int k = 0; k < n; ++k) f(ctx, k);
         return;
     }
-    if (n == 1 && !first) {
-        f(ctx, 0);
-        return;
-    }
-    pool().run(n, f, ctx, first);
+    pool().run(n, f, ctx);
 }
 
 }  // namespace plat

@@ -12,23 +12,11 @@ int band_workers();
 // Calls f(ctx, k) for k = 0..n-1, the pieces spread over the pool's threads
 // and the caller's, and returns when every call has returned. Calls do not
 // nest: f must not call run_bands.
-// With `first`, the caller runs first(ctx) before it takes any piece (work
-// only its thread may do, which the pieces may wait for).
-void run_bands(int n, void (*f)(void* ctx, int k), void* ctx, void (*first)(void* ctx) = nullptr);
+void run_bands(int n, void (*f)(void* ctx, int k), void* ctx);
 
 template <class F>
 void run_bands(int n, F& f) {
     run_bands(n, [](void* c, int k) { (*static_cast<F*>(c))(k); }, &f);
-}
-template <class F, class First>
-void run_bands(int n, F& f, First& first) {
-    struct Both {
-        F& f;
-        First& first;
-    } both{f, first};
-    run_bands(
-        n, [](void* c, int k) { static_cast<Both*>(c)->f(k); }, &both,
-        [](void* c) { static_cast<Both*>(c)->first(); });
 }
 
 }  // namespace plat
