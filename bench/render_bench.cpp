@@ -15,6 +15,7 @@
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
+#include "display/list_replay.h"
 #include "display/list_view.h"
 #include "display/object_renderer.h"
 #include "display/redraw.h"
@@ -380,8 +381,11 @@ void BM_TraceWalk(benchmark::State& state) { redraw(state, mode_trace); }
 BENCHMARK(BM_TraceWalk)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The drawing recorded into the display list and shown from it.
+// The second argument: the replay's bands, 0 as many as the cores give, 1
+// one band on the calling thread, more that many whatever the cores.
 void list_ready(benchmark::State& state) {
     open_screen();
+    replay_bands = static_cast<int>(state.range(1));
     open_workfile(mixed_drawing(static_cast<int>(state.range(0))));
     initlist();
     change_window(0, view_width, 0, aspectratio, 1);
@@ -421,8 +425,9 @@ void BM_ListFullRedraw(benchmark::State& state) {
     }
     if (!listavail()) state.SkipWithError("the display list switched itself off");
     state.counters["filled_segments"] = filled_segments();
+    state.counters["bands"] = last_replay_bands;
 }
-BENCHMARK(BM_ListFullRedraw)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFullRedraw)->Args({30000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
 
 // The recording alone: every object recorded into the list, nothing replayed.
 void BM_ListRecord(benchmark::State& state) {
@@ -442,7 +447,7 @@ void BM_ListRecord(benchmark::State& state) {
     }
     if (!listavail()) state.SkipWithError("the display list switched itself off");
 }
-BENCHMARK(BM_ListRecord)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRecord)->Args({30000, 0})->Unit(benchmark::kMillisecond);
 
 // The offscreen copy cleared and the list replayed into it.
 void BM_ListReplay(benchmark::State& state) {
@@ -452,7 +457,7 @@ void BM_ListReplay(benchmark::State& state) {
         sketchlist();
     }
 }
-BENCHMARK(BM_ListReplay)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListReplay)->Args({30000, 0})->Args({30000, 1})->Args({30000, 8})->Args({30000, 16})->Unit(benchmark::kMillisecond);
 
 // The object under the cursor, at points spread over the view.
 void BM_ListPick(benchmark::State& state) {
@@ -465,7 +470,7 @@ void BM_ListPick(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_ListPick)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListPick)->Args({30000, 0})->Unit(benchmark::kMicrosecond);
 
 // A pan by a quarter of the view, right and back left by turns.
 void BM_ListPanQuarter(benchmark::State& state) {
@@ -478,7 +483,7 @@ void BM_ListPanQuarter(benchmark::State& state) {
         dir = -dir;
     }
 }
-BENCHMARK(BM_ListPanQuarter)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListPanQuarter)->Args({30000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
 
 // The job's drawing without the list: every record loaded and drawn into
 // the offscreen copy, as while the list is off.

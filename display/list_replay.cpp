@@ -4,6 +4,7 @@
 #include "display/list_replay.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdlib>
 #include <iterator>
@@ -26,6 +27,7 @@
 #include "display/drawing_window.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
+#include "platform/core/band_pool.h"
 #include "platform/core/region.h"
 #include "store/geometry.h"
 #include "store/group_build.h"
@@ -39,33 +41,97 @@ namespace drav {
 
 namespace {
 
-std::uint16_t thickobject = 0;
+// The replay's state while it clips and joins a segment's pieces is each
+// thread's own: band threads replay filled segments too.
+thread_local std::uint16_t thickobject = 0;
 std::uint16_t sketchit = 0;
-std::uint16_t startclipping = 1;
-std::int16_t firstxdraw = 0, firstydraw = 0, lastxdraw = 0, lastydraw = 0;
-std::uint16_t isarect = 0, isacircle = 0, surrounds = 0;
-std::int16_t cenx = 0, ceny = 0;
-std::int16_t sides = 1, inc = 360;
+thread_local std::uint16_t startclipping = 1;
+thread_local std::int16_t firstxdraw = 0, firstydraw = 0, lastxdraw = 0, lastydraw = 0;
+thread_local std::uint16_t isarect = 0, isacircle = 0, surrounds = 0;
+thread_local std::int16_t cenx = 0, ceny = 0;
+thread_local std::int16_t sides = 1, inc = 360;
 
 // Where the lines of a replay go: the screen primitives, the outline of a
 // region being collected, both at once, or nowhere (a test).
 enum class Sink { screen, region, both, none };
-Sink sink = Sink::screen;
-plat::RegionRecorder* outline = nullptr;
+thread_local Sink sink = Sink::screen;
+thread_local plat::RegionRecorder* outline = nullptr;
 
 bool to_screen() { return sink == Sink::screen || sink == Sink::both; }
 bool to_region() { return (sink == Sink::region || sink == Sink::both) && outline; }
 
 // While set, screen lines go straight to the offscreen port through it:
 // only where the screen primitives would draw them there and nowhere else.
-plat::LineRun* direct_lines = nullptr;
+thread_local plat::LineRun* direct_lines = nullptr;
 // Its lines wait here until the colour changes, a shape is drawn, the
 // segment ends or the batch is full, then go to it together.
-plat::LineRun::Ends direct_batch[128];
-std::size_t direct_count = 0;
+thread_local plat::LineRun::Ends direct_batch[128];
+thread_local std::size_t direct_count = 0;
 void flush_direct() {
     if (direct_count) direct_lines->lines({direct_batch, direct_count});
     direct_count = 0;
+}
+
+// What a filled segment draws on the screen, kept instead of drawn so that
+// band threads can draw it later, each into its own rows: its lines, frames,
+// colours and painted areas in order, and the local rows they reach.
+struct FillOps {
+    enum Kind : std::uint8_t { colour, lines, frame, oval, paint };
+    struct Op {
+        Kind kind;
+        std::uint32_t first = 0, count = 0;  // lines: ends; paint: the region
+        plat::Rect r{};
+        plat::RGBColor c{};
+    };
+    std::vector<Op> ops;
+    std::vector<plat::LineRun::Ends> ends;
+    std::vector<plat::Region> regions;  // the first nregions in use
+    std::size_t nregions = 0;
+    int top = 0, bottom = -1;  // local rows, inclusive
+    // The screen's colours (after the background's swap) and levels shown,
+    // read instead of the screen's setters.
+    const plat::RGBColor* colours = nullptr;
+    const std::bitset<256>* levels = nullptr;
+    int unknown = 0;  // unknown primitives met
+    void clear() {
+        ops.clear();
+        ends.clear();
+        nregions = 0;
+        unknown = 0;
+    }
+    void reach(int a, int b) {
+        top = std::min({top, a, b});
+        bottom = std::max({bottom, a, b});
+    }
+    void line(const plat::LineRun::Ends& e) {
+        if (ops.empty() || ops.back().kind != lines || ops.back().first + ops.back().count != ends.size())
+            ops.push_back({lines, static_cast<std::uint32_t>(ends.size()), 0});
+        ends.push_back(e);
+        ++ops.back().count;
+        reach(e.v0, e.v1);
+    }
+    void set_colour(const plat::RGBColor& c) { ops.push_back({colour, 0, 0, {}, c}); }
+    void shape(Kind k, const plat::Rect& r) {
+        ops.push_back({k, 0, 0, r});
+        reach(r.top, r.bottom - 1);
+    }
+    void paint_area(const plat::Region& area) {
+        ops.push_back({paint, static_cast<std::uint32_t>(nregions), 1});
+        if (regions.size() == nregions) regions.emplace_back();
+        // Into the memory of an earlier one.
+        regions[nregions].clear();
+        regions[nregions++].add_region(area);
+        const plat::Rect b = area.bounds();
+        if (!b.empty()) reach(b.top, b.bottom - 1);
+    }
+};
+// Set while a filled segment's screen drawing is being kept.
+thread_local FillOps* capture = nullptr;
+
+// `segclipped` is the calling thread's: band threads keeping a drawing
+// leave it alone.
+void note_clipped(std::uint16_t v) {
+    if (!capture) segclipped = v;
 }
 
 std::int16_t clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
@@ -88,7 +154,9 @@ int port_v(int y) { return qdviewport.yt - y; }
 
 void emit_line(int x1, int y1, int x2, int y2) {
     if (to_screen()) {
-        if (direct_lines) {
+        if (capture) {
+            capture->line({cut16(x1), clamp16(qdviewport.yt - cut16(y1)), cut16(x2), clamp16(qdviewport.yt - cut16(y2))});
+        } else if (direct_lines) {
             if (direct_count == std::size(direct_batch)) flush_direct();
             direct_batch[direct_count++] = {cut16(x1), clamp16(qdviewport.yt - cut16(y1)), cut16(x2),
                                             clamp16(qdviewport.yt - cut16(y2))};
@@ -324,7 +392,7 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
                 surrounds = surround ? 1 : 0;
                 if (surround && thickobject && !any) closetheseg();
                 surrounds = 0;
-                if (any) segclipped = 1;
+                if (any) note_clipped(1);
                 return any;
             }
         }
@@ -342,7 +410,7 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
         lastydraw = cut16(y2);
     }
     if (mode == mode_trace && !thickobject) {
-        segclipped = 1;
+        note_clipped(1);
         return true;
     }
     if (type == seg_line) {
@@ -351,14 +419,21 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
         if (mode != mode_trace && (!thickobject || whole_box) && to_screen()) {
             if (direct_lines) flush_direct();
             const int a = vx(x1), b = vy(y1), c = vx(x2), d = vy(y2);
-            if (type == seg_rect)
+            if (capture) {
+                // As drawrectangle and drawcircle put them on the port.
+                const int h1 = cut16(a), h2 = cut16(c);
+                const int v1 = qdviewport.yt - cut16(b), v2 = qdviewport.yt - cut16(d);
+                const plat::Rect rr{clamp16(std::min(v1, v2)), clamp16(std::min(h1, h2)),
+                                    clamp16(std::max(v1, v2) + 1), clamp16(std::max(h1, h2) + 1)};
+                capture->shape(type == seg_rect ? FillOps::frame : FillOps::oval, rr);
+            } else if (type == seg_rect)
                 drawrectangle(cut16(a), cut16(b), cut16(c), cut16(d));
             else
                 drawcircle(cut16(a), cut16(b), cut16(c), cut16(d));
         }
         if (to_region() && whole_box) add_box(type, x1, y1, x2, y2);
     }
-    segclipped = 1;
+    note_clipped(1);
     return true;
 }
 
@@ -428,7 +503,10 @@ void replay_records(const SegCtrlRec& e, int mode) {
             if (thickobject) any_filled = 1;
             if (mode != mode_erase && to_screen() && !(direct_lines && r.b[5] == set_colour)) {
                 if (direct_lines) flush_direct();
-                setscreencolor(r.b[5]);
+                if (capture)
+                    capture->set_colour(capture->colours[r.b[5]]);
+                else
+                    setscreencolor(r.b[5]);
                 if (direct_lines) {
                     direct_lines->colour_changed();
                     set_colour = r.b[5];
@@ -436,7 +514,7 @@ void replay_records(const SegCtrlRec& e, int mode) {
             }
             if (r.b[3] != level) {
                 level = r.b[3];
-                shown = LevelShowable(level) != 0;
+                shown = capture ? (*capture->levels)[r.b[3]] : LevelShowable(level) != 0;
             }
             break;
         }
@@ -448,7 +526,12 @@ void replay_records(const SegCtrlRec& e, int mode) {
         case seg_circle:
             if (shown) zoomclip(w(1), w(4), w(2), w(3), seg_word(r.b, 0) & 15, mode);
             break;
-        default: zoommsg(msg_unknown_prim); break;
+        default:
+            if (capture)
+                ++capture->unknown;
+            else
+                zoommsg(msg_unknown_prim);
+            break;
         }
     });
     closetheseg();
@@ -476,6 +559,10 @@ void set_fore(const plat::RGBColor& c) {
 
 // Paints the area of a filled segment in modes 1-3.
 void paint_area(int mode, const plat::Region& area) {
+    if (capture) {
+        capture->paint_area(area);
+        return;
+    }
     const std::uint16_t screen = drawtoscreen;
     drawtoscreen = 0;
     const std::int16_t saved_mode = gdrawmode;
@@ -526,7 +613,7 @@ bool test_area(const SegCtrlRec& e) {
 
 void showseg_entry(std::int16_t mode, const SegCtrlRec* e) {
     thickobject = 0;
-    segclipped = 0;
+    note_clipped(0);
     startclipping = 1;
     if (!e || !limits_meet(*e, panvp)) return;
     const Sink saved_sink = sink;
@@ -540,14 +627,14 @@ void showseg_entry(std::int16_t mode, const SegCtrlRec* e) {
     if (mode != mode_trace && plat::fast_lines()) {
         // The outline is collected while the pieces are drawn: a second
         // walk would clip every piece again to the same lines.
-        static plat::RegionRecorder rec;
+        thread_local plat::RegionRecorder rec;
         rec.clear();
         plat::RegionRecorder* const saved = outline;
         outline = &rec;
         sink = Sink::both;
         // A drawing replay into the offscreen port alone.
         std::optional<plat::LineRun> run;
-        if (mode == mode_draw && gdrawmode == mode_draw && !drawtoscreen && printing == 0 && !vector_target &&
+        if (!capture && mode == mode_draw && gdrawmode == mode_draw && !drawtoscreen && printing == 0 && !vector_target &&
             !drawourrgn && myCGrafPtr)
             run.emplace(*myCGrafPtr);
         direct_lines = run ? &*run : nullptr;
@@ -636,7 +723,16 @@ struct PlainState {
         lines = nparts = 0;
     }
 };
-bool sketch_plain(const SegCtrlRec& e, SegPrimRec* first, plat::LineRun& run, PlainState& last);
+// The pen of the plain replay on the calling thread: the screen's colour
+// setter, the level table, the message for an unknown primitive.
+struct ScreenPen {
+    plat::Port* port() const { return myCGrafPtr; }
+    void colour(int n) const { setscreencolor(static_cast<std::int16_t>(n)); }
+    bool showable(int level) const { return LevelShowable(level) != 0; }
+    void unknown() const { zoommsg(msg_unknown_prim); }
+};
+template <class Pen>
+bool sketch_plain(const SegCtrlRec& e, SegPrimRec* first, plat::LineRun& run, PlainState& last, Pen& pen);
 }  // namespace
 
 namespace {
@@ -682,8 +778,19 @@ bool same_sketch(const Sketched& a, const Sketched& b) {
 // Replays, in list order, the segments meeting the view whose limits
 // record `wanted` accepts, into `target` (standing in for the offscreen
 // copy); with `mark`, marks every object on screen or not.
+int replay_band_count(const plat::Port* target);
+template <class Wanted>
+void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark);
+
 template <class Wanted>
 void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true) {
+    const int bands = replay_band_count(target);
+    last_replay_bands = bands;
+    if (bands > 1) {
+        replay_banded(target, bands, wanted, mark);
+        return;
+    }
+    ScreenPen screen_pen;
     plat::Port* const offscreen = myCGrafPtr;
     myCGrafPtr = target;
     plat::Port scratch;
@@ -700,7 +807,7 @@ void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true) {
         if (!limits_meet(first, panvp)) continue;
         if (mark) put_on_screen(i, 1);
         if (!wanted(*e)) continue;
-        if (!sketch_plain(*e, first, *run, last)) {
+        if (!sketch_plain(*e, first, *run, last, screen_pen)) {
             last.flush(*run);
             showseg_entry(mode_draw, e);
             run.emplace(target ? *target : scratch);
@@ -976,8 +1083,9 @@ private:
 #endif
 };
 
-bool sketch_plain(const SegCtrlRec& e, SegPrimRec* first, plat::LineRun& run, PlainState& last) {
-    plat::Port* p = myCGrafPtr;
+template <class Pen>
+bool sketch_plain(const SegCtrlRec& e, SegPrimRec* first, plat::LineRun& run, PlainState& last, Pen& pen) {
+    plat::Port* p = pen.port();
     if (!p) return true;
     const int H = qdviewport.yt;
     const PortEnds ends(H);
@@ -1024,12 +1132,12 @@ bool sketch_plain(const SegCtrlRec& e, SegPrimRec* first, plat::LineRun& run, Pl
                     else if (n > (last.nparts ? last.parts[last.nparts - 1].end : 0))
                         last.parts[last.nparts++] = {n, run.colour()};
                     last.colour = r->b[5];
-                    setscreencolor(r->b[5]);
+                    pen.colour(r->b[5]);
                     run.colour_changed();
                 }
                 if (r->b[3] != last.level) {
                     last.level = r->b[3];
-                    last.shown = LevelShowable(r->b[3]) != 0;
+                    last.shown = pen.showable(r->b[3]);
                 }
                 shown = last.shown;
             } else if (type == seg_rect || type == seg_circle) {
@@ -1045,13 +1153,246 @@ bool sketch_plain(const SegCtrlRec& e, SegPrimRec* first, plat::LineRun& run, Pl
                     p->frame_oval(rr);
             } else if (type != seg_limits) {
                 flush();
-                zoommsg(msg_unknown_prim);
+                pen.unknown();
             }
         }
         return true;
     });
     last.lines = n;
     return !filled;
+}
+
+}  // namespace
+
+int replay_bands = 0;
+int last_replay_bands = 1;
+
+namespace {
+
+// Rows a band should have at least: below that the threads cost more than
+// they save.
+constexpr int min_band_rows = 24;
+
+// How many bands the whole replay into target may be cut into: 1 where
+// anything but its pixels would be drawn (the screen, a print, a vector
+// target, a region, a recording port), which only the calling thread may do.
+int replay_band_count(const plat::Port* target) {
+    if (replay_bands == 1 || !target || !plat::fast_lines() || printing || vector_target || drawourrgn ||
+        drawtoscreen || gdrawmode != mode_draw || target->recording_region() || target->recording_picture() ||
+        target->sharing() || !(target->pen_size() == plat::Point{1, 1}))
+        return 1;
+    const int rows = target->height();
+    // A band a thread: more, smaller bands cost more wakes and walks than
+    // they save, even with other work on the machine.
+    const int n = replay_bands > 1 ? std::min(replay_bands, rows)
+                                   : std::min(plat::band_workers(), rows / min_band_rows);
+    return plat::band_workers() == 1 && replay_bands == 0 ? 1 : std::clamp(n, 1, max_replay_bands);
+}
+
+// The pen of a band thread: its own port, a colour table and a level table
+// made before the threads start; unknown primitives are counted for the
+// calling thread to report.
+struct BandPen {
+    plat::Port* p;
+    const plat::RGBColor* colours;
+    const std::bitset<256>* levels;
+    int unknown_count = 0;
+    // Whether the segment's first row is this band's: only that band
+    // counts its unknown primitives.
+    bool home = false;
+    plat::Port* port() const { return p; }
+    void colour(int n) const { p->set_fore_color(colours[n & 0xFF]); }
+    bool showable(int level) const { return (*levels)[static_cast<std::size_t>(level & 0xFF)]; }
+    void unknown() { unknown_count += home; }
+};
+
+// A segment of the replay: its entry, its first record and the buffer rows
+// it reaches (its limits' and a row more each side, or its kept drawing's).
+struct BandItem {
+    const SegCtrlRec* e;
+    SegPrimRec* first;
+    int top, bottom;
+    const FillOps* fill;  // the kept drawing of a filled one
+    std::uint32_t kept_at;  // its place in its thread's store, plus 1, until fill is set
+};
+
+bool filled_segment(const SegCtrlRec& e, SegPrimRec* first) {
+    bool filled = false;
+    walk_runs(e, first, [&](const SegPrimRec* r, int count) {
+        for (const SegPrimRec* const end = r + count; r != end; ++r)
+            if ((r->b[1] & 15) == seg_attr && (r->b[2] & 0xF0)) {
+                filled = true;
+                return false;
+            }
+        return true;
+    });
+    return filled;
+}
+
+// The kept drawing of a filled segment drawn into a band's port.
+void draw_fill(const FillOps& f, plat::Port& p, plat::LineRun& run) {
+    for (const FillOps::Op& op : f.ops) {
+        switch (op.kind) {
+        case FillOps::colour:
+            p.set_fore_color(op.c);
+            run.colour_changed();
+            break;
+        case FillOps::lines: run.lines({f.ends.data() + op.first, op.count}); break;
+        case FillOps::frame: p.frame_rect(op.r); break;
+        case FillOps::oval: p.frame_oval(op.r); break;
+        case FillOps::paint: {
+            const plat::Pattern pat = p.pen_pattern();
+            p.set_pen_pattern(plat::black_pattern);
+            p.paint_region(f.regions[op.first]);
+            p.set_pen_pattern(pat);
+            run.colour_changed();
+            break;
+        }
+        }
+    }
+}
+
+// The whole replay cut into horizontal bands of the target's buffer, each
+// drawn on a thread of its own through a port sharing its rows, walking the
+// segments whose rows it meets in list order: every pixel sees what it sees
+// in the replay on one thread, in the same order. What touches the
+// program's state (marks, the chosen segments, the drawing of filled
+// segments, whose outlines the replay's clipping state builds) is done here
+// first; the threads only read the list and write their rows.
+template <class Wanted>
+void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
+    plat::Port* const offscreen = myCGrafPtr;
+    myCGrafPtr = target;
+    static std::vector<BandItem> items;
+    items.clear();
+    const int H = qdviewport.yt, ov = target->origin().v;
+    for (int i = first_object_slot; i < number_of_objects; ++i) {
+        const SegCtrlRec* e = seg_entry(i);
+        if (!has_segment(e)) {
+            if (mark) put_on_screen(i, 0);
+            continue;
+        }
+        SegPrimRec* const first = first_record(*e);
+        if (!limits_meet(first, panvp)) continue;
+        if (mark) put_on_screen(i, 1);
+        if (!wanted(*e)) continue;
+        const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(first->b, k)); };
+        items.push_back({e, first, H - vy(w(4)) - ov - 1, H - vy(w(3)) - ov + 1, nullptr, 0});
+    }
+
+    plat::RGBColor colours[colour_count];
+    const int background = objopts ? objopts->background_colour : -1;
+    for (int n = 0; n < colour_count; ++n) {
+        int g = n;
+        if (n == background && (background == colour_white || background == colour_black))
+            g = background == colour_white ? colour_black : colour_white;
+        colours[n] = dravColors[g];
+    }
+    std::bitset<256> levels;
+    for (int n = 0; n < 256; ++n) levels[static_cast<std::size_t>(n)] = LevelShowable(n) != 0;
+
+    // First, a slice of the segments a thread: those with a filled piece are
+    // replayed as the replay on one thread replays them, their screen
+    // drawing kept (a filled piece cut at the view's edge is closed along a
+    // frame outside it, so what it draws may reach rows beyond its limits).
+    static std::array<std::vector<FillOps>, max_replay_bands> kept;
+    std::array<std::size_t, max_replay_bands> nkept{};
+    std::array<int, max_replay_bands> unknown{};
+    const std::size_t count = items.size();
+    const std::uint16_t thick = thickobject;
+    auto keep_fills = [&](int k) {
+        const auto ks = static_cast<std::size_t>(k);
+        std::vector<FillOps>& store = kept[ks];
+        std::size_t& n = nkept[ks];
+        const std::size_t from = count * ks / static_cast<std::size_t>(bands);
+        const std::size_t to = count * (ks + 1) / static_cast<std::size_t>(bands);
+        for (std::size_t i = from; i < to; ++i) {
+            BandItem& item = items[i];
+            if (!filled_segment(*item.e, item.first)) continue;
+            if (store.size() == n) store.emplace_back();
+            FillOps& f = store[n];
+            f.clear();
+            f.colours = colours;
+            f.levels = &levels;
+            f.top = 1 << 30;
+            f.bottom = -(1 << 30);
+            capture = &f;
+            showseg_entry(mode_draw, item.e);
+            capture = nullptr;
+            unknown[ks] += f.unknown;
+            item.top = f.top - ov;
+            item.bottom = f.bottom - ov;
+            // Its place, not a pointer: the store may still grow.
+            item.kept_at = static_cast<std::uint32_t>(++n);
+        }
+        thickobject = 0;
+    };
+    plat::run_bands(bands, keep_fills);
+    for (int k = 0; k < bands; ++k) {
+        const auto ks = static_cast<std::size_t>(k);
+        const std::size_t from = count * ks / static_cast<std::size_t>(bands);
+        const std::size_t to = count * (ks + 1) / static_cast<std::size_t>(bands);
+        for (std::size_t i = from; i < to; ++i)
+            if (items[i].kept_at) items[i].fill = &kept[ks][items[i].kept_at - 1];
+    }
+
+    // Then each band's segments in list order, those whose rows meet it.
+    const int rows = target->height();
+    std::array<int, max_replay_bands + 1> seam{};
+    for (int k = 0; k <= bands; ++k) seam[static_cast<std::size_t>(k)] = rows * k / bands;
+    static std::array<std::vector<std::uint32_t>, max_replay_bands> buckets;
+    for (int k = 0; k < bands; ++k) buckets[static_cast<std::size_t>(k)].clear();
+    const auto band_of = [&](int row) {
+        int k = std::clamp(row, 0, rows - 1) * bands / rows;
+        while (k > 0 && seam[static_cast<std::size_t>(k)] > row) --k;
+        while (k < bands - 1 && seam[static_cast<std::size_t>(k) + 1] <= row) ++k;
+        return k;
+    };
+    for (std::size_t n = 0; n < count; ++n) {
+        const BandItem& item = items[n];
+        if (item.bottom < 0 || item.top >= rows || item.bottom < item.top) continue;
+        for (int k = band_of(item.top); k <= band_of(item.bottom); ++k)
+            buckets[static_cast<std::size_t>(k)].push_back(static_cast<std::uint32_t>(n));
+    }
+    static std::array<plat::Port, max_replay_bands> ports;
+    for (int k = 0; k < bands; ++k)
+        ports[static_cast<std::size_t>(k)].share_rows(*target, seam[static_cast<std::size_t>(k)],
+                                                      seam[static_cast<std::size_t>(k) + 1]);
+    auto draw_band = [&](int k) {
+        const auto ks = static_cast<std::size_t>(k);
+        plat::Port& p = ports[ks];
+        const int top = seam[ks];
+        BandPen pen{&p, colours, &levels};
+        plat::LineRun run(p);
+        PlainState last;
+        for (const std::uint32_t n : buckets[ks]) {
+            const BandItem& item = items[n];
+            if (item.fill) {
+                last.flush(run);
+                draw_fill(*item.fill, p, run);
+                last.colour = -1;
+                continue;
+            }
+            const int first_row = std::clamp(item.top, 0, rows - 1);
+            pen.home = first_row >= top && first_row < seam[ks + 1];
+            sketch_plain(*item.e, item.first, run, last, pen);
+        }
+        last.flush(run);
+        unknown[ks] += pen.unknown_count;
+    };
+    plat::run_bands(bands, draw_band);
+    thickobject = thick;
+
+    for (int k = 0; k < bands; ++k) {
+        plat::Port& p = ports[static_cast<std::size_t>(k)];
+        plat::Rect r{};
+        if (p.take_changed(&r))
+            target->mark_changed(r.left, r.top + seam[static_cast<std::size_t>(k)], r.right,
+                                 r.bottom + seam[static_cast<std::size_t>(k)]);
+        for (int u = 0; u < unknown[static_cast<std::size_t>(k)]; ++u) zoommsg(msg_unknown_prim);
+    }
+    thickobject = 0;
+    myCGrafPtr = offscreen;
 }
 
 }  // namespace

@@ -23,6 +23,15 @@ std::int16_t scroll_sketchlist();
 // copy) replayed into it in list order, the objects' on-screen marks left
 // alone; the caller clips the copy to the area and erases it first.
 void replay_area(const plat::Rect& area);
+// The whole replay (_sketchlist, replay_area, scroll_sketchlist) is cut
+// into this many horizontal bands, drawn by the band threads (one a core, at
+// most 8) as they come free; 0 (the start value) lets the replay choose by
+// the cores and the copy's height, 1 keeps it on the calling thread. The
+// pixels are the same.
+constexpr int max_replay_bands = 32;
+extern int replay_bands;
+// How many bands the last whole replay was drawn in.
+extern int last_replay_bands;
 void _findseg(std::int16_t* index, double x, double y);
 // Every object on screen whose outline meets the fence (world corners):
 // mode 5 adds it to the selection group, mode 6 adds every object it misses.

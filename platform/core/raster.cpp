@@ -275,7 +275,7 @@ void oval_rows(const Rect& r, bool hollow, const Rect& inner, int y_from, int y_
     const int last = std::min(b, y_to);
     if (first >= last) return;
     // Kept from call to call: an oval is drawn without an allocation.
-    static std::vector<int> half, hole;
+    thread_local std::vector<int> half, hole;
     oval_halves(rr - l, b - t, half);
     hollow = hollow && !inner.empty();
     if (hollow) oval_halves(inner.right - inner.left, inner.bottom - inner.top, hole);
@@ -499,6 +499,7 @@ Port::~Port() {
 
 bool Port::resize(int width, int height) {
     ++serial_;
+    shared_ = nullptr;
     buf_ = {};
     details_.clear();
     blank_ = false;
@@ -556,6 +557,25 @@ int Port::detail_state(const Detail& d) const {
     return same ? 1 : inverse ? -1 : 0;
 }
 
+void Port::share_rows(Port& whole, int top, int bottom) {
+    top = std::clamp(top, 0, whole.height_);
+    bottom = std::clamp(bottom, top, whole.height_);
+    buf_ = {};
+    details_.clear();
+    width_ = whole.width_;
+    height_ = bottom - top;
+    shared_ = whole.row(top);
+    blank_ = false;
+    origin_ = {clamp16(whole.origin_.v + top), whole.origin_.h};
+    clip_ = whole.clip_;
+    pen_ = whole.pen_;
+    fore_ = whole.fore_;
+    back_ = whole.back_;
+    changed_l_ = changed_t_ = 1 << 30;
+    changed_r_ = changed_b_ = -1;
+    ++serial_;
+}
+
 void Port::fill_blank_now() const {
     buf_.assign(static_cast<std::size_t>(width_) * height_, blank_pixel_);
     blank_ = false;
@@ -575,7 +595,7 @@ bool Port::take_changed(Rect* changed) {
 std::uint32_t Port::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     if (blank_) return blank_pixel_;
-    return buf_[static_cast<std::size_t>(y) * width_ + x];
+    return base()[static_cast<std::size_t>(y) * width_ + x];
 }
 
 void Port::set_origin(std::int16_t h, std::int16_t v) {
@@ -1205,7 +1225,7 @@ void Port::rect_op(const Rect& r, Fill f, bool frame, std::uint16_t opcode) {
         return;
     }
     // Kept from call to call: a frame is drawn without an allocation.
-    static std::vector<Span> spans;
+    thread_local std::vector<Span> spans;
     spans.clear();
     rows([&](int y, int x0, int x1) { spans.push_back({y, x0, x1}); });
     fill_local_spans(spans, k);
@@ -1216,7 +1236,7 @@ void Port::rect_op(const Rect& r, Fill f, bool frame, std::uint16_t opcode) {
 // their runs, worked out once.
 void Port::store_oval(const Rect& r, const Rect* inner, std::uint32_t c) {
     // Kept from call to call: an oval is drawn without an allocation.
-    static std::vector<int> half, hole;
+    thread_local std::vector<int> half, hole;
     const int h = r.bottom - r.top;
     oval_halves(r.right - r.left, h, half);
     const bool hollow = inner && !inner->empty();
@@ -1295,7 +1315,7 @@ void Port::oval_op(const Rect& r, Fill f, bool frame, std::uint16_t opcode) {
         oval_rows(r, hollow, inner, y_from, y_to, [&](int y, int x0, int x1) { out.run(y, x0, x1); });
         return;
     }
-    static std::vector<Span> spans;
+    thread_local std::vector<Span> spans;
     spans.clear();
     oval_rows(r, hollow, inner, y_from, y_to, [&](int y, int x0, int x1) { spans.push_back({y, x0, x1}); });
     fill_local_spans(spans, k);
@@ -1364,7 +1384,7 @@ void Port::region_op(const Region& rgn, Fill f, std::uint16_t opcode) {
         return;
     }
     // Reused: a replay paints a region for every filled piece.
-    static std::vector<Span> spans;
+    thread_local std::vector<Span> spans;
     rgn.spans(y_from, y_to, spans);
     fill_local_spans(spans, k);
 }
@@ -1376,7 +1396,7 @@ void Port::region_op(const Region& rgn, Fill f, std::uint16_t opcode) {
 void Port::paint_region_solid(const Region& rgn, std::uint32_t c) {
     const Box v = visible_box(*this);
     // Reused: a replay paints a region for every filled piece.
-    static std::vector<scan::Edge> es;
+    thread_local std::vector<scan::Edge> es;
     int lo, hi;
     scan::collect(rgn.edges(), es, lo, hi);
     const int first = std::max(v.t + origin_.v, lo), last = std::min(v.b + origin_.v, hi);
@@ -1435,7 +1455,7 @@ void Port::paint_region_solid(const Region& rgn, std::uint32_t c) {
         scan::drop_twins(es);
         scan::scan_few(es, first, last, rows);
     } else {
-        static Region::Crossings cross;
+        thread_local Region::Crossings cross;
         rgn.crossings(first, last, cross);
         std::uint32_t begin = 0;
         for (int row = 0; row < cross.rows(); ++row) {
@@ -1542,13 +1562,13 @@ void Port::scroll_pixels(int dh, int dv) {
     const int to = std::max(dh, 0), from = std::max(-dh, 0);
     // Rows are visited against the move, so that each is read before it is written over.
     const auto move_row = [&](int y) {
-        std::uint32_t* d = buf_.data() + static_cast<std::size_t>(y) * w;
+        std::uint32_t* d = base() + static_cast<std::size_t>(y) * w;
         const int sy = y - dv;
         if (sy < 0 || sy >= height_ || keep == 0) {
             std::fill_n(d, w, back);
             return;
         }
-        std::memmove(d + to, buf_.data() + static_cast<std::size_t>(sy) * w + from, keep * sizeof *d);
+        std::memmove(d + to, base() + static_cast<std::size_t>(sy) * w + from, keep * sizeof *d);
         std::fill(d, d + to, back);
         std::fill(d + to + keep, d + w, back);
     };
@@ -1586,7 +1606,7 @@ void copy_bits(const Port& src, Port& dst, const Rect& src_rect, const Rect& dst
     dst.fill_blank();
     // A blank source is one row of its colour, read again for every row.
     std::vector<std::uint32_t> source;
-    const std::uint32_t* sbase = src.buf_.data();
+    const std::uint32_t* sbase = src.base();
     int ss = src.width_;
     if (src.blank_) {
         source.assign(static_cast<std::size_t>(src.width_), src.blank_pixel_);
@@ -1595,10 +1615,10 @@ void copy_bits(const Port& src, Port& dst, const Rect& src_rect, const Rect& dst
     } else if (&src == &dst) {
         // Copying within one port reads from a snapshot, so overlapping
         // rectangles move as a whole.
-        source = src.buf_;
+        source.assign(src.base(), src.base() + static_cast<std::size_t>(src.width_) * src.height_);
         sbase = source.data();
     }
-    copy_any(mode, sbase, ss, dst.buf_.data(), dst.width_, box, sx, sy, sback, fore, back);
+    copy_any(mode, sbase, ss, dst.base(), dst.width_, box, sx, sy, sback, fore, back);
 }
 
 void set_fast_lines(bool on) { g_fast_lines = on; }

@@ -131,13 +131,14 @@ public:
     std::uint32_t pixel(int x, int y) const;
     // Rows of width() pixels, top row first. These give a blank port its
     // pixels first.
+    // Not for a port that shares another's rows (it has no buffer of its own).
     const std::vector<std::uint32_t>& pixels() const {
         fill_blank();
         return buf_;
     }
     std::uint32_t* row(int y) {
         fill_blank();
-        return buf_.data() + static_cast<std::size_t>(y) * width_;
+        return base() + static_cast<std::size_t>(y) * width_;
     }
     // The buffer area changed since the last call, in buffer coordinates
     // (right and bottom exclusive); false when nothing changed. Windows use
@@ -155,8 +156,18 @@ public:
     }
     const std::uint32_t* row(int y) const {
         fill_blank();
-        return buf_.data() + static_cast<std::size_t>(y) * width_;
+        return base() + static_cast<std::size_t>(y) * width_;
     }
+
+    // This port becomes a window onto buffer rows top <= y < bottom of
+    // `whole`: what it draws lands in those rows of whole's buffer, so ports
+    // given disjoint rows of one buffer may draw at the same time on
+    // different threads. Local coordinates stay whole's (the origin moves
+    // down by top); pen, colours and clip are copied. What is drawn here
+    // counts in this port's changes and changed area, not whole's. Valid
+    // while whole keeps its buffer; resize() ends the sharing.
+    void share_rows(Port& whole, int top, int bottom);
+    bool sharing() const { return shared_ != nullptr; }
 
     // The local point (h, v) becomes the buffer's top-left pixel. The clip
     // stays where it is in local coordinates.
@@ -329,8 +340,9 @@ private:
     // blank port gets its pixels first.
     std::uint32_t* writable_pixels() {
         fill_blank();
-        return buf_.data();
+        return base();
     }
+    std::uint32_t* base() const { return shared_ ? shared_ : buf_.data(); }
     void rect_op(const Rect& r, Fill f, bool frame, std::uint16_t opcode);
     void oval_op(const Rect& r, Fill f, bool frame, std::uint16_t opcode);
     // The pen's one colour when it draws one and r (local) lies wholly inside
@@ -354,6 +366,8 @@ private:
     // that writes pixels reaches buf_ through row() or calls fill_blank()
     // first.
     mutable std::vector<std::uint32_t> buf_;
+    // The first pixel of the rows this port shares, or null.
+    std::uint32_t* shared_ = nullptr;
     mutable bool blank_ = false;
     std::uint32_t blank_pixel_ = white_pixel;
     int changed_l_ = 1 << 30, changed_t_ = 1 << 30, changed_r_ = -1, changed_b_ = -1;

@@ -111,7 +111,7 @@ namespace {
 
 // Kept between calls so that a scan allocates only while regions grow.
 std::vector<scan::Edge>& scan_edges() {
-    static std::vector<scan::Edge> s;
+    thread_local std::vector<scan::Edge> s;
     return s;
 }
 
@@ -200,7 +200,7 @@ void Region::crossings(int y_from, int y_to, Crossings& out) const {
 
 void Region::spans(int y_from, int y_to, std::vector<Span>& out) const {
     out.clear();
-    static Crossings c;
+    thread_local Crossings c;
     crossings(y_from, y_to, c);
     std::uint32_t begin = 0;
     for (int row = 0; row < c.rows(); ++row) {

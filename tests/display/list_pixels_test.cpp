@@ -4,6 +4,7 @@
 // and off. Also: the list and direct drawing agree for thin solid objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <utility>
@@ -45,6 +46,7 @@ protected:
         changezoomlimits();
     }
     void TearDown() override {
+        replay_bands = 0;
         plat::set_fast_lines(true);
         termlist();
         Renderer::TearDown();
@@ -75,6 +77,29 @@ protected:
         nomore_info();
     }
     static Pixels screen() { return myCGrafPtr->pixels(); }
+    // The whole replay drawn on the calling thread, then again from the same
+    // pixels cut into seven uneven bands on the band threads (where the fast
+    // paths allow bands): both must give the same pixels, which it returns.
+    static Pixels replay_whole() {
+        const Pixels before = screen();
+        replay_bands = 1;
+        sketchlist();
+        const Pixels single = screen();
+        EXPECT_EQ(last_replay_bands, 1);
+        for (int y = 0; y < myCGrafPtr->height(); ++y)
+            std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(y) * myCGrafPtr->width(), myCGrafPtr->width(),
+                        myCGrafPtr->row(y));
+        replay_bands = 7;
+        sketchlist();
+        replay_bands = 0;
+        EXPECT_EQ(last_replay_bands, plat::fast_lines() ? 7 : 1);
+        const Pixels banded = screen();
+        EXPECT_EQ(single.size(), banded.size());
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < std::min(single.size(), banded.size()); ++k) differ += single[k] != banded[k];
+        EXPECT_EQ(differ, 0u) << "pixels differ between one band and seven";
+        return banded;
+    }
     // Units under which lines of width 3 and up are drawn as filled outlines.
     static void filled_widths() {
         init_worldunits();
@@ -187,7 +212,7 @@ TEST_F(ListPixels, FilledPiecesAcrossTheViewGiveTheGeneralPathsPixels) {
         for (int z = 0; z <= maxzoom; ++z) {
             if (z) zoomlist(1);
             cleargraphics();
-            sketchlist();
+            replay_whole();
             out.push_back(screen());
             drav::test::fill_gradient(*drawCWindow);
             for (int i = first_object_slot; i < number_of_objects; ++i) {
@@ -239,7 +264,7 @@ TEST_F(ListPixels, AColourChangeAmongTheLinesOfAFilledPieceGivesTheGeneralPathsP
         }
         EXPECT_GE(changed, 4);
         cleargraphics();
-        sketchlist();
+        replay_whole();
         return screen();
     };
     expect_fast_draws_general([&] { return std::vector<Pixels>{draw()}; });
@@ -258,7 +283,7 @@ TEST_F(ListPixels, AWholeReplayDrawsWhatEachSegmentReplayedAloneDraws) {
         if (z) zoomlist(1);
         ASSERT_EQ(zoom, z);
         cleargraphics();
-        sketchlist();
+        replay_whole();
         const Pixels whole = screen();
         cleargraphics();
         for (int i = first_object_slot; i < number_of_objects; ++i) showseg(mode_draw, static_cast<std::int16_t>(i));
@@ -298,7 +323,7 @@ TEST_F(ListPixels, APanMovesThePixelsAndDrawsWhatAWholeReplayOfTheNewViewDraws) 
         ASSERT_EQ(scroll_sketchlist(), 1) << dx << ", " << dy;
         const Pixels moved = screen();
         cleargraphics();
-        sketchlist();
+        replay_whole();
         EXPECT_TRUE(moved == screen()) << dx << ", " << dy;
     }
     // The pan command itself, by a quarter of the view each way.
@@ -311,7 +336,7 @@ TEST_F(ListPixels, APanMovesThePixelsAndDrawsWhatAWholeReplayOfTheNewViewDraws) 
         EXPECT_FALSE(panvp.xl == before.xl && panvp.yb == before.yb);
         const Pixels panned = screen();
         cleargraphics();
-        sketchlist();
+        replay_whole();
         EXPECT_TRUE(panned == screen()) << dx << ", " << dy;
     }
     EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
@@ -333,7 +358,7 @@ TEST_F(ListPixels, APanDrawsEverythingAgainWhenTheCopyNoLongerHoldsTheLastReplay
     int step = 20;
     for (const auto& change : changes) {
         cleargraphics();
-        sketchlist();
+        replay_whole();
         change();
         move_view(step, 0);
         step = -step;
@@ -350,7 +375,7 @@ TEST_F(ListPixels, APanDrawsEverythingAgainWhenTheCopyNoLongerHoldsTheLastReplay
     panlist(1, 0);
     const Pixels panned = screen();
     cleargraphics();
-    sketchlist();
+    replay_whole();
     EXPECT_TRUE(panned == screen());
     // Zoomed in, a pan moves by fractions of pixels: never moved.
     zoomlist(1);
@@ -361,6 +386,56 @@ TEST_F(ListPixels, APanDrawsEverythingAgainWhenTheCopyNoLongerHoldsTheLastReplay
     move_view(4, 0);
     plat::set_fast_lines(false);
     EXPECT_EQ(scroll_sketchlist(), 0);
+}
+
+// Pieces that cross the seams between bands, slanted and at every angle,
+// filled and not, rectangles turned, circles and arcs centred near seams,
+// lines on the copy's last column and last row, seen at every zoom and off
+// the canvas origin: the replay in bands draws what one thread draws.
+TEST_F(ListPixels, AReplayInBandsDrawsWhatOneThreadDraws) {
+    const double W = 20, H = 20 * aspectratio;
+    std::vector<ObjectRec> v;
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<double> ux(-2, W + 2), uy(-2, H + 2), size(0.2, 3.5), turn(0, 6.28);
+    for (int n = 0; n < 160; ++n) {
+        ObjectRec r;
+        const double x = ux(rng), y = uy(rng);
+        switch (n % 5) {
+        case 0: r = drav::test::line_rec(x, y, ux(rng) - x, uy(rng) - y); break;
+        case 1: r = drav::test::rect_rec(x, y, size(rng), size(rng), turn(rng)); break;
+        case 2: r = drav::test::ellipse_rec(x, y, size(rng), size(rng), turn(rng)); break;
+        case 3: r = drav::test::ellipse_rec(x, y, size(rng), size(rng), 0, turn(rng), turn(rng)); break;
+        default: r = drav::test::line_rec(x, y, 0.7 * (ux(rng) - x), 0.7 * (uy(rng) - y)); break;
+        }
+        // Every fourth one wide enough to be a filled outline.
+        if (n % 4 == 1) r.b[obj::width] = static_cast<std::uint8_t>(3 + n % 7);
+        set_obj_kind_colour(r, obj_kind(r), 11 + 23 * n % 240);
+        r.b[obj::style] = 1;
+        v.push_back(r);
+    }
+    // World x 19.93 is pixel column 199.3, the last; y 0.07 is row
+    // 100 - 0.7, the last. Black, drawn after everything else.
+    v.push_back(drav::test::line_rec(19.93, 2.5, 0, 5));
+    v.push_back(drav::test::line_rec(3.5, 0.07, 12, 0));
+    store(v);
+    filled_widths();
+    record_view(W);
+    cleargraphics();
+    replay_whole();
+    EXPECT_EQ(myCGrafPtr->pixel(199, 50), plat::black_pixel);
+    EXPECT_EQ(myCGrafPtr->pixel(100, 99), plat::black_pixel);
+    for (int z = 1; z <= maxzoom; ++z) {
+        zoomlist(1);
+        ASSERT_EQ(zoom, z);
+        cleargraphics();
+        replay_whole();
+    }
+    zoomlist(-maxzoom);
+    ASSERT_EQ(zoom, 0);
+    move_view(37, -23);
+    cleargraphics();
+    replay_whole();
+    EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
 }
 
 TEST_F(ListPixels, ThinSolidObjectsInsideTheViewLookTheSameFromTheList) {

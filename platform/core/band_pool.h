@@ -1,0 +1,22 @@
+// A few threads kept for work cut into bands (horizontal strips of a
+// picture, say): the caller hands out n pieces and waits for all of them.
+// The threads touch nothing but what the piece's function gives them.
+#pragma once
+
+namespace plat {
+
+// How many pieces run at once: one per core, at most 8, the caller's
+// thread counted.
+int band_workers();
+
+// Calls f(ctx, k) for k = 0..n-1, the pieces spread over the pool's threads
+// and the caller's, and returns when every call has returned. Calls do not
+// nest: f must not call run_bands.
+void run_bands(int n, void (*f)(void* ctx, int k), void* ctx);
+
+template <class F>
+void run_bands(int n, F& f) {
+    run_bands(n, [](void* c, int k) { (*static_cast<F*>(c))(k); }, &f);
+}
+
+}  // namespace plat
