@@ -812,7 +812,7 @@ void Port::draw_line(Point a, Point b, Point size) {
     // the row by row way, which knows when a run leaves it blank.
     if (pw == 1 && ph == 1 && g_fast_lines && !blank_) {
         Box area{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-        ink_line_any(k.op, buf_.data(), width_, a.h - origin_.h, a.v - origin_.v, b.h - origin_.h,
+        ink_line_any(k.op, base(), width_, a.h - origin_.h, a.v - origin_.v, b.h - origin_.h,
                      b.v - origin_.v, v, k.pattern, origin_.h, origin_.v, k.fore, k.back, area);
         if (area.l < area.r) mark_changed(area.l, area.t, area.r, area.b);
         return;
