@@ -28,7 +28,11 @@ public:
 
     void run(int n, void (*f)(void*, int), void* ctx) {
         {
-            std::lock_guard lock(m_);
+            // A thread that woke after the last round ended holds that
+            // round's function and context: it must find next_ used up,
+            // so no new round starts before it is out.
+            std::unique_lock lock(m_);
+            done_.wait(lock, [this] { return active_ == 0; });
             f_ = f;
             ctx_ = ctx;
             n_ = n;
