@@ -265,7 +265,7 @@ void xfersymbols() {
 }
 
 // The records read last, as they went into the workfile from `g_first` on:
-// the redraw after the read takes them from here.
+// the redraw after a merge takes them from here.
 std::vector<ObjectRec> g_read;
 std::int16_t g_first = first_object_slot;
 
@@ -367,10 +367,7 @@ void xferobjects(int group, int rescale) {
     if (!out.empty())
         plat::write_at(workfileRefNum, std::int64_t{g_first} * 128, out.data(),
                        static_cast<std::int64_t>(out.size()) * 128, &done);
-    cur_buff_num = -1;
-    tbuf_num = -1;
-    prev_index = -1;
-    modified = 0;
+    forget_cached_records();
     needtosave = 1;
     number_of_objects = static_cast<std::int16_t>(g_first + out.size());
     write_sav_rec();
@@ -478,7 +475,7 @@ void xferwinsspecs(int withplot) {
     nomore_info();
 }
 
-// Draws the objects just read into the view and shows them.
+// Draws the objects just merged into the view and shows them.
 void draw_objects() {
     if (!graphwasinit || !drawCWindow) return;
     {
@@ -526,7 +523,7 @@ void do_get(const FSRef& ref) {
     // What a stopped save of this file left beside it is of no use now.
     remove_save_leftovers(ref);
     changezoomlimits();
-    draw_objects();
+    // Reading the settings drew the whole drawing in its own view already.
 }
 
 void do_merge(int mode, int withplot) {
