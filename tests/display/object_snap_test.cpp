@@ -245,6 +245,12 @@ TEST_F(Snap, OutlinesPullThePointOntoTheObject) {
         {"turned circle centre", ellipse(1, 1, 2, 2, 0, 0, std::numbers::pi / 2), 1, 1, -1, 1},
         {"ellipse on its axis", ellipse(0, 0, 4, 1, 0, 0), 9, 0, 4, 0},
         {"rectangle edge", rectangle(0, 0, 4, 2), 5, 1.5, 4, 1 + 0.5 * 2 / 3},
+        // Along (0.6, 0.8) from (2, -1): (6, 1) is 4 along, its foot (4.4, 2.2).
+        {"slanted line off the origin", line_record(2, -1, 3, 4), 6, 1, 4.4, 2.2},
+        // On the turned major axis, 2 out: pulled to its end, 3 out.
+        {"turned ellipse on its axis", ellipse(1.5, -2, 3, 1.5, 0, 0, std::numbers::pi / 6),
+         1.5 + 2 * std::cos(std::numbers::pi / 6), -2 + 2 * std::sin(std::numbers::pi / 6),
+         1.5 + 3 * std::cos(std::numbers::pi / 6), -2 + 3 * std::sin(std::numbers::pi / 6)},
     };
     for (const auto& c : cases) {
         ObjectRec r = c.rec;
