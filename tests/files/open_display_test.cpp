@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "base/menu_items.h"
+#include "display/display_list.h"
+#include "display/object_find.h"
 #include "display/object_renderer.h"
 #include "display/screen.h"
 #include "store/levels.h"
 #include "store/record_store.h"
 #include "store/records.h"
+#include "store/object_walk.h"
 #include "store/settings.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/file_dialog_script.h"
@@ -121,6 +124,57 @@ TEST(OpenDisplay, EachObjectOfTheOpenedDrawingIsDrawnOnceInTheFilesViewGridAndLe
         }
     });
     EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(file_dialogs().done());
+    EXPECT_TRUE(answers().done());
+}
+
+// Merged objects are drawn into the display list each under its own index:
+// a pick at the middle of each finds it, searching on from the one before.
+TEST(OpenDisplay, MergedObjectsArePickedByTheirOwnIndex) {
+    DrawingFile plan;
+    plan.default_settings(3);
+    plan.objects.push_back(line_record(1.5, 2.25, 2, 1));
+    plan.objects.push_back(line_record(20.5, 15.75, -3, 2.5));
+    plan.write(scratch_dir() / "plan.drw");
+    DrawingFile other;
+    other.default_settings(3);
+    other.objects.push_back(line_record(6.25, 9.5, 3, 1.5));   // middle (7.75, 10.25)
+    other.objects.push_back(line_record(12.5, 4.25, -2, 3));   // middle (11.5, 5.75)
+    other.write(scratch_dir() / "other.drw");
+    drawn().clear();
+    ShowWatcher was = nullptr;
+    Session s;
+    s.then([&] {
+        ASSERT_EQ(number_of_objects, 38);
+        ASSERT_EQ(listavail(), 1);
+        was = set_show_watcher(watch);
+    });
+    file_dialogs().expect_open(scratch_dir() / "other.drw");
+    s.menu(kMyFileMenu, "FMrg");
+    s.then([&] {
+        set_show_watcher(was);
+        ASSERT_EQ(number_of_objects, 40);
+        const struct {
+            std::int16_t index;
+            double x, y;
+        } picks[] = {{38, 7.75, 10.25}, {39, 11.5, 5.75}, {36, 2.5, 2.75}};
+        set_valid_objects();  // as a pick makes every kind pickable first
+        for (const auto& p : picks) {
+            std::int16_t n = static_cast<std::int16_t>(p.index == 36 ? 39 : p.index - 1);
+            EXPECT_EQ(find_object(&n, p.x, p.y, 0), 1) << p.index;
+            EXPECT_EQ(n, p.index);
+        }
+        // Each merged object drawn once; what was there before not again.
+        for (int i = first_object_slot; i < number_of_objects; ++i) {
+            get_info(static_cast<std::int16_t>(i));
+            int times = 0;
+            for (const Drawn& d : drawn())
+                if (std::memcmp(d.rec.b, info.b, 128) == 0) ++times;
+            EXPECT_EQ(times, i >= 38 ? 1 : 0) << "record " << i;
+        }
+    });
+    answers().expect("Save the changes", 3);
+    EXPECT_EQ(s.run({(scratch_dir() / "plan.drw").string()}), 0);
     EXPECT_TRUE(file_dialogs().done());
     EXPECT_TRUE(answers().done());
 }
