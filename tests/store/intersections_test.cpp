@@ -226,6 +226,11 @@ TEST(Intersections, ArcsOfAllShapes) {
         {"circles apart", {0, 0, 1, 1, 0, 0, 0, 0}, {3, 0, 1, 1, 0, 0, 0, 0}, 0, 0, {}},
         {"circle within circle", {0, 0, 3, 3, 0, 0, 0, 0}, {0.5, 0, 1, 1, 0, 0, 0, 0}, 0, 0, {}},
         {"zero radius", {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 1, 0, 0, 0, 0}, 0, 0, {}},
+        // Radii 3 and 4, centres 5 apart along (0.6, 0.8): the chord lies 1.8
+        // from the first centre, half of it 2.4 long across. Taken from 0.3
+        // radians on the first, (1.66, 1.38) at about 106 degrees comes first.
+        {"circles of 3 and 4 off the origin", {2.5, -1.5, 3, 3, 0.3, 0.3, 0, 0}, {5.5, 2.5, 4, 4, 0, 0, 0, 0}, 0, 1,
+         {{1.66, 1.38}, {5.5, -1.5}}},
     };
     for (const auto& c : cases) {
         clear_table();
