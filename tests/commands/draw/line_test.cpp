@@ -186,6 +186,31 @@ TEST(LineCommand, EachLineIsDrawnOnceAsItIsStoredAndEscErasesEachOnceNewestFirst
     EXPECT_EQ(s.run(), 0);
 }
 
+TEST(LineCommand, TheUndoKeyErasesTheLineItTakesBackOnceAndAtOnce) {
+    using Lines = std::vector<std::string>;
+    std::optional<HookRecorder> hooks;
+    Session s;
+    start(s);
+    s.then([&] { hooks.emplace(HookRecorder::Forward::all); });
+    s.click(at(140, 470));
+    s.click(at(330, 430));
+    s.click(at(360, 190));
+    count_is(s, 2);
+    s.then([&] { hooks->clear(); });
+    key(s, 'u');
+    count_is(s, 1);
+    s.then([&] {
+        const std::string last = std::to_string(n0 + 1);
+        EXPECT_EQ(hooks->only({"draw", "erase", "trace", "added", "deleted"}),
+                  (Lines{"erase " + last + " now", "deleted " + last}));
+        hooks.reset();
+    });
+    key(s, 'Q');
+    ended(s);
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(LineCommand, UndoKeyTakesBackThisCommandsLinesNewestFirstAndNoFurther) {
     Session s;
     start(s);  // an earlier command's line
