@@ -14,7 +14,11 @@ void setvalidrect(plat::Window* window, const plat::Rect& rect, int flag) {
         plat::invalidate_rect(window, rect);
 }
 
-void set_drawing_area_marker(DrawingAreaMarker f) { g_marker = f; }
+DrawingAreaMarker set_drawing_area_marker(DrawingAreaMarker f) {
+    const DrawingAreaMarker was = g_marker;
+    g_marker = f;
+    return was;
+}
 
 void drawing_area_valid(int flag) {
     if (g_marker) g_marker(flag);

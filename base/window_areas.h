@@ -14,6 +14,7 @@ void setvalidrect(plat::Window* window, const plat::Rect& rect, int flag);
 // installed at start-up; nothing before.
 void drawing_area_valid(int flag);
 using DrawingAreaMarker = void (*)(int flag);
-void set_drawing_area_marker(DrawingAreaMarker f);
+// Gives back the marker it replaces.
+DrawingAreaMarker set_drawing_area_marker(DrawingAreaMarker f);
 
 }  // namespace drav

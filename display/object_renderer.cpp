@@ -204,8 +204,19 @@ TraceFlags::~TraceFlags() {
     num_pts = num_pts_;
 }
 
+namespace {
+ShowWatcher g_show_watcher = nullptr;
+}  // namespace
+
+ShowWatcher set_show_watcher(ShowWatcher f) {
+    const ShowWatcher was = g_show_watcher;
+    g_show_watcher = f;
+    return was;
+}
+
 void show(std::int16_t m, const ObjectRec* rec) {
     if (!rec) return;
+    if (g_show_watcher) g_show_watcher(m, *rec);
     setdrawpat(0);
     setdrawmode(m);
     seg_index = prev_index;

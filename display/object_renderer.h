@@ -39,6 +39,12 @@ private:
 // points are collected), 1 draw, 2 erase, 3 XOR into the window.
 // Afterwards `clipped` says whether some part of the object lay in the view.
 void show(std::int16_t mode, const ObjectRec* rec);
+// Hears of every record `show` is given, before it is drawn; none is
+// installed by the program. What a redraw drew, and how often, is known by
+// it alone: the pixels of a second drawing are those of the first.
+using ShowWatcher = void (*)(std::int16_t mode, const ObjectRec& rec);
+// Gives back the watcher it replaces.
+ShowWatcher set_show_watcher(ShowWatcher f);
 // The same, never through the display list and without forcing wide
 // objects solid; for picture export.
 void showgen(std::int16_t mode, const ObjectRec* rec);

@@ -264,9 +264,7 @@ void xfersymbols() {
     last_read.skipped += bad_pieces;
 }
 
-// The records read last, as they went into the workfile from `g_first` on:
-// the redraw after the read takes them from here.
-std::vector<ObjectRec> g_read;
+// Where the records read last went into the workfile.
 std::int16_t g_first = first_object_slot;
 
 // The text `t` promised a continuation that is not there: it keeps what it holds inline.
@@ -283,8 +281,7 @@ void xferobjects(int group, int rescale) {
     const long have = static_cast<long>(got / 128);
     nomore_info();
     g_first = number_of_objects;
-    std::vector<ObjectRec>& out = g_read;
-    out.clear();
+    std::vector<ObjectRec> out;
     out.reserve(static_cast<std::size_t>(count));
 
     bool tail_due = false;  // the record stored last is a text that continues
@@ -367,10 +364,7 @@ void xferobjects(int group, int rescale) {
     if (!out.empty())
         plat::write_at(workfileRefNum, std::int64_t{g_first} * 128, out.data(),
                        static_cast<std::int64_t>(out.size()) * 128, &done);
-    cur_buff_num = -1;
-    tbuf_num = -1;
-    prev_index = -1;
-    modified = 0;
+    forget_cached_records();
     needtosave = 1;
     number_of_objects = static_cast<std::int16_t>(g_first + out.size());
     write_sav_rec();
@@ -478,21 +472,23 @@ void xferwinsspecs(int withplot) {
     nomore_info();
 }
 
-// Draws the objects just read into the view and shows them.
+// Draws the objects just merged into the view and shows them.
 void draw_objects() {
     if (!graphwasinit || !drawCWindow) return;
     {
         plat::PortSaver saver(drawCWindow);
         if (g_first == first_object_slot) cleargraphics();
         curlwidth = 0;
-        const ObjectRec none{};
-        for (std::size_t i = 0; i < g_read.size(); ++i) {
-            const ObjectRec& r = g_read[i];
-            if (!is_live_object(r)) continue;
-            if (obj_kind(r) == ok_text) text_chars(r, i + 1 < g_read.size() ? g_read[i + 1] : none, textline);
-            show(mode_draw, &r);
-            put_on_screen(static_cast<int>(g_first + i), clipped);
+        // Each drawn from the store: the renderer files what it draws in the
+        // display list under the record it holds.
+        for (int n = g_first; n < number_of_objects; ++n) {
+            get_info(static_cast<std::int16_t>(n));
+            if (!is_live_object(info)) continue;
+            if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(n));
+            show(mode_draw, &info);
+            put_on_screen(n, clipped);
         }
+        nomore_info();
     }
     // The window shows what was read at the next update.
     drawing_area_valid(0);
@@ -526,7 +522,7 @@ void do_get(const FSRef& ref) {
     // What a stopped save of this file left beside it is of no use now.
     remove_save_leftovers(ref);
     changezoomlimits();
-    draw_objects();
+    // Reading the settings drew the whole drawing in its own view already.
 }
 
 void do_merge(int mode, int withplot) {
@@ -627,7 +623,6 @@ int open_drawing(const FSRef& ref, std::int16_t, std::int32_t, const char* name,
     const auto finish = [](int result) {
         xfree(&ctrlmap);
         g_file.ctrls.clear();
-        g_read.clear();
         dosfile = 0;
         return result;
     };

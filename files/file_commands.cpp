@@ -101,7 +101,7 @@ void zeroworkfile() {
     number_of_objects = first_object_slot;
     zero_area(0, first_object_slot);
     nomore_info();
-    prev_index = -1;
+    forget_cached_records();
     FSRef_CloseMyFile(&worklibRefNum);
     FSRef_init_library(worklibFSRef, 0, ctrlsize, 0);
     FSRef_OpenMyFileWithPermission(worklibFSRef, fsRdWrPerm, &worklibRefNum);

@@ -7,8 +7,17 @@ StoreDisplay g_display;
 RecordAnnouncer g_announce = nullptr;
 }  // namespace
 
-void set_store_display(const StoreDisplay& display) { g_display = display; }
-void set_record_announcer(RecordAnnouncer f) { g_announce = f; }
+StoreDisplay set_store_display(const StoreDisplay& display) {
+    const StoreDisplay was = g_display;
+    g_display = display;
+    return was;
+}
+
+RecordAnnouncer set_record_announcer(RecordAnnouncer f) {
+    const RecordAnnouncer was = g_announce;
+    g_announce = f;
+    return was;
+}
 
 int show_record(std::int16_t mode, const ObjectRec* rec, bool at_once) {
     return g_display.show ? g_display.show(mode, rec, at_once) : 0;

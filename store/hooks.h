@@ -27,10 +27,11 @@ struct StoreDisplay {
     // follow them, and the screen cursor goes to the view's lower left.
     void (*settings_read)() = nullptr;
 };
-void set_store_display(const StoreDisplay& display);
+// Each setter gives back what it replaces, so a stand-in can put it back.
+StoreDisplay set_store_display(const StoreDisplay& display);
 
 using RecordAnnouncer = void (*)(std::int16_t code, std::int16_t n);
-void set_record_announcer(RecordAnnouncer f);
+RecordAnnouncer set_record_announcer(RecordAnnouncer f);
 
 // The store's calls through the hooks. show_record gives 0 when nothing
 // draws.

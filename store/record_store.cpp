@@ -135,6 +135,14 @@ void nomore_info() {
     cur_buff_num = -1;
 }
 
+void forget_cached_records() {
+    cur_buff_num = -1;
+    block_modified = 0;
+    tbuf_num = -1;
+    prev_index = -1;
+    modified = 0;
+}
+
 int init_record_store() {
     if (!buffer) buffer = static_cast<std::uint8_t*>(getmemory(block_size));
     if (!tbuf) tbuf = static_cast<std::uint8_t*>(getmemory(block_size));

@@ -29,6 +29,10 @@ void put_info(std::int16_t n);
 void dir_put_info(std::int16_t n, const ObjectRec& rec);
 void get_copy_info(std::int16_t n, ObjectRec& rec);
 void nomore_info();
+// The workfile was written around the store: both caches and `info` are
+// dropped unwritten, so the next load reads the file. Whatever was pending
+// must have been flushed (`nomore_info`) before the file was written.
+void forget_cached_records();
 void write_buffer();
 void locate_info(std::int16_t n, int* offset, int* block, int read);
 

@@ -28,7 +28,11 @@ private:
 
 }  // namespace
 
-void set_selection_display(const SelectionDisplay& display) { g_sel = display; }
+SelectionDisplay set_selection_display(const SelectionDisplay& display) {
+    const SelectionDisplay was = g_sel;
+    g_sel = display;
+    return was;
+}
 
 void hook_showonoff(std::int16_t index, std::int16_t on) {
     if (!g_sel.showonoff) return;

@@ -14,7 +14,8 @@ struct SelectionDisplay {
     void (*nullghp)() = nullptr;
     void (*get_oghandle)(double* x, double* y) = nullptr;
 };
-void set_selection_display(const SelectionDisplay& display);
+// Gives back the display it replaces.
+SelectionDisplay set_selection_display(const SelectionDisplay& display);
 
 // The store's calls through those hooks.
 void hook_showonoff(std::int16_t index, std::int16_t on);

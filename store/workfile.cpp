@@ -108,9 +108,7 @@ int setup_workfile() {
     nomore_info();
     FSRef_CloseMyFile(&workfileRefNum);
     FSRef_CloseMyFile(&worklibRefNum);
-    prev_index = -1;
-    cur_buff_num = -1;
-    tbuf_num = -1;
+    forget_cached_records();
     if (FSRef_OpenMyFileWithPermission(workfileFSRef, fsRdWrPerm, &workfileRefNum) != plat::noErr) {
         report_scratch_failure(workfileFSRef);
         return 0;

@@ -61,6 +61,13 @@ TEST_F(Display, ClipAreaTestsTheTurnedRectangleAroundTheReferencePoint) {
         {10.5, 5, 0, 1, 1, 1, 0},          // corner on it: 10.5 .. 12.5
         {10.5, 5, pie, 1, 1, 1, 1},        // the other way: 8.5 .. 10.5
         {5, 13, 0, 0, 1, 2, 0},            // 11 .. 15 above the window
+        // Turned 30 degrees, half sides 1 and 0.5: the corners reach
+        // 1 cos 30 + 0.5 sin 30 = 1.116 either side; from the corner on
+        // (1 cos 30 - 0.5 sin 30 = 0.616 on), 0.5 back.
+        {11.2, 5.25, pie / 6, 0, 1, 0.5, 0},   // 10.084 ..
+        {11.0, 5.25, pie / 6, 0, 1, 0.5, 1},   // 9.884 ..
+        {10.6, 5.25, pie / 6, 1, 1, 0.5, 0},   // 10.1 ..
+        {10.4, 5.25, pie / 6, 1, 1, 0.5, 1},   // 9.9 ..
     };
     change_window(0, 10, 0, 1.0, 0);
     for (const Case& c : cases) {

@@ -61,6 +61,41 @@ TEST_F(Renderer, BezierOutsideTheViewDrawsNothingUnlessClippingIsOff) {
     EXPECT_EQ(clipped, 1);
 }
 
+// Both ends above the view (y 10), the controls below it: the curve dips in
+// to y = (12 + 3 * 6 + 3 * 6 + 12) / 8 = 7.5 at its middle, x = (4 + 15 +
+// 27 + 10) / 8 = 7, so it is drawn though its ends and its end box lie
+// outside. Raised 3, its lowest point is 10.5 and nothing shows.
+TEST_F(Renderer, ABezierThatEntersTheViewOnlyByItsBulgeIsDrawn) {
+    struct Case {
+        const char* what;
+        double y;
+        std::uint16_t clipped;
+    };
+    const Case cases[] = {{"dipping in", 12, 1}, {"raised clear", 15, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ObjectRec b = bezier_rec(4, c.y, 1, -6, 5, -6, 6, 0);
+        clipped = 1 - c.clipped;
+        const std::vector<double> v = traced(b);
+        EXPECT_EQ(clipped, c.clipped);
+        if (!c.clipped) {
+            EXPECT_TRUE(v.empty());
+            continue;
+        }
+        // Some vertex lies at the middle of the curve, inside the view.
+        bool middle = false;
+        for (std::size_t i = 0; i + 1 < v.size(); i += 2)
+            if (std::fabs(v[i] - 7) < 1e-9 && std::fabs(v[i + 1] - 7.5) < 1e-9) middle = true;
+        EXPECT_TRUE(middle);
+    }
+    // Drawn, it blackens the pixel of its middle: (70, 100 - 75).
+    myCGrafPtr->erase_rect(offRect);
+    setdrawmode(mode_draw);
+    const ObjectRec b = bezier_rec(4, 12, 1, -6, 5, -6, 6, 0);
+    show(mode_draw, &b);
+    EXPECT_NE(myCGrafPtr->row(25)[70], plat::white_pixel);
+}
+
 TEST_F(Renderer, AWideBezierClosesExactlyOnItsFirstEdgesStart) {
     ObjectRec b = bezier_rec(2, 2, 1, 3, 4, -1, 6, 1);
     b.b[obj::width] = 3;  // half band 0.1

@@ -743,6 +743,49 @@ TEST_F(DisplayList, AFenceTouchesOutlinesAndFilledAreas) {
     EXPECT_EQ(get_in_group(plain), 1);
 }
 
+// A fence takes only objects that can be edited: one on a locked level lies
+// under it and one on a hidden level too, and neither joins or leaves the
+// group, whether the fence takes what it touches (5) or the rest (6).
+TEST_F(DisplayList, AFenceLeavesObjectsOnLockedAndHiddenLevelsAlone) {
+    // All three drawn while shown; then a level locked and one hidden, the
+    // hidden one's segment still in the list as until the next redraw.
+    set_LevelVisible(5, 1);
+    set_LevelVisible(6, 1);
+    const std::int16_t plain = add(drav::test::line_rec(3.25, 2.5, 4, 1.5));
+    ObjectRec r = drav::test::line_rec(3.5, 4.75, 3, -1.25);
+    r.b[obj::level] = 5;
+    const std::int16_t locked = add(r);
+    r = drav::test::rect_rec(4.5, 3, 2.5, 1.5, 0.4);
+    r.b[obj::level] = 6;
+    const std::int16_t hidden = add(r);
+    set_LevelLocked(5, 1);
+    set_LevelVisible(6, 0);
+    ASSERT_EQ(get_on_screen(locked), 1);
+    ASSERT_EQ(get_on_screen(hidden), 1);
+    struct Case {
+        const char* what;
+        int adding;
+        double xl, yb, xr, yt;
+        std::int16_t mode;
+        int plain_in;
+    } cases[] = {
+        {"added by the fence over all three", 1, 2.75, 1.75, 8.25, 5.5, 5, 1},
+        {"removed by it", 0, 2.75, 1.75, 8.25, 5.5, 5, 0},
+        {"added as untouched by a fence far off", 1, 15.5, 7.25, 18, 9, 6, 1},
+        {"removed as untouched", 0, 15.5, 7.25, 18, 9, 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        adding = static_cast<std::uint16_t>(c.adding);
+        setfindfence(c.xl, c.yb, c.xr, c.yt, c.mode);
+        EXPECT_EQ(get_in_group(plain), c.plain_in);
+        EXPECT_EQ(get_in_group(locked), 0);
+        EXPECT_EQ(get_in_group(hidden), 0);
+        EXPECT_EQ(grpchanged, 1);
+    }
+    adding = 1;
+}
+
 TEST_F(DisplayList, AFilledOutlineAroundTheWholeViewFillsIt) {
     startseg(ok_rect);
     begseg(ok_rect, 215, 1, 1, 5);

@@ -100,6 +100,31 @@ TEST_F(Renderer, ArcsPassTheVerticesBetweenTheirEndsInTheirDirection) {
     }
 }
 
+// Turned 30 degrees about (6.5, 4.25): an ellipse of radii 3 and 1.25 starts
+// at the end of its first axis and every vertex lies on it; a hexagon of
+// radius 1.75 has its corners at 30 + 60 k degrees.
+TEST_F(Renderer, TurnedFiguresAwayFromTheOriginKeepTheirShape) {
+    clip_it = 0;
+    const double t = pie / 6, c = std::cos(t), s = std::sin(t);
+    const std::vector<double> e = traced(ellipse_rec(6.5, 4.25, 3, 1.25, t));
+    ASSERT_GE(e.size(), 2u * 9);
+    EXPECT_NEAR(e[0], 6.5 + 3 * c, 1e-9);
+    EXPECT_NEAR(e[1], 4.25 + 3 * s, 1e-9);
+    EXPECT_NEAR(e[e.size() - 2], e[0], 1e-9);
+    EXPECT_NEAR(e[e.size() - 1], e[1], 1e-9);
+    for (std::size_t k = 0; k < e.size(); k += 2) {
+        const double dx = e[k] - 6.5, dy = e[k + 1] - 4.25;
+        const double u = dx * c + dy * s, v = -dx * s + dy * c;  // back into the ellipse's own frame
+        EXPECT_NEAR(u * u / 9 + v * v / 1.5625, 1, 1e-9) << "vertex " << k / 2;
+    }
+    const std::vector<double> h = traced(ellipse_rec(6.5, 4.25, 1.75, 1.75, t, 0, 0, false, 6));
+    ASSERT_EQ(h.size(), 2u * 7);
+    for (int k = 0; k <= 6; ++k) {
+        EXPECT_NEAR(h[2 * k], 6.5 + 1.75 * std::cos(t + k * pie / 3), 1e-9) << "corner " << k;
+        EXPECT_NEAR(h[2 * k + 1], 4.25 + 1.75 * std::sin(t + k * pie / 3), 1e-9) << "corner " << k;
+    }
+}
+
 TEST_F(Renderer, AWideArcIsOneClosedBandOutline) {
     ObjectRec a = ellipse_rec(10, 5, 2, 2, 0, degrad(10), degrad(80));  // 12 sides of 30 degrees
     a.b[obj::width] = 3;                                                 // half band 0.1

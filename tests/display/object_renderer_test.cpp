@@ -224,6 +224,42 @@ TEST_F(Renderer, HiddenObjectsDrawNothingAndYieldNotClipped) {
     EXPECT_TRUE(test::all_white(*myCGrafPtr)) << "trace mode draws nothing";
 }
 
+// The view's edges are drawn to: a segment down the last column (x 19.9 is
+// pixel 199) and one along the top row; a slanted segment just past the
+// right edge draws nothing.
+TEST_F(Renderer, SegmentsOnTheLastColumnAndRowAreDrawn) {
+    struct Case {
+        const char* what;
+        ObjectRec rec;
+        std::uint16_t clipped;
+        int column, row_from, row_to;  // the pixels it must blacken, -1 none
+        int column2, row2;             // and one more, -1 none
+    };
+    const Case cases[] = {
+        {"down the last column", line_rec(19.9, 7.5, 0, -3.5), 1, 199, 25, 60, -1, -1},
+        {"the top row", line_rec(3.25, 9.99, 4.5, 0), 1, -1, 0, 0, 40, 0},
+        {"past the right edge", line_rec(20.25, 2.5, 0.5, 4.75), 0, -1, 0, 0, -1, -1},
+    };
+    setdrawmode(mode_draw);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        myCGrafPtr->erase_rect(offRect);
+        clipped = 1 - c.clipped;
+        show(mode_draw, &c.rec);
+        EXPECT_EQ(clipped, c.clipped);
+        const auto px = [](int x, int y) { return myCGrafPtr->row(y)[x]; };
+        if (c.column >= 0) {
+            for (int y = c.row_from; y <= c.row_to; ++y) EXPECT_NE(px(c.column, y), plat::white_pixel) << y;
+        }
+        if (c.column2 >= 0) {
+            EXPECT_NE(px(c.column2, c.row2), plat::white_pixel);
+        }
+        if (!c.clipped) {
+            EXPECT_TRUE(test::all_white(*myCGrafPtr));
+        }
+    }
+}
+
 // A placed symbol of at most 4 pixels is its box, or nothing.
 TEST_F(Renderer, SmallSymbolsAreBoxesOrNothing) {
     struct Case {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "base/command_loop.h"
 #include "store/crossing_snap.h"
@@ -162,6 +164,75 @@ TEST_F(Snap, EachKindOffersItsCharacteristicPoints) {
     }
 }
 
+// Texts, dimensions and curves, turned and away from the origin; the points
+// are those of the record's own vectors turned by hand.
+TEST_F(Snap, TextsDimensionsAndCurvesOfferTheirPointsTurned) {
+    const double a = std::numbers::pi / 6, c30 = std::cos(a), s30 = std::sin(a);
+    const auto turn = [&](double x, double y) { return std::pair{x * c30 - y * s30, x * s30 + y * c30}; };
+
+    // Five characters 0.4 wide: W = 0.4 (1.5 * 5 - 0.5) = 2.8; 1.2 high.
+    ObjectRec text = object_record(ok_text, 3.5, -2.25);
+    set_rec_f32(text, text::char_width, 0.4f);
+    set_rec_f32(text, text::char_height, 1.2f);
+    set_text_info(text, 0, 5, false);
+    set_rec_f64(text, obj::rotation, a);
+    const auto [Rx, Ry] = turn(2.8, 0);
+    const auto [Ux, Uy] = turn(0, 1.2);
+    const double tx = 3.5, ty = -2.25;
+
+    ObjectRec lindim = object_record(ok_lindim, -4, 6.5);
+    set_rec_f64(lindim, ldim::second_x, 3);
+    set_rec_f64(lindim, ldim::second_y, 1.5);
+    set_rec_f64(lindim, obj::rotation, a);
+    const auto [Lx, Ly] = turn(3, 1.5);
+
+    ObjectRec angdim = object_record(ok_angdim, 2, -3);
+    set_rec_f64(angdim, adim::second_x, 2.5);
+    set_rec_f64(angdim, adim::second_y, -1);
+    set_rec_f64(angdim, adim::vertex_dist, 1.75);
+    set_rec_f64(angdim, obj::rotation, a);
+    const auto [Sx, Sy] = turn(2.5, -1);
+    const auto [Vx, Vy] = turn(1.75, 0);
+
+    // A curve's end is not turned with the record.
+    ObjectRec curve = object_record(ok_bezier, -1.5, 2.5);
+    set_rec_f64(curve, bez::c1x, 1);
+    set_rec_f64(curve, bez::c1y, 3);
+    set_rec_f64(curve, bez::endx, 4);
+    set_rec_f64(curve, bez::endy, -3);
+    set_rec_f64(curve, obj::rotation, a);
+
+    const struct {
+        const char* what;
+        ObjectRec rec;
+        std::vector<std::pair<double, double>> want;
+    } cases[] = {
+        {"text",
+         text,
+         {{tx, ty},
+          {tx + Rx, ty + Ry},
+          {tx + Rx + Ux, ty + Ry + Uy},
+          {tx + Ux, ty + Uy},
+          {tx + Rx / 2, ty + Ry / 2},
+          {tx + Rx + Ux / 2, ty + Ry + Uy / 2},
+          {tx + Ux + Rx / 2, ty + Uy + Ry / 2},
+          {tx + Ux / 2, ty + Uy / 2},
+          {tx + (Rx + Ux) / 2, ty + (Ry + Uy) / 2}}},
+        {"linear dimension", lindim, {{-4, 6.5}, {-4 + Lx, 6.5 + Ly}}},
+        {"angular dimension", angdim, {{2, -3}, {2 + Sx, -3 + Sy}, {2 - Vx, -3 - Vy}}},
+        {"Bezier curve", curve, {{-1.5, 2.5}, {2.5, -0.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SnapPointListRec l = points(c.rec);
+        ASSERT_EQ(l.count - 1, static_cast<int>(c.want.size()));
+        for (std::size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_NEAR(l.pts[i + 1].x, c.want[i].first, 1e-6) << i;
+            EXPECT_NEAR(l.pts[i + 1].y, c.want[i].second, 1e-6) << i;
+        }
+    }
+}
+
 TEST_F(Snap, OutlinesPullThePointOntoTheObject) {
     const struct {
         const char* what;
@@ -174,6 +245,12 @@ TEST_F(Snap, OutlinesPullThePointOntoTheObject) {
         {"turned circle centre", ellipse(1, 1, 2, 2, 0, 0, std::numbers::pi / 2), 1, 1, -1, 1},
         {"ellipse on its axis", ellipse(0, 0, 4, 1, 0, 0), 9, 0, 4, 0},
         {"rectangle edge", rectangle(0, 0, 4, 2), 5, 1.5, 4, 1 + 0.5 * 2 / 3},
+        // Along (0.6, 0.8) from (2, -1): (6, 1) is 4 along, its foot (4.4, 2.2).
+        {"slanted line off the origin", line_record(2, -1, 3, 4), 6, 1, 4.4, 2.2},
+        // On the turned major axis, 2 out: pulled to its end, 3 out.
+        {"turned ellipse on its axis", ellipse(1.5, -2, 3, 1.5, 0, 0, std::numbers::pi / 6),
+         1.5 + 2 * std::cos(std::numbers::pi / 6), -2 + 2 * std::sin(std::numbers::pi / 6),
+         1.5 + 3 * std::cos(std::numbers::pi / 6), -2 + 3 * std::sin(std::numbers::pi / 6)},
     };
     for (const auto& c : cases) {
         ObjectRec r = c.rec;

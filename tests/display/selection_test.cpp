@@ -18,6 +18,7 @@
 #include "platform/core/files.h"
 #include "platform/ui/windows.h"
 #include "store/levels.h"
+#include "store/object_snap.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -124,6 +125,32 @@ TEST_F(Selection, RepeatedPicksCycleThroughOverlappingLinesWithAndWithoutTheList
     }
 }
 
+// A pick takes what lies within three screen pixels; with the list zoomed
+// out a screen pixel covers 2^zoom pixels of its canvas. The line rises a
+// quarter pixel a pixel, so a box of half side t around a point h pixels
+// above it meets it while h <= 1.25 t: t = 3, 6, 12 reach 3.75, 7.5, 15.
+TEST_F(Selection, APickOfTheZoomedOutListReachesThreeScreenPixelsAtEveryZoom) {
+    const std::int16_t a = add(line_rec(2.5, 5.25, 6, 1.5));
+    ASSERT_EQ(pwvym, 10);  // canvas pixels a unit, as on the screen before any zoom
+    ASSERT_GE(maxzoom, 2);
+    struct Case {
+        int zoom;
+        double above;  // canvas pixels above the line at x = 5.5, where it is at y = 6
+        bool hit;
+    };
+    const Case cases[] = {{0, 2, true}, {0, 5, false}, {1, 5, true}, {1, 10, false}, {2, 10, true}, {2, 17, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", " << c.above << " above");
+        if (zoom != c.zoom) zoomlist(static_cast<std::int16_t>(c.zoom - zoom));
+        ASSERT_EQ(zoom, c.zoom);
+        std::int16_t n = a;
+        EXPECT_EQ(find_object(&n, 5.5, 6 + c.above / 10, 0), c.hit ? 1 : 0);
+        EXPECT_EQ(n, a);
+        // Below the line the same.
+        EXPECT_EQ(find_object(&n, 5.5, 6 - c.above / 10, 0), c.hit ? 1 : 0);
+    }
+}
+
 TEST_F(Selection, APickThatMissesLeavesIndexWindowAndSnapAlone) {
     add(line_rec(2, 5, 6, 0));
     const std::int16_t n0 = add(line_rec(2, 7, 6, 0));
@@ -210,6 +237,53 @@ TEST_F(Selection, ASymbolIsHighlightedThroughItsPieces) {
     EXPECT_EQ(at(6, 5), black);
     EXPECT_EQ(at(5, 5.5), black);
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
+}
+
+// Object snap on a placed symbol offers the points of the piece under the
+// pick: an L of (0,0)-(2,0) and (0,0)-(0,1) placed at (5.5, 4.25), scaled 1.5
+// across and 2 up, has the line (5.5, 4.25)-(8.5, 4.25) and the line
+// (5.5, 4.25)-(5.5, 6.25).
+TEST_F(Selection, ObjectSnapOnASymbolOffersThePointsOfThePieceUnderThePick) {
+    init_symbols();
+    init_worldunits();
+    test::DrawingFile d;
+    d.default_settings(3);
+    const int ctrl = d.add_symbol("LIB", 2, {line_rec(0, 0, 2, 0), line_rec(0, 0, 0, 1)}, 3, 2, 1);
+    const auto path = test::scratch_dir() / "snap.lib";
+    d.write(path);
+    std::int16_t fork = 0;
+    ASSERT_EQ(plat::open_file({path}, plat::Perm::read, &fork), plat::noErr);
+    std::int16_t c = 0;
+    ASSERT_EQ(copy_symbol(fork, static_cast<std::int16_t>(ctrl), &c, "LIB", 0), 1);
+    plat::close_file(fork);
+    accept_symbol(c);
+    add(line_rec(1, 1, 2, 0.5));
+    const std::int16_t s = add(test::symbol_ref(c, 5.5, 4.25, 1.5, 2));
+    const std::int16_t count = number_of_objects;
+    struct Case {
+        const char* what;
+        double x, y;
+        double want[3][2];
+    } cases[] = {
+        {"the foot", 7.6, 4.3, {{5.5, 4.25}, {8.5, 4.25}, {7, 4.25}}},
+        {"the upright", 5.55, 5.6, {{5.5, 4.25}, {5.5, 6.25}, {5.5, 5.25}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        snaprec = s;
+        get_info(s);
+        ObjectRec r = info;
+        SnapPointListRec list;
+        info_setup_snap(r, list, k.x, k.y);
+        ASSERT_EQ(list.count, 4);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(list.pts[i + 1].x, k.want[i][0], 1e-9) << i;
+            EXPECT_NEAR(list.pts[i + 1].y, k.want[i][1], 1e-9) << i;
+        }
+        // The pieces were only borrowed.
+        EXPECT_EQ(number_of_objects, count);
+        EXPECT_EQ(snaprec, s);
+    }
 }
 
 TEST_F(Selection, AMarkerMovedWithinItsRectangleIsNotErasedFirst) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 
+#include "files/file_commands.h"
 #include "platform/ui/events.h"
 #include "store/levels.h"
 #include "store/rescale.h"
@@ -36,6 +37,21 @@ TEST_F(Reader, AnEmptyDrawingOpensWithItsSettingsAndTime) {
     ASSERT_TRUE(plat::event_avail(plat::highLevelEventMask, &e));
     EXPECT_EQ(e.message, drawing_opened_event);
     EXPECT_EQ(didsomething, 0);
+}
+
+// The copy cache read before the workfile was emptied gives no record of
+// the old drawing afterwards: a named window in slot 30 is gone from it too.
+TEST_F(Reader, EmptyingTheWorkfileLeavesNothingOldInTheCopyCache) {
+    get_info(30);
+    info = named_window("Old", 1.5, 7.25, -2, 3.5);
+    modified = 1;
+    nomore_info();
+    ObjectRec r;
+    get_copy_info(30, r);
+    ASSERT_EQ(rec_kind(r), rk_named_window);
+    zeroworkfile();
+    get_copy_info(30, r);
+    EXPECT_EQ(rec_kind(r), rk_empty);
 }
 
 TEST_F(Reader, EveryKindReadsTheSameFromNativeAndPcFiles) {

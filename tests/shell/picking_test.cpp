@@ -120,6 +120,43 @@ TEST(Picking, ClickShiftClickAndAMarqueeSelect) {
     EXPECT_EQ(s.steps_left(), 0u);
 }
 
+// A marquee dragged over three slanted lines takes only the one that can be
+// edited: the others lie on a locked level and on a level hidden after
+// they were drawn.
+TEST(Picking, AMarqueeTakesNothingFromLockedOrHiddenLevels) {
+    Session s;
+    std::int16_t plain = 0, locked = 0, hidden = 0;
+    double xm = 0, ym = 0, q = 0;
+    s.then([&] {
+        objopts->dblclick_mode = 1;
+        xm = (cur_win.xl + cur_win.xr) / 2 + 0.375;
+        ym = (cur_win.yb + cur_win.yt) / 2 - 0.625;
+        q = (cur_win.xr - cur_win.xl) / 10;
+        set_LevelVisible(7, 1);
+        set_LevelVisible(8, 1);
+        plain = store_line(xm, ym, q, q / 3);
+        locked = store_line(xm, ym + q / 2, q, -q / 4, 7);
+        hidden = store_line(xm + q / 4, ym - q / 2, q / 2, q / 5, 8);
+        nomore_info();
+        set_LevelLocked(7, 1);
+        set_LevelVisible(8, 0);
+        post_mouse(plat::mouseDown, local_of(xm - q / 2, ym - q));
+    });
+    s.then([&] {
+        plat::advance_fake_clock(120);
+        post_mouse(plat::mouseUp, local_of(xm + 1.5 * q, ym + q), plat::btnState);
+    });
+    s.then([&] {
+        EXPECT_EQ(get_in_group(plain), 1);
+        EXPECT_EQ(get_in_group(locked), 0);
+        EXPECT_EQ(get_in_group(hidden), 0);
+        EXPECT_EQ(objs_in_grp, 1);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.steps_left(), 0u);
+}
+
 TEST(Picking, AClickOnALockedObjectIsAMarqueeNotAPick) {
     Session s;
     std::int16_t a = 0;

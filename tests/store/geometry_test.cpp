@@ -48,6 +48,9 @@ TEST(Geometry, RotateCounterClockwiseAboutOrigin) {
     struct Case { double x, y, angle, nx, ny; } cases[] = {
         {1, 0, pi_v / 2, 0, 1},  {0, 1, pi_v, 0, -1}, {2, 3, -pi_v / 2, 3, -2},
         {2, 3, 0, 2, 3},         {1, 1, pi_v / 4, 0, std::sqrt(2.0)},
+        // cos 0.6 and sin 0.8, then sin -0.8: (3 * 0.6 - 4 * 0.8, 3 * 0.8 + 4 * 0.6)
+        // and (-2.5 * 0.6 + 1.5 * 0.8, 2.5 * 0.8 + 1.5 * 0.6).
+        {3, 4, std::atan2(0.8, 0.6), -1.4, 4.8}, {-2.5, 1.5, -std::atan2(0.8, 0.6), -0.3, 2.9},
     };
     for (const auto& c : cases) {
         double nx = 99, ny = 99;
@@ -173,6 +176,10 @@ TEST(Geometry, IntersectLinesAndSegments) {
         {2, -1, 0, 2, 0, 0, 1, 0, 0, 0, 1, 2, 0},   // first line vertical
         {0, 0, 1, 1, 0, 2, 1, -1, 1, 1, 1, 1, 1},
         {0, 0, 1, 1, 0, 2, 0.5, -0.5, 0, 1, 0, 1, 1},
+        // Slanted, off the origin: (2.5 + 6s, -1.5 + 3s) = (3.5 + 4t, 3 - 6t) at
+        // s = t = 0.5; the second cut to 0.4 of its length stops short at t = 1.25.
+        {2.5, -1.5, 6, 3, 3.5, 3, 4, -6, 1, 1, 1, 5.5, 0},
+        {2.5, -1.5, 6, 3, 3.5, 3, 1.6, -2.4, 0, 1, 0, 5.5, 0},
     };
     for (const auto& c : cases) {
         double x = 99, y = 99;

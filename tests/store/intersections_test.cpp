@@ -85,6 +85,11 @@ TEST(Intersections, LineLineAppends) {
         {0, 0, 1, 1, 0, 1, 1, 1, 0, 3, 0, 3, {0, 0}},    // parallel: count untouched
         {0, 0, 1, 1, 0, 1, 1, 1, 1, 3, 0, 3, {0, 0}},
         {0, 0, 4, 0, 4, 0, 0, 3, 1, 0, 1, 1, {4, 0}},    // meeting at an end point
+        // Slanted, off the origin: (2.5 + 6s, -1.5 + 3s) = (3.5 + 4t, 3 - 6t)
+        // at s = t = 0.5; the second cut to 0.4 of its length needs t = 1.25.
+        {2.5, -1.5, 6, 3, 3.5, 3, 4, -6, 1, 2, 1, 3, {5.5, 0}},
+        {2.5, -1.5, 6, 3, 3.5, 3, 1.6, -2.4, 1, 2, 0, 2, {0, 0}},
+        {2.5, -1.5, 6, 3, 3.5, 3, 1.6, -2.4, 0, 2, 1, 3, {5.5, 0}},
     };
     for (const auto& c : cases) {
         clear_table();
@@ -155,6 +160,13 @@ TEST(Intersections, ArcLine) {
         {"rotated ellipse", 0, 0, 2, 1, 0, 0, pi_v / 2, 0, -3, 0, 6, 0, 0, 1, {{-1, 0}, {1, 0}}},
         {"rotated ellipse vertical", 0, 0, 2, 1, 0, 0, pi_v / 2, 0, 0, -3, 0, 6, 0, 1, {{0, 2}, {0, -2}}},
         {"offset centre", 5, 5, 1, 1, 0, 0, 0, 0, 3, 5, 4, 0, 1, 1, {{6, 5}, {4, 5}}},
+        // Turned 30 degrees about (3, -2), cut by a line through the centre at
+        // 75 degrees: 45 degrees in the ellipse's frame, where u^2 / 6.25 +
+        // u^2 / 1.5625 = 1 gives u = 1 / sqrt(0.8) on both axes.
+        {"turned ellipse off the origin, slanted line", 3, -2, 2.5, 1.25, 0, 0, pi_v / 6, 0,
+         3 - 3 * std::cos(75 * deg), -2 - 3 * std::sin(75 * deg), 6 * std::cos(75 * deg), 6 * std::sin(75 * deg), 1,
+         1, {{3 + std::sqrt(2 / 0.8) * std::cos(75 * deg), -2 + std::sqrt(2 / 0.8) * std::sin(75 * deg)},
+             {3 - std::sqrt(2 / 0.8) * std::cos(75 * deg), -2 - std::sqrt(2 / 0.8) * std::sin(75 * deg)}}},
     };
     for (const auto& c : cases) {
         clear_table();
@@ -214,6 +226,11 @@ TEST(Intersections, ArcsOfAllShapes) {
         {"circles apart", {0, 0, 1, 1, 0, 0, 0, 0}, {3, 0, 1, 1, 0, 0, 0, 0}, 0, 0, {}},
         {"circle within circle", {0, 0, 3, 3, 0, 0, 0, 0}, {0.5, 0, 1, 1, 0, 0, 0, 0}, 0, 0, {}},
         {"zero radius", {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 1, 0, 0, 0, 0}, 0, 0, {}},
+        // Radii 3 and 4, centres 5 apart along (0.6, 0.8): the chord lies 1.8
+        // from the first centre, half of it 2.4 long across. Taken from 0.3
+        // radians on the first, (1.66, 1.38) at about 106 degrees comes first.
+        {"circles of 3 and 4 off the origin", {2.5, -1.5, 3, 3, 0.3, 0.3, 0, 0}, {5.5, 2.5, 4, 4, 0, 0, 0, 0}, 0, 1,
+         {{1.66, 1.38}, {5.5, -1.5}}},
     };
     for (const auto& c : cases) {
         clear_table();

@@ -278,7 +278,13 @@ double read(const ObjectRec& r, const Field& f) { return f.f32 ? rec_f32(r, f.of
 
 TEST_F(RecordOps, TransformsOfEveryKind) {
     const double p = pie, h = half_pie;
+    const double c30 = std::cos(pie / 6), s30 = std::sin(pie / 6);
     const std::vector<TransformCase> cases = {
+        // (2, 1) scaled to (3, 0.75), the handle (1, -2) to (1.5, -1.5), both
+        // turned 30 degrees; the reference point only moves.
+        {"line: slanted, 1.5 by 0.75, turned 30 degrees, moved", ok_line, 0, 0, 1.5, 0.75, p / 6, -4.25, 2.5,
+         {{line::dx, 2, 3 * c30 - 0.75 * s30}, {line::dy, 1, 3 * s30 + 0.75 * c30}, {obj::handle_x, 1, 1.5 * c30 + 1.5 * s30},
+          {obj::handle_y, -2, 1.5 * s30 - 1.5 * c30}, {obj::ref_x, 1, -3.25}, {obj::ref_y, -0.5, 2}, {obj::rotation, 0, 0}}},
         {"line: scale, turn, move", ok_line, 0, 0, 2, 3, h, 10, 20,
          {{line::dx, 1, -6}, {line::dy, 2, 2}, {obj::handle_x, 1, -3}, {obj::handle_y, 1, 2}, {obj::ref_x, 1, 11},
           {obj::rotation, 0, 0}}},

@@ -45,6 +45,17 @@ void check(ObjectRec r, const std::vector<Field>& fields, double f) {
     for (const Field& x : fields) EXPECT_NEAR(read(r, x), x.after, 1e-9) << "offset " << x.off;
 }
 
+// The same fields under a factor that no binary fraction gives exactly:
+// what doubles under 2 is multiplied by f, what stays stays.
+void check_any_factor(ObjectRec r, const std::vector<Field>& fields, double f) {
+    for (const Field& x : fields) write(r, x);
+    convert_record(f, r);
+    for (const Field& x : fields) {
+        const double want = x.after == x.before ? x.before : x.before * f;
+        EXPECT_NEAR(read(r, x), want, x.f32 ? 1e-5 * std::fabs(want) : 1e-12 * std::fabs(want)) << "offset " << x.off;
+    }
+}
+
 // Every object is scaled about the drawing origin, z values included.
 const std::vector<Field> common = {
     {obj::ref_x, 1.5, 3}, {obj::ref_y, -2, -4}, {obj::ztop, 1, 2, true}, {obj::zbottom, -0.5, -1, true},
@@ -83,6 +94,8 @@ TEST(Rescale, DrawingObjectsOfEveryKind) {
         std::vector<Field> fields = common;
         fields.insert(fields.end(), c.fields.begin(), c.fields.end());
         check(r, fields, 2);
+        check_any_factor(r, fields, 25.4);
+        check_any_factor(r, fields, 1 / 12.0);
     }
 }
 

@@ -53,6 +53,12 @@ TEST(ArcCommand, StoresTheArcOfEachMethod) {
     const std::vector<Case> cases = {
         {"through (-1,0) (0,1) (1,0)", 1, 1, {at(200, 400), at(400, 400), at(300, 300)}, 1, 0, 1, pi, 0, true},
         {"through (-1,0) (0,-1) (1,0)", 1, 1, {at(200, 400), at(400, 400), at(300, 500)}, 1, 0, 1, pi, 0, false},
+        // The start and the point on the arc at one height, then the point and the end:
+        // centres (1, -2) and (2.5, -1.5) by the perpendicular bisectors.
+        {"through (0,0) (2,0) (3,-1)", 1, 1, {at(200, 400), at(500, 500), at(400, 400)}, 1, -2, std::sqrt(5.0),
+         std::atan2(2.0, -1.0), std::atan2(1.0, 2.0), true},
+        {"through (0,0) (1,1) (4,1)", 1, 1, {at(200, 400), at(600, 300), at(300, 300)}, 2.5, -1.5, std::sqrt(8.5),
+         std::atan2(1.5, -2.5), std::atan2(2.5, 1.5), true},
         {"centre (0,0), start (2,0), cursor (0,3)", 2, 1, {at(300, 400), at(500, 400), at(300, 100)}, 0, 0, 2, 0, pi / 2, true},
         {"ends (0,0) (4,0), radius 5, cursor (2,-0.5)", 3, 5, {at(100, 500), at(500, 500), at(300, 550)}, 2, h, 5,
          std::atan2(-h, -2.0) + 2 * pi, std::atan2(-h, 2.0) + 2 * pi, false},

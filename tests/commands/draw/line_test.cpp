@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/command_loop.h"
@@ -29,10 +31,12 @@
 #include "store/undo.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
+#include "tests/support/hook_recorder.h"
 #include "tests/support/session.h"
 
 using namespace drav;
 using drav::test::answers;
+using drav::test::HookRecorder;
 using drav::test::Session;
 using drav::test::quit_without_saving;
 
@@ -152,6 +156,58 @@ TEST(LineCommand, AChainOfThreeLinesIsStoredAndEscTakesAllThreeBack) {
     key(s, 27);
     count_is(s, 0);
     ended(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(LineCommand, EachLineIsDrawnOnceAsItIsStoredAndEscErasesEachOnceNewestFirst) {
+    using Lines = std::vector<std::string>;
+    const auto n = [](int k) { return std::to_string(n0 + k); };
+    std::optional<HookRecorder> hooks;
+    Session s;
+    start(s);
+    s.then([&] { hooks.emplace(HookRecorder::Forward::all); });
+    s.click(at(130, 480));
+    s.click(at(310, 455));
+    s.click(at(290, 215));
+    count_is(s, 2);
+    s.then([&] {
+        EXPECT_EQ(hooks->only({"draw", "erase", "trace", "added", "deleted"}),
+                  (Lines{"added " + n(0), "draw " + n(0) + " now", "added " + n(1), "draw " + n(1) + " now"}));
+        hooks->clear();
+    });
+    key(s, 27);
+    count_is(s, 0);
+    s.then([&] {
+        EXPECT_EQ(hooks->only({"draw", "erase", "trace", "added", "deleted"}),
+                  (Lines{"erase " + n(1), "deleted " + n(1), "erase " + n(0), "deleted " + n(0)}));
+        hooks.reset();
+    });
+    ended(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(LineCommand, TheUndoKeyErasesTheLineItTakesBackOnceAndAtOnce) {
+    using Lines = std::vector<std::string>;
+    std::optional<HookRecorder> hooks;
+    Session s;
+    start(s);
+    s.then([&] { hooks.emplace(HookRecorder::Forward::all); });
+    s.click(at(140, 470));
+    s.click(at(330, 430));
+    s.click(at(360, 190));
+    count_is(s, 2);
+    s.then([&] { hooks->clear(); });
+    key(s, 'u');
+    count_is(s, 1);
+    s.then([&] {
+        const std::string last = std::to_string(n0 + 1);
+        EXPECT_EQ(hooks->only({"draw", "erase", "trace", "added", "deleted"}),
+                  (Lines{"erase " + last + " now", "deleted " + last}));
+        hooks.reset();
+    });
+    key(s, 'Q');
+    ended(s);
+    quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 

@@ -37,6 +37,7 @@ struct Case {
     plat::Point corner;        // the centre is at (300, 300)
     double rotation, radius;   // radius in units of 100 pixels
     int stored_sides;
+    double fixed = 1;          // the fixed size, units of 100 pixels
 };
 
 }  // namespace
@@ -50,6 +51,10 @@ TEST(PolygonCommand, StoresThePolygonOfEachModeAndRestraint) {
         {"15 degrees, the cursor in front", 8, 1, 0, 3, pi / 12, at(500, 250), pi / 12, 2 * c15 + 0.5 * s15, 8},
         {"15 degrees, the cursor behind", 8, 1, 0, 3, pi / 12, at(100, 350), 13 * pi / 12, 2 * c15 + 0.5 * s15, 8},
         {"two corners are not taken", 2, 1, 0, 0, 0, at(500, 300), 0, 2, 3},
+        // The cursor (-1, 0.7) gives only the turn: that of an edge middle, the
+        // corners half a sector on; a fixed 1.5 to the edge middle.
+        {"five, a fixed size of 1.5 to an edge middle", 5, 2, 1, 0, 0, at(200, 230),
+         std::atan2(0.7, -1.0) + pi / 5, 1.5 / std::cos(pi / 5), 5, 1.5},
     };
     Session s;
     for (const Case& c : cases) {
@@ -57,7 +62,7 @@ TEST(PolygonCommand, StoresThePolygonOfEachModeAndRestraint) {
             objopts->poly_opt1 = static_cast<std::int16_t>(c.sides);
             objopts->poly_opt2 = static_cast<std::int16_t>(c.method);
             objopts->poly_opt3 = static_cast<std::int16_t>(c.edge);
-            objopts->poly_value = u100;
+            objopts->poly_value = c.fixed * u100;
             objopts->lock_mode = static_cast<std::int16_t>(c.lock);
             units_defs.rotation_step = c.step;
         });

@@ -110,6 +110,33 @@ TEST(TextCommand, TheVerticalRestraintTurnsTheTextAQuarter) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Turned a quarter, the first line still sits on the click and the next
+// lies one spacing (2) further along the turned feed: (0, -2) turned a
+// quarter is (2, 0).
+TEST(TextCommand, AQuarterTurnedFirstLineSitsOnTheClickAndTheNextFollowsAlongTheTurn) {
+    Session s;
+    s.then([] {
+        text_options(1);
+        objopts->lock_mode = 2;
+    });
+    start(s, tool_text);
+    typed(s, "Up");
+    hover(s, p(3, 8));
+    s.click(p(7.5, 3.25));
+    count_is(s, 1);
+    typed(s, "On");
+    typed(s, "");
+    count_is(s, 2);
+    s.then([] {
+        expect_at(n0, 7.5, 3.25);
+        expect_at(n0 + 1, 9.5, 3.25);
+        EXPECT_DOUBLE_EQ(rec_f64(stored(n0 + 1), obj::rotation), std::numbers::pi / 2);
+        objopts->lock_mode = 0;
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(TextCommand, CancelRemovesTheLinesOfTheCommand) {
     Session s;
     auto before = snapshot_after(s, [] { text_options(0); });
