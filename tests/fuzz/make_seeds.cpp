@@ -54,6 +54,25 @@ void data_file_seeds(const std::filesystem::path& root, const std::filesystem::p
     put(root / "library" / "geolib", 0, geolib);
     put(root / "library" / "geolib-converted", 1, geolib);
     put(root / "library" / "geolib-cut", 0, std::vector<std::uint8_t>(geolib.begin(), geolib.begin() + geolib.size() / 2 + 50));
+    // The symbol whose pieces come last promises two more than the file holds.
+    std::vector<std::uint8_t> past_end = geolib;
+    {
+        const long records = static_cast<long>(past_end.size() / 128);
+        drav::ObjectRec head, ctrl;
+        std::copy_n(past_end.begin(), 128, head.b);
+        long last = 4;
+        for (long n = 4; n < drav::rec_i16(head, drav::hdr::lib_lastctrl); ++n) {
+            std::copy_n(past_end.begin() + n * 128, 128, ctrl.b);
+            drav::ObjectRec best;
+            std::copy_n(past_end.begin() + last * 128, 128, best.b);
+            if (drav::rec_i16(ctrl, drav::sctl::first_piece) > drav::rec_i16(best, drav::sctl::first_piece)) last = n;
+        }
+        std::copy_n(past_end.begin() + last * 128, 128, ctrl.b);
+        drav::set_rec_i16(ctrl, drav::sctl::piece_count,
+                          static_cast<std::int16_t>(records - drav::rec_i16(ctrl, drav::sctl::first_piece) + 2));
+        std::copy_n(ctrl.b, 128, past_end.begin() + last * 128);
+    }
+    put(root / "library" / "pieces-past-the-end", 0, past_end);
     const fs::path scratch = fs::temp_directory_path() / "make-fuzz-seeds.lib";
     {
         std::ofstream(scratch, std::ios::binary | std::ios::trunc).put(0);
