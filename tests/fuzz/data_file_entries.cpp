@@ -175,7 +175,10 @@ void read_companion(const std::uint8_t* data, std::size_t size) {
             if (!kept || (ad.find(e.id) == &e && kept->data != e.data)) fail("an entry of the companion was lost");
         }
     }
-    if (FSRef_get_levelinfo(FSRef{file}) != 1) fail("the level names written do not read back");
+    // A stamp of other bytes, kept from the companion as read, still says the
+    // names belong to another drawing (a save stamps the companion last).
+    const bool other = plat::companion_pairing(ref) == plat::Pairing::differs;
+    if (FSRef_get_levelinfo(FSRef{file}) != (other ? 0 : 1)) fail("the level names written do not read back");
 }
 
 void read_line_styles(const std::uint8_t* data, std::size_t size) {
