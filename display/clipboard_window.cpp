@@ -84,6 +84,10 @@ plat::Point local_of(plat::Point global) {
 }  // namespace
 
 void new_clip_window() {
+    // Made again when the screen is opened again: the old one goes first.
+    plat::dispose_window(clipCWindow);
+    clipCWindow = nullptr;
+    chorizHdl = cvertHdl = nullptr;
     // A document: the user brings it forward and resizes it like the drawing,
     // and it stays below the palettes.
     plat::WindowSpec desc;

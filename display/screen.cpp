@@ -166,6 +166,14 @@ plat::Port* new_offscreen(int width, int height) {
 }  // namespace
 
 std::int16_t opengraphics(std::int16_t* err) {
+    // Opened again (a new screen size): the old windows and offscreen ports
+    // go first, or they would be left behind unreachable.
+    closegraphics();
+    plat::dispose_window(windSymbols);
+    windSymbols = nullptr;
+    plat::dispose_window(plat::window_of_port(drawCWindow));
+    drawCWindow = nullptr;
+    horizHdl = vertHdl = svertHdl = shorizHdl = nullptr;
     plat::PortSaver saved;
     const plat::Rect screen = plat::screen_bounds();
     const int sw = screen.right - screen.left, sh = screen.bottom - screen.top;

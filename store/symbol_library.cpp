@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/messages.h"
 #include "store/current_drawing.h"
@@ -436,10 +437,12 @@ int copy_symbol(std::int16_t fork, std::int16_t n, std::int16_t* newctrl, const 
                                       rec_f64(ctrl, sctl::units_factor));
     convert_record(f, ctrl);
 
-    // The pieces, read first so that a short file leaves the work library alone.
+    // The pieces, all read first so that a short file leaves the work library alone.
+    std::vector<ObjectRec> pieces(static_cast<std::size_t>(count));
+    for (long i = 0; i < count; ++i)
+        if (!read_record(fork, from + i, pieces[static_cast<std::size_t>(i)])) return 0;
     for (long i = 0; i < count; ++i) {
-        ObjectRec piece;
-        if (!read_record(fork, from + i, piece)) return 0;
+        ObjectRec& piece = pieces[static_cast<std::size_t>(i)];
         if (rec_kind(piece) == rk_object) {
             set_rec_word0_bits(piece, w0_live, false);
             // Some libraries leave the mark off; the writer finds a symbol's run by it.

@@ -51,9 +51,15 @@ bool create_or_take(const FSRef& folder, const char* name, FSRef* ref) {
 
 }  // namespace
 
-std::uint16_t workfile_records(int object_size) { return whole_blocks(long{object_size} + first_object_slot); }
+// A negative size is a huge one read unsigned, whatever the records added to
+// it: a small negative one must not round down to an empty file.
+std::uint16_t workfile_records(int object_size) {
+    if (object_size < 0) return max_work_records;
+    return whole_blocks(long{object_size} + first_object_slot);
+}
 
 std::uint16_t worklib_records(int symbol_size, int ctrl_size) {
+    if (symbol_size < 0 || ctrl_size < 0) return max_work_records;
     return whole_blocks(long{symbol_size} + ctrl_size + 4);
 }
 

@@ -236,6 +236,24 @@ TEST_F(Display, OpeningMakesTheWindowsAndPlacesTheScrollBars) {
     EXPECT_EQ(graphwasinit, 1);
 }
 
+// A second screen size replaces the windows and ports of the first: none of
+// them is left over in the window list.
+TEST_F(Display, OpeningAgainReplacesTheWindowsOfTheFirstOpening) {
+    const std::size_t windows = plat::window_list().size();
+    ASSERT_EQ(windows, 3u);  // drawing, symbols, clipboard
+    test::open_display("333x211");
+    const std::vector<plat::Window*> now = plat::window_list();
+    EXPECT_EQ(now.size(), windows);
+    EXPECT_EQ(std::count(now.begin(), now.end(), whichdrawWindow()), 1);
+    EXPECT_EQ(std::count(now.begin(), now.end(), whichsymbWindow()), 1);
+    EXPECT_EQ(std::count(now.begin(), now.end(), whichclipWindow()), 1);
+    EXPECT_EQ(myCGrafPtr->width(), 333);
+    EXPECT_EQ(myCGrafPtr->height(), 211);
+    EXPECT_EQ(myrgnGrafPtr->width(), 333);
+    EXPECT_EQ(whichdrawPort()->width(), 333);
+    EXPECT_EQ(plat::window_of_port(whichdrawPort()), whichdrawWindow());
+}
+
 TEST(OpenGraphics, ScreenBuffersThatCannotBeMadeEndTheProgram) {
     setenv("DRAVELIN_SCREEN", "30000x30000", 1);
     test::answers().expect("could not make its drawing window");

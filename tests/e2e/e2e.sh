@@ -4,6 +4,16 @@
 # Exit 77 (skipped) only where no X server can run.
 set -uo pipefail
 
+# A sanitized program (DRAV_SANITIZED=1, set by tools/sanitize-test) answers
+# several times slower: every sleep and timeout below stretches by the same
+# factor, so polls wait longer. Unset, nothing here changes the normal run.
+if [ -n "${DRAV_SANITIZED:-}" ]; then
+  e2e_slowdown=${DRAV_E2E_SLOWDOWN:-4}
+  stretch() { awk -v t="$1" -v k="$e2e_slowdown" 'BEGIN { printf "%g", t * k }'; }
+  sleep() { command sleep "$(stretch "$1")"; }
+  timeout() { local t=$1; shift; command timeout "$(stretch "$t")" "$@"; }
+fi
+
 prog=$(realpath "$1")
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "e2e: skipped: $tool is not installed"; exit 77; }

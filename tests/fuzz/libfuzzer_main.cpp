@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/ui/events.h"
+#include "tests/fuzz/data_file_entries.h"
 #include "tests/fuzz/fuzz_entries.h"
 #include "tests/fuzz/pict_entry.h"
 
@@ -26,6 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     drav::fuzz::paste_block(data, size);
 #elif defined(DRAV_FUZZ_PICT)
     drav::fuzz::read_picture_data(data, size);
+#elif defined(DRAV_FUZZ_LIBRARY)
+    drav::fuzz::read_library(data, size);
+#elif defined(DRAV_FUZZ_COMPANION)
+    drav::fuzz::read_companion(data, size);
+#elif defined(DRAV_FUZZ_LINESTYLES)
+    drav::fuzz::read_line_styles(data, size);
+#elif defined(DRAV_FUZZ_STROKEFONT)
+    drav::fuzz::read_stroke_font(data, size);
+#elif defined(DRAV_FUZZ_PREFS)
+    drav::fuzz::read_preferences(data, size);
 #else
     drav::fuzz::read_drawing(data, size);
 #endif

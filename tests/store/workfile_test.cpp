@@ -32,6 +32,12 @@ TEST(WorkSizes, FollowThePreferences) {
         {1, 0, 0, 48, 12},
         {-100, 10000, 5000, 32004, 15012},  // compared unsigned, as the sizes are
         {31968, 0, 0, 32004, 12},
+        // Small negative sizes, which the records added to them would round to nothing.
+        {-50, 7, 3, 32004, 24},
+        {-36, 0, 0, 32004, 12},
+        {-1, 1, 1, 32004, 12},
+        {250, -3, 0, 288, 32004},
+        {13, 2, -2, 60, 32004},
     };
     for (const Case& c : cases) {
         set_work_sizes(c.object, c.symbol, c.ctrl);
