@@ -286,6 +286,9 @@ std::int16_t eng_getfontnames(std::int16_t font, char* screenname, char* plotnam
 }
 
 void eng_openfontlist(const char* name, std::int16_t volume, std::int32_t folder) {
+    // A list named again is looked for again, and the font of the old one goes.
+    eng_closestk();
+    usenofont = 0;
     copy_name(fontlistname, name ? name : "");
     fontvrefnum = fontlistvrefnum = volume;
     fontDirID = fontListDirID = folder;

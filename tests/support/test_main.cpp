@@ -10,9 +10,11 @@
 #include <string>
 
 #include "platform/core/clock.h"
+#include "platform/core/memory.h"
 #include "platform/core/process.h"
 #include "platform/ui/events.h"
 #include "shell/startup.h"
+#include "tests/support/between_tests.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -25,6 +27,9 @@ namespace {
 class AnswererReset : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         drav::test::answers().reset();
+        // An allocation an earlier test meant to fail but never reached.
+        plat::fail_next_allocations(0);
+        drav::test::release_earlier_test();
         drav::test::clear_scratch_dir();
         drav::test::start_clean();
         // The mouse moves between tests: a cursor hidden by typing shows again.
