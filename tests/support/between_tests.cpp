@@ -1,5 +1,6 @@
 #include "tests/support/between_tests.h"
 
+#include "shell/startup.h"
 #include "store/files.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
@@ -18,6 +19,8 @@ void release_earlier_test() {
     currentlibRefNum = 0;
     free_record_store();
     free_selection_sets();
+    // A run that ended before its shut-down still holds the data folder.
+    release_data_folder();
 }
 
 }  // namespace drav::test

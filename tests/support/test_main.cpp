@@ -15,6 +15,7 @@
 #include "platform/ui/events.h"
 #include "shell/startup.h"
 #include "tests/support/between_tests.h"
+#include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -27,9 +28,14 @@ namespace {
 class AnswererReset : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         drav::test::answers().reset();
+        // A test may have put its own answerer in, or none.
+        plat::set_answerer(&drav::test::answers());
+        drav::test::file_dialogs().reset();
         // An allocation an earlier test meant to fail but never reached.
         plat::fail_next_allocations(0);
         drav::test::release_earlier_test();
+        // The screen size an earlier test chose.
+        unsetenv("DRAVELIN_SCREEN");
         drav::test::clear_scratch_dir();
         drav::test::start_clean();
         // The mouse moves between tests: a cursor hidden by typing shows again.
@@ -48,6 +54,8 @@ class AnswererReset : public testing::EmptyTestEventListener {
         if (!drav::test::answers().done())
             ADD_FAILURE() << drav::test::answers().pending() << " expected alert(s) never shown, the first: \""
                           << drav::test::answers().next_expected() << "\"";
+        if (!drav::test::file_dialogs().done())
+            ADD_FAILURE() << drav::test::file_dialogs().pending() << " expected file dialog(s) never shown";
     }
 };
 
