@@ -1,5 +1,6 @@
 #include "tests/support/between_tests.h"
 
+#include "display/screen.h"
 #include "shell/startup.h"
 #include "store/files.h"
 #include "store/record_store.h"
@@ -19,6 +20,8 @@ void release_earlier_test() {
     currentlibRefNum = 0;
     free_record_store();
     free_selection_sets();
+    // The screen's offscreen copies: drawing code takes them as a sign the display is open.
+    closegraphics();
     // A run that ended before its shut-down still holds the data folder.
     release_data_folder();
 }

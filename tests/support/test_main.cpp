@@ -36,6 +36,8 @@ class AnswererReset : public testing::EmptyTestEventListener {
         drav::test::release_earlier_test();
         // The screen size an earlier test chose.
         unsetenv("DRAVELIN_SCREEN");
+        // A signal an earlier test sent would end this test's modal loops.
+        plat::clear_termination_request();
         drav::test::clear_scratch_dir();
         drav::test::start_clean();
         // The mouse moves between tests: a cursor hidden by typing shows again.
