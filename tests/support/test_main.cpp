@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,8 @@ class AnswererReset : public testing::EmptyTestEventListener {
         unsetenv("DRAVELIN_SCREEN");
         // A signal an earlier test sent would end this test's modal loops.
         plat::clear_termination_request();
+        // The desktop's clipboard is the process's: a new process finds it empty.
+        QGuiApplication::clipboard()->clear();
         drav::test::clear_scratch_dir();
         drav::test::start_clean();
         // The mouse moves between tests: a cursor hidden by typing shows again.
