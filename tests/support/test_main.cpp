@@ -39,6 +39,8 @@ class AnswererReset : public testing::EmptyTestEventListener {
         unsetenv("DRAVELIN_SCREEN");
         // A signal an earlier test sent would end this test's modal loops.
         plat::clear_termination_request();
+        // The fake clock at its fixed start, as a new process finds it.
+        plat::use_fake_clock(true);
         // The desktop's clipboard is the process's: a new process finds it empty.
         QGuiApplication::clipboard()->clear();
         drav::test::clear_scratch_dir();
