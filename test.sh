@@ -15,3 +15,20 @@ export XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
 export QT_QPA_PLATFORM=offscreen
 cd build
 ctest --output-on-failure -j "$(nproc)"
+
+# Each test executable once more as one process in a shuffled order, so that
+# state one test leaves behind for the next shows. The seed is printed so a
+# failing order can be run again: --gtest_random_seed=SEED.
+seed=${DRAV_TEST_SEED:-$(( $(date +%s) % 99999 + 1 ))}
+echo "One-process shuffled pass, seed $seed"
+failed=()
+for exe in tests/test_*; do
+  [[ -f $exe && -x $exe ]] || continue
+  if ! timeout 900 "$exe" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1; then
+    failed+=("$(basename "$exe")")
+  fi
+done
+if ((${#failed[@]})); then
+  echo "Failed in one process with --gtest_shuffle --gtest_random_seed=$seed: ${failed[*]}" >&2
+  exit 1
+fi

@@ -218,9 +218,13 @@ void initgunit() {
     keybrd_y = (cur_win.yb + cur_win.yt) / 2;
     snap_it(&keybrd_x, &keybrd_y);
     clip_it = 1;
+    // A segment left open by a drawing the start interrupted is not recorded on.
+    listing = 0;
+    printing = 0;
     num_pts = 0;
     clipped = 1;
     drwcur = 0;
+    cursor_counter = 0;
     touched = accepted = 0;
     coord_avail = whatbutt = bell_allowed = 0;
     save_pts = 0;

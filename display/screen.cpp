@@ -185,6 +185,9 @@ std::int16_t opengraphics(std::int16_t* err) {
     gdrawmode = 0;
     gcolor = 1;
     graphwasinit = 0;
+    // Figures go to the copy, and no region records them, until asked.
+    drawtoscreen = 0;
+    drawourrgn = 0;
 
     new_clip_window();
     if (!clipCWindow) no_graphics();

@@ -31,6 +31,7 @@ std::int16_t plotfont = 0;
 std::int16_t hardwarefont = 0;
 char currentfontname[stk_name_size] = {};
 std::int16_t usenofont = 0;
+std::int16_t missing_font_told = 0;
 char fontlistname[stk_name_size] = {};
 std::int16_t fontvrefnum = 0;
 std::int32_t fontDirID = 0;
@@ -286,6 +287,10 @@ std::int16_t eng_getfontnames(std::int16_t font, char* screenname, char* plotnam
 }
 
 void eng_openfontlist(const char* name, std::int16_t volume, std::int32_t folder) {
+    // A list named again is looked for again, and the font of the old one goes.
+    eng_closestk();
+    usenofont = 0;
+    missing_font_told = 0;
     copy_name(fontlistname, name ? name : "");
     fontvrefnum = fontlistvrefnum = volume;
     fontDirID = fontListDirID = folder;

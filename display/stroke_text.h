@@ -24,7 +24,9 @@ extern std::int16_t oldfont;        // font number of the loaded font, 0 after c
 extern std::int16_t plotfont;       // 0 screen, 1 plot columns
 extern std::int16_t hardwarefont;   // the looked-up entry is a device font
 extern char currentfontname[stk_name_size];
-extern std::int16_t usenofont;      // the font list was found missing; never looked for again
+extern std::int16_t usenofont;      // the font list was found missing; not looked for again until named again
+// A missing font file has been reported since the font list was named (at start-up).
+extern std::int16_t missing_font_told;
 extern char fontlistname[stk_name_size];
 extern std::int16_t fontvrefnum;
 extern std::int32_t fontDirID;

@@ -101,6 +101,8 @@ bool NavOpenFilterProc(const FSRef& ref) {
     return FSRefIsDravPcFile(ref) != 0;
 }
 
+void forget_drawing_folder() { last_folder.clear(); }
+
 int opendrawing_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* name, int* format, int* merge,
                        int* withplot) {
     dialog_cursor();

@@ -16,6 +16,8 @@ extern std::uint16_t pictsave;              // `objopts` word 199 across the sav
 // 1 when a file was chosen: its reference, folder, name (Mac Roman, 32
 // bytes), format (1 native, 2 picture, 3 PC); when merging (*merge above 0 on entry)
 // the merge mode (1 merge, 2 as a group) and the plot flag. 0 on Cancel.
+// A new run: no folder chosen yet, so the next open starts beside the drawing.
+void forget_drawing_folder();
 int opendrawing_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* name, int* format, int* merge,
                        int* withplot);
 // 1 when a folder and a name were accepted: the folder, the name (Mac

@@ -47,6 +47,8 @@ bool NavLibOpenFilterProc(const FSRef& ref) {
            type == four_cc("2DL ") && creator == four_cc("DRAV");
 }
 
+void forget_library_folder() { last_library_folder.clear(); }
+
 int openlib_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* name, int custom, int* checkbox) {
     dialog_cursor();
     plat::FileDialogRequest request;

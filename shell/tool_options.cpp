@@ -9,8 +9,11 @@
 #include "base/shutdown.h"
 #include "commands/draw/draw_frame.h"
 #include "commands/draw/text.h"
+#include "dialogs/library_windows.h"
 #include "display/bezier.h"
 #include "files/file_commands.h"
+#include "files/file_dialogs.h"
+#include "files/library_command.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
 #include "display/list_view.h"
@@ -28,6 +31,7 @@
 #include "store/selection_state.h"
 #include "store/settings.h"
 #include "store/strings.h"
+#include "store/undo.h"
 #include "store/units.h"
 #include "store/workfile.h"
 
@@ -279,6 +283,15 @@ void init_variables() {
     // TODO(lib_file) lib_file = 0
     init_worldunits();
     remember_start_settings();
+    // The first drawing is open and nothing is done to it yet; no folder
+    // has been chosen in this run.
+    didsomething = 0;
+    objdeleted = 0;
+    needtosave = 0;
+    document_exist = 1;
+    forget_drawing_folder();
+    forget_library_folder();
+    libFolderFSRef = FSRef{};
 }
 
 }  // namespace drav

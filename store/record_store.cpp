@@ -161,6 +161,13 @@ int init_record_store() {
 void free_record_store() {
     xfree(&buffer);
     xfree(&tbuf);
+    // Nothing is held any more: a store made again starts from nothing, not
+    // from a record or block of the one freed.
+    prev_index = -1;
+    cur_buff_num = -1;
+    tbuf_num = -1;
+    modified = 0;
+    block_modified = 0;
 }
 
 }  // namespace drav

@@ -32,6 +32,8 @@ int init_selection_sets() {
         return 0;
     }
     on_size = in_size = bytes;
+    // The new sets are empty: no group is left to count.
+    objs_in_grp = 0;
     return 1;
 }
 

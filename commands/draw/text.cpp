@@ -32,12 +32,10 @@ std::uint16_t erased = 0;
 
 constexpr int err_font_missing = 182;
 // Said once a session: the text is placed all the same.
-bool g_font_missing_told = false;
-
 void tell_missing_font() {
     char name[stk_name_size];
-    if (g_font_missing_told || !missing_font_file(static_cast<std::int16_t>(props_defs.font & 0xFF), name)) return;
-    g_font_missing_told = true;
+    if (missing_font_told || !missing_font_file(static_cast<std::int16_t>(props_defs.font & 0xFF), name)) return;
+    missing_font_told = 1;
     show_insert_error(err_font_missing, 0, name, "", "", "");
 }
 

@@ -48,7 +48,14 @@ NewLibrary run_new(const char* name, const char* count, const char* rows, const 
     return n;
 }
 
-class LibraryWindows : public SettingsWindows {};
+class LibraryWindows : public SettingsWindows {
+protected:
+    void SetUp() override {
+        SettingsWindows::SetUp();
+        // No folder chosen yet in this run.
+        libFolderFSRef = FSRef{};
+    }
+};
 
 TEST_F(LibraryWindows, TheNewLibrarysNumbersAreClampedToWhatALibraryHolds) {
     libFolderFSRef = FSRef{scratch_dir()};

@@ -10,6 +10,7 @@
 
 #include "base/tool_options.h"
 #include "display/graphics_unit.h"
+#include "display/line_styles.h"
 #include "display/screen.h"
 #include "platform/core/raster.h"
 
@@ -23,6 +24,8 @@ inline void open_display(const char* screen) {
     ASSERT_EQ(opengraphics(&err), 1);
     ASSERT_EQ(err, 0);
     initgunit();
+    // No line styles until a test loads them, as in a new process.
+    closelinstk();
 }
 
 // Every pixel different, so that a changed byte anywhere shows.

@@ -7,6 +7,7 @@
 #include "base/command_loop.h"
 #include "display/screen.h"
 #include "platform/core/memory.h"
+#include "store/files.h"
 #include "store/geometry.h"
 #include "store/settings.h"
 #include "store/units.h"
@@ -220,6 +221,8 @@ TEST_F(Display, NestedStopsAndGoesShowTheCrossHairOnlyAtTheOutermostLevel) {
 }
 
 TEST(GraphicsUnitStart, NoRoomForTheEndPointBufferEndsTheProgram) {
+    // As at start-up: no buffer from an earlier drawing to reuse.
+    xfree(&endpoints);
     test::answers().expect("not enough memory");
     plat::fail_next_allocations();
     EXPECT_EQ(test::exit_status_of(initgunit), -1);

@@ -107,6 +107,7 @@ protected:
         test::open_display("160x160");
         change_window(0, 160, 0, 1.0, 0);
         test::use_data_folder();
+        openfontlist("DRAVfonts.txt", 0, 0);
         swaper = sw_stroke_text;
         setdrawmode(mode_draw);
         setscreencolor(colour_black);

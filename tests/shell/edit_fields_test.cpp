@@ -25,6 +25,8 @@ constexpr const char* bad_number_text = "can't be read";
 class EditFields : public testing::Test {
 protected:
     void SetUp() override {
+        // Plain numbers: no units of an earlier drawing.
+        units_defs = UnitsRec{};
         drav::test::use_test_layouts();
         d = plat::new_dialog(drav::test::test_dialog, nullptr);
         ASSERT_NE(d, nullptr);

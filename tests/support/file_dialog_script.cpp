@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/process.h"
+
 namespace drav::test {
 
 void ScriptedFileDialogs::expect_open(std::filesystem::path file, Check check) {
@@ -20,6 +22,9 @@ plat::FileDialogReply ScriptedFileDialogs::answer(const plat::FileDialogRequest&
     for (;;) {
         if (script_.empty()) {
             ADD_FAILURE() << "unexpected file dialog: " << request.title;
+            // A cancelled dialog the program asks again for would loop: the
+            // test has failed, so the program ends.
+            if (++unexpected_ >= 3) plat::exit_process(98);
             return {};
         }
         Step s = script_.front();
@@ -35,6 +40,11 @@ plat::FileDialogReply ScriptedFileDialogs::answer(const plat::FileDialogRequest&
         if (request.save && request.accept && !request.accept(s.file)) continue;
         return {true, s.file};
     }
+}
+
+void ScriptedFileDialogs::reset() {
+    script_.clear();
+    unexpected_ = 0;
 }
 
 ScriptedFileDialogs& file_dialogs() {

@@ -22,6 +22,8 @@ public:
     void expect_cancel(bool save, Check check = nullptr);
     plat::FileDialogReply answer(const plat::FileDialogRequest& request) override;
     bool done() const { return script_.empty(); }
+    std::size_t pending() const { return script_.size(); }
+    void reset();
 
 private:
     struct Step {
@@ -31,6 +33,7 @@ private:
         Check check;
     };
     std::deque<Step> script_;
+    int unexpected_ = 0;
 };
 
 // The script, installed as the file dialogs' answerer.

@@ -64,6 +64,15 @@ void clear_scratch_dir() {
         for (const auto& e : std::filesystem::directory_iterator(g_scratch / sub, ec))
             std::filesystem::remove_all(e.path(), ec);
     }
+    // Files a test wrote beside those folders go too; the runtime folder stays.
+    std::error_code ec;
+    std::vector<std::filesystem::path> loose;
+    for (const auto& e : std::filesystem::directory_iterator(g_scratch, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name != "home" && name != "data" && name != "config" && name != "cache" && name != "runtime")
+            loose.push_back(e.path());
+    }
+    for (const auto& p : loose) std::filesystem::remove_all(p, ec);
 }
 
 void set_scratch_dir(const std::filesystem::path& p) { g_scratch = p; }

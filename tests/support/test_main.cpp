@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/core/clock.h"
+#include "platform/core/memory.h"
 #include "platform/core/process.h"
 #include "platform/ui/events.h"
 #include "shell/startup.h"
+#include "tests/support/between_tests.h"
+#include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -25,6 +29,20 @@ namespace {
 class AnswererReset : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         drav::test::answers().reset();
+        // A test may have put its own answerer in, or none.
+        plat::set_answerer(&drav::test::answers());
+        drav::test::file_dialogs().reset();
+        // An allocation an earlier test meant to fail but never reached.
+        plat::fail_next_allocations(0);
+        drav::test::release_earlier_test();
+        // The screen size an earlier test chose.
+        unsetenv("DRAVELIN_SCREEN");
+        // A signal an earlier test sent would end this test's modal loops.
+        plat::clear_termination_request();
+        // The fake clock at its fixed start, as a new process finds it.
+        plat::use_fake_clock(true);
+        // The desktop's clipboard is the process's: a new process finds it empty.
+        QGuiApplication::clipboard()->clear();
         drav::test::clear_scratch_dir();
         drav::test::start_clean();
         // The mouse moves between tests: a cursor hidden by typing shows again.
@@ -43,6 +61,8 @@ class AnswererReset : public testing::EmptyTestEventListener {
         if (!drav::test::answers().done())
             ADD_FAILURE() << drav::test::answers().pending() << " expected alert(s) never shown, the first: \""
                           << drav::test::answers().next_expected() << "\"";
+        if (!drav::test::file_dialogs().done())
+            ADD_FAILURE() << drav::test::file_dialogs().pending() << " expected file dialog(s) never shown";
     }
 };
 
