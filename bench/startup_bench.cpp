@@ -122,7 +122,9 @@ void start_up(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < runs; ++i)
             for (int k = 0; k < 2; ++k) {
-                const Run r = run_once(programs[k]);
+                Run r = run_once(programs[k]);
+                // A busy X server refuses a connection now and then: once more.
+                if (!r.ok && std::getenv("DRAV_BENCH_DISPLAY")) r = run_once(programs[k]);
                 if (!r.ok) {
                     state.SkipWithError("a program did not reach its first idle pass");
                     return;
