@@ -264,6 +264,12 @@ bool opened(benchmark::State& state) {
         state.SkipWithError("the display list switched itself off");
         return false;
     }
+    // The list the open recorded replays to nothing here: the view is set
+    // and drawn again, as a view command would, so the list holds what shows.
+    change_window(view_left, view_left + view_width, view_bottom, aspectratio, 1);
+    changezoomlimits();
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
     return true;
 }
 
