@@ -315,7 +315,7 @@ void install_floor_hooks() {
     CommandLoopHooks loop;
     loop.blink_off = blink_off;
     loop.take_undo = command_takes_undo;
-    loop.pump = [](std::uint16_t mask) { return static_cast<int>(look_oskeys(mask)); };
+    loop.pump = [](std::uint16_t mask) { return static_cast<int>(gobbleoskeys(mask)); };
     loop.status_line = update_status_line;
     loop.tool_click = dopalette;
     set_command_loop_hooks(loop);

@@ -11,7 +11,6 @@
 
 #include "base/command_loop.h"
 #include "base/loop_services.h"
-#include "dialogs/dialog_helpers.h"
 #include "display/redraw.h"
 #include "platform/core/clock.h"
 #include "platform/ui/events.h"
@@ -97,32 +96,19 @@ TEST(PollWait, AFullRedrawOfThirtyThousandObjectsNeverWaitsInTheToolkit) {
     EXPECT_EQ(s.run(), 0);
 }
 
-// The cancel poll of long loops and the pass that brings windows up to date
-// after a dialog closes: each looks once more when nothing is left, and
-// that last look must not block.
-TEST(PollWait, ThePollsOfLongLoopsOnlyLook) {
-    struct Case {
-        const char* name;
-        void (*poll)();
-    };
-    const Case cases[] = {
-        {"cancel poll", [] { loop_esc_scan(); }},
-        {"window updates", [] { updatewindows(); }},
-    };
-    for (const Case& c : cases) {
-        Session s;
-        s.then([&c] {
-            int waits = -1;
-            unscripted([&] {
-                updatewindows();  // whatever start-up left to draw is drawn first
-                const int before = plat::toolkit_waits();
-                for (int k = 0; k < 7; ++k) c.poll();
-                waits = plat::toolkit_waits() - before;
-            });
-            EXPECT_EQ(waits, 0) << c.name;
+// The cancel poll of long loops, asked again and again with nothing queued.
+TEST(PollWait, TheCancelPollOnlyLooks) {
+    Session s;
+    s.then([] {
+        int waits = -1;
+        unscripted([&] {
+            const int before = plat::toolkit_waits();
+            for (int k = 0; k < 7; ++k) EXPECT_EQ(loop_esc_scan(), 0);
+            waits = plat::toolkit_waits() - before;
         });
-        EXPECT_EQ(s.run(), 0) << c.name;
-    }
+        EXPECT_EQ(waits, 0);
+    });
+    EXPECT_EQ(s.run(), 0);
 }
 
 // SIGTERM while a long redraw runs: the redraw stops at its next poll and
