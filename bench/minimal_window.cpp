@@ -4,6 +4,8 @@
 // DRAV_BENCH_READY_FD and ends.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -32,7 +34,17 @@ int main(int argc, char** argv) {
     QWidget top;
     auto* layout = new QVBoxLayout(&top);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setMenuBar(new QMenuBar(&top));
+    // A bar the size of the program's: eleven menus, 88 items, most with a
+    // key equivalent.
+    auto* bar = new QMenuBar(&top);
+    for (int m = 0; m < 11; ++m) {
+        QMenu* menu = bar->addMenu(QStringLiteral("Menu %1").arg(m + 1));
+        for (int i = 0; i < 8; ++i) {
+            QAction* a = menu->addAction(QStringLiteral("Item %1.%2").arg(m + 1).arg(i + 1));
+            if ((m * 8 + i) % 3 != 2) a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + (m * 8 + i) % 26)));
+        }
+    }
+    layout->setMenuBar(bar);
     layout->addWidget(new Content(&top));
     top.resize(QGuiApplication::primaryScreen()->availableGeometry().size());
     top.show();

@@ -1,9 +1,10 @@
 // Start-up cost: the program (startup_probe) and a minimal Qt window
 // (minimal_window), each started as its own process on the headless platform
-// with a 1920 x 1080 screen until its first idle pass: ten runs each, the
-// median time from the start to that pass and the peak resident size. One run
-// of each before timing fills the data folder and the caches, as a second
-// start on a desktop finds them.
+// with a 1920 x 1080 screen, or on the X server DRAV_BENCH_DISPLAY names
+// (e.g. Xvfb :140 -screen 0 1920x1080x24), until its first idle pass: ten
+// runs each or DRAV_BENCH_RUNS if more, the median time from the start to
+// that pass and the peak resident size. One run of each before timing fills
+// the data folder and the caches, as a second start on a desktop finds them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,14 +55,22 @@ struct Run {
 Run run_once(const char* program) {
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / program;
     const Scratch& s = scratch();
+    // An X server still closing the last run's connection refuses the next
+    // one now and then.
+    if (std::getenv("DRAV_BENCH_DISPLAY")) ::usleep(300000);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return {};
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(fds[1], 3);
-        const std::string platform = "offscreen:configfile=" + (s.root / "screen.json").string();
-        ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+        if (const char* display = std::getenv("DRAV_BENCH_DISPLAY")) {
+            ::setenv("DISPLAY", display, 1);
+            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        } else {
+            const std::string platform = "offscreen:configfile=" + (s.root / "screen.json").string();
+            ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+        }
         ::setenv("DRAV_BENCH_READY_FD", "3", 1);
         ::setenv("HOME", (s.root / "home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (s.root / "data").c_str(), 1);
@@ -100,7 +109,8 @@ double median(std::vector<double> v) {
 // alike. Counters: the median time of each in ms, their ratio, and the
 // highest peak resident size of each in MiB.
 void start_up(benchmark::State& state) {
-    constexpr int runs = 10;
+    const char* asked = std::getenv("DRAV_BENCH_RUNS");
+    const int runs = std::max(10, asked ? std::atoi(asked) : 0);
     const char* programs[] = {"startup_probe", "minimal_window"};
     for (const char* p : programs)
         if (!run_once(p).ok) {
@@ -112,7 +122,9 @@ void start_up(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < runs; ++i)
             for (int k = 0; k < 2; ++k) {
-                const Run r = run_once(programs[k]);
+                Run r = run_once(programs[k]);
+                // A busy X server refuses a connection now and then: once more.
+                if (!r.ok && std::getenv("DRAV_BENCH_DISPLAY")) r = run_once(programs[k]);
                 if (!r.ok) {
                     state.SkipWithError("a program did not reach its first idle pass");
                     return;

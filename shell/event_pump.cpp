@@ -1,5 +1,7 @@
 #include "shell/event_pump.h"
 
+#include <utility>
+
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "dialogs/modeless_windows.h"
@@ -47,6 +49,9 @@ plat::Point savedPt;
 // Waits here are short so the idle loop does not spin, yet timers and
 // signals are seen at once.
 constexpr std::uint32_t pump_sleep_ticks = 6;
+// The next pass only looks: taken by the first getevent, so waits nested in
+// what that pass dispatches still sleep.
+std::uint32_t next_sleep_ticks = pump_sleep_ticks;
 
 ModuleEventFields module_fields(const plat::EventRecord& e) {
     return ModuleEventFields{static_cast<std::uint16_t>(e.what), e.message, e.when, e.where.v, e.where.h,
@@ -107,7 +112,8 @@ int getevent(int mask, plat::EventRecord* event) {
         replay(code, saveditem);
         return 0;
     }
-    const bool came = plat::wait_next_event(static_cast<std::uint16_t>(mask & 0xFFFF), event, pump_sleep_ticks);
+    const std::uint32_t sleep = std::exchange(next_sleep_ticks, pump_sleep_ticks);
+    const bool came = plat::wait_next_event(static_cast<std::uint16_t>(mask & 0xFFFF), event, sleep);
     // The window manager's resize stands in for the grow box.
     if (graphwasinit && plat::take_resized(whichdrawWindow())) drawing_window_resized(whichdrawWindow());
     if (clipCWindow && plat::take_resized(clipCWindow)) growclip(clipCWindow);
@@ -166,6 +172,13 @@ int gobbleoskeys(int mask) {
         break;
     }
     return 1;
+}
+
+int look_oskeys(int mask) {
+    next_sleep_ticks = 0;
+    const int came = gobbleoskeys(mask);
+    next_sleep_ticks = pump_sleep_ticks;
+    return came;
 }
 
 int postpone_event(std::int16_t code, std::int16_t item) {

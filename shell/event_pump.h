@@ -17,6 +17,9 @@ constexpr std::int16_t pp_dimension = 3, pp_build = 4, pp_restraint = 5, pp_wind
 
 // One pass: takes and dispatches one event. Non-zero when an event came.
 int gobbleoskeys(int mask);
+// The same pass without waiting when nothing is queued: the polls inside
+// long loops (redraws, listings) only look, so they never stretch the loop.
+int look_oskeys(int mask);
 int getevent(int mask, plat::EventRecord* event);
 int postpone_event(std::int16_t code, std::int16_t item);
 int postpone_symbol(plat::Window* window, plat::Point* point);

@@ -95,6 +95,9 @@ int get_point(double* x, double* y, int snapmode) {
 int look_for(int key) { return key != 0 ? 1 : 0; }
 
 int esc_scan() {
+    // The session ending the program cancels the long loop, so the exit
+    // comes at once rather than when the loop would have ended.
+    if (plat::termination_requested()) return 1;
     // Only key events are taken: a click must not start a command inside the
     // loop that polls. Under the busy cursor the key handler turns an escape
     // into `aborted`; other keys are dropped as they would be anyway.
@@ -103,7 +106,7 @@ int esc_scan() {
     const std::uint16_t was_aborted = aborted;
     aborted = 0;
     for (int n = 0; n < ring_size && !aborted; ++n)
-        if (!gobbleoskeys(plat::keyDownMask | plat::autoKeyMask)) break;
+        if (!look_oskeys(plat::keyDownMask | plat::autoKeyMask)) break;
     const int escape = aborted ? 1 : 0;
     aborted = static_cast<std::uint16_t>(was_aborted | aborted);
     watchon = saved_watch;

@@ -404,7 +404,13 @@ Dialog* load(const std::filesystem::path& path, bool nib, std::string* error) {
         if (!file.open(QIODevice::ReadOnly)) {
             why = "cannot be read";
         } else {
+            // A loader made with the toolkit's library paths loads every
+            // widget plugin of its designer (Qt Quick's among them); our
+            // layouts use none.
+            const QStringList library_paths = QCoreApplication::libraryPaths();
+            QCoreApplication::setLibraryPaths({});
             Loader loader;
+            QCoreApplication::setLibraryPaths(library_paths);
             QWidget* top = loader.load(&file, nullptr);
             if (!top) {
                 why = loader.errorString().toStdString();

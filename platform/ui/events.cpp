@@ -31,6 +31,8 @@ std::deque<EventRecord> g_queue;
 bool g_button = false;
 Point g_mouse;
 Feeder g_feeder;
+bool g_feeder_paused = false;
+int g_toolkit_waits = 0;
 std::atomic<bool> g_terminate{false};
 
 struct Timer {
@@ -335,18 +337,21 @@ bool update_pending() {
     return false;
 }
 
+bool scripted() { return g_feeder && !g_feeder_paused; }
+
 // Blocks briefly for input only when nothing is waiting: no record, no
 // update the mask admits, and no script (whose next step is always ready).
 void run_toolkit(std::uint16_t mask, std::uint32_t sleep_ticks) {
     if (!QCoreApplication::instance()) return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (g_queue.empty() && sleep_ticks > 0 && !fake_clock() && !g_feeder &&
+    if (g_queue.empty() && sleep_ticks > 0 && !fake_clock() && !scripted() &&
         !((mask & updateMask) && update_pending())) {
         const int ms = wait_ms(sleep_ticks);
         if (ms > 0) {
             QTimer wake;
             wake.setSingleShot(true);
             wake.start(ms);
+            ++g_toolkit_waits;
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
@@ -422,7 +427,7 @@ bool wait_next_event(std::uint16_t mask, EventRecord* rec, std::uint32_t sleep_t
     if (make_update(mask, rec)) return true;
     constexpr std::uint16_t input_mask = mDownMask | mUpMask | keyDownMask | autoKeyMask | app1Mask | highLevelEventMask;
     // A wait for updates alone is no wait for the person: the script stays put.
-    if (g_feeder && (mask & input_mask)) {
+    if (scripted() && (mask & input_mask)) {
         if (!g_feeder()) {
             // Nothing more will come: quit, and again whenever a wait for
             // input finds the last quit taken, so no modal loop waits forever.
@@ -461,6 +466,7 @@ void wait_for_event(std::uint16_t mask, std::uint32_t until) {
         QTimer wake;
         wake.setSingleShot(true);
         wake.start(std::max(1, left * 1000 / 60));
+        ++g_toolkit_waits;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         fire_due_timers();
         present_windows();
@@ -521,7 +527,12 @@ void clear_termination_request() { g_terminate = false; }
 
 void set_feeder(Feeder f) {
     g_feeder = std::move(f);
+    g_feeder_paused = false;
 }
+
+void pause_feeder(bool paused) { g_feeder_paused = paused; }
+
+int toolkit_waits() { return g_toolkit_waits; }
 
 bool init_application(int& argc, char** argv) {
     if (!QCoreApplication::instance()) {

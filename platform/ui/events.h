@@ -127,5 +127,11 @@ void close_application();
 // a feeder that has nothing left returns false, and the layer queues Quit.
 using Feeder = std::function<bool()>;
 void set_feeder(Feeder f);
+// While paused the waits behave as with no script, as a person's would
+// (with the real clock they may block); a step of the script may pause it.
+void pause_feeder(bool paused);
+
+// How often the layer has blocked in the toolkit waiting for events.
+int toolkit_waits();
 
 }  // namespace plat

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QGuiApplication>
 
+#include <fstream>
+#include <string>
+
 #include "platform/core/clock.h"
 #include "platform/ui/answerer.h"
 #include "platform/ui/dialogs.h"
@@ -324,4 +327,16 @@ TEST_F(Dialogs, DialogSelectNamesTheHitOfAModelessDialog) {
     // Input of no dialog, or of one that is gone.
     EventRecord plain = key_event('8');
     EXPECT_FALSE(dialog_select(plain, &which, &hit));
+}
+
+// Our layouts name only standard widgets and our own items: the dialog the
+// fixture made from one must not have mapped the toolkit designer's widget
+// plugins (and the libraries they pull in) into the program.
+TEST_F(Dialogs, ALayoutIsMadeWithoutTheDesignersWidgetPlugins) {
+    ASSERT_EQ(item_kind(item(11)), ItemKind::user);  // our own item class was made
+    std::ifstream maps("/proc/self/maps");
+    std::string line, mapped;
+    while (std::getline(maps, line))
+        if (line.find("/designer/") != std::string::npos) mapped += line + "\n";
+    EXPECT_EQ(mapped, "");
 }
