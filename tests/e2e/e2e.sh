@@ -2011,6 +2011,30 @@ print(a1, c1, a2, c2)
 sys.exit(0 if eval(sys.argv[2]) else 1)
 PY
 }
+# What the drawing window's content shows along its middle row, for a window
+# dump of a window W wide and H tall with its menu bar and scroll bars: the
+# first and last dark columns (-1: none), and over the whole content the
+# counts of dark and of coloured (highlight) pixels.
+sv_view_pixels() {
+  python3 - "$@" <<'PY'
+import sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+w, h = int(sys.argv[2]), int(sys.argv[3])
+top, bottom, left, right = 22, h - 18, 6, w - 18
+dark = lambda c: sum(c) < 300
+coloured = lambda c: sum(c) >= 300 and max(c) - min(c) > 60
+row = (top + bottom) // 2
+cols = [x for x in range(left, right) if dark(d.rgb(x, row))]
+n_dark = n_col = 0
+for y in range(top, bottom, 2):
+    for x in range(left, right, 2):
+        c = d.rgb(x, y)
+        n_dark += dark(c)
+        n_col += coloured(c)
+print(cols[0] if cols else -1, cols[-1] if cols else -1, n_dark, n_col)
+PY
+}
 # The view saved in a drawing file ("x left, x right, y bottom, y top") and its
 # rectangles' extents, then the check named by $2 against hand values:
 #   in: the first rectangle (the leftmost) lies inside the view, the second not;
@@ -2120,10 +2144,9 @@ selview_e2e() {
   sleep 0.5
   # Zoom in on the first: a double click on the second window button, then
   # the rectangle's corners.
-  local ww wh before r
+  local ww wh r
   eval "$(xdotool getwindowgeometry --shell "$win")"
   ww=$WIDTH wh=$HEIGHT
-  before=$(xwd -silent -id "$win" 2>/dev/null | md5sum)
   xdotool mousemove --window "$win" 23 $((wh - 7)) click --repeat 2 --delay 40 1
   sleep 0.5
   xdotool mousemove --window "$win" 280 230
@@ -2135,30 +2158,52 @@ selview_e2e() {
   xdotool mousemove --window "$win" 420 350
   sleep 0.1
   xdotool click 1
-  changed() {
-    local i
-    for i in $(seq 150); do
-      [ "$(xwd -silent -id "$win" 2>/dev/null | md5sum)" != "$before" ] && return 0
-      sleep 0.1
+  # Waits until what the middle row and the content show passes the test
+  # given on l, r (first and last dark column), dark and coloured; the view's
+  # numbers end in $view.
+  local view
+  shows() {
+    local i test=$1
+    xdotool mousemove --window "$win" 800 $((wh - 7))
+    for i in $(seq 75); do
+      xwd -silent -id "$win" >"$work/sv.xwd" 2>/dev/null
+      view=$(sv_view_pixels "$work/sv.xwd" "$ww" "$wh")
+      set -- $view
+      python3 -c "import sys; l, r, dark, coloured = map(int, sys.argv[2:]); sys.exit(0 if eval(sys.argv[1]) else 1)" "$test" $view && return 0
+      sleep 0.2
     done
     return 1
   }
-  changed || fail "zoom in: the window did not change"
+  # The selected second rectangle (in the highlight colour) goes out of
+  # view; both upright edges of the first cross the middle row, far apart.
+  if shows "coloured == 0 and dark > 0 and l >= 0 and r - l > 200"; then pass "zoom in shows the first rectangle large and the selected one out of view"
+  else fail "zoom in: first and last dark column, dark and coloured pixels: $view"; fi
+  local in_view=$view
   save_as "$win" "$work/sv-in" native
   r=$(sv_view_check "$work/sv-in.drw" in 2>>"$work/sv.log")
   if [ -n "$r" ]; then pass "zoom in on a rectangle shows it alone"; else fail "zoom in: $(tail -1 "$work/sv.log")"; fi
   # One step out: twice as wide about the same middle.
-  before=$(xwd -silent -id "$win" 2>/dev/null | md5sum)
   xdotool mousemove --window "$win" 38 $((wh - 7)) click 1
-  changed || fail "zoom out: the window did not change"
+  # Twice as wide about the same middle: each upright edge of the first
+  # rectangle comes half as far from the content's middle column (the
+  # content is the window less its 15-pixel vertical scroll bar).
+  set -- $in_view
+  local l0=$1 r0=$2 mid2=$((ww - 15))
+  if shows "l >= 0 and abs(2 * (2 * l - $mid2) - (2 * $l0 - $mid2)) <= 6 and abs(2 * (2 * r - $mid2) - (2 * $r0 - $mid2)) <= 6"; then
+    pass "zoom out halves each edge's distance from the middle"
+  else fail "zoom out: from columns $l0..$r0 to $view (content $mid2 / 2 wide)"; fi
   save_as "$win" "$work/sv-out" native
   local r2
   r2=$(sv_view_check "$work/sv-out.drw" out ${r:-1 0} 2>>"$work/sv.log")
   if [ -n "$r" ] && [ -n "$r2" ]; then pass "zoom out doubles the view"; else fail "zoom out: $(tail -1 "$work/sv.log")"; fi
   # The whole drawing.
-  before=$(xwd -silent -id "$win" 2>/dev/null | md5sum)
   xdotool mousemove --window "$win" 53 $((wh - 7)) click 1
-  changed || fail "full view: the window did not change"
+  # Both again, the selected second in the highlight colour; the view is
+  # the extents widened 2 % on each side, so the first rectangle's left edge
+  # lies 0.02 / 1.04 of the content's width from its left.
+  local lo=$(( (ww - 15) * 2 / 104 ))
+  if shows "coloured > 0 and dark > 0 and abs(l - $lo) <= 2"; then pass "the full view shows both rectangles, the first one's left edge at column $lo"
+  else fail "full view: $view (the first one's left edge expected at $lo)"; fi
   save_as "$win" "$work/sv-full" native
   if [ -n "$(sv_view_check "$work/sv-full.drw" full 2>>"$work/sv.log")" ]; then
     pass "the full view fits both rectangles"
