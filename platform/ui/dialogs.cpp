@@ -526,7 +526,7 @@ void dispose_dialog(Dialog* d) {
 bool dialog_alive(const Dialog* d) { return std::find(g_dialogs.begin(), g_dialogs.end(), d) != g_dialogs.end(); }
 
 void show_dialog(Dialog* d) {
-    d->top->show();
+    show_top_level(d->top);
     auto pos = std::find(g_dialogs.begin(), g_dialogs.end(), d);
     g_dialogs.erase(pos);
     g_dialogs.insert(g_dialogs.begin(), d);

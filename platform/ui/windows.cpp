@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -57,6 +60,41 @@ public:
         return opt;
     }
     bool tracked = false;
+};
+
+// For a moment after a window manager first shows a window it may nudge it
+// by a few pixels from the client place asked; the window goes back there, so
+// what is saved at quit is what the next start asks. A move as far as a frame
+// is tall or more is the person's.
+class PlaceKeeper final : public QObject {
+public:
+    PlaceKeeper(QWidget* top, QPoint asked) : QObject(top), top_(top), asked_(asked) {
+        since_.start();
+        top->installEventFilter(this);
+        put_back();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == top_ && e->type() == QEvent::Move) put_back();
+        return false;
+    }
+
+private:
+    void put_back() {
+        if (since_.elapsed() > keep_ms) {
+            deleteLater();
+            return;
+        }
+        const QPoint d = top_->geometry().topLeft() - asked_;
+        const int tall = top_->geometry().top() - top_->frameGeometry().top();
+        if (d.isNull() || std::abs(d.x()) > tall || std::abs(d.y()) > tall) return;
+        QTimer::singleShot(0, top_, [top = top_, asked = asked_] { top->setGeometry(QRect(asked, top->size())); });
+    }
+    static constexpr qint64 keep_ms = 1500;
+    QWidget* top_;
+    QPoint asked_;
+    QElapsedTimer since_;
 };
 
 bool g_sizing_by_program = false;
@@ -314,7 +352,7 @@ bool take_resized(Window* w) {
 }
 
 void show_window(Window* w) {
-    w->top->show();
+    show_top_level(w->top);
     order_qt_windows();
 }
 
@@ -593,6 +631,26 @@ int track_thumb(Window* w, const Control* c, Point from) {
 namespace plat {
 
 QWidget* content_widget(Window* w) { return w->content; }
+
+void show_top_level(QWidget* top) {
+    if (top->isVisible() || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        top->show();
+        return;
+    }
+    const QPoint asked = top->geometry().topLeft();
+    top->show();
+    QWindow* handle = top->windowHandle();
+    if (!handle) return;
+    QElapsedTimer waited;
+    waited.start();
+    while (!handle->isExposed() && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(2);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Without a frame no window manager moves it.
+    if (top->frameGeometry() != top->geometry()) new PlaceKeeper(top, asked);
+}
 
 void own_palette(QWidget* top) {
     if (!top) return;

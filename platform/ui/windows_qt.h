@@ -41,6 +41,12 @@ std::uint32_t code_of_property(const QVariant& v);
 // their native window's transient parent.)
 void own_palette(QWidget* top);
 
+// Shows a top-level widget. The first time on a real screen it waits until
+// the window shows, so that what is placed next knows the frame's margins,
+// and keeps the window at the client place asked through the window
+// manager's first nudges.
+void show_top_level(QWidget* top);
+
 class Dialog;
 // What the dialog shows on screen now.
 QImage grab_dialog(Dialog* d);

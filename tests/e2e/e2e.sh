@@ -45,6 +45,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "e2e: skipped: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
 export DISPLAY=":$(cat "$work/display")"
 
+# A screenshot of the whole screen as the X server shows it (xwd -root shows a
+# window that lies wholly over another one as black).
+screen_shot() { python3 -m xwd "$1"; }
+
 failures=0
 fail() { echo "e2e: FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "e2e: ok: $*"; }
@@ -199,7 +203,7 @@ if [ -n "$win" ] && [ -n "$tools" ] && command -v xwd >/dev/null; then
     sleep 0.3
   done
   sleep 0.5
-  xwd -root -silent >"$work/shot1.xwd"
+  screen_shot "$work/shot1.xwd"
   sides=0
   for m in "550 300" "625 410" "475 410"; do
     set -- $m
@@ -218,7 +222,7 @@ if [ -n "$win" ] && [ -n "$tools" ] && command -v xwd >/dev/null; then
     xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool mousemove --window "$win" 450 200
     sleep 0.5
-    xwd -root -silent >"$work/shot2.xwd"
+    screen_shot "$work/shot2.xwd"
     ink2=$(xwd_probe "$work/shot2.xwd" count "$wx" "$wy" 900 650)
     if [ "$ink2" -gt $((ink1 + 50)) ]; then pass "the typed point adds a line"; else fail "no line to the typed point ($ink1 -> $ink2 dark pixels)"; fi
   fi
@@ -386,7 +390,7 @@ place_text_shot() {
   # The cross-hair at the same place in both sessions, below the text.
   xdotool mousemove --window "$win" 600 $((HEIGHT - 120))
   sleep 0.8
-  xwd -root -silent >"$shot"
+  screen_shot "$shot"
   kill -TERM "$app_pid"
   wait_end
   [ "$status" -eq 0 ] || fail "letters: the session ended with $status"
@@ -1075,6 +1079,12 @@ pal_geometry() {  # id -> "X Y W H" of the client area on the screen
   xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
     /^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print x + 0, y + 0, w + 0, h + 0}'
 }
+pal_frame() {  # id -> "LEFT TOP RIGHT BOTTOM" of its frame on the screen, right and bottom exclusive
+  local e
+  e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ' | tr ',' ' ')
+  set -- $(pal_geometry "$1") ${e:-0 0 0 0}
+  echo $(($1 - $5)) $(($2 - $7)) $(($1 + $3 + $6)) $(($2 + $4 + $8))
+}
 pal_frame_top() {  # id -> the height of its title bar (0 without one)
   local e
   e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
@@ -1098,7 +1108,7 @@ palettes_e2e() {
     fail "palettes: no drawing window, message palette or tool palette at the first start"
   else
     sleep 1
-    shot="$work/pal0.xwd"; xwd -root -silent >"$shot"
+    shot="$work/pal0.xwd"; screen_shot "$shot"
     set -- $(pal_geometry "$win"); local wx=$1 wy=$2 ww=$3
     set -- $(pal_geometry "$msg"); local mx=$1 my=$2 mw=$3 mh=$4
     local mtop; mtop=$((my - $(pal_frame_top "$msg")))
@@ -1112,7 +1122,7 @@ palettes_e2e() {
     set -- $(pal_geometry "$tools"); local tx=$1 ty=$2
     # Squares of 27 pixels: the arrow at (0, 0), the line at (0, 26), their insides probed.
     tool_state() {
-      xwd -root -silent >"$work/pal1.xwd"
+      screen_shot "$work/pal1.xwd"
       printf 'dark %d %d 21 21\ndark %d %d 21 21\n' $((tx + 3)) $((ty + 3)) $((tx + 3)) $((ty + 29)) |
         pal_probe "$work/pal1.xwd" | tr '\n' ' '
     }
@@ -1139,7 +1149,7 @@ palettes_e2e() {
     xdotool mousemove --window "$tools" 13 65 click 1
     local right=-1 fill=0
     for i in $(seq 30); do
-      xwd -root -silent >"$work/pal2.xwd"
+      screen_shot "$work/pal2.xwd"
       right=$(echo "inkright $mx $((my + 2)) $((mw - 2)) $((mh - 4))" | pal_probe "$work/pal2.xwd")
       fill=$(echo "dark $mx $((my + 2)) $((mw - 2)) $((mh - 4))" | pal_probe "$work/pal2.xwd")
       [ "$right" -gt 420 ] && [ "$fill" -lt 500 ] && break
@@ -1147,13 +1157,14 @@ palettes_e2e() {
     done
     if [ "$right" -gt 420 ] && [ "$right" -lt $((mw - 4)) ] && [ "$fill" -lt 500 ]; then
       pass "the rectangle's prompt shows whole"
-    elif [ "$right" -lt 0 ] || [ "$fill" -ge 500 ]; then
-      # Known fault left open: under a window manager the message palette's
-      # surface is not repainted, so no prompt shows at all.
-      echo "e2e: skipped: the rectangle's prompt: the message palette shows no text on this X server ($fill per mille dark)"
     else
-      fail "the rectangle's prompt ink ends at $right of $mw pixels"
+      fail "the rectangle's prompt: ink ends at $right of $mw pixels, $fill per mille dark"
     fi
+    # Its text, not a dark bar: the left third of the line holds both ink and white.
+    set -- $(printf 'dark %d %d %d %d\nwhite %d %d\n' $((mx + 3)) $((my + 2)) $((mw / 3)) $((mh - 4)) $((mx + mw - 20)) $((my + mh / 2)) |
+      pal_probe "$work/pal2.xwd" | tr '\n' ' ')
+    if [ "$1" -gt 20 ] && [ "$1" -lt 400 ] && [ "$2" = 1 ]; then pass "the message palette shows the prompt's letters on white"
+    else fail "the message palette's left third is $1 per mille dark, its right end white: $2"; fi
     xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool key Escape
     sleep 0.5
@@ -1170,7 +1181,7 @@ palettes_e2e() {
       xdotool mousemove --window "$loc" 43 16 click 1
       ok=
       for i in $(seq 30); do
-        xwd -root -silent >"$work/pal3.xwd"
+        screen_shot "$work/pal3.xwd"
         set -- $(printf 'dark %d %d 22 22\ndark %d %d 22 22\n' $((lx + 5)) $((ly + 5)) $((lx + 32)) $((ly + 5)) |
           pal_probe "$work/pal3.xwd" | tr '\n' ' ')
         [ "$1" -lt 500 ] && [ "$2" -gt 500 ] && { ok=1; break; }
@@ -1190,7 +1201,7 @@ palettes_e2e() {
       sleep 0.5
       xdotool key Escape
       sleep 1
-      xwd -root -silent >"$work/pal4.xwd"
+      screen_shot "$work/pal4.xwd"
       local covered=
       for id in "$tools" "$msg" $loc; do
         set -- $(pal_geometry "$id")
@@ -1212,11 +1223,58 @@ palettes_e2e() {
       else
         fail "the drawing window's size hints: $(xprop -id "$win" WM_NORMAL_HINTS 2>/dev/null | grep -i minimum)"
       fi
+      # The coordinates palette's frame ends above the drawing window's
+      # horizontal scroll bar (15 pixels tall along the content's bottom).
+      local coord; coord=$(xdotool search --onlyvisible --name '^Coordinates$' 2>/dev/null | head -n 1)
+      set -- $(pal_geometry "$win"); local bar_top=$(($2 + $4 - 15))
+      if [ -z "$coord" ]; then fail "no coordinates palette at the first start"
+      else
+        set -- $(pal_frame "$coord")
+        if [ "$4" -le "$bar_top" ] && [ "$4" -gt $((bar_top - 40)) ]; then pass "the coordinates palette leaves the scroll bar uncovered"
+        else fail "the coordinates palette's frame ends at row $4, the scroll bar begins at $bar_top"; fi
+      fi
+      # Palettes > Construction and Palettes > Dimensions (the fourth and fifth items) open wholly on the screen.
+      local name downs id
+      for name in Construct:4 Dimensions:5; do
+        downs=${name#*:}; name=${name%:*}
+        xdotool mousemove --window "$win" 157 8 click 1
+        sleep 0.5
+        for _ in $(seq "$downs"); do xdotool key Down; done
+        xdotool key Return
+        id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
+        if [ -z "$id" ]; then fail "Palettes opened no $name palette"; continue; fi
+        sleep 0.3
+        set -- $(pal_frame "$id")
+        if [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ "$3" -le 1280 ] && [ "$4" -le 800 ] && [ $(($4 - $2)) -gt 20 ]; then
+          pass "the $name palette opens wholly on the screen"
+        else fail "the $name palette's frame spans $1,$2 to $3,$4 on a screen of 1280x800"; fi
+      done
     fi
   fi
   kill -TERM "$app_pid"
   wait_end
   [ "$status" -eq 0 ] || { fail "palettes: the session ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
+  if [ -n "$wm_pid" ]; then
+    # What a quit saves is where the next start puts the palettes: two more
+    # starts and quits under the window manager save the same places.
+    local saved=() k
+    for k in 1 2; do
+      start
+      win=$(drawing_window)
+      timeout 10 xdotool search --sync --onlyvisible --name '^Messages$' >/dev/null 2>&1
+      timeout 10 xdotool search --sync --onlyvisible --name '^Coordinates$' >/dev/null 2>&1
+      sleep 0.5
+      [ -n "$win" ] && { xdotool windowfocus --sync "$win" 2>/dev/null; xdotool key --clearmodifiers ctrl+q; }
+      wait_end
+      [ "$status" -eq 0 ] || { fail "palettes: quit $k ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
+      saved[k]=$(grep -E '^(WindPos[A-Za-z]*|[A-Za-z]*Pos(LR)?)=' "$conf" 2>/dev/null | sort | tr '\n' ' ')
+    done
+    if [ -n "${saved[1]}" ] && [ "${saved[1]}" = "${saved[2]}" ] && echo "${saved[1]}" | grep -Eq 'WindPosMessages=[1-9]'; then
+      pass "the places saved at quit are the same after the next start and quit"
+    else
+      fail "the saved places moved: first '${saved[1]}', then '${saved[2]}'"
+    fi
+  fi
   [ -f "$conf.palettes" ] && mv "$conf.palettes" "$conf"
   if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi
 }
@@ -1810,7 +1868,7 @@ gaps_e2e() {
   xdotool key q
   sleep 0.8
   eval "$(xdotool getwindowgeometry --shell "$win")"
-  xwd -root -silent >"$work/gaps1.xwd"
+  screen_shot "$work/gaps1.xwd"
   local sides=0 m
   # (The typed line is the current object now, in the highlight colour.)
   for m in "550 300" "625 410" "475 410"; do
@@ -1963,6 +2021,30 @@ print(a1, c1, a2, c2)
 sys.exit(0 if eval(sys.argv[2]) else 1)
 PY
 }
+# What the drawing window's content shows along its middle row, for a window
+# dump of a window W wide and H tall with its menu bar and scroll bars: the
+# first and last dark columns (-1: none), and over the whole content the
+# counts of dark and of coloured (highlight) pixels.
+sv_view_pixels() {
+  python3 - "$@" <<'PY'
+import sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+w, h = int(sys.argv[2]), int(sys.argv[3])
+top, bottom, left, right = 22, h - 18, 6, w - 18
+dark = lambda c: sum(c) < 300
+coloured = lambda c: sum(c) >= 300 and max(c) - min(c) > 60
+row = (top + bottom) // 2
+cols = [x for x in range(left, right) if dark(d.rgb(x, row))]
+n_dark = n_col = 0
+for y in range(top, bottom, 2):
+    for x in range(left, right, 2):
+        c = d.rgb(x, y)
+        n_dark += dark(c)
+        n_col += coloured(c)
+print(cols[0] if cols else -1, cols[-1] if cols else -1, n_dark, n_col)
+PY
+}
 # The view saved in a drawing file ("x left, x right, y bottom, y top") and its
 # rectangles' extents, then the check named by $2 against hand values:
 #   in: the first rectangle (the leftmost) lies inside the view, the second not;
@@ -2072,10 +2154,9 @@ selview_e2e() {
   sleep 0.5
   # Zoom in on the first: a double click on the second window button, then
   # the rectangle's corners.
-  local ww wh before r
+  local ww wh r
   eval "$(xdotool getwindowgeometry --shell "$win")"
   ww=$WIDTH wh=$HEIGHT
-  before=$(xwd -silent -id "$win" 2>/dev/null | md5sum)
   xdotool mousemove --window "$win" 23 $((wh - 7)) click --repeat 2 --delay 40 1
   sleep 0.5
   xdotool mousemove --window "$win" 280 230
@@ -2087,30 +2168,52 @@ selview_e2e() {
   xdotool mousemove --window "$win" 420 350
   sleep 0.1
   xdotool click 1
-  changed() {
-    local i
-    for i in $(seq 150); do
-      [ "$(xwd -silent -id "$win" 2>/dev/null | md5sum)" != "$before" ] && return 0
-      sleep 0.1
+  # Waits until what the middle row and the content show passes the test
+  # given on l, r (first and last dark column), dark and coloured; the view's
+  # numbers end in $view.
+  local view
+  shows() {
+    local i test=$1
+    xdotool mousemove --window "$win" 800 $((wh - 7))
+    for i in $(seq 75); do
+      xwd -silent -id "$win" >"$work/sv.xwd" 2>/dev/null
+      view=$(sv_view_pixels "$work/sv.xwd" "$ww" "$wh")
+      set -- $view
+      python3 -c "import sys; l, r, dark, coloured = map(int, sys.argv[2:]); sys.exit(0 if eval(sys.argv[1]) else 1)" "$test" $view && return 0
+      sleep 0.2
     done
     return 1
   }
-  changed || fail "zoom in: the window did not change"
+  # The selected second rectangle (in the highlight colour) goes out of
+  # view; both upright edges of the first cross the middle row, far apart.
+  if shows "coloured == 0 and dark > 0 and l >= 0 and r - l > 200"; then pass "zoom in shows the first rectangle large and the selected one out of view"
+  else fail "zoom in: first and last dark column, dark and coloured pixels: $view"; fi
+  local in_view=$view
   save_as "$win" "$work/sv-in" native
   r=$(sv_view_check "$work/sv-in.drw" in 2>>"$work/sv.log")
   if [ -n "$r" ]; then pass "zoom in on a rectangle shows it alone"; else fail "zoom in: $(tail -1 "$work/sv.log")"; fi
   # One step out: twice as wide about the same middle.
-  before=$(xwd -silent -id "$win" 2>/dev/null | md5sum)
   xdotool mousemove --window "$win" 38 $((wh - 7)) click 1
-  changed || fail "zoom out: the window did not change"
+  # Twice as wide about the same middle: each upright edge of the first
+  # rectangle comes half as far from the content's middle column (the
+  # content is the window less its 15-pixel vertical scroll bar).
+  set -- $in_view
+  local l0=$1 r0=$2 mid2=$((ww - 15))
+  if shows "l >= 0 and abs(2 * (2 * l - $mid2) - (2 * $l0 - $mid2)) <= 6 and abs(2 * (2 * r - $mid2) - (2 * $r0 - $mid2)) <= 6"; then
+    pass "zoom out halves each edge's distance from the middle"
+  else fail "zoom out: from columns $l0..$r0 to $view (content $mid2 / 2 wide)"; fi
   save_as "$win" "$work/sv-out" native
   local r2
   r2=$(sv_view_check "$work/sv-out.drw" out ${r:-1 0} 2>>"$work/sv.log")
   if [ -n "$r" ] && [ -n "$r2" ]; then pass "zoom out doubles the view"; else fail "zoom out: $(tail -1 "$work/sv.log")"; fi
   # The whole drawing.
-  before=$(xwd -silent -id "$win" 2>/dev/null | md5sum)
   xdotool mousemove --window "$win" 53 $((wh - 7)) click 1
-  changed || fail "full view: the window did not change"
+  # Both again, the selected second in the highlight colour; the view is
+  # the extents widened 2 % on each side, so the first rectangle's left edge
+  # lies 0.02 / 1.04 of the content's width from its left.
+  local lo=$(( (ww - 15) * 2 / 104 ))
+  if shows "coloured > 0 and dark > 0 and abs(l - $lo) <= 2"; then pass "the full view shows both rectangles, the first one's left edge at column $lo"
+  else fail "full view: $view (the first one's left edge expected at $lo)"; fi
   save_as "$win" "$work/sv-full" native
   if [ -n "$(sv_view_check "$work/sv-full.drw" full 2>>"$work/sv.log")" ]; then
     pass "the full view fits both rectangles"

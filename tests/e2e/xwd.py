@@ -22,3 +22,53 @@ class Dump:
         o = self.pix + y * self.bpl + x * (self.bpp // 8)
         v = int.from_bytes(self.data[o:o + 3], 'little' if self.order == 0 else 'big')
         return (v >> 16) & 255, (v >> 8) & 255, v & 255
+
+
+def grab(path):
+    """Writes the whole screen as the X server holds it, in the xwd format.
+
+    xwd -root composes a screen of windows that carry colormaps of their own
+    window by window, and shows a window that lies wholly over another one as
+    black; one GetImage of the root window reads what is really shown.
+    """
+    import ctypes
+    x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
+
+    class XImage(ctypes.Structure):
+        _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int),
+                    ('format', ctypes.c_int), ('data', ctypes.c_void_p), ('byte_order', ctypes.c_int),
+                    ('bitmap_unit', ctypes.c_int), ('bitmap_bit_order', ctypes.c_int),
+                    ('bitmap_pad', ctypes.c_int), ('depth', ctypes.c_int), ('bytes_per_line', ctypes.c_int),
+                    ('bits_per_pixel', ctypes.c_int)]
+
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XDisplayWidth.argtypes = x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XGetImage.restype = ctypes.POINTER(XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise SystemExit('grab: no display')
+    w, h = x11.XDisplayWidth(display, 0), x11.XDisplayHeight(display, 0)
+    z_pixmap = 2
+    image = x11.XGetImage(display, x11.XDefaultRootWindow(display), 0, 0, w, h, 0xffffffff, z_pixmap)
+    if not image:
+        raise SystemExit('grab: the server gave no image')
+    im = image.contents
+    data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+    name = b'screen\0'
+    header = struct.pack('>25I', 100 + len(name), 7, z_pixmap, im.depth, im.width, im.height, 0, im.byte_order,
+                         im.bitmap_unit, im.bitmap_bit_order, im.bitmap_pad, im.bits_per_pixel,
+                         im.bytes_per_line, 4, 0xff0000, 0xff00, 0xff, 8, 256, 0, im.width, im.height, 0, 0, 0)
+    with open(path, 'wb') as f:
+        f.write(header + name + data)
+    x11.XCloseDisplay(display)
+
+
+if __name__ == '__main__':
+    import sys
+    grab(sys.argv[1])
