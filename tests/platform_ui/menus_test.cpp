@@ -341,7 +341,12 @@ TEST_F(Menus, OurReaderBuildsTheShippedBarAsTheGenericLoaderDoes) {
     const std::unique_ptr<QMenuBar> ours(read_menu_bar(&file));
     ASSERT_NE(ours, nullptr);
     file.seek(0);
+    // Without the designer's widget plugins, as the program loads layouts:
+    // once mapped they stay in the process for every later test.
+    const QStringList library_paths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     QUiLoader loader;
+    QCoreApplication::setLibraryPaths(library_paths);
     const std::unique_ptr<QWidget> generic(loader.load(&file, nullptr));
     ASSERT_NE(generic, nullptr);
     const std::string expected = describe(generic.get());
