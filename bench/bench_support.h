@@ -11,12 +11,30 @@
 #include <unistd.h>
 
 #include "base/paths.h"
+#include "base/tool_options.h"
+#include "display/graphics_unit.h"
+#include "display/screen.h"
 #include "display/line_styles.h"
 #include "platform/core/process.h"
 #include "platform/ui/events.h"
+#include "store/geometry.h"
+#include "store/levels.h"
 #include "store/records.h"
+#include "store/units.h"
 
 namespace drav::bench {
+
+// The screen, the unit tables and the levels, as the start-up makes them.
+inline void open_bench_screen() {
+    objopts = new ObjOptsRec;
+    std::int16_t err = 0;
+    opengraphics(&err);
+    initgunit();
+    opencossin();
+    init_poly();
+    init_worldunits();
+    init_levels();
+}
 
 // This run's own folder, named after the benchmark.
 inline std::filesystem::path scratch_folder(const char* name) {

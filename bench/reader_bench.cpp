@@ -164,14 +164,7 @@ void setup() {
     if (done) return;
     done = true;
     plat::set_answerer(&answer_all);
-    objopts = new ObjOptsRec;
-    std::int16_t err = 0;
-    opengraphics(&err);
-    initgunit();
-    opencossin();
-    init_poly();
-    init_worldunits();
-    init_levels();
+    drav::bench::open_bench_screen();
     init_symbols();
     output_defs.plot_scale = 1;
     output_defs.width_factor = 1;

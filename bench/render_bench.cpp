@@ -235,17 +235,8 @@ void open_screen() {
     static bool opened = false;
     if (opened) return;
     opened = true;
-    objopts = new ObjOptsRec;
     vmlistinit();
-    std::int16_t err = 0;
-    opengraphics(&err);
-    initgunit();
-    opencossin();
-    init_poly();
-    init_levels();
-    // As the start-up does: without the unit table a stroke's width is
-    // nothing and wide lines would never be filled.
-    init_worldunits();
+    drav::bench::open_bench_screen();
     output_defs.plot_scale = 1;
     // A width step of half a unit (2.4 pixels at this view): the wide
     // objects (widths 3 to 6) are 5 to 12 strokes, drawn as filled outlines.
