@@ -16,6 +16,7 @@
 #include "display/screen.h"
 #include "display/line_styles.h"
 #include "platform/core/process.h"
+#include "platform/ui/answerer.h"
 #include "platform/ui/events.h"
 #include "store/geometry.h"
 #include "store/levels.h"
@@ -23,6 +24,13 @@
 #include "store/units.h"
 
 namespace drav::bench {
+
+// Presses the default button of every alert and counts them: a message
+// during a timed run means the run did not do what it measures.
+struct CountingAnswerer final : plat::Answerer {
+    int alerts = 0;
+    int answer(const plat::AlertRequest&) override { return ++alerts, 1; }
+};
 
 // The screen, the unit tables and the levels, as the start-up makes them.
 inline void open_bench_screen() {

@@ -49,15 +49,7 @@ constexpr double view_left = -37.5, view_bottom = 12.25;  // off the origin
 constexpr int piece_counts[] = {12, 14, 16, 18};
 constexpr int definitions = 4;
 
-class AnswerAll final : public plat::Answerer {
-public:
-    int answer(const plat::AlertRequest&) override {
-        ++alerts;
-        return 1;
-    }
-    int alerts = 0;
-};
-AnswerAll answer_all;
+bench::CountingAnswerer answer_all;
 
 int pieces_in_all_symbols() {
     int n = 0;

@@ -44,16 +44,7 @@ using namespace drav;
 constexpr int object_count = 30000;
 constexpr double view_width = 400;
 
-// Counts what it answers: an alert during a timed save means the save was not a real one.
-class AnswerAll final : public plat::Answerer {
-public:
-    int answer(const plat::AlertRequest&) override {
-        ++alerts;
-        return 1;
-    }
-    int alerts = 0;
-};
-AnswerAll answer_all;
+bench::CountingAnswerer answer_all;
 
 ObjectRec base(int kind, double x, double y, int colour) { return bench::bench_object(kind, x, y, colour); }
 

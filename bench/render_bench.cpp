@@ -318,12 +318,8 @@ void open_worklib(const std::vector<std::vector<ObjectRec>>& symbols) {
     init_symbols();
 }
 
-// Says nothing: a message of the list would otherwise wait for a person.
-struct QuietAnswers final : plat::Answerer {
-    int said = 0;
-    int answer(const plat::AlertRequest&) override { return ++said, 1; }
-};
-QuietAnswers quiet;
+// A message of the list would otherwise wait for a person.
+bench::CountingAnswerer quiet;
 
 // The 30,000-record drawing of a real job: 3,000 placed symbols
 // with a long text, a label and a filled wide line in them, 1,500 long
@@ -512,7 +508,7 @@ BENCHMARK(BM_SymbolDrawingXor)->Arg(30000)->Unit(benchmark::kMillisecond);
 // window redrawn from it: a refresh, a change of highlight colour.
 void BM_SymbolDrawingRedrawListOn(benchmark::State& state) {
     open_symbol_drawing(static_cast<int>(state.range(0)));
-    quiet.said = 0;
+    quiet.alerts = 0;
     initlist();
     change_window(0, view_width, 0, aspectratio, 1);
     changezoomlimits();
@@ -527,7 +523,7 @@ void BM_SymbolDrawingRedrawListOn(benchmark::State& state) {
     }
     state.counters["list_on"] = listavail();
     state.counters["list_records"] = list_records();
-    state.counters["messages"] = quiet.said;
+    state.counters["messages"] = quiet.alerts;
 }
 BENCHMARK(BM_SymbolDrawingRedrawListOn)->Arg(30000)->Unit(benchmark::kMillisecond);
 
@@ -535,7 +531,7 @@ BENCHMARK(BM_SymbolDrawingRedrawListOn)->Arg(30000)->Unit(benchmark::kMillisecon
 // out rebases the canvas and records everything).
 void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
     open_symbol_drawing(static_cast<int>(state.range(0)));
-    quiet.said = 0;
+    quiet.alerts = 0;
     initlist();
     change_window(0, view_width, 0, aspectratio, 1);
     changezoomlimits();
@@ -545,7 +541,7 @@ void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
     }
     state.counters["list_on"] = listavail();
     state.counters["list_records"] = list_records();
-    state.counters["messages"] = quiet.said;
+    state.counters["messages"] = quiet.alerts;
 }
 BENCHMARK(BM_SymbolDrawingRecordAndRedraw)->Arg(30000)->Unit(benchmark::kMillisecond);
 

@@ -782,6 +782,23 @@ int replay_band_count(const plat::Port* target);
 template <class Wanted>
 void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark);
 
+// The segments a whole replay draws, in list order: those meeting the view
+// that `wanted` takes; with `mark`, every object is marked on screen or not.
+template <class Wanted, class Take>
+void for_each_shown(Wanted&& wanted, bool mark, Take&& take) {
+    for (int i = first_object_slot; i < number_of_objects; ++i) {
+        const SegCtrlRec* e = seg_entry(i);
+        if (!has_segment(e)) {
+            if (mark) put_on_screen(i, 0);
+            continue;
+        }
+        SegPrimRec* const first = first_record(*e);
+        if (!limits_meet(first, panvp)) continue;
+        if (mark) put_on_screen(i, 1);
+        if (wanted(*e)) take(e, first);
+    }
+}
+
 template <class Wanted>
 void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true) {
     const int bands = replay_band_count(target);
@@ -797,23 +814,14 @@ void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true) {
     std::optional<plat::LineRun> run;
     run.emplace(target ? *target : scratch);
     PlainState last;
-    for (int i = first_object_slot; i < number_of_objects; ++i) {
-        const SegCtrlRec* e = seg_entry(i);
-        if (!has_segment(e)) {
-            if (mark) put_on_screen(i, 0);
-            continue;
-        }
-        SegPrimRec* const first = first_record(*e);
-        if (!limits_meet(first, panvp)) continue;
-        if (mark) put_on_screen(i, 1);
-        if (!wanted(*e)) continue;
+    for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first) {
         if (!sketch_plain(*e, first, *run, last, screen_pen)) {
             last.flush(*run);
             showseg_entry(mode_draw, e);
             run.emplace(target ? *target : scratch);
             last.colour = -1;
         }
-    }
+    });
     last.flush(*run);
     thickobject = 0;
     myCGrafPtr = offscreen;
@@ -1266,19 +1274,10 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
     static std::vector<BandItem> items;
     items.clear();
     const int H = qdviewport.yt, ov = target->origin().v;
-    for (int i = first_object_slot; i < number_of_objects; ++i) {
-        const SegCtrlRec* e = seg_entry(i);
-        if (!has_segment(e)) {
-            if (mark) put_on_screen(i, 0);
-            continue;
-        }
-        SegPrimRec* const first = first_record(*e);
-        if (!limits_meet(first, panvp)) continue;
-        if (mark) put_on_screen(i, 1);
-        if (!wanted(*e)) continue;
+    for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first) {
         const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(first->b, k)); };
         items.push_back({e, first, H - vy(w(4)) - ov - 1, H - vy(w(3)) - ov + 1, nullptr, 0});
-    }
+    });
 
     plat::RGBColor colours[colour_count];
     const int background = objopts ? objopts->background_colour : -1;
