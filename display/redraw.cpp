@@ -53,17 +53,18 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     // segments are gone with the list.
     bool list_on = listavail() != 0;
     int list_off_at = -1;
-    for (; i <= last && !aborted; ++i) {
-        if (reset_on_screen || get_on_screen(i) || !listavail()) {
-            get_info(static_cast<std::int16_t>(i));
-            if (is_live_object(info)) {
-                if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(i));
-                show(mode_draw, &info);
-                if (mark) put_on_screen(i, clipped);
-            } else {
-                put_on_screen(i, 0);
-            }
+    const auto draw_object = [mark](int k) {
+        get_info(static_cast<std::int16_t>(k));
+        if (is_live_object(info)) {
+            if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(k));
+            show(mode_draw, &info);
+            if (mark) put_on_screen(k, clipped);
+        } else {
+            put_on_screen(k, 0);
         }
+    };
+    for (; i <= last && !aborted; ++i) {
+        if (reset_on_screen || get_on_screen(i) || !listavail()) draw_object(i);
         if (list_on && !listavail()) {
             list_on = false;
             list_off_at = i;
@@ -81,13 +82,7 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     } else if (listavail()) {
         sketchlist();
     } else {
-        for (int k = first; k < list_off_at && !aborted; ++k) {
-            get_info(static_cast<std::int16_t>(k));
-            if (!is_live_object(info)) continue;
-            if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(k));
-            show(mode_draw, &info);
-            if (mark) put_on_screen(k, clipped);
-        }
+        for (int k = first; k < list_off_at && !aborted; ++k) draw_object(k);
     }
     reset_on_screen = aborted;
     if (index != -1) {
