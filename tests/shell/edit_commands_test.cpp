@@ -105,6 +105,8 @@ TEST(EditUndo, ARunningCommandTakesItsOwnUndo) {
         {0, 3, 0, 5, 0, 1},  {0, 3, 0, 6, 0, 0},  {0, 3, 0, 0, 1, 1},  {1, 4, 2, 2, 1, 0},
     };
     const std::uint16_t was_idle = getidle();
+    const std::int16_t was_add = addnum, was_constr = constnum, was_dim = dimnum;
+    const std::uint16_t was_single = insymbsingle;
     for (const Case& c : cases) {
         while (osch_ready()) get_osch(0);
         setidle(static_cast<std::uint16_t>(c.idle));
@@ -118,7 +120,9 @@ TEST(EditUndo, ARunningCommandTakesItsOwnUndo) {
         EXPECT_EQ(command_takes_undo(), c.takes) << what;
         EXPECT_EQ(osch_ready() ? get_osch(0) : 0, c.takes ? 'U' : 0) << what;
     }
-    addnum = constnum = dimnum = 0;
-    insymbsingle = 0;
+    addnum = was_add;
+    constnum = was_constr;
+    dimnum = was_dim;
+    insymbsingle = was_single;
     setidle(was_idle);
 }
