@@ -16,6 +16,7 @@
 #include "shell/message_palette.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
+#include "store/undo.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -94,6 +95,8 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
 }
 
 TEST(MenuHandler, AlwaysLeavesTheChoiceToDoCommand) {
+    // Undo runs for real: with nothing to take back, as in a new run.
+    reset_undo();
     plat::EventRecord e;
     e.what = plat::app1Evt;
     for (const char* c : {"undo", "abou", "zzzz"}) {
