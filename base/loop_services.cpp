@@ -60,4 +60,8 @@ void loop_button_pressed() {
     if (g_services.button_pressed) g_services.button_pressed();
 }
 
+void loop_select_accept(int flag) {
+    if (g_services.select_accept) g_services.select_accept(flag);
+}
+
 }  // namespace drav

@@ -20,6 +20,7 @@ struct LoopServices {
     int (*is_double_click)() = nullptr;               // the click in hand is the second of a pair
     void (*give_key)(char key) = nullptr;             // a key for the running command's keystroke ring
     void (*button_pressed)() = nullptr;               // a click registered at the cursor
+    void (*select_accept)(int flag) = nullptr;        // opens or closes the Select/Accept window
 };
 void set_loop_services(const LoopServices& services);
 
@@ -46,5 +47,8 @@ int loop_is_double_click();
 void loop_give_key(char key);
 // A click is registered at the cursor, as if the button went down there.
 void loop_button_pressed();
+// Opens the Select/Accept window when closed (with a Done button when `flag`
+// is non-zero), closes it when open; choosing loops call it before and after.
+void loop_select_accept(int flag);
 
 }  // namespace drav

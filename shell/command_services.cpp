@@ -3,6 +3,7 @@
 #include "base/command_loop.h"
 #include "base/loop_services.h"
 #include "dialogs/input_window.h"
+#include "dialogs/select_accept.h"
 #include "display/clipboard_window.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
@@ -34,6 +35,7 @@ void install_loop_services() {
     s.is_double_click = isdoubleclick;
     s.give_key = [](char key) { stuff_macch(&key); };
     s.button_pressed = button_pressed;
+    s.select_accept = SelectAcceptWindow;
     s.clip_to_front = [] {
         if (clipCWindow && plat::window_visible(clipCWindow)) SelectDocument(clipCWindow);
     };
