@@ -2,6 +2,7 @@
 
 #include "base/command_loop.h"
 #include "base/menu_items.h"
+#include "commands/edit/construct.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/tool_setting_windows.h"
 #include "display/selection_display.h"
@@ -19,7 +20,8 @@ namespace drav {
 
 plat::Dialog* constDPtr = nullptr;
 std::int16_t constnum = 0;
-PaletteCommand construct_commands[last_construct + 1] = {};
+// The break square is built; the other squares wait for their commands.
+PaletteCommand construct_commands[last_construct + 1] = {nullptr, nullptr, nullptr, construct};
 
 namespace {
 

@@ -41,6 +41,7 @@
 #include "shell/command_services.h"
 #include "shell/dispatch.h"
 #include "shell/event_pump.h"
+#include "commands/edit/construct.h"
 #include "commands/edit/handle_moves.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
@@ -304,6 +305,7 @@ void install_floor_hooks() {
     install_arc_radius_dialog();
     install_text_dialog();
     install_handle_moves();
+    install_construction();
     MessageLine line;
     line.show = [](int table, int index) { DisplayLocalMessage(table, index); };
     line.clear = [] { DisplayCFStrMessage(""); };

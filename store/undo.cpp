@@ -11,6 +11,7 @@
 #include "base/messages.h"
 #include "base/tool_options.h"
 #include "base/window_areas.h"
+#include "store/construction_links.h"
 #include "store/files.h"
 #include "store/geometry.h"
 #include "store/hooks.h"
@@ -96,6 +97,8 @@ bool operation_built(int code, double r1, double r2) {
     case op_group_mode: return g_group_toggle != nullptr;
     case op_handle:
     case op_pivot: return g_hp_changer != nullptr;
+    case op_fence_break: return fence_cut_installed();
+    case op_object_break: return object_break_installed();
     case op_rotate:
     case op_delete:
     case op_perpendicular:
@@ -122,7 +125,7 @@ void erase_added_records() {
 }
 
 // Whole operations, performed or redone.
-void run_whole(int code, double r1, double r2, double r3, double r4, std::uint16_t b1) {
+void run_whole(int code, double r1, double r2, double r3, double r4, std::uint16_t b1, std::uint16_t b2 = 0) {
     switch (code) {
     case op_handle:
     case op_pivot:
@@ -134,12 +137,8 @@ void run_whole(int code, double r1, double r2, double r3, double r4, std::uint16
     case op_extend:
         // TODO(extendit)
         break;
-    case op_fence_break:
-        // TODO(fnce_breakit)
-        break;
-    case op_object_break:
-        // TODO(obj_breakit)
-        break;
+    case op_fence_break: links_fence_cut(r1, r2, r3, r4, b1, b2); break;
+    case op_object_break: links_object_break(r1, r2, r3, r4); break;
     case op_intersection_break:
         // TODO(intr_breakit)
         break;
@@ -512,9 +511,7 @@ void undooperation(std::int16_t* code, double* r1, double* r2, double* r3, doubl
             case op_chamfer:
                 // TODO(one_chamfer_erase)
                 break;
-            default:
-                // TODO(link_undo)
-                break;
+            default: links_undo(); break;
             }
             indx = static_cast<std::int16_t>(last_valid_indx());
             if (getidle()) hook_showcurrent(indx);
@@ -527,8 +524,8 @@ void undooperation(std::int16_t* code, double* r1, double* r2, double* r3, doubl
                 // TODO(extend_release)
                 // TODO(init_extend) when it fails, *go = 0
             } else {
-                // TODO(cut_release)
-                // TODO(link_init) when it fails, *go = 0
+                links_release();
+                if (!links_init()) *go = 0;
             }
         }
         break;
@@ -567,7 +564,7 @@ void undooperation(std::int16_t* code, double* r1, double* r2, double* r3, doubl
         break;
     case op_symbol:
         if (undo && number_of_objects > saveindx) {
-            // TODO(link_undo)
+            links_undo();
             get_info(saveindx);
             show_record(2, &info);
             delete_object(saveindx, 0);
@@ -577,15 +574,23 @@ void undooperation(std::int16_t* code, double* r1, double* r2, double* r3, doubl
             modified = 1;
             okindx(&indx);
         } else {
-            // TODO(cut_release)
-            // TODO(link_init) the rest only when it succeeds:
-            get_info(saveindx);
-            undel_object(saveindx, 0);
-            modified = 1;
-            // TODO(link_fence) over the symbol's box when objopts->sym_opt3 is set
-            // TODO(cut_grp_link) otherwise
-            show_record(1, &info);
-            indx = saveindx;
+            links_release();
+            if (links_init()) {
+                get_info(saveindx);
+                if (!is_live_object(info)) undel_object(saveindx, 0);
+                modified = 1;
+                const ObjectRec symbol = info;
+                // Run at once: a nested fence operation would replace this one.
+                if (objopts && objopts->sym_opt3)
+                    links_fence_over(rec_f64(symbol, obj::ref_x), rec_f64(symbol, obj::ref_y),
+                                     rec_f64(symbol, sym::width), rec_f64(symbol, sym::height),
+                                     rec_f64(symbol, obj::rotation));
+                else
+                    links_open_group();
+                get_info(saveindx);
+                show_record(1, &info);
+                indx = saveindx;
+            }
         }
         *go = 0;
         break;
@@ -663,7 +668,7 @@ void do_operation(std::int16_t code, double r1, double r2, double r3, double r4,
             b2 = run_handle_change(r1, r2, r3, r4, b2, replay);
             if (!macgroup && getidle() && there_are_objects() && okindx(&indx)) hook_showcurrent(indx);
         } else {
-            run_whole(code, r1, r2, r3, r4, b1);
+            run_whole(code, r1, r2, r3, r4, b1, b2);
             if (replay && code == op_handle) b2 = swap_handle_location(b2);
             if (!macgroup && getidle() && there_are_objects() && okindx(&indx)) hook_showcurrent(indx);
         }

@@ -1,0 +1,497 @@
+// The break command in the running program: the break square of the
+// construct palette, breaks between two points picked with clicks and keys,
+// taking breaks back inside the command and from the Edit menu, and the
+// breaking of lines, curves and rectangles worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <numbers>
+
+#include "base/idle.h"
+#include "base/menu_items.h"
+#include "commands/draw/draw_frame.h"
+#include "commands/edit/break_command.h"
+#include "commands/edit/construct.h"
+#include "commands/edit/cut_links.h"
+#include "platform/core/memory.h"
+#include "shell/construct_palette.h"
+#include "store/geometry.h"
+#include "store/selection_state.h"
+#include "store/undo.h"
+#include "tests/commands/edit/break_steps.h"
+#include "tests/support/harness.h"
+#include "tests/support/hook_recorder.h"
+
+using namespace drav;
+using namespace drav::break_test;
+using drav::test::answers;
+using drav::test::HookRecorder;
+using drav::test::Session;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+// The line of the interactive cases lies off the origin: (6, 4) to (16, 4).
+constexpr double ox = 6, oy = 4;
+
+std::unique_ptr<HookRecorder> g_recorder;
+
+int undeletes_of(int n) {
+    int count = 0;
+    for (const std::string& c : g_recorder->only({"undeleted"})) count += c == "undeleted " + std::to_string(n);
+    return count;
+}
+
+std::string alert_text(int table, int n) { return GetMyLocalCFString(table, n); }
+
+}  // namespace
+
+// ---- the break square ----
+
+struct EmptyViewCase {
+    const char* name;
+    bool off_screen_line;
+};
+class BreakSquareOnAnEmptyView : public testing::TestWithParam<EmptyViewCase> {};
+
+TEST_P(BreakSquareOnAnEmptyView, GivesItsAlertAndStartsNothing) {
+    const EmptyViewCase c = GetParam();
+    static std::uint16_t idle_before, centre_before;
+    static std::int16_t count_before;
+    Session s;
+    s.then([c] {
+        settle(2);
+        if (c.off_screen_line) add_line(500, 500, 510, 500);
+        swaper = static_cast<std::uint16_t>(swaper | 1);
+        idle_before = getidle();
+        centre_before = swaper & 1;
+        count_before = number_of_objects;
+        answers().expect(alert_text(tbl_alerts, 18));
+    });
+    open_palette(s);
+    press_break(s);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, count_before);
+        EXPECT_EQ(getidle(), idle_before);
+        EXPECT_EQ(swaper & 1, centre_before);
+        EXPECT_EQ(update_info, 0);
+        EXPECT_EQ(constnum, 0);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BreakSquareOnAnEmptyView,
+                         testing::Values(EmptyViewCase{"empty", false}, EmptyViewCase{"scrolled_off", true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- break between two points, automatic removal ----
+
+struct TwoClickCase {
+    const char* name;
+    double ax, ay, bx, by;  // the clicks, relative to the line's start
+};
+class BreakTwoClicks : public testing::TestWithParam<TwoClickCase> {};
+
+TEST_P(BreakTwoClicks, TheMiddleGoesAndTheOuterPiecesStay) {
+    const TwoClickCase c = GetParam();
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(ox, oy, ox + 10, oy);
+        g_recorder = std::make_unique<HookRecorder>(HookRecorder::Forward::all);
+    });
+    open_palette(s);
+    press_break(s);
+    s.then([] {
+        EXPECT_EQ(constnum, construct_break);
+        EXPECT_EQ(update_info, 1);
+        EXPECT_EQ(getidle(), 0);
+    });
+    click_at(s, ox + c.ax, oy + c.ay);
+    click_at(s, ox + c.bx, oy + c.by);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 40);
+        expect_deleted(36);
+        expect_line(37, {ox, oy, ox + 2, oy});
+        expect_gone(38);
+        expect_line(39, {ox + 4, oy, ox + 10, oy});
+        EXPECT_EQ(undeletes_of(36), 0);
+    });
+    key(s, 'Q');
+    s.then([] {
+        EXPECT_EQ(constnum, 0);
+        EXPECT_EQ(update_info, 0);
+        EXPECT_EQ(getidle(), 1);
+        EXPECT_EQ(number_of_objects, 40);
+        g_recorder.reset();
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BreakTwoClicks,
+                         testing::Values(TwoClickCase{"in_order", 2, 0, 4, 0}, TwoClickCase{"reversed", 4, 0, 2, 0}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- the user chooses the pieces ----
+
+TEST(BreakChoosingPieces, StepToTheMiddleClickItAndFinish) {
+    Session s;
+    s.then([] {
+        settle(2, 0);
+        add_line(ox, oy, ox + 10, oy);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 2, oy);
+    click_at(s, ox + 4, oy);
+    s.then([] { EXPECT_EQ(number_of_objects, 40); });
+    key(s, '>');
+    click_at(s, ox + 12, oy + 8);  // anywhere: the blinking piece goes
+    key(s, 'D');
+    key(s, 'Q');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 40);
+        expect_deleted(36);
+        expect_line(37, {ox, oy, ox + 2, oy});
+        expect_gone(38);
+        expect_line(39, {ox + 4, oy, ox + 10, oy});
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(BreakChoosingPieces, DoneAtOnceLeavesTheLineWholeUndeletedOnce) {
+    Session s;
+    s.then([] {
+        settle(2, 0);
+        add_line(ox, oy, ox + 10, oy);
+        g_recorder = std::make_unique<HookRecorder>(HookRecorder::Forward::all);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 2, oy);
+    click_at(s, ox + 4, oy);
+    key(s, 'D');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 37);
+        expect_line(36, {ox, oy, ox + 10, oy});
+        EXPECT_EQ(undeletes_of(36), 1);
+        g_recorder.reset();
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- '>' picks the next object under the first point ----
+
+TEST(BreakTwoClicks, TheNextObjectUnderTheFirstPoint) {
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(ox, oy, ox + 10, oy + 10);
+        add_line(ox, oy + 10, ox + 10, oy);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 5, oy + 5);
+    key(s, '>');
+    click_at(s, ox + 8, oy + 2);
+    key(s, 'Q');
+    s.then([] {
+        expect_line(36, {ox, oy, ox + 10, oy + 10});
+        expect_deleted(37);
+        expect_live_lines({{ox, oy, ox + 10, oy + 10}, {ox, oy + 10, ox + 5, oy + 5}, {ox + 8, oy + 2, ox + 10, oy}});
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(BreakTwoClicks, AClickOnNothingAsksForANewFirstPoint) {
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(ox, oy, ox + 10, oy);
+        answers().expect(alert_text(tbl_errors, 8));
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 3, oy + 6);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, 37);
+    });
+    click_at(s, ox + 2, oy);
+    click_at(s, ox + 4, oy);
+    key(s, 'Q');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 40);
+        expect_live_lines({{ox, oy, ox + 2, oy}, {ox + 4, oy, ox + 10, oy}});
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- taking breaks back ----
+
+TEST(BreakUndo, UInsideTheCommandTakesBackOneBreakAtATime) {
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(ox, oy, ox + 10, oy);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 2, oy);
+    click_at(s, ox + 4, oy);
+    click_at(s, ox + 6, oy);
+    click_at(s, ox + 8, oy);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 43);
+        expect_deleted(39);
+        expect_live_lines({{ox, oy, ox + 2, oy}, {ox + 4, oy, ox + 6, oy}, {ox + 8, oy, ox + 10, oy}});
+    });
+    key(s, 'U');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 40);
+        expect_line(39, {ox + 4, oy, ox + 10, oy});
+        expect_deleted(36);
+    });
+    key(s, 'U');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 37);
+        expect_line(36, {ox, oy, ox + 10, oy});
+    });
+    key(s, 'U');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 37);
+        expect_line(36, {ox, oy, ox + 10, oy});
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(BreakUndo, EditUndoAfterTheCommandAndRedoRecordForRecord) {
+    static ObjectRec first_run[3];
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(ox, oy, ox + 10, oy);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 2, oy);
+    click_at(s, ox + 4, oy);
+    key(s, 'Q');
+    s.then([] {
+        for (int i = 0; i < 3; ++i) first_run[i] = stored(37 + i);
+        EXPECT_EQ(undo_item_enabled(), 1);
+    });
+    s.menu(kMyEditMenu, "undo");
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 37);
+        expect_line(36, {ox, oy, ox + 10, oy});
+        EXPECT_EQ(undo_item_enabled(), 1);
+    });
+    s.menu(kMyEditMenu, "undo");
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 40);
+        expect_deleted(36);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(std::memcmp(stored(37 + i).b, first_run[i].b, sizeof first_run[i].b), 0) << "record " << 37 + i;
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(BreakUndo, NoRedoOfABreakWhosePiecesWereChosen) {
+    Session s;
+    s.then([] {
+        settle(2, 0);
+        add_line(ox, oy, ox + 10, oy);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 2, oy);
+    click_at(s, ox + 4, oy);
+    key(s, '>');
+    click_at(s, ox + 12, oy + 8);
+    key(s, 'D');
+    key(s, 'Q');
+    s.menu(kMyEditMenu, "undo");
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 37);
+        expect_line(36, {ox, oy, ox + 10, oy});
+        EXPECT_EQ(undo_item_enabled(), 0);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- the breaking itself, with points given exactly ----
+
+namespace {
+
+// A break of record 36 between two points, as the command registers it.
+void break_36(double x1, double y1, double x2, double y2) {
+    cut_release();
+    ASSERT_EQ(link_init(), 1);
+    break_between(36, x1, y1, x2, y2);
+}
+
+struct ArcPiece {
+    double begin, end;
+    bool clockwise;
+};
+
+std::vector<ArcPiece> live_arcs() {
+    std::vector<ArcPiece> out;
+    for (int i = 36; i < number_of_objects; ++i) {
+        const ObjectRec r = stored(i);
+        if (!is_live_object(r) || obj_kind(r) != ok_ellipse) continue;
+        out.push_back({rec_f64(r, ell::begin), rec_f64(r, ell::end), (rec_u16(r, ell::flags) & ell::clockwise) != 0});
+    }
+    return out;
+}
+
+}  // namespace
+
+struct CircleCase {
+    const char* name;
+    bool clockwise;      // the circle's direction bit
+    int direction;       // the direction option
+    double a1, a2;       // angles of the two points
+    double begin, end;   // what is left
+};
+class BreakCircle : public testing::TestWithParam<CircleCase> {};
+
+TEST_P(BreakCircle, OneArcIsLeft) {
+    const CircleCase c = GetParam();
+    Session s;
+    s.then([c] {
+        settle(2);
+        objopts->break_opt6 = static_cast<std::int16_t>(c.direction);
+        const double cx = 10, cy = 8, r = 5;
+        add_circle(cx, cy, r, c.clockwise);
+        break_36(cx + r * std::cos(c.a1), cy + r * std::sin(c.a1), cx + r * std::cos(c.a2), cy + r * std::sin(c.a2));
+        expect_deleted(36);
+        const std::vector<ArcPiece> arcs = live_arcs();
+        ASSERT_EQ(arcs.size(), 1u);
+        EXPECT_NEAR(arcs[0].begin, c.begin, tol);
+        EXPECT_NEAR(arcs[0].end, c.end, tol);
+        EXPECT_EQ(arcs[0].clockwise, c.clockwise);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BreakCircle,
+    testing::Values(CircleCase{"clockwise_removal", false, 1, 0, pi / 2, 0, pi / 2},
+                    CircleCase{"counter_clockwise_removal", false, 0, 0, pi / 2, pi / 2, 0},
+                    CircleCase{"points_reversed", false, 1, pi / 2, 0, pi / 2, 0},
+                    CircleCase{"clockwise_circle", true, 1, 0, pi / 2, pi / 2, 0},
+                    // Clockwise from 30 to 300 degrees is the quarter through 0: it goes.
+                    CircleCase{"unround_angles", false, 1, pi / 6, 5 * pi / 3, pi / 6, 5 * pi / 3}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(BreakCircle, OnePointTwiceLeavesTheCircleAsItWas) {
+    Session s;
+    s.then([] {
+        settle(2);
+        add_circle(10, 8, 5, false);
+        const ObjectRec before = stored(36);
+        break_36(15, 8, 15, 8);
+        EXPECT_EQ(number_of_objects, 37);
+        EXPECT_EQ(std::memcmp(stored(36).b, before.b, sizeof before.b), 0);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+struct RectCase {
+    const char* name;
+    double x, y, rotation;
+    double x1, y1, x2, y2;
+    Seg left1, left2;
+};
+class BreakRectangle : public testing::TestWithParam<RectCase> {};
+
+TEST_P(BreakRectangle, TheEdgesSweptBetweenThePointsGo) {
+    const RectCase c = GetParam();
+    Session s;
+    s.then([c] {
+        settle(2);
+        add_rectangle(c.x, c.y, 10, 10, c.rotation);
+        break_36(c.x1, c.y1, c.x2, c.y2);
+        expect_deleted(36);
+        expect_live_lines({c.left1, c.left2});
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BreakRectangle,
+    testing::Values(RectCase{"square", 0, 0, 0, 5, 0, 10, 5, {5, 0, 10, 0}, {10, 0, 10, 5}},
+                    RectCase{"off_origin", 3, 2, 0, 8, 2, 13, 7, {8, 2, 13, 2}, {13, 2, 13, 7}},
+                    RectCase{"turned", 0, 0, pi / 2, 0, 5, -5, 10, {0, 5, 0, 10}, {0, 10, -5, 10}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(BreakLine, ASlantedLineKeepsItsEnds) {
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(1, 1, 9, 7);
+        break_36(5, 4, 2.6, 2.2);
+        EXPECT_EQ(number_of_objects, 40);
+        expect_line(37, {1, 1, 2.6, 2.2});
+        expect_gone(38);
+        expect_line(39, {5, 4, 9, 7});
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- short of memory ----
+
+TEST(BreakMemory, NoMemoryAtTheStartGivesItsErrorAndStartsNothing) {
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(ox, oy, ox + 10, oy);
+        answers().expect(alert_text(tbl_errors, 12));
+    });
+    open_palette(s);
+    s.then([] { plat::fail_next_allocations(1); });
+    press_break(s);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(constnum, 0);
+        EXPECT_EQ(number_of_objects, 37);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(BreakMemory, ASourceThatCannotBeKeptForUndoStaysWhole) {
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(ox, oy, ox + 10, oy);
+        cut_release();
+        ASSERT_EQ(link_init(), 1);
+        ASSERT_EQ(cut_grp_link(), 1);
+        answers().expect(alert_text(tbl_errors, 11));
+        answers().expect(alert_text(tbl_errors, 122));
+        plat::fail_next_allocations(1);
+        EXPECT_EQ(del_obj(36, 0, 1), 0);
+        EXPECT_TRUE(answers().done());
+        expect_line(36, {ox, oy, ox + 10, oy});
+    });
+    EXPECT_EQ(s.run(), 0);
+}
