@@ -47,8 +47,6 @@ void psymbolsetup() {
             setvalue(d, marked_box, (swaper & sw_marked_pieces) ? 1 : 0);
             setvalue(d, props_box, objopts->sym_opt4 ? 1 : 0);
             setvalue(d, fixed_box, objopts->sym_values_on ? 1 : 0);
-            // TODO(link_fence) breaking the lines under a placed symbol comes with the fence cut
-            plat::set_item_hilite(plat::dialog_item(d, break_box), 255);
             frame.put(x_field, objopts->sym_value1);
             frame.put(y_field, objopts->sym_value2);
             frame.show(x_field);
@@ -58,6 +56,7 @@ void psymbolsetup() {
                 switch (item) {
                 case mirror_box:
                 case handle_box:
+                case break_box:
                 case marked_box:
                 case props_box: markbox(d, item); break;
                 case fixed_box:

@@ -8,6 +8,8 @@
 #include "base/messages.h"
 #include "base/restraint_hook.h"
 #include "commands/draw/draw_frame.h"
+#include "commands/edit/cut_links.h"
+#include "commands/edit/fence_cut.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
 #include "display/screen.h"
@@ -291,7 +293,8 @@ void get_key_options(int key) {
 
 void erase_symbol() {
     if (symcount <= 0) return;
-    // TODO(link_undo) the line breaks of the symbol's undo group come back
+    // The lines the symbol broke come back before the symbol goes.
+    link_undo();
     erase_one_object(save_indx, save_indx, 0);
     --symcount;
 }
@@ -324,7 +327,8 @@ void add_symbol(ObjOptsRec& opts) {
     bool placed = false;
     SymbolSeen seen = SymbolSeen::now(opts);
     MyEnableMenuItem(kMyEditMenu, four_cc("OBrt"));
-    // TODO(link_init) the construction commands' undo lists; until they exist a symbol's group holds nothing
+    cut_release();
+    if (!link_init()) return;
     stop_symbolscan();
     start_symbolscan();
     copied = 0;
@@ -376,10 +380,15 @@ void add_symbol(ObjOptsRec& opts) {
             }
             ++symcount;
             const ObjectRec saved = info;
-            // TODO(link_fence) the lines under the symbol's outline are broken when sym_opt3 asks for it
-            // TODO(cut_grp_link) the symbol's undo group; until the undo lists exist every group opens
-            placed = true;
-            stop_show_go(1, &info);
+            if (opts.sym_opt3)
+                placed = link_fence(rec_f64(saved, obj::ref_x), rec_f64(saved, obj::ref_y),
+                                    rec_f64(saved, sym::width), rec_f64(saved, sym::height),
+                                    rec_f64(saved, obj::rotation), 1, 1) != 0;
+            else
+                placed = cut_grp_link() != 0;
+            if (!placed) break;
+            // The breaks may have erased parts of it.
+            if (!aborted) stop_show_go(1, &saved);
             get_info(number_of_objects);
             info = saved;
             setsymprops(0);

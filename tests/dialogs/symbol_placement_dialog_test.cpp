@@ -52,20 +52,22 @@ TEST_F(SymbolPlacementDialog, OkStoresEveryOptionAndBothScales) {
         EXPECT_EQ(value(3), 0);
         EXPECT_EQ(value(4), 1);
         EXPECT_EQ(text(9), shown(1));
-        EXPECT_EQ(plat::item_hilite(plat::dialog_item(front(), 5)), 255);  // breaking lines waits for the fence cut
+        EXPECT_EQ(value(5), 0);
+        EXPECT_EQ(plat::item_hilite(plat::dialog_item(front(), 5)), 0);
         EXPECT_EQ(getidle(), 0);
     });
-    s.hit(3).hit(4).hit(6).hit(7).hit(8);
+    s.hit(3).hit(4).hit(5).hit(6).hit(7).hit(8);
     s.then([] {
         for (int item = 9; item <= 12; ++item) EXPECT_TRUE(visible(item)) << item;
         EXPECT_TRUE(focused(9));
     });
     s.type(9, "2.5").hit(10).type(10, "0.75").hit(1).ends();
-    EXPECT_EQ(run(s), (Names{"objopts.sym_opt1", "objopts.sym_opt2", "objopts.sym_opt4", "objopts.sym_value1",
+    EXPECT_EQ(run(s), (Names{"objopts.sym_opt1", "objopts.sym_opt2", "objopts.sym_opt3", "objopts.sym_opt4",
+                             "objopts.sym_value1",
                              "objopts.sym_value2", "objopts.sym_values_on", "swaper"}));
     EXPECT_EQ(objopts->sym_opt1, 1);
     EXPECT_EQ(objopts->sym_opt2, 0);
-    EXPECT_EQ(objopts->sym_opt3, 0);
+    EXPECT_EQ(objopts->sym_opt3, 1);
     EXPECT_EQ(objopts->sym_opt4, 1);
     EXPECT_EQ(objopts->sym_values_on, 1);
     EXPECT_EQ(objopts->sym_value1, 2.5);

@@ -351,21 +351,21 @@ struct BreakCase {
     std::uint16_t running;
     std::vector<int> hits;
     std::set<int> shown;    // of items 6-15
-    std::set<int> enabled;  // of items 3-5
+    std::set<int> enabled;  // of items 3-5; breaking at a crossing (5) is not built
 };
 
 TEST_F(ConstructDialogs, TheBreakDialogShowsTheItemsOfTheChosenCommand) {
     const BreakCase cases[] = {
-        {"fence, remove: no group box", 1, 1, 1, 0, {}, {6, 7, 8}, {3, 4, 5}},
-        {"fence, slice", 1, 2, 1, 0, {}, {6, 7, 8, 9}, {3, 4, 5}},
-        {"fence, then copy", 1, 1, 1, 0, {8}, {6, 7, 8, 9}, {3, 4, 5}},
-        {"break, keep the piece", 2, 1, 0, 0, {}, {12, 13}, {3, 4, 5}},
-        {"break, delete the piece", 2, 1, 1, 0, {}, {12, 13, 14, 15}, {3, 4, 5}},
-        {"break, then delete", 2, 1, 0, 0, {13}, {12, 13, 14, 15}, {3, 4, 5}},
-        {"cut", 3, 1, 1, 0, {}, {10, 11}, {3, 4, 5}},
-        {"fence, then cut", 1, 2, 1, 0, {5}, {10, 11}, {3, 4, 5}},
-        {"cut, then fence", 3, 1, 1, 0, {3}, {6, 7, 8, 9}, {3, 4, 5}},
-        {"cut, then break", 3, 1, 1, 0, {4}, {12, 13, 14, 15}, {3, 4, 5}},
+        {"fence, remove: no group box", 1, 1, 1, 0, {}, {6, 7, 8}, {3, 4}},
+        {"fence, slice", 1, 2, 1, 0, {}, {6, 7, 8, 9}, {3, 4}},
+        {"fence, then copy", 1, 1, 1, 0, {8}, {6, 7, 8, 9}, {3, 4}},
+        {"break, keep the piece", 2, 1, 0, 0, {}, {12, 13}, {3, 4}},
+        {"break, delete the piece", 2, 1, 1, 0, {}, {12, 13, 14, 15}, {3, 4}},
+        {"break, then delete", 2, 1, 0, 0, {13}, {12, 13, 14, 15}, {3, 4}},
+        {"cut", 3, 1, 1, 0, {}, {10, 11}, {3, 4}},
+        {"fence, then cut", 1, 2, 1, 0, {5}, {10, 11}, {3, 4}},
+        {"cut, then fence", 3, 1, 1, 0, {3}, {6, 7, 8, 9}, {3, 4}},
+        {"cut, then break", 3, 1, 1, 0, {4}, {12, 13, 14, 15}, {3, 4}},
         {"while the break runs", 2, 1, 0, 1, {}, {12, 13}, {4}},
     };
     for (const BreakCase& c : cases) {
