@@ -11,6 +11,7 @@
 #include "base/idle.h"
 #include "base/menu_items.h"
 #include "commands/draw/draw_frame.h"
+#include "commands/edit/blink.h"
 #include "commands/edit/break_command.h"
 #include "commands/edit/construct.h"
 #include "commands/edit/cut_links.h"
@@ -101,6 +102,7 @@ TEST_P(BreakTwoClicks, TheMiddleGoesAndTheOuterPiecesStay) {
     s.then([] {
         settle(2);
         add_line(ox, oy, ox + 10, oy);
+        swaper = static_cast<std::uint16_t>(swaper | 1);
         g_recorder = std::make_unique<HookRecorder>(HookRecorder::Forward::all);
     });
     open_palette(s);
@@ -109,6 +111,8 @@ TEST_P(BreakTwoClicks, TheMiddleGoesAndTheOuterPiecesStay) {
         EXPECT_EQ(constnum, construct_break);
         EXPECT_EQ(update_info, 1);
         EXPECT_EQ(getidle(), 0);
+        // What the command does to bit 0 lasts only while it runs.
+        swaper = static_cast<std::uint16_t>(swaper & ~1u);
     });
     click_at(s, ox + c.ax, oy + c.ay);
     click_at(s, ox + c.bx, oy + c.by);
@@ -125,6 +129,7 @@ TEST_P(BreakTwoClicks, TheMiddleGoesAndTheOuterPiecesStay) {
         EXPECT_EQ(constnum, 0);
         EXPECT_EQ(update_info, 0);
         EXPECT_EQ(getidle(), 1);
+        EXPECT_EQ(swaper & 1, 1);
         EXPECT_EQ(number_of_objects, 40);
         g_recorder.reset();
     });
@@ -148,10 +153,14 @@ TEST(BreakChoosingPieces, StepToTheMiddleClickItAndFinish) {
     press_break(s);
     click_at(s, ox + 2, oy);
     click_at(s, ox + 4, oy);
-    s.then([] { EXPECT_EQ(number_of_objects, 40); });
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 40);
+        EXPECT_EQ(blink_timer_installed(), 1);  // the piece in hand blinks on the timer
+    });
     key(s, '>');
     click_at(s, ox + 12, oy + 8);  // anywhere: the blinking piece goes
     key(s, 'D');
+    s.then([] { EXPECT_EQ(blink_timer_installed(), 0); });
     key(s, 'Q');
     s.then([] {
         EXPECT_EQ(number_of_objects, 40);
@@ -268,6 +277,28 @@ TEST(BreakUndo, UInsideTheCommandTakesBackOneBreakAtATime) {
     });
     key(s, 'U');
     s.then([] {
+        EXPECT_EQ(number_of_objects, 37);
+        expect_line(36, {ox, oy, ox + 10, oy});
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(BreakUndo, EditUndoWhileTheCommandRunsIsItsU) {
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(ox, oy, ox + 10, oy);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 2, oy);
+    click_at(s, ox + 4, oy);
+    s.menu(kMyEditMenu, "undo");
+    s.then([] {});
+    s.then([] {
+        EXPECT_EQ(constnum, construct_break);
         EXPECT_EQ(number_of_objects, 37);
         expect_line(36, {ox, oy, ox + 10, oy});
     });
