@@ -17,6 +17,7 @@
 #include "commands/edit/cut_links.h"
 #include "platform/core/memory.h"
 #include "shell/construct_palette.h"
+#include "store/crossing_snap.h"
 #include "store/geometry.h"
 #include "store/selection_state.h"
 #include "store/undo.h"
@@ -285,6 +286,27 @@ TEST(BreakUndo, UInsideTheCommandTakesBackOneBreakAtATime) {
     EXPECT_EQ(s.run(), 0);
 }
 
+TEST(BreakUndo, EscAtTheNextFirstPointTakesBackTheLastBreakAndEnds) {
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(ox, oy, ox + 10, oy);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 2, oy);
+    click_at(s, ox + 4, oy);
+    s.then([] { EXPECT_EQ(number_of_objects, 40); });
+    key(s, 27);
+    s.then([] {
+        EXPECT_EQ(constnum, 0);
+        EXPECT_EQ(number_of_objects, 37);
+        expect_line(36, {ox, oy, ox + 10, oy});
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(BreakUndo, EditUndoWhileTheCommandRunsIsItsU) {
     Session s;
     s.then([] {
@@ -328,6 +350,8 @@ TEST(BreakUndo, EditUndoAfterTheCommandAndRedoRecordForRecord) {
         EXPECT_EQ(number_of_objects, 37);
         expect_line(36, {ox, oy, ox + 10, oy});
         EXPECT_EQ(undo_item_enabled(), 1);
+        // Crossing snap reuses the picked-object index meanwhile.
+        ind1 = ind2 = 0;
     });
     s.menu(kMyEditMenu, "undo");
     s.then([] {
