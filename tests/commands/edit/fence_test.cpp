@@ -258,8 +258,8 @@ TEST(FenceTurned, ACornerOfATurnedSquareIsCutOff) {
     Session s;
     s.then([] {
         fence_mode(1);
-        // A square of side 4 turned 45 degrees about (10, 6): its right corner
-        // is (10 + 4 cos 45 + ..); the fence takes x >= 12 off it.
+        // A square of side 4 turned 45 degrees about (10, 6); the fence takes
+        // off what lies right of x = 12, the tip of its right corner.
         const double c = std::cos(pi / 4) * 4;
         add_rectangle(10, 6, 4, 4, pi / 4);
         cut_release();
