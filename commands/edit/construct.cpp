@@ -9,7 +9,6 @@
 #include "commands/edit/break_command.h"
 #include "commands/edit/cut_links.h"
 #include "commands/edit/fence_cut.h"
-#include "commands/edit/part_cut.h"
 #include "display/object_find.h"
 #include "display/selection_display.h"
 #include "store/construction_links.h"
