@@ -334,3 +334,83 @@ TEST(FenceRoom, APolygonWithoutRoomForItsEdgesStaysWhole) {
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+// ---- curves cut by the fence ----
+
+struct CurveCase {
+    const char* name;
+    double r1, r2, rotation;
+    double fx, fy, fw, fh;  // the fence
+    double begin, end;      // the arc left
+};
+class FenceCurve : public testing::TestWithParam<CurveCase> {};
+
+TEST_P(FenceCurve, ThePartInsideGoesAndAnArcIsLeft) {
+    const CurveCase c = GetParam();
+    Session s;
+    s.then([c] {
+        settle(1);
+        ObjectRec r = blank_object(ok_ellipse);
+        set_rec_f64(r, obj::ref_x, 10);
+        set_rec_f64(r, obj::ref_y, 6);
+        set_rec_f64(r, obj::rotation, c.rotation);
+        set_rec_f64(r, ell::radius1, c.r1);
+        set_rec_f64(r, ell::radius2, c.r2);
+        add_record(r);
+        cut_release();
+        ASSERT_EQ(link_init(), 1);
+        savedrot = 0;
+        do_operation(op_fence_break, c.fx, c.fy, c.fw, c.fh, 0, 1);
+        expect_deleted(36);
+        int left = 0;
+        for (int i = 37; i < number_of_objects; ++i) {
+            const ObjectRec p = stored(i);
+            if (!is_live_object(p)) continue;
+            ++left;
+            EXPECT_NEAR(rec_f64(p, ell::begin), c.begin, 1e-9);
+            EXPECT_NEAR(rec_f64(p, ell::end), c.end, 1e-9);
+            EXPECT_EQ(rec_f64(p, ell::radius1), c.r1);
+            EXPECT_EQ(rec_f64(p, obj::rotation), c.rotation);
+        }
+        EXPECT_EQ(left, 1);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FenceCurve,
+    testing::Values(
+        // The right half of a circle of radius 2 about (10, 6) lies in the fence.
+        CurveCase{"circle", 2, 2, 0, 10, 0, 10, 20, pi / 2, 3 * pi / 2},
+        // An ellipse 4 by 2 turned upright: its own angle 0 points up, so the
+        // fence over the upper half takes the part from 3/2 pi round to 1/2 pi.
+        CurveCase{"turned_ellipse", 4, 2, pi / 2, 0, 6, 20, 14, pi / 2, 3 * pi / 2}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// ---- a fence left unfinished cuts nothing ----
+
+class FenceLeft : public testing::TestWithParam<char> {};
+
+TEST_P(FenceLeft, CutsNothing) {
+    const char k = GetParam();
+    Session s;
+    s.then([] {
+        fence_mode(1);
+        add_line(ox, oy, ox + 10, oy);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 4, oy - 1);
+    key(s, k);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 37);
+        expect_line(36, {ox, oy, ox + 10, oy});
+    });
+    key(s, 'Q');
+    s.then([] { EXPECT_EQ(constnum, 0); });
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FenceLeft, testing::Values('Q', 'U', char{27}),
+                         [](const auto& i) { return i.param == 27 ? std::string("escape") : std::string(1, i.param); });
