@@ -14,6 +14,10 @@ int band_workers();
 // nest: f must not call run_bands.
 void run_bands(int n, void (*f)(void* ctx, int k), void* ctx);
 
+// For tests: while held, the pool's threads stop after waking for a round
+// and before taking a piece, where the scheduler may leave any of them.
+void hold_band_workers(bool held);
+
 template <class F>
 void run_bands(int n, F& f) {
     run_bands(n, [](void* c, int k) { (*static_cast<F*>(c))(k); }, &f);
