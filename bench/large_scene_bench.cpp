@@ -27,6 +27,7 @@
 #include "store/current_drawing.h"
 #include "store/geometry.h"
 #include "store/levels.h"
+#include "store/object_walk.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -209,6 +210,8 @@ void setup() {
     units_defs.unit_size = 1;
     units_defs.increment = 1.0 / 64;
     swaper = sw_symbols_expanded | sw_templates;
+    // Every kind may be picked, as the selection tool allows.
+    set_valid_objects();
     cur_win = bse_win = {view_left, view_left + view_width, view_bottom, view_bottom + view_height};
     remember_start_settings();
 
@@ -362,6 +365,7 @@ void BM_LargePick(benchmark::State& state) {
         hits += find_object(&n, ux(rng), uy(rng), 0);
     }
     state.counters["hit_rate"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+    if (hits == 0) state.SkipWithError("no pick found an object");
     counters(state);
 }
 BENCHMARK(BM_LargePick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
