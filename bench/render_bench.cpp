@@ -447,7 +447,7 @@ void BM_ListReplay(benchmark::State& state) {
         sketchlist();
     }
 }
-BENCHMARK(BM_ListReplay)->Args({30000, 0})->Args({30000, 1})->Args({30000, 8})->Args({30000, 16})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListReplay)->Args({30000, 0})->Args({30000, 1})->Args({30000, 8})->Args({30000, 16})->Args({30000, 32})->Unit(benchmark::kMillisecond);
 
 // The object under the cursor, at points spread over the view.
 void BM_ListPick(benchmark::State& state) {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <sched.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace plat {
@@ -43,13 +47,18 @@ public:
 
     void run(int n, void (*f)(void*, int), void* ctx) {
         auto round = std::make_shared<Round>(f, ctx, n);
+        // The caller's first piece is its own before any thread wakes: on a
+        // busy machine the woken threads may take the processor from it.
+        const int first = round->next.fetch_add(1, std::memory_order_relaxed);
         {
             std::lock_guard lock(m_);
             current_ = round;
             ++serial_;
         }
         wake_.notify_all();
-        // The caller takes pieces from the same round: where no pool thread
+        f(ctx, first);
+        round->left.fetch_sub(1, std::memory_order_acq_rel);
+        // Then it takes pieces from the same round: where no pool thread
         // runs, it does them all.
         work(*round);
         if (round->left.load(std::memory_order_acquire) == 0) return;
@@ -124,6 +133,30 @@ int band_workers() {
         return std::clamp(cores, 1, 8);
     }();
     return n;
+}
+
+int workers_for_load(const char* loadavg, int workers) {
+    // The fourth field, "running/threads": the running count includes the
+    // caller.
+    int running = 0, threads = 0;
+    const char* slash = loadavg ? std::strchr(loadavg, '/') : nullptr;
+    if (!slash) return workers;
+    const char* p = slash;
+    while (p > loadavg && p[-1] >= '0' && p[-1] <= '9') --p;
+    if (p == slash || std::sscanf(p, "%d/%d", &running, &threads) != 2 || running < 1) return workers;
+    return std::clamp(workers - (running - 1), 1, workers);
+}
+
+int band_workers_now() {
+    const int workers = band_workers();
+    if (workers == 1) return 1;
+    char text[128] = {};
+    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return workers;
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return workers;
+    return workers_for_load(text, workers);
 }
 
 void hold_band_workers(bool held) { pool().hold(held); }

@@ -8,6 +8,13 @@ namespace plat {
 // How many pieces run at once: one per core, at most 8, the caller's
 // thread counted.
 int band_workers();
+// How many of those are worth using now: the cores not taken by threads
+// that are running or waiting to run elsewhere on the machine, at least 1.
+// Threads given more pieces than there are free cores sit holding them
+// while other work has the processor, and every piece waits for the last.
+int band_workers_now();
+// The same from the text of /proc/loadavg.
+int workers_for_load(const char* loadavg, int workers);
 
 // Calls f(ctx, k) for k = 0..n-1, the pieces spread over the pool's threads
 // and the caller's, and returns when every call has returned. Calls do not

@@ -57,3 +57,30 @@ TEST(BandPool, CallerDoesEveryPieceWhileThePoolThreadsStand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BandPool, WorkersForLoadLeaveTheCoresOthersAreRunningOn) {
+    struct Case {
+        const char* loadavg;
+        int workers, expected;
+    };
+    const Case cases[] = {
+        {"0.52 0.61 0.70 1/523 40211\n", 8, 8},     // the caller alone
+        {"3.10 2.00 1.00 4/610 40212\n", 8, 5},     // three others running
+        {"8.40 7.90 6.00 9/612 40213\n", 8, 1},     // every core taken
+        {"15.0 14.1 12.9 23/980 40214\n", 8, 1},    // more than the cores
+        {"2.00 2.00 2.00 3/77 1\n", 4, 2},
+        {"0.00 0.00 0.00 1/1 1", 1, 1},
+        {"garbage", 8, 8},                          // unreadable: all of them
+        {"1.0 1.0 1.0 /12 5", 8, 8},
+        {"", 6, 6},
+        {nullptr, 6, 6},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::workers_for_load(c.loadavg, c.workers), c.expected) << (c.loadavg ? c.loadavg : "null");
+    EXPECT_GE(plat::band_workers_now(), 1);
+    EXPECT_LE(plat::band_workers_now(), plat::band_workers());
+}
+
+}  // namespace
