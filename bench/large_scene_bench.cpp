@@ -261,8 +261,17 @@ bool opened(benchmark::State& state) {
     return true;
 }
 
+// Records in the list now.
+double list_records() {
+    return seg_blocks_used() == 0 ? 0.0
+                                  : (seg_blocks_used() - 1.0) * seg_recs_per_block + seg_records_in_last_block();
+}
+
 void counters(benchmark::State& state) {
-    // What the offscreen copy shows at the end, so a figure says what it drew.
+    // What the offscreen copy shows at the end, and what the list holds, so
+    // a figure says what it drew: an open without a window draws nothing
+    // and records nothing.
+    state.counters["list_records"] = list_records();
     double dark = 0;
     for (std::uint32_t p : myCGrafPtr->pixels()) dark += p != plat::white_pixel;
     state.counters["dark_pixels"] = dark;
@@ -313,6 +322,10 @@ BENCHMARK(BM_LargeFullRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // off the only way is drawing every object again.
 void BM_LargeReplay(benchmark::State& state) {
     if (!opened(state)) return;
+    if (state.range(0) && list_records() == 0) {
+        state.SkipWithError("the list holds nothing to replay");
+        return;
+    }
     for (auto _ : state) {
         cleargraphics();
         if (state.range(0)) {
