@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -69,6 +70,13 @@ inline int run_benchmarks(int argc, char** argv, const char* name) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("DRAVELIN_SCREEN", "1920x1080", 1);
     if (!plat::init_application(argc, argv)) return 1;
+    // Without the program's data the dashed styles draw solid: every
+    // figure would be of less work than it says.
+    if (!std::filesystem::exists(plat::bundle_dir() / line_styles_file)) {
+        std::fprintf(stderr, "no %s in %s: build the data first\n", line_styles_file,
+                     plat::bundle_dir().string().c_str());
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

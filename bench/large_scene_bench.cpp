@@ -27,6 +27,7 @@
 #include "store/current_drawing.h"
 #include "store/geometry.h"
 #include "store/levels.h"
+#include "store/object_walk.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -209,6 +210,8 @@ void setup() {
     units_defs.unit_size = 1;
     units_defs.increment = 1.0 / 64;
     swaper = sw_symbols_expanded | sw_templates;
+    // Every kind may be picked, as the selection tool allows.
+    set_valid_objects();
     cur_win = bse_win = {view_left, view_left + view_width, view_bottom, view_bottom + view_height};
     remember_start_settings();
 
@@ -258,8 +261,17 @@ bool opened(benchmark::State& state) {
     return true;
 }
 
+// Records in the list now.
+double list_records() {
+    return seg_blocks_used() == 0 ? 0.0
+                                  : (seg_blocks_used() - 1.0) * seg_recs_per_block + seg_records_in_last_block();
+}
+
 void counters(benchmark::State& state) {
-    // What the offscreen copy shows at the end, so a figure says what it drew.
+    // What the offscreen copy shows at the end, and what the list holds, so
+    // a figure says what it drew: an open without a window draws nothing
+    // and records nothing.
+    state.counters["list_records"] = list_records();
     double dark = 0;
     for (std::uint32_t p : myCGrafPtr->pixels()) dark += p != plat::white_pixel;
     state.counters["dark_pixels"] = dark;
@@ -310,6 +322,10 @@ BENCHMARK(BM_LargeFullRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // off the only way is drawing every object again.
 void BM_LargeReplay(benchmark::State& state) {
     if (!opened(state)) return;
+    if (state.range(0) && list_records() == 0) {
+        state.SkipWithError("the list holds nothing to replay");
+        return;
+    }
     for (auto _ : state) {
         cleargraphics();
         if (state.range(0)) {
@@ -362,6 +378,7 @@ void BM_LargePick(benchmark::State& state) {
         hits += find_object(&n, ux(rng), uy(rng), 0);
     }
     state.counters["hit_rate"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+    if (hits == 0) state.SkipWithError("no pick found an object");
     counters(state);
 }
 BENCHMARK(BM_LargePick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

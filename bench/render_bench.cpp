@@ -28,6 +28,7 @@
 #include "shell/tool_options.h"
 #include "store/geometry.h"
 #include "store/levels.h"
+#include "store/object_walk.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -250,6 +251,8 @@ void open_screen() {
     swaper = sw_wide_strokes | sw_midmarks | sw_templates;
 
     bench::prepare_scratch("render");
+    // Every kind may be picked, as the selection tool allows.
+    set_valid_objects();
     change_window(0, view_width, 0, aspectratio, 1);
 }
 
@@ -444,7 +447,7 @@ void BM_ListReplay(benchmark::State& state) {
         sketchlist();
     }
 }
-BENCHMARK(BM_ListReplay)->Args({30000, 0})->Args({30000, 1})->Args({30000, 8})->Args({30000, 16})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListReplay)->Args({30000, 0})->Args({30000, 1})->Args({30000, 8})->Args({30000, 16})->Args({30000, 32})->Unit(benchmark::kMillisecond);
 
 // The object under the cursor, at points spread over the view.
 void BM_ListPick(benchmark::State& state) {
@@ -452,10 +455,15 @@ void BM_ListPick(benchmark::State& state) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> ux(0, view_width), uy(0, view_width * 1080 / 1920);
     std::int16_t n = first_object_slot;
+    std::int64_t hits = 0;
     for (auto _ : state) {
         findseg(&n, ux(rng), uy(rng));
+        hits += clipped;
         benchmark::DoNotOptimize(n);
     }
+    // A pick that finds nothing walks every object; one that hits stops there.
+    state.counters["hit_rate"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+    if (hits == 0) state.SkipWithError("no pick found an object");
 }
 BENCHMARK(BM_ListPick)->Args({30000, 0})->Unit(benchmark::kMicrosecond);
 

@@ -1192,8 +1192,11 @@ int replay_band_count(const plat::Port* target) {
     const int rows = target->height();
     // A band a thread: more, smaller bands cost more wakes and walks than
     // they save, even with other work on the machine.
+    // Chosen here, as many as there are cores free now: on a busy machine
+    // a band handed to a thread that then waits for a core holds up the
+    // whole replay, and the calling thread alone does better.
     const int n = replay_bands > 1 ? std::min(replay_bands, rows)
-                                   : std::min(plat::band_workers(), rows / min_band_rows);
+                                   : std::min(plat::band_workers_now(), rows / min_band_rows);
     return plat::band_workers() == 1 && replay_bands == 0 ? 1 : std::clamp(n, 1, max_replay_bands);
 }
 

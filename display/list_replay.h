@@ -26,8 +26,8 @@ void replay_area(const plat::Rect& area);
 // The whole replay (_sketchlist, replay_area, scroll_sketchlist) is cut
 // into this many horizontal bands, drawn by the band threads (one a core, at
 // most 8) as they come free; 0 (the start value) lets the replay choose by
-// the cores and the copy's height, 1 keeps it on the calling thread. The
-// pixels are the same.
+// the cores free at the time and the copy's height, 1 keeps it on the
+// calling thread. The pixels are the same.
 constexpr int max_replay_bands = 32;
 extern int replay_bands;
 // How many bands the last whole replay was drawn in.

@@ -125,7 +125,13 @@ int setup_workfile() {
     }
     // Redraws read every block: they are served from memory, not the disk.
     plat::keep_in_memory(workfileRefNum, std::int64_t{max_work_records} * 128);
+    keep_worklib_in_memory();
     return 1;
+}
+
+void keep_worklib_in_memory() {
+    // The library's size, like the workfile's, stays within max_work_records.
+    plat::keep_in_memory(worklibRefNum, std::int64_t{max_work_records} * 128);
 }
 
 int check_workfile_version() {

@@ -30,5 +30,8 @@ int create_workfile(std::int32_t units_w, std::int32_t units_l);
 int FSRef_init_workfile(const FSRef& ref, std::int64_t bytes);
 // 1 when record 0 carries this program's version.
 int check_workfile_version();
+// Serves reads of the open work library from memory: a redraw reads every
+// placed symbol's pieces again.
+void keep_worklib_in_memory();
 
 }  // namespace drav

@@ -3,14 +3,32 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sched.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace plat {
 
 namespace {
+
+// One call's pieces. A pool thread holds the round it woke for, never the
+// pool's latest: one that runs late finds its round's pieces all taken and
+// touches nothing of a later round, so no round waits for threads that
+// took nothing (on a busy machine a woken thread may not run for a while).
+struct Round {
+    void (*f)(void*, int);
+    void* ctx;
+    int n;
+    std::atomic<int> next{0};
+    std::atomic<int> left;  // pieces not yet finished
+    Round(void (*f_)(void*, int), void* c, int count) : f(f_), ctx(c), n(count), left(count) {}
+};
 
 class Pool {
 public:
@@ -21,82 +39,79 @@ public:
         {
             std::lock_guard lock(m_);
             stop_ = true;
+            held_ = false;
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
     }
 
     void run(int n, void (*f)(void*, int), void* ctx) {
+        auto round = std::make_shared<Round>(f, ctx, n);
+        // The caller's first piece is its own before any thread wakes: on a
+        // busy machine the woken threads may take the processor from it.
+        const int first = round->next.fetch_add(1, std::memory_order_relaxed);
         {
-            // A thread that woke after the last round ended holds that
-            // round's function and context: it must find next_ used up,
-            // so no new round starts before it is out.
-            std::unique_lock lock(m_);
-            done_.wait(lock, [this] { return active_ == 0; });
-            f_ = f;
-            ctx_ = ctx;
-            n_ = n;
-            next_.store(0, std::memory_order_relaxed);
-            left_ = n;
-            ++round_;
+            std::lock_guard lock(m_);
+            current_ = round;
+            ++serial_;
         }
         wake_.notify_all();
-        const int finished = work(f, ctx, n);
+        f(ctx, first);
+        round->left.fetch_sub(1, std::memory_order_acq_rel);
+        // Then it takes pieces from the same round: where no pool thread
+        // runs, it does them all.
+        work(*round);
+        if (round->left.load(std::memory_order_acquire) == 0) return;
+        // Only threads still inside a piece are waited for.
         std::unique_lock lock(m_);
-        left_ -= finished;
-        // A thread still inside work() may yet take from next_: the next
-        // round may not reset it before that thread is out.
-        done_.wait(lock, [this] { return left_ == 0 && active_ == 0; });
+        done_.wait(lock, [&] { return round->left.load(std::memory_order_acquire) == 0; });
+    }
+
+    void hold(bool h) {
+        {
+            std::lock_guard lock(m_);
+            held_ = h;
+        }
+        wake_.notify_all();
     }
 
 private:
-    // Takes pieces until none is left; how many it ran.
-    int work(void (*f)(void*, int), void* ctx, int n) {
-        int finished = 0;
-        for (int k; (k = next_.fetch_add(1, std::memory_order_relaxed)) < n;) {
-            f(ctx, k);
-            ++finished;
+    void work(Round& r) {
+        for (int k; (k = r.next.fetch_add(1, std::memory_order_relaxed)) < r.n;) {
+            r.f(r.ctx, k);
+            if (r.left.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                // Under the lock, so the caller cannot miss it between its
+                // look at left and its wait.
+                std::lock_guard lock(m_);
+                done_.notify_all();
+            }
         }
-        return finished;
     }
 
     void serve() {
         unsigned seen = 0;
         for (;;) {
-            void (*f)(void*, int);
-            void* ctx;
-            int n;
+            std::shared_ptr<Round> round;
             {
                 std::unique_lock lock(m_);
-                wake_.wait(lock, [&] { return stop_ || round_ != seen; });
+                wake_.wait(lock, [&] { return stop_ || serial_ != seen; });
                 if (stop_) return;
-                seen = round_;
-                f = f_;
-                ctx = ctx_;
-                n = n_;
-                ++active_;
+                seen = serial_;
+                round = current_;
+                wake_.wait(lock, [&] { return stop_ || !held_; });
+                if (stop_) return;
             }
-            // A thread that wakes after its round ended finds no piece left
-            // and never calls f.
-            const int finished = work(f, ctx, n);
-            std::lock_guard lock(m_);
-            --active_;
-            left_ -= finished;
-            if (left_ == 0 && active_ == 0) done_.notify_one();
+            work(*round);
         }
     }
 
     std::mutex m_;
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
+    std::shared_ptr<Round> current_;
+    unsigned serial_ = 0;
     bool stop_ = false;
-    unsigned round_ = 0;
-    void (*f_)(void*, int) = nullptr;
-    void* ctx_ = nullptr;
-    int n_ = 0;
-    int left_ = 0;
-    int active_ = 0;
-    std::atomic<int> next_{0};
+    bool held_ = false;
 };
 
 Pool& pool() {
@@ -119,6 +134,32 @@ int band_workers() {
     }();
     return n;
 }
+
+int workers_for_load(const char* loadavg, int workers) {
+    // The fourth field, "running/threads": the running count includes the
+    // caller.
+    int running = 0, threads = 0;
+    const char* slash = loadavg ? std::strchr(loadavg, '/') : nullptr;
+    if (!slash) return workers;
+    const char* p = slash;
+    while (p > loadavg && p[-1] >= '0' && p[-1] <= '9') --p;
+    if (p == slash || std::sscanf(p, "%d/%d", &running, &threads) != 2 || running < 1) return workers;
+    return std::clamp(workers - (running - 1), 1, workers);
+}
+
+int band_workers_now() {
+    const int workers = band_workers();
+    if (workers == 1) return 1;
+    char text[128] = {};
+    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return workers;
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return workers;
+    return workers_for_load(text, workers);
+}
+
+void hold_band_workers(bool held) { pool().hold(held); }
 
 void run_bands(int n, void (*f)(void* ctx, int k), void* ctx) {
     if (n <= 0) return;

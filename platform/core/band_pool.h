@@ -8,11 +8,22 @@ namespace plat {
 // How many pieces run at once: one per core, at most 8, the caller's
 // thread counted.
 int band_workers();
+// How many of those are worth using now: the cores not taken by threads
+// that are running or waiting to run elsewhere on the machine, at least 1.
+// Threads given more pieces than there are free cores sit holding them
+// while other work has the processor, and every piece waits for the last.
+int band_workers_now();
+// The same from the text of /proc/loadavg.
+int workers_for_load(const char* loadavg, int workers);
 
 // Calls f(ctx, k) for k = 0..n-1, the pieces spread over the pool's threads
 // and the caller's, and returns when every call has returned. Calls do not
 // nest: f must not call run_bands.
 void run_bands(int n, void (*f)(void* ctx, int k), void* ctx);
+
+// For tests: while held, the pool's threads stop after waking for a round
+// and before taking a piece, where the scheduler may leave any of them.
+void hold_band_workers(bool held);
 
 template <class F>
 void run_bands(int n, F& f) {

@@ -3,17 +3,20 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "base/command_loop.h"
 #include "base/paths.h"
 #include "display/graphics_unit.h"
+#include "files/file_commands.h"
 #include "platform/core/clock.h"
 #include "store/current_drawing.h"
 #include "store/library_file.h"
 #include "store/record_store.h"
 #include "store/records.h"
 #include "store/settings.h"
+#include "store/symbol_library.h"
 #include "store/workfile.h"
 #include "tests/support/harness.h"
 #include "tests/support/workfile.h"
@@ -286,4 +289,28 @@ TEST_F(Workfile, ALibraryThatCannotBeOpenedIsReported) {
     answers().expect("symbol library could not be opened");
     EXPECT_EQ(FSRef_init_library(FSRef{folder_ / "no-such-library"}, 512, 10, 1), 0);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "no-such-library"));
+}
+
+// A redraw of placed symbols reads their pieces again for every symbol: the
+// work library is read from memory, as the workfile is, after the start and
+// after New. A change made to the file behind the program's back (which
+// never happens while it runs) shows where the reads come from.
+TEST_F(Workfile, TheWorkLibraryIsReadFromMemoryAfterTheStartAndAfterNew) {
+    ASSERT_EQ(setup_workfile(), 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) zeroworkfile();
+        const auto n = static_cast<std::int16_t>(ctrlsize + 7 + pass);
+        ObjectRec piece{};
+        set_rec_kind(piece, rk_object);
+        piece.b[40] = static_cast<std::uint8_t>(0x5A + pass);
+        ASSERT_EQ(put_ctrlrec(n, piece), 1);
+        {
+            std::fstream f(folder_ / "worklibrary", std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(std::streamoff{n} * 128 + 40);
+            f.put('\x11');
+        }
+        ObjectRec got{};
+        ASSERT_EQ(get_ctrlrec(n, got), 1);
+        EXPECT_EQ(got.b[40], 0x5A + pass) << pass;
+    }
 }

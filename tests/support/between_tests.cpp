@@ -1,5 +1,6 @@
 #include "tests/support/between_tests.h"
 
+#include "base/idle.h"
 #include "display/screen.h"
 #include "shell/startup.h"
 #include "store/files.h"
@@ -24,6 +25,10 @@ void release_earlier_test() {
     closegraphics();
     // A run that ended before its shut-down still holds the data folder.
     release_data_folder();
+    // A session ends idle; a redraw in the next test would then mark its
+    // current object in the highlight colour, as the program does only
+    // once its loop has started.
+    idle = 0;
 }
 
 }  // namespace drav::test

@@ -1,0 +1,86 @@
+// The band pool: every piece runs once, and a round never waits on a pool
+// thread that woke but was not given the processor.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/core/band_pool.h"
+
+namespace {
+
+struct Tally {
+    std::vector<std::atomic<int>> runs;
+    std::vector<std::thread::id> by;
+    explicit Tally(int n) : runs(static_cast<std::size_t>(n)), by(static_cast<std::size_t>(n)) {}
+};
+
+TEST(BandPool, EveryPieceRunsOnceRoundAfterRound) {
+    // Fewer pieces than threads, as many, more, and one.
+    for (const int n : {3, 8, 37, 1, 64, 2}) {
+        for (int round = 0; round < 20; ++round) {
+            Tally t(n);
+            auto f = [&](int k) { t.runs[static_cast<std::size_t>(k)].fetch_add(1); };
+            plat::run_bands(n, f);
+            for (int k = 0; k < n; ++k) ASSERT_EQ(t.runs[static_cast<std::size_t>(k)].load(), 1) << n << " " << k;
+        }
+    }
+}
+
+TEST(BandPool, CallerDoesEveryPieceWhileThePoolThreadsStand) {
+    if (plat::band_workers() == 1) GTEST_SKIP() << "one core: the caller runs every piece anyway";
+    // The pool's threads wake for each round and stop before taking a
+    // piece, as threads the scheduler has not run would: every round ends
+    // all the same, its pieces run on the calling thread.
+    plat::hold_band_workers(true);
+    const std::thread::id me = std::this_thread::get_id();
+    for (int round = 0; round < 5; ++round) {
+        const int n = 6 + round;
+        Tally t(n);
+        auto f = [&](int k) {
+            t.runs[static_cast<std::size_t>(k)].fetch_add(1);
+            t.by[static_cast<std::size_t>(k)] = std::this_thread::get_id();
+        };
+        plat::run_bands(n, f);
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(t.runs[static_cast<std::size_t>(k)].load(), 1);
+            EXPECT_EQ(t.by[static_cast<std::size_t>(k)], me);
+        }
+    }
+    plat::hold_band_workers(false);
+    // Let go, the threads find those rounds over and take part again.
+    Tally t(40);
+    auto f = [&](int k) { t.runs[static_cast<std::size_t>(k)].fetch_add(1); };
+    plat::run_bands(40, f);
+    for (int k = 0; k < 40; ++k) EXPECT_EQ(t.runs[static_cast<std::size_t>(k)].load(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BandPool, WorkersForLoadLeaveTheCoresOthersAreRunningOn) {
+    struct Case {
+        const char* loadavg;
+        int workers, expected;
+    };
+    const Case cases[] = {
+        {"0.52 0.61 0.70 1/523 40211\n", 8, 8},     // the caller alone
+        {"3.10 2.00 1.00 4/610 40212\n", 8, 5},     // three others running
+        {"8.40 7.90 6.00 9/612 40213\n", 8, 1},     // every core taken
+        {"15.0 14.1 12.9 23/980 40214\n", 8, 1},    // more than the cores
+        {"2.00 2.00 2.00 3/77 1\n", 4, 2},
+        {"0.00 0.00 0.00 1/1 1", 1, 1},
+        {"garbage", 8, 8},                          // unreadable: all of them
+        {"1.0 1.0 1.0 /12 5", 8, 8},
+        {"", 6, 6},
+        {nullptr, 6, 6},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::workers_for_load(c.loadavg, c.workers), c.expected) << (c.loadavg ? c.loadavg : "null");
+    EXPECT_GE(plat::band_workers_now(), 1);
+    EXPECT_LE(plat::band_workers_now(), plat::band_workers());
+}
+
+}  // namespace
