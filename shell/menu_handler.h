@@ -16,6 +16,8 @@ int MyMenuEventHandlerProc(const plat::EventRecord& event);
 // choice: menu id in the high 16 bits, item (signed) in the low 16 bits.
 void Do_command(std::int32_t choice);
 void handle_change(int item, int which);
+// Only when idle: the handle and pivot of the selection change places, undoably.
+void swap_hp();
 
 // The codes the handler serves, and whether each has its command yet.
 int menu_command_count();

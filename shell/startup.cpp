@@ -11,6 +11,7 @@
 #include "base/questions.h"
 #include "base/shutdown.h"
 #include "dialogs/arc_radius_dialog.h"
+#include "commands/edit/modify.h"
 #include "dialogs/dialog_filters.h"
 #include "dialogs/question_windows.h"
 #include "dialogs/symbol_placement_dialog.h"
@@ -304,6 +305,7 @@ void install_floor_hooks() {
     install_arc_radius_dialog();
     install_text_dialog();
     install_handle_moves();
+    install_modify_commands();
     MessageLine line;
     line.show = [](int table, int index) { DisplayLocalMessage(table, index); };
     line.clear = [] { DisplayCFStrMessage(""); };
