@@ -213,6 +213,8 @@ void undelete_object() {
     loop_setup();
     int count = count_deleted_in_view(indx);
     if (count > 0) {
+        // The busy phase would drop the very clicks and keys the walk waits for.
+        watch_off();
         loop_select_accept(0);
         bool done = false, backward = false;
         std::int16_t i = indx < first_object_slot || indx >= number_of_objects ? first_object_slot : indx;
@@ -245,6 +247,7 @@ void undelete_object() {
             }
         }
         loop_select_accept(0);
+        watch_on();
     }
     if (indx >= first_object_slot && indx < number_of_objects) {
         get_info(indx);

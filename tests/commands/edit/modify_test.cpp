@@ -14,7 +14,10 @@
 #include "commands/edit/modify.h"
 #include "commands/edit/move_stretch.h"
 #include "display/selection_display.h"
+#include "platform/core/clock.h"
 #include "platform/core/memory.h"
+#include "platform/ui/events.h"
+#include "tests/support/session.h"
 #include "store/fences.h"
 #include "store/geometry.h"
 #include "store/object_walk.h"
@@ -440,4 +443,56 @@ TEST_F(Modify, AFenceThatCannotBeKeptIsReportedAndNotAdded) {
     drav::test::answers().expect("");
     gfnce_link(0, 0, 1, 1, 0);
     EXPECT_EQ(grpfnce, nullptr);
+}
+
+TEST_F(Modify, TheHandleEditIgnoresAClickInsideTheWaitAndTakesTheNextOne) {
+    ObjectRec r = line(0, 0, 4, 0);
+    set_rec_f64(r, obj::handle_x, 2);
+    const std::int16_t n = current(r);
+    nullohp();
+    showonoff(n, 1);
+    double hx = 0, hy = 0, px = 0, py = 0;
+    get_oghandle(&hx, &hy);
+    get_ogpivot(&px, &py);
+    ASSERT_EQ(hx, 2);
+    ASSERT_EQ(hy, 0);
+    ASSERT_EQ(px, 0);
+    ASSERT_EQ(py, 0);
+    // The first poll only places the marker; the click after the wait is taken.
+    polls() = {{1, 1, 0, true}, {5, 5, 0, true}};
+    bool clicked_in_wait = false;
+    drav::test::Session s;
+    s.then([&] {
+        plat::EventRecord e;
+        e.what = plat::mouseDown;
+        e.when = plat::ticks();
+        plat::post_event(e);
+        clicked_in_wait = true;
+    });
+    s.drive([] { modify_objects(10); });
+    EXPECT_TRUE(clicked_in_wait);
+    plat::EventRecord left;
+    EXPECT_FALSE(plat::event_avail(plat::mDownMask, &left)) << "the click in the wait is dropped";
+    EXPECT_TRUE(polls().empty());
+    expect_saved(op_handle, 3, 5, 5, 5, 0, 1);
+    get_oghandle(&hx, &hy);
+    get_ogpivot(&px, &py);
+    EXPECT_EQ(hx, 5);
+    EXPECT_EQ(hy, 5);
+    EXPECT_EQ(px, 5);
+    EXPECT_EQ(py, 5);
+    ObjectRec after = record(n);
+    EXPECT_EQ(rec_handle_location(after), 0);
+    EXPECT_DOUBLE_EQ(rec_f64(after, obj::handle_x), 5);
+    EXPECT_DOUBLE_EQ(rec_f64(after, obj::handle_y), 5);
+    do_undo();
+    get_oghandle(&hx, &hy);
+    get_ogpivot(&px, &py);
+    EXPECT_EQ(hx, 2);
+    EXPECT_EQ(hy, 0);
+    EXPECT_EQ(px, 0);
+    EXPECT_EQ(py, 0);
+    after = record(n);
+    EXPECT_DOUBLE_EQ(rec_f64(after, obj::handle_x), 2);
+    EXPECT_DOUBLE_EQ(rec_f64(after, obj::handle_y), 0);
 }
