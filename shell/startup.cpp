@@ -11,6 +11,7 @@
 #include "base/questions.h"
 #include "base/shutdown.h"
 #include "dialogs/arc_radius_dialog.h"
+#include "dialogs/group_dialogs.h"
 #include "commands/edit/modify.h"
 #include "dialogs/dialog_filters.h"
 #include "dialogs/question_windows.h"
@@ -306,6 +307,7 @@ void install_floor_hooks() {
     install_text_dialog();
     install_handle_moves();
     install_modify_commands();
+    install_group_dialogs();
     MessageLine line;
     line.show = [](int table, int index) { DisplayLocalMessage(table, index); };
     line.clear = [] { DisplayCFStrMessage(""); };
