@@ -2348,6 +2348,8 @@ symbol_dblclick_e2e() {
 symbol_dblclick_e2e
 # ---- end of the timed double click ----
 
+. "$(dirname "$0")/story_select.sh"
+story_select
 if [ "$failures" -ne 0 ]; then
   echo "e2e: $failures failed"
   exit 1
