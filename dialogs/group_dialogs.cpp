@@ -2,6 +2,7 @@
 
 #include "commands/edit/selection_group.h"
 #include "dialogs/dialog_helpers.h"
+#include "dialogs/selection_criteria.h"
 #include "dialogs/tool_setting_frame.h"
 #include "display/list_replay.h"
 #include "store/group_build.h"
@@ -34,7 +35,8 @@ void buildbyfence(double x, double y, double width, double height) {
 void install_group_dialogs() {
     GroupDialogs g;
     g.by_window = buildbyfence;
-    // TODO(buildbyprop) TODO(buildbyobject)
+    g.by_properties = buildbyprop;
+    g.by_kind = buildbyobject;
     set_group_dialogs(g);
 }
 

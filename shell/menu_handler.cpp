@@ -106,7 +106,8 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("EPcy"), nextpivot}, {four_cc("EPdf"), [] { handle_change(2, 1); }}, {four_cc("EPsh"), swap_hp},
     // Group
     {four_cc("GPun"), [] { build_group(1); }}, {four_cc("GPiv"), [] { build_group(2); }},
-    {four_cc("GPpp"), nullptr}, {four_cc("GPfn"), [] { build_group(4); }}, {four_cc("GPob"), nullptr},
+    {four_cc("GPpp"), [] { build_group(3); }}, {four_cc("GPfn"), [] { build_group(4); }},
+    {four_cc("GPob"), [] { build_group(5); }},
     // Palette
     {four_cc("PLtl"), toggle_tool_palette},
     {four_cc("PLco"), sett_coordial}, {four_cc("PLcn"), toggle_restraints_palette}, {four_cc("PLcs"), nullptr},
