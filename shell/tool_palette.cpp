@@ -115,7 +115,7 @@ bool tool_built(int tool) {
     case tool_move:
         return true;
     default:
-        // TODO(copy_group) TODO(rotate) TODO(scale) TODO(image_group) TODO(explode): tools 15-19
+        // Copy, rotate, scale, mirror and explode wait for their commands (see what_choice).
         return false;
     }
 }
