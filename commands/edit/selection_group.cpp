@@ -140,6 +140,42 @@ void make_wind(double x, double y, bool move, bool size) {
     }
 }
 
+// 1 when a selection window of some width and height was accepted.
+int get_perm() {
+    sel_rect.width = cur_win.xr - cur_win.xl;
+    sel_rect.height = cur_win.yt - cur_win.yb;
+    sel_rect.style = solidstyle;
+    sel_rect.colour = whitecolor;
+    int answer = 0;
+    if (bld_pt_entered(&sel_rect.x, prompt_first_corner, &sel_rect.y)) {
+        StartBlink(blinkrect, 0);
+        mac_pr_message(tbl_misc_prompts, prompt_other_corner);
+        bool move = false, size = true;
+        accepted = 0;
+        do {
+            double x = 0, y = 0;
+            const int key = loop_get_point(&x, &y, 1);
+            if (key) wind_key_options(key, &move, &size);
+            make_wind(x, y, move, size);
+            blink_on();
+        } while (!quit && !accepted && !aborted);
+        StopBlink();
+        if (accepted && !quit && !aborted) {
+            answer = sel_rect.width != 0 && sel_rect.height != 0;
+            if (sel_rect.width < 0) {
+                sel_rect.x += sel_rect.width;
+                sel_rect.width = -sel_rect.width;
+            }
+            if (sel_rect.height < 0) {
+                sel_rect.y += sel_rect.height;
+                sel_rect.height = -sel_rect.height;
+            }
+        }
+    }
+    mess_clear();
+    return answer;
+}
+
 }  // namespace
 
 void set_group_dialogs(const GroupDialogs& dialogs) { g_dialogs = dialogs; }
@@ -280,42 +316,5 @@ bool match_prop() {
     }
     return bygroupname && name_matches();
 }
-
-int get_perm() {
-    sel_rect.width = cur_win.xr - cur_win.xl;
-    sel_rect.height = cur_win.yt - cur_win.yb;
-    sel_rect.style = solidstyle;
-    sel_rect.colour = whitecolor;
-    int answer = 0;
-    if (bld_pt_entered(&sel_rect.x, prompt_first_corner, &sel_rect.y)) {
-        StartBlink(blinkrect, 0);
-        mac_pr_message(tbl_misc_prompts, prompt_other_corner);
-        bool move = false, size = true;
-        accepted = 0;
-        do {
-            double x = 0, y = 0;
-            const int key = loop_get_point(&x, &y, 1);
-            if (key) wind_key_options(key, &move, &size);
-            make_wind(x, y, move, size);
-            blink_on();
-        } while (!quit && !accepted && !aborted);
-        StopBlink();
-        if (accepted && !quit && !aborted) {
-            answer = sel_rect.width != 0 && sel_rect.height != 0;
-            if (sel_rect.width < 0) {
-                sel_rect.x += sel_rect.width;
-                sel_rect.width = -sel_rect.width;
-            }
-            if (sel_rect.height < 0) {
-                sel_rect.y += sel_rect.height;
-                sel_rect.height = -sel_rect.height;
-            }
-        }
-    }
-    mess_clear();
-    return answer;
-}
-
-SelectionWindow selection_window() { return {sel_rect.x, sel_rect.y, sel_rect.width, sel_rect.height}; }
 
 }  // namespace drav

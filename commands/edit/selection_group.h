@@ -39,13 +39,6 @@ bool should_test(std::int16_t n);
 bool test_and_get(std::int16_t n);
 bool match_class();
 bool match_prop();
-// The selection window: 1 when one of some width and height was accepted.
-int get_perm();
-// The window as it was last accepted, normalised.
-struct SelectionWindow {
-    double x, y, width, height;
-};
-SelectionWindow selection_window();
 
 // The criteria dialogs and the add/remove question of the window live
 // with the dialogs, which install them at start-up; until then those
@@ -53,6 +46,7 @@ SelectionWindow selection_window();
 struct GroupDialogs {
     void (*by_properties)() = nullptr;
     void (*by_kind)() = nullptr;
+    // The window drawn, normalised: (x, y) its lower left corner.
     void (*by_window)(double x, double y, double width, double height) = nullptr;
 };
 void set_group_dialogs(const GroupDialogs& dialogs);

@@ -223,42 +223,54 @@ TEST_F(SelectionGroup, RemovingTestsOnlyMembersAndAddingOnlyOthers) {
     EXPECT_EQ(members(), (std::vector<int>{a, b, c}));
 }
 
+namespace {
+// What the window build handed on; count 0 when it handed nothing.
+struct Handed {
+    int count = 0;
+    double x = 0, y = 0, width = 0, height = 0;
+};
+Handed handed;
+}  // namespace
+
 TEST_F(SelectionGroup, TheWindowIsTheSameWhicheverWayItIsDrawnAndAClickAloneIsNone) {
+    GroupDialogs g;
+    g.by_window = [](double x, double y, double w, double h) { handed = {handed.count + 1, x, y, w, h}; };
+    set_group_dialogs(g);
     struct {
         Poll first, second;
-        int answer;
-        SelectionWindow want;
+        Handed want;
     } const cases[] = {
-        {{10, 10, 0, true}, {0, 0, 0, true}, 1, {0, 0, 10, 10}},
-        {{0, 0, 0, true}, {10, 10, 0, true}, 1, {0, 0, 10, 10}},
-        {{-2, 7, 0, true}, {3, -1.5, 0, true}, 1, {-2, -1.5, 5, 8.5}},
-        {{4, 4, 0, true}, {4, 4, 0, true}, 0, {}},
-        {{4, 4, 0, true}, {4, 9, 0, true}, 0, {}},
-        {{4, 4, 27, false}, {}, 0, {}},
-        {{4, 4, 0, true}, {6, 6, 'Q', false}, 0, {}},
+        {{10, 10, 0, true}, {0, 0, 0, true}, {1, 0, 0, 10, 10}},
+        {{0, 0, 0, true}, {10, 10, 0, true}, {1, 0, 0, 10, 10}},
+        {{-2, 7, 0, true}, {3, -1.5, 0, true}, {1, -2, -1.5, 5, 8.5}},
+        {{4, 4, 0, true}, {4, 4, 0, true}, {}},
+        {{4, 4, 0, true}, {4, 9, 0, true}, {}},
+        {{4, 4, 27, false}, {}, {}},
+        {{4, 4, 0, true}, {6, 6, 'Q', false}, {}},
     };
     for (const auto& c : cases) {
-        quit = aborted = accepted = 0;
+        handed = {};
         polls() = {c.first, c.second};
-        const int answer = get_perm();
-        EXPECT_EQ(answer, c.answer);
-        if (answer) {
-            const SelectionWindow w = selection_window();
-            EXPECT_DOUBLE_EQ(w.x, c.want.x);
-            EXPECT_DOUBLE_EQ(w.y, c.want.y);
-            EXPECT_DOUBLE_EQ(w.width, c.want.width);
-            EXPECT_DOUBLE_EQ(w.height, c.want.height);
-        }
+        build_group(4);
+        EXPECT_EQ(handed.count, c.want.count);
+        EXPECT_DOUBLE_EQ(handed.x, c.want.x);
+        EXPECT_DOUBLE_EQ(handed.y, c.want.y);
+        EXPECT_DOUBLE_EQ(handed.width, c.want.width);
+        EXPECT_DOUBLE_EQ(handed.height, c.want.height);
     }
 }
 
 TEST_F(SelectionGroup, TheWindowCanBeMovedBySItsFirstCornerAfterH) {
+    GroupDialogs g;
+    g.by_window = [](double x, double y, double w, double h) { handed = {handed.count + 1, x, y, w, h}; };
+    set_group_dialogs(g);
+    handed = {};
     // H: the first corner follows the pointer; S: sizing again from there.
     polls() = {{0, 0, 0, true}, {2, 2, 'H', false}, {5, 5, 0, false}, {6, 6, 'S', false}, {8, 9, 0, true}};
-    ASSERT_EQ(get_perm(), 1);
-    const SelectionWindow w = selection_window();
-    EXPECT_DOUBLE_EQ(w.x, 5);
-    EXPECT_DOUBLE_EQ(w.y, 5);
-    EXPECT_DOUBLE_EQ(w.width, 3);
-    EXPECT_DOUBLE_EQ(w.height, 4);
+    build_group(4);
+    ASSERT_EQ(handed.count, 1);
+    EXPECT_DOUBLE_EQ(handed.x, 5);
+    EXPECT_DOUBLE_EQ(handed.y, 5);
+    EXPECT_DOUBLE_EQ(handed.width, 3);
+    EXPECT_DOUBLE_EQ(handed.height, 4);
 }
