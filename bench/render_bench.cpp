@@ -12,6 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "commands/edit/modify.h"
+#include "commands/edit/move_stretch.h"
+#include "commands/edit/selection_group.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
@@ -35,6 +38,7 @@
 #include "store/selection_state.h"
 #include "store/settings.h"
 #include "store/symbol_library.h"
+#include "store/undo.h"
 #include "store/units.h"
 #include "store/workfile.h"
 
@@ -365,6 +369,58 @@ void redraw(benchmark::State& state, std::int16_t mode) {
 // The offscreen copy cleared and every object drawn into it.
 void BM_FullRedraw(benchmark::State& state) { redraw(state, mode_draw); }
 BENCHMARK(BM_FullRedraw)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// What a redraw leaves: the objects inside the view marked as on screen.
+void mark_on_screen() {
+    for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
+        get_info(i);
+        if (!is_live_object(info)) continue;
+        if (obj_kind(info) == ok_text) cumstgs(i);
+        show(mode_trace, &info);
+        put_on_screen(i, clipped);
+    }
+}
+
+// Select All on the mixed drawing: the group emptied, then every object
+// made a member and drawn highlighted.
+void BM_SelectAll(benchmark::State& state) {
+    open_screen();
+    const int n = static_cast<int>(state.range(0));
+    open_workfile(mixed_drawing(n));
+    termlist();
+    mark_on_screen();
+    macgroup = 1;
+    for (auto _ : state) {
+        build_group(1);
+        build_group(2);
+    }
+    state.counters["members"] = objs_in_grp;
+    macgroup = 0;
+}
+BENCHMARK(BM_SelectAll)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The whole selected drawing moved as one operation: each member erased,
+// moved and drawn again; back and forth so the drawing stays in view.
+void BM_GroupMove(benchmark::State& state) {
+    open_screen();
+    const int n = static_cast<int>(state.range(0));
+    open_workfile(mixed_drawing(n));
+    termlist();
+    mark_on_screen();
+    install_modify_commands();
+    macgroup = 1;
+    build_group(1);
+    build_group(2);
+    double step = 3;
+    for (auto _ : state) {
+        stretch_group(step, step / 2, 0, 1);
+        step = -step;
+    }
+    state.counters["members"] = objs_in_grp;
+    state.counters["moved"] = saved_operation().code == op_move;
+    macgroup = 0;
+}
+BENCHMARK(BM_GroupMove)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The same walk in trace mode: everything but the pixels.
 void BM_TraceWalk(benchmark::State& state) { redraw(state, mode_trace); }

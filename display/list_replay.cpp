@@ -30,6 +30,7 @@
 #include "platform/core/band_pool.h"
 #include "platform/core/region.h"
 #include "store/geometry.h"
+#include "store/fences.h"
 #include "store/group_build.h"
 #include "store/levels.h"
 #include "store/object_walk.h"
@@ -1457,7 +1458,7 @@ void setfindfence(double xl, double yb, double xr, double yt, std::int16_t mode)
         if (mode == 6) adjust_group(static_cast<std::int16_t>(i), clipped ? 0 : 1);
     }
     if (grpchanged && mode == 5) {
-        // TODO(gfnce_link) the fence joins the group's fence list
+        gfnce_link(xl, yb, xr - xl, yt - yb, 0.0);
     }
     panvp = t_vp;
     cur_go();

@@ -25,6 +25,7 @@
 #include "shell/loop_helpers.h"
 #include "shell/main_loop.h"
 #include "commands/edit/marquee.h"
+#include "commands/edit/modify.h"
 #include "shell/message_palette.h"
 #include "shell/palettes.h"
 #include "commands/edit/pointer_input.h"
@@ -34,6 +35,7 @@
 #include "shell/window_palette.h"
 #include "store/group_build.h"
 #include "store/levels.h"
+#include "store/object_snap.h"
 #include "store/object_walk.h"
 #include "store/selection_state.h"
 #include "store/record_ops.h"
@@ -302,7 +304,14 @@ void pick_object(std::int16_t found) {
         // TODO(modify_props_geom) the geometry (command key) or properties window of the object
     }
     if (plat::button()) {
-        // TODO(modify_objects) a held press moves the object: modify_objects(1), or group(1) in group mode
+        movehandle = 1;
+        if (macgroup) {
+            group(1);
+        } else {
+            modify_objects(1);
+            if (okindx(&indx)) showonoff(indx, 1);
+        }
+        movehandle = 0;
     }
     drawtoscreen = screen;
 }
@@ -370,7 +379,7 @@ void Handle_keys() {
             if (macgroup) {
                 group(7);
             } else {
-                // TODO(modify_objects) delete the current object: modify_objects(7)
+                modify_objects(7);
             }
         }
     } else if (upper == ch_enter || upper == ch_return) {
@@ -421,7 +430,7 @@ int handle_eq_keys() {
     } else if (i == 47) {
         do_cleft();
     } else if (i <= 49) {
-        // TODO(modify_objects) 12 and 13: '<' and '>' for the running command
+        modify_objects(i - 36);
     } else if (i <= 57)
         do_dc_toolcmd(i - 46);
     else if (i == 58)

@@ -64,7 +64,7 @@ void replay(std::int16_t code, std::int16_t item) {
         dimension_singleclick(item);
         break;
     case pp_build:
-        // TODO(build_commands)
+        build_commands(item);
         break;
     case pp_restraint:
         restraint_singleclick(item);

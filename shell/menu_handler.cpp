@@ -17,6 +17,11 @@
 #include "shell/dimension_palette.h"
 #include "commands/edit/drag_outline.h"
 #include "commands/edit/handle_moves.h"
+#include "commands/edit/modify.h"
+#include "commands/edit/selection_group.h"
+#include "base/command_loop.h"
+#include "shell/event_pump.h"
+#include "display/selection_display.h"
 #include "dialogs/input_window.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
@@ -67,6 +72,13 @@ void clear_item() {
     do_operation(op_delete, 0, 0, 0, 0, 1, 0);  // the selection, undoably
 }
 
+void undelete_item() {
+    if (macgroup)
+        do_operation(op_delete, 0, 0, 0, 0, 0, 0);  // the deleted group comes back, undoably
+    else
+        modify_objects(8);
+}
+
 void toggle_restraints_palette() {
     sett_restraints();
     MySetMenuCommandMark(kMyPaletteMenu, four_cc("PLcn"), locDPtr ? plat::checkMark : plat::noMark);
@@ -86,15 +98,16 @@ const std::array<Entry, 84> g_table = {{
     // Edit
     {four_cc("undo"), do_undo},
     {four_cc("cut "), cut_item}, {four_cc("copy"), copy_item}, {four_cc("past"), paste_item},
-    {four_cc("clea"), clear_item}, {four_cc("OBud"), nullptr}, {four_cc("OBdp"), nullptr},
-    {four_cc("sall"), nullptr}, {four_cc("EDcp"), ShowClipboard}, {four_cc("OBpp"), nullptr},
+    {four_cc("clea"), clear_item}, {four_cc("OBud"), undelete_item}, {four_cc("OBdp"), nullptr},
+    {four_cc("sall"), SelectAllObjects}, {four_cc("EDcp"), ShowClipboard}, {four_cc("OBpp"), nullptr},
     {four_cc("OBgm"), nullptr}, {four_cc("EDrl"), nullptr}, {four_cc("EDrr"), nullptr},
     // Handle and Pivot
-    {four_cc("EHcy"), nexthandle}, {four_cc("EHdf"), [] { handle_change(2, 0); }}, {four_cc("EHsp"), nullptr},
-    {four_cc("EPcy"), nextpivot}, {four_cc("EPdf"), [] { handle_change(2, 1); }}, {four_cc("EPsh"), nullptr},
+    {four_cc("EHcy"), nexthandle}, {four_cc("EHdf"), [] { handle_change(2, 0); }}, {four_cc("EHsp"), swap_hp},
+    {four_cc("EPcy"), nextpivot}, {four_cc("EPdf"), [] { handle_change(2, 1); }}, {four_cc("EPsh"), swap_hp},
     // Group
-    {four_cc("GPun"), nullptr}, {four_cc("GPiv"), nullptr}, {four_cc("GPpp"), nullptr},
-    {four_cc("GPfn"), nullptr}, {four_cc("GPob"), nullptr},
+    {four_cc("GPun"), [] { build_group(1); }}, {four_cc("GPiv"), [] { build_group(2); }},
+    {four_cc("GPpp"), [] { build_group(3); }}, {four_cc("GPfn"), [] { build_group(4); }},
+    {four_cc("GPob"), [] { build_group(5); }},
     // Palette
     {four_cc("PLtl"), toggle_tool_palette},
     {four_cc("PLco"), sett_coordial}, {four_cc("PLcn"), toggle_restraints_palette}, {four_cc("PLcs"), nullptr},
@@ -180,11 +193,47 @@ void handle_change(int item, int which) {
         hp_drag(which, 0);
         break;
     case 3:
-        // TODO(swap_hp)
+        swap_hp();
         break;
     default:
         break;
     }
+}
+
+void SelectAllObjects() {
+    if (!getidle()) return;
+    watch_on();
+    if (!macgroup) dopalette(tool_group);
+    build_group(1);
+    build_group(2);
+    quit = 1;
+    watch_off();
+}
+
+void build_commands(int n) {
+    switch (n) {
+    case 1: build_group(3); break;
+    case 2: build_group(4); break;
+    case 3: build_group(5); break;
+    case 4: build_group(2); break;
+    case 6: build_group(1); break;
+    default: break;
+    }
+}
+
+void do_build_commands(int n) {
+    if (getidle())
+        build_commands(n);
+    else
+        postpone_event(pp_build, static_cast<std::int16_t>(n));
+}
+
+void swap_hp() {
+    if (!getidle()) return;
+    double px = 0, py = 0, hx = 0, hy = 0;
+    get_ogpivot(&px, &py);
+    get_oghandle(&hx, &hy);
+    do_operation(op_handle, px - hx, py - hy, hx - px, hy - py, 1, 0);
 }
 
 int menu_command_count() { return static_cast<int>(g_table.size()); }

@@ -16,6 +16,14 @@ int MyMenuEventHandlerProc(const plat::EventRecord& event);
 // choice: menu id in the high 16 bits, item (signed) in the low 16 bits.
 void Do_command(std::int32_t choice);
 void handle_change(int item, int which);
+// Only when idle: every pickable object becomes the group, in group mode.
+void SelectAllObjects();
+// Group building by number: 1 properties, 2 window, 3 kind, 4 inverse, 6 new.
+void build_commands(int n);
+// At once when idle, else after the running command ends.
+void do_build_commands(int n);
+// Only when idle: the handle and pivot of the selection change places, undoably.
+void swap_hp();
 
 // The codes the handler serves, and whether each has its command yet.
 int menu_command_count();

@@ -11,6 +11,8 @@
 #include "base/questions.h"
 #include "base/shutdown.h"
 #include "dialogs/arc_radius_dialog.h"
+#include "dialogs/group_dialogs.h"
+#include "commands/edit/modify.h"
 #include "dialogs/dialog_filters.h"
 #include "dialogs/question_windows.h"
 #include "dialogs/symbol_placement_dialog.h"
@@ -306,6 +308,8 @@ void install_floor_hooks() {
     install_text_dialog();
     install_handle_moves();
     install_construction();
+    install_modify_commands();
+    install_group_dialogs();
     MessageLine line;
     line.show = [](int table, int index) { DisplayLocalMessage(table, index); };
     line.clear = [] { DisplayCFStrMessage(""); };

@@ -7,6 +7,7 @@
 #include "base/menu_items.h"
 #include "base/messages.h"
 #include "commands/draw/add_objects.h"
+#include "commands/edit/modify.h"
 #include "dialogs/tool_setting_dialogs.h"
 #include "dialogs/tool_setting_windows.h"
 #include "display/selection_display.h"
@@ -111,11 +112,11 @@ bool tool_built(int tool) {
     case tool_point:
     case tool_text:
     case tool_wall:
+    case tool_move:
         return true;
     default:
-        // The transforms answer an empty drawing; on objects they wait for
-        // their commands (see toolsingleclick).
-        return tool >= tool_move && tool <= last_tool;
+        // Copy, rotate, scale, mirror and explode wait for their commands (see what_choice).
+        return false;
     }
 }
 
@@ -218,7 +219,10 @@ void toolsingleclick(int tool) {
     default:
         if (tool >= tool_move && tool <= last_tool) {
             if (there_are_objects()) {
-                // TODO(modify_objects) modify_objects(tool - 13), or group(tool - 13) in group mode
+                if (macgroup)
+                    group(tool - 13);
+                else
+                    modify_objects(tool - 13);
             } else if (macgroup) {
                 no_group();
             } else {

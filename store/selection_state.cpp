@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "store/fences.h"
 #include "store/files.h"
 #include "store/record_store.h"
 #include "store/selection_hooks.h"
@@ -64,7 +65,7 @@ void clear_on_screen() {
 }
 
 void clear_group() {
-    // TODO(grpfnce) the selection's fence list is freed
+    free_fences();
     hook_nullghp();
     if (in_group && in_size > 0) std::memset(in_group, 0, static_cast<std::size_t>(in_size));
     objs_in_grp = 0;

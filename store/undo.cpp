@@ -1,5 +1,6 @@
 #include "store/undo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "base/tool_options.h"
 #include "base/window_areas.h"
 #include "store/construction_links.h"
+#include "store/fences.h"
 #include "store/files.h"
 #include "store/geometry.h"
 #include "store/hooks.h"
@@ -47,6 +49,10 @@ struct TakenApart {
     std::int16_t index, first, count;
 };
 std::vector<TakenApart> taken_apart;
+// Records a stretch deleted for want of size: Undo brings them back as they were.
+std::vector<std::int16_t> collapsed;
+// The fences a stretch moved points inside, by the list's generation.
+std::uint32_t stretch_fences = 0;
 
 char item_text[256] = {};
 int item_enabled = 0;
@@ -89,6 +95,9 @@ bool per_object(int code) {
 
 GroupToggle g_group_toggle = nullptr;
 HpChanger g_hp_changer = nullptr;
+MoveWorker g_move_worker = nullptr;
+GroupCommand g_move_group = nullptr;
+GroupCommand g_group_undelete = nullptr;
 
 // Codes whose whole work exists. The others are reached below by their
 // workers' TODOs and are never remembered until their commands are built.
@@ -99,6 +108,7 @@ bool operation_built(int code, double r1, double r2) {
     case op_pivot: return g_hp_changer != nullptr;
     case op_fence_break: return fence_cut_installed();
     case op_object_break: return object_break_installed();
+    case op_move: return g_move_worker != nullptr;
     case op_rotate:
     case op_delete:
     case op_perpendicular:
@@ -225,9 +235,11 @@ int delete_step(std::int16_t i, int remove) {
 int perform_on(int code, std::int16_t i, double r1, double r2, double r3, double r4, std::uint16_t b1,
                std::uint16_t b2) {
     switch (code) {
-    case op_move:
-        // TODO(mve_scl)
-        return 0;
+    case op_move: {
+        const int r = g_move_worker ? g_move_worker(r1, r2, b1, i, b2) : 0;
+        if (r == 2) collapsed.push_back(i);
+        return r != 0;
+    }
     case op_copy:
         // TODO(copyit)
         return 0;
@@ -270,15 +282,28 @@ int run_per_object(int code, double r1, double r2, double r3, double r4, std::ui
         targets.push_back(indx);
     }
     std::vector<std::int16_t> done;
+    std::vector<std::int16_t> brought_back;
+    if (code == op_move) {
+        // Undoing a stretch brings back what it deleted, untouched; doing it
+        // again finds them anew.
+        if (replay && undo) brought_back.swap(collapsed);
+        collapsed.clear();
+    }
     for (std::int16_t i : targets) {
         if (quit || aborted) break;
+        if (std::find(brought_back.begin(), brought_back.end(), i) != brought_back.end()) {
+            get_info(i);
+            undel_object(i, 1);
+            done.push_back(i);
+            continue;
+        }
         // The highlight goes first: showing loads other records.
         if (!macgroup) hook_showonoff(indx, 0);
         if (!get_and_check(i) && !notvalidok(i, code, b1, undo)) continue;
         if (perform_on(code, i, r1, r2, r3, r4, b1, b2)) done.push_back(i);
     }
     if (code == op_move && macgroup) {
-        // TODO(grpfnce) every point of the selection's fence list moves by (r1, r2)
+        move_fences(r1, r2);
     }
     changed = std::move(done);
     return changed.empty() ? 0 : 1;
@@ -383,6 +408,7 @@ void reset_undo() {
     saveindx = indx;
     changed.clear();
     taken_apart.clear();
+    collapsed.clear();
     GetMyLocalCString(item_text, tbl_edit_names, name_undo);
     show_item_text();
     enable_undoredo(0);
@@ -441,6 +467,13 @@ void undooperation(std::int16_t* code, double* r1, double* r2, double* r3, doubl
         *r4 = -*r4;
         break;
     case op_move:
+        // The stretch moved points inside fences the group no longer has:
+        // taken back without them it would move whole objects.
+        if (*b1 && stretch_fences != fence_generation) {
+            undo = !undo;
+            forget(code, go);
+            return;
+        }
         clear_handle_and_pivot();
         *r1 = -*r1;
         *r2 = -*r2;
@@ -673,6 +706,7 @@ void do_operation(std::int16_t code, double r1, double r2, double r3, double r4,
             if (!macgroup && getidle() && there_are_objects() && okindx(&indx)) hook_showcurrent(indx);
         }
     }
+    if (code == op_move && !replay) stretch_fences = fence_generation;
     sav_operation = code;
     sav_real_1 = r1;
     sav_real_2 = r2;
@@ -692,6 +726,9 @@ void note_taken_apart(std::int16_t index, std::int16_t first, std::int16_t count
 void do_undo() {
     if (loop_takes_undo()) return;
     do_operation(op_undo, sav_real_1, sav_real_2, sav_real_3, sav_real_4, sav_bool_1, sav_bool_2);
+    // A replayed cut turns the silent refusal of degenerate pieces on; it
+    // must not outlast the replay.
+    fremove = 0;
 }
 
 int get_and_check(std::int16_t n) {
@@ -740,9 +777,7 @@ void group(int n) {
     hook_get_oghandle(&hx, &hy);
     update_ref(hx, hy);
     set_group_limits();
-    if (n == 8) {
-        // TODO(group_undelete)
-    }
+    if (n == 8 && g_group_undelete) g_group_undelete();
     // In object mode: the current object, or the next valid one.
     const bool selected = macgroup ? objs_in_grp > 0 : okindx(&indx) != 0;
     if (!selected) {
@@ -750,7 +785,7 @@ void group(int n) {
     } else {
         switch (n) {
         case 1:
-            // TODO(move_group)
+            if (g_move_group) g_move_group();
             break;
         case 2:
             // TODO(copy_group)
@@ -791,6 +826,17 @@ void no_group() {
 void set_group_toggle(GroupToggle f) { g_group_toggle = f; }
 
 void set_hp_changer(HpChanger f) { g_hp_changer = f; }
+
+void set_move_worker(MoveWorker f) { g_move_worker = f; }
+
+void set_group_commands(GroupCommand move, GroupCommand undelete) {
+    g_move_group = move;
+    g_group_undelete = undelete;
+}
+
+SavedOperation saved_operation() {
+    return SavedOperation{sav_operation, sav_real_1, sav_real_2, sav_real_3, sav_real_4, sav_bool_1, sav_bool_2};
+}
 
 const char* undo_item_text() { return item_text; }
 

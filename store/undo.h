@@ -87,6 +87,25 @@ void set_group_toggle(GroupToggle f);
 using HpChanger = void (*)(double hdx, double hdy, double pdx, double pdy, int pivotop);
 void set_hp_changer(HpChanger f);
 
+// The move and stretch worker for one record (loaded in `info`) lives with
+// the editing commands above the store, which install it at start-up; until
+// then code 14 is not an operation. It answers 0 when the record stayed as
+// it was, 1 when it changed, 2 when a stretch left it without size and it
+// was deleted (undeletably, its geometry unchanged).
+using MoveWorker = int (*)(double dx, double dy, std::uint16_t stretch, std::int16_t i, std::uint16_t draw);
+void set_move_worker(MoveWorker f);
+// The Group menu's move and undelete, installed the same way.
+using GroupCommand = void (*)();
+void set_group_commands(GroupCommand move, GroupCommand undelete);
+
+// The operation Undo would take back, as last performed.
+struct SavedOperation {
+    std::int16_t code;
+    double r1, r2, r3, r4;
+    std::uint16_t b1, b2;
+};
+SavedOperation saved_operation();
+
 // What the executor last gave the Edit menu's Undo item (Mac Roman), until
 // the menu itself exists.
 const char* undo_item_text();

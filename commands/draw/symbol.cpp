@@ -408,6 +408,9 @@ void add_symbol(ObjOptsRec& opts) {
     if (copied && symcount < 1) drop_symbol_copy(ctrl_ptr);
     copied = 0;
     stop_symbolscan();
+    // The cuts under the symbols are done: degenerate objects drawn next are
+    // refused with their message again.
+    fremove = 0;
 }
 
 }  // namespace drav

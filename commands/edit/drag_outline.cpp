@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "base/tool_options.h"
 #include "commands/edit/blink.h"
+#include "commands/edit/modify.h"
 #include "display/clip_tests.h"
 #include "display/drag_image.h"
 #include "display/drawing_window.h"
@@ -194,10 +195,14 @@ void drag_key_options(int key, std::int16_t* adjx, std::int16_t* adjy, double x0
         *first = 0;
     }
     switch (key) {
-    case 'H': {
+    case 'H':
+    case 'S': {
         if (macgroup) break;
+        // 'S' turns the object end for end; either way the handle's new
+        // place comes under the cursor.
+        if (key == 'S') swap_object(info);
         double dx = 0, dy = 0;
-        new_handle(info, 1, &dx, &dy);
+        new_handle(info, key == 'H' ? 1 : 0, &dx, &dy);
         modified = 1;
         const double nx = rec_f64(info, obj::ref_x) + dx, ny = rec_f64(info, obj::ref_y) + dy;
         change_hp(0, nx, ny);
@@ -210,9 +215,6 @@ void drag_key_options(int key, std::int16_t* adjx, std::int16_t* adjy, double x0
         key_v = diff(nv, av);
         break;
     }
-    case 'S':
-        // TODO(swap_object) outside group mode `info` turns end for end and its handle follows as for 'H'
-        break;
     case 'Q': quit = 1; break;
     case key_esc: aborted = 1; break;
     default: break;

@@ -221,6 +221,17 @@ private:
 
 std::unique_ptr<DialogFilter> g_filter;
 
+// The keys held at a click, as event records carry them.
+std::uint16_t click_modifiers() {
+    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+    std::uint16_t r = 0;
+    if (m & Qt::ControlModifier) r |= cmdKey;
+    if (m & Qt::ShiftModifier) r |= shiftKey;
+    if (m & Qt::AltModifier) r |= optionKey;
+    if (m & Qt::MetaModifier) r |= controlKey;
+    return r;
+}
+
 void ensure_filter() {
     if (g_filter || !QCoreApplication::instance()) return;
     g_filter = std::make_unique<DialogFilter>();
@@ -303,7 +314,10 @@ void connect_item(Dialog* d, DItem* it) {
         });
         break;
     case ItemKind::list:
-        QObject::connect(static_cast<QListWidget*>(w), &QListWidget::itemClicked, w, [d, it] {
+        QObject::connect(static_cast<QListWidget*>(w), &QListWidget::itemClicked, w, [d, it](QListWidgetItem* row) {
+            auto* l = static_cast<QListWidget*>(it->widget.data());
+            l->setProperty("drav_click_row", row ? l->row(row) + 1 : 0);
+            l->setProperty("drav_click_mods", static_cast<int>(click_modifiers()));
             if (it->number) queue_hit(d, it->number, mouse_global());
         });
         break;
@@ -916,6 +930,50 @@ void post_item_hit(Dialog* d, int item) {
 }
 
 void post_command(Dialog* d, std::uint32_t command) { queue_command(d, command); }
+
+namespace {
+QListWidget* list_widget(const DItem* it) {
+    return it && it->kind == ItemKind::list ? qobject_cast<QListWidget*>(it->widget.data()) : nullptr;
+}
+}  // namespace
+
+void set_list_multiple(DItem* it) {
+    if (QListWidget* l = list_widget(it)) l->setSelectionMode(QAbstractItemView::MultiSelection);
+}
+
+bool list_row_selected(const DItem* it, int row) {
+    QListWidget* l = list_widget(it);
+    return l && row >= 1 && row <= l->count() && l->item(row - 1)->isSelected();
+}
+
+void set_list_row_selected(DItem* it, int row, bool on) {
+    QListWidget* l = list_widget(it);
+    if (l && row >= 1 && row <= l->count()) l->item(row - 1)->setSelected(on);
+}
+
+void scroll_list_to(DItem* it, int row) {
+    QListWidget* l = list_widget(it);
+    if (l && row >= 1 && row <= l->count()) l->scrollToItem(l->item(row - 1), QAbstractItemView::PositionAtTop);
+}
+
+int list_clicked_row(const DItem* it) {
+    QListWidget* l = list_widget(it);
+    return l ? l->property("drav_click_row").toInt() : 0;
+}
+
+std::uint16_t list_click_modifiers(const DItem* it) {
+    QListWidget* l = list_widget(it);
+    return l ? static_cast<std::uint16_t>(l->property("drav_click_mods").toInt()) : 0;
+}
+
+void post_row_click(DItem* it, int row, std::uint16_t modifiers) {
+    QListWidget* l = list_widget(it);
+    if (!l || row < 1 || row > l->count()) return;
+    l->item(row - 1)->setSelected(!l->item(row - 1)->isSelected());
+    l->setProperty("drav_click_row", row);
+    l->setProperty("drav_click_mods", static_cast<int>(modifiers));
+    post_item_hit(it->owner, it->number);
+}
 
 void post_choice(DItem* it, int entry) {
     if (!it) return;

@@ -106,6 +106,17 @@ int entry_count(const DItem* it);
 std::string entry_text(const DItem* it, int entry);
 void set_entries(DItem* it, const std::vector<std::string>& utf8);
 
+// Lists of several chosen rows (rows from 1): a click toggles its row and
+// dragging over rows extends the choice; shift and command clicks are the
+// list owner's to interpret from the last click's row and modifiers.
+void set_list_multiple(DItem* it);
+bool list_row_selected(const DItem* it, int row);
+void set_list_row_selected(DItem* it, int row, bool on);
+void scroll_list_to(DItem* it, int row);
+// The row the last click hit (0 none) and the modifier keys held then.
+int list_clicked_row(const DItem* it);
+std::uint16_t list_click_modifiers(const DItem* it);
+
 // Edit text: the selection (characters), and the field holding the
 // keyboard focus (nullptr when none).
 void select_item_text(DItem* it, int start, int end);
@@ -145,6 +156,9 @@ void post_command(Dialog* d, std::uint32_t command);
 // Chooses entry (from 1) of a pop-up menu or list, then queues the hit (a
 // nib pop-up's command).
 void post_choice(DItem* it, int entry);
+// A person's click on a row of a list of several chosen rows, with the
+// modifier keys held: the row toggles and the hit is queued.
+void post_row_click(DItem* it, int row, std::uint16_t modifiers);
 
 // A modal filter: sees every event first; true when it handled it (with the
 // item to report in *item, 0 for none).

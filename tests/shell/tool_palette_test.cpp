@@ -64,7 +64,8 @@ TEST(ToolPalette, UnbuiltToolsAreInactiveAndTheSelectToolIsShownCurrent) {
     s.then([] {
         ASSERT_NE(addDPtr, nullptr);
         for (int t = first_tool; t <= last_tool; ++t) {
-            const bool live = t >= 2;
+            // The transforms after Move wait for their commands.
+            const bool live = t >= 2 && t <= tool_move;
             EXPECT_EQ(plat::item_hilite(plat::dialog_item(addDPtr, t)), live ? 0 : 255) << t;
         }
         // The current tool's square is inverted: its centre-left pixel, white

@@ -20,6 +20,7 @@
 #include "store/crossing_snap.h"
 #include "store/geometry.h"
 #include "store/selection_state.h"
+#include "store/record_ops.h"
 #include "store/undo.h"
 #include "tests/commands/edit/break_steps.h"
 #include "tests/support/harness.h"
@@ -357,6 +358,7 @@ TEST(BreakUndo, EditUndoAfterTheCommandAndRedoRecordForRecord) {
     s.then([] {
         EXPECT_EQ(number_of_objects, 40);
         expect_deleted(36);
+        EXPECT_EQ(fremove, 0);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(std::memcmp(stored(37 + i).b, first_run[i].b, sizeof first_run[i].b), 0) << "record " << 37 + i;
     });

@@ -8,6 +8,7 @@
 #include "platform/core/files.h"
 #include "platform/core/forks.h"
 #include "store/library_file.h"
+#include "store/record_ops.h"
 #include "store/symbol_library.h"
 #include "store/undo.h"
 #include "tests/commands/edit/break_steps.h"
@@ -93,12 +94,21 @@ TEST(SymbolBreakingLines, EditUndoAndRedoAfterTheCommand) {
     pick_square(s);
     place_square(s);
     key(s, 'Q');
-    s.then([] { expect_cut(); });
+    // The cuts' silent refusal of degenerate pieces ends with them: a
+    // zero-length line drawn next is refused with its message.
+    s.then([] {
+        expect_cut();
+        EXPECT_EQ(fremove, 0);
+    });
     s.menu(kMyEditMenu, "undo");
-    s.then([] { expect_whole(); });
+    s.then([] {
+        expect_whole();
+        EXPECT_EQ(fremove, 0);
+    });
     s.menu(kMyEditMenu, "undo");
     s.then([] {
         expect_cut();
+        EXPECT_EQ(fremove, 0);
         // Still the symbol's undo, not a fence cut's.
         EXPECT_EQ(undo_item_enabled(), 1);
         EXPECT_NE(std::string(undo_item_text()).find(prompt(tbl_edit_names, 30)), std::string::npos);

@@ -1,0 +1,116 @@
+// Select All and the Group menu's window in the running program.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "base/command_loop.h"
+#include "base/idle.h"
+#include "base/menu_items.h"
+#include "display/graphics_unit.h"
+#include "display/screen.h"
+#include "store/fences.h"
+#include "store/levels.h"
+#include "store/object_walk.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/records.h"
+#include "store/selection_state.h"
+#include "store/settings.h"
+#include "tests/support/harness.h"
+#include "base/tool_options.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using drav::test::quit_without_saving;
+using drav::test::Session;
+
+namespace {
+
+plat::Point local_of(double x, double y) {
+    world_screen(&x, &y);
+    return plat::Point{static_cast<std::int16_t>(std::trunc(viewport.yt - y)),
+                       static_cast<std::int16_t>(std::trunc(x - viewport.xl))};
+}
+
+std::int16_t add_line(double x, double y, double dx, double dy, int level = 1) {
+    get_info(number_of_objects);
+    ObjectRec r{};
+    set_rec_u16(r, o_word0, rk_object);
+    set_obj_kind_colour(r, ok_line, 7);
+    r.b[obj::level] = static_cast<std::uint8_t>(level);
+    set_init(x, y, r);
+    set_rec_f64(r, line::dx, dx);
+    set_rec_f64(r, line::dy, dy);
+    info = r;
+    const auto n = number_of_objects;
+    const std::uint16_t was = idle;
+    const std::int16_t was_level = props_defs.level;
+    props_defs.level = static_cast<std::int16_t>(level);
+    idle = 0;
+    EXPECT_EQ(save_object(), 1);
+    idle = was;
+    props_defs.level = was_level;
+    return n;
+}
+
+std::vector<int> members() {
+    std::vector<int> m;
+    for (int i = first_object_slot; i < number_of_objects; ++i)
+        if (get_in_group(i)) m.push_back(i);
+    return m;
+}
+
+}  // namespace
+
+TEST(SelectionProgram, SelectAllLeavesLockedLevelsOutAndTheWindowRemovesWhatItDoesNotTouch) {
+    Session s;
+    std::int16_t a = 0, b = 0, c = 0;
+    double w = 0, xm = 0, ym = 0;
+    s.then([&] {
+        xm = (cur_win.xl + cur_win.xr) / 2;
+        ym = (cur_win.yb + cur_win.yt) / 2;
+        w = cur_win.xr - cur_win.xl;
+        a = add_line(xm - w / 4, ym, w / 10, w / 40);
+        b = add_line(xm + w / 8, ym + w / 20, w / 10, 0);
+        c = add_line(xm, ym - w / 8, 0, w / 16);
+        add_line(xm, ym + w / 6, w / 9, 0, 2);
+        add_line(xm - w / 3, ym - w / 6, w / 9, 0, 2);
+        set_LevelLocked(2, 1);
+        objopts->dblclick_mode = 1;  // the group tool's click asks no second one
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "sall");
+    s.then([&] {
+        EXPECT_EQ(macgroup, 1);
+        EXPECT_EQ(members(), (std::vector<int>{a, b, c}));
+        EXPECT_EQ(objs_in_grp, 3);
+    });
+    s.menu(kMyGroupMenu, "GPfn");
+    // A window round A alone, drawn from its upper right to its lower left.
+    s.then([&] { drav::test::post_click(local_of(xm - w / 4 + w / 8, ym + w / 20)); });
+    s.then([&] { drav::test::post_click(local_of(xm - w / 4 - w / 50, ym - w / 50)); });
+    s.hit(6);
+    s.hit(2);
+    s.then([&] {
+        EXPECT_EQ(members(), (std::vector<int>{a}));
+        EXPECT_EQ(grpfnce, nullptr) << "only the objects the window touches keep it as a fence";
+        EXPECT_EQ(getidle(), 1);
+    });
+    s.menu(kMyGroupMenu, "GPun");
+    s.then([&] { EXPECT_TRUE(members().empty()); });
+    s.menu(kMyGroupMenu, "GPfn");
+    s.then([&] { drav::test::post_click(local_of(xm + w / 8 - w / 50, ym + w / 20 - w / 50)); });
+    s.then([&] { drav::test::post_click(local_of(xm + w / 8 + w / 50, ym + w / 20 + w / 50)); });
+    s.hit(1);
+    s.then([&] {
+        EXPECT_EQ(members(), (std::vector<int>{b}));
+        ASSERT_NE(grpfnce, nullptr);
+        EXPECT_EQ(grpfnce->next, nullptr);
+        EXPECT_NEAR(grpfnce->dx, w / 25, w / 100);
+        EXPECT_GT(grpfnce->dy, 0);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.steps_left(), 0u);
+}

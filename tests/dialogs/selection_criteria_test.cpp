@@ -1,0 +1,155 @@
+// The criteria dialogs of building the selection group, driven as a person
+// would: the fields checked when left, the radio groups, the value list's
+// command and shift clicks, Cancel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "commands/edit/selection_group.h"
+#include "dialogs/selection_criteria.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/events.h"
+#include "store/files.h"
+#include "store/group_build.h"
+#include "tests/store/drawing_fixture.h"
+#include "tests/support/harness.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using drav::test::answers;
+using drav::test::Session;
+
+namespace {
+
+plat::DItem* front_item(int item) { return plat::dialog_item(plat::front_dialog(), item); }
+
+void click_row(Session& s, int row, std::uint16_t modifiers = 0) {
+    s.then([row, modifiers] { plat::post_row_click(front_item(4), row, modifiers); });
+}
+
+std::vector<int> set_bits(const std::uint16_t* set, int count) {
+    std::vector<int> v;
+    for (int i = 0; i < count; ++i)
+        if (get_boolean(set, i)) v.push_back(i);
+    return v;
+}
+
+class SelectionCriteria : public drav::test::Drawing {};
+
+}  // namespace
+
+TEST_F(SelectionCriteria, LineOptionsOkAtOnceKeepAllLinesAndTheHatchNumber) {
+    linetype = 4;
+    hatchnum = 5;
+    Session s;
+    s.then([] { EXPECT_FALSE(plat::item_visible(front_item(8))) << "all lines: no hatch number"; });
+    s.hit(1).ends();
+    s.drive(open_line_options);
+    EXPECT_EQ(linetype, 4);
+    EXPECT_EQ(hatchnum, 5);
+}
+
+TEST_F(SelectionCriteria, ABadHatchNumberAlertsAtTheRadioAndAtOkWhileTheChoiceChanges) {
+    linetype = 7;
+    hatchnum = 2;
+    Session s;
+    s.type(8, "0").hit(5);
+    s.then([] {
+        EXPECT_EQ(plat::item_value(front_item(5)), 1) << "the radio choice changes all the same";
+        EXPECT_EQ(answers().pending(), 1u);
+    });
+    s.hit(1);
+    s.then([] { EXPECT_NE(plat::front_dialog(), nullptr) << "OK refused"; });
+    s.type(8, "3").hit(1).ends();
+    answers().expect("");
+    answers().expect("");
+    s.drive(open_line_options);
+    EXPECT_EQ(linetype, 5);
+    EXPECT_EQ(hatchnum, 3);
+}
+
+TEST_F(SelectionCriteria, ALibraryNameTypedInCapitalsIsStoredInLowerCase) {
+    symbtype = 4;
+    std::strcpy(libname, "geolib");
+    symbnum = 1;
+    Session s;
+    s.hit(6).type(7, "ARCHLIB1").type(8, "12").hit(1).ends();
+    s.drive(open_symbol_options);
+    EXPECT_STREQ(libname, "archlib1");
+    EXPECT_EQ(symbnum, 12);
+    EXPECT_EQ(symbtype, 6);
+}
+
+TEST_F(SelectionCriteria, CommandClickOnAChosenRowClearsAllAndShiftClickTakesThePreviousRowsState) {
+    std::uint16_t pens[2] = {};
+    put_boolean(pens, 1, 1);   // pen 2
+    put_boolean(pens, 4, 1);   // pen 5
+    put_boolean(pens, 20, 1);  // pen 21
+    Session s;
+    s.then([] {
+        EXPECT_TRUE(plat::list_row_selected(front_item(4), 2));
+        EXPECT_TRUE(plat::list_row_selected(front_item(4), 21));
+        EXPECT_FALSE(plat::list_row_selected(front_item(4), 3));
+    });
+    click_row(s, 5, plat::cmdKey);
+    s.then([] {
+        for (int r = 1; r <= 31; ++r) EXPECT_FALSE(plat::list_row_selected(front_item(4), r)) << r;
+    });
+    click_row(s, 3);
+    click_row(s, 10, plat::shiftKey);
+    s.hit(1).ends();
+    s.drive([&] { buildbylist(2, pens, 31); });
+    EXPECT_EQ(set_bits(pens, 32), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(SelectionCriteria, ShiftClickingBackwardsGivesTheRangeTheStateOfTheRowBefore) {
+    std::uint16_t widths[2] = {};
+    put_boolean(widths, 11, 1);  // width 12, chosen
+    Session s;
+    click_row(s, 12);  // now not chosen
+    click_row(s, 4, plat::shiftKey);
+    s.hit(1).ends();
+    s.drive([&] { buildbylist(5, widths, 31); });
+    EXPECT_TRUE(set_bits(widths, 32).empty());
+}
+
+TEST_F(SelectionCriteria, CancelInTheValueListKeepsTheBits) {
+    std::uint16_t styles[4] = {};
+    put_boolean(styles, 6, 1);
+    Session s;
+    click_row(s, 1);
+    click_row(s, 7, plat::cmdKey);
+    s.hit(2).ends();
+    s.drive([&] { buildbylist(6, styles, 63); });
+    EXPECT_EQ(set_bits(styles, 64), (std::vector<int>{6}));
+}
+
+TEST_F(SelectionCriteria, RemoveByPropertiesWithNothingTickedChangesNothing) {
+    const int a = store(line(0, 0, 1, 0));
+    const int b = store(line(0, 1, 1, 0));
+    macgroup = 1;
+    put_in_group(a, 1);
+    put_in_group(b, 1);
+    Session s;
+    s.hit(2).ends();
+    s.drive(buildbyprop);
+    EXPECT_EQ(adding, 0);
+    EXPECT_TRUE(get_in_group(a));
+    EXPECT_TRUE(get_in_group(b));
+    macgroup = 0;
+}
+
+TEST_F(SelectionCriteria, AddByKindTakesTheTickedKindsOnly) {
+    const int a = store(line(0, 0, 1, 0));
+    ObjectRec box = object(ok_rect, 2, 2);
+    set_rec_f64(box, rect::width, 1);
+    set_rec_f64(box, rect::height, 1);
+    const int b = store(box);
+    macgroup = 1;
+    Session s;
+    s.hit(6).hit(1).ends();
+    s.drive(buildbyobject);
+    EXPECT_FALSE(get_in_group(a));
+    EXPECT_TRUE(get_in_group(b));
+    macgroup = 0;
+}

@@ -1,0 +1,110 @@
+# A person draws three lines, chooses Select All and drags the group with the
+# move tool; saved and reopened, all three have moved by the same step.
+# Delete takes them away and Undo brings them back. Sourced by e2e.sh, which
+# gives start, drawing_window, wait_end, pass, fail, drawing_lines,
+# and screen_shot.
+story_select() {
+  local win tools before after moved back dlg
+  # Saves under $2 in the work folder and waits for the file to be complete.
+  select_save() {
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    xdotool key --clearmodifiers ctrl+shift+s
+    dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
+    [ -n "$dlg" ] || { fail "select: Save As showed no save dialog"; return 1; }
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    xdotool type --delay 5 "$work/$2"
+    xdotool key alt+s
+    for _ in $(seq 100); do
+      [ -s "$work/$2" ] && ! xdotool search --onlyvisible --name '^Save Drawing$' >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    timeout 10 xdotool search --sync --onlyvisible --name "^${2//./\\.}\$" >/dev/null 2>&1 ||
+      { fail "select: the window is not titled $2 after saving"; return 1; }
+  }
+  start
+  win=$(drawing_window)
+  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
+  [ -n "$win" ] && [ -n "$tools" ] || { fail "select: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return; }
+  # Three lines with the line tool, then Q.
+  xdotool mousemove --window "$tools" 13 39 click 1
+  sleep 0.3
+  for p in "300 260" "520 260" "520 430" "300 430"; do
+    set -- $p
+    xdotool mousemove --window "$win" "$1" "$2" click 1
+    sleep 0.2
+  done
+  xdotool key q
+  select_save "$win" select-drawn.drw || { kill -TERM "$app_pid"; wait_end; return; }
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^select-drawn\.drw$' 2>/dev/null | head -n 1)
+  before=$(drawing_lines "$work/select-drawn.drw")
+  [ "$(printf '%s\n' "$before" | grep -c .)" -eq 3 ] || fail "select: $(printf '%s\n' "$before" | grep -c .) lines drawn, not 3"
+  # Select All, then the move tool: the group's outline follows the pointer
+  # until the click 90 pixels right and 60 down.
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+a
+  sleep 0.5
+  xdotool mousemove --window "$tools" 13 169 click 1
+  sleep 0.5
+  xdotool mousemove --window "$win" 400 330
+  sleep 0.3
+  xdotool mousemove --window "$win" 490 390 click 1
+  sleep 0.5
+  select_save "$win" select-moved.drw || { kill -TERM "$app_pid"; wait_end; return; }
+  xdotool key --clearmodifiers ctrl+q
+  wait_end
+  [ "$status" -eq 0 ] || { fail "select: quit after the move ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
+  # Every line moved by one and the same step, none changed its length.
+  moved=$(python3 - "$before" "$(drawing_lines "$work/select-moved.drw")" <<'PY'
+import sys
+a = [list(map(float, l.split())) for l in sys.argv[1].splitlines() if l.strip()]
+b = [list(map(float, l.split())) for l in sys.argv[2].splitlines() if l.strip()]
+if len(a) != 3 or len(b) != 3: print("count"); sys.exit()
+steps = {(round(q[0] - p[0], 3), round(q[1] - p[1], 3)) for p, q in zip(a, b)}
+same_shape = all(abs(p[2] - q[2]) < 1e-3 and abs(p[3] - q[3]) < 1e-3 for p, q in zip(a, b))
+s = next(iter(steps))
+print("ok" if len(steps) == 1 and same_shape and s[0] > 0 and s[1] < 0 else "bad %s" % sorted(steps))
+PY
+)
+  if [ "$moved" = ok ]; then pass "select: Select All and the move tool move all three lines alike"
+  else fail "select: after the move: $moved"; fi
+  # Reopened: the moved lines; Delete takes them all, Undo brings them back.
+  start "$work/select-moved.drw"
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^select-moved\.drw$' 2>/dev/null | head -n 1)
+  [ -n "$win" ] || { fail "select: the moved drawing did not open"; kill -TERM "$app_pid"; wait_end; return; }
+  # What is drawn over the middle of the window, in any colour but the
+  # paper's, the pointer (and its cross-hair) off the drawing.
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  ink() {
+    xdotool mousemove --window "$tools" 13 13
+    sleep 0.5
+    screen_shot "$work/select-$1.xwd"
+    python3 - "$work/select-$1.xwd" $((X + 200)) $((Y + 60)) 800 580 <<'PY'
+import sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+x, y, w, h = map(int, sys.argv[2:])
+print(sum(1 for j in range(y, y + h) for i in range(x, x + w) if sum(d.rgb(i, j) or (255, 255, 255)) < 700))
+PY
+  }
+  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
+  local ink_before ink_after
+  ink_before=$(ink before)
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+a
+  sleep 0.5
+  xdotool key Delete
+  ink_after=$(ink deleted)
+  if [ "$ink_before" -gt 300 ] && [ "$ink_after" -lt $((ink_before / 10)) ]; then pass "select: Delete takes the group away"
+  else fail "select: Delete left $ink_after of $ink_before dark pixels"; fi
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+z
+  sleep 0.5
+  select_save "$win" select-back.drw || { kill -TERM "$app_pid"; wait_end; return; }
+  back=$(drawing_lines "$work/select-back.drw")
+  after=$(drawing_lines "$work/select-moved.drw")
+  if [ "$back" = "$after" ]; then pass "select: Undo brings the deleted lines back"
+  else fail "select: after Undo the drawing holds '$back', not '$after'"; fi
+  xdotool key --clearmodifiers ctrl+q
+  wait_end
+  [ "$status" -eq 0 ] || { fail "select: the last session ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
+}
