@@ -7,22 +7,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "base/paths.h"
 #include "base/tool_options.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "display/line_styles.h"
+#include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/ui/answerer.h"
 #include "platform/ui/events.h"
 #include "store/geometry.h"
 #include "store/levels.h"
+#include "store/record_store.h"
 #include "store/records.h"
+#include "store/selection_state.h"
 #include "store/units.h"
+#include "store/workfile.h"
 
 namespace drav::bench {
 
@@ -97,6 +103,29 @@ inline drav::ObjectRec bench_object(int kind, double x, double y, int colour) {
     set_rec_f64(r, obj::ref_x, x);
     set_rec_f64(r, obj::ref_y, y);
     return r;
+}
+
+// The drawing `objects` in a workfile of `records` slots of its own in the
+// scratch folder `name`, opened as a redraw finds it.
+inline void open_bench_workfile(const char* name, const std::vector<drav::ObjectRec>& objects, int records) {
+    using namespace drav;
+    const auto path = scratch_folder(name) / "workfile";
+    const int used = first_object_slot + static_cast<int>(objects.size());
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        const ObjectRec empty{};
+        for (int i = 0; i < first_object_slot; ++i) f.write(reinterpret_cast<const char*>(empty.b), 128);
+        for (const ObjectRec& r : objects) f.write(reinterpret_cast<const char*>(r.b), 128);
+        for (int i = used; i < records; ++i) f.write(reinterpret_cast<const char*>(empty.b), 128);
+    }
+    if (workfileRefNum > 0) plat::close_file(workfileRefNum);
+    free_record_store();
+    plat::open_file({path}, plat::Perm::read_write, &workfileRefNum);
+    plat::keep_in_memory(workfileRefNum, std::int64_t{max_work_records} * 128);
+    worksize = static_cast<std::uint16_t>(records);
+    init_record_store();
+    init_selection_sets();
+    number_of_objects = static_cast<std::int16_t>(used);
 }
 
 }  // namespace drav::bench

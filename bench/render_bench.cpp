@@ -262,24 +262,7 @@ void open_screen() {
 
 // The drawing in a workfile of its own, as a redraw finds it.
 void open_workfile(const std::vector<ObjectRec>& objects) {
-    const auto path = bench::scratch_folder("render") / "workfile";
-    const int records = (first_object_slot + static_cast<int>(objects.size()) + 11) / 12 * 12 + 12;
-    {
-        std::ofstream f(path, std::ios::binary | std::ios::trunc);
-        const ObjectRec empty{};
-        for (int i = 0; i < first_object_slot; ++i) f.write(reinterpret_cast<const char*>(empty.b), 128);
-        for (const ObjectRec& r : objects) f.write(reinterpret_cast<const char*>(r.b), 128);
-        for (int i = first_object_slot + static_cast<int>(objects.size()); i < records; ++i)
-            f.write(reinterpret_cast<const char*>(empty.b), 128);
-    }
-    if (workfileRefNum > 0) plat::close_file(workfileRefNum);
-    free_record_store();
-    plat::open_file({path}, plat::Perm::read_write, &workfileRefNum);
-    plat::keep_in_memory(workfileRefNum, std::int64_t{max_work_records} * 128);
-    worksize = static_cast<std::uint16_t>(records);
-    init_record_store();
-    init_selection_sets();
-    number_of_objects = static_cast<std::int16_t>(first_object_slot + objects.size());
+    bench::open_bench_workfile("render", objects, (first_object_slot + static_cast<int>(objects.size()) + 11) / 12 * 12 + 12);
 }
 
 constexpr int symbol_kinds = 8;

@@ -78,10 +78,7 @@ public:
         plat::show_dialog(d_);
         if (remembered_) select_text(d_, remembered_);
         for (;;) {
-            std::int16_t item = 0;
-            plat::modal_dialog(
-                d_, [](plat::Dialog* d, plat::EventRecord* e, std::int16_t* it) { return dlgFilter(d, e, it); },
-                &item);
+            const std::int16_t item = ModalDialog(d_, dlgFilter);
             if (item == cancel) return 0;
             if (item <= 0) continue;
             bool passed = true;
@@ -313,9 +310,7 @@ void buildbylist(int kind, std::uint16_t* bitset, int count) {
     plat::show_dialog(d);
     int previous = 0;
     for (;;) {
-        std::int16_t item = 0;
-        plat::modal_dialog(
-            d, [](plat::Dialog* dl, plat::EventRecord* e, std::int16_t* it) { return dlgFilter(dl, e, it); }, &item);
+        const std::int16_t item = ModalDialog(d, dlgFilter);
         if (item == cancel) break;
         if (item == ok) {
             for (int i = 1; i <= count; ++i) put_boolean(bitset, i - 1, plat::list_row_selected(list, i) ? 1 : 0);
@@ -355,9 +350,7 @@ void buildbyobject() {
     setup_dialog(d);
     plat::show_dialog(d);
     for (;;) {
-        std::int16_t item = 0;
-        plat::modal_dialog(
-            d, [](plat::Dialog* dl, plat::EventRecord* e, std::int16_t* it) { return dlgFilter(dl, e, it); }, &item);
+        const std::int16_t item = ModalDialog(d, dlgFilter);
         if (item >= 5 && item <= 16) {
             markbox(d, item);
         } else if (item == 17) {
@@ -401,9 +394,7 @@ void buildbyprop() {
     setup_dialog(d);
     plat::show_dialog(d);
     for (;;) {
-        std::int16_t item = 0;
-        plat::modal_dialog(
-            d, [](plat::Dialog* dl, plat::EventRecord* e, std::int16_t* it) { return dlgFilter(dl, e, it); }, &item);
+        const std::int16_t item = ModalDialog(d, dlgFilter);
         if (item >= 5 && item <= 15) {
             markbox(d, item);
         } else if (item == 16) {

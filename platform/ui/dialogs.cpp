@@ -222,15 +222,7 @@ private:
 std::unique_ptr<DialogFilter> g_filter;
 
 // The keys held at a click, as event records carry them.
-std::uint16_t click_modifiers() {
-    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
-    std::uint16_t r = 0;
-    if (m & Qt::ControlModifier) r |= cmdKey;
-    if (m & Qt::ShiftModifier) r |= shiftKey;
-    if (m & Qt::AltModifier) r |= optionKey;
-    if (m & Qt::MetaModifier) r |= controlKey;
-    return r;
-}
+std::uint16_t click_modifiers() { return modifier_bits(QGuiApplication::keyboardModifiers()); }
 
 void ensure_filter() {
     if (g_filter || !QCoreApplication::instance()) return;
