@@ -13,6 +13,7 @@
 #include "base/messages.h"
 #include "commands/edit/modify.h"
 #include "commands/edit/move_stretch.h"
+#include "display/graphics_unit.h"
 #include "display/selection_display.h"
 #include "platform/core/clock.h"
 #include "platform/core/memory.h"
@@ -20,6 +21,7 @@
 #include "tests/support/session.h"
 #include "store/fences.h"
 #include "store/geometry.h"
+#include "store/object_snap.h"
 #include "store/object_walk.h"
 #include "store/undo.h"
 #include "tests/store/drawing_fixture.h"
@@ -45,6 +47,10 @@ std::vector<char>& given_keys() {
     return k;
 }
 int cleared_messages = 0;
+std::vector<std::pair<int, int>>& shown_messages() {
+    static std::vector<std::pair<int, int>> m;
+    return m;
+}
 
 class Modify : public drav::test::Drawing {
 protected:
@@ -54,6 +60,7 @@ protected:
         polls().clear();
         given_keys().clear();
         cleared_messages = 0;
+        shown_messages().clear();
         LoopServices s;
         s.get_point = [](double* x, double* y, int) {
             if (polls().empty()) {
@@ -71,6 +78,7 @@ protected:
         set_loop_services(s);
         MessageLine line;
         line.clear = [] { ++cleared_messages; };
+        line.show = [](int table, int index) { shown_messages().emplace_back(table, index); };
         set_message_line(line);
         setidle(1);
     }
@@ -495,4 +503,58 @@ TEST_F(Modify, TheHandleEditIgnoresAClickInsideTheWaitAndTakesTheNextOne) {
     after = record(n);
     EXPECT_DOUBLE_EQ(rec_f64(after, obj::handle_x), 2);
     EXPECT_DOUBLE_EQ(rec_f64(after, obj::handle_y), 0);
+}
+
+// A move started by pressing on the group and dragging takes the dragged
+// displacement, never the stretch vector, whatever the move tool's option.
+TEST_F(Modify, AMoveFromAPressOnTheGroupNeverAsksForTheStretchVector) {
+    const std::int16_t n = current(line(1, 2, 10, 3));
+    const ObjectRec before = record(n);
+    group_all();
+    gfnce_link(8, -1, 4, 6, 0);
+    objopts->move_opt = 1;
+    set_oghandle(11, 5);
+    set_ogpivot(1, 2);
+    polls() = {{13, 9, 0, true}};
+    movehandle = 1;
+    move_group();
+    movehandle = 0;
+    // The drag's prompt (403/12), not the stretch vector's (403/31).
+    ASSERT_FALSE(shown_messages().empty());
+    EXPECT_EQ(shown_messages().front(), std::make_pair(403, 12));
+    const SavedOperation s = saved_operation();
+    EXPECT_EQ(s.code, op_move);
+    EXPECT_EQ(s.b1, 0) << "a move, not a stretch";
+    // The whole line moves by the handle's displacement, its far end too.
+    expect_line(n, 1 + s.r1, 2 + s.r2, 10, 3);
+    EXPECT_NE(s.r1, 0);
+    EXPECT_FALSE(same(record(n), before));
+}
+
+// A handle on the pivot gives no direction: the vector starts ten pixels to
+// its right, measured at the view's scale.
+TEST_F(Modify, TheStretchVectorOfAHandleOnThePivotStartsTenPixelsBeside) {
+    const std::int16_t n = current(line(1, 2, 10, 3));
+    group_all();
+    gfnce_link(8, -1, 4, 6, 0);
+    objopts->move_opt = 1;
+    objopts->lock_mode = 0;
+    set_oghandle(-3.5, 7.25);
+    set_ogpivot(-3.5, 7.25);
+    const ViewportRec was_viewport = viewport;
+    const double was_aspect = aspectratio;
+    viewport = {12, 612, 7, 407, 600, 400};
+    aspectratio = 400.0 / 600.0;
+    change_window(-40, 160, 5, aspectratio, 0);  // a view off the origin, 3 pixels a unit
+    const double per_pixel = (cur_win.xr - cur_win.xl) / (viewport.xr - viewport.xl);
+    ASSERT_GT(per_pixel, 0);
+    polls() = {{20, 9, 0, true}};
+    move_group();
+    const SavedOperation s = saved_operation();
+    EXPECT_EQ(s.code, op_move);
+    EXPECT_NEAR(s.r1, 20 - (-3.5 + 10 * per_pixel), 1e-9);
+    EXPECT_NEAR(s.r2, 9 - 7.25, 1e-9);
+    expect_line(n, 1, 2, 10 + s.r1, 3 + s.r2);
+    viewport = was_viewport;
+    aspectratio = was_aspect;
 }
