@@ -15,6 +15,7 @@
 #include "commands/edit/modify.h"
 #include "commands/edit/move_stretch.h"
 #include "commands/edit/selection_group.h"
+#include "display/display_hooks.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
@@ -404,6 +405,33 @@ void BM_GroupMove(benchmark::State& state) {
     macgroup = 0;
 }
 BENCHMARK(BM_GroupMove)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The whole selected drawing turned as one operation about the view's
+// centre: each member erased, turned and drawn again; back and forth so
+// the drawing stays in view.
+void BM_GroupRotate(benchmark::State& state) {
+    open_screen();
+    const int n = static_cast<int>(state.range(0));
+    open_workfile(mixed_drawing(n));
+    termlist();
+    mark_on_screen();
+    install_modify_commands();
+    // Each member is erased and drawn again through the store's display hooks.
+    install_display_hooks();
+    macgroup = 1;
+    build_group(1);
+    build_group(2);
+    const double cx = (cur_win.xl + cur_win.xr) / 2, cy = (cur_win.yb + cur_win.yt) / 2;
+    double a = 0.05;
+    for (auto _ : state) {
+        do_operation(op_rotate, cx, cy, a, 0, 0, 0);
+        a = -a;
+    }
+    state.counters["members"] = objs_in_grp;
+    state.counters["turned"] = saved_operation().code == op_rotate;
+    macgroup = 0;
+}
+BENCHMARK(BM_GroupRotate)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The same walk in trace mode: everything but the pixels.
 void BM_TraceWalk(benchmark::State& state) { redraw(state, mode_trace); }

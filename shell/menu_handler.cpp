@@ -3,6 +3,8 @@
 #include <array>
 
 #include "base/idle.h"
+#include "base/loop_services.h"
+#include "base/tool_options.h"
 #include "base/menu_items.h"
 #include "display/screen.h"
 #include "extension/api/custom_event.h"
@@ -100,7 +102,7 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("cut "), cut_item}, {four_cc("copy"), copy_item}, {four_cc("past"), paste_item},
     {four_cc("clea"), clear_item}, {four_cc("OBud"), undelete_item}, {four_cc("OBdp"), nullptr},
     {four_cc("sall"), SelectAllObjects}, {four_cc("EDcp"), ShowClipboard}, {four_cc("OBpp"), nullptr},
-    {four_cc("OBgm"), nullptr}, {four_cc("EDrl"), nullptr}, {four_cc("EDrr"), nullptr},
+    {four_cc("OBgm"), nullptr}, {four_cc("EDrl"), [] { RotateObject(1); }}, {four_cc("EDrr"), [] { RotateObject(0); }},
     // Handle and Pivot
     {four_cc("EHcy"), nexthandle}, {four_cc("EHdf"), [] { handle_change(2, 0); }}, {four_cc("EHsp"), swap_hp},
     {four_cc("EPcy"), nextpivot}, {four_cc("EPdf"), [] { handle_change(2, 1); }}, {four_cc("EPsh"), swap_hp},
@@ -173,12 +175,28 @@ void Do_command(std::int32_t choice) {
         // TODO(inquire)
         break;
     case 68:
-        // TODO(RotateObject) item 1 turns left, any other right
+        RotateObject(item == 1);
         break;
     default:
         custom_event(1, menu, item, 0, "", nullptr);
         break;
     }
+}
+
+void RotateObject(int left) {
+    if (!getidle()) {
+        // The symbol being placed turns itself.
+        loop_give_key(left ? 'E' : 'R');
+        return;
+    }
+    if (!objopts) return;
+    const std::int16_t saved = objopts->lock_mode;
+    objopts->lock_mode = static_cast<std::int16_t>(left ? 4 : 5);
+    if (macgroup)
+        group(3);
+    else
+        modify_objects(3);
+    objopts->lock_mode = saved;
 }
 
 void handle_change(int item, int which) {

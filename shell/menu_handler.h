@@ -16,6 +16,9 @@ int MyMenuEventHandlerProc(const plat::EventRecord& event);
 // choice: menu id in the high 16 bits, item (signed) in the low 16 bits.
 void Do_command(std::int32_t choice);
 void handle_change(int item, int which);
+// Turns the selection by one rotation increment, to the left when left is
+// non-zero; while a command runs the key 'E' or 'R' goes to it instead.
+void RotateObject(int left);
 // Only when idle: every pickable object becomes the group, in group mode.
 void SelectAllObjects();
 // Group building by number: 1 properties, 2 window, 3 kind, 4 inverse, 6 new.

@@ -113,9 +113,12 @@ bool tool_built(int tool) {
     case tool_text:
     case tool_wall:
     case tool_move:
+    case tool_rotate:
+    case tool_scale:
+    case tool_mirror:
         return true;
     default:
-        // Copy, rotate, scale, mirror and explode wait for their commands (see what_choice).
+        // Copy and explode wait for their commands (see what_choice).
         return false;
     }
 }

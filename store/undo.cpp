@@ -98,6 +98,10 @@ HpChanger g_hp_changer = nullptr;
 MoveWorker g_move_worker = nullptr;
 GroupCommand g_move_group = nullptr;
 GroupCommand g_group_undelete = nullptr;
+GroupCommand g_rotate_group = nullptr;
+GroupCommand g_scale_group = nullptr;
+GroupCommand g_image_group = nullptr;
+MirrorWorker g_mirror_worker = nullptr;
 
 // Codes whose whole work exists. The others are reached below by their
 // workers' TODOs and are never remembered until their commands are built.
@@ -109,6 +113,7 @@ bool operation_built(int code, double r1, double r2) {
     case op_fence_break: return fence_cut_installed();
     case op_object_break: return object_break_installed();
     case op_move: return g_move_worker != nullptr;
+    case op_mirror: return g_mirror_worker != nullptr;
     case op_rotate:
     case op_delete:
     case op_perpendicular:
@@ -249,9 +254,7 @@ int perform_on(int code, std::int16_t i, double r1, double r2, double r3, double
     case op_scale:
         scale_step(r1, r2, r3, r4, b1, b2);
         return 1;
-    case op_mirror:
-        // TODO(image_it)
-        return 0;
+    case op_mirror: return g_mirror_worker ? g_mirror_worker(b1, r3, r1, r2, i) : 0;
     case op_explode:
         // TODO(explodeit)
         return 0;
@@ -791,13 +794,13 @@ void group(int n) {
             // TODO(copy_group)
             break;
         case 3:
-            // TODO(rotate_group)
+            if (g_rotate_group) g_rotate_group();
             break;
         case 4:
-            // TODO(scale_group)
+            if (g_scale_group) g_scale_group();
             break;
         case 5:
-            // TODO(image_group)
+            if (g_image_group) g_image_group();
             break;
         case 6:
             // TODO(explode)
@@ -833,6 +836,14 @@ void set_group_commands(GroupCommand move, GroupCommand undelete) {
     g_move_group = move;
     g_group_undelete = undelete;
 }
+
+void set_transform_commands(GroupCommand rotate, GroupCommand scale, GroupCommand mirror) {
+    g_rotate_group = rotate;
+    g_scale_group = scale;
+    g_image_group = mirror;
+}
+
+void set_mirror_worker(MirrorWorker f) { g_mirror_worker = f; }
 
 SavedOperation saved_operation() {
     return SavedOperation{sav_operation, sav_real_1, sav_real_2, sav_real_3, sav_real_4, sav_bool_1, sav_bool_2};

@@ -97,6 +97,12 @@ void set_move_worker(MoveWorker f);
 // The Group menu's move and undelete, installed the same way.
 using GroupCommand = void (*)();
 void set_group_commands(GroupCommand move, GroupCommand undelete);
+// The Group menu's rotate, scale and mirror, installed the same way.
+void set_transform_commands(GroupCommand rotate, GroupCommand scale, GroupCommand mirror);
+// The mirror worker for record i (loaded in `info`), installed the same way;
+// until then code 18 is not an operation. 1 when it changed or copied it.
+using MirrorWorker = int (*)(int keep, double angle, double x, double y, std::int16_t i);
+void set_mirror_worker(MirrorWorker f);
 
 // The operation Undo would take back, as last performed.
 struct SavedOperation {

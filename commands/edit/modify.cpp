@@ -8,7 +8,10 @@
 #include "base/messages.h"
 #include "base/window_areas.h"
 #include "commands/edit/blink.h"
+#include "commands/edit/mirror.h"
 #include "commands/edit/move_stretch.h"
+#include "commands/edit/rotate.h"
+#include "commands/edit/scale.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
 #include "display/object_renderer.h"
@@ -85,15 +88,9 @@ void what_choice(int n) {
     case 2:
         // TODO(copy_group)
         break;
-    case 3:
-        // TODO(rotate)
-        break;
-    case 4:
-        // TODO(scale)
-        break;
-    case 5:
-        // TODO(image_group)
-        break;
+    case 3: rotate(); break;
+    case 4: scale(); break;
+    case 5: image_group(); break;
     case 6:
         // TODO(explode)
         break;
@@ -308,6 +305,8 @@ void group_undelete() {
 void install_modify_commands() {
     set_group_commands(move_group, group_undelete);
     set_move_worker(mve_scl);
+    set_transform_commands(rotate_group, scale_group, image_group);
+    set_mirror_worker(image_it);
 }
 
 }  // namespace drav

@@ -28,7 +28,8 @@ int get_not_check(std::int16_t i);
 // The deleted object the undelete walk offers now; -1 while none is.
 extern std::int16_t undelete_offered;
 
-// Gives the Group dispatcher below its undelete.
+// Gives the Group dispatcher below its move, undelete, rotate, scale and
+// mirror, and the executor the move and mirror workers.
 void install_modify_commands();
 
 }  // namespace drav

@@ -1,0 +1,136 @@
+// Mirroring the current object and the group, worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "commands/edit/mirror.h"
+#include "tests/commands/edit/transform_steps.h"
+
+using namespace drav;
+using drav::test::Poll;
+using drav::test::polls;
+
+namespace {
+
+class Mirror : public drav::test::Transform {
+protected:
+    void SetUp() override {
+        Transform::SetUp();
+        objopts->mirror_opt = 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(Mirror, TheAxisPassesThroughTheClickInTheLocksDirection) {
+    const double r3 = std::sqrt(3.0);
+    struct {
+        const char* what;
+        int lock;
+        double step, cx, cy, x, y, dx, dy;
+    } const cases[] = {
+        {"vertical", 2, 0, 5, 7, 9, 0, -2, 1},
+        {"horizontal", 0, 0, 0, 3, 1, 6, 2, -1},
+        {"horizontal by lock 1", 1, 30, 0, 3, 1, 6, 2, -1},
+        // About the line at 30 degrees through (0, 0): the reflection of
+        // direction t is 60 - t.
+        {"at the increment", 3, 30, 0, 0, 0.5, r3 / 2, 1 + r3 / 2, r3 - 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        const std::int16_t n = current(line(1, 0, 2, 1));
+        lock(c.lock, c.step);
+        polls() = {Poll{c.cx + 1, c.cy - 2}, Poll{c.cx, c.cy, 0, true}};
+        modify_objects(5);
+        expect_line(n, c.x, c.y, c.dx, c.dy);
+        EXPECT_EQ(saved_operation().code, op_mirror);
+        EXPECT_EQ(number_of_objects, n + 1);
+        EXPECT_EQ(addnum, 2);
+    }
+}
+
+TEST_F(Mirror, InPlaceUndoGivesTheObjectBack) {
+    const std::int16_t n = current(line(1.5, -2, 2, 1), 1.5, -2);
+    const ObjectRec before = record(n);
+    lock(2);
+    polls() = {Poll{5, 7, 0, true}};
+    modify_objects(5);
+    expect_line(n, 8.5, -2, -2, 1);
+    do_undo();
+    expect_near_record(record(n), before);
+    do_undo();
+    expect_line(n, 8.5, -2, -2, 1);
+}
+
+TEST_F(Mirror, KeepAddsAMirroredCopyAndUndoRemovesOnlyIt) {
+    const std::int16_t n = current(line(1, 0, 2, 1));
+    const ObjectRec before = record(n);
+    lock(2);
+    // The keep option changes in the tool's settings while the axis is placed.
+    polls() = {Poll{3, 3, 0, false, [] { objopts->mirror_opt = 1; }}, Poll{5, 7, 0, true}};
+    modify_objects(5);
+    ASSERT_EQ(number_of_objects, n + 2);
+    EXPECT_TRUE(same(record(n), before));
+    expect_line(n + 1, 9, 0, -2, 1);
+    expect_saved(op_mirror, 5, 7, std::numbers::pi / 2, 0, 1, 0);
+    do_undo();
+    EXPECT_EQ(number_of_objects, n + 1);
+    EXPECT_TRUE(same(record(n), before));
+    do_undo();
+    ASSERT_EQ(number_of_objects, n + 2);
+    expect_line(n + 1, 9, 0, -2, 1);
+}
+
+TEST_F(Mirror, WithoutRoomTheCopiesMadeSoFarStay) {
+    const std::int16_t a = static_cast<std::int16_t>(store(line(1, 0, 2, 1)));
+    store(line(4, 4, 1, 0));
+    store(line(6, 6, 0, 1));
+    group_all(0, 0, 0, 0);
+    objopts->mirror_opt = 1;
+    lock(2);
+    // Room for one more record only.
+    worksize = static_cast<std::uint16_t>(number_of_objects + 7);
+    drav::test::answers().expect("mirrored copies");
+    polls() = {Poll{5, 7, 0, true}};
+    group(5);
+    ASSERT_EQ(number_of_objects, a + 4);
+    expect_line(a + 3, 9, 0, -2, 1);
+    EXPECT_EQ(saved_operation().code, op_mirror);
+    do_undo();
+    EXPECT_EQ(number_of_objects, a + 3);
+}
+
+TEST_F(Mirror, ALongTextNeedsRoomForItsContinuationToo) {
+    const char* forty = "forty characters of text for the mirror";
+    ASSERT_EQ(std::strlen(forty), 39u);
+    const std::string text = std::string(forty) + ".";
+    const std::int16_t n = static_cast<std::int16_t>(store(text_object(2, 2), text.c_str()));
+    ASSERT_GE(n, first_object_slot);
+    ASSERT_TRUE(text_continued(record(n)));
+    put_on_screen(n, 1);
+    indx = n;
+    set_ogpivot(2, 2);
+    objopts->mirror_opt = 1;
+    lock(2);
+    const std::int16_t count = number_of_objects;
+    worksize = static_cast<std::uint16_t>(count + 7);  // one record would fit, two do not
+    drav::test::answers().expect("mirrored copies");
+    polls() = {Poll{5, 7, 0, true}};
+    modify_objects(5);
+    EXPECT_EQ(number_of_objects, count);
+    EXPECT_EQ(saved_operation().code, 0);
+}
+
+TEST_F(Mirror, EscapeChangesNothing) {
+    const std::int16_t n = current(line(1, 0, 2, 1));
+    const ObjectRec before = record(n);
+    lock(2);
+    polls() = {Poll{5, 7, 27, false}};
+    modify_objects(5);
+    EXPECT_TRUE(same(record(n), before));
+    EXPECT_EQ(saved_operation().code, 0);
+}

@@ -1,0 +1,182 @@
+// Scaling the current object and the group, worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "commands/edit/scale.h"
+#include "tests/commands/edit/transform_steps.h"
+
+using namespace drav;
+using drav::test::Poll;
+using drav::test::polls;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+class Scale : public drav::test::Transform {
+protected:
+    void options(int method, int prop) {
+        objopts->scale_opt1 = static_cast<std::int16_t>(method);
+        objopts->scale_opt2 = static_cast<std::int16_t>(prop);
+        objopts->scale_opt3 = static_cast<std::int16_t>(prop);
+    }
+    static void expect_rect(int n, double x, double y, double w, double h) {
+        const ObjectRec r = record(n);
+        EXPECT_NEAR(rec_f64(r, obj::ref_x), x, 1e-9);
+        EXPECT_NEAR(rec_f64(r, obj::ref_y), y, 1e-9);
+        EXPECT_NEAR(rec_f64(r, rect::width), w, 1e-9);
+        EXPECT_NEAR(rec_f64(r, rect::height), h, 1e-9);
+    }
+};
+
+}  // namespace
+
+TEST_F(Scale, DraggingTheHandleGivesTheFactorsInTheObjectsFrame) {
+    struct {
+        const char* what;
+        int prop, lock;
+        double cx, cy, rx, ry;
+    } const cases[] = {
+        {"proportional along the handle", 1, 0, 8, 4, 2, 2},
+        {"proportional, off the line", 1, 0, 7, 6, 2, 2},
+        {"unproportional", 0, 0, 8, 3, 2, 1.5},
+        {"x only", 0, 1, 8, 4, 2, 1},
+        {"x only, proportional", 1, 1, 8, 4, 2, 2},
+        {"y only", 0, 2, 8, 3, 1, 1.5},
+        {"on the pivot", 1, 0, 0, 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        const std::int16_t n = current(with_handle(rectangle(0, 0, 4, 2), 4, 2));
+        options(1, c.prop);
+        lock(c.lock);
+        polls() = {Poll{c.cx, c.cy, 0, true}};
+        modify_objects(4);
+        expect_saved(op_scale, c.rx, c.ry, 0, 0, 1, 1);
+        expect_rect(n, 0, 0, 4 * c.rx, 2 * c.ry);
+        EXPECT_EQ(addnum, 2);
+    }
+}
+
+TEST_F(Scale, ACursorBehindThePivotGivesNegativeFactorsAndUndoDivides) {
+    const std::int16_t n = current(with_handle(rectangle(0, 0, 4, 2), 4, 2));
+    options(1, 1);
+    lock(0);
+    polls() = {Poll{-8, -4, 0, true}};
+    modify_objects(4);
+    expect_saved(op_scale, -2, -2, 0, 0, 1, 1);
+
+    erase_many_objects(first_object_slot);
+    number_of_objects = first_object_slot;
+    const std::int16_t m = current(with_handle(rectangle(0, 0, 4, 2), 4, 2));
+    polls() = {Poll{8, 4, 0, true}};
+    modify_objects(4);
+    do_undo();
+    expect_saved(op_scale, 0.5, 0.5, 0, 0, 1, 1);
+    expect_rect(m, 0, 0, 4, 2);
+    (void)n;
+}
+
+TEST_F(Scale, TypedFactorsScaleAtOnceOnTheFirstPass) {
+    const std::int16_t n = current(with_handle(rectangle(1, 1, 4, 2), 4, 2), 1, 1);
+    options(2, 1);
+    objopts->scale_value1 = 3;
+    lock(0);
+    polls() = {Poll{50, 50, 0, false}};  // no click
+    modify_objects(4);
+    expect_saved(op_scale, 3, 3, 1, 1, 1, 1);
+    expect_rect(n, 1, 1, 12, 6);
+}
+
+TEST_F(Scale, TypedFactorsThatAreNotPositiveAreRefusedWithoutChange) {
+    const std::int16_t n = current(with_handle(rectangle(0, 0, 4, 2), 4, 2));
+    const ObjectRec before = record(n);
+    options(2, 1);
+    objopts->scale_value1 = -3;
+    drav::test::answers().expect("out of range");
+    polls() = {Poll{5, 5, 0, false}};
+    modify_objects(4);
+    EXPECT_TRUE(same(record(n), before));
+    EXPECT_EQ(saved_operation().code, 0);
+}
+
+TEST_F(Scale, TheGroupLineGivesPositiveFactorsOrNone) {
+    const std::int16_t a = static_cast<std::int16_t>(store(rectangle(1, 1, 2, 2)));
+    store(line(-3, 2, 1, 1));
+    struct {
+        const char* what;
+        int prop;
+        double hx, hy, cx, cy;
+        int code;
+        double rx, ry;
+    } const cases[] = {
+        {"proportional", 1, 4, 2, 8, 4, op_scale, 2, 2},
+        {"behind the pivot", 1, 4, 2, -8, -4, 0, 0, 0},
+        {"unproportional, no handle offset in y", 0, 4, 0, 8, 5, op_scale, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_undo();
+        group_all(c.hx, c.hy, 0, 0);
+        options(1, c.prop);
+        lock(0);
+        polls() = {Poll{c.cx, c.cy, 0, true}};
+        group(4);
+        EXPECT_EQ(saved_operation().code, c.code);
+        if (c.code) expect_saved(op_scale, c.rx, c.ry, 0, 0, 1, 1);
+        if (c.code) do_undo();
+    }
+    expect_rect(a, 1, 1, 2, 2);
+}
+
+TEST_F(Scale, ATurnedRectangleInTheGroupForcesProportionalScaling) {
+    ObjectRec r = rectangle(1, 1, 2, 2);
+    set_rec_f64(r, obj::rotation, pi / 6);
+    store(r);
+    store(line(-3, 2, 1, 1));
+    group_all(4, 2, 0, 0);
+    options(1, 0);
+    lock(0);
+    EXPECT_EQ(allow_unprop(), 0);
+    drav::test::answers().expect("proportionally");
+    // (8, 3) along (4, 2): 38 / 20 of the handle offset.
+    polls() = {Poll{8, 3, 0, true}};
+    group(4);
+    expect_saved(op_scale, 1.9, 1.9, 0, 0, 1, 1);
+}
+
+TEST_F(Scale, TypedFactorsScaleTheGroupAtOnce) {
+    store(line(-3, 2, 1, 1));
+    group_all(4, 2, 0, 0);
+    options(2, 1);
+    objopts->scale_value1 = 3;
+    polls() = {Poll{0, 0, 0, false}};
+    group(4);
+    expect_saved(op_scale, 3, 3, 0, 0, 1, 1);
+}
+
+TEST_F(Scale, ASymbolThatForbidsUnequalFactorsIsScaledProportionally) {
+    for (bool allows : {false, true}) {
+        SCOPED_TRACE(allows);
+        ObjectRec r = with_handle(object(ok_symbol, 0, 0), 4, 2);
+        set_rec_f64(r, sym::width, 4);
+        set_rec_f64(r, sym::height, 2);
+        set_rec_f64(r, sym::scale_x, 1);
+        set_rec_f64(r, sym::scale_y, 1);
+        r.b[sym::number_hi] = allows ? 0x80 : 0;
+        current(r);
+        options(1, 0);
+        lock(0);
+        polls() = {Poll{8, 3, 0, true}};
+        modify_objects(4);
+        // (8, 3) along (4, 2) is 38 / 20 of it.
+        if (allows)
+            expect_saved(op_scale, 2, 1.5, 0, 0, 1, 1);
+        else
+            expect_saved(op_scale, 1.9, 1.9, 0, 0, 1, 1);
+    }
+}

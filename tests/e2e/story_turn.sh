@@ -1,0 +1,148 @@
+# A person sets the rotation step to 15 degrees, draws a line, turns it with
+# the rotate tool under the stepped restraint, chooses Edit > Rotate >
+# Rotate Left, sets the mirror tool to keep the originals and mirrors the
+# line about a clicked axis; saved and opened again, the drawing holds the
+# line turned by whole steps and its mirror image about an axis at 15
+# degrees. Sourced by e2e.sh, which gives start, drawing_window, wait_end,
+# pass, fail and drawing_lines.
+story_turn() {
+  local win tools res dlg f="$work/turn.drw" again="$work/turn-again.drw" got
+  start
+  win=$(drawing_window)
+  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
+  [ -n "$win" ] && [ -n "$tools" ] || { fail "turn: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return; }
+  # Palettes > Restraints, the menu's third live item.
+  res=$(xdotool search --onlyvisible --name '^Restraints$' 2>/dev/null | head -n 1)
+  if [ -z "$res" ]; then
+    xdotool mousemove --window "$win" 157 8 click 1
+    sleep 0.5
+    xdotool key Down Down Down Return
+    res=$(timeout 10 xdotool search --sync --onlyvisible --name '^Restraints$' 2>/dev/null | head -n 1)
+  fi
+  [ -n "$res" ] || { fail "turn: Palettes > Restraints showed no palette"; kill -TERM "$app_pid"; wait_end; return; }
+  xdotool windowmove --sync "$res" 960 300 2>/dev/null
+  sleep 0.3
+  # A double click on the stepped lock (item 5) chooses it and asks for the step.
+  xdotool mousemove --window "$res" 97 16 click --repeat 2 --delay 60 1
+  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Rotation step$' 2>/dev/null | head -n 1)
+  [ -n "$dlg" ] || { fail "turn: the stepped lock asked for no rotation step"; kill -TERM "$app_pid"; wait_end; return; }
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool key End
+  xdotool key --repeat 20 BackSpace
+  xdotool type --delay 5 "15"
+  xdotool key Return
+  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Rotation step$' >/dev/null 2>&1 || break; sleep 0.1; done
+  # The line tool, a line from pixel (350, 400) to (550, 400), Q.
+  xdotool mousemove --window "$tools" 13 39 click 1
+  sleep 0.3
+  xdotool mousemove --window "$win" 350 400 click 1
+  sleep 0.2
+  xdotool mousemove --window "$win" 550 400 click 1
+  sleep 0.2
+  xdotool key q
+  sleep 0.3
+  # The select tool picks the line; the rotate tool (item 16) turns it
+  # towards a point up and to the left of its pivot, the right end, and a
+  # click keeps it.
+  xdotool mousemove --window "$tools" 13 13 click 1
+  sleep 0.3
+  xdotool mousemove --window "$win" 450 400 click 1
+  sleep 0.3
+  xdotool mousemove --window "$tools" 13 195 click 1
+  sleep 0.3
+  xdotool mousemove --window "$win" 480 300
+  sleep 0.2
+  xdotool mousemove --window "$win" 460 280 click 1
+  sleep 0.3
+  # Edit > Rotate > Rotate Left: the last three items of the Edit menu are
+  # the Rotate, Object Handle and Object Pivot submenus.
+  xdotool mousemove --window "$win" 50 8 click 1
+  sleep 0.5
+  xdotool key Up Up Up Right Return
+  sleep 0.5
+  # The mirror tool's settings (a double click): originals kept.
+  xdotool mousemove --window "$tools" 13 221 click --repeat 2 --delay 60 1
+  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Mirror$' 2>/dev/null | head -n 1)
+  if [ -n "$dlg" ]; then
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    # The pop-up's list opens on a click; Down and Return take its second entry.
+    xdotool mousemove --window "$dlg" 250 28 click 1
+    sleep 0.5
+    xdotool key Down Return
+    sleep 0.3
+    xdotool key Return
+    for _ in $(seq 50); do xdotool search --onlyvisible --name '^Mirror$' >/dev/null 2>&1 || break; sleep 0.1; done
+  else
+    fail "turn: the mirror tool showed no settings"
+  fi
+  # The mirror tool; the axis, at the 15-degree step, through a click.
+  xdotool mousemove --window "$tools" 13 221 click 1
+  sleep 0.3
+  xdotool mousemove --window "$win" 600 300
+  sleep 0.2
+  xdotool mousemove --window "$win" 620 320 click 1
+  sleep 0.3
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+shift+s
+  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
+  if [ -n "$dlg" ]; then
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    xdotool type --delay 5 "$f"
+    xdotool key alt+s
+    for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.1; done
+  fi
+  [ -s "$f" ] || fail "turn: the drawing was not saved"
+  # The palette closed again, so that later starts do not find it open.
+  xdotool mousemove --window "$win" 157 8 click 1
+  sleep 0.5
+  xdotool key Down Down Down Return
+  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Restraints$' >/dev/null 2>&1 || break; sleep 0.1; done
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+q
+  wait_end
+  [ "$status" -eq 0 ] || { fail "turn: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
+  # Two lines of one length: the first at a whole number of 15-degree steps
+  # and turned from the horizontal, the second its image about a line at 15
+  # degrees through the middle of their middles.
+  got=$(drawing_lines "$f" 2>/dev/null)
+  if printf '%s\n' "$got" | python3 -c '
+import math, sys
+rows = [tuple(map(float, l.split())) for l in sys.stdin if l.strip()]
+if len(rows) != 2: sys.exit(1)
+(x1, y1, dx1, dy1), (x2, y2, dx2, dy2) = rows
+a = math.degrees(math.atan2(dy1, dx1)) % 360
+steps = a / 15
+# The file rounds to 1/1000: the angle is good to a few hundredths of a degree.
+if abs(steps - round(steps)) > 0.01 or round(steps) % 24 == 0: sys.exit(2)
+if abs(math.hypot(dx1, dy1) - math.hypot(dx2, dy2)) > 5e-3: sys.exit(3)
+mx = (x1 + dx1 / 2 + x2 + dx2 / 2) / 2; my = (y1 + dy1 / 2 + y2 + dy2 / 2) / 2
+c, s = math.cos(math.radians(30)), math.sin(math.radians(30))
+def image(px, py):
+    px, py = px - mx, py - my
+    return (mx + c * px + s * py, my + s * px - c * py)
+p = sorted([image(x1, y1), image(x1 + dx1, y1 + dy1)])
+q = sorted([(x2, y2), (x2 + dx2, y2 + dy2)])
+ok = all(abs(u - v) < 1e-2 for a, b in zip(p, q) for u, v in zip(a, b))
+sys.exit(0 if ok else 4)'; then
+    pass "turn: the line turned by whole 15-degree steps and its kept mirror image"
+  else
+    fail "turn: the saved drawing holds: $(printf '%s' "$got" | tr '\n' ';')"
+  fi
+  # Opened again and saved under another name, it holds the same two lines.
+  start "$f"
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^turn\.drw$' 2>/dev/null | head -n 1)
+  [ -n "$win" ] || { fail "turn: turn.drw did not open"; kill -TERM "$app_pid"; wait_end; return; }
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+shift+s
+  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
+  if [ -n "$dlg" ]; then
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    xdotool type --delay 5 "$again"
+    xdotool key alt+s
+    for _ in $(seq 100); do [ -s "$again" ] && break; sleep 0.1; done
+  fi
+  kill -TERM "$app_pid"
+  wait_end
+  if [ -s "$again" ] && [ "$(drawing_lines "$again")" = "$got" ]; then pass "turn: reopened, the two lines read back"
+  else fail "turn: reopened, the drawing saved other lines"; fi
+}
