@@ -10,6 +10,6 @@ std::uint16_t okSelected = 0;
 
 }  // namespace
 
-int ShowMoveToolSettingWindow() { return run_popup_tool_window("Move TS", &objopts->move_opt, &okSelected); }
+int ShowMoveToolSettingWindow() { return run_popup_flag_window("Move TS", &objopts->move_opt, &okSelected); }
 
 }  // namespace drav

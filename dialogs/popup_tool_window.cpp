@@ -36,4 +36,13 @@ int run_popup_tool_window(const char* name, std::int16_t* word, std::uint16_t* o
     return *ok_selected;
 }
 
+int run_popup_flag_window(const char* name, std::int16_t* flag, std::uint16_t* ok_selected) {
+    // The pop-up counts its entries from 1; the flag is 0 for the first
+    // entry, so that choosing the first entry never sets it.
+    std::int16_t entry = static_cast<std::int16_t>(*flag ? 2 : 1);
+    const int ok = run_popup_tool_window(name, &entry, ok_selected);
+    if (ok) *flag = static_cast<std::int16_t>(entry == 2 ? 1 : 0);
+    return ok;
+}
+
 }  // namespace drav

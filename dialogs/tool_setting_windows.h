@@ -34,5 +34,7 @@ void MyDrawControl(DialogPtr window, int id);
 
 // Runs a window of one pop-up (control 3) that shows and stores `*word`.
 int run_popup_tool_window(const char* name, std::int16_t* word, std::uint16_t* ok_selected);
+// The same for a two-entry pop-up that stands for an off/on flag (0 or 1).
+int run_popup_flag_window(const char* name, std::int16_t* flag, std::uint16_t* ok_selected);
 
 }  // namespace drav

@@ -28,7 +28,6 @@ TEST_F(ToolWindows, EachPopupWindowShowsAndStoresItsWordOnlyAfterOk) {
         {ShowLineToolSettingWindow, &ObjOptsRec::line_opt, "objopts.line_opt"},
         {ShowRectangleToolSettingWindow, &ObjOptsRec::rect_opt, "objopts.rect_opt"},
         {ShowEllipseToolSettingWindow, &ObjOptsRec::ellipse_opt, "objopts.ellipse_opt"},
-        {ShowMoveToolSettingWindow, &ObjOptsRec::move_opt, "objopts.move_opt"},
     };
     for (const auto& w : windows) {
         objopts->*w.word = 1;
@@ -46,25 +45,38 @@ TEST_F(ToolWindows, EachPopupWindowShowsAndStoresItsWordOnlyAfterOk) {
     }
 }
 
-TEST_F(ToolWindows, TheMirrorWindowKeepsTheOriginalsOnlyWithItsSecondEntry) {
+// Their first entry (replace the originals, move the whole group) is the
+// flag's 0, the second (keep them, stretch) its 1.
+TEST_F(ToolWindows, TheMirrorAndMoveWindowsSetTheirFlagOnlyWithTheSecondEntry) {
+    const struct {
+        int (*open)();
+        std::int16_t ObjOptsRec::*flag;
+        const char* name;
+    } windows[] = {
+        {ShowImageToolSettingWindow, &ObjOptsRec::mirror_opt, "objopts.mirror_opt"},
+        {ShowMoveToolSettingWindow, &ObjOptsRec::move_opt, "objopts.move_opt"},
+    };
     const struct {
         std::int16_t before;
         int shown, chosen;
         std::int16_t after;
     } cases[] = {{0, 1, 2, 1}, {1, 2, 1, 0}};
-    for (const auto& c : cases) {
-        objopts->mirror_opt = c.before;
-        Session ok;
-        ok.then([c] { EXPECT_EQ(plat::item_value(front_control(3)), c.shown); });
-        choose_popup(ok, 3, c.chosen).press("ok  ").ends();
-        int result = -1;
-        EXPECT_EQ(changes(ok, ShowImageToolSettingWindow, &result), Names{"objopts.mirror_opt"});
-        EXPECT_EQ(result, 1);
-        EXPECT_EQ(objopts->mirror_opt, c.after);
-        Session cancel;
-        choose_popup(cancel, 3, c.shown == 1 ? 2 : 1).press("not!").ends();
-        EXPECT_EQ(changes(cancel, ShowImageToolSettingWindow, &result), Names{});
-        EXPECT_EQ(objopts->mirror_opt, c.after);
+    for (const auto& w : windows) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(w.name);
+            objopts->*w.flag = c.before;
+            Session ok;
+            ok.then([c] { EXPECT_EQ(plat::item_value(front_control(3)), c.shown); });
+            choose_popup(ok, 3, c.chosen).press("ok  ").ends();
+            int result = -1;
+            EXPECT_EQ(changes(ok, w.open, &result), Names{w.name});
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(objopts->*w.flag, c.after);
+            Session cancel;
+            choose_popup(cancel, 3, c.shown == 1 ? 2 : 1).press("not!").ends();
+            EXPECT_EQ(changes(cancel, w.open, &result), Names{});
+            EXPECT_EQ(objopts->*w.flag, c.after);
+        }
     }
 }
 

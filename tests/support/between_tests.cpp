@@ -3,6 +3,7 @@
 #include "base/idle.h"
 #include "display/screen.h"
 #include "shell/startup.h"
+#include "store/fences.h"
 #include "store/files.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
@@ -21,6 +22,8 @@ void release_earlier_test() {
     currentlibRefNum = 0;
     free_record_store();
     free_selection_sets();
+    // A group built by window keeps its fences until the next group.
+    free_fences();
     // The screen's offscreen copies: drawing code takes them as a sign the display is open.
     closegraphics();
     // A run that ended before its shut-down still holds the data folder.
