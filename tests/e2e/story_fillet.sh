@@ -41,9 +41,11 @@ story_fillet() {
   # If the double click left the square's command waiting, a single click starts it.
   xdotool mousemove --window "$con" 65 13 click 1
   sleep 0.3
-  xdotool mousemove --window "$win" 500 400 click 1
+  # The picks do not snap: they go where the snapped lines lie, a few
+  # pixels from where they were clicked (the 0.25 increment).
+  xdotool mousemove --window "$win" 500 404 click 1
   sleep 0.3
-  xdotool mousemove --window "$win" 300 250 click 1
+  xdotool mousemove --window "$win" 302 250 click 1
   sleep 0.3
   xdotool key q
   sleep 0.3
