@@ -82,6 +82,7 @@ struct TwoLineCase {
     double first[4];   // record 38: start and vector
     Arc arc;           // record 39
     double second[4];  // record 40
+    bool arrows = false;  // both lines carry an end arrow
 };
 
 class FilletTwoLines : public testing::TestWithParam<TwoLineCase> {};
@@ -95,6 +96,12 @@ TEST_P(FilletTwoLines, TheCornerBecomesAnArcAndTheLinesMeetIt) {
         fillet_settings(2, c.trim, c.sense);
         add_placed_line(c.place, c.l1[0], c.l1[1], c.l1[2], c.l1[3]);
         add_placed_line(c.place, c.l2[0], c.l2[1], c.l2[2], c.l2[3]);
+        for (std::int16_t n : {36, 37}) {
+            if (!c.arrows) break;
+            get_info(n);
+            info.b[obj::density_marks] = static_cast<std::uint8_t>(info.b[obj::density_marks] | 0x04);
+            modified = 1;
+        }
     });
     open_palette(s);
     press_fillet(s);
@@ -135,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {-10, 0, 8, 0}, {-2, -2, 2, h, 0, 1}, {0, -2, 0, -8}},
         TwoLineCase{"open_corner", {-0.3, 6, 8}, 1, 1, {5, 0, 10, 0}, {7, 0}, {0, 5, 0, 10}, {0, 7},
                     {10, 0, -8, 0}, {2, 2, 2, 3 * h, 2 * h, 1}, {0, 2, 0, 8}},
+        TwoLineCase{"arrows_stay_at_their_ends", {0.4, 7, 3}, 1, 1, {0, 0, 10, 0}, {5, 0}, {0, 0, 0, 10}, {0, 5},
+                    {2, 0, 8, 0}, {2, 2, 2, 3 * h, 2 * h, 1}, {0, 2, 0, 8}, true},
         TwoLineCase{"untrimmed", {0, 6, 4}, 0, 1, {0, 0, 10, 0}, {5, 0}, {0, 0, 0, 10}, {0, 5},
                     {0, 0, 10, 0}, {2, 2, 2, 3 * h, 2 * h, 1}, {0, 0, 0, 10}}),
     [](const auto& i) { return std::string(i.param.name); });
@@ -447,6 +456,7 @@ struct ChoiceCase {
     const char* keys;  // before the click
     bool arc_first;
     int entry;         // the one the click takes
+    int sense = 1;
 };
 
 class FilletLineAndCircle : public testing::TestWithParam<ChoiceCase> {};
@@ -457,7 +467,7 @@ TEST_P(FilletLineAndCircle, TheCandidatesAlternateAndTheClickTakesOne) {
     Session s;
     s.then([] {
         settle(2);
-        fillet_settings(1.5, 1);
+        fillet_settings(1.5, 1, c.sense);
         line_and_circle();
     });
     open_palette(s);
@@ -479,7 +489,12 @@ TEST_P(FilletLineAndCircle, TheCandidatesAlternateAndTheClickTakesOne) {
         EXPECT_EQ(number_of_objects, 41);
         EXPECT_EQ(chges[1][0], 36);
         EXPECT_EQ(chges[1][1], 37);
-        if (c.entry == 0) {
+        if (c.sense == 0) {
+            // The other arc of the same circle; each object keeps the other part.
+            expect_vector(38, lx, ly, 7.4495, 0, 1e-4);
+            expect_arc(39, Arc{lx + 7.4495, ly + 1.5, 1.5, 4.7124, 2.3460, 0});
+            expect_arc(40, Arc{lx + 5, ly + 4, 2, 0, 5.4876, 0});
+        } else if (c.entry == 0) {
             expect_vector(38, lx + 10, ly, -2.5505, 0, 1e-4);
             expect_arc(39, Arc{lx + 7.4495, ly + 1.5, 1.5, 4.7124, 2.3460, 1});
             expect_arc(40, Arc{lx + 5, ly + 4, 2, 5.4876, 0, 0});
@@ -498,7 +513,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilletLineAndCircle,
                          testing::Values(ChoiceCase{"first", "", false, 0}, ChoiceCase{"next", ">", false, 1},
                                          ChoiceCase{"next_twice", ">>", false, 0},
                                          ChoiceCase{"previous", "<", false, 1},
-                                         ChoiceCase{"arc_picked_first", "", true, 0}),
+                                         ChoiceCase{"arc_picked_first", "", true, 0},
+                                         ChoiceCase{"sense_reversed", "", false, 0, 0}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(FilletLineAndCircleRadius, DialogShowsTheSmallestRadiusAndRefusesZero) {
