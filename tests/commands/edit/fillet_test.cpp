@@ -686,3 +686,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilletLeavingTheChoice,
                          testing::Values(LeaveCase{"quit", 'Q', true}, LeaveCase{"undo", 'U', true},
                                          LeaveCase{"done", 'D', true}, LeaveCase{"escape", 27, false}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+TEST(FilletLineAndCircleInParts, TheUserThrowsAwayThePiecesOfBoth) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(1.5, 2);
+        line_and_circle();
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_at(s, lx + 8, ly);
+    click_at(s, lx + 7, ly + 4);
+    click_at(s, lx + 2, ly + 9);  // entry 0
+    // Pieces: the line up to the tangent point, the rest of the line, the
+    // circle from 0 to its tangent point, the rest of the circle.
+    click_at(s, 20, 20);
+    key(s, '>');
+    click_at(s, 20, 20);
+    key(s, 'D');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 41);
+        expect_vector(38, lx + 7.4495, ly, 2.5505, 0, 1e-4);
+        expect_arc(39, Arc{lx + 7.4495, ly + 1.5, 1.5, 4.7124, 2.3460, 1});
+        expect_arc(40, Arc{lx + 5, ly + 4, 2, 5.4876, 0, 0});
+        expect_deleted(36);
+        expect_deleted(37);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
