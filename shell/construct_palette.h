@@ -14,6 +14,7 @@ namespace drav {
 constexpr int construct_palette_id = 486;
 constexpr int first_construct = 2, last_construct = 9;
 constexpr int construct_break = 3, construct_tangent = 8, construct_iso = 9;
+constexpr int construct_fillet_square = 4;
 // The palette's place in lastpnt.
 constexpr int construct_palette_pos = 5;
 

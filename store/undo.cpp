@@ -14,6 +14,7 @@
 #include "base/window_areas.h"
 #include "store/construction_links.h"
 #include "store/fences.h"
+#include "store/fillet_hooks.h"
 #include "store/files.h"
 #include "store/geometry.h"
 #include "store/hooks.h"
@@ -114,6 +115,7 @@ bool operation_built(int code, double r1, double r2) {
     case op_object_break: return object_break_installed();
     case op_move: return g_move_worker != nullptr;
     case op_mirror: return g_mirror_worker != nullptr;
+    case op_fillet: return fillet_installed();
     case op_rotate:
     case op_delete:
     case op_perpendicular:
@@ -157,9 +159,7 @@ void run_whole(int code, double r1, double r2, double r3, double r4, std::uint16
     case op_intersection_break:
         // TODO(intr_breakit)
         break;
-    case op_fillet:
-        // TODO(grind_out_fillet)
-        break;
+    case op_fillet: links_grind_out_fillet(r1, r2, r3, r4); break;
     case op_chamfer:
         // TODO(grind_out_chamfer)
         break;
@@ -541,9 +541,7 @@ void undooperation(std::int16_t* code, double* r1, double* r2, double* r3, doubl
             case op_extend:
                 // TODO(erase_extend)
                 break;
-            case op_fillet:
-                // TODO(one_fillet_erase)
-                break;
+            case op_fillet: links_one_fillet_erase(); break;
             case op_chamfer:
                 // TODO(one_chamfer_erase)
                 break;

@@ -9,6 +9,7 @@
 #include "commands/edit/break_command.h"
 #include "commands/edit/cut_links.h"
 #include "commands/edit/fence_cut.h"
+#include "commands/edit/fillet.h"
 #include "display/object_find.h"
 #include "display/selection_display.h"
 #include "store/construction_links.h"
@@ -67,9 +68,7 @@ void construct(int n) {
     case 2:
         if (on_screen_or_alert(alert_nothing_to_break) && objopts) break_obj(*objopts);
         break;
-    case 3:
-        // TODO(add_fillet)
-        break;
+    case 3: add_fillet(); break;
     case 4:
         // TODO(add_chamfer)
         break;
@@ -176,6 +175,7 @@ void install_construction() {
     links.link_init = link_init;
     links.cut_grp_link = cut_grp_link;
     set_construction_links(links);
+    install_fillet();
 }
 
 }  // namespace drav

@@ -2350,6 +2350,8 @@ symbol_dblclick_e2e
 
 . "$(dirname "$0")/story_break.sh"
 story_break
+. "$(dirname "$0")/story_fillet.sh"
+story_fillet
 . "$(dirname "$0")/story_select.sh"
 story_select
 . "$(dirname "$0")/story_turn.sh"

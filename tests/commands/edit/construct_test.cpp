@@ -64,12 +64,15 @@ void press_square(Session& s, int item) {
     });
 }
 
-// The fillet's square stands in for a command that picks.
+// The fillet's square stands in for a command that picks; its own command
+// comes back after each test.
 constexpr int square = 4;
+PaletteCommand g_square_command = nullptr;
 
 }  // namespace
 
 TEST(ConstructPicking, ALockedLevelsObjectIsPassedOver) {
+    g_square_command = construct_commands[square];
     construct_commands[square] = picking_command;
     Session s;
     s.then(scene);
@@ -87,7 +90,7 @@ TEST(ConstructPicking, ALockedLevelsObjectIsPassedOver) {
         EXPECT_NEAR(pick_x, ox + 5, 0.05);
     });
     EXPECT_EQ(s.run(), 0);
-    construct_commands[square] = nullptr;
+    construct_commands[square] = g_square_command;
 }
 
 struct EndKeyCase {
@@ -99,6 +102,7 @@ class ConstructPickingKeys : public testing::TestWithParam<EndKeyCase> {};
 
 TEST_P(ConstructPickingKeys, EndThePickWithNothing) {
     const EndKeyCase c = GetParam();
+    g_square_command = construct_commands[square];
     construct_commands[square] = picking_command;
     Session s;
     s.then(scene);
@@ -114,7 +118,7 @@ TEST_P(ConstructPickingKeys, EndThePickWithNothing) {
         EXPECT_EQ(g_aborted, c.aborted);
     });
     EXPECT_EQ(s.run(), 0);
-    construct_commands[square] = nullptr;
+    construct_commands[square] = g_square_command;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConstructPickingKeys,

@@ -1,0 +1,719 @@
+// The fillet command in the running program: two lines filleted and trimmed
+// in each trim mode, a line and a circle and two circles with the choice of
+// a candidate, taking fillets back with 'U', ESC and the Edit menu, the
+// refusals while picking, and a radius no fillet may have.
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <string>
+
+#include "base/idle.h"
+#include "base/menu_items.h"
+#include "commands/draw/bspline.h"
+#include "commands/edit/blink.h"
+#include "commands/edit/construct.h"
+#include "commands/edit/fillet.h"
+#include "store/geometry.h"
+#include "store/record_store.h"
+#include "store/number_text.h"
+#include "store/undo.h"
+#include "tests/commands/edit/fillet_steps.h"
+#include "tests/support/harness.h"
+
+using namespace drav;
+using namespace drav::fillet_test;
+using drav::fillet::chge_cnt;
+using drav::fillet::chges;
+using drav::test::answers;
+using drav::test::Session;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+std::string error_text(int n) { return GetMyLocalCFString(tbl_errors, n); }
+
+// A placement of a scene worked out at the origin: turned by `turn`, then
+// moved by (ox, oy).
+struct Place {
+    double turn, ox, oy;
+    void at(double x, double y, double* u, double* v) const {
+        rotate_cr(x, y, u, v, turn);
+        *u += ox, *v += oy;
+    }
+    void vec(double x, double y, double* u, double* v) const { rotate_cr(x, y, u, v, turn); }
+};
+
+void add_placed_line(const Place& p, double x1, double y1, double x2, double y2) {
+    double a, b, c, d;
+    p.at(x1, y1, &a, &b);
+    p.at(x2, y2, &c, &d);
+    add_line(a, b, c, d);
+}
+
+void click_placed(Session& s, const Place& p, double x, double y) {
+    double u, v;
+    p.at(x, y, &u, &v);
+    click_at(s, u, v);
+}
+
+void expect_placed_vector(const Place& p, int n, double x, double y, double dx, double dy) {
+    double a, b, c, d;
+    p.at(x, y, &a, &b);
+    p.vec(dx, dy, &c, &d);
+    expect_vector(n, a, b, c, d);
+}
+
+void expect_placed_arc(const Place& p, int n, Arc a) {
+    double cx, cy;
+    p.at(a.cx, a.cy, &cx, &cy);
+    expect_arc(n, Arc{cx, cy, a.r, a.begin + p.turn, a.end + p.turn, a.clockwise});
+}
+
+}  // namespace
+
+// ---- two lines ----
+
+struct TwoLineCase {
+    const char* name;
+    Place place;
+    int trim, sense;
+    double l1[4], pick1[2], l2[4], pick2[2];
+    double first[4];   // record 38: start and vector
+    Arc arc;           // record 39
+    double second[4];  // record 40
+    bool arrows = false;  // both lines carry an end arrow
+};
+
+class FilletTwoLines : public testing::TestWithParam<TwoLineCase> {};
+
+TEST_P(FilletTwoLines, TheCornerBecomesAnArcAndTheLinesMeetIt) {
+    static TwoLineCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(2, c.trim, c.sense);
+        add_placed_line(c.place, c.l1[0], c.l1[1], c.l1[2], c.l1[3]);
+        add_placed_line(c.place, c.l2[0], c.l2[1], c.l2[2], c.l2[3]);
+        for (std::int16_t n : {36, 37}) {
+            if (!c.arrows) break;
+            get_info(n);
+            info.b[obj::density_marks] = static_cast<std::uint8_t>(info.b[obj::density_marks] | 0x04);
+            modified = 1;
+        }
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_placed(s, c.place, c.pick1[0], c.pick1[1]);
+    click_placed(s, c.place, c.pick2[0], c.pick2[1]);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 41);
+        EXPECT_EQ(chge_cnt, 2);
+        EXPECT_EQ(chges[1][0], 36);
+        EXPECT_EQ(chges[1][1], 37);
+        expect_deleted(36);
+        expect_deleted(37);
+        expect_placed_vector(c.place, 38, c.first[0], c.first[1], c.first[2], c.first[3]);
+        expect_placed_arc(c.place, 39, c.arc);
+        expect_placed_vector(c.place, 40, c.second[0], c.second[1], c.second[2], c.second[3]);
+        EXPECT_EQ(saved_operation().code, op_fillet);
+    });
+    key(s, 'Q');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 41);
+        EXPECT_EQ(getidle(), 1);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+constexpr double h = std::numbers::pi / 2;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilletTwoLines,
+    testing::Values(
+        TwoLineCase{"corner", {0, 6, 4}, 1, 1, {0, 0, 10, 0}, {5, 0}, {0, 0, 0, 10}, {0, 5},
+                    {10, 0, -8, 0}, {2, 2, 2, 3 * h, 2 * h, 1}, {0, 2, 0, 8}},
+        TwoLineCase{"corner_turned", {0.5, 9, 3}, 1, 1, {0, 0, 10, 0}, {5, 0}, {0, 0, 0, 10}, {0, 5},
+                    {10, 0, -8, 0}, {2, 2, 2, 3 * h, 2 * h, 1}, {0, 2, 0, 8}},
+        TwoLineCase{"sense_reversed", {0, 6, 4}, 1, 0, {0, 0, 10, 0}, {5, 0}, {0, 0, 0, 10}, {0, 5},
+                    {0, 0, 2, 0}, {2, 2, 2, 3 * h, 2 * h, 0}, {0, 2, 0, -2}},
+        TwoLineCase{"crossing", {0, 12, 12}, 1, 1, {-10, 0, 10, 0}, {-5, 0}, {0, -10, 0, 10}, {0, -5},
+                    {-10, 0, 8, 0}, {-2, -2, 2, h, 0, 1}, {0, -2, 0, -8}},
+        TwoLineCase{"open_corner", {-0.3, 6, 8}, 1, 1, {5, 0, 10, 0}, {7, 0}, {0, 5, 0, 10}, {0, 7},
+                    {10, 0, -8, 0}, {2, 2, 2, 3 * h, 2 * h, 1}, {0, 2, 0, 8}},
+        TwoLineCase{"arrows_stay_at_their_ends", {0.4, 7, 3}, 1, 1, {0, 0, 10, 0}, {5, 0}, {0, 0, 0, 10}, {0, 5},
+                    {2, 0, 8, 0}, {2, 2, 2, 3 * h, 2 * h, 1}, {0, 2, 0, 8}, true},
+        TwoLineCase{"untrimmed", {0, 6, 4}, 0, 1, {0, 0, 10, 0}, {5, 0}, {0, 0, 0, 10}, {0, 5},
+                    {0, 0, 10, 0}, {2, 2, 2, 3 * h, 2 * h, 1}, {0, 0, 0, 10}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(FilletTwoLinesRefused, ParallelLinesChangeNothing) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(2, 1);
+        add_line(6, 4, 16, 4);
+        add_line(6, 8, 16, 8);
+        answers().expect(error_text(fillet::err_parallel));
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_at(s, 10, 4);
+    click_at(s, 10, 8);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, 38);
+        EXPECT_EQ(chge_cnt, 1);
+        expect_line(36, {6, 4, 16, 4});
+        expect_line(37, {6, 8, 16, 8});
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(FilletTwoLinesInParts, TheUserThrowsAwayThePiecesAtTheCorner) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(2, 2);
+        add_line(6, 4, 16, 4);
+        add_line(6, 4, 6, 14);
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_at(s, 11, 4);
+    click_at(s, 6, 9);
+    // The first piece blinks: (6,4)-(8,4); a click throws it away, then the
+    // next of the first line is passed over and the second line's first taken.
+    click_at(s, 20, 20);
+    key(s, '>');
+    click_at(s, 20, 20);
+    key(s, 'D');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 41);
+        expect_line(38, {8, 4, 16, 4});
+        expect_arc(39, Arc{8, 6, 2, 3 * h, 2 * h, 1});
+        expect_line(40, {6, 6, 6, 14});
+        expect_deleted(36);
+        expect_deleted(37);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- taking fillets back ----
+
+namespace {
+
+// Three corners of one run, each of two lines off the origin.
+void three_corners() {
+    for (int k = 0; k < 3; ++k) {
+        const double x = 4 + 8 * k;
+        add_line(x, 4, x + 6, 4);
+        add_line(x, 4, x, 10);
+    }
+}
+
+void fillet_corner(Session& s, int k) {
+    const double x = 4 + 8 * k;
+    click_at(s, x + 4, 4);
+    click_at(s, x, 8);
+}
+
+std::vector<ObjectRec> g_before, g_after;
+
+}  // namespace
+
+TEST(FilletTakingBack, UTakesTheThirdAndEscTheOthersByteForByte) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(1, 1);
+        three_corners();
+        g_before = snapshot();
+    });
+    open_palette(s);
+    press_fillet(s);
+    for (int k = 0; k < 3; ++k) fillet_corner(s, k);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 42 + 9);
+        EXPECT_EQ(chge_cnt, 4);
+        g_after = snapshot();
+    });
+    key(s, 'U');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 42 + 6);
+        EXPECT_EQ(chge_cnt, 3);
+        EXPECT_TRUE(is_live_object(stored(40)));
+        EXPECT_TRUE(is_live_object(stored(41)));
+        std::vector<ObjectRec> kept(g_after.begin(), g_after.begin() + 6 + 6);
+        kept[4] = stored(40);
+        kept[5] = stored(41);
+        expect_same(snapshot(), kept);
+    });
+    key(s, 27);
+    s.then([] {
+        EXPECT_EQ(chge_cnt, 1);
+        expect_same(snapshot(), g_before);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(FilletTakingBack, EditUndoAfterQuitAndRedoRebuildsTheSameRecords) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(2, 1);
+        add_line(6, 4, 16, 4);
+        add_line(6, 4, 6, 14);
+        g_before = snapshot();
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_at(s, 11, 4);
+    click_at(s, 6, 9);
+    key(s, 'Q');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 41);
+        g_after = snapshot();
+    });
+    s.menu(kMyEditMenu, "undo");
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 38);
+        expect_same(snapshot(), g_before);
+        EXPECT_EQ(chge_cnt, 1);
+    });
+    s.menu(kMyEditMenu, "undo");
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 41);
+        expect_same(snapshot(), g_after);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- refusals while picking ----
+
+TEST(FilletPicking, AnEllipseIsRefusedAndThePromptStays) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(2, 1);
+        add_line(6, 4, 16, 4);
+        ObjectRec r = blank_object(ok_ellipse);
+        set_rec_f64(r, obj::ref_x, 10);
+        set_rec_f64(r, obj::ref_y, 10);
+        set_rec_f64(r, ell::radius1, 3);
+        set_rec_f64(r, ell::radius2, 1.5);
+        add_record(r);
+        add_line(6, 4, 6, 14);
+        answers().expect(error_text(fillet::err_not_round));
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_at(s, 13, 10);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, 39);
+        answers().expect(error_text(fillet::err_same_object));
+    });
+    click_at(s, 11, 4);
+    click_at(s, 11, 4);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, 39);
+        EXPECT_EQ(chge_cnt, 1);
+    });
+    click_at(s, 11, 4);
+    click_at(s, 6, 9);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 42);
+        EXPECT_EQ(chges[1][0], 36);
+        EXPECT_EQ(chges[1][1], 38);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(FilletPicking, TheTwentyFirstPairIsRefused) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(0.2, 0);
+        for (int k = 0; k < 21; ++k) {
+            add_line(2 + k, 2, 2 + k + 0.8, 2);
+            add_line(2 + k, 2, 2 + k, 2.8);
+        }
+    });
+    open_palette(s);
+    press_fillet(s);
+    for (int k = 0; k < 20; ++k) {
+        click_at(s, 2.5 + k, 2);
+        click_at(s, 2 + k, 2.5);
+    }
+    s.then([] {
+        EXPECT_EQ(chge_cnt, 21);
+        EXPECT_EQ(number_of_objects, 36 + 42 + 60);
+        answers().expect(error_text(fillet::err_too_many));
+    });
+    click_at(s, 22.5, 2);
+    click_at(s, 22, 2.5);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(chge_cnt, 21);
+        EXPECT_EQ(number_of_objects, 36 + 42 + 60);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(FilletPicking, FewerThanThreeFreeRecordsEndTheCommand) {
+    static std::uint16_t size_before;
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(2, 1);
+        add_line(6, 4, 16, 4);
+        add_line(6, 4, 6, 14);
+        size_before = worksize;
+        // Room for the two lines and two more records only.
+        worksize = static_cast<std::uint16_t>(number_of_objects + 7);
+        answers().expect(error_text(fillet::err_no_room));
+    });
+    open_palette(s);
+    press_fillet(s);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(constnum, 0);
+        EXPECT_EQ(number_of_objects, 38);
+        worksize = size_before;
+    });
+    s.quit();
+    s.ends();
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(FilletRadius, AZeroRadiusReadFromADrawingChangesNothing) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(0, 1);
+        add_line(6, 4, 16, 4);
+        add_line(6, 4, 6, 14);
+        answers().expect(error_text(fillet::err_bad_radius));
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_at(s, 11, 4);
+    click_at(s, 6, 9);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, 38);
+        EXPECT_EQ(chge_cnt, 1);
+        expect_line(36, {6, 4, 16, 4});
+        expect_line(37, {6, 4, 6, 14});
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- a line and a circle ----
+
+namespace {
+
+// The passing line's scene moved off the origin by (6, 4): line 36 from
+// (6, 4) to (16, 4), circle 37 about (11, 8) of radius 2.
+constexpr double lx = 6, ly = 4;
+
+void line_and_circle() {
+    add_line(lx, ly, lx + 10, ly);
+    add_circle(lx + 5, ly + 4, 2, false);
+}
+
+std::string item_text(int item) {
+    plat::Dialog* d = plat::front_dialog();
+    if (!d) return "<no dialog>";
+    return plat::item_text(plat::dialog_item(d, item));
+}
+
+std::string length_text(double v) {
+    char text[number_text_size];
+    real_to_string(v, text, 1);
+    return text;
+}
+
+}  // namespace
+
+struct ChoiceCase {
+    const char* name;
+    const char* keys;  // before the click
+    bool arc_first;
+    int entry;         // the one the click takes
+    int sense = 1;
+};
+
+class FilletLineAndCircle : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(FilletLineAndCircle, TheCandidatesAlternateAndTheClickTakesOne) {
+    static ChoiceCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(1.5, 1, c.sense);
+        line_and_circle();
+    });
+    open_palette(s);
+    press_fillet(s);
+    if (c.arc_first) {
+        click_at(s, lx + 7, ly + 4);
+        click_at(s, lx + 8, ly);
+    } else {
+        click_at(s, lx + 8, ly);
+        click_at(s, lx + 7, ly + 4);
+    }
+    s.then([] {
+        EXPECT_EQ(blink_timer_installed(), 1);
+        for (int e = 0; e < fillet::candidates; ++e) EXPECT_EQ(fillet::fillary[e].valid, e < 2 ? 1 : 0) << e;
+    });
+    for (const char* k = c.keys; *k; ++k) key(s, *k);
+    click_at(s, lx + 2, ly + 9);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 41);
+        EXPECT_EQ(chges[1][0], 36);
+        EXPECT_EQ(chges[1][1], 37);
+        if (c.sense == 0) {
+            // The other arc of the same circle; each object keeps the other part.
+            expect_vector(38, lx, ly, 7.4495, 0, 1e-4);
+            expect_arc(39, Arc{lx + 7.4495, ly + 1.5, 1.5, 4.7124, 2.3460, 0});
+            expect_arc(40, Arc{lx + 5, ly + 4, 2, 0, 5.4876, 0});
+        } else if (c.entry == 0) {
+            expect_vector(38, lx + 10, ly, -2.5505, 0, 1e-4);
+            expect_arc(39, Arc{lx + 7.4495, ly + 1.5, 1.5, 4.7124, 2.3460, 1});
+            expect_arc(40, Arc{lx + 5, ly + 4, 2, 5.4876, 0, 0});
+        } else {
+            expect_vector(38, lx, ly, 2.5505, 0, 1e-4);
+            expect_arc(39, Arc{lx + 2.5505, ly + 1.5, 1.5, 4.7124, 0.7956, 0});
+            expect_arc(40, Arc{lx + 5, ly + 4, 2, 0, 3.9372, 0});
+        }
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilletLineAndCircle,
+                         testing::Values(ChoiceCase{"first", "", false, 0}, ChoiceCase{"next", ">", false, 1},
+                                         ChoiceCase{"next_twice", ">>", false, 0},
+                                         ChoiceCase{"previous", "<", false, 1},
+                                         ChoiceCase{"arc_picked_first", "", true, 0},
+                                         ChoiceCase{"sense_reversed", "", false, 0, 0}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(FilletLineAndCircleRadius, DialogShowsTheSmallestRadiusAndRefusesZero) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(0.5, 1);
+        line_and_circle();
+        units_defs.increment = 0.0001;
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_at(s, lx + 8, ly);
+    click_at(s, lx + 7, ly + 4);
+    s.then([] {
+        EXPECT_EQ(item_text(5), length_text(1.0000001));
+        EXPECT_EQ(item_text(5), "1.0000");
+        answers().expect("");
+    });
+    s.type(7, "0");
+    s.hit(1);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_NE(plat::front_dialog(), nullptr);
+    });
+    s.type(7, "1.5");
+    s.hit(1);
+    s.then([] {
+        EXPECT_DOUBLE_EQ(users_defs.fillet_radius, 1.5);
+        EXPECT_EQ(fillet::fillary[0].valid, 1);
+    });
+    click_at(s, lx + 2, ly + 9);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 41);
+        expect_arc(39, Arc{lx + 7.4495, ly + 1.5, 1.5, 4.7124, 2.3460, 1});
+    });
+    key(s, 'Q');
+    // Undo, a radius that does not reach, and Redo with the dialog cancelled.
+    s.menu(kMyEditMenu, "undo");
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 38);
+        users_defs.fillet_radius = 0.5;
+    });
+    s.menu(kMyEditMenu, "undo");
+    s.then([] { EXPECT_NE(plat::front_dialog(), nullptr); });
+    s.hit(2);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 38);
+        EXPECT_EQ(chge_cnt, 1);
+        expect_line(36, {lx, ly, lx + 10, ly});
+        EXPECT_TRUE(is_live_object(stored(37)));
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- two circles ----
+
+TEST(FilletTwoCirclesChoice, TheRadiusDialogStaysUntilAFilletFits) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(2, 1);
+        units_defs.increment = 0.0001;
+        add_circle(6, 8, 2, false);
+        add_circle(16, 8, 3, false);
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_at(s, 6, 10);
+    click_at(s, 16, 11);
+    s.then([] {
+        char label[256];
+        GetMyLocalCString(label, fillet::tbl_fillet_labels, 1);
+        EXPECT_EQ(item_text(5), label);
+        EXPECT_EQ(item_text(6), length_text(2.5000001));
+        EXPECT_EQ(item_text(6), "2.5000");
+    });
+    s.type(4, "2.4");
+    s.hit(1);
+    s.then([] { EXPECT_NE(plat::front_dialog(), nullptr); });
+    s.type(4, "3");
+    s.hit(1);
+    click_at(s, 2, 2);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 41);
+        expect_arc(38, Arc{6, 8, 2, 0.4735, 0, 0});
+        expect_arc(39, Arc{10.45, 10.2798, 3, 3.6150, 5.8934, 0});
+        expect_arc(40, Arc{16, 8, 3, 0, 2.7518, 0});
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(FilletTwoCirclesChoice, TwoArcsOfOneCircleChangeNothing) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(1, 1);
+        add_arc(10, 8, 3, 0, 1.5, false);
+        add_arc(10, 8, 3, 3, 4.5, false);
+        answers().expect(error_text(fillet::err_same_circle));
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_at(s, 10 + 3 * std::cos(0.75), 8 + 3 * std::sin(0.75));
+    click_at(s, 10 + 3 * std::cos(3.75), 8 + 3 * std::sin(3.75));
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, 38);
+        EXPECT_TRUE(is_live_object(stored(36)));
+        EXPECT_TRUE(is_live_object(stored(37)));
+        EXPECT_EQ(chge_cnt, 1);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- leaving the choice ----
+
+struct LeaveCase {
+    const char* name;
+    char key;
+    bool keeps_earlier;
+};
+class FilletLeavingTheChoice : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(FilletLeavingTheChoice, OnTheThirdFillet) {
+    static LeaveCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(1, 1);
+        add_line(4, 4, 10, 4);
+        add_line(4, 4, 4, 10);
+        add_line(12, 4, 18, 4);
+        add_line(12, 4, 12, 10);
+        add_line(20, 4, 30, 4);
+        add_circle(25, 7.5, 2, false);
+        g_before = snapshot();
+    });
+    open_palette(s);
+    press_fillet(s);
+    fillet_corner(s, 0);
+    fillet_corner(s, 1);
+    s.then([] { g_after = snapshot(); });
+    click_at(s, 28, 4);
+    click_at(s, 27, 7.5);
+    key(s, c.key);
+    s.then([] {
+        EXPECT_EQ(constnum, 0);  // the command ended
+        EXPECT_EQ(blink_timer_installed(), 0);
+        if (c.keeps_earlier) {
+            EXPECT_EQ(chge_cnt, 3);
+            expect_same(snapshot(), g_after);
+        } else {
+            EXPECT_EQ(chge_cnt, 1);
+            expect_same(snapshot(), g_before);
+        }
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilletLeavingTheChoice,
+                         testing::Values(LeaveCase{"quit", 'Q', true}, LeaveCase{"undo", 'U', true},
+                                         LeaveCase{"done", 'D', true}, LeaveCase{"escape", 27, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(FilletLineAndCircleInParts, TheUserThrowsAwayThePiecesOfBoth) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(1.5, 2);
+        line_and_circle();
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_at(s, lx + 8, ly);
+    click_at(s, lx + 7, ly + 4);
+    click_at(s, lx + 2, ly + 9);  // entry 0
+    // Pieces: the line up to the tangent point, the rest of the line, the
+    // circle from 0 to its tangent point, the rest of the circle.
+    click_at(s, 20, 20);
+    key(s, '>');
+    click_at(s, 20, 20);
+    key(s, 'D');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 41);
+        expect_vector(38, lx + 7.4495, ly, 2.5505, 0, 1e-4);
+        expect_arc(39, Arc{lx + 7.4495, ly + 1.5, 1.5, 4.7124, 2.3460, 1});
+        expect_arc(40, Arc{lx + 5, ly + 4, 2, 5.4876, 0, 0});
+        expect_deleted(36);
+        expect_deleted(37);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
