@@ -9,7 +9,9 @@ story_corner() {
   win=$(drawing_window)
   tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
   [ -n "$win" ] && [ -n "$tools" ] || { fail "corner: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return; }
-  # Four separate lines with the line tool, each ended with Q.
+  # Four separate lines with the line tool, each ended with Q. Their points
+  # lie on the increment lattice of a new drawing's view, so the lines run
+  # where the later picks click.
   corner_line() {
     xdotool mousemove --window "$tools" 13 39 click 1
     sleep 0.3
@@ -21,9 +23,9 @@ story_corner() {
     sleep 0.2
   }
   corner_line 200 300 350 300
-  corner_line 450 150 450 250
-  corner_line 200 600 400 600
-  corner_line 500 450 500 560
+  corner_line 452 150 452 250
+  corner_line 200 593 400 593
+  corner_line 502 450 502 560
   con=$(xdotool search --onlyvisible --name '^Construct$' 2>/dev/null | head -n 1)
   if [ -z "$con" ]; then
     xdotool mousemove --window "$win" 157 8 click 1
@@ -38,16 +40,16 @@ story_corner() {
   sleep 0.3
   xdotool mousemove --window "$win" 275 300 click 1
   sleep 0.2
-  xdotool mousemove --window "$win" 450 200 click 1
+  xdotool mousemove --window "$win" 452 200 click 1
   sleep 0.2
   xdotool key q
   sleep 0.3
   # Chamfer (item 5, last in the top row): the horizontal line, then the vertical one.
   xdotool mousemove --window "$con" 91 13 click 1
   sleep 0.3
-  xdotool mousemove --window "$win" 300 600 click 1
+  xdotool mousemove --window "$win" 300 593 click 1
   sleep 0.2
-  xdotool mousemove --window "$win" 500 500 click 1
+  xdotool mousemove --window "$win" 502 500 click 1
   sleep 0.2
   xdotool key q
   sleep 0.2
