@@ -114,6 +114,15 @@ TEST_P(ChamferWorker, LeavesTheHandWorkedRecords) {
         expect_line(36, c.first);
         expect_line(37, c.second);
     });
+    // Redo finds the two lines again at the same points.
+    s.menu(kMyEditMenu, "undo");
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 41);
+        expect_deleted(36);
+        expect_deleted(37);
+        expect_vector(39, 4.75, 0, 0.25, 0.25);
+        expect_vector(40, c.want2[0], c.want2[1], c.want2[2], c.want2[3]);
+    });
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }

@@ -9,6 +9,7 @@
 #include "base/menu_items.h"
 #include "base/messages.h"
 #include "commands/edit/extend.h"
+#include "platform/core/memory.h"
 #include "store/undo.h"
 #include "tests/commands/edit/break_steps.h"
 #include "tests/commands/edit/corner_steps.h"
@@ -404,5 +405,24 @@ TEST(ExtendRefused, TheFortyFirstInARun) {
     });
     key(s, 'Q');
     // Nothing changed: the program quits without a question.
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ExtendMemory, NoMemoryForTheChangeListStartsNothing) {
+    Session s;
+    s.then([] {
+        settle_extend(1, 1);
+        add_line(0, 0, 4, 0);
+        add_line(10, 2, 10, 8);
+        answers().expect(error_text(82));
+    });
+    open_corner_palette(s);
+    s.then([] { plat::fail_next_allocations(1); });
+    press_square(s, square_extend);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(constnum, 0);
+        EXPECT_EQ(extend_chges, nullptr);
+    });
     EXPECT_EQ(s.run(), 0);
 }
