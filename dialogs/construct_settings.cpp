@@ -108,8 +108,6 @@ int breaksetup() {
         hide_ditem_range(d, 6, 9);
         hide_ditem_range(d, 12, 15);
     }
-    // TODO(cut_objects) breaking at a crossing
-    buttonOff(d, 5);
     // The running break command keeps its kind.
     if (inconbreak)
         for (int i = 3; i <= 5; ++i)

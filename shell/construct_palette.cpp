@@ -20,8 +20,8 @@ namespace drav {
 
 plat::Dialog* constDPtr = nullptr;
 std::int16_t constnum = 0;
-// The break and fillet squares are built; the other squares wait for their commands.
-PaletteCommand construct_commands[last_construct + 1] = {nullptr, nullptr, nullptr, construct, construct};
+// The extend, break, fillet and chamfer squares are built; the others wait for their commands.
+PaletteCommand construct_commands[last_construct + 1] = {nullptr, nullptr, construct, construct, construct, construct};
 
 namespace {
 

@@ -45,6 +45,7 @@
 #include "shell/dispatch.h"
 #include "shell/event_pump.h"
 #include "commands/edit/construct.h"
+#include "commands/edit/corner_edits.h"
 #include "commands/edit/handle_moves.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
@@ -310,6 +311,7 @@ void install_floor_hooks() {
     install_text_dialog();
     install_handle_moves();
     install_construction();
+    install_corner_edits();
     install_modify_commands();
     install_group_dialogs();
     MessageLine line;

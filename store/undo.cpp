@@ -13,6 +13,7 @@
 #include "base/tool_options.h"
 #include "base/window_areas.h"
 #include "store/construction_links.h"
+#include "store/corner_links.h"
 #include "store/fences.h"
 #include "store/fillet_hooks.h"
 #include "store/files.h"
@@ -113,6 +114,9 @@ bool operation_built(int code, double r1, double r2) {
     case op_pivot: return g_hp_changer != nullptr;
     case op_fence_break: return fence_cut_installed();
     case op_object_break: return object_break_installed();
+    case op_extend: return extend_installed();
+    case op_intersection_break: return intersection_break_installed();
+    case op_chamfer: return chamfer_installed();
     case op_move: return g_move_worker != nullptr;
     case op_mirror: return g_mirror_worker != nullptr;
     case op_fillet: return fillet_installed();
@@ -151,18 +155,12 @@ void run_whole(int code, double r1, double r2, double r3, double r4, std::uint16
     case op_group_mode:
         if (g_group_toggle) g_group_toggle();
         break;
-    case op_extend:
-        // TODO(extendit)
-        break;
+    case op_extend: links_extendit(r1, r2, r3, r4); break;
     case op_fence_break: links_fence_cut(r1, r2, r3, r4, b1, b2); break;
     case op_object_break: links_object_break(r1, r2, r3, r4); break;
-    case op_intersection_break:
-        // TODO(intr_breakit)
-        break;
+    case op_intersection_break: links_intr_breakit(r1, r2, r3, r4); break;
     case op_fillet: links_grind_out_fillet(r1, r2, r3, r4); break;
-    case op_chamfer:
-        // TODO(grind_out_chamfer)
-        break;
+    case op_chamfer: links_grind_out_chamfer(r1, r2, r3, r4); break;
     case op_perpendicular:
     case op_parallel:
     case op_add:
@@ -538,13 +536,9 @@ void undooperation(std::int16_t* code, double* r1, double* r2, double* r3, doubl
         if (!macgroup) hook_showonoff(indx, 0);
         if (undo) {
             switch (*code) {
-            case op_extend:
-                // TODO(erase_extend)
-                break;
+            case op_extend: links_erase_extend(); break;
             case op_fillet: links_one_fillet_erase(); break;
-            case op_chamfer:
-                // TODO(one_chamfer_erase)
-                break;
+            case op_chamfer: links_one_chamfer_erase(); break;
             default: links_undo(); break;
             }
             indx = static_cast<std::int16_t>(last_valid_indx());
@@ -555,8 +549,8 @@ void undooperation(std::int16_t* code, double* r1, double* r2, double* r3, doubl
             zero_info(info);
             modified = 1;
             if (*code == op_extend) {
-                // TODO(extend_release)
-                // TODO(init_extend) when it fails, *go = 0
+                links_extend_release();
+                if (!links_init_extend()) *go = 0;
             } else {
                 links_release();
                 if (!links_init()) *go = 0;

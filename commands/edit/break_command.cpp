@@ -7,6 +7,7 @@
 #include "base/loop_services.h"
 #include "base/messages.h"
 #include "base/window_areas.h"
+#include "commands/edit/crossing_break.h"
 #include "commands/edit/cut_links.h"
 #include "commands/edit/fence_cut.h"
 #include "commands/edit/part_cut.h"
@@ -258,9 +259,7 @@ void break_obj(ObjOptsRec& opts) {
                     link_fence(fence_rect.x, fence_rect.y, fence_rect.width, fence_rect.height, fence_rect.rotation,
                                0, fremove);
                 break;
-            default:
-                // TODO(cut_objects)
-                break;
+            default: cut_objects(x, y); break;
             }
         }
         if (aborted) link_undo();

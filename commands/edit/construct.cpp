@@ -7,6 +7,8 @@
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
 #include "commands/edit/break_command.h"
+#include "commands/edit/chamfer.h"
+#include "commands/edit/extend.h"
 #include "commands/edit/cut_links.h"
 #include "commands/edit/fence_cut.h"
 #include "commands/edit/fillet.h"
@@ -31,6 +33,7 @@ double pick_x = 0, pick_y = 0;
 namespace {
 
 constexpr int alert_nothing_to_break = 18;
+constexpr int alert_nothing_to_extend = 16, alert_nothing_to_chamfer = 46;
 
 // The commands that refuse to start on an empty view, with their alert.
 bool on_screen_or_alert(int alert) {
@@ -63,14 +66,14 @@ void construct(int n) {
     accepted = aborted = 0;
     switch (n) {
     case 1:
-        // TODO(cextend)
+        if (on_screen_or_alert(alert_nothing_to_extend)) cextend();
         break;
     case 2:
         if (on_screen_or_alert(alert_nothing_to_break) && objopts) break_obj(*objopts);
         break;
     case 3: add_fillet(); break;
     case 4:
-        // TODO(add_chamfer)
+        if (on_screen_or_alert(alert_nothing_to_chamfer)) add_chamfer();
         break;
     case 5:
     case 6:

@@ -2352,6 +2352,8 @@ symbol_dblclick_e2e
 story_break
 . "$(dirname "$0")/story_fillet.sh"
 story_fillet
+. "$(dirname "$0")/story_corner.sh"
+story_corner
 . "$(dirname "$0")/story_select.sh"
 story_select
 . "$(dirname "$0")/story_turn.sh"

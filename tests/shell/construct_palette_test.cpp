@@ -114,9 +114,9 @@ TEST_P(CommandPaletteToggle, TheMenuItemAndTheCloseBoxToggleItAndTheCheckMarkFol
             const plat::Rect screen = plat::screen_bounds();
             EXPECT_EQ(b.left, screen.left + c.left);
             EXPECT_EQ(b.bottom, screen.bottom - 3);
-            // Of their commands only the break and the fillet are built: every other square is grey.
+            // Of their commands only extend, break, fillet and chamfer are built: every other square is grey.
             for (int i = c.first; i <= c.last; ++i) {
-                const bool built = c.dialog == &constDPtr && (i == construct_break || i == construct_fillet_square);
+                const bool built = c.dialog == &constDPtr && (i == 2 || i == construct_break || i == construct_fillet_square || i == 5);
                 EXPECT_EQ(plat::item_hilite(plat::dialog_item(*c.dialog, i)), built ? 0 : 255) << i;
             }
             plat::dialog_widget(*c.dialog)->close();  // the close box
@@ -143,9 +143,9 @@ TEST(ConstructPalette, ABuiltItemStartsItsCommandAndAGreyItemDoesNothing) {
     s.menu(4, "PLcs");
     s.then([] {
         EXPECT_EQ(plat::item_hilite(plat::dialog_item(constDPtr, 4)), 0);
-        EXPECT_EQ(plat::item_hilite(plat::dialog_item(constDPtr, 5)), 255);
+        EXPECT_EQ(plat::item_hilite(plat::dialog_item(constDPtr, 6)), 255);
     });
-    click(s, &constDPtr, 5);
+    click(s, &constDPtr, 6);
     s.then([] { EXPECT_EQ(g_runs, 0); });
     click(s, &constDPtr, 4);
     s.then([] {
@@ -356,16 +356,16 @@ struct BreakCase {
 
 TEST_F(ConstructDialogs, TheBreakDialogShowsTheItemsOfTheChosenCommand) {
     const BreakCase cases[] = {
-        {"fence, remove: no group box", 1, 1, 1, 0, {}, {6, 7, 8}, {3, 4}},
-        {"fence, slice", 1, 2, 1, 0, {}, {6, 7, 8, 9}, {3, 4}},
-        {"fence, then copy", 1, 1, 1, 0, {8}, {6, 7, 8, 9}, {3, 4}},
-        {"break, keep the piece", 2, 1, 0, 0, {}, {12, 13}, {3, 4}},
-        {"break, delete the piece", 2, 1, 1, 0, {}, {12, 13, 14, 15}, {3, 4}},
-        {"break, then delete", 2, 1, 0, 0, {13}, {12, 13, 14, 15}, {3, 4}},
-        {"cut", 3, 1, 1, 0, {}, {10, 11}, {3, 4}},
-        {"fence, then cut", 1, 2, 1, 0, {5}, {10, 11}, {3, 4}},
-        {"cut, then fence", 3, 1, 1, 0, {3}, {6, 7, 8, 9}, {3, 4}},
-        {"cut, then break", 3, 1, 1, 0, {4}, {12, 13, 14, 15}, {3, 4}},
+        {"fence, remove: no group box", 1, 1, 1, 0, {}, {6, 7, 8}, {3, 4, 5}},
+        {"fence, slice", 1, 2, 1, 0, {}, {6, 7, 8, 9}, {3, 4, 5}},
+        {"fence, then copy", 1, 1, 1, 0, {8}, {6, 7, 8, 9}, {3, 4, 5}},
+        {"break, keep the piece", 2, 1, 0, 0, {}, {12, 13}, {3, 4, 5}},
+        {"break, delete the piece", 2, 1, 1, 0, {}, {12, 13, 14, 15}, {3, 4, 5}},
+        {"break, then delete", 2, 1, 0, 0, {13}, {12, 13, 14, 15}, {3, 4, 5}},
+        {"cut", 3, 1, 1, 0, {}, {10, 11}, {3, 4, 5}},
+        {"fence, then cut", 1, 2, 1, 0, {5}, {10, 11}, {3, 4, 5}},
+        {"cut, then fence", 3, 1, 1, 0, {3}, {6, 7, 8, 9}, {3, 4, 5}},
+        {"cut, then break", 3, 1, 1, 0, {4}, {12, 13, 14, 15}, {3, 4, 5}},
         {"while the break runs", 2, 1, 0, 1, {}, {12, 13}, {4}},
     };
     for (const BreakCase& c : cases) {
@@ -526,6 +526,8 @@ TEST(CommandPalettes, AKeyEquivalentOpensTheClosedPaletteAndDoubleClicksTheItem)
     Session s;
     s.then([] {
         EXPECT_EQ(constDPtr, nullptr);
+        // OK starts the chamfer, which finds nothing on screen.
+        drav::test::answers().expect("nothing on screen to chamfer");
         do_dc_constructcmd(5);  // the chamfer's options
     });
     s.then([] {

@@ -105,6 +105,8 @@ TEST(KeyEquivalents, KeysActByTheirEntryAndNeverReachTheRing) {
     // Entry 12 clicks the move tool: it ends the running command and then
     // finds the drawing empty.
     drav::test::answers().expect("nothing in the drawing");
+    // Entry 30 clicks the extend square, which finds nothing on screen.
+    drav::test::answers().expect("nothing on screen to extend");
     s.then([] {
         settle();
         setidle(0);

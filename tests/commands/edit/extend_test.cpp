@@ -1,0 +1,428 @@
+// The extend command in the running program: two lines made to meet at
+// their crossing, a line and an arc stepped through their shapes, taking
+// extensions back with 'U', ESC and the Edit menu, and the refused pairs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numbers>
+
+#include "base/menu_items.h"
+#include "base/messages.h"
+#include "commands/edit/extend.h"
+#include "platform/core/memory.h"
+#include "store/undo.h"
+#include "tests/commands/edit/break_steps.h"
+#include "tests/commands/edit/corner_steps.h"
+#include "tests/support/harness.h"
+
+using namespace drav;
+using namespace drav::break_test;
+using namespace drav::corner_test;
+using drav::test::answers;
+using drav::test::Session;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+std::string error_text(int n) { return GetMyLocalCFString(tbl_errors, n); }
+
+void settle_extend(int automatic, int no_question) {
+    corner_view();
+    settle(2);
+    objopts->extend_opt1 = static_cast<std::int16_t>(automatic);
+    objopts->extend_opt2 = static_cast<std::int16_t>(no_question);
+    extend_release();
+}
+
+void give_end_arrow(int n) {
+    get_info(static_cast<std::int16_t>(n));
+    set_obj_density_marks(info, obj_density(info), 1, obj_midmark(info));
+    modified = 1;
+    get_info(number_of_objects);
+}
+
+bool same_bytes(int n, const ObjectRec& r) { return std::memcmp(stored(n).b, r.b, sizeof r.b) == 0; }
+
+}  // namespace
+
+// ---- two lines ----
+
+struct TwoLineCase {
+    const char* name;
+    Seg first, second;
+    double p1x, p1y, p2x, p2y;
+    bool end_arrow;                 // on the second line
+    double want1[4], want2[4];      // start and vector of each afterwards
+};
+
+class ExtendTwoLines : public testing::TestWithParam<TwoLineCase> {};
+
+TEST_P(ExtendTwoLines, MeetAtTheirCrossing) {
+    static TwoLineCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle_extend(1, 1);
+        add_line(c.first.x1, c.first.y1, c.first.x2, c.first.y2);
+        add_line(c.second.x1, c.second.y1, c.second.x2, c.second.y2);
+        if (c.end_arrow) give_end_arrow(37);
+    });
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    s.then([] { EXPECT_EQ(constnum, square_extend); });
+    click_at(s, c.p1x, c.p1y);
+    click_at(s, c.p2x, c.p2y);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 38);
+        expect_vector(36, c.want1[0], c.want1[1], c.want1[2], c.want1[3]);
+        expect_vector(37, c.want2[0], c.want2[1], c.want2[2], c.want2[3]);
+        EXPECT_EQ(extend_chge_cnt, 2);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtendTwoLines,
+    testing::Values(
+        TwoLineCase{"open_corner", {0, 0, 4, 0}, {10, 2, 10, 8}, 2, 0, 10, 5, false, {0, 0, 10, 0}, {10, 8, 0, -8}},
+        TwoLineCase{"open_corner_end_arrow", {0, 0, 4, 0}, {10, 2, 10, 8}, 2, 0, 10, 5, true, {0, 0, 10, 0},
+                    {10, 0, 0, 8}},
+        TwoLineCase{"crossing", {0, 0, 10, 0}, {5, -3, 5, 3}, 8, 0, 5, 2, false, {10, 0, -5, 0}, {5, 3, 0, -3}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ExtendTwoLines, AskedWhichPartGoesWithoutAutomaticTrimming) {
+    Session s;
+    s.then([] {
+        settle_extend(0, 0);
+        add_line(0, 0, 10, 0);
+        add_line(5, -3, 5, 3);
+    });
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    click_at(s, 8, 0);
+    click_at(s, 5, 2);
+    click_at(s, 8, 1);
+    s.then([] { expect_vector(36, 0, 0, 5, 0); });
+    // No answer for the second line: it stays, and the run ends.
+    key(s, 'Q');
+    s.then([] {
+        EXPECT_EQ(constnum, 0);
+        expect_vector(36, 0, 0, 5, 0);
+        expect_vector(37, 5, -3, 0, 6);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ExtendTwoLines, AnEndOnTheCrossingStaysByteForByte) {
+    static ObjectRec before;
+    Session s;
+    s.then([] {
+        settle_extend(1, 1);
+        add_line(0, 0, 5, 0);
+        add_line(5, -3, 5, 3);
+        before = stored(36);
+    });
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    click_at(s, 2, 0);
+    click_at(s, 5, 2);
+    s.then([] {
+        EXPECT_TRUE(same_bytes(36, before));
+        expect_vector(37, 5, 3, 0, -3);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- an arc and a line ----
+
+namespace {
+
+void arc_scene() {
+    settle_extend(1, 1);
+    add_arc(0, 0, 5, 0, pi / 2);
+    add_line(-10, 3, -8, 3);
+}
+
+// A pick on the arc at 45 degrees, then on the line.
+void pick_arc_and_line(Session& s) {
+    click_at(s, 5 * std::cos(pi / 4), 5 * std::sin(pi / 4));
+    click_at(s, -9, 3);
+}
+
+}  // namespace
+
+TEST(ExtendArc, StepsThroughTheShapesOfBoth) {
+    Session s;
+    s.then(arc_scene);
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    pick_arc_and_line(s);
+    for (int i = 0; i < 4; ++i) key(s, '>');
+    click_at(s, 25, -10);
+    s.then([] { expect_arc(36, 0, 2.4981); });
+    key(s, '>');
+    key(s, '>');
+    click_at(s, 25, -10);
+    s.then([] {
+        expect_arc(36, 0, 2.4981);
+        expect_line(37, {-10, 3, -4, 3});
+        EXPECT_EQ(extend_chge_cnt, 2);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ExtendArc, EscWhileChoosingPutsBothBackAndEnds) {
+    static ObjectRec arc, line;
+    Session s;
+    s.then([] {
+        arc_scene();
+        arc = stored(36);
+        line = stored(37);
+    });
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    pick_arc_and_line(s);
+    key(s, '>');
+    click_at(s, 25, -10);
+    key(s, '>');
+    key(s, 27);
+    s.then([] {
+        EXPECT_EQ(constnum, 0);
+        EXPECT_TRUE(same_bytes(36, arc));
+        EXPECT_TRUE(same_bytes(37, line));
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ExtendArc, DoneAfterTheCurveKeepsItAndUndoBringsItBack) {
+    static ObjectRec arc, line;
+    Session s;
+    s.then([] {
+        arc_scene();
+        arc = stored(36);
+        line = stored(37);
+    });
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    pick_arc_and_line(s);
+    key(s, '>');
+    key(s, 'D');
+    s.then([] {
+        EXPECT_EQ(constnum, 0);
+        expect_arc(36, 0.6435, pi / 2);
+        EXPECT_TRUE(same_bytes(37, line));
+        EXPECT_EQ(undo_item_enabled(), 1);
+    });
+    s.menu(kMyEditMenu, "undo");
+    s.then([] {
+        EXPECT_TRUE(same_bytes(36, arc));
+        EXPECT_TRUE(same_bytes(37, line));
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- taking extensions back ----
+
+namespace {
+
+// Three open corners, off the origin and apart: lines 36 + 37, 38 + 39, 40 + 41.
+void three_corners() {
+    settle_extend(1, 1);
+    for (int i = 0; i < 3; ++i) {
+        const double oy = 6.0 * i + 1;
+        add_line(1, oy, 4, oy);
+        add_line(8, oy + 1, 8, oy + 4);
+    }
+}
+
+void extend_corner(Session& s, int i) {
+    const double oy = 6.0 * i + 1;
+    click_at(s, 2, oy);
+    click_at(s, 8, oy + 2);
+}
+
+ObjectRec g_before[6];
+
+void remember() {
+    for (int i = 0; i < 6; ++i) g_before[i] = stored(36 + i);
+}
+
+}  // namespace
+
+TEST(ExtendUndo, EscTakesBackEveryExtensionOfTheRun) {
+    Session s;
+    s.then([] {
+        three_corners();
+        remember();
+    });
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    for (int i = 0; i < 3; ++i) extend_corner(s, i);
+    s.then([] {
+        EXPECT_EQ(extend_chge_cnt, 4);
+        expect_vector(40, 1, 13, 7, 0);
+    });
+    key(s, 27);
+    s.then([] {
+        EXPECT_EQ(constnum, 0);
+        for (int i = 0; i < 6; ++i) EXPECT_TRUE(same_bytes(36 + i, g_before[i])) << 36 + i;
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ExtendUndo, UTakesBackOneAndEndsWhenNoneIsLeft) {
+    Session s;
+    s.then([] {
+        three_corners();
+        remember();
+    });
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    extend_corner(s, 0);
+    extend_corner(s, 1);
+    key(s, 'U');
+    s.then([] {
+        EXPECT_EQ(constnum, square_extend);
+        EXPECT_TRUE(same_bytes(38, g_before[2]));
+        EXPECT_TRUE(same_bytes(39, g_before[3]));
+        expect_vector(36, 1, 1, 7, 0);
+    });
+    key(s, 'U');
+    s.then([] { EXPECT_TRUE(same_bytes(36, g_before[0])); });
+    key(s, 'U');
+    s.then([] { EXPECT_EQ(constnum, 0); });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ExtendUndo, EditUndoAfterTheCommandAndRedo) {
+    static ObjectRec extended[2];
+    Session s;
+    s.then(three_corners);
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    extend_corner(s, 0);
+    s.then(remember);
+    extend_corner(s, 2);
+    key(s, 'Q');
+    s.then([] {
+        extended[0] = stored(40);
+        extended[1] = stored(41);
+    });
+    s.menu(kMyEditMenu, "undo");
+    s.then([] {
+        EXPECT_TRUE(same_bytes(40, g_before[4]));
+        EXPECT_TRUE(same_bytes(41, g_before[5]));
+        // The earlier extension stays.
+        expect_vector(36, 1, 1, 7, 0);
+        EXPECT_EQ(undo_item_enabled(), 1);
+    });
+    s.menu(kMyEditMenu, "undo");
+    s.then([] {
+        EXPECT_TRUE(same_bytes(40, extended[0]));
+        EXPECT_TRUE(same_bytes(41, extended[1]));
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- refused pairs ----
+
+struct RefusedCase {
+    const char* name;
+    void (*scene)();
+    double p1x, p1y, p2x, p2y;
+    int error;
+};
+
+class ExtendRefused : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ExtendRefused, ChangesNothing) {
+    static RefusedCase c;
+    static ObjectRec before[2];
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle_extend(1, 1);
+        c.scene();
+        before[0] = stored(36);
+        before[1] = stored(37);
+        answers().expect(error_text(c.error));
+    });
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    click_at(s, c.p1x, c.p1y);
+    click_at(s, c.p2x, c.p2y);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_TRUE(same_bytes(36, before[0]));
+        EXPECT_TRUE(same_bytes(37, before[1]));
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtendRefused,
+    testing::Values(
+        RefusedCase{"parallel", [] { add_line(0, 0, 4, 0), add_line(0, 2, 4, 2); }, 2, 0, 2, 2, 16},
+        RefusedCase{"line_missing_the_arc", [] { add_arc(0, 0, 5, 0, pi / 2), add_line(-10, 6, -8, 6); },
+                    5 * std::cos(pi / 4), 5 * std::sin(pi / 4), -9, 6, 17},
+        RefusedCase{"two_circles", [] { add_circle(0, 0, 2, false), add_circle(10, 0, 2, false); }, 2, 0, 12, 0,
+                    18}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ExtendRefused, TheFortyFirstInARun) {
+    Session s;
+    s.then([] {
+        settle_extend(1, 1);
+        add_line(0, 0, 4, 0);
+        add_line(10, 2, 10, 8);
+    });
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    s.then([] {
+        extend_chge_cnt = 41;
+        answers().expect(error_text(19));
+    });
+    click_at(s, 2, 0);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        expect_vector(36, 0, 0, 4, 0);
+        extend_chge_cnt = 1;
+    });
+    key(s, 'Q');
+    // Nothing changed: the program quits without a question.
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ExtendMemory, NoMemoryForTheChangeListStartsNothing) {
+    Session s;
+    s.then([] {
+        settle_extend(1, 1);
+        add_line(0, 0, 4, 0);
+        add_line(10, 2, 10, 8);
+        answers().expect(error_text(82));
+    });
+    open_corner_palette(s);
+    s.then([] { plat::fail_next_allocations(1); });
+    press_square(s, square_extend);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(constnum, 0);
+        EXPECT_EQ(extend_chges, nullptr);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
