@@ -113,9 +113,11 @@ bool tool_built(int tool) {
     case tool_text:
     case tool_wall:
     case tool_move:
+    case tool_copy:
+    case tool_explode:
         return true;
     default:
-        // Copy, rotate, scale, mirror and explode wait for their commands (see what_choice).
+        // Rotate, scale and mirror wait for their commands (see what_choice).
         return false;
     }
 }

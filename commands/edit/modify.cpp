@@ -8,6 +8,8 @@
 #include "base/messages.h"
 #include "base/window_areas.h"
 #include "commands/edit/blink.h"
+#include "commands/edit/copy_command.h"
+#include "commands/edit/explode.h"
 #include "commands/edit/move_stretch.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
@@ -82,9 +84,7 @@ void what_choice(int n) {
     y_save_last = ref_y;
     switch (n) {
     case 1: move_group(); break;
-    case 2:
-        // TODO(copy_group)
-        break;
+    case 2: copy_group(); break;
     case 3:
         // TODO(rotate)
         break;
@@ -94,9 +94,7 @@ void what_choice(int n) {
     case 5:
         // TODO(image_group)
         break;
-    case 6:
-        // TODO(explode)
-        break;
+    case 6: explode(); break;
     case 7: do_operation(op_delete, 0, 0, 0, 0, 1, 0); break;
     case 8: undelete_object(); break;
     case 10: object_handle(0); break;
@@ -308,6 +306,7 @@ void group_undelete() {
 void install_modify_commands() {
     set_group_commands(move_group, group_undelete);
     set_move_worker(mve_scl);
+    install_copying_commands();
 }
 
 }  // namespace drav

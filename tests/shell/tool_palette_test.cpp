@@ -64,8 +64,8 @@ TEST(ToolPalette, UnbuiltToolsAreInactiveAndTheSelectToolIsShownCurrent) {
     s.then([] {
         ASSERT_NE(addDPtr, nullptr);
         for (int t = first_tool; t <= last_tool; ++t) {
-            // The transforms after Move wait for their commands.
-            const bool live = t >= 2 && t <= tool_move;
+            // Rotate, scale and mirror wait for their commands.
+            const bool live = (t >= 2 && t <= tool_copy) || t == tool_explode;
             EXPECT_EQ(plat::item_hilite(plat::dialog_item(addDPtr, t)), live ? 0 : 255) << t;
         }
         // The current tool's square is inverted: its centre-left pixel, white
