@@ -12,7 +12,11 @@ std::int16_t asked(int (*window)(int, int, std::int16_t*), int table, int index)
 }
 }  // namespace
 
-void set_question_hooks(const QuestionHooks& hooks) { g_hooks = hooks; }
+QuestionHooks set_question_hooks(const QuestionHooks& hooks) {
+    const QuestionHooks was = g_hooks;
+    g_hooks = hooks;
+    return was;
+}
 
 std::int16_t ask_yes_no_cancel(int table, int index) { return asked(g_hooks.yes_no_cancel, table, index); }
 std::int16_t ask_yes_cancel(int table, int index) { return asked(g_hooks.yes_cancel, table, index); }

@@ -12,7 +12,8 @@ struct QuestionHooks {
     int (*yes_no_cancel)(int table, int index, std::int16_t* answer) = nullptr;
     int (*yes_cancel)(int table, int index, std::int16_t* answer) = nullptr;
 };
-void set_question_hooks(const QuestionHooks& hooks);
+// Gives back the hooks it replaces, so a stand-in can put them back.
+QuestionHooks set_question_hooks(const QuestionHooks& hooks);
 
 // The answer (1 yes, 2 cancel, 3 no); Cancel when no window could ask.
 std::int16_t ask_yes_no_cancel(int table, int index);

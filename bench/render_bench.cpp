@@ -433,6 +433,69 @@ void BM_GroupRotate(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupRotate)->Arg(30000)->Unit(benchmark::kMillisecond);
 
+// A 100 x 100 array of one line: 9,999 copies appended and drawn into the
+// offscreen copy as one operation; Undo, outside the timing, takes them back.
+void BM_ArrayCopy(benchmark::State& state) {
+    open_screen();
+    const int copies = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::lround(std::sqrt(copies + 1.0)));
+    std::vector<ObjectRec> one = {bench::bench_object(ok_line, 5, 7, colour_black)};
+    set_rec_f64(one[0], line::dx, 1.5);
+    set_rec_f64(one[0], line::dy, 0.5);
+    bench::open_bench_workfile("render", one, (first_object_slot + copies + 24) / 12 * 12 + 12);
+    termlist();
+    mark_on_screen();
+    install_modify_commands();
+    macgroup = 0;
+    indx = first_object_slot;
+    objopts->copy_mode = 3;
+    objopts->copy2_count1 = static_cast<std::int16_t>(side);
+    objopts->copy2_count2 = static_cast<std::int16_t>(side);
+    int made = 0;
+    for (auto _ : state) {
+        do_operation(op_copy, 3.5, 2, 0, 0, 3, 0);
+        state.PauseTiming();
+        made = number_of_objects - first_object_slot - 1;
+        do_undo();
+        state.ResumeTiming();
+    }
+    state.counters["copies"] = made;
+}
+BENCHMARK(BM_ArrayCopy)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+// Ten circles, each exploded into 1000 arcs, as one operation of the group;
+// Undo, outside the timing, brings them back.
+void BM_ExplodeCircles(benchmark::State& state) {
+    open_screen();
+    const int parts = static_cast<int>(state.range(0));
+    std::vector<ObjectRec> circles;
+    for (int k = 0; k < 10; ++k) {
+        ObjectRec c = bench::bench_object(ok_ellipse, 20 + 35 * k, 100 + 3 * k, 35);
+        set_rec_f64(c, ell::radius1, 10 + k);
+        set_rec_f64(c, ell::radius2, 10 + k);
+        circles.push_back(c);
+    }
+    bench::open_bench_workfile("render", circles, (first_object_slot + 10 + 10 * parts + 24) / 12 * 12 + 12);
+    termlist();
+    mark_on_screen();
+    install_modify_commands();
+    macgroup = 1;
+    build_group(1);
+    build_group(2);
+    objopts->explode_opt = static_cast<std::int16_t>(parts);
+    int pieces = 0;
+    for (auto _ : state) {
+        do_operation(op_explode, 0, 0, 0, 0, 0, 0);
+        state.PauseTiming();
+        pieces = number_of_objects - first_object_slot - 10;
+        do_undo();
+        state.ResumeTiming();
+    }
+    state.counters["pieces"] = pieces;
+    macgroup = 0;
+}
+BENCHMARK(BM_ExplodeCircles)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // The same walk in trace mode: everything but the pixels.
 void BM_TraceWalk(benchmark::State& state) { redraw(state, mode_trace); }
 BENCHMARK(BM_TraceWalk)->Arg(30000)->Unit(benchmark::kMillisecond);

@@ -20,8 +20,9 @@ namespace drav {
 
 plat::Dialog* constDPtr = nullptr;
 std::int16_t constnum = 0;
-// The extend, break, fillet and chamfer squares are built; the others wait for their commands.
-PaletteCommand construct_commands[last_construct + 1] = {nullptr, nullptr, construct, construct, construct, construct};
+// The extend, break, fillet, chamfer and isometric squares are built; the others wait for their commands.
+PaletteCommand construct_commands[last_construct + 1] = {nullptr,   nullptr, construct, construct, construct,
+                                                         construct, nullptr, nullptr,   nullptr,   construct};
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "shell/construct_palette.h"
 #include "shell/coordinate_palette.h"
 #include "shell/dimension_palette.h"
+#include "commands/edit/copy_command.h"
 #include "commands/edit/drag_outline.h"
 #include "commands/edit/handle_moves.h"
 #include "commands/edit/modify.h"
@@ -100,7 +101,7 @@ const std::array<Entry, 84> g_table = {{
     // Edit
     {four_cc("undo"), do_undo},
     {four_cc("cut "), cut_item}, {four_cc("copy"), copy_item}, {four_cc("past"), paste_item},
-    {four_cc("clea"), clear_item}, {four_cc("OBud"), undelete_item}, {four_cc("OBdp"), nullptr},
+    {four_cc("clea"), clear_item}, {four_cc("OBud"), undelete_item}, {four_cc("OBdp"), objDuplicate},
     {four_cc("sall"), SelectAllObjects}, {four_cc("EDcp"), ShowClipboard}, {four_cc("OBpp"), nullptr},
     {four_cc("OBgm"), nullptr}, {four_cc("EDrl"), [] { RotateObject(1); }}, {four_cc("EDrr"), [] { RotateObject(0); }},
     // Handle and Pivot

@@ -113,12 +113,13 @@ bool tool_built(int tool) {
     case tool_text:
     case tool_wall:
     case tool_move:
+    case tool_copy:
     case tool_rotate:
     case tool_scale:
     case tool_mirror:
+    case tool_explode:
         return true;
     default:
-        // Copy and explode wait for their commands (see what_choice).
         return false;
     }
 }

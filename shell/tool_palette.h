@@ -16,7 +16,7 @@ namespace drav {
 
 constexpr int tool_palette_id = 407;
 constexpr int first_tool = 2, last_tool = 19;
-constexpr int tool_select = 2, tool_group = 3, tool_move = 14;
+constexpr int tool_select = 2, tool_group = 3, tool_move = 14, tool_copy = 15, tool_explode = 19;
 constexpr int tool_rotate = 16, tool_scale = 17, tool_mirror = 18;
 // Alert of table 405: a transform tool chosen on an empty drawing.
 constexpr int alert_no_objects = 3;

@@ -104,6 +104,7 @@ GroupCommand g_rotate_group = nullptr;
 GroupCommand g_scale_group = nullptr;
 GroupCommand g_image_group = nullptr;
 MirrorWorker g_mirror_worker = nullptr;
+CopyingCommands g_copying;
 
 // Codes whose whole work exists. The others are reached below by their
 // workers' TODOs and are never remembered until their commands are built.
@@ -120,6 +121,9 @@ bool operation_built(int code, double r1, double r2) {
     case op_move: return g_move_worker != nullptr;
     case op_mirror: return g_mirror_worker != nullptr;
     case op_fillet: return fillet_installed();
+    case op_copy: return g_copying.copy != nullptr;
+    case op_explode: return g_copying.explode != nullptr;
+    case op_isometric: return g_copying.iso != nullptr;
     case op_rotate:
     case op_delete:
     case op_perpendicular:
@@ -141,8 +145,11 @@ void clear_handle_and_pivot() {
 }
 
 void erase_added_records() {
+    const std::int16_t end = number_of_objects;
     erase_many_objects(last_indx);
     number_of_objects = last_indx;
+    // An object drawn later in a freed slot must not join the group.
+    for (int i = last_indx; i < end; ++i) put_in_group(i, 0);
 }
 
 // Whole operations, performed or redone.
@@ -243,9 +250,7 @@ int perform_on(int code, std::int16_t i, double r1, double r2, double r3, double
         if (r == 2) collapsed.push_back(i);
         return r != 0;
     }
-    case op_copy:
-        // TODO(copyit)
-        return 0;
+    case op_copy: return g_copying.copy ? g_copying.copy(r1, r2, r3, r4, i, b1) : 0;
     case op_rotate:
         rotate_step(r1, r2, r3);
         return 1;
@@ -253,13 +258,9 @@ int perform_on(int code, std::int16_t i, double r1, double r2, double r3, double
         scale_step(r1, r2, r3, r4, b1, b2);
         return 1;
     case op_mirror: return g_mirror_worker ? g_mirror_worker(b1, r3, r1, r2, i) : 0;
-    case op_explode:
-        // TODO(explodeit)
-        return 0;
+    case op_explode: return g_copying.explode ? g_copying.explode(undo, i) : 0;
     case op_delete: return delete_step(i, b1);
-    case op_isometric:
-        // TODO(isoit)
-        return 0;
+    case op_isometric: return g_copying.iso ? g_copying.iso(i, r1, r2, r3, r4, b1, b2) : 0;
     default: return 0;
     }
 }
@@ -275,7 +276,9 @@ int run_per_object(int code, double r1, double r2, double r3, double r4, std::ui
             update_group(name_new_group);
     }
     std::vector<std::int16_t> targets;
-    if (replay) {
+    // A projection in place replaced rectangles and polygons by lines that
+    // its Undo and Redo must reach: they are members of the group.
+    if (replay && !(code == op_isometric && !b1 && macgroup)) {
         targets = changed;
     } else if (macgroup) {
         for (int i = first_object_slot; i < number_of_objects; ++i) targets.push_back(static_cast<std::int16_t>(i));
@@ -483,6 +486,9 @@ void undooperation(std::int16_t* code, double* r1, double* r2, double* r3, doubl
         indx = saveindx;
         if (undo) {
             erase_added_records();
+            // A duplicate took its sources out of the group for its copies.
+            if (*b1 == 5 && macgroup)
+                for (std::int16_t i : changed) put_in_group(i, 1);
             reset_groupnum();
             set_group_limits();
             if (macgroup) {
@@ -783,7 +789,7 @@ void group(int n) {
             if (g_move_group) g_move_group();
             break;
         case 2:
-            // TODO(copy_group)
+            if (g_copying.copy_group) g_copying.copy_group();
             break;
         case 3:
             if (g_rotate_group) g_rotate_group();
@@ -795,14 +801,14 @@ void group(int n) {
             if (g_image_group) g_image_group();
             break;
         case 6:
-            // TODO(explode)
+            if (g_copying.explode_group) g_copying.explode_group();
             break;
         case 7:
             clear_handle_and_pivot();
             do_operation(op_delete, 0, 0, 0, 0, 1, 0);
             break;
         case 9:
-            // TODO(iso_group)
+            if (g_copying.iso_group) g_copying.iso_group();
             break;
         default: break;
         }
@@ -819,6 +825,8 @@ void no_group() {
 }
 
 void set_group_toggle(GroupToggle f) { g_group_toggle = f; }
+
+void set_copying_commands(const CopyingCommands& c) { g_copying = c; }
 
 void set_hp_changer(HpChanger f) { g_hp_changer = f; }
 

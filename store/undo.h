@@ -104,6 +104,22 @@ void set_transform_commands(GroupCommand rotate, GroupCommand scale, GroupComman
 using MirrorWorker = int (*)(int keep, double angle, double x, double y, std::int16_t i);
 void set_mirror_worker(MirrorWorker f);
 
+// Copying, exploding and the isometric projection live with the editing
+// commands above the store, which install them at start-up; until then codes
+// 15, 19 and 31 are not operations.
+struct CopyingCommands {
+    // Worker of code 15 for record i: mode is the copy mode of the run.
+    int (*copy)(double a1, double a2, double a3, double a4, std::int16_t i, int mode) = nullptr;
+    // Worker of code 19: explodes record i, or brings it back (undoing).
+    int (*explode)(int undoing, std::int16_t i) = nullptr;
+    // Worker of code 31: projects record i about (bx, by), placed at (px, py) when copying.
+    int (*iso)(std::int16_t i, double bx, double by, double px, double py, int copy, int forward) = nullptr;
+    void (*copy_group)() = nullptr;
+    void (*explode_group)() = nullptr;
+    void (*iso_group)() = nullptr;
+};
+void set_copying_commands(const CopyingCommands& c);
+
 // The operation Undo would take back, as last performed.
 struct SavedOperation {
     std::int16_t code;

@@ -9,6 +9,8 @@
 #include "base/window_areas.h"
 #include "commands/edit/blink.h"
 #include "commands/edit/mirror.h"
+#include "commands/edit/copy_command.h"
+#include "commands/edit/explode.h"
 #include "commands/edit/move_stretch.h"
 #include "commands/edit/rotate.h"
 #include "commands/edit/scale.h"
@@ -85,15 +87,11 @@ void what_choice(int n) {
     y_save_last = ref_y;
     switch (n) {
     case 1: move_group(); break;
-    case 2:
-        // TODO(copy_group)
-        break;
+    case 2: copy_group(); break;
     case 3: rotate(); break;
     case 4: scale(); break;
     case 5: image_group(); break;
-    case 6:
-        // TODO(explode)
-        break;
+    case 6: explode(); break;
     case 7: do_operation(op_delete, 0, 0, 0, 0, 1, 0); break;
     case 8: undelete_object(); break;
     case 10: object_handle(0); break;
@@ -307,6 +305,7 @@ void install_modify_commands() {
     set_move_worker(mve_scl);
     set_transform_commands(rotate_group, scale_group, image_group);
     set_mirror_worker(image_it);
+    install_copying_commands();
 }
 
 }  // namespace drav

@@ -2354,6 +2354,8 @@ story_break
 story_fillet
 . "$(dirname "$0")/story_corner.sh"
 story_corner
+. "$(dirname "$0")/story_copies.sh"
+story_copies
 . "$(dirname "$0")/story_select.sh"
 story_select
 . "$(dirname "$0")/story_turn.sh"

@@ -114,9 +114,10 @@ TEST_P(CommandPaletteToggle, TheMenuItemAndTheCloseBoxToggleItAndTheCheckMarkFol
             const plat::Rect screen = plat::screen_bounds();
             EXPECT_EQ(b.left, screen.left + c.left);
             EXPECT_EQ(b.bottom, screen.bottom - 3);
-            // Of their commands only extend, break, fillet and chamfer are built: every other square is grey.
+            // Of their commands extend, break, fillet, chamfer and the isometric projection are built: every other square is grey.
             for (int i = c.first; i <= c.last; ++i) {
-                const bool built = c.dialog == &constDPtr && (i == 2 || i == construct_break || i == construct_fillet_square || i == 5);
+                const bool built = c.dialog == &constDPtr &&
+                                   (i == 2 || i == construct_break || i == construct_fillet_square || i == 5 || i == construct_iso);
                 EXPECT_EQ(plat::item_hilite(plat::dialog_item(*c.dialog, i)), built ? 0 : 255) << i;
             }
             plat::dialog_widget(*c.dialog)->close();  // the close box

@@ -64,8 +64,7 @@ TEST(ToolPalette, UnbuiltToolsAreInactiveAndTheSelectToolIsShownCurrent) {
     s.then([] {
         ASSERT_NE(addDPtr, nullptr);
         for (int t = first_tool; t <= last_tool; ++t) {
-            // Copy and explode wait for their commands.
-            const bool live = t >= 2 && t <= tool_mirror && t != tool_move + 1;
+            const bool live = (t >= 2 && t <= tool_mirror) || t == tool_explode;
             EXPECT_EQ(plat::item_hilite(plat::dialog_item(addDPtr, t)), live ? 0 : 255) << t;
         }
         // The current tool's square is inverted: its centre-left pixel, white

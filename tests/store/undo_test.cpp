@@ -388,7 +388,7 @@ TEST_F(Undo, OperationsWhoseCommandsDoNotExistAreNotRemembered) {
     indx = static_cast<std::int16_t>(store(line(0, 0, 1, 0)));
     const ObjectRec before = record(indx);
     do_operation(op_rotate, 0, 0, 1, 0, 0, 0);
-    const std::int16_t codes[] = {op_copy, op_explode, op_isometric, 5, 99};
+    const std::int16_t codes[] = {5, 99};
     for (std::int16_t code : codes) {
         do_operation(code, 1, 1, 1, 1, 1, 1);
         EXPECT_EQ(undo_item_enabled(), 0) << code;

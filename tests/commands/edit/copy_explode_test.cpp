@@ -1,0 +1,630 @@
+// Copies in rows, arrays and around a centre, duplicates, explode and the
+// isometric projection as operations 15, 19 and 31, against values worked
+// out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <numbers>
+#include <vector>
+
+#include "base/command_loop.h"
+#include "base/idle.h"
+#include "base/loop_services.h"
+#include "base/messages.h"
+#include "base/questions.h"
+#include "commands/edit/copy_command.h"
+#include "commands/edit/explode.h"
+#include "commands/edit/isometric.h"
+#include "commands/edit/modify.h"
+#include "display/graphics_unit.h"
+#include "display/selection_display.h"
+#include "store/geometry.h"
+#include "store/object_walk.h"
+#include "store/record_ops.h"
+#include "store/settings.h"
+#include "store/undo.h"
+#include "tests/store/drawing_fixture.h"
+
+using namespace drav;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr int key_esc = 27;
+
+struct Poll {
+    double x, y;
+    int key;
+    bool click;
+};
+std::deque<Poll>& polls() {
+    static std::deque<Poll> p;
+    return p;
+}
+// Drags answered from a list: the displacement, or ESC.
+struct Drag {
+    double dx, dy;
+    bool esc;
+};
+std::deque<Drag>& drags() {
+    static std::deque<Drag> d;
+    return d;
+}
+std::vector<int>& drag_locks() {
+    static std::vector<int> l;
+    return l;
+}
+std::deque<std::int16_t>& replies() {
+    static std::deque<std::int16_t> r;
+    return r;
+}
+int questions_asked = 0;
+
+int scripted_drag(double* dx, double* dy, int, int lock, int) {
+    drag_locks().push_back(lock);
+    *dx = *dy = 0;
+    if (drags().empty()) {
+        quit = 1;
+        return accepted = 0;
+    }
+    const Drag d = drags().front();
+    drags().pop_front();
+    if (d.esc) {
+        aborted = 1;
+        return accepted = 0;
+    }
+    *dx = d.dx;
+    *dy = d.dy;
+    return accepted = 1;
+}
+
+class Copies : public drav::test::Drawing {
+protected:
+    void SetUp() override {
+        Drawing::SetUp();
+        install_modify_commands();
+        polls().clear();
+        drags().clear();
+        drag_locks().clear();
+        replies().clear();
+        questions_asked = 0;
+        set_copy_drag(scripted_drag);
+        LoopServices s;
+        s.get_point = [](double* x, double* y, int) {
+            if (polls().empty()) {
+                quit = 1;
+                return 0;
+            }
+            const Poll p = polls().front();
+            polls().pop_front();
+            *x = p.x;
+            *y = p.y;
+            accepted = p.click ? 1 : 0;
+            return p.key;
+        };
+        set_loop_services(s);
+        QuestionHooks q;
+        q.yes_no_cancel = [](int table, int index, std::int16_t* answer) {
+            ++questions_asked;
+            EXPECT_EQ(table, 405);
+            EXPECT_EQ(index, 7);
+            *answer = replies().empty() ? reply_cancel : replies().front();
+            if (!replies().empty()) replies().pop_front();
+            return 0;
+        };
+        keep_questions_ = set_question_hooks(q);
+        keep_worksize_ = worksize;
+        // 4 pixels a unit, the origin off the window's corner.
+        keep_view_[0] = wvxm, keep_view_[1] = wvxa, keep_view_[2] = wvym, keep_view_[3] = wvya;
+        keep_view_[4] = vwxm, keep_view_[5] = vwxa, keep_view_[6] = vwym, keep_view_[7] = vwya;
+        wvxm = wvym = 4;
+        wvxa = 37;
+        wvya = 23;
+        vwxm = vwym = 0.25;
+        vwxa = -37 * 0.25;
+        vwya = -23 * 0.25;
+        users_defs.iso_angle = pi / 6;
+        init_poly();  // the vertex tables of the polygons
+        // The traced outlines of rectangles, polygons and curves.
+        if (!endpoints) {
+            endpoints = trace_points_;
+            own_endpoints_ = true;
+        }
+        setidle(1);
+    }
+    void TearDown() override {
+        set_copy_drag(nullptr);
+        set_loop_services(LoopServices{});
+        set_question_hooks(keep_questions_);
+        worksize = keep_worksize_;
+        wvxm = keep_view_[0], wvxa = keep_view_[1], wvym = keep_view_[2], wvya = keep_view_[3];
+        vwxm = keep_view_[4], vwxa = keep_view_[5], vwym = keep_view_[6], vwya = keep_view_[7];
+        users_defs.iso_angle = 0;
+        if (own_endpoints_) endpoints = nullptr;
+        macgroup = 0;
+        Drawing::TearDown();
+    }
+    std::int16_t current(const ObjectRec& rec) {
+        const auto n = static_cast<std::int16_t>(store(rec));
+        put_on_screen(n, 1);
+        indx = n;
+        return n;
+    }
+    static void group_all() {
+        macgroup = 1;
+        for (int i = first_object_slot; i < number_of_objects; ++i) put_in_group(i, 1);
+        set_group_limits();
+    }
+    // The reference points and vectors of the live lines from record `from` on.
+    static std::vector<std::vector<double>> lines_from(int from) {
+        std::vector<std::vector<double>> out;
+        for (int i = from; i < number_of_objects; ++i) {
+            const ObjectRec r = record(i);
+            if (!is_live_object(r)) continue;
+            out.push_back({rec_f64(r, obj::ref_x), rec_f64(r, obj::ref_y), rec_f64(r, line::dx), rec_f64(r, line::dy)});
+        }
+        return out;
+    }
+    static void expect_lines(int from, const std::vector<std::vector<double>>& want) {
+        const auto got = lines_from(from);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k)
+            for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[k][c], want[k][c], 1e-9) << "line " << k << " value " << c;
+    }
+    static ObjectRec ellipse(double x, double y, double r1, double r2, double b, double e, std::uint16_t flags = 0) {
+        ObjectRec r = object(ok_ellipse, x, y);
+        set_rec_f64(r, ell::radius1, r1);
+        set_rec_f64(r, ell::radius2, r2);
+        set_rec_f64(r, ell::begin, b);
+        set_rec_f64(r, ell::end, e);
+        set_rec_u16(r, ell::flags, flags);
+        return r;
+    }
+    static ObjectRec polygon(double x, double y, double radius, int sides) {
+        ObjectRec r = ellipse(x, y, radius, radius, 0, 0, ell::polygon);
+        set_rec_i16(r, ell::sides, static_cast<std::int16_t>(sides));
+        return r;
+    }
+    static ObjectRec rectangle(double x, double y, double w, double h) {
+        ObjectRec r = object(ok_rect, x, y);
+        set_rec_f64(r, rect::width, w);
+        set_rec_f64(r, rect::height, h);
+        return r;
+    }
+
+    std::uint16_t keep_worksize_ = 0;
+    double keep_view_[8] = {};
+    double trace_points_[endpoints_bytes / sizeof(double)] = {};
+    bool own_endpoints_ = false;
+    QuestionHooks keep_questions_;
+};
+
+}  // namespace
+
+// ---- Copies ----
+
+TEST_F(Copies, ARowOfThreeCopiesAlongTheDragAndACountOfOneCopiesNothing) {
+    struct {
+        std::int16_t count;
+        std::vector<std::vector<double>> copies;
+    } const cases[] = {{3, {{2, 1, 1.5, -0.5}, {4, 2, 1.5, -0.5}}}, {1, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        const std::int16_t n = current(line(0, 0, 1.5, -0.5));
+        objopts->copy_mode = 2;
+        objopts->copy_count = c.count;
+        drags() = {{2, 1, false}};
+        modify_objects(2);
+        expect_lines(n + 1, c.copies);
+        if (!c.copies.empty()) {
+            EXPECT_EQ(saved_operation().code, op_copy);
+            do_undo();
+            EXPECT_EQ(number_of_objects, n + 1) << "Undo removes exactly the copies";
+            do_undo();
+            expect_lines(n + 1, c.copies);
+        }
+    }
+}
+
+TEST_F(Copies, SingleCopiesSetTheCountToTwoAndEscapeTakesBackTheWholeRun) {
+    const std::int16_t n = current(line(1, 2, 3, 1));
+    objopts->copy_mode = 1;
+    objopts->copy_count = 7;
+    drags() = {{1, 0, false}, {0, 2, false}};
+    modify_objects(2);  // the third poll finds no drag and quits, keeping both
+    EXPECT_EQ(objopts->copy_count, 2);
+    expect_lines(n + 1, {{2, 2, 3, 1}, {1, 4, 3, 1}});
+    do_undo();
+    expect_lines(n + 1, {{2, 2, 3, 1}});  // each drag is its own operation
+
+    erase_many_objects(static_cast<std::int16_t>(n + 1));
+    reset_undo();
+    drags() = {{1, 0, false}, {0, 2, false}, {-1, -1, false}, {0, 0, true}};
+    modify_objects(2);
+    EXPECT_EQ(number_of_objects, n + 1);
+    EXPECT_EQ(saved_operation().code, 0) << "Undo has nothing";
+    do_undo();
+    EXPECT_EQ(number_of_objects, n + 1);
+    for (int i = n + 1; i < n + 5; ++i) EXPECT_FALSE(get_in_group(i));
+}
+
+TEST_F(Copies, AnArrayCopiesAlongTheAxesByTheTwoDrags) {
+    struct {
+        std::int16_t rows;
+        std::vector<std::vector<double>> copies;
+    } const cases[] = {
+        {2, {{5, 0, 2, 0.5}, {10, 0, 2, 0.5}, {0, 4, 2, 0.5}, {5, 4, 2, 0.5}, {10, 4, 2, 0.5}}},
+        {1, {{5, 0, 2, 0.5}, {10, 0, 2, 0.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        drag_locks().clear();
+        const std::int16_t n = current(line(0, 0, 2, 0.5));
+        objopts->copy_mode = 3;
+        objopts->copy2_count1 = 3;
+        objopts->copy2_count2 = c.rows;
+        // Only the x of the first drag and the y of the second count.
+        drags() = {{5, 0.7, false}, {0.3, 4, false}};
+        modify_objects(2);
+        EXPECT_EQ(drag_locks(), (std::vector<int>{1, 2}));
+        expect_lines(n + 1, c.copies);
+        do_undo();
+        EXPECT_EQ(number_of_objects, n + 1);
+        do_undo();
+        expect_lines(n + 1, c.copies);
+    }
+}
+
+TEST_F(Copies, CircularCopiesTurnAboutTheCentreAndAboutTheHandle) {
+    struct {
+        double rotation;
+        std::vector<std::vector<double>> copies;
+    } const cases[] = {
+        {90, {{0, 10, 0, 2}, {-10, 0, -2, 0}, {0, -10, 0, -2}}},
+        {0, {{-1, 11, 2, 0}, {-12, 0, 2, 0}, {-1, -11, 2, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        ObjectRec r = line(10, 0, 2, 0);
+        set_rec_f64(r, obj::handle_x, 1);
+        const std::int16_t n = current(r);
+        objopts->copy_mode = 4;
+        objopts->circ_count = 4;
+        objopts->circ_value1 = 90;
+        objopts->circ_value2 = c.rotation;
+        polls() = {{3, 3, 0, false}, {0, 0, 0, true}};
+        modify_objects(2);
+        expect_lines(n + 1, c.copies);
+        do_undo();
+        EXPECT_EQ(number_of_objects, n + 1);
+        do_undo();
+        expect_lines(n + 1, c.copies);
+    }
+}
+
+TEST_F(Copies, ALongTextIsCopiedWithItsContinuation) {
+    const char* s = "A text of forty characters, or so it is";
+    ASSERT_EQ(std::strlen(s), 39u);
+    const std::string forty = std::string(s) + "!";
+    const auto n = static_cast<std::int16_t>(store(text_object(3, 4), forty.c_str()));
+    ASSERT_EQ(number_of_objects, n + 2) << "the text takes two records";
+    put_on_screen(n, 1);
+    indx = n;
+    objopts->copy_mode = 2;
+    objopts->copy_count = 2;
+    drags() = {{10, -1, false}};
+    modify_objects(2);
+    ASSERT_EQ(number_of_objects, n + 4);
+    const ObjectRec copy = record(n + 2);
+    EXPECT_TRUE(is_live_object(copy));
+    EXPECT_EQ(obj_kind(copy), ok_text);
+    EXPECT_DOUBLE_EQ(rec_f64(copy, obj::ref_x), 13);
+    EXPECT_DOUBLE_EQ(rec_f64(copy, obj::ref_y), 3);
+    cumstgs(static_cast<std::int16_t>(n + 2));
+    EXPECT_EQ(std::string(textline), forty);
+    EXPECT_EQ(indx, n);
+}
+
+TEST_F(Copies, AnArrayThatWouldNotFitCopiesNothing) {
+    const std::int16_t n = current(line(0, 0, 1, 1));
+    // An array 3 x 4 of one object needs 11 records; room for 10.
+    worksize = static_cast<std::uint16_t>(number_of_objects + 10 + 5);
+    objopts->copy_mode = 3;
+    objopts->copy2_count1 = 3;
+    objopts->copy2_count2 = 4;
+    drags() = {{1, 0, false}, {0, 1, false}};
+    drav::test::answers().expect("not enough room in the drawing for these copies");
+    modify_objects(2);
+    EXPECT_EQ(number_of_objects, n + 1);
+    EXPECT_EQ(drags().size(), 2u) << "nothing was dragged";
+    EXPECT_EQ(saved_operation().code, 0);
+}
+
+TEST_F(Copies, ARowOutsideGroupModeCountsEveryCopy) {
+    const std::int16_t n = current(line(0, 0, 1, 1));
+    worksize = static_cast<std::uint16_t>(number_of_objects + 3 + 5);  // room for 3
+    objopts->copy_mode = 2;
+    objopts->copy_count = 5;  // 4 copies
+    drags() = {{1, 0, false}};
+    drav::test::answers().expect("not enough room in the drawing for these copies");
+    modify_objects(2);
+    EXPECT_EQ(number_of_objects, n + 1);
+}
+
+TEST_F(Copies, ADuplicateLiesEightPixelsRightAndDownAndIsUndoable) {
+    // 4 pixels a unit: 8 pixels are 2 units.
+    const std::int16_t n = current(line(-3, 5, 1, 2));
+    objopts->copy_mode = 3;
+    objDuplicate();
+    EXPECT_EQ(objopts->copy_mode, 3);
+    expect_lines(n + 1, {{-1, 3, 1, 2}});
+    EXPECT_EQ(indx, n + 1);
+    do_undo();
+    EXPECT_EQ(number_of_objects, n + 1);
+    do_undo();
+    expect_lines(n + 1, {{-1, 3, 1, 2}});
+}
+
+TEST_F(Copies, InGroupModeTheDuplicateIsTheGroupAndUndoGivesTheGroupBack) {
+    const std::int16_t a = current(line(0, 0, 1, 0));
+    const std::int16_t b = current(line(0, 1, 1, 0));
+    group_all();
+    objDuplicate();
+    expect_lines(b + 1, {{2, -2, 1, 0}, {2, -1, 1, 0}});
+    EXPECT_FALSE(get_in_group(a));
+    EXPECT_FALSE(get_in_group(b));
+    EXPECT_TRUE(get_in_group(b + 1));
+    EXPECT_TRUE(get_in_group(b + 2));
+    do_undo();
+    EXPECT_EQ(number_of_objects, b + 1);
+    EXPECT_TRUE(get_in_group(a));
+    EXPECT_TRUE(get_in_group(b));
+    EXPECT_FALSE(get_in_group(b + 1)) << "a freed slot keeps no group bit";
+    do_undo();
+    expect_lines(b + 1, {{2, -2, 1, 0}, {2, -1, 1, 0}});
+}
+
+// ---- Explode ----
+
+TEST_F(Copies, ExplodeSplitsALineIntoEqualParts) {
+    const std::int16_t n = current(line(0, 0, 10, 0));
+    modify_objects(6);
+    EXPECT_FALSE(is_live_object(record(n)));
+    expect_lines(n + 1, {{0, 0, 5, 0}, {5, 0, 5, 0}});
+    EXPECT_EQ(questions_asked, 0) << "a single object is never asked";
+    do_undo();
+    EXPECT_TRUE(is_live_object(record(n)));
+    EXPECT_EQ(number_of_objects, n + 1);
+    do_undo();
+    EXPECT_FALSE(is_live_object(record(n)));
+    expect_lines(n + 1, {{0, 0, 5, 0}, {5, 0, 5, 0}});
+}
+
+TEST_F(Copies, ExplodeSplitsCirclesAndArcsIntoArcsWithTheDirectionCleared) {
+    struct {
+        const char* what;
+        double b, e;
+        std::uint16_t flags;
+        double pieces[2][2];
+    } const cases[] = {
+        {"full circle", 0, 0, 0, {{0, pi}, {pi, 0}}},
+        {"arc, direction set", 0, pi / 2, ell::clockwise, {{pi / 2, 5 * pi / 4}, {5 * pi / 4, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        const std::int16_t n = current(ellipse(3, -2, 2, 2, c.b, c.e, c.flags));
+        modify_objects(6);
+        ASSERT_EQ(number_of_objects, n + 3);
+        for (int k = 0; k < 2; ++k) {
+            const ObjectRec p = record(n + 1 + k);
+            EXPECT_NEAR(rec_f64(p, ell::begin), c.pieces[k][0], 1e-9);
+            EXPECT_NEAR(rec_f64(p, ell::end), c.pieces[k][1], 1e-9);
+            EXPECT_EQ(rec_u16(p, ell::flags) & ell::clockwise, 0);
+            EXPECT_DOUBLE_EQ(rec_f64(p, ell::radius1), 2);
+            EXPECT_DOUBLE_EQ(rec_f64(p, obj::ref_x), 3);
+        }
+    }
+}
+
+TEST_F(Copies, ExplodeTurnsRectanglesAndPolygonsIntoTheirSides) {
+    struct {
+        const char* what;
+        ObjectRec rec;
+        int lines;
+    } const cases[] = {
+        {"rectangle", rectangle(2, 1, 4, 3), 4},
+        {"hexagon", polygon(-5, 7, 2, 6), 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        const std::int16_t n = current(c.rec);
+        modify_objects(6);
+        const auto got = lines_from(n + 1);
+        ASSERT_EQ(static_cast<int>(got.size()), c.lines);
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            const auto& next = got[(k + 1) % got.size()];
+            EXPECT_NEAR(got[k][0] + got[k][2], next[0], 1e-6) << "the sides join";
+            EXPECT_NEAR(got[k][1] + got[k][3], next[1], 1e-6);
+            EXPECT_EQ(obj_kind(record(n + 1 + static_cast<int>(k))), ok_line);
+        }
+    }
+}
+
+TEST_F(Copies, ExplodingAGroupAsksAndYesMakesPiecesAndFormerMembersTheGroup) {
+    const std::int16_t t = current(text_object(1, 1));
+    const std::int16_t l = current(line(0, 0, 10, 0));
+    group_all();
+    replies() = {reply_yes};
+    group(6);
+    EXPECT_EQ(questions_asked, 1);
+    ASSERT_EQ(number_of_objects, l + 3);
+    EXPECT_TRUE(get_in_group(t));
+    EXPECT_TRUE(get_in_group(l + 1));
+    EXPECT_TRUE(get_in_group(l + 2));
+    do_undo();
+    EXPECT_TRUE(is_live_object(record(l)));
+    EXPECT_EQ(number_of_objects, l + 1);
+    for (int i = l + 1; i < l + 4; ++i) EXPECT_FALSE(get_in_group(i)) << i;
+    do_undo();
+    expect_lines(l + 1, {{0, 0, 5, 0}, {5, 0, 5, 0}});
+
+    // Cancel changes nothing.
+    erase_many_objects(static_cast<std::int16_t>(l + 1));
+    get_info(l);
+    undel_object(l, 0);
+    reset_undo();
+    replies() = {reply_cancel};
+    group(6);
+    EXPECT_EQ(number_of_objects, l + 1);
+    EXPECT_TRUE(is_live_object(record(l)));
+    EXPECT_EQ(saved_operation().code, 0);
+}
+
+TEST_F(Copies, AThousandPartsWithRoomFor999ExplodeNothing) {
+    objopts->explode_opt = 1000;
+    const std::int16_t n = current(ellipse(0, 0, 1, 1, 0, 0));
+    worksize = static_cast<std::uint16_t>(number_of_objects + 999 + 5);
+    drav::test::answers().expect("not enough room in the drawing for the pieces");
+    modify_objects(6);
+    EXPECT_EQ(number_of_objects, n + 1);
+    EXPECT_TRUE(is_live_object(record(n)));
+    EXPECT_EQ(saved_operation().code, 0);
+}
+
+// ---- Isometric projection ----
+
+TEST_F(Copies, TheUnitSquareGoesOntoPlaneThreeAndBack) {
+    const std::int16_t first = number_of_objects;
+    current(line(0, 0, 1, 0));
+    current(line(1, 0, 0, 1));
+    current(line(1, 1, -1, 0));
+    current(line(0, 1, 0, -1));
+    group_all();
+    set_oghandle(0, 0);
+    objopts->iso_opt1 = 3;
+    objopts->iso_opt2 = 0;
+    objopts->iso_opt3 = 0;
+    group(9);
+    const double c = std::sqrt(3.0) / 2;
+    const std::vector<std::vector<double>> projected = {
+        {0, 0, c, -0.5}, {c, -0.5, c, 0.5}, {2 * c, 0, -c, 0.5}, {c, 0.5, -c, -0.5}};
+    expect_lines(first, projected);
+    EXPECT_EQ(saved_operation().code, op_isometric);
+    objopts->iso_opt3 = 1;
+    set_oghandle(0, 0);
+    group(9);
+    expect_lines(first, {{0, 0, 1, 0}, {1, 0, 0, 1}, {1, 1, -1, 0}, {0, 1, 0, -1}});
+    do_undo();
+    expect_lines(first, projected);
+}
+
+TEST_F(Copies, OnPlaneOneTheXEdgeRunsAtTheAngleAndTheYEdgeStaysVertical) {
+    const std::int16_t first = number_of_objects;
+    current(line(0, 0, 1, 0));
+    current(line(0, 0, 0, 1));
+    group_all();
+    set_oghandle(0, 0);
+    objopts->iso_opt1 = 1;
+    group(9);
+    const auto got = lines_from(first);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_NEAR(std::atan2(got[0][3], got[0][2]), pi / 6, 1e-9);
+    EXPECT_NEAR(got[1][2], 0, 1e-9);
+    EXPECT_GT(got[1][3], 0);
+}
+
+TEST_F(Copies, ACircleBecomesAnEllipseAndAnEllipseCannotGoForward) {
+    const std::int16_t n = current(ellipse(2, 3, 1, 1, 0, 0));
+    group_all();
+    set_oghandle(2, 3);
+    objopts->iso_opt1 = 3;
+    group(9);
+    const ObjectRec e = record(n);
+    EXPECT_NEAR(rec_f64(e, ell::radius1), std::sqrt(1.5), 1e-9);
+    EXPECT_NEAR(rec_f64(e, ell::radius2), std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(std::sin(rec_f64(e, obj::rotation)), 0, 1e-9);
+    EXPECT_DOUBLE_EQ(rec_f64(e, obj::ref_x), 2);
+    reset_undo();
+    drav::test::answers().expect("cannot be projected");
+    group(9);
+    EXPECT_TRUE(same(record(n), e));
+    EXPECT_EQ(saved_operation().code, 0);
+}
+
+TEST_F(Copies, ARectangleInPlaceBecomesFourLinesAndUndoLeavesThemLines) {
+    const std::int16_t n = current(rectangle(1, 1, 2, 1));
+    group_all();
+    set_oghandle(1, 1);
+    objopts->iso_opt1 = 3;
+    group(9);
+    EXPECT_FALSE(is_live_object(record(n)));
+    ASSERT_EQ(lines_from(n + 1).size(), 4u);
+    do_undo();
+    const auto back = lines_from(n + 1);
+    ASSERT_EQ(back.size(), 4u);
+    // The sides of the rectangle again, as lines.
+    double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
+    for (const auto& l : back) {
+        minx = std::min({minx, l[0], l[0] + l[2]});
+        maxx = std::max({maxx, l[0], l[0] + l[2]});
+        miny = std::min({miny, l[1], l[1] + l[3]});
+        maxy = std::max({maxy, l[1], l[1] + l[3]});
+    }
+    EXPECT_NEAR(minx, 1, 1e-9);
+    EXPECT_NEAR(maxx, 3, 1e-9);
+    EXPECT_NEAR(miny, 1, 1e-9);
+    EXPECT_NEAR(maxy, 2, 1e-9);
+}
+
+TEST_F(Copies, WithoutRoomOrWithABadPlaneNothingIsProjected) {
+    const std::int16_t n = current(polygon(4, 4, 3, 40));
+    const ObjectRec before = record(n);
+    group_all();
+    set_oghandle(4, 4);
+    objopts->iso_opt1 = 3;
+    worksize = static_cast<std::uint16_t>(number_of_objects + 39 + 5);
+    drav::test::answers().expect("not enough room in the drawing for the projected");
+    group(9);
+    EXPECT_EQ(number_of_objects, n + 1);
+    EXPECT_TRUE(same(record(n), before));
+    objopts->iso_opt1 = 4;
+    drav::test::answers().expect("out of range");
+    group(9);
+    EXPECT_EQ(number_of_objects, n + 1);
+    EXPECT_TRUE(same(record(n), before));
+    EXPECT_EQ(saved_operation().code, 0);
+}
+
+TEST_F(Copies, CopyModePlacesTheHandlesImageAtEachClickAndEscapeRemovesEverySet) {
+    const std::int16_t n = current(line(0, 0, 1, 0));
+    group_all();
+    set_oghandle(0, 0);
+    objopts->iso_opt1 = 3;
+    objopts->iso_opt2 = 1;
+    const double c = std::sqrt(3.0) / 2;
+    polls() = {{20, 0, 0, true}};  // then no poll: quit
+    group(9);
+    expect_lines(n + 1, {{20, 0, c, -0.5}});
+    EXPECT_TRUE(is_live_object(record(n)));
+    EXPECT_EQ(saved_operation().code, op_isometric);
+    do_undo();
+    EXPECT_EQ(number_of_objects, n + 1);
+
+    polls() = {{20, 0, 0, true}, {-4, 3, 0, true}, {0, 0, key_esc, false}};
+    group(9);
+    EXPECT_EQ(number_of_objects, n + 1);
+    EXPECT_EQ(saved_operation().code, 0);
+    for (int i = n + 1; i < n + 3; ++i) EXPECT_FALSE(get_in_group(i));
+}
