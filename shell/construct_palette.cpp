@@ -20,8 +20,10 @@ namespace drav {
 
 plat::Dialog* constDPtr = nullptr;
 std::int16_t constnum = 0;
-// The break square is built; the other squares wait for their commands.
-PaletteCommand construct_commands[last_construct + 1] = {nullptr, nullptr, nullptr, construct};
+// The built squares: break, perpendicular and parallel; the others wait
+// for their commands.
+PaletteCommand construct_commands[last_construct + 1] = {nullptr, nullptr, nullptr, construct, nullptr,
+                                                         nullptr, construct, construct};
 
 namespace {
 

@@ -9,9 +9,11 @@
 #include "commands/edit/break_command.h"
 #include "commands/edit/cut_links.h"
 #include "commands/edit/fence_cut.h"
+#include "commands/edit/parallel.h"
 #include "display/object_find.h"
 #include "display/selection_display.h"
 #include "store/construction_links.h"
+#include "store/geometry.h"
 #include "store/levels.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
@@ -30,6 +32,7 @@ double pick_x = 0, pick_y = 0;
 namespace {
 
 constexpr int alert_nothing_to_break = 18;
+constexpr int alert_nothing_to_draw_from = 15;
 
 // The commands that refuse to start on an empty view, with their alert.
 bool on_screen_or_alert(int alert) {
@@ -74,8 +77,10 @@ void construct(int n) {
         // TODO(add_chamfer)
         break;
     case 5:
+        if (on_screen_or_alert(alert_nothing_to_draw_from) && objopts) parallel(10, half_pie, *objopts);
+        break;
     case 6:
-        // TODO(parallel)
+        if (on_screen_or_alert(alert_nothing_to_draw_from) && objopts) parallel(9, 0.0, *objopts);
         break;
     case 7:
         // TODO(tangent)

@@ -10,6 +10,7 @@
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/menu_items.h"
+#include "commands/edit/construct.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "platform/core/raster.h"
@@ -114,9 +115,10 @@ TEST_P(CommandPaletteToggle, TheMenuItemAndTheCloseBoxToggleItAndTheCheckMarkFol
             const plat::Rect screen = plat::screen_bounds();
             EXPECT_EQ(b.left, screen.left + c.left);
             EXPECT_EQ(b.bottom, screen.bottom - 3);
-            // Of their commands only the break is built: every other square is grey.
+            // Of their commands the break, the perpendicular and the parallel
+            // are built: every other square is grey.
             for (int i = c.first; i <= c.last; ++i) {
-                const bool built = c.dialog == &constDPtr && i == construct_break;
+                const bool built = c.dialog == &constDPtr && (i == construct_break || i == 6 || i == 7);
                 EXPECT_EQ(plat::item_hilite(plat::dialog_item(*c.dialog, i)), built ? 0 : 255) << i;
             }
             plat::dialog_widget(*c.dialog)->close();  // the close box
@@ -160,6 +162,7 @@ TEST(ConstructPalette, ABuiltItemStartsItsCommandAndAGreyItemDoesNothing) {
 
 TEST(ConstructPalette, ADoubleClickOnAGreyItemOpensItsOptionsAndOkStartsNothing) {
     fresh_counts();
+    construct_commands[6] = nullptr;  // grey while its command is not there
     Session s;
     s.then(option_double_clicks);
     s.menu(4, "PLcs");
@@ -176,6 +179,7 @@ TEST(ConstructPalette, ADoubleClickOnAGreyItemOpensItsOptionsAndOkStartsNothing)
         EXPECT_EQ(g_runs, 0);
     });
     EXPECT_EQ(s.run(), 0);
+    construct_commands[6] = construct;
 }
 
 TEST(ConstructPalette, AClickWhileACommandRunsEndsItAndStartsTheItemAfterwards) {
@@ -202,7 +206,7 @@ TEST(ConstructPalette, AClickWhileACommandRunsEndsItAndStartsTheItemAfterwards) 
         EXPECT_EQ(postponed_code(), 0);
     });
     EXPECT_EQ(s.run(), 0);
-    construct_commands[7] = nullptr;
+    construct_commands[7] = construct;
 }
 
 TEST(CommandPalettes, TheirPlacesAndVisibilityComeBackAfterARestart) {
@@ -464,7 +468,8 @@ TEST_F(ConstructDialogs, OkWhileTheSameCommandRunsDoesNotRestartIt) {
     EXPECT_EQ(g_runs, 0);
     EXPECT_EQ(quit, 1);
     EXPECT_EQ(postponed_code(), pp_construct);
-    construct_commands[7] = construct_commands[4] = nullptr;
+    construct_commands[7] = construct;
+    construct_commands[4] = nullptr;
 }
 
 TEST_F(ConstructDialogs, CancelStoresNothingAndStartsNothing) {
