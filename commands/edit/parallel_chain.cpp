@@ -1,8 +1,12 @@
 // The offset of a whole chain of touching lines and arcs, its corners
 // joined, and the offsets of closed shapes.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "base/command_loop.h"
 #include "base/messages.h"
@@ -12,6 +16,7 @@
 #include "store/geometry.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
+#include "store/records.h"
 
 namespace drav::par {
 
@@ -105,6 +110,55 @@ bool adjobj(std::int16_t index, double* jx, double* jy, int front) {
     return true;
 }
 
+// The ends of every live line and open arc, by cell, so that the pieces at a
+// joint are found without a walk of picks round the whole drawing.
+constexpr double cell = 1e-3;
+std::vector<std::pair<std::uint64_t, std::int16_t>> ends_by_cell;
+
+bool cell_of(double x, double y, std::int64_t* cx, std::int64_t* cy) {
+    const double qx = std::floor(x / cell), qy = std::floor(y / cell);
+    if (!(std::fabs(qx) < 2e9 && std::fabs(qy) < 2e9)) return false;
+    *cx = static_cast<std::int64_t>(qx), *cy = static_cast<std::int64_t>(qy);
+    return true;
+}
+
+std::uint64_t cell_key(std::int64_t cx, std::int64_t cy) {
+    return (static_cast<std::uint64_t>(cx + (std::int64_t{1} << 31)) << 32) |
+           static_cast<std::uint32_t>(cy + (std::int64_t{1} << 31));
+}
+
+void index_ends() {
+    ends_by_cell.clear();
+    for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
+        get_info(i);
+        if (!is_live_object(info) || !line_or_open_arc(info)) continue;
+        const Node n = node_of(info);
+        std::int64_t cx = 0, cy = 0;
+        if (cell_of(n.sx, n.sy, &cx, &cy)) ends_by_cell.emplace_back(cell_key(cx, cy), i);
+        if (cell_of(n.ex, n.ey, &cx, &cy)) ends_by_cell.emplace_back(cell_key(cx, cy), i);
+    }
+    std::sort(ends_by_cell.begin(), ends_by_cell.end());
+}
+
+// The pieces with an end near J other than current, in the order a walk of
+// picks that starts after current and wraps round would meet them.
+std::vector<std::int16_t> touching(double jx, double jy, std::int16_t current) {
+    std::vector<std::int16_t> out;
+    std::int64_t cx = 0, cy = 0;
+    if (!cell_of(jx, jy, &cx, &cy)) return out;
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+            const std::uint64_t key = cell_key(cx + dx, cy + dy);
+            auto it = std::lower_bound(ends_by_cell.begin(), ends_by_cell.end(), std::make_pair(key, std::int16_t{-32768}));
+            for (; it != ends_by_cell.end() && it->first == key; ++it)
+                if (it->second != current) out.push_back(it->second);
+        }
+    auto order = [current](std::int16_t k) { return k > current ? k - current : k - current + 65536; };
+    std::sort(out.begin(), out.end(), [&](std::int16_t a, std::int16_t b) { return order(a) < order(b); });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 // Direction of travel of an arc at point (px, py) on it.
 double arc_tangent(const Node& n, double px, double py) {
     const double s = n.cw ? -1 : 1;
@@ -124,15 +178,13 @@ void objsearch(std::int16_t index, double jx, double jy, int front) {
         ref = norm_angle(ref);
         double best = two_pie;
         std::int16_t winner = -1;
-        // The walk ends back at the current piece, or, where the pick cannot
-        // see it (off the view), when it finds nothing or comes round again.
-        std::int16_t k = current, first_hit = -1;
-        while (!quit) {
-            if (!find_object(&k, jx, jy, 0) || k == current) break;
-            if (first_hit < 0)
-                first_hit = k;
-            else if (k == first_hit)
-                break;
+        // The objects at J in the order a walk of picks from the current
+        // piece meets them; each is taken only when the pick sees it there
+        // (a joint off the view has none).
+        for (const std::int16_t k : touching(jx, jy, current)) {
+            if (quit) break;
+            std::int16_t n = static_cast<std::int16_t>(k - 1);
+            if (!find_object(&n, jx, jy, 0) || n != k) continue;
             get_info(k);
             if (!line_or_open_arc(info)) continue;
             Node c = node_of(info);
@@ -366,6 +418,7 @@ void findparallels() {
     cur_stop();
     setup_parallel();
     objtbl.clear();
+    index_ends();
     double ex = 0, ey = 0;
     if (obj_kind(tpick1) == ok_line) {
         ex = rec_f64(tpick1, obj::ref_x) + rec_f64(tpick1, line::dx);
@@ -390,6 +443,8 @@ void findparallels() {
     }
     objtbl.clear();
     objtbl.shrink_to_fit();
+    ends_by_cell.clear();
+    ends_by_cell.shrink_to_fit();
     cur_go();
 }
 
