@@ -2350,6 +2350,8 @@ symbol_dblclick_e2e
 
 . "$(dirname "$0")/story_break.sh"
 story_break
+. "$(dirname "$0")/story_parallel.sh"
+story_parallel
 . "$(dirname "$0")/story_select.sh"
 story_select
 if [ "$failures" -ne 0 ]; then
