@@ -14,6 +14,8 @@
 #include "base/menu_items.h"
 #include "commands/draw/draw_frame.h"
 #include "commands/edit/construct.h"
+#include "commands/edit/window_commands.h"
+#include "display/pan_canvas.h"
 #include "shell/message_palette.h"
 #include "store/geometry.h"
 #include "store/undo.h"
@@ -210,6 +212,37 @@ TEST(Perpendicular, TheRotationStepTurnsTheLineAtOnce) {
         const double a = get_radangle(rec_f64(r, line::dx), rec_f64(r, line::dy));
         EXPECT_NEAR(std::fmod(a, pie), deg(105), 1e-9);
         objopts->lock_mode = 0;
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ParallelArc, StartsInTheSidePointsDirectionAndEndsWhereClicked) {
+    Session s;
+    s.then([] {
+        options(0, false);
+        add_arc(ox + 10, oy + 3, 5, 0, half_pie, false);
+    });
+    open_palette(s);
+    press(s, item_parallel);
+    at(s, 15, 3);
+    s.then([] { expect_prompt(32); });
+    at(s, 17, 3);  // 7 from the centre: radius 7
+    s.then([] { expect_prompt(33); });
+    at(s, 10, 7);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, 38);
+        const ObjectRec a = stored(37);
+        ASSERT_EQ(obj_kind(a), ok_ellipse);
+        EXPECT_NEAR(rec_f64(a, obj::ref_x), ox + 10, tol);
+        EXPECT_NEAR(rec_f64(a, obj::ref_y), oy + 3, tol);
+        EXPECT_NEAR(rec_f64(a, ell::radius1), 7, tol);
+        EXPECT_NEAR(rec_f64(a, ell::radius2), 7, tol);
+        EXPECT_NEAR(rec_f64(a, ell::begin), 0, tol);
+        EXPECT_NEAR(rec_f64(a, ell::end), half_pie, tol);
+        EXPECT_TRUE(rec_u16(a, ell::flags) & ell::clockwise);  // as the options say
+        EXPECT_EQ(saved_operation().code, op_parallel);
     });
     key(s, 'Q');
     test::quit_without_saving(s);
@@ -426,6 +459,33 @@ TEST(ChainOffset, ALineAndAnArcMeetOnTheOffsetCircle) {
         EXPECT_NEAR(rec_f64(a, ell::begin), pie - std::atan(1 / std::sqrt(35.0)), 1e-9);
         EXPECT_NEAR(rec_f64(a, ell::end), half_pie, 1e-9);
         EXPECT_TRUE(rec_u16(a, ell::flags) & ell::clockwise);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Zoomed one step out, the picks at the joints still find the pieces.
+TEST(ChainOffset, AZoomedOutViewOffsetsTheSameSquare) {
+    Session s;
+    s.then([] {
+        options(0, true);
+        get_window(0, 3);
+        ASSERT_EQ(zoom, 1);
+        add_square(10);
+    });
+    open_palette(s);
+    press(s, item_parallel);
+    at(s, 3, 0);
+    at(s, 5, 1);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, 44);
+        const std::vector<Seg> want = square_at(1, 10);
+        for (int i = 0; i < 4; ++i) {
+            bool found = false;
+            for (const Seg& g : live_lines(40)) found = found || same_seg(g, want[i], true);
+            EXPECT_TRUE(found) << i;
+        }
     });
     key(s, 'Q');
     test::quit_without_saving(s);
