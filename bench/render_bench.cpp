@@ -12,8 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/command_loop.h"
 #include "commands/edit/modify.h"
 #include "commands/edit/move_stretch.h"
+#include "commands/edit/parallel.h"
 #include "commands/edit/selection_group.h"
 #include "display/display_hooks.h"
 #include "display/display_list.h"
@@ -596,6 +598,71 @@ void BM_ListPick(benchmark::State& state) {
     if (hits == 0) state.SkipWithError("no pick found an object");
 }
 BENCHMARK(BM_ListPick)->Args({30000, 0})->Unit(benchmark::kMicrosecond);
+
+// A closed chain of 1,000 lines (a regular polygon of radius 100 in the
+// middle of the view) among the mixed objects, 30,000 in all, offset 1 inside
+// as the parallel command does with connected objects: each joint is found by
+// picks at it, every piece is stored.
+void BM_ParallelChain(benchmark::State& state) {
+    constexpr int sides = 1000;
+    const int n = static_cast<int>(state.range(0));
+    open_screen();
+    replay_bands = 0;
+    std::vector<ObjectRec> objects = mixed_drawing(n - sides);
+    const double cx = view_width / 2, cy = view_width * 1080 / 1920 / 2, r = 100;
+    std::mt19937 rng(99);
+    auto corner = [&](int k, double* x, double* y) {
+        *x = cx + r * std::cos(two_pie * k / sides);
+        *y = cy + r * std::sin(two_pie * k / sides);
+    };
+    for (int k = 0; k < sides; ++k) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        corner(k, &x0, &y0);
+        corner((k + 1) % sides, &x1, &y1);
+        ObjectRec l = base(rng, ok_line, x0, y0);
+        set_rec_f64(l, line::dx, x1 - x0);
+        set_rec_f64(l, line::dy, y1 - y0);
+        objects.push_back(l);
+    }
+    // Room for the offset chain after the drawing.
+    bench::open_bench_workfile("render", objects,
+                               (first_object_slot + static_cast<int>(objects.size()) + sides + 11) / 12 * 12 + 12);
+    initlist();
+    change_window(0, view_width, 0, aspectratio, 1);
+    changezoomlimits();
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
+    if (!listavail()) state.SkipWithError("the display list is not available");
+    const auto first = static_cast<std::int16_t>(number_of_objects - sides);
+    const std::int16_t count = number_of_objects;
+    // The side point: 1 inside the middle of the first side.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    corner(0, &x0, &y0);
+    corner(1, &x1, &y1);
+    const double len = std::hypot(x1 - x0, y1 - y0);
+    users_defs.parallel_distance = 0;
+    int stored = 0;
+    for (auto _ : state) {
+        par::paralleltype = 1;
+        par::findfirstpoint = 0;
+        par::pindx = first;
+        get_info(first);
+        par::tpick1 = info;
+        par::pickx = (x0 + x1) / 2 - (y1 - y0) / len;
+        par::picky = (y0 + y1) / 2 + (x1 - x0) / len;
+        quit = aborted = 0;
+        par::par_next_obj(ok_line);  // the record in hand is the free slot
+        par::findparallels();
+        stored = number_of_objects - count;
+        state.PauseTiming();
+        erase_many_objects(count);
+        state.ResumeTiming();
+    }
+    state.counters["stored"] = stored;
+    state.counters["objects"] = count - first_object_slot;
+    if (stored != sides) state.SkipWithError("the chain was not offset whole");
+}
+BENCHMARK(BM_ParallelChain)->Args({30000})->Unit(benchmark::kMillisecond);
 
 // A pan by a quarter of the view, right and back left by turns.
 void BM_ListPanQuarter(benchmark::State& state) {

@@ -20,9 +20,9 @@ namespace drav {
 
 plat::Dialog* constDPtr = nullptr;
 std::int16_t constnum = 0;
-// The extend, break, fillet, chamfer and isometric squares are built; the others wait for their commands.
-PaletteCommand construct_commands[last_construct + 1] = {nullptr,   nullptr, construct, construct, construct,
-                                                         construct, nullptr, nullptr,   nullptr,   construct};
+// Every square but the tangent's is built; it waits for its command.
+PaletteCommand construct_commands[last_construct + 1] = {nullptr,   nullptr,   construct, construct, construct,
+                                                         construct, construct, construct, nullptr,   construct};
 
 namespace {
 

@@ -12,9 +12,11 @@
 #include "commands/edit/cut_links.h"
 #include "commands/edit/fence_cut.h"
 #include "commands/edit/fillet.h"
+#include "commands/edit/parallel.h"
 #include "display/object_find.h"
 #include "display/selection_display.h"
 #include "store/construction_links.h"
+#include "store/geometry.h"
 #include "store/levels.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
@@ -34,6 +36,7 @@ namespace {
 
 constexpr int alert_nothing_to_break = 18;
 constexpr int alert_nothing_to_extend = 16, alert_nothing_to_chamfer = 46;
+constexpr int alert_nothing_to_draw_from = 15;
 
 // The commands that refuse to start on an empty view, with their alert.
 bool on_screen_or_alert(int alert) {
@@ -76,8 +79,10 @@ void construct(int n) {
         if (on_screen_or_alert(alert_nothing_to_chamfer)) add_chamfer();
         break;
     case 5:
+        if (on_screen_or_alert(alert_nothing_to_draw_from) && objopts) parallel(10, half_pie, *objopts);
+        break;
     case 6:
-        // TODO(parallel)
+        if (on_screen_or_alert(alert_nothing_to_draw_from) && objopts) parallel(9, 0.0, *objopts);
         break;
     case 7:
         // TODO(tangent)

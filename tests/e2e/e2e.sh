@@ -2356,6 +2356,8 @@ story_fillet
 story_corner
 . "$(dirname "$0")/story_copies.sh"
 story_copies
+. "$(dirname "$0")/story_parallel.sh"
+story_parallel
 . "$(dirname "$0")/story_select.sh"
 story_select
 . "$(dirname "$0")/story_turn.sh"

@@ -3,6 +3,9 @@
 // dialogs driven by typed text and item hits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <QWidget>
 #include <numbers>
 #include <set>
@@ -10,6 +13,7 @@
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/menu_items.h"
+#include "commands/edit/construct.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "platform/core/raster.h"
@@ -51,7 +55,17 @@ int g_runs = 0;
 int g_last_n = -1;
 int g_constnum_seen = 0;
 // Each test counts its own runs.
+// The squares' commands as the program sets them, put back before and after
+// each test that stands a fake in for one.
+const std::array<PaletteCommand, last_construct + 1> real_commands = [] {
+    std::array<PaletteCommand, last_construct + 1> a{};
+    std::copy(std::begin(construct_commands), std::end(construct_commands), a.begin());
+    return a;
+}();
+void restore_commands() { std::copy(real_commands.begin(), real_commands.end(), std::begin(construct_commands)); }
+
 void fresh_counts() {
+    restore_commands();
     g_runs = 0;
     g_last_n = -1;
     g_constnum_seen = 0;
@@ -114,10 +128,9 @@ TEST_P(CommandPaletteToggle, TheMenuItemAndTheCloseBoxToggleItAndTheCheckMarkFol
             const plat::Rect screen = plat::screen_bounds();
             EXPECT_EQ(b.left, screen.left + c.left);
             EXPECT_EQ(b.bottom, screen.bottom - 3);
-            // Of their commands extend, break, fillet, chamfer and the isometric projection are built: every other square is grey.
+            // Of their commands all but the tangent are built: its square is grey.
             for (int i = c.first; i <= c.last; ++i) {
-                const bool built = c.dialog == &constDPtr &&
-                                   (i == 2 || i == construct_break || i == construct_fillet_square || i == 5 || i == construct_iso);
+                const bool built = c.dialog == &constDPtr && i != construct_tangent;
                 EXPECT_EQ(plat::item_hilite(plat::dialog_item(*c.dialog, i)), built ? 0 : 255) << i;
             }
             plat::dialog_widget(*c.dialog)->close();  // the close box
@@ -139,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(ConstructAndDimension, CommandPaletteToggle, testing::V
 TEST(ConstructPalette, ABuiltItemStartsItsCommandAndAGreyItemDoesNothing) {
     fresh_counts();
     construct_commands[4] = fake_construct;  // the fillet switched on
+    construct_commands[6] = nullptr;         // the perpendicular grey
     Session s;
     s.then(option_double_clicks);
     s.menu(4, "PLcs");
@@ -156,11 +170,12 @@ TEST(ConstructPalette, ABuiltItemStartsItsCommandAndAGreyItemDoesNothing) {
         EXPECT_EQ(constnum, 0);
     });
     EXPECT_EQ(s.run(), 0);
-    construct_commands[4] = nullptr;
+    restore_commands();
 }
 
 TEST(ConstructPalette, ADoubleClickOnAGreyItemOpensItsOptionsAndOkStartsNothing) {
     fresh_counts();
+    construct_commands[6] = nullptr;  // grey while its command is not there
     Session s;
     s.then(option_double_clicks);
     s.menu(4, "PLcs");
@@ -177,6 +192,7 @@ TEST(ConstructPalette, ADoubleClickOnAGreyItemOpensItsOptionsAndOkStartsNothing)
         EXPECT_EQ(g_runs, 0);
     });
     EXPECT_EQ(s.run(), 0);
+    restore_commands();
 }
 
 TEST(ConstructPalette, AClickWhileACommandRunsEndsItAndStartsTheItemAfterwards) {
@@ -203,7 +219,7 @@ TEST(ConstructPalette, AClickWhileACommandRunsEndsItAndStartsTheItemAfterwards) 
         EXPECT_EQ(postponed_code(), 0);
     });
     EXPECT_EQ(s.run(), 0);
-    construct_commands[7] = nullptr;
+    restore_commands();
 }
 
 TEST(CommandPalettes, TheirPlacesAndVisibilityComeBackAfterARestart) {
@@ -465,7 +481,7 @@ TEST_F(ConstructDialogs, OkWhileTheSameCommandRunsDoesNotRestartIt) {
     EXPECT_EQ(g_runs, 0);
     EXPECT_EQ(quit, 1);
     EXPECT_EQ(postponed_code(), pp_construct);
-    construct_commands[7] = construct_commands[4] = nullptr;
+    restore_commands();
 }
 
 TEST_F(ConstructDialogs, CancelStoresNothingAndStartsNothing) {
@@ -476,7 +492,7 @@ TEST_F(ConstructDialogs, CancelStoresNothingAndStartsNothing) {
     int result = -1;
     EXPECT_EQ(changes(s, [] { construct_doubleclick(5); return 0; }, &result), Names{});
     EXPECT_EQ(g_runs, 0);
-    construct_commands[5] = nullptr;
+    restore_commands();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/idle.h"
+#include "base/messages.h"
 #include "display/display_list.h"
 #include "display/list_replay.h"
 #include "display/list_view.h"
@@ -162,8 +163,13 @@ TEST(Program, APostponedCommandReplaysOnTheNextPassAndTheLastOneWins) {
         EXPECT_EQ(quit, 1);
         EXPECT_EQ(postponed_code(), pp_construct);
         setidle(1);
+        // The replayed parallel finds nothing on screen to draw from.
+        drav::test::answers().expect(GetMyLocalCFString(tbl_alerts, 15));
     });
-    s.then([] { EXPECT_EQ(postponed_code(), 0); });
+    s.then([] {
+        EXPECT_EQ(postponed_code(), 0);
+        EXPECT_TRUE(drav::test::answers().done());
+    });
     EXPECT_EQ(s.run(), 0);
 }
 

@@ -207,7 +207,7 @@ TEST_F(Undo, EachOperationGivesTheHandWorkedRecordThroughUndoAndRedo) {
         // beyond the lowered count, Redo counts it again.
         {"perpendicular", op_perpendicular, 0, 0, 0, 0, 0, 0, Stored::after, ok_line,
          {{obj::ref_x, 1}, {obj::ref_y, 2}, {line::dx, 3}, {line::dy, 4}},
-         "Parallel/Perpendicular",
+         "Perpendicular",
          {true, State::live, {{obj::ref_x, 1}, {obj::ref_y, 2}, {line::dx, 3}, {line::dy, 4}}},
          {false, State::deleted, {{obj::ref_x, 1}, {obj::ref_y, 2}, {line::dx, 3}, {line::dy, 4}}}},
         {"parallel", op_parallel, 0, 0, 0, 0, 0, 0, Stored::after, ok_line,
