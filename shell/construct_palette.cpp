@@ -20,8 +20,9 @@ namespace drav {
 
 plat::Dialog* constDPtr = nullptr;
 std::int16_t constnum = 0;
-// The break square is built; the other squares wait for their commands.
-PaletteCommand construct_commands[last_construct + 1] = {nullptr, nullptr, nullptr, construct};
+// The break and tangent squares are built; the others wait for their commands.
+PaletteCommand construct_commands[last_construct + 1] = {nullptr, nullptr, nullptr, construct, nullptr,
+                                                          nullptr, nullptr, nullptr, construct};
 
 namespace {
 

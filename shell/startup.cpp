@@ -11,6 +11,7 @@
 #include "base/questions.h"
 #include "base/shutdown.h"
 #include "dialogs/arc_radius_dialog.h"
+#include "dialogs/tangent_angle_dialog.h"
 #include "dialogs/group_dialogs.h"
 #include "commands/edit/modify.h"
 #include "dialogs/dialog_filters.h"
@@ -305,6 +306,7 @@ void install_floor_hooks() {
     install_tool_palette();
     install_restraints_palette();
     install_arc_radius_dialog();
+    install_tangent_angle_dialog();
     install_text_dialog();
     install_handle_moves();
     install_construction();

@@ -723,6 +723,8 @@ void note_taken_apart(std::int16_t index, std::int16_t first, std::int16_t count
     if (sav_operation == op_add && index != 0 && count >= 0) taken_apart.push_back(TakenApart{index, first, count});
 }
 
+void forget_operation() { reset_undo(); }
+
 void do_undo() {
     if (loop_takes_undo()) return;
     do_operation(op_undo, sav_real_1, sav_real_2, sav_real_3, sav_real_4, sav_bool_1, sav_bool_2);

@@ -52,6 +52,9 @@ void do_operation(std::int16_t code, double r1, double r2, double r3, double r4,
 // been appended before it was registered: Undo puts the object back whole,
 // Redo takes it apart again.
 void note_taken_apart(std::int16_t index, std::int16_t first, std::int16_t count);
+// The running command took back what the remembered operation built: it is
+// forgotten, so that Undo and Redo never act on slots emptied since.
+void forget_operation();
 // The Edit menu's Undo item.
 void do_undo();
 void reset_undo();

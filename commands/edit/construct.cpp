@@ -9,6 +9,7 @@
 #include "commands/edit/break_command.h"
 #include "commands/edit/cut_links.h"
 #include "commands/edit/fence_cut.h"
+#include "commands/edit/tangent.h"
 #include "display/object_find.h"
 #include "display/selection_display.h"
 #include "store/construction_links.h"
@@ -29,7 +30,7 @@ double pick_x = 0, pick_y = 0;
 
 namespace {
 
-constexpr int alert_nothing_to_break = 18;
+constexpr int alert_nothing_to_break = 18, alert_nothing_to_draw_from = 15;
 
 // The commands that refuse to start on an empty view, with their alert.
 bool on_screen_or_alert(int alert) {
@@ -78,7 +79,7 @@ void construct(int n) {
         // TODO(parallel)
         break;
     case 7:
-        // TODO(tangent)
+        if (on_screen_or_alert(alert_nothing_to_draw_from) && objopts) tangent(*objopts);
         break;
     case 8: group(9); break;
     default: break;
