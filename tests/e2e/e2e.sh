@@ -2352,6 +2352,8 @@ symbol_dblclick_e2e
 story_break
 . "$(dirname "$0")/story_select.sh"
 story_select
+. "$(dirname "$0")/story_tangent.sh"
+story_tangent
 if [ "$failures" -ne 0 ]; then
   echo "e2e: $failures failed"
   exit 1

@@ -283,8 +283,8 @@ TEST_P(TangentCommonRefused, AnErrorEndsTheRunAndTheCommandGoesOn) {
         EXPECT_EQ(number_of_objects, 38);
         EXPECT_EQ(constnum, construct_tangent);
     });
+    // Nothing was drawn: the drawing closes without a question.
     key(s, 'Q');
-    test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -490,8 +490,10 @@ TEST(TangentUndo, AfterTwoUsEditUndoChangesNothing) {
         before.clear();
         for (int i = 36; i < 41; ++i) before.push_back(stored(i));
     });
-    s.menu(kMyEditMenu, "undo");
     s.then([] {
+        // The menu offers no Undo; asked all the same, it changes nothing.
+        EXPECT_EQ(undo_item_enabled(), 0);
+        do_undo();
         EXPECT_EQ(number_of_objects, 38);
         for (int i = 36; i < 41; ++i)
             EXPECT_EQ(std::memcmp(stored(i).b, before[i - 36].b, sizeof before[0].b), 0) << "record " << i;
