@@ -114,9 +114,9 @@ TEST_P(CommandPaletteToggle, TheMenuItemAndTheCloseBoxToggleItAndTheCheckMarkFol
             const plat::Rect screen = plat::screen_bounds();
             EXPECT_EQ(b.left, screen.left + c.left);
             EXPECT_EQ(b.bottom, screen.bottom - 3);
-            // Of their commands only the break is built: every other square is grey.
+            // Of their commands only the break and the tangent are built: every other square is grey.
             for (int i = c.first; i <= c.last; ++i) {
-                const bool built = c.dialog == &constDPtr && i == construct_break;
+                const bool built = c.dialog == &constDPtr && (i == construct_break || i == construct_tangent);
                 EXPECT_EQ(plat::item_hilite(plat::dialog_item(*c.dialog, i)), built ? 0 : 255) << i;
             }
             plat::dialog_widget(*c.dialog)->close();  // the close box
