@@ -251,6 +251,42 @@ TEST(TangentCommon, TouchingCirclesOfferOnlyTheOuterTwo) {
     EXPECT_EQ(s.run(), 0);
 }
 
+struct EndCase {
+    const char* name;
+    char key;
+    int constnum_after;
+};
+class TangentCommonEnds : public testing::TestWithParam<EndCase> {};
+
+TEST_P(TangentCommonEnds, KeysWhileChoosingStoreNothing) {
+    static EndCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle_tangent(2);
+        add_circle(ax, ay, 1, false);
+        add_circle(bx, by, 3, true);
+    });
+    open_palette(s);
+    press_tangent(s);
+    click_at(s, ax + 1, ay);
+    click_at(s, bx - 3, by);
+    key(s, '>');
+    key(s, c.key);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 38);
+        EXPECT_EQ(constnum, c.constnum_after);
+    });
+    if (c.constnum_after) key(s, 'Q');
+    EXPECT_EQ(s.run(), 0);
+}
+
+// 'U' drops the tangent in hand and asks for the next circle; ESC and Q end the command.
+INSTANTIATE_TEST_SUITE_P(Cases, TangentCommonEnds,
+                         testing::Values(EndCase{"esc", 27, 0}, EndCase{"quit", 'Q', 0},
+                                         EndCase{"undo", 'U', construct_tangent}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 struct RefusedCase {
     const char* name;
     double r1x, r1, r2x, r2;
