@@ -20,9 +20,9 @@ namespace drav {
 
 plat::Dialog* constDPtr = nullptr;
 std::int16_t constnum = 0;
-// Every square but the tangent's is built; it waits for its command.
+// Every square has its command.
 PaletteCommand construct_commands[last_construct + 1] = {nullptr,   nullptr,   construct, construct, construct,
-                                                         construct, construct, construct, nullptr,   construct};
+                                                         construct, construct, construct, construct, construct};
 
 namespace {
 

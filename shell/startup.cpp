@@ -12,6 +12,7 @@
 #include "base/shutdown.h"
 #include "dialogs/arc_radius_dialog.h"
 #include "dialogs/fillet_radius_dialogs.h"
+#include "dialogs/tangent_angle_dialog.h"
 #include "dialogs/group_dialogs.h"
 #include "commands/edit/modify.h"
 #include "dialogs/dialog_filters.h"
@@ -308,6 +309,7 @@ void install_floor_hooks() {
     install_restraints_palette();
     install_arc_radius_dialog();
     install_fillet_radius_dialogs();
+    install_tangent_angle_dialog();
     install_text_dialog();
     install_handle_moves();
     install_construction();

@@ -729,6 +729,8 @@ void forget_added_from(std::int16_t n) {
     if (adds && n <= last_indx) reset_undo();
 }
 
+void forget_operation() { reset_undo(); }
+
 void do_undo() {
     if (loop_takes_undo()) return;
     do_operation(op_undo, sav_real_1, sav_real_2, sav_real_3, sav_real_4, sav_bool_1, sav_bool_2);

@@ -13,6 +13,7 @@
 #include "commands/edit/fence_cut.h"
 #include "commands/edit/fillet.h"
 #include "commands/edit/parallel.h"
+#include "commands/edit/tangent.h"
 #include "display/object_find.h"
 #include "display/selection_display.h"
 #include "store/construction_links.h"
@@ -85,7 +86,7 @@ void construct(int n) {
         if (on_screen_or_alert(alert_nothing_to_draw_from) && objopts) parallel(9, 0.0, *objopts);
         break;
     case 7:
-        // TODO(tangent)
+        if (on_screen_or_alert(alert_nothing_to_draw_from) && objopts) tangent(*objopts);
         break;
     case 8: group(9); break;
     default: break;

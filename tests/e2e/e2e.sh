@@ -2362,6 +2362,8 @@ story_parallel
 story_select
 . "$(dirname "$0")/story_turn.sh"
 story_turn
+. "$(dirname "$0")/story_tangent.sh"
+story_tangent
 if [ "$failures" -ne 0 ]; then
   echo "e2e: $failures failed"
   exit 1

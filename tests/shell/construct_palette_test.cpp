@@ -128,9 +128,9 @@ TEST_P(CommandPaletteToggle, TheMenuItemAndTheCloseBoxToggleItAndTheCheckMarkFol
             const plat::Rect screen = plat::screen_bounds();
             EXPECT_EQ(b.left, screen.left + c.left);
             EXPECT_EQ(b.bottom, screen.bottom - 3);
-            // Of their commands all but the tangent are built: its square is grey.
+            // Every square of the construct palette has its command; the dimension squares are grey.
             for (int i = c.first; i <= c.last; ++i) {
-                const bool built = c.dialog == &constDPtr && i != construct_tangent;
+                const bool built = c.dialog == &constDPtr;
                 EXPECT_EQ(plat::item_hilite(plat::dialog_item(*c.dialog, i)), built ? 0 : 255) << i;
             }
             plat::dialog_widget(*c.dialog)->close();  // the close box
