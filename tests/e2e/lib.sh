@@ -6,7 +6,13 @@
 # may be loaded (a sanitized program stretches it further, see e2e.sh).
 e2e_wait=${E2E_WAIT:-30}
 
-fail() { echo "e2e: FAIL: $*"; failures=$((failures + 1)); }
+fail() {
+  echo "e2e: FAIL: $*"
+  failures=$((failures + 1))
+  # Kept stories keep the screen as it was at each failure.
+  [ -n "${E2E_KEEP:-}" ] && [ -n "${work:-}" ] && screen_shot "$work/failure-$failures.xwd" 2>/dev/null
+  return 0
+}
 pass() { echo "e2e: ok: $*"; }
 
 # poll SECONDS COMMAND...: runs COMMAND every tenth of a second until it
@@ -202,16 +208,14 @@ PY
 window_pixels_are() { window_shot "$1" "$work/pixels.xwd" && pixels_are "$work/pixels.xwd" "${@:2}"; }
 wait_pixels() { poll "$e2e_wait" window_pixels_are "$@"; }
 
-# The dark pixels (the highlight colour too) of the rectangle X Y W H of
-# window $1, from a fresh dump.
+# The inked (not white) pixels of the rectangle X Y W H of window $1, from a
+# fresh dump.
 window_ink() {
   window_shot "$1" "$work/ink.xwd" || { echo 0; return; }
   python3 - "$work/ink.xwd" "${@:2}" <<'PY'
 import sys
 from xwd import Dump
-d = Dump(sys.argv[1])
-x0, y0, w, h = map(int, sys.argv[2:6])
-print(sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if sum(d.rgb(x, y) or (255, 255, 255)) < 600))
+print(Dump(sys.argv[1]).nonwhite(*map(int, sys.argv[2:6])))
 PY
 }
 # True once the ink of the rectangle X Y W H of window $1 is more than $2
@@ -242,12 +246,7 @@ window_highlight() {
 import sys
 from xwd import Dump
 d = Dump(sys.argv[1])
-n = 0
-for y in range(22, d.h - 18):
-    for x in range(0, d.w - 18):
-        c = d.rgb(x, y)
-        n += sum(c) >= 300 and max(c) - min(c) > 60
-print(n)
+print(d.nonwhite(0, 22, d.w - 18, d.h - 40, lambda c: sum(c) >= 300 and max(c) - min(c) > 60))
 PY
 }
 highlight_above() { [ "$(window_highlight "$1")" -gt "$2" ]; }

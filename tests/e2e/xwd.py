@@ -13,6 +13,33 @@ class Dump:
         self.pix = hsize + ncolors * 12
         self.data = data
 
+    def nonwhite(self, x0, y0, w, h, test=None):
+        """The pixels of the rectangle that are not pure white (and pass
+        test(rgb) when one is given). Blocks of 32 pixels that equal a white
+        block are passed over whole: a pixel at a time is slow, and most of a
+        drawing is paper."""
+        x0, y0 = max(x0, 0), max(y0, 0)
+        x1, y1 = min(x0 + w, self.w), min(y0 + h, self.h)
+        if x1 <= x0 or y1 <= y0:
+            return 0
+        def ink(x, y):
+            c = self.rgb(x, y)
+            return c != (255, 255, 255) and (test is None or test(c))
+        if self.bpp not in (24, 32):
+            return sum(1 for y in range(y0, y1) for x in range(x0, x1) if ink(x, y))
+        size = self.bpp // 8
+        n = 0
+        for y in range(y0, y1):
+            o = self.pix + y * self.bpl
+            for bx in range(x0, x1, 32):
+                ex = min(bx + 32, x1)
+                block = self.data[o + size * bx:o + size * ex]
+                k = ex - bx
+                if block == b'\xff' * (size * k) or (size == 4 and block == b'\xff\xff\xff\x00' * k):
+                    continue
+                n += sum(1 for x in range(bx, ex) if ink(x, y))
+        return n
+
     def rgb(self, x, y):
         """(r, g, b) of the pixel at (x, y), or None outside the dump."""
         if not (0 <= x < self.w and 0 <= y < self.h):
