@@ -170,7 +170,7 @@ if sys.argv[2] == 'near':
     print(1 if any(dark(x + dx, y + dy) for dx in range(-5, 6) for dy in range(-5, 6)) else 0)
 else:
     x, y, rw, rh = args
-    print(sum(dark(i, j) for j in range(y, y + rh) for i in range(x, x + rw)))
+    print(d.nonwhite(x, y, rw, rh, lambda c: sum(c) < 3 * 100))
 PY
 }
 # The triangle's three sides (window pixels) show in a screenshot of the
@@ -496,7 +496,10 @@ def near(x, y, r):
         if (x1 + t * dx - x) ** 2 + (y1 + t * dy - y) ** 2 <= r * r: return True
     return False
 xs = [p for s in segs for p in s[0::2]]; ys = [p for s in segs for p in s[1::2]]
-box = [(x, y) for y in range(min(ys) - 20, max(ys) + 21) for x in range(min(xs) - 20, max(xs) + 21)]
+bx, by = min(xs) - 20, min(ys) - 20
+bw, bh = max(xs) + 21 - bx, max(ys) + 21 - by
+# Only inked pixels matter below: the paper is passed over quickly.
+def inked_box(d): return [p for p in d.inked(bx, by, bw, bh) if ink(d, *p)]
 if mode == 'samples':
     d, = shots
     missing = 0
@@ -511,13 +514,14 @@ elif mode == 'lost':
     # each holding a solid 4 x 4 block, which no thin line does): they come and go.
     d = shots[0]
     marks = set()
-    for x, y in box:
+    inked0 = inked_box(d)
+    for x, y in inked0:
         if all(ink(d, x + i, y + j) for j in range(4) for i in range(4)):
             marks.update((x + i, y + j) for j in range(-2, 6) for i in range(-2, 6))
-    was = [(x, y) for x, y in box if near(x, y, 6) and ink(d, x, y) and (x, y) not in marks]
+    was = [(x, y) for x, y in inked0 if near(x, y, 6) and (x, y) not in marks]
     print(sum(1 for x, y in was if not ink(shots[1], x, y)), len(was))
 else:
-    print(sum(1 for x, y in box if ink(shots[1], x, y) and not ink(shots[0], x, y)))
+    print(sum(1 for x, y in inked_box(shots[1]) if not ink(shots[0], x, y)))
 PY
 }
 story_erase() {

@@ -7,13 +7,13 @@
 e2e_wait=${E2E_WAIT:-30}
 
 fail() {
-  echo "e2e: FAIL: $*"
+  echo "e2e: FAIL: $* [${SECONDS}s]"
   failures=$((failures + 1))
   # Kept stories keep the screen as it was at each failure.
   [ -n "${E2E_KEEP:-}" ] && [ -n "${work:-}" ] && screen_shot "$work/failure-$failures.xwd" 2>/dev/null
   return 0
 }
-pass() { echo "e2e: ok: $*"; }
+pass() { echo "e2e: ok: $* [${SECONDS}s]"; }
 
 # poll SECONDS COMMAND...: runs COMMAND every tenth of a second until it
 # succeeds (true) or SECONDS have passed (false).
