@@ -36,13 +36,26 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-exec 3>"$top/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$top/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$top/display" ] && break; command sleep 0.1; done
-[ -s "$top/display" ] || { echo "e2e: skipped: Xvfb did not start"; cat "$top/xvfb.log"; exit 77; }
-export DISPLAY=":$(cat "$top/display")"
+# A display number drawn at random above 100 rather than the lowest free one
+# (-displayfd): other runs start and end servers meanwhile, and where a
+# clean-up of /tmp took a server's lock file the lowest number is taken twice.
+display_up() { DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1; }
+for _ in $(seq 20); do
+  n=$((100 + RANDOM % 800))
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$top/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 300); do
+    display_up "$n" && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    command sleep 0.1
+  done
+  display_up "$n" && break
+  kill "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+done
+[ -n "$xvfb_pid" ] || { echo "e2e: skipped: Xvfb did not start"; cat "$top/xvfb.log"; exit 77; }
+export DISPLAY=":$n"
 
 . "$here/lib.sh"
 
