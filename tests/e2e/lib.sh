@@ -70,9 +70,20 @@ wait_file() { e2e_last_size=; poll "${2:-$e2e_wait}" file_done "$1"; }
 # SIGTERM leaves behind.
 start() {
   [ -n "${keep_recovery:-}" ] || rm -f "$XDG_DATA_HOME/Dravelin/.recovered" "$XDG_DATA_HOME/Dravelin/Recovered "*
-  "$prog" "$@" >>"$work/app.log" 2>&1 &
-  app_pid=$!
+  local try
+  for try in 1 2; do
+    "$prog" "$@" >>"$work/app.log" 2>&1 &
+    app_pid=$!
+    # On a loaded machine the toolkit's first connection to the X server has
+    # been seen to fail while the server answers everyone else: the program
+    # then says so and ends, and a person would start it again.
+    poll "$e2e_wait" app_shows_or_ended
+    app_ended && tail -n 1 "$work/app.log" | grep -q 'no display answers' && xdotool getdisplaygeometry >/dev/null 2>&1 || return 0
+    wait "$app_pid" 2>/dev/null
+    echo "e2e: note: the program found no display on start $try; started again"
+  done
 }
+app_shows_or_ended() { app_ended || [ -n "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)" ]; }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 # Waits for the program to end; its status in $status, or 999 (and the
 # program killed) when it did not end in time.
