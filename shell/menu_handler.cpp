@@ -222,7 +222,10 @@ void handle_change(int item, int which) {
 void SelectAllObjects() {
     if (!getidle()) return;
     watch_on();
-    if (!macgroup) dopalette(tool_group);
+    // The group tool chosen as its single click: a click already waiting
+    // is the person's next one, not the second half of a double click on
+    // the tool (that would open its settings).
+    if (!macgroup) toolsingleclick(tool_group);
     build_group(1);
     build_group(2);
     quit = 1;

@@ -1,58 +1,44 @@
 # A person draws three lines, chooses Select All and drags the group with the
 # move tool; saved and reopened, all three have moved by the same step.
 # Delete takes them away and Undo brings them back. Sourced by e2e.sh, which
-# gives start, drawing_window, wait_end, pass, fail, drawing_lines,
-# and screen_shot.
+# gives the helpers of lib.sh.
 story_select() {
   local win tools before after moved back dlg
-  # Saves under $2 in the work folder and waits for the file to be complete.
+  # Saves under $2 in the work folder; true once the window is titled so.
   select_save() {
-    xdotool windowfocus --sync "$1" 2>/dev/null
-    xdotool key --clearmodifiers ctrl+shift+s
-    dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-    [ -n "$dlg" ] || { fail "select: Save As showed no save dialog"; return 1; }
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$work/$2"
-    xdotool key alt+s
-    for _ in $(seq 100); do
-      [ -s "$work/$2" ] && ! xdotool search --onlyvisible --name '^Save Drawing$' >/dev/null 2>&1 && break
-      sleep 0.1
-    done
-    timeout 10 xdotool search --sync --onlyvisible --name "^${2//./\\.}\$" >/dev/null 2>&1 ||
-      { fail "select: the window is not titled $2 after saving"; return 1; }
+    save_as "$1" "$work/$2" || { fail "select: Save As wrote no $2"; return 1; }
+    [ -n "$(wait_window "^${2//./\\.}\$")" ] || { fail "select: the window is not titled $2 after saving"; return 1; }
   }
   start
   win=$(drawing_window)
-  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && [ -n "$tools" ] || { fail "select: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return; }
+  tools=$(wait_window '^Tools$')
+  [ -n "$win" ] && [ -n "$tools" ] || { give_up "select: no drawing window or tool palette"; return; }
   # Three lines with the line tool, then Q.
   xdotool mousemove --window "$tools" 13 39 click 1
-  sleep 0.3
+  between_clicks
   for p in "300 260" "520 260" "520 430" "300 430"; do
     set -- $p
     xdotool mousemove --window "$win" "$1" "$2" click 1
-    sleep 0.2
+    between_clicks
   done
   xdotool key q
-  select_save "$win" select-drawn.drw || { kill -TERM "$app_pid"; wait_end; return; }
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^select-drawn\.drw$' 2>/dev/null | head -n 1)
+  select_save "$win" select-drawn.drw || { end_program; return; }
+  win=$(wait_window '^select-drawn\.drw$')
   before=$(drawing_lines "$work/select-drawn.drw")
   [ "$(printf '%s\n' "$before" | grep -c .)" -eq 3 ] || fail "select: $(printf '%s\n' "$before" | grep -c .) lines drawn, not 3"
   # Select All, then the move tool: the group's outline follows the pointer
   # until the click 90 pixels right and 60 down.
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers ctrl+a
-  sleep 0.5
   xdotool mousemove --window "$tools" 13 169 click 1
-  sleep 0.5
+  between_clicks
   xdotool mousemove --window "$win" 400 330
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 490 390 click 1
-  sleep 0.5
-  select_save "$win" select-moved.drw || { kill -TERM "$app_pid"; wait_end; return; }
+  select_save "$win" select-moved.drw || { end_program; return; }
   xdotool key --clearmodifiers ctrl+q
   wait_end
-  [ "$status" -eq 0 ] || { fail "select: quit after the move ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
+  [ "$status" -eq 0 ] || { fail "select: quit after the move ended with $status"; }
   # Every line moved by one and the same step, none changed its length.
   moved=$(python3 - "$before" "$(drawing_lines "$work/select-moved.drw")" <<'PY'
 import sys
@@ -69,14 +55,13 @@ PY
   else fail "select: after the move: $moved"; fi
   # Reopened: the moved lines; Delete takes them all, Undo brings them back.
   start "$work/select-moved.drw"
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^select-moved\.drw$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] || { fail "select: the moved drawing did not open"; kill -TERM "$app_pid"; wait_end; return; }
+  win=$(wait_window '^select-moved\.drw$')
+  [ -n "$win" ] || { give_up "select: the moved drawing did not open"; return; }
   # What is drawn over the middle of the window, in any colour but the
   # paper's, the pointer (and its cross-hair) off the drawing.
   eval "$(xdotool getwindowgeometry --shell "$win")"
   ink() {
     xdotool mousemove --window "$tools" 13 13
-    sleep 0.5
     screen_shot "$work/select-$1.xwd"
     python3 - "$work/select-$1.xwd" $((X + 200)) $((Y + 60)) 800 580 <<'PY'
 import sys
@@ -86,25 +71,25 @@ x, y, w, h = map(int, sys.argv[2:])
 print(sum(1 for j in range(y, y + h) for i in range(x, x + w) if sum(d.rgb(i, j) or (255, 255, 255)) < 700))
 PY
   }
-  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
+  tools=$(wait_window '^Tools$')
   local ink_before ink_after
-  ink_before=$(ink before)
+  drawn() { ink_before=$(ink before); [ "$ink_before" -gt 300 ]; }
+  poll "$e2e_wait" drawn
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers ctrl+a
-  sleep 0.5
   xdotool key Delete
-  ink_after=$(ink deleted)
+  deleted() { ink_after=$(ink deleted); [ "$ink_after" -lt $((ink_before / 10)) ]; }
+  poll "$e2e_wait" deleted
   if [ "$ink_before" -gt 300 ] && [ "$ink_after" -lt $((ink_before / 10)) ]; then pass "select: Delete takes the group away"
   else fail "select: Delete left $ink_after of $ink_before dark pixels"; fi
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers ctrl+z
-  sleep 0.5
-  select_save "$win" select-back.drw || { kill -TERM "$app_pid"; wait_end; return; }
+  select_save "$win" select-back.drw || { end_program; return; }
   back=$(drawing_lines "$work/select-back.drw")
   after=$(drawing_lines "$work/select-moved.drw")
   if [ "$back" = "$after" ]; then pass "select: Undo brings the deleted lines back"
   else fail "select: after Undo the drawing holds '$back', not '$after'"; fi
   xdotool key --clearmodifiers ctrl+q
   wait_end
-  [ "$status" -eq 0 ] || { fail "select: the last session ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
+  [ "$status" -eq 0 ] || { fail "select: the last session ended with $status"; }
 }

@@ -13,6 +13,34 @@ class Dump:
         self.pix = hsize + ncolors * 12
         self.data = data
 
+    def inked(self, x0, y0, w, h):
+        """The (x, y) of the rectangle's pixels that are not pure white.
+        Blocks of 32 pixels that equal a white block are passed over whole:
+        a pixel at a time is slow, and most of a drawing is paper."""
+        x0, y0 = max(x0, 0), max(y0, 0)
+        x1, y1 = min(x0 + w, self.w), min(y0 + h, self.h)
+        size = self.bpp // 8
+        fast = self.bpp in (24, 32)
+        for y in range(y0, y1):
+            o = self.pix + y * self.bpl
+            for bx in range(x0, x1, 32):
+                ex = min(bx + 32, x1)
+                if fast:
+                    k = ex - bx
+                    block = self.data[o + size * bx:o + size * ex]
+                    if block == b'\xff' * (size * k) or (size == 4 and block == b'\xff\xff\xff\x00' * k):
+                        continue
+                for x in range(bx, ex):
+                    if self.rgb(x, y) != (255, 255, 255):
+                        yield x, y
+
+    def nonwhite(self, x0, y0, w, h, test=None):
+        """How many pixels of the rectangle are not pure white (and pass
+        test(rgb) when one is given)."""
+        if x0 < 0: w, x0 = w + x0, 0
+        if y0 < 0: h, y0 = h + y0, 0
+        return sum(1 for x, y in self.inked(x0, y0, w, h) if test is None or test(self.rgb(x, y)))
+
     def rgb(self, x, y):
         """(r, g, b) of the pixel at (x, y), or None outside the dump."""
         if not (0 <= x < self.w and 0 <= y < self.h):

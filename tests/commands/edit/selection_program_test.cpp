@@ -9,6 +9,7 @@
 #include "base/menu_items.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
+#include "platform/ui/events.h"
 #include "store/fences.h"
 #include "store/levels.h"
 #include "store/object_walk.h"
@@ -16,6 +17,7 @@
 #include "store/record_store.h"
 #include "store/records.h"
 #include "store/selection_state.h"
+#include "shell/menu_handler.h"
 #include "store/settings.h"
 #include "tests/support/harness.h"
 #include "base/tool_options.h"
@@ -109,6 +111,35 @@ TEST(SelectionProgram, SelectAllLeavesLockedLevelsOutAndTheWindowRemovesWhatItDo
         EXPECT_EQ(grpfnce->next, nullptr);
         EXPECT_NEAR(grpfnce->dx, w / 25, w / 100);
         EXPECT_GT(grpfnce->dy, 0);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.steps_left(), 0u);
+}
+
+// Select All chooses the group tool for itself: a click the person makes just
+// after it (here already waiting in the queue, as on a busy machine) is a
+// click of its own, not the second half of a double click on the group tool,
+// which would open the group tool's settings instead.
+TEST(SelectionProgram, SelectAllTakesNoQueuedClickForADoubleClickOnTheGroupTool) {
+    Session s;
+    std::int16_t a = 0, b = 0;
+    s.then([&] {
+        const double xm = (cur_win.xl + cur_win.xr) / 2, ym = (cur_win.yb + cur_win.yt) / 2;
+        const double w = cur_win.xr - cur_win.xl;
+        a = add_line(xm - w / 5, ym + w / 30, w / 7, -w / 21);
+        b = add_line(xm + w / 9, ym - w / 11, w / 13, w / 17);
+        objopts->dblclick_mode = 0;  // double clicks told by time
+        setidle(1);
+        // Far from both lines, in the empty upper left of the view.
+        drav::test::post_click(local_of(cur_win.xl + w / 20, cur_win.yt - w / 20));
+        SelectAllObjects();
+        EXPECT_EQ(macgroup, 1);
+        EXPECT_EQ(members(), (std::vector<int>{a, b}));
+        EXPECT_EQ(objs_in_grp, 2);
+        // The click is still there for the program to take.
+        plat::EventRecord r;
+        EXPECT_TRUE(plat::event_avail(plat::mDownMask, &r));
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
