@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -95,6 +94,34 @@ private:
     QWidget* top_;
     QPoint asked_;
     QElapsedTimer since_;
+};
+
+// Looks, once a newly shown window is first exposed, whether a window
+// manager framed it, and then keeps it where the program put it. The
+// exposure comes in its own time (without a window manager, or on a busy
+// display, long after the show): nothing waits for it.
+class FrameWatch final : public QObject {
+public:
+    FrameWatch(QWidget* top, QWindow* handle, QPoint asked) : QObject(top), top_(top), asked_(asked) {
+        setObjectName(QStringLiteral("drav_frame_watch"));
+        handle->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Expose || !static_cast<QWindow*>(watched)->isExposed()) return false;
+        watched->removeEventFilter(this);
+        // After the exposure itself is handled, as the frame is known by then.
+        QTimer::singleShot(0, this, [this] {
+            if (top_->frameGeometry() != top_->geometry()) new PlaceKeeper(top_, asked_);
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    QWidget* top_;
+    QPoint asked_;
 };
 
 bool g_sizing_by_program = false;
@@ -241,6 +268,10 @@ Window* new_window(const WindowSpec& desc) {
     }
     if (desc.main && !g_owner) {
         g_owner = w->top;
+        // Its palettes get their native windows early; without this the
+        // toolkit would give every child of this window one too, drawn and
+        // sent to the screen a second time.
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         // Palettes made before it become its own.
         g_owner->winId();
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -640,16 +671,13 @@ void show_top_level(QWidget* top) {
     const QPoint asked = top->geometry().topLeft();
     top->show();
     QWindow* handle = top->windowHandle();
-    if (!handle) return;
-    QElapsedTimer waited;
-    waited.start();
-    while (!handle->isExposed() && waited.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(2);
+    if (!handle || top->findChild<FrameWatch*>(QStringLiteral("drav_frame_watch"), Qt::FindDirectChildrenOnly))
+        return;
+    if (handle->isExposed()) {
+        if (top->frameGeometry() != top->geometry()) new PlaceKeeper(top, asked);
+        return;
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // Without a frame no window manager moves it.
-    if (top->frameGeometry() != top->geometry()) new PlaceKeeper(top, asked);
+    new FrameWatch(top, handle, asked);
 }
 
 void own_palette(QWidget* top) {
@@ -667,9 +695,23 @@ Window* window_of_widget(const QWidget* widget) {
 }
 
 void paint_port(QPainter& painter, const Port& port, const QRect& r) {
-    const QImage image(reinterpret_cast<const uchar*>(port.pixels().data()), port.width(), port.height(),
-                       port.width() * 4, QImage::Format_RGB32);
-    painter.drawImage(r.topLeft(), image, r);
+    // Rows nothing has drawn in are one colour: they are painted as such,
+    // without giving them pixels; the others straight from the buffer, a
+    // band of neighbouring rows at a time.
+    const QRect area = r.intersected(QRect(0, 0, port.width(), port.height()));
+    for (int y = area.top(); y <= area.bottom();) {
+        const std::uint32_t* first = port.drawn_row(y);
+        int end = y + 1;
+        while (end <= area.bottom() && (port.drawn_row(end) != nullptr) == (first != nullptr)) ++end;
+        if (!first) {
+            painter.fillRect(QRect(area.left(), y, area.width(), end - y), QColor::fromRgb(port.blank_pixel()));
+        } else {
+            const QImage band(reinterpret_cast<const uchar*>(first), port.width(), end - y, port.width() * 4,
+                              QImage::Format_RGB32);
+            painter.drawImage(QPoint(area.left(), y), band, QRect(area.left(), 0, area.width(), end - y));
+        }
+        y = end;
+    }
     // A screen of more pixels per point shows the sharper pictures of the
     // areas that still look as they did when their detail was set.
     const qreal scale = std::max(painter.device()->devicePixelRatioF(), std::abs(painter.deviceTransform().m11()));
