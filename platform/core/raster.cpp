@@ -1632,7 +1632,6 @@ void copy_bits(const Port& src, Port& dst, const Rect& src_rect, const Rect& dst
     const std::vector<int> sy = source_map(box.t, box.b - box.t, dt, dh, st, sh, src.height_);
     const std::uint32_t sback = pixel_of(src.back_);
     const std::uint32_t fore = pixel_of(dst.fore_), back = pixel_of(dst.back_);
-    dst.mark_changed(box.l, box.t, box.r, box.b);
     if (src.blank_) {
         // One colour onto another: when the copy keeps the destination's
         // colour for one pixel it keeps it for all, so dst stays blank, and
@@ -1641,6 +1640,7 @@ void copy_bits(const Port& src, Port& dst, const Rect& src_rect, const Rect& dst
         const std::vector<int> zero{0};
         copy_any(mode, &src.blank_pixel_, 0, &d, 0, Box{0, 0, 1, 1}, zero, zero, sback, fore, back);
         if (d == dst.blank_pixel_) {
+            // Nothing changes: the window that shows dst has nothing to show again.
             if (dst.blank_) return;
             if (dst.fresh_count_ > 0) {
                 const std::vector<std::uint32_t> colour(static_cast<std::size_t>(src.width_), src.blank_pixel_);
@@ -1649,6 +1649,7 @@ void copy_bits(const Port& src, Port& dst, const Rect& src_rect, const Rect& dst
                     const bool fresh = dst.fresh_[static_cast<std::size_t>(y)] != 0;
                     while (end < box.b && (dst.fresh_[static_cast<std::size_t>(end)] != 0) == fresh) ++end;
                     if (!fresh) {
+                        dst.mark_changed(box.l, y, box.r, end);
                         const std::vector<int> rows_sy(sy.begin() + (y - box.t), sy.begin() + (end - box.t));
                         copy_any(mode, colour.data(), 0, dst.base(), dst.width_, Box{box.l, y, box.r, end}, sx,
                                  rows_sy, sback, fore, back);
@@ -1659,6 +1660,7 @@ void copy_bits(const Port& src, Port& dst, const Rect& src_rect, const Rect& dst
             }
         }
     }
+    dst.mark_changed(box.l, box.t, box.r, box.b);
     dst.fill_rows(box.t, box.b);
     // Rows of a source that nothing has drawn in hold no pixels yet.
     if (!src.blank_) src.fill_blank();

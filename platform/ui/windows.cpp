@@ -44,6 +44,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // The port shows no sign of focus: gaining or losing it would only paint
+    // the whole surface again, as the toolkit's own handlers ask.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
 
 private:
     Window* owner_;
@@ -86,8 +90,10 @@ private:
             return;
         }
         const QPoint d = top_->geometry().topLeft() - asked_;
+        // Where it was put: no need to ask the window system for the frame.
+        if (d.isNull()) return;
         const int tall = top_->geometry().top() - top_->frameGeometry().top();
-        if (d.isNull() || std::abs(d.x()) > tall || std::abs(d.y()) > tall) return;
+        if (std::abs(d.x()) > tall || std::abs(d.y()) > tall) return;
         QTimer::singleShot(0, top_, [top = top_, asked = asked_] { top->setGeometry(QRect(asked, top->size())); });
     }
     static constexpr qint64 keep_ms = 1500;
@@ -96,8 +102,8 @@ private:
     QElapsedTimer since_;
 };
 
-// Looks, once a newly shown window is first exposed, whether a window
-// manager framed it, and then keeps it where the program put it. The
+// Keeps a newly shown window where the program put it from its first
+// exposure on, when a window manager may have framed and nudged it. The
 // exposure comes in its own time (without a window manager, or on a busy
 // display, long after the show): nothing waits for it.
 class FrameWatch final : public QObject {
@@ -113,7 +119,7 @@ protected:
         watched->removeEventFilter(this);
         // After the exposure itself is handled, as the frame is known by then.
         QTimer::singleShot(0, this, [this] {
-            if (top_->frameGeometry() != top_->geometry()) new PlaceKeeper(top_, asked_);
+            new PlaceKeeper(top_, asked_);
             deleteLater();
         });
         return false;
@@ -674,7 +680,7 @@ void show_top_level(QWidget* top) {
     if (!handle || top->findChild<FrameWatch*>(QStringLiteral("drav_frame_watch"), Qt::FindDirectChildrenOnly))
         return;
     if (handle->isExposed()) {
-        if (top->frameGeometry() != top->geometry()) new PlaceKeeper(top, asked);
+        new PlaceKeeper(top, asked);
         return;
     }
     new FrameWatch(top, handle, asked);

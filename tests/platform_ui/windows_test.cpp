@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include <QCoreApplication>
+#include <QWidget>
+
 #include "platform/ui/text_drawing.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
@@ -90,6 +93,37 @@ TEST(Windows, APortDrawnInPartlyShowsEveryRowAndGivesNoneItsPixels) {
         EXPECT_EQ(shown.pixel(30, y) & 0xFFFFFF, 0x0000FFu) << y;
         EXPECT_EQ(p->drawn_row(y), nullptr) << y;
     }
+    dispose_window(w);
+}
+
+// The surface shows no focus, so taking or losing it paints nothing again.
+TEST(Windows, FocusComingAndGoingPaintsNothingAgain) {
+    Window* w = new_window(desc(WindowKind::document, Rect{0, 0, 40, 60}));
+    Window* other = new_window(desc(WindowKind::document, Rect{0, 100, 40, 160}));
+    present_windows();
+    QCoreApplication::processEvents();
+    struct PaintCounter final : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    QWidget* content = content_widget(w);
+    content->installEventFilter(&counter);
+    content->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    content_widget(other)->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(content->focusPolicy() != Qt::NoFocus);
+    EXPECT_EQ(counter.paints, 0);
+    // A change of the port still shows.
+    window_port(w)->paint_rect(Rect{0, 0, 5, 5});
+    present_windows();
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+    content->removeEventFilter(&counter);
+    dispose_window(other);
     dispose_window(w);
 }
 
