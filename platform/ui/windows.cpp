@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <xcb/xcb.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -102,33 +104,31 @@ private:
     QElapsedTimer since_;
 };
 
-// Keeps a newly shown window where the program put it from its first
-// exposure on, when a window manager may have framed and nudged it. The
-// exposure comes in its own time (without a window manager, or on a busy
-// display, long after the show): nothing waits for it.
-class FrameWatch final : public QObject {
-public:
-    FrameWatch(QWidget* top, QWindow* handle, QPoint asked) : QObject(top), top_(top), asked_(asked) {
-        setObjectName(QStringLiteral("drav_frame_watch"));
-        handle->installEventFilter(this);
+// Whether a window manager runs on the X display (its check window is named
+// on the root): only then does a shown window get a frame worth waiting
+// for. Looked at once, at the first show, before anything large is on its
+// way to the display.
+bool window_manager_running() {
+    static int known = -1;
+    if (known >= 0) return known != 0;
+    known = 0;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return false;
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* check = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        known = check && check->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(check) >= 4 ? 1 : 0;
+        std::free(check);
     }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::Expose || !static_cast<QWindow*>(watched)->isExposed()) return false;
-        watched->removeEventFilter(this);
-        // After the exposure itself is handled, as the frame is known by then.
-        QTimer::singleShot(0, this, [this] {
-            new PlaceKeeper(top_, asked_);
-            deleteLater();
-        });
-        return false;
-    }
-
-private:
-    QWidget* top_;
-    QPoint asked_;
-};
+    std::free(atom);
+    return known != 0;
+}
 
 bool g_sizing_by_program = false;
 std::vector<Window*> g_windows;  // front to back
@@ -677,13 +677,20 @@ void show_top_level(QWidget* top) {
     const QPoint asked = top->geometry().topLeft();
     top->show();
     QWindow* handle = top->windowHandle();
-    if (!handle || top->findChild<FrameWatch*>(QStringLiteral("drav_frame_watch"), Qt::FindDirectChildrenOnly))
-        return;
-    if (handle->isExposed()) {
-        new PlaceKeeper(top, asked);
-        return;
+    // Without a window manager nothing frames or moves the window: its
+    // exposure, however late it comes, changes nothing worth waiting for.
+    if (!handle || !window_manager_running()) return;
+    // With one, the frame it gets is known once it is exposed, and the
+    // windows placed next go by it.
+    QElapsedTimer waited;
+    waited.start();
+    while (!handle->isExposed() && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(2);
     }
-    new FrameWatch(top, handle, asked);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Without a frame no window manager moves it.
+    if (top->frameGeometry() != top->geometry()) new PlaceKeeper(top, asked);
 }
 
 void own_palette(QWidget* top) {
