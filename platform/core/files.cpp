@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,11 +22,16 @@ struct OpenFile {
     std::int64_t mark = 0;
     Perm perm = Perm::read;
     bool budgeted = false;  // opened while a full disk is injected
-    // The file's first bytes as it holds them, when kept in memory.
+    // The file's first bytes as it holds them, when kept in memory: pieces
+    // of mirror_piece bytes, each read from the file when first wanted, so a
+    // large file that is mostly never read costs neither time nor memory.
     bool mirrored = false;
     std::int64_t mirror_limit = 0;
-    std::vector<char> mirror;
+    std::int64_t mirror_size = 0;  // the file's bytes the copy stands for
+    std::vector<std::unique_ptr<char[]>> mirror;
 };
+
+constexpr std::int64_t mirror_piece = 64 * 1024;
 
 // Index i holds reference number i + 1.
 std::vector<OpenFile> g_open;
@@ -73,17 +79,74 @@ std::filesystem::path env_dir(const char* var, const char* fallback_under_home) 
     return std::filesystem::path(home && *home ? home : "/tmp") / fallback_under_home;
 }
 
-// What a write or resize that reached the file did to its first bytes.
+void set_mirror_size(OpenFile& f, std::int64_t size) {
+    const std::int64_t old = f.mirror_size;
+    f.mirror_size = size;
+    f.mirror.resize(static_cast<std::size_t>((size + mirror_piece - 1) / mirror_piece));
+    // A piece cut short reads as zeros beyond the end, as the file does when
+    // it grows again.
+    if (size < old && size % mirror_piece != 0) {
+        if (auto& piece = f.mirror[static_cast<std::size_t>(size / mirror_piece)])
+            std::fill(piece.get() + size % mirror_piece, piece.get() + mirror_piece, '\0');
+    }
+}
+
+// The piece i of the copy, read from the file now if this is its first use;
+// null when the file cannot give it.
+char* mirror_piece_at(OpenFile& f, std::size_t i) {
+    std::unique_ptr<char[]>& piece = f.mirror[i];
+    if (piece) return piece.get();
+    std::unique_ptr<char[]> fresh(new (std::nothrow) char[mirror_piece]);
+    if (!fresh) return nullptr;
+    const std::int64_t start = static_cast<std::int64_t>(i) * mirror_piece;
+    const std::int64_t want = std::min(mirror_piece, f.mirror_size - start);
+    std::int64_t done = 0;
+    while (done < want) {
+        const ssize_t r = ::pread(f.fd, fresh.get() + done, static_cast<std::size_t>(want - done), start + done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return nullptr;
+        done += r;
+    }
+    std::fill(fresh.get() + want, fresh.get() + mirror_piece, '\0');
+    piece = std::move(fresh);
+    return piece.get();
+}
+
+// n bytes from offset, all within the copy; false when a piece cannot be had.
+bool mirror_read(OpenFile& f, std::int64_t offset, char* p, std::int64_t n) {
+    while (n > 0) {
+        const std::size_t i = static_cast<std::size_t>(offset / mirror_piece);
+        const std::int64_t within = offset % mirror_piece;
+        const std::int64_t take = std::min(n, mirror_piece - within);
+        const char* piece = mirror_piece_at(f, i);
+        if (!piece) return false;
+        std::copy(piece + within, piece + within + take, p);
+        offset += take;
+        p += take;
+        n -= take;
+    }
+    return true;
+}
+
+// What a write or resize that reached the file did to its first bytes: the
+// pieces already read take the new bytes, the others read them later.
 void mirror_write(OpenFile& f, std::int64_t offset, const char* p, std::int64_t n) {
     if (!f.mirrored || n <= 0 || offset >= f.mirror_limit) return;
     const std::int64_t end = std::min(offset + n, f.mirror_limit);
-    if (end > static_cast<std::int64_t>(f.mirror.size())) f.mirror.resize(static_cast<std::size_t>(end), 0);
-    std::copy(p, p + (end - offset), f.mirror.begin() + offset);
+    if (end > f.mirror_size) set_mirror_size(f, end);
+    while (offset < end) {
+        const std::size_t i = static_cast<std::size_t>(offset / mirror_piece);
+        const std::int64_t within = offset % mirror_piece;
+        const std::int64_t take = std::min(end - offset, mirror_piece - within);
+        if (f.mirror[i]) std::copy(p, p + take, f.mirror[i].get() + within);
+        offset += take;
+        p += take;
+    }
 }
 
 void mirror_resize(OpenFile& f, std::int64_t eof) {
     if (!f.mirrored) return;
-    f.mirror.resize(static_cast<std::size_t>(std::min(eof, f.mirror_limit)), 0);
+    set_mirror_size(f, std::min(eof, f.mirror_limit));
 }
 
 }  // namespace
@@ -132,7 +195,7 @@ std::int16_t open_file(const FileRef& ref, Perm perm, std::int16_t* refnum) {
         return tmfoErr;
     }
     if (slot == g_open.size()) g_open.emplace_back();
-    g_open[slot] = OpenFile{fd, ref, 0, perm, g_write_budget >= 0, false, 0, {}};
+    g_open[slot] = OpenFile{fd, ref, 0, perm, g_write_budget >= 0, false, 0, 0, {}};
     *refnum = static_cast<std::int16_t>(slot + 1);
     return noErr;
 }
@@ -160,15 +223,15 @@ std::int16_t read_at(std::int16_t refnum, std::int64_t offset, void* buf, std::i
     if (offset < 0 || n < 0) return posErr;
     ++g_stats.reads;
     auto* p = static_cast<char*>(buf);
-    if (f->mirrored && offset + n <= static_cast<std::int64_t>(f->mirror.size())) {
-        std::copy(f->mirror.begin() + offset, f->mirror.begin() + offset + n, p);
+    if (f->mirrored && offset + n <= f->mirror_size && mirror_read(*f, offset, p, n)) {
 #if defined(__GNUC__)
         // Records are mostly read in order (a redraw walks the whole file a
         // block at a time): the next block is fetched into the cache while
         // this one's objects are drawn, so its copy does not wait on memory.
         const std::int64_t next = offset + n;
-        if (n <= 4096 && next + n <= static_cast<std::int64_t>(f->mirror.size()))
-            for (std::int64_t k = 0; k < n; k += 64) __builtin_prefetch(f->mirror.data() + next + k);
+        if (n <= 4096 && next + n <= f->mirror_size && next / mirror_piece == (next + n - 1) / mirror_piece)
+            if (const auto& piece = f->mirror[static_cast<std::size_t>(next / mirror_piece)])
+                for (std::int64_t k = 0; k < n; k += 64) __builtin_prefetch(piece.get() + next % mirror_piece + k);
 #endif
         g_stats.bytes_read += static_cast<std::uint64_t>(n);
         f->mark = offset + n;
@@ -308,24 +371,27 @@ std::int16_t keep_in_memory(std::int16_t refnum, std::int64_t limit) {
     if (limit < 0) return paramErr;
     std::int64_t eof = 0;
     if (std::int16_t e = get_eof(refnum, &eof); e != noErr) return e;
-    std::vector<char> copy;
+    f->mirror.clear();
+    f->mirror_size = 0;
     try {
-        copy.resize(static_cast<std::size_t>(std::min(eof, limit)));
+        set_mirror_size(*f, std::min(eof, limit));
     } catch (const std::bad_alloc&) {
+        f->mirror.clear();
+        f->mirror_size = 0;
         return noErr;  // reads simply keep going to the file
     }
-    std::int64_t done = 0;
-    while (done < static_cast<std::int64_t>(copy.size())) {
-        const ssize_t r = ::pread(f->fd, copy.data() + done, copy.size() - done, done);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        done += r;
-    }
-    copy.resize(static_cast<std::size_t>(done));
-    f->mirror = std::move(copy);
     f->mirror_limit = limit;
     f->mirrored = true;
     return noErr;
+}
+
+std::int64_t bytes_in_memory(std::int16_t refnum) {
+    const OpenFile* f = lookup(refnum);
+    if (!f) return 0;
+    std::int64_t held = 0;
+    for (const auto& piece : f->mirror)
+        if (piece) held += mirror_piece;
+    return held;
 }
 
 std::int16_t flush(std::int16_t refnum) {

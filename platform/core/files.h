@@ -82,10 +82,13 @@ void refuse_changes(const std::filesystem::path& path);
 void allow_changes();
 
 // Serves reads of the open file's first `limit` bytes from a copy in memory,
-// loaded now and kept up to date by every write and resize through this
-// refnum that reached the file (the file must not change otherwise while it
-// is open). Writes still go to the file; the counters count every transfer.
+// each part of it read from the file when first wanted and then kept up to
+// date by every write and resize through this refnum that reached the file
+// (the file must not change otherwise while it is open). Writes still go to
+// the file; the counters count every transfer.
 std::int16_t keep_in_memory(std::int16_t refnum, std::int64_t limit);
+// The memory the copy of an open file holds now, in bytes.
+std::int64_t bytes_in_memory(std::int16_t refnum);
 
 // Small stable numbers for folders, so code that keeps a volume and a
 // directory id works unchanged. Volume 1 is the only volume.

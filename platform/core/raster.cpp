@@ -501,20 +501,26 @@ bool Port::resize(int width, int height) {
     ++serial_;
     shared_ = nullptr;
     buf_ = {};
+    rows_.reset();
+    fresh_.clear();
+    fresh_count_ = 0;
     details_.clear();
     blank_ = false;
     width_ = height_ = 0;
     if (width < 0 || height < 0 || width > 32767 || height > 32767 ||
         std::int64_t{width} * height > max_pixels)
         return false;
-    // Reserved, not filled: the pages become resident only when first drawn,
-    // and the fill can no longer fail then.
+    // Reserved, not filled: the pages of a row become resident only when it
+    // is first drawn, and the fill can no longer fail then.
+    rows_.reset(new (std::nothrow) std::uint32_t[std::max<std::size_t>(static_cast<std::size_t>(width) * height, 1)]);
+    if (!rows_) return false;
     try {
-        buf_.reserve(static_cast<std::size_t>(width) * height);
+        fresh_.assign(static_cast<std::size_t>(height), 1);
     } catch (const std::bad_alloc&) {
-        buf_ = {};
+        rows_.reset();
         return false;
     }
+    fresh_count_ = height;
     blank_pixel_ = pixel_of(back_);
     blank_ = true;
     width_ = width;
@@ -561,10 +567,13 @@ void Port::share_rows(Port& whole, int top, int bottom) {
     top = std::clamp(top, 0, whole.height_);
     bottom = std::clamp(bottom, top, whole.height_);
     buf_ = {};
+    rows_.reset();
+    fresh_.clear();
+    fresh_count_ = 0;
     details_.clear();
     width_ = whole.width_;
     height_ = bottom - top;
-    shared_ = whole.row(top);
+    shared_ = whole.writable_rows(top, bottom) + static_cast<std::size_t>(top) * whole.width_;
     blank_ = false;
     origin_ = {clamp16(whole.origin_.v + top), whole.origin_.h};
     clip_ = whole.clip_;
@@ -576,9 +585,29 @@ void Port::share_rows(Port& whole, int top, int bottom) {
     ++serial_;
 }
 
-void Port::fill_blank_now() const {
-    buf_.assign(static_cast<std::size_t>(width_) * height_, blank_pixel_);
-    blank_ = false;
+void Port::fill_rows_now(int top, int bottom) const {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height_);
+    for (int y = top; y < bottom; ++y) {
+        std::uint8_t& fresh = fresh_[static_cast<std::size_t>(y)];
+        if (!fresh) continue;
+        std::fill_n(base() + static_cast<std::size_t>(y) * width_, width_, blank_pixel_);
+        fresh = 0;
+        --fresh_count_;
+        blank_ = false;
+    }
+}
+
+const std::vector<std::uint32_t>& Port::pixels() const {
+    fill_blank();
+    if (rows_) {
+        // Handed out whole from now on, as one vector that stays valid
+        // until the next resize().
+        buf_.assign(rows_.get(), rows_.get() + static_cast<std::size_t>(width_) * height_);
+        rows_.reset();
+        fresh_.clear();
+    }
+    return buf_;
 }
 
 bool Port::take_changed(Rect* changed) {
@@ -594,7 +623,7 @@ bool Port::take_changed(Rect* changed) {
 
 std::uint32_t Port::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    if (blank_) return blank_pixel_;
+    if (blank_ || (fresh_count_ > 0 && fresh_[static_cast<std::size_t>(y)])) return blank_pixel_;
     return base()[static_cast<std::size_t>(y) * width_ + x];
 }
 
@@ -719,7 +748,7 @@ public:
         t_ = std::min(t_, y);
         b_ = std::max(b_, y + 1);
         if (keep_blank_) return;
-        if (!base_) base_ = port_.writable_pixels();
+        base_ = port_.writable_rows(y, y + 1);
         store_run(base_ + static_cast<std::size_t>(y) * port_.width_ + x0, x1 - x0, c_);
     }
     // Whole rows t..b-1 of the buffer, already clipped: one fill for all of them.
@@ -729,7 +758,7 @@ public:
         t_ = std::min(t_, t);
         b_ = std::max(b_, b);
         if (keep_blank_) return;
-        if (!base_) base_ = port_.writable_pixels();
+        base_ = port_.writable_rows(t, b);
         fill_pixels(base_ + static_cast<std::size_t>(t) * port_.width_,
                     static_cast<std::size_t>(b - t) * port_.width_, c_);
     }
@@ -810,7 +839,7 @@ void Port::draw_line(Point a, Point b, Point size) {
     // A thin line in xor, or, bic or a pattern: walked into the buffer
     // rather than handed over a row's run at a time. A blank port keeps
     // the row by row way, which knows when a run leaves it blank.
-    if (pw == 1 && ph == 1 && g_fast_lines && !blank_) {
+    if (pw == 1 && ph == 1 && g_fast_lines && fresh_count_ == 0) {
         Box area{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
         ink_line_any(k.op, base(), width_, a.h - origin_.h, a.v - origin_.v, b.h - origin_.h,
                      b.v - origin_.v, v, k.pattern, origin_.h, origin_.v, k.fore, k.back, area);
@@ -1064,7 +1093,7 @@ private:
 }  // namespace
 
 void Port::store_line(int x0, int y0, int x1, int y1, int l, int t, int r, int b, std::uint32_t c) {
-    std::uint32_t* const base = writable_pixels();
+    std::uint32_t* const base = writable_rows(std::max(std::min(y0, y1), t), std::min(std::max(y0, y1) + 1, b));
     const std::int64_t stride = width_;
     // Most lines lie wholly inside.
     if (std::min(x0, x1) >= l && std::max(x0, x1) < r && std::min(y0, y1) >= t && std::max(y0, y1) < b) {
@@ -1133,9 +1162,18 @@ void LineRun::lines(std::span<const Ends> ends) {
     Port& p = port_;
     const Ends& last = ends.back();
     p.pen_.location = {last.v1, last.h1};
-    std::uint32_t* const base = p.writable_pixels();
-    const std::ptrdiff_t stride = p.width_;
     const int l = l_, t = t_, r = r_, b = b_;
+    std::uint32_t* base = p.base();
+    if (p.fresh_count_ > 0) {
+        // Only the rows the lines cross get their pixels.
+        int lo = INT_MAX, hi = INT_MIN;
+        for (const Ends& e : ends) {
+            lo = std::min({lo, int{e.v0}, int{e.v1}});
+            hi = std::max({hi, int{e.v0}, int{e.v1}});
+        }
+        base = p.writable_rows(std::max(lo - p.origin_.v, t), std::min(hi - p.origin_.v + 1, b));
+    }
+    const std::ptrdiff_t stride = p.width_;
     const std::uint32_t c = colour_;
     // The changed area of the lines inside, marked once.
 #if defined(__SSE2__)
@@ -1183,7 +1221,7 @@ void Port::rect_op(const Rect& r, Fill f, bool frame, std::uint16_t opcode) {
                   b = r.bottom - origin_.v;
         mark_changed(l, t, rr, b);
         if (blank_ && c == blank_pixel_) return;
-        std::uint32_t* p = writable_pixels() + static_cast<std::size_t>(t) * width_ + l;
+        std::uint32_t* p = writable_rows(t, b) + static_cast<std::size_t>(t) * width_ + l;
         const int w = rr - l;
         const auto whole = [&](int n) {
             for (; n > 0; --n, p += width_) store_run(p, w, c);
@@ -1248,7 +1286,7 @@ void Port::store_oval(const Rect& r, const Rect* inner, std::uint32_t c) {
     }
     const int ol = r.left + r.right - 1, oh = origin_.h;
     const bool write = !(blank_ && c == blank_pixel_);
-    std::uint32_t* const base = write ? writable_pixels() : nullptr;
+    std::uint32_t* const base = write ? writable_rows(r.top - origin_.v, r.bottom - origin_.v) : nullptr;
     const std::size_t stride = static_cast<std::size_t>(width_);
     // The changed area is what the runs cover: a thin oval's end rows and a
     // frame's rows where the hole meets the edge hold nothing.
@@ -1426,7 +1464,7 @@ void Port::paint_region_solid(const Region& rgn, std::uint32_t c) {
                 bb = y + i + 1;
                 if (keep_blank) continue;
                 if (!p) {
-                    if (!base) base = port.writable_pixels();
+                    base = port.writable_rows(y, y + k);
                     p = base + y * w;
                 }
                 store_run(p + i * w + (x0 - oh), x1 - x0, c);
@@ -1446,7 +1484,7 @@ void Port::paint_region_solid(const Region& rgn, std::uint32_t c) {
                 if (t < 0) t = y;
                 b = y + 1;
                 if (keep_blank) continue;
-                if (!base) base = port.writable_pixels();
+                base = port.writable_rows(y, y + 1);
                 store_run(base + static_cast<std::size_t>(y) * port.width_ + x0, x1 - x0, c);
             }
         }
@@ -1594,16 +1632,38 @@ void copy_bits(const Port& src, Port& dst, const Rect& src_rect, const Rect& dst
     const std::vector<int> sy = source_map(box.t, box.b - box.t, dt, dh, st, sh, src.height_);
     const std::uint32_t sback = pixel_of(src.back_);
     const std::uint32_t fore = pixel_of(dst.fore_), back = pixel_of(dst.back_);
-    dst.mark_changed(box.l, box.t, box.r, box.b);
-    if (src.blank_ && dst.blank_) {
+    if (src.blank_) {
         // One colour onto another: when the copy keeps the destination's
-        // colour for one pixel it keeps it for all, and dst stays blank.
+        // colour for one pixel it keeps it for all, so dst stays blank, and
+        // so do the rows of it nothing has drawn in yet.
         std::uint32_t d = dst.blank_pixel_;
         const std::vector<int> zero{0};
         copy_any(mode, &src.blank_pixel_, 0, &d, 0, Box{0, 0, 1, 1}, zero, zero, sback, fore, back);
-        if (d == dst.blank_pixel_) return;
+        if (d == dst.blank_pixel_) {
+            // Nothing changes: the window that shows dst has nothing to show again.
+            if (dst.blank_) return;
+            if (dst.fresh_count_ > 0) {
+                const std::vector<std::uint32_t> colour(static_cast<std::size_t>(src.width_), src.blank_pixel_);
+                for (int y = box.t; y < box.b;) {
+                    int end = y + 1;
+                    const bool fresh = dst.fresh_[static_cast<std::size_t>(y)] != 0;
+                    while (end < box.b && (dst.fresh_[static_cast<std::size_t>(end)] != 0) == fresh) ++end;
+                    if (!fresh) {
+                        dst.mark_changed(box.l, y, box.r, end);
+                        const std::vector<int> rows_sy(sy.begin() + (y - box.t), sy.begin() + (end - box.t));
+                        copy_any(mode, colour.data(), 0, dst.base(), dst.width_, Box{box.l, y, box.r, end}, sx,
+                                 rows_sy, sback, fore, back);
+                    }
+                    y = end;
+                }
+                return;
+            }
+        }
     }
-    dst.fill_blank();
+    dst.mark_changed(box.l, box.t, box.r, box.b);
+    dst.fill_rows(box.t, box.b);
+    // Rows of a source that nothing has drawn in hold no pixels yet.
+    if (!src.blank_) src.fill_blank();
     // A blank source is one row of its colour, read again for every row.
     std::vector<std::uint32_t> source;
     const std::uint32_t* sbase = src.base();

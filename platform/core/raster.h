@@ -119,8 +119,9 @@ public:
 
     // A new buffer of width x height pixels (each 0..32767) erased to the
     // back colour. False, and 0 x 0, when it is too large or cannot be had.
-    // The buffer's memory is only reserved: the port stays blank, costing
-    // neither time nor resident memory, until something changes a pixel.
+    // The buffer's memory is only reserved: each row gets its pixels when
+    // something first changes one of them, so a row never drawn costs
+    // neither time nor resident memory.
     bool resize(int width, int height);
     int width() const { return width_; }
     int height() const { return height_; }
@@ -129,15 +130,21 @@ public:
     bool blank() const { return blank_; }
     // Buffer coordinates; 0 outside the buffer.
     std::uint32_t pixel(int x, int y) const;
+    // Row y when something has drawn in it, else null: every pixel of the
+    // row is then blank_pixel(). For readers that show a port row by row.
+    const std::uint32_t* drawn_row(int y) const {
+        if (y < 0 || y >= height_ || blank_ || (!fresh_.empty() && fresh_[static_cast<std::size_t>(y)]))
+            return nullptr;
+        return base() + static_cast<std::size_t>(y) * width_;
+    }
+    // The colour of the rows nothing has drawn in yet.
+    std::uint32_t blank_pixel() const { return blank_pixel_; }
     // Rows of width() pixels, top row first. These give a blank port its
     // pixels first.
     // Not for a port that shares another's rows (it has no buffer of its own).
-    const std::vector<std::uint32_t>& pixels() const {
-        fill_blank();
-        return buf_;
-    }
+    const std::vector<std::uint32_t>& pixels() const;
     std::uint32_t* row(int y) {
-        fill_blank();
+        fill_rows(y, y + 1);
         return base() + static_cast<std::size_t>(y) * width_;
     }
     // The buffer area changed since the last call, in buffer coordinates
@@ -155,8 +162,14 @@ public:
         if (b > changed_b_) changed_b_ = b;
     }
     const std::uint32_t* row(int y) const {
-        fill_blank();
+        fill_rows(y, y + 1);
         return base() + static_cast<std::size_t>(y) * width_;
+    }
+    // Rows top..bottom - 1 (0 <= top < bottom <= height()) for a writer
+    // that paints over several at once: row top, the others following it.
+    std::uint32_t* rows(int top, int bottom) {
+        fill_rows(top, bottom);
+        return base() + static_cast<std::size_t>(top) * width_;
     }
 
     // This port becomes a window onto buffer rows top <= y < bottom of
@@ -308,11 +321,15 @@ private:
     enum class Fill { pen, erase, invert };
 
     Ink ink(Fill f) const;
-    // Gives a blank port its pixels, into the memory resize() reserved.
+    // Gives the rows nothing has drawn in their pixels, into the memory
+    // resize() reserved: all of them, or those from top to bottom - 1.
     void fill_blank() const {
-        if (blank_) fill_blank_now();
+        if (fresh_count_ > 0) fill_rows_now(0, height_);
     }
-    void fill_blank_now() const;
+    void fill_rows(int top, int bottom) const {
+        if (fresh_count_ > 0) fill_rows_now(top, bottom);
+    }
+    void fill_rows_now(int top, int bottom) const;
     bool hidden() const { return region_rec_ || picture_rec_; }
     void fill_run(const Ink& ink, int y, int x0, int x1);
     void fill_local_spans(std::span<const Span> spans, const Ink& ink);
@@ -336,13 +353,17 @@ private:
     // One line of colour c inside the box (l, t, r, b), buffer coordinates.
     void store_line(int x0, int y0, int x1, int y1, int l, int t, int r, int b, std::uint32_t c);
     friend class LineRun;
-    // The first pixel of the buffer, for loops that write rows themselves; a
-    // blank port gets its pixels first.
+    // The first pixel of the buffer, for loops that write rows themselves;
+    // the rows they write (all, or top to bottom - 1) get their pixels first.
     std::uint32_t* writable_pixels() {
         fill_blank();
         return base();
     }
-    std::uint32_t* base() const { return shared_ ? shared_ : buf_.data(); }
+    std::uint32_t* writable_rows(int top, int bottom) {
+        fill_rows(top, bottom);
+        return base();
+    }
+    std::uint32_t* base() const { return shared_ ? shared_ : rows_ ? rows_.get() : buf_.data(); }
     void rect_op(const Rect& r, Fill f, bool frame, std::uint16_t opcode);
     void oval_op(const Rect& r, Fill f, bool frame, std::uint16_t opcode);
     // The pen's one colour when it draws one and r (local) lies wholly inside
@@ -361,13 +382,19 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    // Blank: buf_ is empty with width_ * height_ reserved, every pixel
-    // blank_pixel_. Filling it changes no pixel, so readers may do it. Code
-    // that writes pixels reaches buf_ through row() or calls fill_blank()
-    // first.
+    // The pixels live in rows_ (reserved by resize(), rows filled as they
+    // are first drawn) until someone asks for them all as one vector:
+    // pixels() moves them into buf_. A row marked in fresh_ holds nothing
+    // yet: every pixel of it is blank_pixel_. Filling it changes no pixel,
+    // so readers may do it. Code that writes pixels reaches them through
+    // row() or calls fill_rows() for the rows it writes first.
+    mutable std::unique_ptr<std::uint32_t[]> rows_;
     mutable std::vector<std::uint32_t> buf_;
+    mutable std::vector<std::uint8_t> fresh_;
+    mutable int fresh_count_ = 0;
     // The first pixel of the rows this port shares, or null.
     std::uint32_t* shared_ = nullptr;
+    // No row drawn in yet.
     mutable bool blank_ = false;
     std::uint32_t blank_pixel_ = white_pixel;
     int changed_l_ = 1 << 30, changed_t_ = 1 << 30, changed_r_ = -1, changed_b_ = -1;

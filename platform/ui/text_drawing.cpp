@@ -28,10 +28,12 @@ void draw_text(Port* port, const Rect& box, const std::string& utf8, bool fit) {
     const int l = std::max(box.left - o.h, 0), t = std::max(box.top - o.v, 0);
     const int r = std::min(box.right - o.h, port->width()), b = std::min(box.bottom - o.v, port->height());
     if (r <= l || b <= t) return;
-    QImage image(reinterpret_cast<uchar*>(port->row(0)), port->width(), port->height(), port->width() * 4,
+    // Only the rows of the box: the others keep no pixels if they have none.
+    QImage image(reinterpret_cast<uchar*>(port->rows(t, b)), port->width(), b - t, port->width() * 4,
                  QImage::Format_RGB32);
     {
         QPainter painter(&image);
+        painter.translate(0, -t);
         painter.setClipRect(QRect(l, t, r - l, b - t));
         painter.setPen(colour_of(port->fore_color()));
         QFont font = line_font(painter.font(), b - t);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
@@ -16,11 +17,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <xcb/xcb.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +46,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // The port shows no sign of focus: gaining or losing it would only paint
+    // the whole surface again, as the toolkit's own handlers ask.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
 
 private:
     Window* owner_;
@@ -87,8 +92,10 @@ private:
             return;
         }
         const QPoint d = top_->geometry().topLeft() - asked_;
+        // Where it was put: no need to ask the window system for the frame.
+        if (d.isNull()) return;
         const int tall = top_->geometry().top() - top_->frameGeometry().top();
-        if (d.isNull() || std::abs(d.x()) > tall || std::abs(d.y()) > tall) return;
+        if (std::abs(d.x()) > tall || std::abs(d.y()) > tall) return;
         QTimer::singleShot(0, top_, [top = top_, asked = asked_] { top->setGeometry(QRect(asked, top->size())); });
     }
     static constexpr qint64 keep_ms = 1500;
@@ -96,6 +103,32 @@ private:
     QPoint asked_;
     QElapsedTimer since_;
 };
+
+// Whether a window manager runs on the X display (its check window is named
+// on the root): only then does a shown window get a frame worth waiting
+// for. Looked at once, at the first show, before anything large is on its
+// way to the display.
+bool window_manager_running() {
+    static int known = -1;
+    if (known >= 0) return known != 0;
+    known = 0;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return false;
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* check = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        known = check && check->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(check) >= 4 ? 1 : 0;
+        std::free(check);
+    }
+    std::free(atom);
+    return known != 0;
+}
 
 bool g_sizing_by_program = false;
 std::vector<Window*> g_windows;  // front to back
@@ -241,6 +274,10 @@ Window* new_window(const WindowSpec& desc) {
     }
     if (desc.main && !g_owner) {
         g_owner = w->top;
+        // Its palettes get their native windows early; without this the
+        // toolkit would give every child of this window one too, drawn and
+        // sent to the screen a second time.
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         // Palettes made before it become its own.
         g_owner->winId();
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -640,7 +677,11 @@ void show_top_level(QWidget* top) {
     const QPoint asked = top->geometry().topLeft();
     top->show();
     QWindow* handle = top->windowHandle();
-    if (!handle) return;
+    // Without a window manager nothing frames or moves the window: its
+    // exposure, however late it comes, changes nothing worth waiting for.
+    if (!handle || !window_manager_running()) return;
+    // With one, the frame it gets is known once it is exposed, and the
+    // windows placed next go by it.
     QElapsedTimer waited;
     waited.start();
     while (!handle->isExposed() && waited.elapsed() < 2000) {
@@ -667,9 +708,23 @@ Window* window_of_widget(const QWidget* widget) {
 }
 
 void paint_port(QPainter& painter, const Port& port, const QRect& r) {
-    const QImage image(reinterpret_cast<const uchar*>(port.pixels().data()), port.width(), port.height(),
-                       port.width() * 4, QImage::Format_RGB32);
-    painter.drawImage(r.topLeft(), image, r);
+    // Rows nothing has drawn in are one colour: they are painted as such,
+    // without giving them pixels; the others straight from the buffer, a
+    // band of neighbouring rows at a time.
+    const QRect area = r.intersected(QRect(0, 0, port.width(), port.height()));
+    for (int y = area.top(); y <= area.bottom();) {
+        const std::uint32_t* first = port.drawn_row(y);
+        int end = y + 1;
+        while (end <= area.bottom() && (port.drawn_row(end) != nullptr) == (first != nullptr)) ++end;
+        if (!first) {
+            painter.fillRect(QRect(area.left(), y, area.width(), end - y), QColor::fromRgb(port.blank_pixel()));
+        } else {
+            const QImage band(reinterpret_cast<const uchar*>(first), port.width(), end - y, port.width() * 4,
+                              QImage::Format_RGB32);
+            painter.drawImage(QPoint(area.left(), y), band, QRect(area.left(), 0, area.width(), end - y));
+        }
+        y = end;
+    }
     // A screen of more pixels per point shows the sharper pictures of the
     // areas that still look as they did when their detail was set.
     const qreal scale = std::max(painter.device()->devicePixelRatioF(), std::abs(painter.deviceTransform().m11()));

@@ -27,6 +27,7 @@ TEST(FileInMemory, ReadsComeFromTheCopyWritesReachBothAndEveryTransferIsCounted)
     std::int16_t ref = 0;
     ASSERT_EQ(plat::open_file({path}, plat::Perm::read_write, &ref), plat::noErr);
     ASSERT_EQ(plat::keep_in_memory(ref, 1024), plat::noErr);
+    EXPECT_EQ(read_str(ref, 0, 2), "aa");
     // Changed behind the program's back: the kept part still reads as it was
     // loaded, the part beyond the limit comes from the file.
     {
@@ -58,6 +59,38 @@ TEST(FileInMemory, ReadsComeFromTheCopyWritesReachBothAndEveryTransferIsCounted)
     EXPECT_EQ(err, plat::eofErr);
     ASSERT_EQ(plat::set_eof(ref, 200), plat::noErr);
     EXPECT_EQ(read_str(ref, 48, 4), std::string("aa\0\0", 4));
+    plat::close_file(ref);
+}
+
+// A large file mostly never read: the copy holds only the parts that were.
+TEST(FileInMemory, OnlyThePartsReadAreHeld) {
+    const auto path = drav::test::scratch_dir() / "large";
+    constexpr int mib = 1 << 20;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes('x', 4 * mib);
+        out.seekp(3 * mib + 100);
+        out << "far";
+    }
+    std::int16_t ref = 0;
+    ASSERT_EQ(plat::open_file({path}, plat::Perm::read_write, &ref), plat::noErr);
+    ASSERT_EQ(plat::keep_in_memory(ref, 4 * mib), plat::noErr);
+    EXPECT_EQ(plat::bytes_in_memory(ref), 0);
+
+    EXPECT_EQ(read_str(ref, 3 * mib + 99, 5), "xfarx");
+    const std::int64_t one = plat::bytes_in_memory(ref);
+    EXPECT_GT(one, 0);
+    EXPECT_LE(one, 128 * 1024);
+
+    // A write to a part not yet read reaches it when it is read.
+    std::int64_t done = 0;
+    ASSERT_EQ(plat::write_at(ref, mib, "near", 4, &done), plat::noErr);
+    EXPECT_EQ(plat::bytes_in_memory(ref), one);
+    EXPECT_EQ(read_str(ref, mib - 1, 6), "xnearx");
+    // Across two parts, both the same as the file.
+    ASSERT_EQ(plat::write_at(ref, 2 * mib - 2, "edge", 4, &done), plat::noErr);
+    EXPECT_EQ(read_str(ref, 2 * mib - 3, 6), "xedgex");
+    EXPECT_LE(plat::bytes_in_memory(ref), 4 * 128 * 1024);
     plat::close_file(ref);
 }
 

@@ -489,7 +489,7 @@ std::unique_ptr<Port> blank_port(int w, int h, const plat::RGBColor& colour) {
 // The same port with its pixels given at once, as every port had before.
 std::unique_ptr<Port> filled_port(int w, int h, const plat::RGBColor& colour) {
     auto p = blank_port(w, h, colour);
-    p->row(0);
+    for (int y = 0; y < h; ++y) p->row(y);
     return p;
 }
 
@@ -624,6 +624,92 @@ TEST(BlankPorts, CopiesFromAndIntoBlankPortsMatchCopiesOfFilledOnes) {
     self->set_back_color(yellow);
     plat::copy_bits(*self, *self, rect(0, 0, 2, 1), rect(1, 0, 3, 1), plat::srcXor);
     EXPECT_EQ(pixel_rows(*self), rows({"gmmg"}));
+}
+
+// Off the origin: local (10, 20) is the buffer's top-left pixel.
+TEST(BlankPorts, OnlyTheRowsDrawnInGetTheirPixels) {
+    struct Case {
+        const char* name;
+        std::function<void(Port&)> draw;
+        std::vector<int> drawn;  // buffer rows
+        std::string expected;    // empty: as the port given its pixels at once shows it
+    };
+    const Case cases[] = {
+        {"a rectangle", [](Port& p) { p.paint_rect(rect(12, 21, 15, 23)); }, {1, 2},
+         rows({"yyyyyyyy", "yy###yyy", "yy###yyy", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy"})},
+        {"a slanted line", [](Port& p) { draw_line(p, 11, 22, 16, 24); }, {2, 3, 4},
+         rows({"yyyyyyyy", "yyyyyyyy", "y##yyyyy", "yyy##yyy", "yyyyy##y", "yyyyyyyy"})},
+        {"a wide pen", [](Port& p) {
+             p.set_pen_size(2, 2);
+             draw_line(p, 13, 23, 13, 23);
+         }, {3, 4},
+         rows({"yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yyy##yyy", "yyy##yyy", "yyyyyyyy"})},
+        {"an oval", [](Port& p) { p.paint_oval(rect(10, 23, 15, 25)); }, {3, 4}, ""},
+        {"a region",
+         [](Port& p) {
+             plat::Region r;
+             r.add_rect(rect(13, 24, 16, 26));
+             p.paint_region(r);
+         },
+         {4, 5}, rows({"yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yyy###yy", "yyy###yy"})},
+        {"lines of one run",
+         [](Port& p) {
+             plat::LineRun run(p);
+             const plat::LineRun::Ends ends[] = {{10, 21, 17, 21}, {12, 25, 12, 25}};
+             run.lines(ends);
+         },
+         {1, 2, 3, 4, 5},  // the rows the run spans
+         rows({"yyyyyyyy", "########", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yy#yyyyy"})},
+        {"a copy into it",
+         [](Port& p) {
+             const auto src = filled_port(2, 2, green);
+             src->set_back_color({0xFFFF, 0xFFFF, 0xFFFF});
+             plat::copy_bits(*src, p, rect(0, 0, 2, 2), rect(16, 23, 18, 25), plat::srcCopy);
+         },
+         {3, 4}, rows({"yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yyyyyygg", "yyyyyygg", "yyyyyyyy"})},
+        {"a copy of a port never drawn in, over a drawn row and blank ones",
+         [](Port& p) {
+             p.paint_rect(rect(12, 21, 15, 22));
+             const auto src = blank_port(8, 6, yellow);
+             plat::copy_bits(*src, p, rect(0, 0, 8, 6), rect(10, 20, 14, 26), plat::srcCopy);
+         },
+         {1}, rows({"yyyyyyyy", "yyyy#yyy", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy"})},
+        {"an inverted row", [](Port& p) { p.invert_rect(rect(4, 0, 18, 21)); }, {0},
+         rows({"bbbbbbbb", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy"})},
+    };
+    for (const Case& c : cases) {
+        const auto lazy = blank_port(8, 6, yellow);
+        const auto eager = filled_port(8, 6, yellow);
+        for (Port* p : {lazy.get(), eager.get()}) {
+            p->set_origin(10, 20);
+            c.draw(*p);
+        }
+        for (int y = 0; y < 6; ++y) {
+            const bool drawn = std::find(c.drawn.begin(), c.drawn.end(), y) != c.drawn.end();
+            EXPECT_EQ(lazy->drawn_row(y) != nullptr, drawn) << c.name << ", row " << y;
+        }
+        EXPECT_FALSE(lazy->blank()) << c.name;
+        if (!c.expected.empty()) {
+            EXPECT_EQ(pixel_rows(*lazy), c.expected) << c.name;
+        }
+        EXPECT_EQ(pixel_rows(*lazy), pixel_rows(*eager)) << c.name;
+        EXPECT_EQ(lazy->pixels(), eager->pixels()) << c.name;
+        for (int y = 0; y < 6; ++y) EXPECT_NE(lazy->drawn_row(y), nullptr) << c.name << ", row " << y;
+    }
+
+    // A copy out of a port drawn in only partly reads its other rows as blank.
+    const auto part = blank_port(3, 3, yellow);
+    part->paint_rect(rect(0, 1, 1, 2));
+    const auto into = filled_port(3, 3, red);
+    plat::copy_bits(*part, *into, rect(0, 0, 3, 3), rect(0, 0, 3, 3), plat::srcCopy);
+    EXPECT_EQ(pixel_rows(*into), rows({"yyy", "#yy", "yyy"}));
+    // Bands drawn on their own share the rows they were given.
+    const auto whole = blank_port(4, 4, yellow);
+    Port band;
+    band.share_rows(*whole, 2, 4);
+    band.paint_rect(rect(0, 3, 4, 4));
+    EXPECT_EQ(pixel_rows(*whole), rows({"yyyy", "yyyy", "yyyy", "####"}));
+    EXPECT_EQ(whole->drawn_row(0), nullptr);
 }
 
 TEST(BlankPorts, ResizingStartsAgainBlankInTheBackColourOfThatMoment) {

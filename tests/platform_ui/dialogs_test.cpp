@@ -286,6 +286,30 @@ TEST_F(Dialogs, DisposingInvalidatesWhatTheDialogCoveredOfProgramWindows) {
     dispose_window(w);
 }
 
+// A palette owned by the main window gets its native window as it is made;
+// the main window's own children must not get one with it (each would be
+// drawn and sent to the screen again).
+TEST_F(Dialogs, APaletteOfTheMainWindowLeavesTheWindowsChildrenWithoutNativeWindows) {
+    WindowSpec spec;
+    spec.bounds = Rect{100, 100, 400, 600};
+    spec.visible = true;
+    spec.main = true;
+    Window* w = new_window(spec);
+    drav::test::write_layout("ui/dlog/904.ui", R"(<ui version="4.0"><widget class="QWidget" name="w">
+      <property name="modeless" stdset="0"><bool>true</bool></property>
+      <widget class="QPushButton" name="a"><property name="item" stdset="0"><number>1</number></property></widget>
+      </widget></ui>)");
+    std::string error;
+    Dialog* palette = new_dialog(904, &error);
+    ASSERT_NE(palette, nullptr) << error;
+    QWidget* content = content_widget(w);
+    EXPECT_NE(content->window(), content);  // inside the main window, not a window itself
+    EXPECT_FALSE(content->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_EQ(content->internalWinId(), 0u);
+    dispose_dialog(palette);
+    dispose_window(w);
+}
+
 TEST(Answerer, NothingWaitsForAPersonOnTheHeadlessPlatform) {
     ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
     set_answerer(nullptr);

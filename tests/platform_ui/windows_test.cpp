@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include <QCoreApplication>
+#include <QWidget>
+
 #include "platform/ui/text_drawing.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
@@ -67,6 +70,60 @@ TEST(Windows, AWindowNeverDrawnIntoShowsItsPortsColour) {
     p->paint_rect(Rect{10, 20, 30, 50});
     present_windows();
     EXPECT_EQ(grab_content(w).pixel(20, 10) & 0xFFFFFF, 0u);
+    dispose_window(w);
+}
+
+// Shown a band at a time: the rows drawn in from their pixels, the others in
+// the port's colour, and still without pixels of their own afterwards.
+TEST(Windows, APortDrawnInPartlyShowsEveryRowAndGivesNoneItsPixels) {
+    Window* w = new_window(desc(WindowKind::document, Rect{0, 0, 40, 60}));
+    Port* p = window_port(w);
+    p->set_back_color(RGBColor{0, 0, 0xFFFF});
+    p->resize(60, 40);
+    p->set_origin(-5, 7);
+    p->paint_rect(Rect{17, -2, 20, 50});  // buffer rows 10 to 12, columns 3 to 54
+    present_windows();
+    const QImage shown = grab_content(w);
+    ASSERT_EQ(shown.height(), 40);
+    EXPECT_EQ(shown.pixel(3, 10) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shown.pixel(54, 12) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shown.pixel(2, 11) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(shown.pixel(55, 11) & 0xFFFFFF, 0x0000FFu);
+    for (const int y : {0, 9, 13, 39}) {
+        EXPECT_EQ(shown.pixel(30, y) & 0xFFFFFF, 0x0000FFu) << y;
+        EXPECT_EQ(p->drawn_row(y), nullptr) << y;
+    }
+    dispose_window(w);
+}
+
+// The surface shows no focus, so taking or losing it paints nothing again.
+TEST(Windows, FocusComingAndGoingPaintsNothingAgain) {
+    Window* w = new_window(desc(WindowKind::document, Rect{0, 0, 40, 60}));
+    Window* other = new_window(desc(WindowKind::document, Rect{0, 100, 40, 160}));
+    present_windows();
+    QCoreApplication::processEvents();
+    struct PaintCounter final : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    QWidget* content = content_widget(w);
+    content->installEventFilter(&counter);
+    content->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    content_widget(other)->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(content->focusPolicy() != Qt::NoFocus);
+    EXPECT_EQ(counter.paints, 0);
+    // A change of the port still shows.
+    window_port(w)->paint_rect(Rect{0, 0, 5, 5});
+    present_windows();
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+    content->removeEventFilter(&counter);
+    dispose_window(other);
     dispose_window(w);
 }
 
@@ -180,4 +237,21 @@ TEST(Windows, TextIsDrawnIntoThePortInsideItsBox) {
     EXPECT_GT(dark_inside, 20);
     EXPECT_EQ(dark_outside, 0);
     dispose_window(w);
+
+    // A box lower down, off the origin: only its rows are written.
+    Window* tall = new_window(desc(WindowKind::palette, Rect{0, 0, 60, 200}));
+    Port* q = window_port(tall);
+    q->set_origin(4, -9);
+    draw_text_line(q, Rect{21, 4, 41, 104}, "Pick a point");  // buffer rows 30 to 49
+    int dark = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            if ((q->pixel(x, y) & 0xFF) < 0x80) {
+                ++dark;
+                EXPECT_TRUE(y >= 30 && y < 50 && x < 100) << x << "," << y;
+            }
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(q->drawn_row(29), nullptr);
+    EXPECT_EQ(q->drawn_row(50), nullptr);
+    dispose_window(tall);
 }

@@ -304,6 +304,9 @@ TEST_F(Workfile, TheWorkLibraryIsReadFromMemoryAfterTheStartAndAfterNew) {
         set_rec_kind(piece, rk_object);
         piece.b[40] = static_cast<std::uint8_t>(0x5A + pass);
         ASSERT_EQ(put_ctrlrec(n, piece), 1);
+        ObjectRec first{};
+        ASSERT_EQ(get_ctrlrec(n, first), 1);  // its part of the library is now held
+        EXPECT_EQ(first.b[40], 0x5A + pass) << pass;
         {
             std::fstream f(folder_ / "worklibrary", std::ios::in | std::ios::out | std::ios::binary);
             f.seekp(std::streamoff{n} * 128 + 40);
