@@ -930,19 +930,26 @@ story_library_catalog() {
   local cells door six seven
   # The dark pixels of cells 1, 6 and 7, once the door has been drawn.
   catalog_cells() {
-    window_shot "$lib" "$work/lib.xwd" || return 1
-    cells=$(python3 - "$work/lib.xwd" <<'PY'
+    # What the screen shows where the window lies: the window's own dump
+    # may be blank where its content is a child window of its own.
+    local X= Y= WIDTH= HEIGHT= SCREEN= WINDOW=
+    eval "$(xdotool getwindowgeometry --shell "$lib" 2>/dev/null)"
+    [ -n "$X" ] || return 1
+    screen_shot "$work/lib.xwd" || return 1
+    cells=$(python3 - "$work/lib.xwd" "$X" "$Y" <<'PY'
 import sys
 from xwd import Dump
 d = Dump(sys.argv[1])
+ox, oy = int(sys.argv[2]), int(sys.argv[3])
 def dark(x, y):
-    c = d.rgb(x, y)
+    c = d.rgb(ox + x, oy + y)
     return c is not None and sum(c) < 300
 print(*[sum(dark(col * 23 + i, j) for i in range(2, 22) for j in range(2, 22)) for col in (0, 5, 6)])
 PY
 )
     read -r door six seven <<<"$cells"
-    [ "${door:-0}" -gt 10 ]
+    # A window not painted yet is black all over: wait for the blank cells too.
+    [ "${door:-0}" -gt 10 ] && [ "$six" = 0 ] && [ "$seven" = 0 ]
   }
   poll "$e2e_wait" catalog_cells
   if [ "${door:-0}" -gt 10 ] && [ "$six" = 0 ] && [ "$seven" = 0 ]; then

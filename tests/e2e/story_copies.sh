@@ -8,27 +8,27 @@ story_copies() {
   local win tools dlg f="$work/copies.drw" again="$work/copies-again.drw" got
   start
   win=$(drawing_window)
-  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && [ -n "$tools" ] || { fail "copies: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return; }
+  tools=$(wait_window '^Tools$')
+  [ -n "$win" ] && [ -n "$tools" ] || { give_up "copies: no drawing window or tool palette"; return; }
   # The line tool, a line from pixel (300, 400) to (420, 400), Q.
   xdotool mousemove --window "$tools" 13 39 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 300 400 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 420 400 click 1
-  sleep 0.2
+  between_clicks
   xdotool key q
-  sleep 0.3
+  between_clicks
   # Edit > Duplicate: the copy, now the current object, lies 8 pixels right and down.
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers ctrl+d
-  sleep 0.5
+  between_clicks
   # A double click on the copy tool opens its settings: an array of 3 x 2.
   xdotool mousemove --window "$tools" 39 169 click --repeat 2 --delay 80 1
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Copy settings$' 2>/dev/null | head -n 1)
-  [ -n "$dlg" ] || { fail "copies: a double click on the copy tool showed no settings"; kill -TERM "$app_pid"; wait_end; return; }
+  dlg=$(wait_window '^Copy settings$')
+  [ -n "$dlg" ] || { give_up "copies: a double click on the copy tool showed no settings"; return; }
   xdotool mousemove --window "$dlg" 30 99 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$dlg" 435 50 click --repeat 3 1
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 20 3
@@ -36,58 +36,40 @@ story_copies() {
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 20 2
   xdotool mousemove --window "$dlg" 444 174 click 1
-  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Copy settings$' >/dev/null 2>&1 || break; sleep 0.1; done
-  sleep 0.8
+  wait_gone '^Copy settings$'
+  between_clicks
   # The column spacing dragged 150 pixels right, the row spacing 100 up.
   xdotool mousemove --window "$win" 400 408
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 458 408 click 1
-  sleep 0.8
+  between_clicks
   xdotool mousemove --window "$win" 308 358
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 308 308 click 1
-  sleep 0.8
+  between_clicks
   # The circle tool: centre (700, 500), radius 60 pixels; then the explode tool.
   xdotool mousemove --window "$tools" 13 91 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 700 500 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 760 500 click 1
-  sleep 0.2
+  between_clicks
   xdotool key q
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$tools" 39 221 click 1
-  sleep 0.8
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$f"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.1; done
-  fi
+  between_clicks
+  save_as "$win" "$f"
   [ -s "$f" ] || fail "copies: the drawing was not saved"
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+q
-  wait_end
+  quit_program "$win"
   [ "$status" -eq 0 ] || { fail "copies: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
   got=$(copies_check "$f")
   if [ "$got" = ok ]; then pass "copies: the line, its duplicate, the 3 x 2 array and the exploded circle were saved"
   else fail "copies: $got"; fi
   # Opened again and saved under another name, it holds the same records.
   start "$f"
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^copies\.drw$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] || { fail "copies: copies.drw did not open"; kill -TERM "$app_pid"; wait_end; return; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$again"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$again" ] && break; sleep 0.1; done
-  fi
+  win=$(wait_window '^copies\.drw$')
+  [ -n "$win" ] || { give_up "copies: copies.drw did not open"; return; }
+  save_as "$win" "$again"
   kill -TERM "$app_pid"
   wait_end
   if [ -s "$again" ] && [ "$(copies_check "$again")" = ok ]; then pass "copies: reopened, the same records read back"

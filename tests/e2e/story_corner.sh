@@ -7,69 +7,54 @@ story_corner() {
   local win tools con dlg f="$work/corner.drw" again="$work/corner-again.drw" got n
   start
   win=$(drawing_window)
-  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && [ -n "$tools" ] || { fail "corner: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return; }
+  tools=$(wait_window '^Tools$')
+  [ -n "$win" ] && [ -n "$tools" ] || { give_up "corner: no drawing window or tool palette"; return; }
   # Four separate lines with the line tool, each ended with Q. Their points
   # lie on the increment lattice of a new drawing's view, so the lines run
   # where the later picks click.
   corner_line() {
     xdotool mousemove --window "$tools" 13 39 click 1
-    sleep 0.3
+    between_clicks
     xdotool mousemove --window "$win" "$1" "$2" click 1
-    sleep 0.2
+    between_clicks
     xdotool mousemove --window "$win" "$3" "$4" click 1
-    sleep 0.2
+    between_clicks
     xdotool key q
-    sleep 0.2
+    between_clicks
   }
   corner_line 200 300 350 300
   corner_line 452 150 452 250
   corner_line 200 593 400 593
   corner_line 502 450 502 560
-  con=$(xdotool search --onlyvisible --name '^Construct$' 2>/dev/null | head -n 1)
-  if [ -z "$con" ]; then
-    xdotool mousemove --window "$win" 157 8 click 1
-    sleep 0.5
-    xdotool key Down Down Down Down Return
-    con=$(timeout 10 xdotool search --sync --onlyvisible --name '^Construct$' 2>/dev/null | head -n 1)
-  fi
-  [ -n "$con" ] || { fail "corner: Palettes > Construct showed no palette"; kill -TERM "$app_pid"; wait_end; return; }
+  con=$(window_named '^Construct$')
+  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || { give_up "corner: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # Extend (item 2, first in the top row): the horizontal line, then the vertical one.
   xdotool mousemove --window "$con" 13 13 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 275 300 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 452 200 click 1
-  sleep 0.2
+  between_clicks
   xdotool key q
-  sleep 0.3
+  between_clicks
   # Chamfer (item 5, last in the top row): the horizontal line, then the vertical one.
   xdotool mousemove --window "$con" 91 13 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 300 593 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 502 500 click 1
-  sleep 0.2
+  between_clicks
   xdotool key q
-  sleep 0.2
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$f"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.1; done
-  fi
+  between_clicks
+  save_as "$win" "$f"
   [ -s "$f" ] || fail "corner: the drawing was not saved"
   xdotool mousemove --window "$win" 157 8 click 1
-  sleep 0.5
+  poll 5 menu_open || true
   xdotool key Down Down Down Down Return
-  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Construct$' >/dev/null 2>&1 || break; sleep 0.1; done
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+q
-  wait_end
+  wait_gone '^Construct$'
+  quit_program "$win"
   [ "$status" -eq 0 ] || { fail "corner: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
   # Five lines: a horizontal and a vertical one that end at one point, and a
   # horizontal, a slanted and a vertical one joined end to end.
@@ -93,17 +78,9 @@ sys.exit(0 if ok else 1)'; then
     fail "corner: the saved drawing holds $n lines: $(printf '%s' "$got" | tr '\n' ';')"
   fi
   start "$f"
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^corner\.drw$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] || { fail "corner: corner.drw did not open"; kill -TERM "$app_pid"; wait_end; return; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$again"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$again" ] && break; sleep 0.1; done
-  fi
+  win=$(wait_window '^corner\.drw$')
+  [ -n "$win" ] || { give_up "corner: corner.drw did not open"; return; }
+  save_as "$win" "$again"
   kill -TERM "$app_pid"
   wait_end
   if [ -s "$again" ] && [ "$(drawing_lines "$again")" = "$got" ]; then pass "corner: reopened, the five lines read back"

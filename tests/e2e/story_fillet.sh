@@ -7,65 +7,50 @@ story_fillet() {
   local win tools con dlg f="$work/fillet.drw" again="$work/fillet-again.drw" got
   start
   win=$(drawing_window)
-  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && [ -n "$tools" ] || { fail "fillet: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return; }
+  tools=$(wait_window '^Tools$')
+  [ -n "$win" ] && [ -n "$tools" ] || { give_up "fillet: no drawing window or tool palette"; return; }
   # The line tool: a corner from (700, 400) over (300, 400) up to (300, 100), Q.
   xdotool mousemove --window "$tools" 13 39 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 700 400 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 300 400 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 300 100 click 1
-  sleep 0.2
+  between_clicks
   xdotool key q
-  con=$(xdotool search --onlyvisible --name '^Construct$' 2>/dev/null | head -n 1)
-  if [ -z "$con" ]; then
-    xdotool mousemove --window "$win" 157 8 click 1
-    sleep 0.5
-    xdotool key Down Down Down Down Return
-    con=$(timeout 10 xdotool search --sync --onlyvisible --name '^Construct$' 2>/dev/null | head -n 1)
-  fi
-  [ -n "$con" ] || { fail "fillet: Palettes > Construct showed no palette"; kill -TERM "$app_pid"; wait_end; return; }
+  con=$(window_named '^Construct$')
+  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || { give_up "fillet: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # A double click on the fillet square (item 4, third in the top row): its settings.
   xdotool mousemove --window "$con" 65 13 click --repeat 2 --delay 80 1
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fillet settings$' 2>/dev/null | head -n 1)
-  [ -n "$dlg" ] || { fail "fillet: a double click on the square opened no settings"; kill -TERM "$app_pid"; wait_end; return; }
+  dlg=$(wait_window '^Fillet settings$')
+  [ -n "$dlg" ] || { give_up "fillet: a double click on the square opened no settings"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool mousemove --window "$dlg" 210 28 click --repeat 3 --delay 40 1
   xdotool key ctrl+a
   xdotool type --delay 20 "2"
   xdotool key Return
-  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Fillet settings$' >/dev/null 2>&1 || break; sleep 0.1; done
+  wait_gone '^Fillet settings$'
   # If the double click left the square's command waiting, a single click starts it.
   xdotool mousemove --window "$con" 65 13 click 1
-  sleep 0.3
+  between_clicks
   # The picks do not snap: they go where the snapped lines lie, a few
   # pixels from where they were clicked (the 0.25 increment).
   xdotool mousemove --window "$win" 500 404 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 302 250 click 1
-  sleep 0.3
+  between_clicks
   xdotool key q
-  sleep 0.3
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$f"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.1; done
-  fi
+  between_clicks
+  save_as "$win" "$f"
   [ -s "$f" ] || fail "fillet: the drawing was not saved"
   xdotool mousemove --window "$win" 157 8 click 1
-  sleep 0.5
+  poll 5 menu_open || true
   xdotool key Down Down Down Down Return
-  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Construct$' >/dev/null 2>&1 || break; sleep 0.1; done
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+q
-  wait_end
+  wait_gone '^Construct$'
+  quit_program "$win"
   [ "$status" -eq 0 ] || { fail "fillet: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
   # Two lines and one arc of radius 2 whose ends are the lines' ends.
   got=$(drawn_objects "$f" 2>/dev/null)
@@ -88,17 +73,9 @@ sys.exit(0 if ok else 1)'; then
     fail "fillet: the saved drawing holds: $(printf '%s' "$got" | tr '\n' ';')"
   fi
   start "$f"
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^fillet\.drw$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] || { fail "fillet: fillet.drw did not open"; kill -TERM "$app_pid"; wait_end; return; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$again"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$again" ] && break; sleep 0.1; done
-  fi
+  win=$(wait_window '^fillet\.drw$')
+  [ -n "$win" ] || { give_up "fillet: fillet.drw did not open"; return; }
+  save_as "$win" "$again"
   kill -TERM "$app_pid"
   wait_end
   if [ -s "$again" ] && [ "$(drawn_objects "$again")" = "$got" ]; then pass "fillet: reopened, the lines and the arc read back"

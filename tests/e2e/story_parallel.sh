@@ -8,63 +8,48 @@ story_parallel() {
   local win tools con dlg set f="$work/parallel.drw" again="$work/parallel-again.drw" got
   start
   win=$(drawing_window)
-  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && [ -n "$tools" ] || { fail "parallel: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return; }
+  tools=$(wait_window '^Tools$')
+  [ -n "$win" ] && [ -n "$tools" ] || { give_up "parallel: no drawing window or tool palette"; return; }
   # The line tool, a chain round the square of pixels (300, 300) to (500, 500), Q.
   xdotool mousemove --window "$tools" 13 39 click 1
-  sleep 0.3
+  between_clicks
   for p in "300 300" "500 300" "500 500" "300 500" "300 300"; do
     xdotool mousemove --window "$win" $p click 1
-    sleep 0.2
+    between_clicks
   done
   xdotool key q
   # Palettes > Construct, the menu's fourth item.
-  con=$(xdotool search --onlyvisible --name '^Construct$' 2>/dev/null | head -n 1)
-  if [ -z "$con" ]; then
-    xdotool mousemove --window "$win" 157 8 click 1
-    sleep 0.5
-    xdotool key Down Down Down Down Return
-    con=$(timeout 10 xdotool search --sync --onlyvisible --name '^Construct$' 2>/dev/null | head -n 1)
-  fi
-  [ -n "$con" ] || { fail "parallel: Palettes > Construct showed no palette"; kill -TERM "$app_pid"; wait_end; return; }
+  con=$(window_named '^Construct$')
+  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || { give_up "parallel: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # A double click on the parallel square (item 7, second in the bottom row) opens its settings.
   xdotool mousemove --window "$con" 39 39 click --repeat 2 --delay 60 1
-  set=$(timeout 10 xdotool search --sync --onlyvisible --name '^Parallel settings$' 2>/dev/null | head -n 1)
-  [ -n "$set" ] || { fail "parallel: the double click opened no settings"; kill -TERM "$app_pid"; wait_end; return; }
+  set=$(wait_window '^Parallel settings$')
+  [ -n "$set" ] || { give_up "parallel: the double click opened no settings"; return; }
   xdotool windowfocus --sync "$set" 2>/dev/null
   xdotool mousemove --window "$set" 210 28 click --repeat 3 1
   xdotool key ctrl+a
   xdotool type --delay 5 "2"
   xdotool mousemove --window "$set" 30 63 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$set" 240 134 click 1
-  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Parallel settings$' >/dev/null 2>&1 || break; sleep 0.1; done
+  wait_gone '^Parallel settings$'
   # The top edge, then a point inside; Q ends the command.
   xdotool mousemove --window "$win" 400 300 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 400 400 click 1
-  sleep 0.3
+  between_clicks
   xdotool key q
-  sleep 0.2
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$f"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.1; done
-  fi
+  between_clicks
+  save_as "$win" "$f"
   [ -s "$f" ] || fail "parallel: the drawing was not saved"
   # The palette closed again, so that later starts do not find it open.
   xdotool mousemove --window "$win" 157 8 click 1
-  sleep 0.5
+  poll 5 menu_open || true
   xdotool key Down Down Down Down Return
-  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Construct$' >/dev/null 2>&1 || break; sleep 0.1; done
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+q
-  wait_end
+  wait_gone '^Construct$'
+  quit_program "$win"
   [ "$status" -eq 0 ] || { fail "parallel: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
   # The outline's four lines, then four lines 2 inside it whose ends are the inner corners.
   got=$(drawing_lines "$f" 2>/dev/null)
@@ -87,17 +72,9 @@ sys.exit(0 if ok else 1)'; then
   fi
   # Opened again and saved under another name, it holds the same lines.
   start "$f"
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^parallel\.drw$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] || { fail "parallel: parallel.drw did not open"; kill -TERM "$app_pid"; wait_end; return; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$again"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$again" ] && break; sleep 0.1; done
-  fi
+  win=$(wait_window '^parallel\.drw$')
+  [ -n "$win" ] || { give_up "parallel: parallel.drw did not open"; return; }
+  save_as "$win" "$again"
   kill -TERM "$app_pid"
   wait_end
   if [ -s "$again" ] && [ "$(drawing_lines "$again")" = "$got" ]; then pass "parallel: reopened, the eight lines read back"

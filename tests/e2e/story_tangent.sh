@@ -40,86 +40,63 @@ story_tangent() {
   local win tools con ts dlg f="$work/tangent.drw" again="$work/tangent-again.drw" got
   start
   win=$(drawing_window)
-  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && [ -n "$tools" ] || { fail "tangent: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return; }
+  tools=$(wait_window '^Tools$')
+  [ -n "$win" ] && [ -n "$tools" ] || { give_up "tangent: no drawing window or tool palette"; return; }
   # The circle tool; a circle of 30 pixels about (300, 400), one of 90 about (600, 400), Q.
   xdotool mousemove --window "$tools" 13 91 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 300 400 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 330 400 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 600 400 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 690 400 click 1
-  sleep 0.2
+  between_clicks
   xdotool key q
-  con=$(xdotool search --onlyvisible --name '^Construct$' 2>/dev/null | head -n 1)
-  if [ -z "$con" ]; then
-    xdotool mousemove --window "$win" 157 8 click 1
-    sleep 0.5
-    xdotool key Down Down Down Down Return
-    con=$(timeout 10 xdotool search --sync --onlyvisible --name '^Construct$' 2>/dev/null | head -n 1)
-  fi
-  [ -n "$con" ] || { fail "tangent: Palettes > Construct showed no palette"; kill -TERM "$app_pid"; wait_end; return; }
+  con=$(window_named '^Construct$')
+  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || { give_up "tangent: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # A double click on the tangent square (item 8, third in the second row) opens its window.
   xdotool mousemove --window "$con" 65 39 click --repeat 2 --delay 40 1
-  ts=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tangent$' 2>/dev/null | head -n 1)
-  [ -n "$ts" ] || { fail "tangent: the double click showed no Tangent window"; kill -TERM "$app_pid"; wait_end; return; }
+  ts=$(wait_window '^Tangent$')
+  [ -n "$ts" ] || { give_up "tangent: the double click showed no Tangent window"; return; }
   # The Tangent mode's button, then OK: the command starts.
   xdotool mousemove --window "$ts" 112 28 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$ts" 284 94 click 1
-  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Tangent$' >/dev/null 2>&1 || break; sleep 0.1; done
-  sleep 0.3
+  wait_gone '^Tangent$'
+  between_clicks
   # The small circle at its right, the large one at its left; > twice; a click draws.
   xdotool mousemove --window "$win" 330 400 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 510 400 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 450 600
   xdotool key greater
-  sleep 0.2
+  between_clicks
   xdotool key greater
-  sleep 0.2
+  between_clicks
   xdotool click 1
-  sleep 0.3
+  between_clicks
   xdotool key q
-  sleep 0.2
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$f"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.1; done
-  fi
+  between_clicks
+  save_as "$win" "$f"
   [ -s "$f" ] || fail "tangent: the drawing was not saved"
   xdotool mousemove --window "$win" 157 8 click 1
-  sleep 0.5
+  poll 5 menu_open || true
   xdotool key Down Down Down Down Return
-  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Construct$' >/dev/null 2>&1 || break; sleep 0.1; done
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+q
-  wait_end
+  wait_gone '^Construct$'
+  quit_program "$win"
   [ "$status" -eq 0 ] || { fail "tangent: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
   if got=$(tangent_check "$f" 2>&1); then pass "tangent: the third common tangent was drawn ($got)"
   else fail "tangent: the saved drawing is wrong: $got"; fi
   # Opened again and saved under another name, it holds the same line.
   start "$f"
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^tangent\.drw$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] || { fail "tangent: tangent.drw did not open"; kill -TERM "$app_pid"; wait_end; return; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$again"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$again" ] && break; sleep 0.1; done
-  fi
+  win=$(wait_window '^tangent\.drw$')
+  [ -n "$win" ] || { give_up "tangent: tangent.drw did not open"; return; }
+  save_as "$win" "$again"
   kill -TERM "$app_pid"
   wait_end
   if [ -s "$again" ] && [ "$(drawing_lines "$again")" = "$(drawing_lines "$f")" ] && tangent_check "$again" >/dev/null

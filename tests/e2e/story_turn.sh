@@ -9,97 +9,82 @@ story_turn() {
   local win tools res dlg f="$work/turn.drw" again="$work/turn-again.drw" got
   start
   win=$(drawing_window)
-  tools=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tools$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && [ -n "$tools" ] || { fail "turn: no drawing window or tool palette"; kill -TERM "$app_pid"; wait_end; return; }
+  tools=$(wait_window '^Tools$')
+  [ -n "$win" ] && [ -n "$tools" ] || { give_up "turn: no drawing window or tool palette"; return; }
   # Palettes > Restraints, the menu's third live item.
-  res=$(xdotool search --onlyvisible --name '^Restraints$' 2>/dev/null | head -n 1)
-  if [ -z "$res" ]; then
-    xdotool mousemove --window "$win" 157 8 click 1
-    sleep 0.5
-    xdotool key Down Down Down Return
-    res=$(timeout 10 xdotool search --sync --onlyvisible --name '^Restraints$' 2>/dev/null | head -n 1)
-  fi
-  [ -n "$res" ] || { fail "turn: Palettes > Restraints showed no palette"; kill -TERM "$app_pid"; wait_end; return; }
+  res=$(window_named '^Restraints$')
+  [ -n "$res" ] || res=$(menu_to_window "$win" 157 3 '^Restraints$')
+  [ -n "$res" ] || { give_up "turn: Palettes > Restraints showed no palette"; return; }
   xdotool windowmove --sync "$res" 960 300 2>/dev/null
-  sleep 0.3
+  between_clicks
   # A double click on the stepped lock (item 5) chooses it and asks for the step.
   xdotool mousemove --window "$res" 97 16 click --repeat 2 --delay 60 1
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Rotation step$' 2>/dev/null | head -n 1)
-  [ -n "$dlg" ] || { fail "turn: the stepped lock asked for no rotation step"; kill -TERM "$app_pid"; wait_end; return; }
+  dlg=$(wait_window '^Rotation step$')
+  [ -n "$dlg" ] || { give_up "turn: the stepped lock asked for no rotation step"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool key End
   xdotool key --repeat 20 BackSpace
   xdotool type --delay 5 "15"
   xdotool key Return
-  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Rotation step$' >/dev/null 2>&1 || break; sleep 0.1; done
+  wait_gone '^Rotation step$'
   # The line tool, a line from pixel (350, 400) to (550, 400), Q.
   xdotool mousemove --window "$tools" 13 39 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 350 400 click 1
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 550 400 click 1
-  sleep 0.2
+  between_clicks
   xdotool key q
-  sleep 0.3
+  between_clicks
   # The select tool picks the line; the rotate tool (item 16) turns it
   # towards a point up and to the left of its pivot, the right end, and a
   # click keeps it.
   xdotool mousemove --window "$tools" 13 13 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 450 400 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$tools" 13 195 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 480 300
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 460 280 click 1
-  sleep 0.3
+  between_clicks
   # Edit > Rotate > Rotate Left: the last three items of the Edit menu are
   # the Rotate, Object Handle and Object Pivot submenus.
   xdotool mousemove --window "$win" 50 8 click 1
-  sleep 0.5
+  poll 5 menu_open || true
   xdotool key Up Up Up Right Return
-  sleep 0.5
+  between_clicks
   # The mirror tool's settings (a double click): originals kept.
   xdotool mousemove --window "$tools" 13 221 click --repeat 2 --delay 60 1
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Mirror$' 2>/dev/null | head -n 1)
+  dlg=$(wait_window '^Mirror$')
   if [ -n "$dlg" ]; then
     xdotool windowfocus --sync "$dlg" 2>/dev/null
     # The pop-up's list opens on a click; Down and Return take its second entry.
     xdotool mousemove --window "$dlg" 250 28 click 1
-    sleep 0.5
+    between_clicks
     xdotool key Down Return
-    sleep 0.3
+    between_clicks
     xdotool key Return
-    for _ in $(seq 50); do xdotool search --onlyvisible --name '^Mirror$' >/dev/null 2>&1 || break; sleep 0.1; done
+    wait_gone '^Mirror$'
   else
     fail "turn: the mirror tool showed no settings"
   fi
   # The mirror tool; the axis, at the 15-degree step, through a click.
   xdotool mousemove --window "$tools" 13 221 click 1
-  sleep 0.3
+  between_clicks
   xdotool mousemove --window "$win" 600 300
-  sleep 0.2
+  between_clicks
   xdotool mousemove --window "$win" 620 320 click 1
-  sleep 0.3
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$f"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.1; done
-  fi
+  between_clicks
+  save_as "$win" "$f"
   [ -s "$f" ] || fail "turn: the drawing was not saved"
   # The palette closed again, so that later starts do not find it open.
   xdotool mousemove --window "$win" 157 8 click 1
-  sleep 0.5
+  poll 5 menu_open || true
   xdotool key Down Down Down Return
-  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Restraints$' >/dev/null 2>&1 || break; sleep 0.1; done
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+q
-  wait_end
+  wait_gone '^Restraints$'
+  quit_program "$win"
   [ "$status" -eq 0 ] || { fail "turn: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
   # Two lines of one length: the first at a whole number of 15-degree steps
   # and turned from the horizontal, the second its image about a line at 15
@@ -130,17 +115,9 @@ sys.exit(0 if ok else 4)'; then
   fi
   # Opened again and saved under another name, it holds the same two lines.
   start "$f"
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^turn\.drw$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] || { fail "turn: turn.drw did not open"; kill -TERM "$app_pid"; wait_end; return; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+s
-  dlg=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save Drawing$' 2>/dev/null | head -n 1)
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 5 "$again"
-    xdotool key alt+s
-    for _ in $(seq 100); do [ -s "$again" ] && break; sleep 0.1; done
-  fi
+  win=$(wait_window '^turn\.drw$')
+  [ -n "$win" ] || { give_up "turn: turn.drw did not open"; return; }
+  save_as "$win" "$again"
   kill -TERM "$app_pid"
   wait_end
   if [ -s "$again" ] && [ "$(drawing_lines "$again")" = "$got" ]; then pass "turn: reopened, the two lines read back"
