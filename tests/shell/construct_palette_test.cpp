@@ -603,6 +603,7 @@ class CommandHighlight : public testing::TestWithParam<int> {};
 
 TEST_P(CommandHighlight, TheSelectionIsShownPlainWhileTheCommandRunsAndHighlightedAfter) {
     const HighlightCase& c = highlight_cases[GetParam()];
+    const PaletteCommand was = c.commands[c.item];
     c.commands[c.item] = probe_marker;
     Session s;
     s.then(option_double_clicks);
@@ -615,7 +616,7 @@ TEST_P(CommandHighlight, TheSelectionIsShownPlainWhileTheCommandRunsAndHighlight
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
-    c.commands[c.item] = nullptr;
+    c.commands[c.item] = was;
 }
 
 INSTANTIATE_TEST_SUITE_P(ConstructAndDimension, CommandHighlight, testing::Values(0, 1));
