@@ -9,6 +9,7 @@
 #include "base/tool_options.h"
 #include "commands/edit/blink.h"
 #include "commands/edit/drag_outline.h"
+#include "commands/edit/rubber_line.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
 #include "display/object_renderer.h"
@@ -35,11 +36,6 @@ constexpr std::int16_t tool_select = 2;
 // How far the start of the stretch vector is put beside a pivot it lies on.
 constexpr double pivot_shift_pixels = 10;
 
-struct RubberLine {
-    double x = 0, y = 0;    // start
-    double dx = 0, dy = 0;  // to the end
-    std::int16_t style = 1, colour = 0;
-};
 RubberLine lineo;
 
 std::int16_t lock() { return objopts ? objopts->lock_mode : 0; }
@@ -225,18 +221,7 @@ void move_key_options(int key) {
     }
 }
 
-int blinkline() {
-    if (!drawCWindow) return 1;
-    plat::PortSaver saver(drawCWindow);
-    const std::int16_t saved_mode = gdrawmode;
-    setdrawmode(mode_xor);
-    setlstyle(lineo.style);
-    setscreencolor(lineo.colour);
-    move_abs(lineo.x, lineo.y);
-    line_rel(lineo.dx, lineo.dy);
-    setdrawmode(saved_mode);
-    return 1;
-}
+int blinkline() { return draw_rubber_line(lineo); }
 
 void stretch_group(double dx, double dy, std::uint16_t stretch, std::uint16_t draw) {
     do_operation(op_move, dx, dy, 0, 0, stretch, draw);

@@ -9,6 +9,7 @@
 #include "base/tool_options.h"
 #include "commands/edit/blink.h"
 #include "commands/edit/modify.h"
+#include "commands/edit/rubber_line.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
 #include "display/line_styles.h"
@@ -44,11 +45,6 @@ double hx = 0, hy = 0;
 double delta_rot = 0;
 std::uint16_t pivoted = 0;
 
-struct RubberLine {
-    double x = 0, y = 0;    // start
-    double dx = 0, dy = 0;  // to the end
-    std::int16_t style = 1, colour = 0;
-};
 RubberLine lineo;
 
 std::int16_t lock() { return objopts ? objopts->lock_mode : 0; }
@@ -84,18 +80,7 @@ int blinkrot() {
     return 1;
 }
 
-int blinkline() {
-    if (!drawCWindow) return 1;
-    plat::PortSaver saver(drawCWindow);
-    const std::int16_t saved_mode = gdrawmode;
-    setdrawmode(mode_xor);
-    setlstyle(lineo.style);
-    setscreencolor(lineo.colour);
-    move_abs(lineo.x, lineo.y);
-    line_rel(lineo.dx, lineo.dy);
-    setdrawmode(saved_mode);
-    return 1;
-}
+int blinkline() { return draw_rubber_line(lineo); }
 
 void rot_pivot_point(const ObjectRec& rec, bool* freerot) {
     StopBlink();

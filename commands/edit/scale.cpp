@@ -8,6 +8,7 @@
 #include "base/tool_options.h"
 #include "commands/edit/blink.h"
 #include "commands/edit/modify.h"
+#include "commands/edit/rubber_line.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
 #include "display/line_styles.h"
@@ -45,11 +46,6 @@ double sx = 0, sy = 0;
 double nx = 0, ny = 0;
 double ratio_x = 1, ratio_y = 1;
 
-struct RubberLine {
-    double x = 0, y = 0;    // start
-    double dx = 0, dy = 0;  // to the end
-    std::int16_t style = 1, colour = 0;
-};
 RubberLine lineo;
 
 // The options whose change makes a pass look at them again.
@@ -109,18 +105,7 @@ int blinkscale() {
     return 1;
 }
 
-int blinkline() {
-    if (!drawCWindow) return 1;
-    plat::PortSaver saver(drawCWindow);
-    const std::int16_t saved_mode = gdrawmode;
-    setdrawmode(mode_xor);
-    setlstyle(lineo.style);
-    setscreencolor(lineo.colour);
-    move_abs(lineo.x, lineo.y);
-    line_rel(lineo.dx, lineo.dy);
-    setdrawmode(saved_mode);
-    return 1;
-}
+int blinkline() { return draw_rubber_line(lineo); }
 
 struct Handle {
     double dir = 0;     // from the centre

@@ -1,0 +1,17 @@
+// The rubber line a transform shows while its vector or direction is chosen.
+#pragma once
+
+#include <cstdint>
+
+namespace drav {
+
+struct RubberLine {
+    double x = 0, y = 0;    // start
+    double dx = 0, dy = 0;  // to the end
+    std::int16_t style = 1, colour = 0;
+};
+
+// Draws `line` in XOR on the drawing window, so a second call takes it off; 1.
+int draw_rubber_line(const RubberLine& line);
+
+}  // namespace drav
