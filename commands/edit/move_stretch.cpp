@@ -34,7 +34,6 @@ constexpr int key_esc = 27;
 constexpr int prompt_group_drag = 12, prompt_stretch = 31, prompt_object_drag = 32;
 constexpr std::int16_t tool_select = 2;
 // How far the start of the stretch vector is put beside a pivot it lies on.
-constexpr double pivot_shift_pixels = 10;
 
 RubberLine lineo;
 
@@ -172,14 +171,7 @@ void move_group() {
 
 int stretchxy(double* dx, double* dy) {
     double px = 0, py = 0, hx = 0, hy = 0;
-    get_ogpivot(&px, &py);
-    get_oghandle(&hx, &hy);
-    if (std::fabs(hx - px) < small_tol && std::fabs(hy - py) < small_tol) {
-        // A vector from the pivot to itself has no direction: start beside it.
-        double wx = 0, wy = 0;
-        rel_screen_world(pivot_shift_pixels, 0, &wx, &wy);
-        hx += std::fabs(wx);
-    }
+    handle_beside_pivot(&hx, &hy, &px, &py);
     if (hx - px == 0 && hy - py == 0) return 0;
     lineo = RubberLine{hx, hy, hx - px, hy - py, solidstyle, whitecolor};
     update_ref(hx, hy);

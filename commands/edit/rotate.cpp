@@ -33,8 +33,6 @@ constexpr double pi = std::numbers::pi;
 constexpr int key_esc = 27;
 constexpr int prompt_rotate = 2, prompt_pivot = 3, prompt_direction = 16;
 constexpr std::int16_t tool_select = 2;
-// How far a group's handle is put beside a pivot it lies on.
-constexpr double pivot_shift_pixels = 10;
 // A handle location is a 5-bit field: one full cycle visits each once.
 constexpr int handle_locations = 32;
 
@@ -160,13 +158,7 @@ bool lock_setting(int m, double inc, double hdir, bool* free, double* angle) {
 // The shared start of the group commands: the group's pivot and handle,
 // the handle put beside the pivot when it lies on it.
 void group_handle(double* hx0, double* hy0, double* gpx, double* gpy) {
-    get_ogpivot(gpx, gpy);
-    get_oghandle(hx0, hy0);
-    if (std::fabs(*hx0 - *gpx) < small_tol && std::fabs(*hy0 - *gpy) < small_tol) {
-        double wx = 0, wy = 0;
-        rel_screen_world(pivot_shift_pixels, 0, &wx, &wy);
-        *hx0 = *gpx + (std::fabs(wx) > small_tol ? std::fabs(wx) : r_one);
-    }
+    handle_beside_pivot(hx0, hy0, gpx, gpy);
     update_ref(*gpx, *gpy);
 }
 

@@ -35,8 +35,6 @@ constexpr int prompt_scale = 4, prompt_size = 14;
 constexpr int err_unprop = 121;
 constexpr int alert_out_of_range = 33;
 constexpr std::int16_t tool_select = 2;
-// How far a group's handle is put beside a pivot it lies on.
-constexpr double pivot_shift_pixels = 10;
 // A handle location is a 5-bit field: one full cycle visits each once.
 constexpr int handle_locations = 32;
 
@@ -186,13 +184,7 @@ void grp_key_options(int key) {
 // and the end of the rubber line in *ex, *ey.
 int init_scale(double* px, double* py, double* rx, double* ry, double* ex, double* ey) {
     double hx = 0, hy = 0;
-    get_ogpivot(px, py);
-    get_oghandle(&hx, &hy);
-    if (std::fabs(hx - *px) < small_tol && std::fabs(hy - *py) < small_tol) {
-        double wx = 0, wy = 0;
-        rel_screen_world(pivot_shift_pixels, 0, &wx, &wy);
-        hx = *px + (std::fabs(wx) > small_tol ? std::fabs(wx) : r_one);
-    }
+    handle_beside_pivot(&hx, &hy, px, py);
     update_ref(*px, *py);
     const double hdx = hx - *px, hdy = hy - *py;
     bool prop = prop_option() || !allow_unprop();
