@@ -725,11 +725,10 @@ void note_taken_apart(std::int16_t index, std::int16_t first, std::int16_t count
 }
 
 void forget_added_from(std::int16_t n) {
-    const bool adds = sav_operation == op_perpendicular || sav_operation == op_parallel || sav_operation == op_add;
+    const bool adds = sav_operation == op_perpendicular || sav_operation == op_parallel || sav_operation == op_tangent ||
+                      sav_operation == op_add;
     if (adds && n <= last_indx) reset_undo();
 }
-
-void forget_operation() { reset_undo(); }
 
 void do_undo() {
     if (loop_takes_undo()) return;

@@ -55,9 +55,6 @@ void note_taken_apart(std::int16_t index, std::int16_t first, std::int16_t count
 // A running command removed for good every record from n on: an operation
 // that added records, all of them among those, has nothing left to undo.
 void forget_added_from(std::int16_t n);
-// The running command took back what the remembered operation built: it is
-// forgotten, so that Undo and Redo never act on slots emptied since.
-void forget_operation();
 // The Edit menu's Undo item.
 void do_undo();
 void reset_undo();

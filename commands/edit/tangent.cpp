@@ -244,8 +244,8 @@ void normal_or_parallel(Run& run, double base_angle, int prompt) {
 // 'U' at the prompt: the newest tangent of this command goes; 0 when there was none.
 int take_back_newest() {
     if (!erase_one_object(csave_indx, csave_indx, 0)) return 0;
-    // The remembered operation built that line: Undo must not count over the emptied slot.
-    forget_operation();
+    // When the remembered operation built that line, Undo must not count over the emptied slot.
+    forget_added_from(csave_indx);
     return 1;
 }
 
