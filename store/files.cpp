@@ -156,6 +156,7 @@ std::uint16_t read_line(std::int16_t ref, char* buf, int max, bool keep, bool st
     if (!buf) return end_of_file;
     buf[0] = 0;
     if (max < 1) return end_of_file;
+    plat::read_ahead(ref);
     int n = 0;
     for (;;) {
         int c = next_byte(ref);

@@ -102,6 +102,7 @@ char* mirror_piece_at(OpenFile& f, std::size_t i) {
     const std::int64_t want = std::min(mirror_piece, f.mirror_size - start);
     std::int64_t done = 0;
     while (done < want) {
+        ++g_stats.system_reads;
         const ssize_t r = ::pread(f.fd, fresh.get() + done, static_cast<std::size_t>(want - done), start + done);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return nullptr;
@@ -142,6 +143,17 @@ void mirror_write(OpenFile& f, std::int64_t offset, const char* p, std::int64_t 
         offset += take;
         p += take;
     }
+}
+
+// Copies of the file that `writer` is changing, kept by its other refnums,
+// stop standing for it.
+void drop_other_copies(const OpenFile& writer) {
+    for (OpenFile& o : g_open)
+        if (&o != &writer && o.fd >= 0 && o.mirrored && o.ref.path == writer.ref.path) {
+            o.mirrored = false;
+            o.mirror.clear();
+            o.mirror_size = 0;
+        }
 }
 
 void mirror_resize(OpenFile& f, std::int64_t eof) {
@@ -240,6 +252,7 @@ std::int16_t read_at(std::int16_t refnum, std::int64_t offset, void* buf, std::i
     }
     std::int64_t done = 0;
     while (done < n) {
+        ++g_stats.system_reads;
         ssize_t r = ::pread(f->fd, p + done, static_cast<size_t>(n - done), offset + done);
         if (r < 0) {
             if (errno == EINTR) continue;
@@ -264,6 +277,7 @@ std::int16_t write_at(std::int16_t refnum, std::int64_t offset, const void* buf,
     if (f->perm == Perm::read) return wPrErr;
     if (offset < 0 || n < 0) return posErr;
     ++g_stats.writes;
+    drop_other_copies(*f);
     auto* p = static_cast<const char*>(buf);
     std::int64_t done = 0;
     while (done < n) {
@@ -360,6 +374,7 @@ std::int16_t set_eof(std::int16_t refnum, std::int64_t eof) {
         if (r != 0 && r != EOPNOTSUPP && r != EINVAL) return from_errno(r);
     }
     if (::ftruncate(f->fd, eof) != 0) return from_errno(errno);
+    drop_other_copies(*f);
     mirror_resize(*f, eof);
     if (f->mark > eof) f->mark = eof;
     return noErr;
@@ -383,6 +398,11 @@ std::int16_t keep_in_memory(std::int16_t refnum, std::int64_t limit) {
     f->mirror_limit = limit;
     f->mirrored = true;
     return noErr;
+}
+
+void read_ahead(std::int16_t refnum) {
+    const OpenFile* f = lookup(refnum);
+    if (f && f->perm == Perm::read && !f->mirrored) keep_in_memory(refnum, std::int64_t{1} << 20);
 }
 
 std::int64_t bytes_in_memory(std::int16_t refnum) {

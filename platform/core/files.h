@@ -89,6 +89,11 @@ void allow_changes();
 std::int16_t keep_in_memory(std::int16_t refnum, std::int64_t limit);
 // The memory the copy of an open file holds now, in bytes.
 std::int64_t bytes_in_memory(std::int16_t refnum);
+// A file open for reading alone is from now on read through such a copy (up
+// to 1 MiB), so a reader taking a byte at a time asks the system once a
+// piece, not once a byte. A write or resize of the same file through
+// another refnum drops the copy.
+void read_ahead(std::int16_t refnum);
 
 // Small stable numbers for folders, so code that keeps a volume and a
 // directory id works unchanged. Volume 1 is the only volume.
@@ -102,6 +107,7 @@ struct IoStats {
     std::uint64_t writes = 0;
     std::uint64_t bytes_read = 0;
     std::uint64_t bytes_written = 0;
+    std::uint64_t system_reads = 0;  // calls to the system that read
 };
 const IoStats& io_stats();
 void reset_io_stats();

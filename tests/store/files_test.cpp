@@ -116,6 +116,32 @@ TEST_F(Files, ReadingLines) {
     }
 }
 
+TEST_F(Files, LinesOfAFileOpenForReadingComeFromOnePieceAndAWriterElsewhereIsSeen) {
+    std::string all;
+    for (int i = 0; i < 150; ++i) all += "style " + std::to_string(i * 7) + (i % 3 ? "\r" : "\r\n");
+    write("lines", all);
+    std::int16_t ref = open("lines", plat::Perm::read);
+    plat::reset_io_stats();
+    char buf[32];
+    int n = 0;
+    while (FSRef_getln(ref, buf, 30, 0) != 65535) {
+        ASSERT_EQ(std::string(buf), "style " + std::to_string(n * 7));
+        ++n;
+    }
+    EXPECT_EQ(n, 150);
+    // One piece, and the looks past the end (a byte at a time, ~1,500 calls).
+    EXPECT_LE(plat::io_stats().system_reads, 3u);
+
+    write("second", "AAAA\rBBBB\r");
+    std::int16_t reader = open("second", plat::Perm::read);
+    std::int16_t writer = open("second", plat::Perm::read_write);
+    ASSERT_EQ(FSRef_getln(reader, buf, 30, 0), 4);
+    std::int64_t done = 0;
+    ASSERT_EQ(plat::write_at(writer, 5, "CCCC", 4, &done), plat::noErr);
+    ASSERT_EQ(FSRef_getln(reader, buf, 30, 0), 4);
+    EXPECT_STREQ(buf, "CCCC");
+}
+
 TEST_F(Files, LineReaderRefusesBadBuffers) {
     write("lines", "ABC\r");
     std::int16_t ref = open("lines", plat::Perm::read);
