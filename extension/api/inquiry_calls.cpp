@@ -1,6 +1,7 @@
 // Geometry of one object in absolute drawing coordinates. Behind each family
 // stands one worker that works out every quantity of its kind; a call
 // answers the one it is for.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 

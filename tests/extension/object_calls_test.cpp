@@ -16,12 +16,19 @@ namespace {
 constexpr double two_pi = 6.283185307179586;
 constexpr double pi_2 = 1.5707963267948966;
 
-// What the store holds for record n, past the copy cache.
-ObjectRec rec_at(int n) {
+// What the store holds for record n, past the copy cache; the record in
+// hand is not written first.
+ObjectRec held_by_store(int n) {
     ObjectRec r;
     tbuf_num = -1;
     get_copy_info(static_cast<std::int16_t>(n), r);
     return r;
+}
+
+// Record n once the record in hand has gone to the store.
+ObjectRec rec_at(int n) {
+    nomore_info();
+    return held_by_store(n);
 }
 
 }  // namespace
@@ -174,7 +181,7 @@ TEST_F(Api, TheCallersUnwrittenChangeSurvivesACallOnAnotherRecord) {
                   (std::vector<double>{1, 1, 1, 1, 1.0 + other - 36, 1, 3.5 + other - 36, 0.5}));
         EXPECT_EQ(prev_index, 40);
         EXPECT_TRUE(same(info, changed));
-        EXPECT_TRUE(same(rec_at(40), changed));
+        EXPECT_TRUE(same(held_by_store(40), changed));
         EXPECT_EQ(restore, 0);
     }
 }
@@ -409,5 +416,6 @@ TEST_F(Api, LinearDimensionModeWordIsTakenApart) {
     EXPECT_NEAR(v[4], 5, 1e-12);
     const std::vector<double> rest(v.begin() + 5, v.end());
     EXPECT_EQ(rest, (std::vector<double>{-0.75, 1, 3, 1.25, 0.3, 3, 0, 1}));
-    EXPECT_EQ(run1(Command::lindim, {36}), 0);
+    const int l = place(line(1, 2, 3, 0));
+    EXPECT_EQ(run1(Command::lindim, {static_cast<double>(l)}), 0);
 }

@@ -37,14 +37,12 @@ protected:
 }  // namespace
 
 TEST_F(SymbolAdd, ScalesFollowTheDefaultsAndTheSymbolsScalingFlag) {
-    // Symbol 3 of the library, scaled (2, 3): it may not be scaled unproportionally.
-    const double n = run1(Command::add_symbol, {2.5, -1, 3, 2, 3, 0});
+    // Symbol 3 of the library: no turned pieces, so it may be scaled unproportionally.
+    const double n = run1(Command::add_symbol, {2.5, -1, 3, 0, 0, 0});
     ASSERT_EQ(n, 36);
     std::vector<double> g = run(Command::symbol_geometry, {n});
-    EXPECT_EQ(g[0], 1);
-    EXPECT_EQ(g[1], 3);
-    EXPECT_EQ(g[2], 2);
-    EXPECT_EQ(g[3], 2);
+    ASSERT_EQ(g.size(), 6u);
+    EXPECT_EQ(std::vector<double>(g.begin(), g.begin() + 4), (std::vector<double>{1, 3, 1.5, 2.5}));
     const ObjectRec r = fresh(36);
     EXPECT_EQ(obj_kind(r), ok_symbol);
     EXPECT_STREQ(rec_str(r, sym::library), "Geolib");
@@ -53,26 +51,26 @@ TEST_F(SymbolAdd, ScalesFollowTheDefaultsAndTheSymbolsScalingFlag) {
     ObjectRec c;
     ASSERT_EQ(get_ctrlrec(ctrl, c), 1);
     EXPECT_EQ(rec_i16(c, sctl::users), 1);
-    // The definition now allows unproportional scaling, its handle at (1, 0.5).
-    set_rec_u16(c, sctl::scaling, 1);
+    // The definition now scales proportionally only, its handle at (1, 0.5).
+    set_rec_u16(c, sctl::scaling, 0);
     set_rec_f64(c, sctl::handle_x, 1);
     set_rec_f64(c, sctl::handle_y, 0.5);
     ASSERT_EQ(put_ctrlrec(ctrl, c), 1);
     // A second reference needs no library file: it is gone now.
     std::filesystem::remove(lib_);
     const auto reads = plat::io_stats().reads;
-    const double m = run1(Command::add_symbol, {-3, 4, 3, 0, 0, 1});
+    const double m = run1(Command::add_symbol, {-3, 4, 3, 2, 3, 1});
     ASSERT_EQ(m, 37);
     g = run(Command::symbol_geometry, {m});
-    EXPECT_EQ(g[2], 1.5);
-    EXPECT_EQ(g[3], 2.5);
+    EXPECT_EQ(g[2], 2);
+    EXPECT_EQ(g[3], 2);
     EXPECT_EQ(fresh(37).b[obj::level], 1);  // flag 1: the current properties
     const double k = run1(Command::add_symbol, {10, 5, 3, 2, 2, 0});
     ASSERT_EQ(k, 38);
     g = run(Command::symbol_geometry, {k});
     EXPECT_EQ(g[4], 8);
     EXPECT_EQ(g[5], 4);
-    EXPECT_LT(plat::io_stats().reads - reads, 10u);  // the workfile's blocks at most
+    EXPECT_LT(plat::io_stats().reads - reads, 10u);  // the work library's records at most
     ASSERT_EQ(get_ctrlrec(ctrl, c), 1);
     EXPECT_EQ(rec_i16(c, sctl::users), 3);
 }
