@@ -8,6 +8,8 @@
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
 #include "tests/extension/probe_module.h"
+#include "tests/support/drawing_file.h"
+#include "tests/support/harness.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -107,4 +109,28 @@ TEST_F(ModuleEvents, StartUpFirstQuitLastAndTheExtensionPalettesBoxes) {
     ASSERT_GE(h.size(), static_cast<std::size_t>(module_count));
     ten_in_order(static_cast<int>(h.size()) - module_count, 6);
     EXPECT_EQ(first_of(6), static_cast<int>(h.size()) - module_count);
+}
+
+TEST_F(ModuleEvents, OpeningADrawingIsAnnouncedBeforeAndAfterItsRecordsAreRead) {
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(1.5, -2, 3, 4));
+    const auto path = drav::test::scratch_dir() / "opened.drw";
+    f.write(path);
+    Session s;
+    s.then([] {
+        const int before = first_of(9), after = first_of(10);
+        ten_in_order(before, 9);
+        ten_in_order(after, 10);
+        EXPECT_LT(before, after);
+        // Every module heard 9 before any heard 10.
+        EXPECT_LE(before + module_count, after);
+        for (int at : {before, after}) {
+            EXPECT_EQ(probe::heard()[at].b, 0);  // opened, not merged
+            EXPECT_EQ(probe::heard()[at].a, 0);
+            EXPECT_NE(probe::heard()[at].text.find("opened.drw"), std::string::npos) << probe::heard()[at].text;
+        }
+        EXPECT_EQ(first_of(2), -1);  // reading adds no objects as a command would
+    });
+    EXPECT_EQ(s.run({path.string()}), 0);
 }

@@ -168,7 +168,11 @@ void module_main(drav::CustomEventRec* e) {
     // The first three 16-bit words: code, a, b.
     std::int16_t w[3];
     std::memcpy(w, e, sizeof w);
-    g_heard.push_back({Slot, w[0], w[1], w[2]});
+    // The text lies at byte 16, NUL-terminated within its 256 bytes.
+    char text[256];
+    std::memcpy(text, reinterpret_cast<const char*>(e) + 16, sizeof text);
+    text[sizeof text - 1] = '\0';
+    g_heard.push_back({Slot, w[0], w[1], w[2], text});
     if (Slot != g_commander) return;
     bool ran = false;
     if (w[0] == 1 && w[1] == probe_menu) {
@@ -183,7 +187,7 @@ void module_main(drav::CustomEventRec* e) {
     if (!ran) return;
     // The record as the handler finds it once its calls have returned.
     std::memcpy(w, e, sizeof w);
-    g_heard.push_back({Slot + after_calls, w[0], w[1], w[2]});
+    g_heard.push_back({Slot + after_calls, w[0], w[1], w[2], {}});
 }
 
 }  // namespace

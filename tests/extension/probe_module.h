@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "extension/api/api_calls.h"
@@ -20,6 +21,7 @@ constexpr int after_calls = 100;
 struct Heard {
     int slot;
     std::int16_t code, a, b;
+    std::string text;
 };
 std::vector<Heard>& heard();
 std::vector<double>& args();
