@@ -10,6 +10,7 @@
 #include "base/command_loop.h"
 #include "display/selection_display.h"
 #include "extension/api/custom_event.h"
+#include "store/geometry.h"
 #include "store/settings.h"
 #include "store/undo.h"
 #include "tests/extension/probe_module.h"
@@ -23,6 +24,7 @@ protected:
 
     void SetUp() override {
         Drawing::SetUp();
+        init_poly();  // the vertex tables the test-draw of a polygon reads, filled at start-up
         probe::clear();
         for (int i = 0; i < module_count; ++i) module_table[i] = probe::entry(i);
         probe::commander() = commander;
