@@ -226,9 +226,14 @@ TEST_F(Api, TheWalkVisitsEverySlot) {
 TEST_F(Api, DeleteAndUndeleteAreAnnouncedWithTheSameIndex) {
     place(line(1, 1, 2, 2));
     const int n = place(line(-3, 2, 2, 0.5));
+    // Each call changes the drawing: closing it asks to save.
     ASSERT_EQ(run1(Command::del, {static_cast<double>(n)}), 1);
+    EXPECT_EQ(didsomething, 1);
+    didsomething = 0;
     EXPECT_EQ(run1(Command::del, {static_cast<double>(n)}), 0);
     ASSERT_EQ(run1(Command::undel, {static_cast<double>(n)}), 1);
+    EXPECT_EQ(didsomething, 1);
+    didsomething = 0;
     EXPECT_EQ(run1(Command::undel, {static_cast<double>(n)}), 0);
     const auto h = heard_except_menu();
     ASSERT_EQ(h.size(), 20u);
@@ -241,6 +246,7 @@ TEST_F(Api, DeleteAndUndeleteAreAnnouncedWithTheSameIndex) {
     // A copy takes the next free slot, and is announced to nobody.
     probe::heard().clear();
     EXPECT_EQ(run1(Command::copy, {static_cast<double>(n)}), 38);
+    EXPECT_EQ(didsomething, 1);
     EXPECT_TRUE(heard_except_menu().empty());
     const ObjectRec a = rec_at(n), b = rec_at(38);
     EXPECT_TRUE(same(a, b));
