@@ -83,6 +83,12 @@ ModuleEventFields fields_of(const plat::EventRecord& e) {
                              e.modifiers};
 }
 
+// Events 12-15 name the palette by its reference, upper half first.
+void announce_palette(std::int16_t code, plat::Window* window) {
+    const auto ref = reinterpret_cast<std::uintptr_t>(window);
+    custom_event(code, static_cast<std::int16_t>(ref >> 16), static_cast<std::int16_t>(ref), 0, "", nullptr);
+}
+
 }  // namespace
 
 int last_key_equivalent() { return g_last_equivalent; }
@@ -121,6 +127,11 @@ void Handle_mouse_down() {
         FixActivate();
         break;
     case plat::inGrow:
+        // An extension palette's module sizes it.
+        if (isAPIPallette(window)) {
+            announce_palette(14, window);
+            break;
+        }
         // The window manager resizes; the pump then does what the grow box does.
         ourSelectWindow(window);
         ArrangeFP2();
@@ -133,7 +144,9 @@ void Handle_mouse_down() {
         break;
     case plat::inZoomIn:
     case plat::inZoomOut:
-        if (graphwasinit && window == whichdrawWindow()) {
+        if (isAPIPallette(window)) {
+            announce_palette(15, window);
+        } else if (graphwasinit && window == whichdrawWindow()) {
             cur_stop();
             zoomdrawing(window, part);
             cur_go();

@@ -8,6 +8,7 @@
 #include "display/line_styles.h"
 #include "display/selection_display.h"
 #include "display/screen.h"
+#include "extension/api/client_registry.h"
 #include "files/clipboard.h"
 #include "files/recovery.h"
 #include "platform/ui/cursors.h"
@@ -47,7 +48,7 @@ int run_program(int argc, char** argv) {
     init_system();
     nullghp();
     nullohp();
-    // TODO(setuphooks) the extension clients, event 0
+    setuphooks();
     open_selected_doc();
     startup_library();
     {

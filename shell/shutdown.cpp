@@ -7,6 +7,7 @@
 #include "display/line_styles.h"
 #include "display/screen.h"
 #include "display/stroke_text.h"
+#include "extension/api/client_registry.h"
 #include "files/drawing_reader.h"
 #include "platform/core/process.h"
 #include "platform/ui/events.h"
@@ -68,7 +69,7 @@ void close_down(int abnormal) {
     term_levels();
     closegraphics();
     closesegs();
-    // TODO(closehooks) the modules hear event 6
+    closehooks();
     release_data_folder();
     plat::close_application();
 }

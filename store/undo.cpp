@@ -836,6 +836,12 @@ void set_copying_commands(const CopyingCommands& c) { g_copying = c; }
 
 void set_hp_changer(HpChanger f) { g_hp_changer = f; }
 
+int run_hp_changer(double hdx, double hdy, double pdx, double pdy, int pivotop) {
+    if (!g_hp_changer) return 0;
+    g_hp_changer(hdx, hdy, pdx, pdy, pivotop);
+    return 1;
+}
+
 void set_move_worker(MoveWorker f) { g_move_worker = f; }
 
 void set_group_commands(GroupCommand move, GroupCommand undelete) {

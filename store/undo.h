@@ -89,6 +89,9 @@ void set_group_toggle(GroupToggle f);
 // start-up; until then codes 34 and 35 are not operations.
 using HpChanger = void (*)(double hdx, double hdy, double pdx, double pdy, int pivotop);
 void set_hp_changer(HpChanger f);
+// Moves them through the installed changer outside any operation, so that
+// nothing is remembered for Undo; 0 when none is installed.
+int run_hp_changer(double hdx, double hdy, double pdx, double pdy, int pivotop);
 
 // The move and stretch worker for one record (loaded in `info`) lives with
 // the editing commands above the store, which install it at start-up; until

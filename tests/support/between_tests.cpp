@@ -2,6 +2,8 @@
 
 #include "base/idle.h"
 #include "display/screen.h"
+#include "extension/api/call_frame.h"
+#include "extension/api/client_registry.h"
 #include "shell/startup.h"
 #include "store/fences.h"
 #include "store/files.h"
@@ -32,6 +34,9 @@ void release_earlier_test() {
     // current object in the highlight colour, as the program does only
     // once its loop has started.
     idle = 0;
+    // The extension registry and call frame of a run that ended early.
+    test_reset_registry();
+    test_reset_frame();
 }
 
 }  // namespace drav::test
