@@ -283,7 +283,8 @@ void calculate_break() {
     double px, py, p1x, p1y, ux, uy, vx, vy;
     setup_toltext(&px, &py, &p1x, &p1y, &ux, &uy, &vx, &vy, 0);
     const ObjectRec text = info;
-    modified = 1;
+    // The text in hand goes back to its own free slot, never to another record.
+    if (prev_index != textrec) modified = 0;
     get_info(dimrec);
     bool dim_erased = false;
     if ((breaks && !centred) || turn_dim_off) {

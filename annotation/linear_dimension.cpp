@@ -190,8 +190,9 @@ void change_extension(std::int16_t n, std::uint16_t mask, bool on) {
     modified = 1;
     stop_show_go(1, &info);
     put_on_screen(n, clipped);
+    if (at < 0 || at == n) return;
     get_info(at);
-    if (at != n) info = keep;
+    info = keep;
 }
 
 double depth_of(const ObjectRec& r) { return rec_f64(r, ldim::offset); }
