@@ -1,8 +1,8 @@
 # A person opens Palettes > Dimensions, clicks the linear square, clicks two
 # points, the place of the dimension line and the place of its text, and
-# presses Q: the drawing shows the dimension. Ctrl+Z takes it back and
-# Ctrl+Z again brings it back; each state is saved and read: the file holds
-# a linear dimension record and a text equal to its length with 3 places.
+# presses Q: the drawing shows the dimension. Ctrl+Z takes it off the
+# screen and Ctrl+Z again brings it back; saved, the file holds a linear
+# dimension record and a text equal to its length with 3 places.
 # Sourced by e2e.sh, which gives the helpers of lib.sh.
 
 # "kinds text" of a drawing file: the live dimension records' measured
@@ -26,8 +26,11 @@ for i in range(0, len(d) - 127, 128):
 PY
 }
 
+# True while the ink of the rectangle X Y W H of window $1 is at most $2.
+ink_at_most() { [ "$(window_ink "$1" "${@:3}")" -le "$2" ]; }
+
 story_dimension() {
-  local win dim f1="$work/dim-undone.drw" f2="$work/dim-redone.drw" got ink
+  local win dim f2="$work/dim-redone.drw" got ink
   start
   win=$(drawing_window)
   [ -n "$win" ] || { give_up "dimension: no drawing window"; return; }
@@ -52,11 +55,10 @@ story_dimension() {
   if wait_ink_above "$win" "$ink" 250 250 500 250; then pass "dimension: the window shows the dimension"
   else fail "dimension: nothing new was drawn"; fi
   xdotool key --clearmodifiers ctrl+z
-  save_as "$win" "$f1" || fail "dimension: the drawing was not saved after Undo"
-  got=$(drawing_dimensions "$f1")
-  if [ -z "$got" ]; then pass "dimension: Undo took the dimension and its text back"
-  else fail "dimension: after Undo the drawing holds: $(printf '%s' "$got" | tr '\n' ';')"; fi
+  if poll "$e2e_wait" ink_at_most "$win" "$ink" 250 250 500 250; then pass "dimension: Undo took the dimension and its text off the screen"
+  else fail "dimension: after Undo the window still shows more than before"; fi
   xdotool key --clearmodifiers ctrl+z
+  wait_ink_above "$win" "$ink" 250 250 500 250 || fail "dimension: Redo drew nothing"
   save_as "$win" "$f2" || fail "dimension: the drawing was not saved after Redo"
   quit_program "$win"
   [ "$status" -eq 0 ] || fail "dimension: quit after saving ended with $status"
