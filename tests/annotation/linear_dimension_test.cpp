@@ -167,3 +167,32 @@ INSTANTIATE_TEST_SUITE_P(Gaps, LinearDimensionGap,
                                          GapCase{"NearTheEnd", 10, 9.9, 9.703125, -1, 0.296875, true, -2},
                                          GapCase{"TooShort", 0.3, 0.2, 0, 0, 0, false, -1}),
                          [](const testing::TestParamInfo<GapCase>& i) { return std::string(i.param.name); });
+
+TEST(LinearDimension, AnAlignedGapFollowsTheCursorAlongTheSlantedLine) {
+    Session s;
+    s.then([] {
+        settle(0);
+        set_lindim_centred(users_defs, 0);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_linear(s);
+    click_at(s, ox, oy);
+    click_at(s, ox + 3, oy + 4);
+    click_at(s, ox - 4, oy + 3);      // depth 5
+    click_at(s, ox - 2.8, oy + 4.6);  // 2 along the dimension line from its start
+    s.then([] {
+        const ObjectRec d = stored(g_start);
+        EXPECT_NEAR(rec_f64(d, ldim::offset), 5, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::half_gap), 0.25, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::text_pos), 2.25, 1e-9);
+        EXPECT_EQ(rec_u16(d, ldim::mode) & (ldim::broken | 3), ldim::broken);
+        const ObjectRec t = stored(g_start + 1);
+        EXPECT_NEAR(rec_f64(t, obj::ref_x), ox - 2.73125, 1e-9);
+        EXPECT_NEAR(rec_f64(t, obj::ref_y), oy + 4.5875, 1e-9);
+        EXPECT_NEAR(rec_f64(t, obj::rotation), std::atan2(4.0, 3.0), 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
