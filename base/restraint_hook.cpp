@@ -20,3 +20,17 @@ void loop_restraint_click(int item) {
 }
 
 }  // namespace drav
+
+namespace drav {
+
+namespace {
+void (*g_open)() = nullptr;
+}  // namespace
+
+void set_restraint_open(void (*f)()) { g_open = f; }
+
+void loop_restraint_open() {
+    if (g_open) g_open();
+}
+
+}  // namespace drav

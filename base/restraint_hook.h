@@ -14,3 +14,11 @@ void set_restraint_click(void (*f)(int item));
 void loop_restraint_click(int item);
 
 }  // namespace drav
+
+namespace drav {
+
+// Opens the restraints palette when it is closed; does nothing until installed.
+void set_restraint_open(void (*f)());
+void loop_restraint_open();
+
+}  // namespace drav

@@ -1,5 +1,6 @@
 #include "shell/dimension_palette.h"
 
+#include "annotation/dimension_chains.h"
 #include "base/command_loop.h"
 #include "dialogs/dialog_helpers.h"
 #include "display/selection_display.h"
@@ -13,7 +14,8 @@ namespace drav {
 
 plat::Dialog* dimDPtr = nullptr;
 std::int16_t dimnum = 0;
-PaletteCommand dimension_commands[last_dimension + 1] = {};
+// The linear square is live; the others wait for their commands.
+PaletteCommand dimension_commands[last_dimension + 1] = {nullptr, nullptr, dim_objects, nullptr, nullptr};
 
 namespace {
 

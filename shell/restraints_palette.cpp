@@ -372,6 +372,9 @@ void install_restraints_palette() {
     set_snap_palette(moved_snap_item);
     set_mark_restraints(markrestraints);
     set_restraint_click(restraint_singleclick);
+    set_restraint_open([] {
+        if (!locDPtr) sett_restraints();
+    });
 }
 
 }  // namespace drav

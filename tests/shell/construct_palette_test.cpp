@@ -128,9 +128,10 @@ TEST_P(CommandPaletteToggle, TheMenuItemAndTheCloseBoxToggleItAndTheCheckMarkFol
             const plat::Rect screen = plat::screen_bounds();
             EXPECT_EQ(b.left, screen.left + c.left);
             EXPECT_EQ(b.bottom, screen.bottom - 3);
-            // Every square of the construct palette has its command; the dimension squares are grey.
+            // Every square of the construct palette has its command; of the dimension squares
+            // only the linear one (item 2), the others are grey.
             for (int i = c.first; i <= c.last; ++i) {
-                const bool built = c.dialog == &constDPtr;
+                const bool built = c.dialog == &constDPtr || i == 2;
                 EXPECT_EQ(plat::item_hilite(plat::dialog_item(*c.dialog, i)), built ? 0 : 255) << i;
             }
             plat::dialog_widget(*c.dialog)->close();  // the close box
@@ -515,9 +516,9 @@ TEST(DimensionPalette, AClickWhileACommandRunsIsPostponedThenRunsTheItem) {
     s.menu(4, "PLdm");
     s.then([] {
         EXPECT_EQ(plat::item_hilite(plat::dialog_item(dimDPtr, 3)), 0);
-        EXPECT_EQ(plat::item_hilite(plat::dialog_item(dimDPtr, 2)), 255);
+        EXPECT_EQ(plat::item_hilite(plat::dialog_item(dimDPtr, 4)), 255);
     });
-    click(s, &dimDPtr, 2);  // grey: nothing
+    click(s, &dimDPtr, 4);  // grey: nothing
     s.then([] {
         EXPECT_EQ(g_dim_runs, 0);
         setidle(0);

@@ -1,0 +1,475 @@
+// The text of a linear dimension placed with the pointer: in a gap of the
+// dimension line, beside it or free, turned with 'E' and 'R', then stored
+// after the dimension object with its tolerance texts.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "annotation/dimension_chains.h"
+#include "annotation/dimension_text.h"
+#include "annotation/linear_dimension.h"
+#include "base/command_loop.h"
+#include "base/loop_services.h"
+#include "base/menu_items.h"
+#include "base/messages.h"
+#include "base/restraint_hook.h"
+#include "base/tool_options.h"
+#include "display/graphics_unit.h"
+#include "display/grid.h"
+#include "display/line_styles.h"
+#include "display/object_renderer.h"
+#include "display/pan_canvas.h"
+#include "display/screen.h"
+#include "store/files.h"
+#include "store/geometry.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/selection_state.h"
+#include "store/settings.h"
+
+namespace drav {
+
+namespace {
+
+constexpr int key_esc = 27, key_quit = 'Q', key_undo = 'U', key_left = 'E', key_right = 'R';
+constexpr int tool_select = 2;
+constexpr int prompt_text = 39;
+constexpr int dir_aligned = 0, dir_horizontal = 1, dir_vertical = 2, dir_rotated = 3;
+constexpr double small_factor = 0.6667;
+
+double brkx = 0, brky = 0, boffset = 0, rx = 0, ry = 0, rfx = 0, rfy = 0, rrot = 0, freerot = 0;
+std::int16_t textrec = 0;
+bool turn_dim_off = false;
+ObjectRec dinfo{};
+std::uint16_t erased = 0;
+
+int direction() { return lindim_direction(users_defs); }
+int tol_mode() { return dim_tol_mode(0); }
+
+double sgn(double v) { return v >= 0 ? 1.0 : -1.0; }
+
+// Everything the text depends on, to notice a change between two polls.
+struct Seen {
+    int fraction, style, tolmode;
+    double lower, upper, width, height;
+    int font;
+    bool operator==(const Seen&) const = default;
+};
+Seen seen_now() {
+    return Seen{fraction_code(users_defs), users_defs.lindim_format, tol_mode(), users_defs.lindim_tol_lower,
+                users_defs.lindim_tol_upper, props_defs.text_width, props_defs.text_height, props_defs.font & 0xFF};
+}
+
+// The tolerance record i drawn or stored with its own string in `textline`.
+template <class F>
+void with_tol_string(int i, F f) {
+    char saved[textline_size];
+    std::memcpy(saved, textline, sizeof saved);
+    std::snprintf(textline, textline_size, "%s", td_string(i));
+    f();
+    std::memcpy(textline, saved, sizeof saved);
+}
+
+int blinkdimtext() {
+    const int tm = tol_mode();
+    auto tol = [](int i) { with_tol_string(i, [i] { show(3, &td[i]); }); };
+    if (!td && tm != 0) return 1;
+    switch (tm) {
+    case 0: show(3, &info); break;
+    case 1:
+        show(3, &info);
+        tol(0);
+        tol(1);
+        if (equaltol) tol(2);
+        break;
+    case 2:
+        tol(0);
+        tol(1);
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+void set_text() {
+    set_obj_kind_colour(info, ok_text, props_defs.colour);
+    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
+    set_rec_f32(info, text::char_width, static_cast<float>(props_defs.text_width));
+    set_rec_f32(info, text::char_height, static_cast<float>(props_defs.text_height));
+    set_text_info(info, props_defs.font & 0xFF, text_count(info), false);
+    select_dimension(0);
+    set_rotation(rrot, info);
+    set_tol_rot(rrot);
+    tol_textrot = rrot;
+    const int tm = tol_mode();
+    if (tm == 0 || !td) return;
+    equaltol = tm == 1 && users_defs.lindim_tol_upper == users_defs.lindim_tol_lower;
+    if (equaltol) {
+        tol_text(td[2], 1.0);
+        tol_text(td[1], small_factor);
+        set_td_string(1, "-");
+        tol_text(td[0], small_factor);
+        set_td_string(0, "+");
+    } else {
+        tol_text(td[1], 1.0);
+        tol_text(td[0], 1.0);
+    }
+    select_dimension(0);
+}
+
+void lock_break(double a, double d, double c, double tol, double g, bool centred) {
+    if (centred) {
+        boffset = std::fabs(d / 2);
+        return;
+    }
+    const double m = std::min(d, 0.0), M = std::max(d, 0.0);
+    if (c < a + m + tol)
+        boffset = std::fabs(m + tol + g);
+    else if (c + 2 * g + tol > a + M)
+        boffset = std::fabs(M - tol - g);
+    else
+        boffset = std::fabs(c - a + g);
+}
+
+void turn(double x, double y, double a, double* ox, double* oy) { rotate_cr(x, y, ox, oy, a); }
+
+void true_break(double tol, double g, bool centred) {
+    if (centred) {
+        boffset = dimlen / 2;
+        return;
+    }
+    const double dx = rfx, dy = rfy;
+    const double sx = sgn(dx), sy = sgn(dy);
+    const double depth = rec_f64(dinfo, ldim::offset);
+    double Dx, Dy, Tx, Ty, Gx, Gy;
+    turn(0, depth, dimrot, &Dx, &Dy);
+    turn(sx * tol, 0, dimrot, &Tx, &Ty);
+    turn(2 * sx * g, 0, dimrot, &Gx, &Gy);
+    double lowx, lowy, highx, highy;
+    if (dx >= 0) {
+        lowx = std::fabs(Tx);
+        lowy = std::fabs(Ty);
+        highx = std::fabs(dx - Gx - Tx);
+        highy = std::fabs(dy - Gy - Ty);
+    } else {
+        lowx = std::fabs(dx + Tx);
+        lowy = std::fabs(dy + Ty);
+        highx = std::fabs(Tx + Gx);
+        highy = std::fabs(Ty + Gy);
+    }
+    const double Sx = rx + Dx, Sy = ry + Dy;
+    double Lx = Sx + sx * lowx, Ly = Sy + sy * lowy;
+    // The cursor's foot on the line through L along G.
+    double Xx = brkx, Xy = brky;
+    double nx = 0, ny = 0;
+    turn(Gx, Gy, half_pie, &nx, &ny);
+    intersect(Lx, Ly, Gx, Gy, brkx, brky, nx, ny, &Xx, &Xy, 0, 0);
+    if (std::fabs(dx) > small_tol) {
+        if (Xx <= Lx)
+            boffset = distance(lowx, lowy) + sx * g;
+        else if (Xx >= Lx + std::fabs(highx - lowx))
+            boffset = distance(highx, highy) + sx * g;
+        else
+            boffset = distance(Xx - Sx, Xy - Sy) + sx * g;
+        return;
+    }
+    if (dy < 0) {
+        std::swap(lowx, highx);
+        std::swap(lowy, highy);
+        Ly -= dimlen - 2 * tol;
+    }
+    if (Xy <= Ly)
+        boffset = lowy + g;
+    else if (Xy >= Ly + std::fabs(highy - lowy))
+        boffset = highy + g;
+    else
+        boffset = std::fabs(Xy - Sy) + sy * g;
+}
+
+void do_dim(double along, double across, bool breaks) {
+    double n = 0;
+    tol_textchars(&n, 0);
+    const int tm = tol_mode();
+    double h = rec_f32(info, text::char_height);
+    if (tm == 2) h *= 2.5;
+    const double w = rec_f32(info, text::char_width);
+    const double a = rec_f64(info, obj::rotation);
+    const int dir = direction();
+    if (dir == dir_aligned) turn(along, across, dimrot, &along, &across);
+    auto place = [&] {
+        double kx = 0, ky = 0;
+        turn(w * (1.5 * n - 0.5) / 2, h / 2, a, &kx, &ky);
+        set_rec_f64(info, obj::ref_x, rx + along - kx);
+        set_rec_f64(info, obj::ref_y, ry + across - ky);
+    };
+    place();
+    if (breaks || tm == 2) return;
+    const double h2 = (tm == 0 || equaltol) ? h : 1.75 * h;
+    const double refx = rec_f64(info, obj::ref_x), refy = rec_f64(info, obj::ref_y);
+    const double rot = rec_f64(dinfo, obj::rotation);
+    switch (dir) {
+    case dir_horizontal: across += brky < refy ? -h2 : h2; break;
+    case dir_vertical: along += brkx < refx ? -h2 : h2; break;
+    case dir_rotated: {
+        double u = 0, v = 0;
+        turn(brkx - rx, brky - ry, -rot, &u, &v);
+        const double k = u <= rec_f64(dinfo, ldim::offset) ? -h2 : h2;
+        along += k * std::cos(rot);
+        across += k * std::sin(rot);
+        break;
+    }
+    default: {
+        double u = 0, v = 0;
+        turn(brkx - refx, brky - refy, -dimrot, &u, &v);
+        double ua = 0, va = 0;
+        turn(along, across, -dimrot, &ua, &va);
+        va += v > 0 ? h2 : -h2;
+        turn(ua, va, dimrot, &along, &across);
+        break;
+    }
+    }
+    place();
+}
+
+void set_dim(double offset, bool breaks, bool on_line) {
+    const double sx = sgn(rec_f64(dinfo, ldim::second_x)), sy = sgn(rec_f64(dinfo, ldim::second_y));
+    const double depth = rec_f64(dinfo, ldim::offset);
+    const double rot = rec_f64(dinfo, obj::rotation);
+    double along = 0, across = 0;
+    switch (direction()) {
+    case dir_horizontal:
+        along = sx * offset;
+        across = on_line ? depth : brky - ry;
+        break;
+    case dir_vertical:
+        along = on_line ? depth : brkx - rx;
+        across = sy * offset;
+        break;
+    case dir_rotated: {
+        double u = depth;
+        if (!on_line) {
+            double v = 0;
+            turn(brkx - rx, brky - ry, -rot, &u, &v);
+        }
+        turn(u, sy * offset, rot, &along, &across);
+        break;
+    }
+    default:
+        along = offset;
+        across = on_line ? depth : (brky - ry) * std::cos(dimrot) - (brkx - rx) * std::sin(dimrot);
+        break;
+    }
+    do_dim(along, across, breaks);
+}
+
+// Half the length the text box covers along the measured line.
+double gap_half(double px, double py, double ux, double uy, double vx, double vy) {
+    auto half_between = [](double ax, double ay, double bx, double by, double dx, double dy) {
+        double c1x = 0, c1y = 0, c2x = 0, c2y = 0;
+        if (!intersect(rx, ry, rfx, rfy, ax, ay, dx, dy, &c1x, &c1y, 0, 0)) return large_limit;
+        if (!intersect(rx, ry, rfx, rfy, bx, by, dx, dy, &c2x, &c2y, 0, 0)) return large_limit;
+        return distance(c2x - c1x, c2y - c1y) / 2;
+    };
+    const double g1 = half_between(px, py, px + vx, py + vy, ux, uy);
+    const double g2 = half_between(px, py, px + ux, py + uy, vx, vy);
+    return std::min(g1, g2);
+}
+
+void calculate_break() {
+    bool on_line = lindim_on_line(users_defs) != 0, centred = lindim_centred(users_defs) != 0;
+    bool breaks = lindim_breaks(users_defs) != 0;
+    const std::uint16_t saved_dts = drawtoscreen;
+    drawtoscreen = 1;
+    double px, py, p1x, p1y, ux, uy, vx, vy;
+    setup_toltext(&px, &py, &p1x, &p1y, &ux, &uy, &vx, &vy, 0);
+    const ObjectRec text = info;
+    // The text in hand goes back to its own free slot, never to another record.
+    if (prev_index != textrec) modified = 0;
+    get_info(dimrec);
+    bool dim_erased = false;
+    if ((breaks && !centred) || turn_dim_off) {
+        stop_show_go(2, &info);
+        turn_dim_off = false;
+        dim_erased = true;
+    }
+    const double tol = (pancur_win.xr - pancur_win.xl) / (qdviewport.width / 6.0) + small_tol;
+    std::uint16_t m = rec_u16(info, ldim::mode);
+    m = static_cast<std::uint16_t>(lindim_outside(users_defs) ? m | ldim::arrows_outside : m & ~ldim::arrows_outside);
+    m = static_cast<std::uint16_t>(breaks ? m | ldim::broken : m & ~ldim::broken);
+    set_rec_f64(info, ldim::half_gap, 0);
+    boffset = dimlen / 2;
+    set_rec_f64(info, ldim::text_pos, boffset);
+    const int dir = direction();
+    const double rot = rec_f64(info, obj::rotation);
+    if (dir == dir_rotated) {
+        turn(ux, uy, -rot, &ux, &uy);
+        turn(vx, vy, -rot, &vx, &vy);
+    }
+    const double g = gap_half(px, py, ux, uy, vx, vy);
+    if (2 * g <= dimlen - 2 * tol) {
+        set_rec_f64(info, ldim::half_gap, g);
+    } else {
+        breaks = centred = on_line = false;
+        m = static_cast<std::uint16_t>(m & ~ldim::broken);
+    }
+    set_rec_u16(info, ldim::mode, m);
+    switch (dir) {
+    case dir_horizontal: lock_break(rx, rfx, brkx, tol, g, centred); break;
+    case dir_vertical: lock_break(ry, rfy, brky, tol, g, centred); break;
+    case dir_rotated: {
+        double u = 0, v = 0;
+        turn(brkx - rx, brky - ry, -rot, &u, &v);
+        lock_break(ry, rfy, ry + v, tol, g, centred);
+        break;
+    }
+    default: true_break(tol, g, centred); break;
+    }
+    if (breaks) set_rec_f64(info, ldim::text_pos, boffset);
+    modified = 1;
+    dinfo = info;
+    if (dim_erased) {
+        stop_show_go(1, &info);
+        put_on_screen(dimrec, clipped);
+    }
+    get_info(textrec);
+    info = text;
+    modified = 1;
+    if (centred)
+        set_dim(dimlen / 2, breaks, on_line);
+    else if (breaks || on_line)
+        set_dim(boffset, breaks, on_line);
+    else {
+        set_rec_f64(info, obj::ref_x, brkx);
+        set_rec_f64(info, obj::ref_y, brky);
+    }
+    if (tol_mode() != 0) calc_tol_text(rec_f64(info, obj::ref_x), rec_f64(info, obj::ref_y), tol_textrot, 0);
+    drawtoscreen = saved_dts;
+}
+
+// The texts follow the dimension object; tolerance texts with their own strings.
+void store_lindim() {
+    const int tm = tol_mode();
+    if (tm != 0 && tm != 1 && tm != 2) return;
+    const ObjectRec text = info;
+    auto save_tol = [](int i) {
+        if (quit) return;
+        with_tol_string(i, [i] { save_segs(td[i]); });
+    };
+    if (tm != 2) {
+        info = text;
+        modified = 1;
+        if (!save_object()) return;
+    }
+    if (tm == 0 || !td) return;
+    if (tm == 1 && equaltol) save_tol(2);
+    save_tol(0);
+    save_tol(1);
+}
+
+void dim_txt_key_options(int key) {
+    switch (key) {
+    case key_quit:
+        quit = 1;
+        addnum = tool_select;
+        break;
+    case key_esc: aborted = 1; break;
+    case key_undo: erased = 1; break;
+    case key_right:
+    case key_left:
+        loop_blink_off();
+        rrot += key == key_right ? units_defs.rotation_step : -units_defs.rotation_step;
+        set_text();
+        turn_dim_off = true;
+        break;
+    default: break;
+    }
+}
+
+// The text turn a lock gives.
+double rotation_for_lock(int lock) {
+    switch (lock) {
+    case 1: return 0;
+    case 2: return half_pie;
+    case 3: return units_defs.rotation_step;
+    default: {
+        double r = adjust_rotation(dimrot);
+        if (r > half_pie && r < three_half_pie) r = adjust_rotation(r - pie);
+        return r;
+    }
+    }
+}
+
+}  // namespace
+
+int dim_text() {
+    if (!objopts) return 0;
+    MyEnableMenuItem(kMyEditMenu, four_cc("OBrt"));
+    const int start_lock = objopts->lock_mode;
+    get_info(dimrec);
+    dinfo = info;
+    dimlen = dim_lngth(dinfo) + 5e-6;
+    freerot = rec_f64(dinfo, obj::rotation) - half_pie;
+    const int dir = direction();
+    const double start_step = units_defs.rotation_step;
+    rrot = units_defs.rotation_step;
+    if (dir == dir_rotated) units_defs.rotation_step = freerot;
+    rx = rec_f64(dinfo, obj::ref_x);
+    ry = rec_f64(dinfo, obj::ref_y);
+    const std::uint16_t m = rec_u16(dinfo, ldim::mode);
+    rfx = (m & ldim::vertical) ? 0 : rec_f64(dinfo, ldim::second_x);
+    rfy = (m & ldim::horizontal) ? 0 : rec_f64(dinfo, ldim::second_y);
+    textrec = number_of_objects;
+    double seen_rotation = units_defs.rotation_step;
+    int seen_lock = -1;
+    Seen seen = seen_now();
+    get_info(textrec);
+    zero_info(info);
+    set_obj_kind_colour(info, ok_text, props_defs.colour);
+    info.b[obj::width] = 1;
+    info.b[obj::style] = static_cast<std::uint8_t>(solidstyle & 0xFF);
+    set_text();
+    turn_dim_off = true;
+    erased = 0;
+    int seen_breaks = lindim_breaks(users_defs), seen_outside = lindim_outside(users_defs);
+    loop_start_blink(blinkdimtext);
+    pr_addmsg(prompt_text);
+    accepted = 0;
+    for (;;) {
+        const int key = loop_get_point(&brkx, &brky, 1);
+        if (key) dim_txt_key_options(key);
+        if (!(seen == seen_now()) || objopts->lock_mode != seen_lock || units_defs.rotation_step != seen_rotation) {
+            if (objopts->lock_mode != seen_lock) rrot = rotation_for_lock(objopts->lock_mode);
+            seen = seen_now();
+            seen_lock = objopts->lock_mode;
+            seen_rotation = units_defs.rotation_step;
+            loop_blink_off();
+            set_text();
+            turn_dim_off = true;
+        }
+        if (lindim_breaks(users_defs) != seen_breaks || lindim_outside(users_defs) != seen_outside) {
+            seen_breaks = lindim_breaks(users_defs);
+            seen_outside = lindim_outside(users_defs);
+            turn_dim_off = true;
+        }
+        if (!aborted && !quit && !erased) {
+            loop_blink_off();
+            if (tol_mode() != 0) update_toltext(0);
+            calculate_break();
+            if (!accepted)
+                loop_blink_on();
+            else
+                store_lindim();
+        }
+        if (accepted || aborted || quit || erased) break;
+    }
+    loop_stop_blink();
+    if (dir == dir_rotated && units_defs.rotation_step == freerot) units_defs.rotation_step = start_step;
+    if (objopts->lock_mode != start_lock) {
+        objopts->lock_mode = static_cast<std::int16_t>(start_lock);
+        loop_restraint_click(start_lock + 2);
+    }
+    MyDisableMenuItem(kMyEditMenu, four_cc("OBrt"));
+    return erased && !aborted && !quit ? 1 : 0;
+}
+
+}  // namespace drav

@@ -1,0 +1,272 @@
+// Runs of the linear dimension command: ESC, 'U' and Edit Undo take back
+// exactly what the run made, baseline and chain dimensions share their
+// extension lines, picked objects give their nearer ends, and a full
+// drawing ends the command at once.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/dimension_flags.h"
+#include "base/messages.h"
+#include "store/levels.h"
+#include "store/record_store.h"
+#include "tests/annotation/dimension_steps.h"
+#include "tests/support/harness.h"
+
+using namespace drav;
+using namespace drav::dim_test;
+using drav::test::answers;
+using drav::test::Session;
+
+namespace {
+
+std::int16_t g_start = 0;
+ObjectRec g_kept[2];
+
+std::int16_t add_record(const ObjectRec& r) {
+    get_info(number_of_objects);
+    info = r;
+    modified = 1;
+    EXPECT_EQ(save_object(), 1);
+    return indx;
+}
+
+std::int16_t add_line(double x1, double y1, double x2, double y2) {
+    ObjectRec r{};
+    set_obj_kind_colour(r, ok_line, 3);
+    r.b[obj::level] = 1;
+    set_rec_f64(r, obj::ref_x, x1);
+    set_rec_f64(r, obj::ref_y, y1);
+    set_rec_f64(r, line::dx, x2 - x1);
+    set_rec_f64(r, line::dy, y2 - y1);
+    return add_record(r);
+}
+
+std::int16_t add_circle(double x, double y, double radius) {
+    ObjectRec r{};
+    set_obj_kind_colour(r, ok_ellipse, 3);
+    r.b[obj::level] = 1;
+    set_rec_f64(r, obj::ref_x, x);
+    set_rec_f64(r, obj::ref_y, y);
+    set_rec_f64(r, ell::radius1, radius);
+    set_rec_f64(r, ell::radius2, radius);
+    return add_record(r);
+}
+
+// One dimension in points mode, from point 1 to point 2 (both from the
+// origin of the cases), with its depth and text clicks.
+void one_dimension(Session& s, double x1, double y1, double x2, double y2, double cx, double cy) {
+    click_at(s, ox + x1, oy + y1);
+    click_at(s, ox + x2, oy + y2);
+    click_at(s, ox + cx, oy + cy);
+    click_at(s, ox + cx, oy + cy);
+}
+
+void start(Session& s, int lock, int series) {
+    s.then([lock, series] {
+        settle(lock);
+        set_lindim_series(users_defs, series);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_linear(s);
+}
+
+std::string error_text(int n) { return GetMyLocalCFString(tbl_errors, n); }
+
+}  // namespace
+
+TEST(DimensionRuns, EscAfterThreeDimensionsRestoresTheCountAndTheLock) {
+    Session s;
+    static ObjectRec line_before;
+    static std::int16_t line_at;
+    s.then([] {
+        line_at = add_line(ox - 3, oy - 1, ox - 1, oy + 2);
+        line_before = stored(line_at);
+    });
+    start(s, 0, 0);
+    one_dimension(s, 0, 0, 1, 0, 0.5, 1);
+    one_dimension(s, 2, 0, 3, 1, 2.5, 2);
+    one_dimension(s, 4, 0, 4, 2, 5, 1);
+    s.then([] { EXPECT_EQ(number_of_objects, g_start + 6); });
+    key(s, 27);
+    s.then([] {
+        EXPECT_EQ(indimlin, 0);
+        EXPECT_EQ(number_of_objects, g_start);
+        EXPECT_EQ(std::memcmp(stored(line_at).b, line_before.b, 128), 0);
+        EXPECT_EQ(objopts->lock_mode, 0);
+    });
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(DimensionRuns, EscAfterTheLevelWasLockedTakesBackExactlyTheRunsRecords) {
+    Session s;
+    start(s, 1, 0);
+    one_dimension(s, 0, 0, 2, 0, 1, 1.5);
+    s.then([] { set_LevelLocked(props_defs.level & 0xFF, 1); });
+    one_dimension(s, 0, 3, 2.5, 3, 1, 4.5);
+    key(s, 27);
+    s.then([] {
+        set_LevelLocked(props_defs.level & 0xFF, 0);
+        EXPECT_EQ(number_of_objects, g_start);
+        for (int n = g_start; n < g_start + 4; ++n) EXPECT_EQ(rec_kind(stored(n)), rk_empty) << n;
+    });
+    s.run();
+}
+
+TEST(DimensionRuns, EditUndoTakesBackTheDimensionWithItsTextAndBringsItBack) {
+    Session s;
+    start(s, 1, 0);
+    one_dimension(s, 0, 0, 3, 0.5, 1, -1.5);
+    key(s, 'Q');
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 2);
+        g_kept[0] = stored(g_start);
+        g_kept[1] = stored(g_start + 1);
+    });
+    s.menu(2, "undo");
+    s.then([] {
+        EXPECT_FALSE(is_live_object(stored(g_start)));
+        EXPECT_FALSE(is_live_object(stored(g_start + 1)));
+    });
+    s.menu(2, "undo");
+    s.then([] {
+        EXPECT_EQ(std::memcmp(stored(g_start).b, g_kept[0].b, 128), 0);
+        EXPECT_EQ(std::memcmp(stored(g_start + 1).b, g_kept[1].b, 128), 0);
+    });
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(DimensionRuns, BaselineKeepsOnlyTheOutermostExtensionLineAtTheSharedPoint) {
+    Session s;
+    start(s, 0, 1);
+    click_at(s, ox, oy);
+    click_at(s, ox + 2, oy);
+    click_at(s, ox + 1, oy + 2);
+    click_at(s, ox + 1, oy + 2);
+    click_at(s, ox + 4, oy);
+    click_at(s, ox + 2, oy + 5);
+    click_at(s, ox + 2, oy + 5);
+    click_at(s, ox + 6, oy);
+    click_at(s, ox + 3, oy + 3);
+    click_at(s, ox + 3, oy + 3);
+    s.then([] {
+        // The baseline run selects the horizontal lock.
+        EXPECT_EQ(objopts->lock_mode, 1);
+        const double depths[3] = {2, 5, 3};
+        const bool keeps[3] = {false, true, false};
+        for (int i = 0; i < 3; ++i) {
+            const ObjectRec d = stored(g_start + 2 * i);
+            ASSERT_EQ(obj_kind(d), ok_lindim) << i;
+            EXPECT_NEAR(rec_f64(d, ldim::offset), depths[i], 1e-9);
+            EXPECT_EQ((rec_u16(d, ldim::mode) & ldim::ext1) != 0, keeps[i]) << i;
+            EXPECT_NE(rec_u16(d, ldim::mode) & ldim::ext2, 0) << i;
+        }
+    });
+    key(s, 'Q');
+    // The lock of the start comes back.
+    s.then([] { EXPECT_EQ(objopts->lock_mode, 0); });
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(DimensionRuns, ChainTakesTheFirstDepthAndUndoGoesBackToTheLastEnd) {
+    Session s;
+    start(s, 1, 2);
+    s.then([] { objopts->lindim_opt1 = 1; });
+    click_at(s, ox, oy);
+    click_at(s, ox + 3, oy);
+    click_at(s, ox + 1.5, oy + 2);
+    click_at(s, ox + 1.5, oy + 2);
+    click_at(s, ox + 7, oy);  // stored at once, at the first depth
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 3);
+        const ObjectRec d = stored(g_start + 2);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + 3, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::offset), 2, 1e-9);
+        EXPECT_EQ(rec_u16(d, ldim::mode) & ldim::ext1, 0);
+    });
+    click_at(s, ox + 5, oy + 2);
+    key(s, 'U');  // at the third's second point
+    s.then([] { EXPECT_EQ(number_of_objects, g_start + 2); });
+    click_at(s, ox + 9, oy);
+    click_at(s, ox + 6, oy + 2);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 4);
+        const ObjectRec d = stored(g_start + 2);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + 3, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_x), 6, 1e-9);
+        EXPECT_EQ(text_of(g_start + 3), "6.000");
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(DimensionRuns, PickedLinesAreMeasuredFromTheirNearerEnds) {
+    Session s;
+    s.then([] {
+        add_line(ox, oy, ox + 10, oy);
+        add_line(ox, oy + 5, ox + 10, oy + 5);
+        add_circle(ox + 20, oy + 3, 1);
+    });
+    start(s, 0, 0);
+    s.then([] { set_lindim_points(users_defs, 0); });
+    click_at(s, ox + 2, oy);
+    click_at(s, ox + 9, oy + 5);
+    click_at(s, ox + 2, oy + 8);
+    click_at(s, ox + 2, oy + 8);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 2);
+        const ObjectRec d = stored(g_start);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_y), oy, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_x), 10, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_y), 5, 1e-9);
+        answers().expect(error_text(29));
+    });
+    click_at(s, ox + 15, oy + 15);  // nothing there
+    s.then([] { answers().expect(error_text(28)); });
+    click_at(s, ox + 21, oy + 3);  // a circle
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, g_start + 2);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(DimensionRuns, ModeThreeMakesNothing) {
+    Session s;
+    start(s, 1, 3);
+    click_at(s, ox, oy);
+    s.then([] {
+        EXPECT_EQ(indimlin, 0);
+        EXPECT_EQ(number_of_objects, g_start);
+    });
+    s.run();
+}
+
+TEST(DimensionRuns, AFullDrawingAtTheDepthClickEndsTheCommandWithOneError) {
+    Session s;
+    static std::uint16_t size_before;
+    start(s, 1, 0);
+    click_at(s, ox, oy);
+    click_at(s, ox + 3, oy);
+    s.then([] {
+        size_before = worksize;
+        worksize = static_cast<std::uint16_t>(number_of_objects + 6);
+        answers().expect(error_text(68));
+    });
+    click_at(s, ox + 1, oy + 2);
+    s.then([] {
+        worksize = size_before;
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(indimlin, 0);
+        EXPECT_EQ(number_of_objects, g_start);
+    });
+    s.run();
+}

@@ -1,0 +1,110 @@
+// Steps shared by the tests that run the linear dimension command in the
+// real program: its settings, the palette square, clicks at world points
+// and keys, and the records read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "base/command_loop.h"
+#include "base/tool_options.h"
+#include "display/graphics_unit.h"
+#include "display/pan_canvas.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/events.h"
+#include "shell/dimension_palette.h"
+#include "store/object_snap.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/records.h"
+#include "store/settings.h"
+#include "tests/support/session.h"
+
+namespace drav::dim_test {
+
+// The dimensions of the interactive cases lie off the origin.
+constexpr double ox = 6, oy = 4;
+
+inline plat::Point local_of(double x, double y) {
+    world_screen(&x, &y);
+    return plat::Point{static_cast<std::int16_t>(std::lround(viewport.yt - y)),
+                       static_cast<std::int16_t>(std::lround(x - viewport.xl))};
+}
+
+// Record n as stored; the record in hand is put back.
+inline ObjectRec stored(int n) {
+    const ObjectRec keep = info;
+    const std::int16_t was = prev_index;
+    get_info(static_cast<std::int16_t>(n));
+    const ObjectRec r = info;
+    if (was >= 0) get_info(was);
+    info = keep;
+    modified = 1;
+    return r;
+}
+
+inline std::string text_of(int n) {
+    const ObjectRec r = stored(n);
+    ObjectRec tail{};
+    if (text_continued(r)) tail = stored(n + 1);
+    char out[128];
+    return text_chars(r, tail, out);
+}
+
+// Start values: points mode, break, on-line and centred, 3 places, marker
+// 1, both extension lines, text 0.0625 by 0.125; clicks on a 0.1 lattice.
+inline void settle(int lock) {
+    objopts->dblclick_mode = 1;
+    misc_defs.snap_mode = snap_increment;
+    units_defs.increment = 0.1;
+    units_defs.units_code = 3;
+    users_defs.lindim_format = 0;
+    set_lindim_points(users_defs, 1);
+    set_lindim_breaks(users_defs, 1);
+    set_lindim_on_line(users_defs, 1);
+    set_lindim_centred(users_defs, 1);
+    set_lindim_outside(users_defs, 0);
+    set_fraction_code(users_defs, 3);
+    set_lindim_marker(users_defs, 1);
+    set_lindim_series(users_defs, 0);
+    set_lindim_tol_mode(users_defs, 0);
+    objopts->lindim_opt1 = 0;
+    objopts->lindim_opt2 = 3;
+    objopts->lock_mode = static_cast<std::int16_t>(lock);
+    objopts->new_template = 0;
+    props_defs.text_width = 0.0625;
+    props_defs.text_height = 0.125;
+}
+
+// The world width of 6 pixels and the geometric tolerance.
+inline double six_pixels() { return (pancur_win.xr - pancur_win.xl) / (qdviewport.width / 6.0) + 1e-7; }
+
+inline void open_palette(test::Session& s) { s.menu(4, "PLdm"); }
+
+// A click on the linear square as the window system reports it.
+inline void press_linear(test::Session& s) {
+    s.then([] {
+        ASSERT_NE(dimDPtr, nullptr);
+        const plat::Rect b = plat::dialog_bounds(dimDPtr);
+        plat::EventRecord e;
+        e.what = plat::mouseDown;
+        e.dialog = dimDPtr;
+        e.item = 2;
+        e.where = plat::Point{static_cast<std::int16_t>(b.top + 4), static_cast<std::int16_t>(b.left + 4)};
+        test::post(e);
+    });
+}
+
+inline void click_at(test::Session& s, double x, double y) {
+    s.then([x, y] { test::post_click(local_of(x, y)); });
+    s.then([] {});
+}
+
+inline void key(test::Session& s, char c) {
+    s.key(c);
+    s.then([] {});
+}
+
+}  // namespace drav::dim_test
