@@ -3,6 +3,8 @@
 // sizes and font of its text members.
 #include <cfloat>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "base/messages.h"
 #include "base/tool_options.h"
@@ -35,10 +37,14 @@ struct GroupForm {
     double hx = 0, hy = 0, px = 0, py = 0, a = 0, tw = 0, th = 0, f = 0;
     bool marks[m_count] = {};
     int last = 5;
+    std::map<int, std::string> seen;
 
     double dir_h0p0() const { return get_radangle(h0x - p0x, h0y - p0y); }
 
-    void put(int item, double v, InfoFormat fmt) { put_info_field(d, item, v, fmt); }
+    void put(int item, double v, InfoFormat fmt) {
+        put_info_field(d, item, v, fmt);
+        seen[item] = plat::item_text(plat::dialog_item(d, item));
+    }
     void show_whole() {
         put(5, hx, InfoFormat::length);
         put(7, hy, InfoFormat::length);
@@ -134,6 +140,22 @@ struct GroupForm {
         last = 5;
     }
 
+    // Keys typed into a field reach it without a hit: a field reached by Tab
+    // and typed into is known by its text alone.
+    static constexpr int field_items[] = {5, 7, 9, 11, 13, 15, 17, 19};
+    void remember() {
+        for (int i : field_items) seen[i] = plat::item_text(plat::dialog_item(d, i));
+    }
+    bool check_typed() {
+        for (int i : field_items) {
+            if (plat::item_text(plat::dialog_item(d, i)) == seen[i]) continue;
+            const bool ok = check(i);
+            last = i;
+            if (!ok) return false;
+        }
+        return true;
+    }
+
     bool any_mark() const {
         for (bool m : marks)
             if (m) return true;
@@ -217,6 +239,7 @@ void show_group() {
         hide_ditem_range(g.d, 8, 11);
         g.labels(3);
     }
+    g.remember();
     select_text(g.d, 5);
     setup_dialog(g.d);
     plat::show_dialog(g.d);
@@ -228,7 +251,7 @@ void show_group() {
             break;
         }
         bool passed = true;
-        if (item != g.last) passed = g.check(g.last);
+        if (item != g.last) passed = g.check(g.last) && g.check_typed();
         if (item == 1 || item == 3) {
             g.mode = whichmarked(g.d, 20, 21, 20) == 1 ? 1 : 0;
             objopts->show_group_opt = static_cast<std::int16_t>(g.mode);
@@ -244,6 +267,7 @@ void show_group() {
         }
         if (item == 20 || item == 21) {
             g.switch_mode(item);
+            g.remember();
             continue;
         }
         if (passed) g.last = item;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "base/messages.h"
@@ -101,6 +102,38 @@ public:
         if (!read_info_field(d, item, f->format, f->min, f->max, &v)) return false;
         if (!edit(item, v)) return false;
         fill(item);
+        remember();
+        return true;
+    }
+
+    // What the fields hold as the program last left them: keys typed into a
+    // field reach it without a hit, so a field reached by Tab and typed into
+    // is known only by its text.
+    std::map<int, std::string> seen;
+    void remember() {
+        for (const Field& f : fields) seen[f.item] = plat::item_text(plat::dialog_item(d, f.item));
+        if (d) seen[5] = plat::item_text(plat::dialog_item(d, 5));
+    }
+    bool typed_into(int item) const {
+        const auto it = seen.find(item);
+        return it != seen.end() && plat::item_text(plat::dialog_item(d, item)) != it->second;
+    }
+    // Checks every field typed into unseen; false (it becomes the last field)
+    // when one does not pass.
+    template <class Check>
+    bool check_typed(Check check_one) {
+        // Each check rewrites the fields: the texts typed are taken first.
+        std::vector<std::pair<int, std::string>> typed;
+        for (const Field& f : fields)
+            if (typed_into(f.item)) typed.emplace_back(f.item, plat::item_text(plat::dialog_item(d, f.item)));
+        for (const auto& [item, text] : typed) {
+            plat::set_item_text(plat::dialog_item(d, item), text);
+            if (!check_one(item)) {
+                last = item;
+                return false;
+            }
+            last = item;
+        }
         return true;
     }
 };
@@ -803,6 +836,7 @@ void run_form(ObjectForm& form, int dialog_number) {
     form.w = info;
     form.labels();
     form.fill(-1);
+    form.remember();
     select_text(form.d, 5);
     setup_dialog(form.d);
     plat::show_dialog(form.d);
@@ -815,6 +849,7 @@ void run_form(ObjectForm& form, int dialog_number) {
         }
         if (item != form.last) {
             if (!form.check(form.last)) continue;
+            if (!form.check_typed([&](int i) { return form.check(i); })) continue;
             form.last = item;
         }
         if (item == 1 || item == 3) {
@@ -1042,6 +1077,7 @@ void show_text() {
     const ObjectRec stored = info;
     form.w = info;
     form.fill(-1);
+    form.remember();
     select_text(form.d, 5);
     setup_dialog(form.d);
     plat::show_dialog(form.d);
@@ -1054,7 +1090,8 @@ void show_text() {
         }
         bool passed = true;
         if (item != form.last) {
-            passed = form.check_text(form.last);
+            if (form.typed_into(5)) form.text_marked = true;
+            passed = form.check_text(form.last) && form.check_typed([&](int i) { return form.check(i); });
             if (passed) form.last = item;
         }
         if (item != 1 && item != 3) continue;

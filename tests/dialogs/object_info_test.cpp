@@ -362,3 +362,25 @@ TEST_F(ObjectInfo, AScaleOfZeroIsRefusedAndAStoredZeroScaleDividesNothing) {
     quit_unchanged(s);
     s.run();
 }
+
+TEST_F(ObjectInfo, AFieldReachedByTabAndTypedIntoCountsOnOk) {
+    // Keys reach a field without a hit: only its text tells it was typed into.
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        n = add(line_1234());
+        indx = n;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.type(19, "10").hit(1);
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        const ObjectRec r = record_at(n);
+        EXPECT_NEAR(rec_f64(r, line::dx), 6, 1e-12);
+        EXPECT_NEAR(rec_f64(r, line::dy), 8, 1e-12);
+        EXPECT_EQ(rec_f64(r, obj::ref_x), 1);
+    });
+    quit_unchanged(s);
+    s.run();
+}
