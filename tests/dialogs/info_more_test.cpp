@@ -11,6 +11,8 @@
 #include "base/menu_items.h"
 #include "base/tool_options.h"
 #include "dialogs/info_dialogs.h"
+#include "display/graphics_unit.h"
+#include "display/screen.h"
 #include "display/selection_display.h"
 #include "files/file_commands.h"
 #include "platform/ui/dialogs.h"
@@ -425,6 +427,41 @@ TEST(WorkfileInfo, AnEmptyDrawingAtTheDefaultSizes) {
         EXPECT_EQ(text_of(16), "5000");
         EXPECT_EQ(text_of(20), "00:02:00");
         plat::post_item_hit(plat::front_dialog(), 1);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+namespace {
+
+plat::Point local_of(double x, double y) {
+    world_screen(&x, &y);
+    return plat::Point{static_cast<std::int16_t>(std::trunc(viewport.yt - y)),
+                       static_cast<std::int16_t>(std::trunc(x - viewport.xl))};
+}
+
+}  // namespace
+
+TEST(LineInfo, ACommandDoubleClickOnALineOpensItsGeometry) {
+    Session s;
+    double x = 0, y = 0;
+    s.then([&] {
+        x = (cur_win.xl * 3 + cur_win.xr) / 4;
+        y = (cur_win.yb + cur_win.yt) / 2;
+        ObjectRec r = object(ok_line, x, y);
+        set_rec_f64(r, line::dx, (cur_win.xr - cur_win.xl) / 4);
+        set_rec_f64(r, line::dy, 0);
+        add(r);
+        indx = first_object_slot;
+        setidle(1);
+        const plat::Point p = local_of(x + (cur_win.xr - cur_win.xl) / 8, y);
+        drav::test::post_click(p, plat::cmdKey);
+        drav::test::post_click(p, plat::cmdKey);
+    });
+    s.then([&] {
+        ASSERT_TRUE(plat::modal_running());
+        EXPECT_NEAR(number_in(5), x, 1e-3);
+        plat::post_item_hit(plat::front_dialog(), 2);
     });
     quit_unchanged(s);
     s.run();
