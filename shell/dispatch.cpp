@@ -16,6 +16,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
 #include "commands/edit/blink.h"
+#include "shell/props_geom.h"
 #include "shell/clipboard_menu.h"
 #include "shell/construct_palette.h"
 #include "shell/dimension_palette.h"
@@ -314,7 +315,7 @@ void pick_object(std::int16_t found) {
         custom_event(5, indx, 0, static_cast<std::int16_t>(down.modifiers), "", &fields);
     } else {
         custom_event(5, indx, 1, static_cast<std::int16_t>(down.modifiers), "", &fields);
-        // TODO(modify_props_geom) the geometry (command key) or properties window of the object
+        modify_props_geom((down.modifiers & plat::cmdKey) ? 2 : 1);
     }
     if (plat::button()) {
         movehandle = 1;

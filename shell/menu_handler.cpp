@@ -25,9 +25,11 @@
 #include "base/command_loop.h"
 #include "shell/event_pump.h"
 #include "display/selection_display.h"
+#include "dialogs/info_dialogs.h"
 #include "dialogs/input_window.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
+#include "shell/props_geom.h"
 #include "shell/restraints_palette.h"
 #include "shell/tool_palette.h"
 #include "shell/window_layers.h"
@@ -96,14 +98,14 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("clos"), [] { file_command(3); }}, {four_cc("save"), [] { file_command(4); }},
     {four_cc("svas"), [] { file_command(5); }}, {four_cc("FMrg"), [] { file_command(6); }},
     {four_cc("LBnw"), [] { library(1); }}, {four_cc("LBop"), [] { library(2); }}, {four_cc("page"), nullptr},
-    {four_cc("prnt"), nullptr}, {four_cc("GIsv"), nullptr}, {four_cc("GIcr"), nullptr},
+    {four_cc("prnt"), nullptr}, {four_cc("GIsv"), file_info}, {four_cc("GIcr"), workfileinfo},
     {four_cc("abou"), nullptr}, {four_cc("pref"), nullptr}, {four_cc("ahlp"), nullptr},
     // Edit
     {four_cc("undo"), do_undo},
     {four_cc("cut "), cut_item}, {four_cc("copy"), copy_item}, {four_cc("past"), paste_item},
     {four_cc("clea"), clear_item}, {four_cc("OBud"), undelete_item}, {four_cc("OBdp"), objDuplicate},
     {four_cc("sall"), SelectAllObjects}, {four_cc("EDcp"), ShowClipboard}, {four_cc("OBpp"), nullptr},
-    {four_cc("OBgm"), nullptr}, {four_cc("EDrl"), [] { RotateObject(1); }}, {four_cc("EDrr"), [] { RotateObject(0); }},
+    {four_cc("OBgm"), [] { modify_props_geom(2); }}, {four_cc("EDrl"), [] { RotateObject(1); }}, {four_cc("EDrr"), [] { RotateObject(0); }},
     // Handle and Pivot
     {four_cc("EHcy"), nexthandle}, {four_cc("EHdf"), [] { handle_change(2, 0); }}, {four_cc("EHsp"), swap_hp},
     {four_cc("EPcy"), nextpivot}, {four_cc("EPdf"), [] { handle_change(2, 1); }}, {four_cc("EPsh"), swap_hp},
@@ -173,7 +175,7 @@ void Do_command(std::int32_t choice) {
         handle_change(item, 1);
         break;
     case 67:
-        // TODO(inquire)
+        inquire(item);
         break;
     case 68:
         RotateObject(item == 1);

@@ -1,0 +1,468 @@
+// The text dialog's storage of a retyped string, the group information
+// dialog in both of its modes, and the drawing file and workfile
+// information.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "base/idle.h"
+#include "base/menu_items.h"
+#include "base/tool_options.h"
+#include "dialogs/info_dialogs.h"
+#include "display/graphics_unit.h"
+#include "display/screen.h"
+#include "display/selection_display.h"
+#include "files/file_commands.h"
+#include "platform/ui/dialogs.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/records.h"
+#include "store/selection_state.h"
+#include "store/settings.h"
+#include "store/strings.h"
+#include "store/undo.h"
+#include "store/workfile.h"
+#include "tests/support/drawing_file.h"
+#include "tests/support/file_dialog_script.h"
+#include "tests/support/harness.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using drav::test::answers;
+using drav::test::file_dialogs;
+using drav::test::Session;
+
+namespace {
+
+void quit_unchanged(Session& s) {
+    s.then([] {
+        didsomething = 0;
+        needtosave = 0;
+    });
+}
+
+ObjectRec object(int kind, double x, double y) {
+    ObjectRec r{};
+    set_rec_u16(r, o_word0, rk_object);
+    set_obj_kind_colour(r, kind, 7);
+    r.b[obj::level] = 1;
+    set_init(x, y, r);
+    return r;
+}
+
+std::int16_t add(const ObjectRec& r, const char* text = nullptr) {
+    get_info(number_of_objects);
+    info = r;
+    if (text) std::snprintf(textline, sizeof textline, "%s", text);
+    const auto n = number_of_objects;
+    const std::uint16_t was = idle;
+    idle = 0;
+    EXPECT_EQ(save_object(), 1);
+    idle = was;
+    return n;
+}
+
+ObjectRec record_at(std::int16_t n) {
+    get_info(n);
+    return info;
+}
+
+ObjectRec text_at(double x, double y) {
+    ObjectRec r = object(ok_text, x, y);
+    set_rec_f32(r, text::char_width, 0.75f);
+    set_rec_f32(r, text::char_height, 1.25f);
+    set_text_info(r, 3, 0, false);
+    return r;
+}
+
+std::string text_of(int item) { return plat::item_text(plat::dialog_item(plat::front_dialog(), item)); }
+double number_in(int item) { return std::stod(text_of(item)); }
+
+}  // namespace
+
+TEST(TextInfo, ATextOf29BytesStaysInTheRecord) {
+    Session s;
+    std::int16_t n = 0;
+    const std::string typed(29, 'k');
+    s.then([&] {
+        n = add(text_at(3.5, -2), "short");
+        indx = n;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(5).type(5, typed).hit(1);
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        const ObjectRec r = record_at(n);
+        EXPECT_EQ(text_count(r), 29);
+        EXPECT_FALSE(text_continued(r));
+        EXPECT_EQ(std::string(rec_str(r, text::chars)), typed);
+        EXPECT_EQ(text_font(r), 3);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST(TextInfo, ATextOf30BytesMovesToTheEndWithItsContinuationAndForgetsUndo) {
+    Session s;
+    std::int16_t n = 0, count = 0;
+    const std::string typed = "abcdefghijklmnopqrstuvwxyz0123";
+    s.then([&] {
+        n = add(text_at(3.5, -2), "short");
+        // A point just drawn: Undo would erase from the count before it.
+        do_operation(op_add, 0, 0, 0, 0, 0, 0);
+        add(object(ok_point, 1, 1));
+        count = number_of_objects;
+        indx = n;
+        setidle(1);
+        EXPECT_TRUE(undo_item_enabled());
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(5).type(5, typed).hit(7).type(7, "4.5").hit(1);
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        EXPECT_EQ(indx, count);
+        EXPECT_EQ(number_of_objects, count + 2);
+        EXPECT_FALSE(is_live_object(record_at(n)));
+        const ObjectRec moved = record_at(count);
+        EXPECT_TRUE(is_live_object(moved));
+        EXPECT_TRUE(text_continued(moved));
+        EXPECT_EQ(text_count(moved), 30);
+        EXPECT_EQ(rec_f64(moved, obj::ref_x), 4.5);
+        const ObjectRec tail = record_at(static_cast<std::int16_t>(count + 1));
+        EXPECT_EQ(rec_kind(tail), rk_text_tail);
+        EXPECT_EQ(std::string(rec_str(tail, tail::text)), typed);
+        EXPECT_FALSE(undo_item_enabled());
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST(TextInfo, TooLongEmptyAndNoRoom) {
+    // 73 bytes: error 84 naming 72, the dialog stays open.
+    {
+        Session s;
+        std::int16_t n = 0;
+        s.then([&] {
+            n = add(text_at(1, 1), "keep");
+            indx = n;
+            setidle(1);
+            answers().expect("72");
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        s.hit(5).type(5, std::string(73, 'w')).hit(1);
+        s.then([&] {
+            EXPECT_TRUE(plat::modal_running());
+            plat::post_item_hit(plat::front_dialog(), 2);
+        });
+        s.then([&] { EXPECT_EQ(std::string(rec_str(record_at(n), text::chars)), "keep"); });
+        quit_unchanged(s);
+        s.run();
+    }
+    // Empty: the object is deleted as by Clear, error 58.
+    {
+        Session s;
+        std::int16_t n = 0;
+        s.then([&] {
+            n = add(text_at(1, 1), "gone");
+            indx = n;
+            setidle(1);
+            answers().expect("empty");
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        s.hit(5).type(5, "").hit(1);
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_FALSE(is_live_object(record_at(n)));
+            EXPECT_EQ(rec_kind(record_at(n)), rk_object) << "Undelete can bring it back";
+            EXPECT_NE(objdeleted, 0);
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+    // No room for the continuation: error 57, the old text kept, x and y written.
+    {
+        Session s;
+        std::int16_t n = 0;
+        std::uint16_t size = 0;
+        s.then([&] {
+            n = add(text_at(1, 1), "old");
+            indx = n;
+            size = worksize;
+            worksize = static_cast<std::uint16_t>(number_of_objects + 6);
+            setidle(1);
+            answers().expect("no room");
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        s.hit(5).type(5, std::string(40, 'r')).hit(7).type(7, "-3").hit(9).type(9, "2.25").hit(1);
+        s.then([&] {
+            worksize = size;
+            EXPECT_FALSE(plat::modal_running());
+            const ObjectRec r = record_at(n);
+            EXPECT_EQ(std::string(rec_str(r, text::chars)), "old");
+            EXPECT_EQ(text_count(r), 3);
+            EXPECT_EQ(rec_f64(r, obj::ref_x), -3);
+            EXPECT_EQ(rec_f64(r, obj::ref_y), 2.25);
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
+TEST(LineInfo, UndoRemovesTheEditedJustDrawnLineAndRedoBringsItBackEdited) {
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        do_operation(op_add, 0, 0, 0, 0, 0, 0);
+        ObjectRec r = object(ok_line, -2, 0.5);
+        set_rec_f64(r, line::dx, 3);
+        set_rec_f64(r, line::dy, 4);
+        n = add(r);
+        indx = n;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(19).type(19, "10").hit(1);
+    s.menu(kMyEditMenu, "undo");
+    s.then([&] {
+        EXPECT_EQ(number_of_objects, n);
+    });
+    s.menu(kMyEditMenu, "undo");
+    s.then([&] {
+        EXPECT_EQ(number_of_objects, n + 1);
+        const ObjectRec r = record_at(n);
+        EXPECT_TRUE(is_live_object(r));
+        EXPECT_NEAR(rec_f64(r, line::dx), 6, 1e-12);
+        EXPECT_NEAR(rec_f64(r, line::dy), 8, 1e-12);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+namespace {
+
+// A line (1, 1) + (1, 0) in a group whose handle is (0, 0), pivot (10, 0).
+std::int16_t group_of_one_line(int mode) {
+    const std::int16_t n = add([] {
+        ObjectRec r = object(ok_line, 1, 1);
+        set_rec_f64(r, line::dx, 1);
+        set_rec_f64(r, line::dy, 0);
+        return r;
+    }());
+    objopts->show_group_opt = static_cast<std::int16_t>(mode);
+    setidle(1);
+    return n;
+}
+
+void group_step(Session& s) {
+    s.menu(kMyEditMenu, "sall");
+    s.then([] {
+        set_oghandle(0, 0);
+        set_ogpivot(10, 0);
+    });
+}
+
+}  // namespace
+
+TEST(GroupInfo, WholeGroupHandleAndAngle) {
+    struct Case {
+        int item;
+        const char* typed;
+        int shown_item;
+        double shown_x, shown_y;  // items shown_item and shown_item + 2
+        double x, y, dx, dy;      // the line after OK
+    };
+    for (const Case c : {Case{5, "5", 9, 15, 0, 6, 1, 1, 0}, Case{13, "270", 5, 10, -10, 9, -9, 0, 1}}) {
+        SCOPED_TRACE(c.typed);
+        Session s;
+        std::int16_t n = 0;
+        s.then([&] { n = group_of_one_line(0); });
+        group_step(s);
+        s.menu(kMyEditMenu, "OBgm");
+        s.hit(c.item).type(c.item, c.typed).hit(4);
+        s.then([&] {
+            EXPECT_NEAR(number_in(c.shown_item), c.shown_x, 1e-9);
+            EXPECT_NEAR(number_in(c.shown_item + 2), c.shown_y, 1e-9);
+            plat::post_item_hit(plat::front_dialog(), 1);
+        });
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            const ObjectRec r = record_at(n);
+            EXPECT_NEAR(rec_f64(r, obj::ref_x), c.x, 1e-9);
+            EXPECT_NEAR(rec_f64(r, obj::ref_y), c.y, 1e-9);
+            EXPECT_NEAR(rec_f64(r, line::dx), c.dx, 1e-9);
+            EXPECT_NEAR(rec_f64(r, line::dy), c.dy, 1e-9);
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
+TEST(GroupInfo, OkAtOnceRewritesInTheWholeGroupModeOnly) {
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Session s;
+        s.then([&] { group_of_one_line(mode); });
+        group_step(s);
+        s.then([] { didsomething = 0; });
+        s.menu(kMyEditMenu, "OBgm");
+        s.hit(1);
+        s.then([&] { EXPECT_EQ(didsomething, mode == 0 ? 1 : 0); });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
+TEST(GroupInfo, EachMemberTakesTheTypedYAndCancelKeepsTheRadioChoice) {
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] { n = group_of_one_line(1); });
+    group_step(s);
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(7).type(7, "7").hit(1);
+    s.then([&] {
+        const ObjectRec r = record_at(n);
+        EXPECT_EQ(rec_f64(r, obj::ref_y), 7);
+        EXPECT_EQ(rec_f64(r, obj::ref_x), 1);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(20).hit(2);
+    s.then([] { EXPECT_EQ(objopts->show_group_opt, 0); });
+    quit_unchanged(s);
+    s.run();
+}
+
+namespace {
+
+drav::test::DrawingFile levels_file(bool pc) {
+    drav::test::DrawingFile f;
+    f.pc = pc;
+    f.default_settings(3);
+    f.time = 3725;
+    const int levels[][2] = {{1, 2}, {50, 31}, {51, 2}, {250, 7}, {0, 5}, {251, 0}, {255, 0}, {3, 200}};
+    for (auto [level, pen] : levels) {
+        ObjectRec r = drav::test::line_record(1.5, 2.5, 1, 0.5);
+        r.b[obj::level] = static_cast<std::uint8_t>(level);
+        r.b[obj::pen] = static_cast<std::uint8_t>(pen);
+        f.objects.push_back(r);
+    }
+    return f;
+}
+
+std::string marked(int count, std::initializer_list<int> places) {
+    std::string s(count, '-');
+    for (int p : places) s[p] = 'x';
+    return s;
+}
+
+}  // namespace
+
+TEST(FileInfo, LevelsAndPensInUseAndTheDrawingTime) {
+    struct Case {
+        const char* name;
+        bool pc;
+        int header_objects;  // unset: the true count
+    };
+    for (const Case c : {Case{"native", false, drav::test::DrawingFile::unset}, Case{"pc", true, drav::test::DrawingFile::unset},
+                         Case{"header claims more", false, 4000}}) {
+        SCOPED_TRACE(c.name);
+        drav::test::DrawingFile f = levels_file(c.pc);
+        f.O = c.header_objects;
+        const auto path = drav::test::scratch_dir() / (c.pc ? "levels.2d" : "levels");
+        f.write(path);
+        Session s;
+        s.then([&] { file_dialogs().expect_open(path); });
+        s.menu(kMyFileMenu, "GIsv");
+        s.then([&] {
+            EXPECT_EQ(text_of(12), marked(50, {0, 2, 49}));
+            EXPECT_EQ(text_of(13), marked(50, {0}));
+            EXPECT_EQ(text_of(14), marked(50, {}));
+            EXPECT_EQ(text_of(15), marked(50, {}));
+            EXPECT_EQ(text_of(16), marked(50, {49}));
+            EXPECT_EQ(text_of(20), marked(31, {1, 30, 6, 4}));
+            EXPECT_EQ(text_of(26), "01:02:05");
+            if (c.header_objects == drav::test::DrawingFile::unset) EXPECT_EQ(text_of(22), "8");
+            plat::post_item_hit(plat::front_dialog(), 1);
+        });
+        s.then([] { EXPECT_FALSE(plat::modal_running()); });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
+TEST(FileInfo, AnUnreadableVersionGivesAlert63AndNoDialog) {
+    drav::test::DrawingFile f = levels_file(false);
+    f.version = 12;
+    const auto path = drav::test::scratch_dir() / "old";
+    f.write(path);
+    Session s;
+    s.then([&] {
+        file_dialogs().expect_open(path);
+        answers().expect("cannot read");
+    });
+    s.menu(kMyFileMenu, "GIsv");
+    s.then([] {
+        EXPECT_FALSE(plat::modal_running());
+        EXPECT_TRUE(answers().done());
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST(WorkfileInfo, AnEmptyDrawingAtTheDefaultSizes) {
+    Session s;
+    s.then([] {
+        // Saved a minute before midnight, looked at a minute after.
+        last_save_time = static_cast<std::uint32_t>(abstime() + 86400 - 120);
+    });
+    s.menu(kMyFileMenu, "GIcr");
+    s.then([] {
+        EXPECT_EQ(text_of(6), "0");
+        EXPECT_EQ(text_of(8), "14995");
+        EXPECT_EQ(text_of(10), "0");
+        EXPECT_EQ(text_of(12), "10003");
+        EXPECT_EQ(text_of(14), "0");
+        EXPECT_EQ(text_of(16), "5000");
+        EXPECT_EQ(text_of(20), "00:02:00");
+        plat::post_item_hit(plat::front_dialog(), 1);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+namespace {
+
+plat::Point local_of(double x, double y) {
+    world_screen(&x, &y);
+    return plat::Point{static_cast<std::int16_t>(std::trunc(viewport.yt - y)),
+                       static_cast<std::int16_t>(std::trunc(x - viewport.xl))};
+}
+
+}  // namespace
+
+TEST(LineInfo, ACommandDoubleClickOnALineOpensItsGeometry) {
+    Session s;
+    double x = 0, y = 0;
+    s.then([&] {
+        x = (cur_win.xl * 3 + cur_win.xr) / 4;
+        y = (cur_win.yb + cur_win.yt) / 2;
+        ObjectRec r = object(ok_line, x, y);
+        set_rec_f64(r, line::dx, (cur_win.xr - cur_win.xl) / 4);
+        set_rec_f64(r, line::dy, 0);
+        add(r);
+        indx = first_object_slot;
+        setidle(1);
+        const plat::Point p = local_of(x + (cur_win.xr - cur_win.xl) / 8, y);
+        drav::test::post_click(p, plat::cmdKey);
+        drav::test::post_click(p, plat::cmdKey);
+    });
+    s.then([&] {
+        ASSERT_TRUE(plat::modal_running());
+        EXPECT_NEAR(number_in(5), x, 1e-3);
+        plat::post_item_hit(plat::front_dialog(), 2);
+    });
+    quit_unchanged(s);
+    s.run();
+}

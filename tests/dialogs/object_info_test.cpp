@@ -1,0 +1,386 @@
+// The object information dialogs in the running program: what each shows,
+// what a typed value changes, and exactly which record bytes OK writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/idle.h"
+#include "base/menu_items.h"
+#include "dialogs/info_dialogs.h"
+#include "display/graphics_unit.h"
+#include "platform/ui/dialogs.h"
+#include "store/number_text.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/records.h"
+#include "store/selection_state.h"
+#include "store/settings.h"
+#include "store/undo.h"
+#include "tests/support/harness.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using drav::test::answers;
+using drav::test::Session;
+
+namespace {
+
+// The last step: the drawing counts as saved, so quitting asks nothing.
+void quit_unchanged(Session& s) {
+    s.then([] {
+        didsomething = 0;
+        needtosave = 0;
+    });
+}
+
+constexpr double pi = 3.14159265358979323846;
+
+ObjectRec object(int kind, double x, double y) {
+    ObjectRec r{};
+    set_rec_u16(r, o_word0, rk_object);
+    set_obj_kind_colour(r, kind, 7);
+    r.b[obj::level] = 1;
+    set_init(x, y, r);
+    return r;
+}
+
+// Stores r as a drawing command would; its index.
+std::int16_t add(const ObjectRec& r, const char* text = nullptr) {
+    get_info(number_of_objects);
+    info = r;
+    if (text) std::snprintf(textline, sizeof textline, "%s", text);
+    const auto n = number_of_objects;
+    const std::uint16_t was = idle;
+    idle = 0;
+    EXPECT_EQ(save_object(), 1);
+    idle = was;
+    // A symbol whose library is not loaded draws nothing, yet stands selected.
+    put_on_screen(n, 1);
+    return n;
+}
+
+ObjectRec record_at(std::int16_t n) {
+    get_info(n);
+    return info;
+}
+
+std::string text_of(int item) { return plat::item_text(plat::dialog_item(plat::front_dialog(), item)); }
+double number_in(int item) {
+    const std::string t = text_of(item);
+    return t.empty() ? NAN : std::stod(t);
+}
+
+// Offsets of the bytes in which a and b differ, by 8-byte field start when
+// the difference lies in a field that starts there.
+std::vector<int> differing_bytes(const ObjectRec& a, const ObjectRec& b) {
+    std::vector<int> out;
+    for (int i = 0; i < 128; ++i)
+        if (a.b[i] != b.b[i]) out.push_back(i);
+    return out;
+}
+std::vector<int> bytes_of(const std::vector<std::pair<int, int>>& fields) {
+    std::vector<int> out;
+    for (auto [off, n] : fields)
+        for (int i = 0; i < n; ++i) out.push_back(off + i);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct Typed {
+    int item;
+    const char* text;
+};
+struct Shown {
+    int item;
+    double value;
+};
+struct Written {
+    int offset;
+    double value;  // f64 unless `f32`
+    bool f32 = false;
+};
+
+struct Case {
+    const char* name;
+    std::function<ObjectRec()> make;
+    std::vector<Typed> typed;
+    int leave_to;  // a label item to leave the last field to
+    std::vector<Shown> shown;
+    std::vector<Written> written;
+    // Every byte that may change; empty: not checked.
+    std::vector<std::pair<int, int>> changed;
+};
+
+class ObjectInfo : public testing::Test {
+protected:
+    void SetUp() override { set_realprecision(1, 6); }
+    void TearDown() override { set_realprecision(1, 4); }
+
+    // Opens Object Geometry on the object, types, leaves, checks, OK.
+    void run_case(const Case& c) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        std::int16_t n = 0;
+        ObjectRec before{};
+        s.then([&] {
+            n = add(c.make());
+            before = record_at(n);
+            indx = n;
+            reset_undo();
+            setidle(1);
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        for (const Typed& t : c.typed) s.hit(t.item).type(t.item, t.text);
+        s.hit(c.leave_to);
+        s.then([&] {
+            for (const Shown& v : c.shown) EXPECT_NEAR(number_in(v.item), v.value, 1e-6) << "item " << v.item;
+            plat::post_item_hit(plat::front_dialog(), 1);
+        });
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            const ObjectRec after = record_at(n);
+            for (const Written& w : c.written) {
+                const double got = w.f32 ? rec_f32(after, w.offset) : rec_f64(after, w.offset);
+                EXPECT_NEAR(got, w.value, 1e-7) << "offset " << w.offset;
+            }
+            if (!c.changed.empty()) {
+                const std::vector<int> may = bytes_of(c.changed);
+                for (int i : differing_bytes(before, after))
+                    EXPECT_TRUE(std::binary_search(may.begin(), may.end(), i)) << "byte " << i << " changed";
+            }
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+};
+
+ObjectRec line_1234() {
+    ObjectRec r = object(ok_line, 1, 2);
+    set_rec_f64(r, line::dx, 3);
+    set_rec_f64(r, line::dy, 4);
+    return r;
+}
+ObjectRec rect_04() {
+    ObjectRec r = object(ok_rect, 0, 0);
+    set_rec_f64(r, rect::width, 4);
+    set_rec_f64(r, rect::height, -2);
+    set_rec_f64(r, obj::rotation, pi / 2);
+    return r;
+}
+ObjectRec ellipse_kind(double x, double y, double r1, double r2, double b, double e) {
+    ObjectRec r = object(ok_ellipse, x, y);
+    set_rec_f64(r, ell::radius1, r1);
+    set_rec_f64(r, ell::radius2, r2);
+    set_rec_f64(r, ell::begin, b);
+    set_rec_f64(r, ell::end, e);
+    return r;
+}
+ObjectRec polygon6() {
+    ObjectRec r = ellipse_kind(0.5, -1.25, 1, 1, 0, 0);
+    set_rec_i16(r, ell::sides, 6);
+    set_rec_u16(r, ell::flags, ell::polygon);
+    return r;
+}
+ObjectRec bezier() {
+    ObjectRec r = object(ok_bezier, 2.5, -1);
+    set_rec_f64(r, bez::endx, 3);
+    set_rec_f64(r, bez::endy, 0);
+    set_rec_f64(r, bez::c1x, 1);
+    set_rec_f64(r, bez::c1y, 1);
+    set_rec_f64(r, bez::c2x, 2);
+    set_rec_f64(r, bez::c2y, 1);
+    return r;
+}
+ObjectRec lindim() {
+    ObjectRec r = object(ok_lindim, 1.5, 0.5);
+    set_rec_f64(r, ldim::second_x, 3);
+    set_rec_f64(r, ldim::second_y, 4);
+    set_rec_f64(r, ldim::offset, 1);
+    set_rec_u16(r, ldim::mode, ldim::horizontal);
+    return r;
+}
+ObjectRec angdim() {
+    ObjectRec r = object(ok_angdim, 2, 1);
+    set_rec_f64(r, adim::second_x, -1);
+    set_rec_f64(r, adim::second_y, 1);
+    set_rec_f64(r, adim::vertex_dist, 1);
+    set_rec_f64(r, adim::arc_dist, 0.5);
+    set_rec_f32(r, adim::angle, static_cast<float>(pi / 2));
+    return r;
+}
+ObjectRec symbol() {
+    ObjectRec r = object(ok_symbol, 1, 1);
+    set_rec_f64(r, obj::handle_x, 2);
+    set_rec_f64(r, obj::handle_y, 0);
+    set_rec_f64(r, sym::scale_x, 1);
+    set_rec_f64(r, sym::scale_y, 1);
+    set_rec_f64(r, sym::width, 5);
+    set_rec_f64(r, sym::height, 3);
+    return r;
+}
+
+}  // namespace
+
+TEST_F(ObjectInfo, TypedValuesChangeTheShownGeometryAndOkWritesOnlyTheirFields) {
+    const std::vector<Case> cases = {
+        {"line shown", line_1234, {}, 4, {{17, 53.130102}, {19, 5}}, {}, {}},
+        {"line start x", line_1234, {{5, "0"}}, 4, {{13, 4}, {19, 5.656854}, {17, 45}},
+         {{obj::ref_x, 0}, {line::dx, 4}}, {{obj::ref_x, 8}, {line::dx, 8}}},
+        {"line length", line_1234, {{19, "10"}}, 4, {{9, 7}, {11, 10}}, {{line::dx, 6}, {line::dy, 8}}, {}},
+        {"rectangle opposite corner", rect_04, {{9, "2"}}, 4, {{9, 2}, {11, 4}}, {{rect::width, 4}, {rect::height, -2}}, {}},
+        {"rectangle height keeps its sign", rect_04, {{15, "3"}}, 4, {{15, 3}}, {{rect::height, -3}, {rect::width, 4}}, {}},
+        {"rectangle corner x", rect_04, {{5, "1"}}, 4, {{13, 3}}, {{rect::width, 3}, {obj::ref_x, 1}}, {}},
+        {"rectangle perimeter", rect_04, {{19, "24"}}, 4, {{13, 8}, {15, 4}}, {{rect::width, 8}, {rect::height, -4}}, {}},
+        {"circle point", [] { return ellipse_kind(0, 0, 2, 2, 0, 0); }, {{11, "2"}}, 4, {{15, 2.828427}, {17, 45}},
+         {{ell::radius1, std::sqrt(8.0)}, {ell::radius2, std::sqrt(8.0)}, {obj::rotation, pi / 4}}, {}},
+        {"circle circumference", [] { return ellipse_kind(0, 0, 2, 2, 0, 0); }, {{19, "18.84955592153876"}}, 4, {{15, 3}},
+         {{ell::radius1, 3}, {ell::radius2, 3}}, {}},
+        {"circle area", [] { return ellipse_kind(0, 0, 2, 2, 0, 0); }, {{21, "113.09733553"}}, 4, {{15, 6}},
+         {{ell::radius1, 6}}, {}},
+        {"arc shown", [] { return ellipse_kind(1, 1, 1, 1, 0, pi / 2); }, {}, 4, {{25, 1.570796}, {21, 90}}, {}, {}},
+        {"arc sweep", [] { return ellipse_kind(1, 1, 1, 1, 0, pi / 2); }, {{21, "180"}}, 4, {{25, pi}}, {{ell::end, pi}},
+         {{ell::end, 8}}},
+        {"arc length", [] { return ellipse_kind(1, 1, 1, 1, 0, pi / 2); }, {{25, "3.141592653589793"}}, 4, {{19, 2}},
+         {{ell::radius1, 2}, {ell::radius2, 2}}, {}},
+        {"ellipse shown", [] { return ellipse_kind(-2, 3, 3, 1, 0, 0); }, {}, 4, {{19, 13.364883}, {21, 9.424778}}, {}, {}},
+        {"ellipse minor above major", [] { return ellipse_kind(-2, 3, 3, 1, 0, 0); }, {{15, "4"}}, 4, {{13, 4}, {15, 3}},
+         {{ell::radius1, 3}, {ell::radius2, 4}}, {}},
+        {"polygon shown", polygon6, {}, 4, {{17, 6}, {19, 2.598076}}, {}, {}},
+        {"bezier angle", bezier, {{21, "90"}}, 4, {{9, 2.5}, {11, 2}},
+         {{bez::endx, 0}, {bez::endy, 3}, {bez::c1x, -1}, {bez::c1y, 1}, {bez::c2x, -1}, {bez::c2y, 2}}, {}},
+        {"horizontal dimension", lindim, {{13, "5"}}, 4, {{13, 5}}, {{ldim::second_x, 5}, {ldim::second_y, 4}}, {}},
+        {"angular dimension", angdim, {{13, "45"}}, 4, {{13, 45}},
+         {{adim::second_x, std::sqrt(0.5) - 1}, {adim::second_y, std::sqrt(0.5)}}, {}},
+        {"symbol mirrored by its x scale", symbol, {{15, "-2"}}, 4, {{15, 2}, {17, -1}, {13, 180}},
+         {{sym::scale_x, 2}, {sym::scale_y, -1}, {obj::rotation, pi}, {obj::handle_x, 4}, {sym::width, 10}}, {}},
+    };
+    for (const Case& c : cases) run_case(c);
+}
+
+TEST_F(ObjectInfo, OkWithoutEnteringAFieldWritesNothing) {
+    Session s;
+    std::int16_t n = 0;
+    ObjectRec before{};
+    s.then([&] {
+        n = add(line_1234());
+        before = record_at(n);
+        indx = n;
+        didsomething = 0;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(1);
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        EXPECT_EQ(differing_bytes(before, record_at(n)), std::vector<int>{});
+        EXPECT_EQ(didsomething, 0);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST_F(ObjectInfo, ALengthOfZeroIsRefusedAndTheDialogStaysOpen) {
+    Session s;
+    std::int16_t n = 0;
+    ObjectRec before{};
+    s.then([&] {
+        n = add(line_1234());
+        before = record_at(n);
+        indx = n;
+        setidle(1);
+        answers().expect("cannot be stored");
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(19).type(19, "0").hit(1);
+    s.then([&] {
+        EXPECT_TRUE(plat::modal_running());
+        EXPECT_TRUE(answers().done());
+        plat::post_item_hit(plat::front_dialog(), 2);
+    });
+    s.then([&] { EXPECT_EQ(differing_bytes(before, record_at(n)), std::vector<int>{}); });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST_F(ObjectInfo, ASidesCountOutsideThreeTo180IsRefused) {
+    struct SidesCase {
+        const char* typed;
+        bool passes;
+    };
+    for (const SidesCase c : {SidesCase{"2", false}, {"3", true}, {"180", true}, {"181", false}}) {
+        SCOPED_TRACE(c.typed);
+        Session s;
+        std::int16_t n = 0;
+        s.then([&] {
+            n = add(polygon6());
+            indx = n;
+            setidle(1);
+            if (!c.passes) answers().expect("");
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        s.hit(13).type(13, c.typed).hit(1);
+        if (!c.passes) s.hit(2);
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_EQ(rec_i16(record_at(n), ell::sides), c.passes ? std::stoi(c.typed) : 6);
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
+TEST_F(ObjectInfo, AScaleOfZeroIsRefusedAndAStoredZeroScaleDividesNothing) {
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        ObjectRec r = symbol();
+        set_rec_f64(r, sym::scale_y, 0);
+        n = add(r);
+        indx = n;
+        setidle(1);
+        answers().expect("");
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(15).type(15, "0").hit(1);
+    s.then([&] {
+        EXPECT_TRUE(plat::modal_running());
+        EXPECT_TRUE(answers().done());
+    });
+    s.type(15, "1").hit(17).type(17, "3").hit(1);
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        const ObjectRec r = record_at(n);
+        EXPECT_EQ(rec_f64(r, sym::scale_y), 3);
+        EXPECT_EQ(rec_f64(r, obj::handle_y), 0);
+        EXPECT_EQ(rec_f64(r, sym::height), 3);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST_F(ObjectInfo, AFieldReachedByTabAndTypedIntoCountsOnOk) {
+    // Keys reach a field without a hit: only its text tells it was typed into.
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        n = add(line_1234());
+        indx = n;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.type(19, "10").hit(1);
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        const ObjectRec r = record_at(n);
+        EXPECT_NEAR(rec_f64(r, line::dx), 6, 1e-12);
+        EXPECT_NEAR(rec_f64(r, line::dy), 8, 1e-12);
+        EXPECT_EQ(rec_f64(r, obj::ref_x), 1);
+    });
+    quit_unchanged(s);
+    s.run();
+}
