@@ -1,6 +1,7 @@
 #include "tests/support/between_tests.h"
 
 #include "base/idle.h"
+#include "dialogs/view_windows.h"
 #include "display/screen.h"
 #include "shell/startup.h"
 #include "store/fences.h"
@@ -32,6 +33,8 @@ void release_earlier_test() {
     // current object in the highlight colour, as the program does only
     // once its loop has started.
     idle = 0;
+    forget_levels_window();
+    forget_level_selection();
 }
 
 }  // namespace drav::test
