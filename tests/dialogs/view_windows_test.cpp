@@ -25,6 +25,7 @@
 #include "store/undo.h"
 #include "store/workfile.h"
 #include "tests/support/drawing_file.h"
+#include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -712,4 +713,77 @@ TEST_F(ViewWindows, TheBaseWindowTakesTheCurrentViewAndKeepsItsTypedTop) {
         EXPECT_EQ(cur_win.xr, 5);
     });
     EXPECT_EQ(s.run(), 0);
+}
+
+// ---- Kept with the drawing ----
+
+TEST_F(ViewWindows, ADrawingSavedWithANamedViewAndAHiddenLevelReopensWithBoth) {
+    const auto path = line_drawing("kept.2d");
+    {
+        Session s;
+        s.menu(5, "STlv");
+        s.then([] {
+            plat::post_browser_check(levels_list(), 3, Lvsh, 0);
+            plat::post_browser_text(levels_list(), 3, Lvnm, "Walls");
+        });
+        s.press("ok  ");
+        s.then(quarter_view);
+        s.then([] { double_click_strip(4); });
+        s.then([] {
+            type_into(3, "1.5");
+            type_into(4, "13.5");
+            type_into(5, "-2");
+            type_into(6, "front");
+            plat::post_focus_loss(front_control(5));
+        });
+        s.press("Cwsv");
+        s.press("ok  ");
+        s.then([] { file_dialogs().expect_save(scratch_dir() / "kept"); });
+        s.menu(1, "svas");
+        s.then([] { EXPECT_TRUE(file_dialogs().done()); });
+        EXPECT_EQ(s.run({path.string()}), 0);
+    }
+    Session s;
+    s.then([] {
+        EXPECT_EQ(get_LevelVisible(3), 0);
+        EXPECT_EQ(get_LevelVisible(1), 1);
+        EXPECT_EQ(level_name(3), "Walls");
+        EXPECT_EQ(drawn_pixels(), 0);
+        const ObjectRec r = slot_record(7);
+        EXPECT_EQ(rec_word0(r), 9);
+        EXPECT_STREQ(rec_str(r, 34), "front");
+        EXPECT_EQ(rec_f64(r, 2), 1.5);
+        EXPECT_EQ(rec_f64(r, 10), 13.5);
+        EXPECT_EQ(rec_f64(r, 18), -2);
+        EXPECT_EQ(rec_f64(r, 26), 7);  // -2 + 12 x 0.75
+    });
+    EXPECT_EQ(s.run({(scratch_dir() / "kept.drw").string()}), 0);
+}
+
+TEST_F(ViewWindows, TheCloseBoxOfLevelsKeepsTheEditsAndMarksTheDrawingChanged) {
+    const auto path = line_drawing("close.2d");
+    Session s;
+    s.then([] { didsomething = 0; });
+    s.menu(5, "STlv");
+    s.then([] {
+        note_opened();
+        plat::post_browser_check(levels_list(), 3, Lvsh, 0);
+        plat::post_browser_check(levels_list(), 8, Lvlc, 1);
+    });
+    s.then([] { plat::dialog_widget(g_opened)->close(); });
+    s.then([] {
+        EXPECT_FALSE(LevelBrowserShown());
+        EXPECT_EQ(get_LevelVisible(3), 0);
+        EXPECT_EQ(get_LevelLocked(8), 1);
+        EXPECT_EQ(didsomething, 1);
+        // Not redrawn: the line is still on the screen.
+        EXPECT_GT(drawn_pixels(), 10);
+    });
+    // Shown again, the window starts from the kept edits.
+    s.menu(5, "STlv");
+    s.then([] { EXPECT_EQ(plat::browser_cell(levels_list(), 3, Lvsh).check, 0); });
+    s.press("not!");
+    s.then([] { EXPECT_EQ(get_LevelVisible(3), 0); });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
 }
