@@ -154,6 +154,10 @@ QWidget* make_data_browser(QWidget* parent) {
     t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                        QAbstractItemView::SelectedClicked);
     t->verticalHeader()->setVisible(false);
+    // Fixed row and header heights: rows lie where a person (and a script) expects them.
+    t->verticalHeader()->setDefaultSectionSize(22);
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->horizontalHeader()->setFixedHeight(24);
     t->horizontalHeader()->setStretchLastSection(true);
     t->horizontalHeader()->setSectionsClickable(true);
     return t;
@@ -167,6 +171,7 @@ void connect_data_browser(DItem* it, std::function<void(std::uint32_t)> queue) {
     b.table = t;
     b.queue = std::move(queue);
     QStringList titles;
+    QList<int> widths;
     for (const QString& entry : t->property("columns").toString().split(';', Qt::SkipEmptyParts)) {
         const QStringList parts = entry.split(':');
         if (parts.size() < 2) continue;
@@ -176,9 +181,12 @@ void connect_data_browser(DItem* it, std::function<void(std::uint32_t)> queue) {
         c.check = parts[1].trimmed() == QLatin1String("check");
         b.columns.push_back(c);
         titles << (parts.size() > 2 ? parts[2] : QString());
+        widths << (parts.size() > 3 ? parts[3].toInt() : 0);
     }
     t->setColumnCount(static_cast<int>(b.columns.size()));
     t->setHorizontalHeaderLabels(titles);
+    for (int i = 0; i < widths.size(); ++i)
+        if (widths[i] > 0) t->setColumnWidth(i, widths[i]);
     QObject::connect(t, &QObject::destroyed, [it] { browsers().erase(it); });
     QObject::connect(t, &QTableWidget::itemChanged, t, [it](QTableWidgetItem* w) {
         Browser* b = browser_of(it);

@@ -1,7 +1,8 @@
 // A list of rows with columns, for nib windows: the .ui file names it as the
 // class DravDataBrowser with the string property `columns`, one column per
-// entry "PROP:kind:Title" separated by ';' (PROP a four-character property
-// id, kind "text" or "check"). Rows are the program's item ids; the program
+// entry "PROP:kind:Title[:width]" separated by ';' (PROP a four-character
+// property id, kind "text" or "check", width in pixels). Rows are 22 pixels
+// high under a header of 24. Rows are the program's item ids; the program
 // answers what each cell shows through a callback and is told of edits,
 // selection changes and double clicks.
 //
