@@ -158,6 +158,9 @@ protected:
             }
             return false;
         case QEvent::KeyPress: {
+            // Typing into a list's cell, or moving and ticking in it, is the
+            // list's own: only its finished edits reach the program.
+            if (DItem* it = item_of_widget(d, w); it && it->kind == ItemKind::data_browser) return false;
             EventRecord r;
             if (key_record(static_cast<QKeyEvent*>(e), &r)) {
                 r.dialog = d;

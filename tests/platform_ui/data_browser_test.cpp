@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <map>
 #include <string>
@@ -175,4 +176,14 @@ TEST_F(DataBrowser, FieldsThatAskReportLosingTheFocusAndTheCloseBoxSendsItsComma
     EXPECT_EQ(rest[0].dialog, d_);
     EXPECT_EQ(rest[1].message, 0x53687574u);  // 'Shut'
     EXPECT_TRUE(dialog_alive(d_));
+}
+
+TEST_F(DataBrowser, KeysInTheListAreTheListsOwnAndATickedBoxIsAnEdit) {
+    table_->setCurrentCell(1, 1);  // item 4's box
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(table_, &space);
+    // No key record for the program: only the edit's notice.
+    EXPECT_TRUE(deliver().empty());
+    EXPECT_EQ(m_.told, (std::vector<std::string>{"selected 4", "done 4"}));
+    EXPECT_EQ(m_.done[4], 1);
 }
