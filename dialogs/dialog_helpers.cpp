@@ -14,6 +14,7 @@
 #include "platform/core/raster.h"
 #include "platform/core/text.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/data_browser.h"
 #include "platform/ui/menus.h"
 #include "store/number_text.h"
 
@@ -228,6 +229,8 @@ void RunAppModalLoopForWindow(DialogPtr window, bool (*handler)(DialogPtr, std::
         plat::EventRecord hit;
         plat::modal_dialog(window, nullptr, &item, &hit);
         if (!plat::dialog_alive(window)) return;
+        // A list's edits and choices go to its own callbacks.
+        if (plat::browser_event(hit)) continue;
         if (hit.what == plat::app1Evt && hit.dialog == window && handler(window, hit.message)) return;
     }
 }

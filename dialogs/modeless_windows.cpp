@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/data_browser.h"
+
 namespace drav {
 
 namespace {
@@ -25,6 +27,7 @@ bool modeless_window_event(const plat::EventRecord& event) {
     // Windows disposed of since are forgotten.
     h.erase(std::remove_if(h.begin(), h.end(), [](const auto& p) { return !plat::dialog_alive(p.first); }), h.end());
     if (!event.dialog) return false;
+    if (plat::browser_event(event)) return true;
     const auto found = std::find_if(h.begin(), h.end(), [&](const auto& p) { return p.first == event.dialog; });
     if (found == h.end()) return false;
     if (event.what == plat::app1Evt) {

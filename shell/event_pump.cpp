@@ -5,6 +5,7 @@
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "dialogs/modeless_windows.h"
+#include "dialogs/view_windows.h"
 #include "display/clipboard_window.h"
 #include "display/drawing_window.h"
 #include "display/graphics_unit.h"
@@ -12,6 +13,7 @@
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "extension/api/custom_event.h"
+#include "files/drawing_reader.h"
 #include "files/library_window.h"
 #include "platform/core/clock.h"
 #include "platform/ui/cursors.h"
@@ -166,6 +168,8 @@ int gobbleoskeys(int mask) {
             static_cast<std::uint16_t>(plat::menu_item_number(myEvent.menu_id, myEvent.message))));
         break;
     case plat::kHighLevelEvent:
+        // The level list shows the names of the drawing just opened.
+        if (myEvent.message == drawing_opened_event) ReloadLevelBrowser();
         AEProcessAppleEvent(myEvent);
         break;
     default:

@@ -27,6 +27,7 @@
 #include "display/selection_display.h"
 #include "dialogs/info_dialogs.h"
 #include "dialogs/input_window.h"
+#include "dialogs/view_windows.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
 #include "shell/props_geom.h"
@@ -119,8 +120,8 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("PLdm"), nullptr}, {four_cc("PLms"), ToggleMessageWindow}, {four_cc("PLpp"), nullptr},
     {four_cc("PLin"), SettingsInput}, {four_cc("PLlb"), [] { handle_palette_menu(palette_library); }}, {four_cc("PLht"), nullptr},
     // Setting; 'STbe' and 'STdc' would run nothing, so they stay disabled.
-    {four_cc("STun"), nullptr}, {four_cc("STou"), nullptr}, {four_cc("STlv"), nullptr},
-    {four_cc("STdo"), nullptr}, {four_cc("STdg"), nullptr}, {four_cc("STbe"), nullptr},
+    {four_cc("STun"), nullptr}, {four_cc("STou"), nullptr}, {four_cc("STlv"), CreateLevelBrowser},
+    {four_cc("STdo"), [] { DrawingOptionsWindow(); }}, {four_cc("STdg"), nullptr}, {four_cc("STbe"), nullptr},
     {four_cc("STdc"), nullptr}, {four_cc("STpa"), pause_drawing},
     // Arch and Mech. Their undo items stay disabled until a module undo exists.
     {four_cc("ARls"), nullptr}, {four_cc("ARbl"), nullptr}, {four_cc("ARts"), nullptr},

@@ -5,6 +5,7 @@
 
 #include "base/command_loop.h"
 #include "base/idle.h"
+#include "dialogs/view_windows.h"
 #include "display/drag_image.h"
 #include "display/drawing_window.h"
 #include "display/graphics_unit.h"
@@ -101,7 +102,7 @@ void view_button(int n) {
 void view_button_double(int n) {
     switch (n) {
     case 1:
-        // TODO(ShowBaseWindowWindow) the base window setup window
+        ShowBaseWindowWindow();
         break;
     case 2:
     case 3:
@@ -109,7 +110,7 @@ void view_button_double(int n) {
         aborted = 0;
         break;
     case 4:
-        // TODO(ShowCurrentWindowWindow) the current window setup window
+        ShowCurrentWindowWindow();
         break;
     default:
         // The current view again, rebuilt, and every object redrawn into a fresh display list.

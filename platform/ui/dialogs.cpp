@@ -26,6 +26,8 @@
 #include "platform/core/clock.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
+#include "platform/ui/data_browser.h"
+#include "platform/ui/data_browser_qt.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
 
@@ -44,6 +46,7 @@ public:
     int hilite = 0;
     DrawProc draw;
     KeyFilter key_filter;
+    bool report_focus = false;  // losing the focus sends focus_lost_command
 };
 
 class Dialog {
@@ -113,6 +116,18 @@ void queue_command(Dialog* d, std::uint32_t command) {
     post_event(std::move(r));
 }
 
+void queue_notice(Dialog* d, std::uint32_t notice) {
+    EventRecord r;
+    r.what = app1Evt;
+    r.when = ticks();
+    r.where = mouse_global();
+    r.modifiers = btnState;
+    r.message = browser_notice_command;
+    r.notice = notice;
+    r.dialog = d;
+    post_event(std::move(r));
+}
+
 // Check boxes and radio buttons show the value the program set; a click
 // only reports the hit.
 void show_value(DItem* it) {
@@ -143,6 +158,9 @@ protected:
             }
             return false;
         case QEvent::KeyPress: {
+            // Typing into a list's cell, or moving and ticking in it, is the
+            // list's own: only its finished edits reach the program.
+            if (DItem* it = item_of_widget(d, w); it && it->kind == ItemKind::data_browser) return false;
             EventRecord r;
             if (key_record(static_cast<QKeyEvent*>(e), &r)) {
                 r.dialog = d;
@@ -156,7 +174,10 @@ protected:
             if (w != d->top) return false;
             // The window's close box cancels, as the program's own cancel does.
             e->ignore();
-            if (d->nib) {
+            if (const std::uint32_t own = code_of_property(d->top->property("close_command")); d->nib && own) {
+                // A window whose close box does something of its own.
+                queue_command(d, own);
+            } else if (d->nib) {
                 for (auto& it : d->items)
                     if (it->command == cancel_command) {
                         queue_command(d, cancel_command);
@@ -169,6 +190,15 @@ protected:
                 queue_hit(d, close_box_item, mouse_global());
             }
             return true;
+        case QEvent::FocusOut: {
+            // Leaving a field for another place of the window, not the
+            // window itself going to the back.
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+            DItem* it = item_of_widget(d, w);
+            if (it && it->report_focus && it->widget == w) queue_command(d, focus_lost_command);
+            return false;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             DItem* it = item_of_widget(d, w);
@@ -237,6 +267,9 @@ public:
         if (cls == QLatin1String("DravUserItem") || cls == QLatin1String("DravPicture")) {
             w = new QWidget(parent);
             w->setProperty("drav_kind", cls);
+        } else if (cls == QLatin1String("DravDataBrowser")) {
+            w = make_data_browser(parent);
+            w->setProperty("drav_kind", cls);
         } else if (cls == QLatin1String("DravList")) {
             w = new QListWidget(parent);
             w->setProperty("drav_kind", cls);
@@ -253,6 +286,7 @@ ItemKind kind_of(const QWidget* w) {
     if (k == QLatin1String("DravUserItem")) return ItemKind::user;
     if (k == QLatin1String("DravPicture")) return ItemKind::picture;
     if (k == QLatin1String("DravList")) return ItemKind::list;
+    if (k == QLatin1String("DravDataBrowser")) return ItemKind::data_browser;
     if (w->property("radio_group").toBool()) return ItemKind::radio_group;
     if (qobject_cast<const QPushButton*>(w)) return ItemKind::button;
     if (qobject_cast<const QCheckBox*>(w)) return ItemKind::check_box;
@@ -312,6 +346,9 @@ void connect_item(Dialog* d, DItem* it) {
             l->setProperty("drav_click_mods", static_cast<int>(click_modifiers()));
             if (it->number) queue_hit(d, it->number, mouse_global());
         });
+        break;
+    case ItemKind::data_browser:
+        connect_data_browser(it, [d](std::uint32_t notice) { queue_notice(d, notice); });
         break;
     case ItemKind::scroll_bar:
         QObject::connect(static_cast<QScrollBar*>(w), &QScrollBar::actionTriggered, w, [d, it] {
@@ -1154,5 +1191,19 @@ QImage grab_dialog(Dialog* d) {
 }
 
 QWidget* dialog_widget(Dialog* d) { return d ? d->top : nullptr; }
+
+}  // namespace plat
+
+namespace plat {
+
+QWidget* item_widget(const DItem* it) { return it ? it->widget.data() : nullptr; }
+
+void report_focus_loss(DItem* it) {
+    if (it && it->kind == ItemKind::edit_text) it->report_focus = true;
+}
+
+void post_focus_loss(DItem* it) {
+    if (it && it->report_focus) queue_command(it->owner, focus_lost_command);
+}
 
 }  // namespace plat

@@ -32,7 +32,7 @@ class DItem;
 // A radio group is a container (QGroupBox or QWidget with the property
 // `radio_group`) of radio buttons: its value is `first_value` (default 1)
 // for its first button, one more for each next, first_value - 1 for none.
-enum class ItemKind { none, button, check_box, radio, static_text, edit_text, user, picture, popup, list, scroll_bar, radio_group };
+enum class ItemKind { none, button, check_box, radio, static_text, edit_text, user, picture, popup, list, scroll_bar, radio_group, data_browser };
 
 // The classic item type codes: 4 button, 5 check box, 6 radio button,
 // 7 control (pop-up menu, scroll bar), 8 static text, 16 edit text, 0 user

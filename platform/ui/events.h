@@ -76,6 +76,7 @@ struct EventRecord {
     Dialog* dialog = nullptr;     // input to a dialog or nib window
     std::int16_t item = 0;        // mouse down in a dialog: the item hit (0: none)
     std::int16_t part = inContent;  // mouse down: the part of `window` it hit
+    std::uint32_t notice = 0;     // a data browser's notice: its number (data_browser.h)
 };
 
 // Lets Qt run (waiting up to `sleep_ticks` when nothing is queued), then

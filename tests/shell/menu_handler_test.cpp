@@ -72,7 +72,8 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                                          "STpa", "PLco", "PLin", "PLcs", "PLdm", "PLcn", "EHcy", "EPcy",
                                          "EHdf", "EPdf", "cut ", "copy", "past", "clea", "EDcp",
                                          "LBnw", "LBop", "PLlb", "OBud", "EHsp", "EPsh", "sall", "GPun", "GPiv", "GPfn", "GPpp", "GPob", "EDrl", "EDrr", "OBdp",
-                                         "OBgm", "GIsv", "GIcr"};
+                                         "OBgm", "GIsv", "GIcr",
+                                         "STlv", "STdo"};
     Session s;
     s.then([&] {
         for (int i = 0; i < menu_command_count(); ++i) {

@@ -1,6 +1,7 @@
 #include "tests/support/between_tests.h"
 
 #include "base/idle.h"
+#include "dialogs/view_windows.h"
 #include "display/screen.h"
 #include "extension/api/call_frame.h"
 #include "extension/api/client_registry.h"
@@ -37,6 +38,8 @@ void release_earlier_test() {
     // The extension registry and call frame of a run that ended early.
     test_reset_registry();
     test_reset_frame();
+    forget_levels_window();
+    forget_level_selection();
 }
 
 }  // namespace drav::test

@@ -1,0 +1,789 @@
+// The drawing options, the alert, the level windows and the view setups,
+// driven in the running program as a person would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/messages.h"
+#include "base/tool_options.h"
+#include "dialogs/edit_fields.h"
+#include "dialogs/view_windows.h"
+#include "display/graphics_unit.h"
+#include "display/screen.h"
+#include "files/drawing_reader.h"
+#include "platform/core/forks.h"
+#include "platform/ui/data_browser.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/windows_qt.h"
+#include "store/levels.h"
+#include "store/record_store.h"
+#include "store/settings.h"
+#include "store/undo.h"
+#include "store/workfile.h"
+#include "tests/support/drawing_file.h"
+#include "tests/support/file_dialog_script.h"
+#include "tests/support/harness.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using namespace drav::test;
+
+namespace {
+
+constexpr std::uint32_t Lvno = four_cc("Lvno"), Lvnm = four_cc("Lvnm"), Lvsh = four_cc("Lvsh"), Lvlc = four_cc("Lvlc");
+
+ControlRef front_control(int id) { return GrabCRef(plat::front_dialog(), 0, id); }
+
+// The window a step found in front, to see later that it has gone.
+plat::Dialog* g_opened = nullptr;
+void note_opened() { g_opened = plat::front_dialog(); }
+bool opened_gone() { return g_opened && !plat::dialog_alive(g_opened); }
+
+// The pixels of the drawing's offscreen copy that are not its background.
+int drawn_pixels() {
+    if (!myCGrafPtr) return -1;
+    const plat::Port& p = *myCGrafPtr;
+    const std::uint32_t back = p.pixel(p.width() - 2, 2);
+    int n = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (p.pixel(x, y) != back) ++n;
+    return n;
+}
+
+// A dark dot a redraw wipes out.
+constexpr std::uint32_t mark_colour = 0xFF123456u;
+void mark_offscreen() { myCGrafPtr->row(40)[40] = mark_colour; }
+bool mark_survived() { return myCGrafPtr->pixel(40, 40) == mark_colour; }
+
+// A drawing with a slanted line on level 3, levels 1 and 3 shown, the view
+// 0-30 by 0-20 off the origin's corner.
+std::filesystem::path line_drawing(const char* file, int level = 3) {
+    DrawingFile d;
+    d.default_settings(3);
+    set_rec_u16(d.settings[2], 4, 0x000A);  // levels 1 and 3 shown
+    ObjectRec line = line_record(4.5, 3.25, 17.0, 9.5);
+    line.b[2] = static_cast<std::uint8_t>(level);
+    d.objects.push_back(line);
+    const auto path = scratch_dir() / file;
+    d.write(path);
+    return path;
+}
+
+class ViewWindows : public testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_TRUE(answers().done()) << "an expected alert never came: " << answers().next_expected();
+    }
+};
+
+}  // namespace
+
+// ---- Drawing options ----
+
+TEST_F(ViewWindows, DrawingOptionsStoreTheirSixBitsOnlyOnOk) {
+    const struct {
+        std::uint16_t before;
+        std::vector<std::pair<int, int>> boxes;  // (box, value) set by the person
+        const char* command;
+        std::uint16_t after;
+        bool redrawn;
+    } cases[] = {
+        {0x0004, {{3, 1}, {8, 1}}, "ok  ", 0x4005, true},
+        {0x0004, {{3, 1}, {8, 1}}, "not!", 0x0004, false},
+        {0xFFFF, {{3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}}, "ok  ", 0xBCBC, true},
+        {0x2A9D, {}, "ok  ", 0x2A9D, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        Session s;
+        s.then([&] {
+            swaper = c.before;
+            didsomething = 0;
+            mark_offscreen();
+        });
+        s.menu(5, "STdo");
+        s.then([&] {
+            note_opened();
+            // The boxes show the bits 0, 1, 8, 9, 6 and 14.
+            const std::uint16_t masks[] = {0x1, 0x2, 0x100, 0x200, 0x40, 0x4000};
+            for (int id = 3; id <= 8; ++id)
+                EXPECT_EQ(plat::item_value(front_control(id)), (c.before & masks[id - 3]) ? 1 : 0) << id;
+            for (const auto& [box, value] : c.boxes) plat::set_item_value(front_control(box), value);
+        });
+        s.press(c.command == std::string("ok  ") ? "ok  " : "not!");
+        s.then([&] {
+            EXPECT_TRUE(opened_gone());
+            EXPECT_EQ(swaper, c.after);
+            EXPECT_EQ(mark_survived(), !c.redrawn);
+            EXPECT_EQ(didsomething, c.before != c.after ? 1 : 0);
+        });
+        EXPECT_EQ(s.run(), 0);
+    }
+}
+
+TEST_F(ViewWindows, TheAlertShowsItsTextAndOkClosesIt) {
+    Session s;
+    s.then([] {
+        ASSERT_NE(plat::front_dialog(), nullptr);
+        EXPECT_EQ(plat::item_text(front_control(2)), "Nothing fits here: 12 of 7.");
+    });
+    s.press("ok  ");
+    int status = -1;
+    s.drive([&] {
+        status = ShowAlertWindow("Nothing fits here: 12 of 7.");
+        EXPECT_EQ(plat::front_dialog(), nullptr);
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// ---- Levels ----
+
+namespace {
+
+plat::DItem* levels_list() { return front_control(4); }
+
+std::string level_name(int n) {
+    char buf[level_name_bytes];
+    return get_LevelName(n, buf);
+}
+
+// The names of the workfile's fork, as Accept wrote them.
+std::vector<std::uint8_t> workfile_level_names() {
+    plat::ResourceFork fork;
+    if (fork.load(workfileFSRef) != plat::noErr) return {};
+    const plat::Resource* r = fork.find(levels_resource_type, levels_resource_id);
+    return r ? r->data : std::vector<std::uint8_t>{};
+}
+
+}  // namespace
+
+TEST_F(ViewWindows, HidingALevelTakesEffectOnAcceptAndCancelPutsItBack) {
+    const auto path = line_drawing("level3.2d");
+    int with_line = 0;
+    Session s;
+    s.then([&] {
+        with_line = drawn_pixels();
+        EXPECT_GT(with_line, 10);
+        didsomething = 0;
+    });
+    s.menu(5, "STlv");
+    s.then([] {
+        EXPECT_TRUE(LevelBrowserShown());
+        EXPECT_EQ(plat::browser_rows(levels_list()).size(), 250u);
+        EXPECT_EQ(plat::browser_cell(levels_list(), 3, Lvsh).check, 1);
+        EXPECT_EQ(plat::browser_cell(levels_list(), 2, Lvsh).check, 0);
+        plat::post_browser_check(levels_list(), 3, Lvsh, 0);
+    });
+    s.then([] {
+        // The table changes at once; the drawing only on Accept.
+        EXPECT_EQ(get_LevelVisible(3), 0);
+        EXPECT_EQ(plat::browser_cell(levels_list(), 3, Lvsh).check, 0);
+        mark_offscreen();
+    });
+    s.press("not!");
+    s.then([&] {
+        EXPECT_FALSE(LevelBrowserShown());
+        EXPECT_EQ(get_LevelVisible(3), 1);
+        EXPECT_TRUE(mark_survived());
+        EXPECT_EQ(didsomething, 0);
+    });
+    s.menu(5, "STlv");
+    s.then([] {
+        plat::post_browser_check(levels_list(), 3, Lvsh, 0);
+        plat::post_browser_text(levels_list(), 7, Lvnm, "Walls");
+    });
+    s.press("ok  ");
+    s.then([] {
+        EXPECT_FALSE(LevelBrowserShown());
+        EXPECT_EQ(get_LevelVisible(3), 0);
+        EXPECT_EQ(drawn_pixels(), 0);
+        EXPECT_EQ(didsomething, 1);
+        const std::vector<std::uint8_t> names = workfile_level_names();
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(level_table_bytes));
+        EXPECT_STREQ(reinterpret_cast<const char*>(names.data()) + 7 * level_name_bytes, "Walls");
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+TEST_F(ViewWindows, ApplyIsWhereCancelReturnsTo) {
+    const auto path = line_drawing("apply.2d");
+    Session s;
+    s.menu(5, "STlv");
+    s.then([] {
+        plat::post_browser_check(levels_list(), 3, Lvsh, 0);
+        mark_offscreen();
+    });
+    s.press("Lvap");
+    s.then([] {
+        EXPECT_FALSE(mark_survived());
+        EXPECT_EQ(drawn_pixels(), 0);
+        EXPECT_TRUE(LevelBrowserShown());
+        plat::post_browser_check(levels_list(), 3, Lvsh, 1);
+        plat::post_browser_check(levels_list(), 12, Lvsh, 1);
+    });
+    s.press("not!");
+    s.then([] {
+        EXPECT_EQ(get_LevelVisible(3), 0);
+        EXPECT_EQ(get_LevelVisible(12), 0);
+        EXPECT_EQ(get_LevelVisible(1), 1);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+TEST_F(ViewWindows, ShowAllTicksEveryLevelAndAcceptKeepsItInLevelZero) {
+    const auto path = line_drawing("all.2d");
+    Session s;
+    s.menu(5, "STlv");
+    s.then([] {
+        plat::set_item_value(front_control(3), 1);
+        plat::post_command(plat::front_dialog(), four_cc("Lvsa"));
+    });
+    s.then([] {
+        for (int level : {1, 2, 3, 117, 250}) {
+            EXPECT_EQ(plat::browser_cell(levels_list(), level, Lvsh).check, 1) << level;
+            EXPECT_FALSE(plat::browser_cell(levels_list(), level, Lvsh).editable) << level;
+        }
+        plat::post_browser_check(levels_list(), 3, Lvsh, 0);
+    });
+    s.press("ok  ");
+    s.then([] {
+        EXPECT_EQ(get_LevelVisible(0), 1);
+        EXPECT_EQ(get_LevelVisible(3), 1);
+        EXPECT_EQ(get_LevelVisible(2), 0);
+        EXPECT_GT(drawn_pixels(), 10);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+TEST_F(ViewWindows, ALockGoesToEveryChosenLevelButTheCurrentOne) {
+    const auto path = line_drawing("locks.2d");
+    Session s;
+    s.menu(5, "STlv");
+    s.then([] {
+        EXPECT_EQ(props_defs.level, 1);
+        plat::post_browser_select(levels_list(), {1, 2, 3, 4, 5});
+    });
+    s.then([] {
+        EXPECT_FALSE(plat::browser_cell(levels_list(), 1, Lvlc).editable);
+        plat::post_browser_check(levels_list(), 4, Lvlc, 1);
+        // The current level's box takes no click at all.
+        plat::post_browser_check(levels_list(), 1, Lvlc, 1);
+    });
+    s.then([] {
+        EXPECT_EQ(get_LevelLocked(1), 0);
+        for (int level = 2; level <= 5; ++level) EXPECT_EQ(get_LevelLocked(level), 1) << level;
+        EXPECT_EQ(get_LevelLocked(6), 0);
+        EXPECT_EQ(plat::browser_cell(levels_list(), 1, Lvlc).check, 0);
+        EXPECT_EQ(plat::browser_cell(levels_list(), 5, Lvlc).check, 1);
+        // Outside the choice only the clicked level changes.
+        plat::post_browser_check(levels_list(), 9, Lvlc, 1);
+    });
+    s.then([] {
+        EXPECT_EQ(get_LevelLocked(9), 1);
+        EXPECT_EQ(get_LevelLocked(8), 0);
+    });
+    s.press("ok  ");
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+TEST_F(ViewWindows, NamesAreKeptAsFifteenMacRomanBytes) {
+    const auto path = line_drawing("names.2d");
+    Session s;
+    s.menu(5, "STlv");
+    s.then([] {
+        plat::post_browser_text(levels_list(), 2, Lvnm, "Ground floor plan view");
+        plat::post_browser_text(levels_list(), 3, Lvnm, "Caf\xC3\xA9");
+        plat::post_browser_text(levels_list(), 4, Lvnm, "Plan \xE4\xB8\x96");  // no Mac Roman form
+    });
+    s.then([] {
+        EXPECT_EQ(level_name(2), "Ground floor pl");
+        EXPECT_EQ(level_name(3), "Caf\x8E");
+        EXPECT_EQ(plat::browser_cell(levels_list(), 3, Lvnm).text, "Caf\xC3\xA9");
+        EXPECT_EQ(plat::browser_cell(levels_list(), 2, Lvnm).text, "Ground floor pl");
+        EXPECT_NE(level_name(4).find("4"), std::string::npos);
+        EXPECT_EQ(level_name(4).find("Plan"), std::string::npos);
+    });
+    s.press("ok  ");
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+TEST_F(ViewWindows, SortingByNameIsByteOrderThenNumberAndByShownHiddenFirst) {
+    const auto path = line_drawing("sort.2d");
+    Session s;
+    s.then([] {
+        char a[] = "Aa", b[] = "AB", z[] = "~";
+        set_LevelName(7, a);
+        set_LevelName(4, a);
+        set_LevelName(200, b);
+        for (int level = 1; level < level_count; ++level)
+            if (level != 7 && level != 4 && level != 200) set_LevelName(level, z);
+    });
+    s.menu(5, "STlv");
+    s.then([] { plat::post_browser_sort(levels_list(), Lvnm); });
+    s.then([] {
+        const auto rows = plat::browser_rows(levels_list());
+        ASSERT_EQ(rows.size(), 250u);
+        EXPECT_EQ(std::vector<plat::BrowserItem>(rows.begin(), rows.begin() + 5),
+                  (std::vector<plat::BrowserItem>{200, 4, 7, 1, 2}));
+        plat::post_browser_sort(levels_list(), Lvsh);
+    });
+    s.then([] {
+        const auto rows = plat::browser_rows(levels_list());
+        ASSERT_EQ(rows.size(), 250u);
+        EXPECT_EQ(std::vector<plat::BrowserItem>(rows.begin(), rows.begin() + 3), (std::vector<plat::BrowserItem>{2, 4, 5}));
+        EXPECT_EQ(std::vector<plat::BrowserItem>(rows.end() - 2, rows.end()), (std::vector<plat::BrowserItem>{1, 3}));
+    });
+    s.press("not!");
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+TEST_F(ViewWindows, OpeningADrawingReloadsTheShownLevelNames) {
+    const auto first = line_drawing("first.2d");
+    const auto second = line_drawing("second.2d", 1);
+    {
+        // The second drawing's names, in its fork.
+        std::vector<std::uint8_t> names(level_table_bytes, 0);
+        for (int level = 1; level < level_count; ++level)
+            std::snprintf(reinterpret_cast<char*>(names.data()) + level * level_name_bytes, level_name_bytes, "Storey %d",
+                          level);
+        plat::ResourceFork fork;
+        ASSERT_TRUE(fork.put(levels_resource_type, levels_resource_id, "levels", names));
+        ASSERT_EQ(fork.save(plat::FileRef{second}), plat::noErr);
+    }
+    Session s;
+    s.menu(5, "STlv");
+    s.then([&] {
+        EXPECT_EQ(plat::browser_cell(levels_list(), 6, Lvnm).text.find("Storey"), std::string::npos);
+        plat::EventRecord open;
+        open.what = plat::kHighLevelEvent;
+        open.message = plat::ae_open_documents;
+        open.files = {second.string()};
+        post(open);
+    });
+    s.then([] {
+        ASSERT_TRUE(LevelBrowserShown());
+        EXPECT_EQ(plat::browser_cell(levels_list(), 6, Lvnm).text, "Storey 6");
+        EXPECT_EQ(plat::browser_cell(levels_list(), 250, Lvnm).text, "Storey 250");
+    });
+    s.press("not!");
+    EXPECT_EQ(s.run({first.string()}), 0);
+}
+
+// ---- Level Selection ----
+
+TEST_F(ViewWindows, LevelSelectionPicksAcceptsAndKeepsTheLevelOtherwise) {
+    const struct {
+        bool only_visible;
+        std::vector<plat::BrowserItem> choose;  // empty: leave the choice alone
+        bool unused;
+        std::uint32_t how;  // the command, or 0 for the close box
+        std::uint16_t given, picked;
+    } cases[] = {
+        {false, {17}, false, four_cc("ok  "), 3, 17},
+        {false, {17}, false, four_cc("not!"), 3, 3},
+        {false, {17}, false, 0, 3, 3},
+        {false, {}, false, four_cc("ok  "), 9, 9},
+        // Kept for the next pick: the given level is hidden, so not chosen.
+        {true, {}, false, four_cc("ok  "), 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (int level = 1; level < level_count; ++level) set_LevelVisible(level, level % 3 == 0);
+        set_LevelVisible(0, 0);
+        Session s;
+        s.then([&] {
+            plat::Dialog* d = plat::front_dialog();
+            ASSERT_NE(d, nullptr);
+            if (!c.only_visible) {
+                EXPECT_EQ(plat::browser_selection(front_control(4)), (std::vector<plat::BrowserItem>{c.given}));
+            }
+            if (c.only_visible) {
+                plat::set_item_value(front_control(3), 1);
+                plat::post_command(d, four_cc("Lsvo"));
+            }
+        });
+        s.then([&] {
+            const auto rows = plat::browser_rows(front_control(4));
+            EXPECT_EQ(rows.size(), c.only_visible ? 83u : 250u);
+            if (c.only_visible) {
+                for (auto r : rows) EXPECT_EQ(r % 3, 0u) << r;
+            }
+            if (!c.choose.empty()) plat::post_browser_select(front_control(4), c.choose);
+        });
+        s.then([&] {
+            plat::Dialog* d = plat::front_dialog();
+            if (c.how)
+                plat::post_command(d, c.how);
+            else
+                plat::dialog_widget(d)->close();
+        });
+        std::uint16_t level = c.given;
+        int status = -1;
+        s.drive([&] { status = LevelSelection(&level); });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(level, c.picked);
+        EXPECT_EQ(plat::front_dialog(), nullptr);
+    }
+}
+
+// ---- Current and base window setup ----
+
+namespace {
+
+int content_height() { return plat::window_port(whichdrawWindow())->port_rect().bottom; }
+
+// A double click on button n of the window strip (the option key doubles a click).
+void double_click_strip(int n) {
+    objopts->dblclick_mode = 1;
+    post_click(plat::Point{static_cast<std::int16_t>(content_height() - 5), static_cast<std::int16_t>((n - 1) * 15 + 6)},
+               plat::optionKey);
+}
+
+double field_value(int id) {
+    double v = -1;
+    GetRealValueFromEditTextControl(front_control(id), &v, -1e9, 1e9, 1);
+    return v;
+}
+
+void type_into(int id, const std::string& text) { plat::set_item_text(front_control(id), text); }
+
+ObjectRec slot_record(int slot) {
+    get_info(static_cast<std::int16_t>(slot));
+    return info;
+}
+
+// The 0-10 view of a drawing area three quarters as high as wide.
+void quarter_view() {
+    aspectratio = 0.75;
+    cur_win = WindowRec{0, 10, 0, 7.5};
+    didsomething = 0;
+}
+
+}  // namespace
+
+TEST_F(ViewWindows, TheCurrentWindowKeepsItsProportionsAndSavesANamedView) {
+    Session s;
+    s.then(quarter_view);
+    s.then([] { double_click_strip(4); });
+    s.then(note_opened);
+    s.then([] {
+        ASSERT_NE(plat::front_dialog(), nullptr);
+        EXPECT_EQ(field_value(3), 0);
+        EXPECT_EQ(field_value(4), 10);
+        EXPECT_EQ(field_value(10), 7.5);
+        EXPECT_EQ(plat::item_hilite(front_control(9)), 255);  // nothing to delete
+        type_into(4, "20");
+        plat::post_focus_loss(front_control(4));
+    });
+    s.then([] {
+        EXPECT_EQ(field_value(10), 15);
+        type_into(6, "plan");
+    });
+    s.press("Cwsv");
+    s.then([] {
+        const ObjectRec r = slot_record(7);
+        EXPECT_EQ(rec_word0(r), 9);
+        EXPECT_EQ(rec_f64(r, 2), 0);
+        EXPECT_EQ(rec_f64(r, 10), 20);
+        EXPECT_EQ(rec_f64(r, 18), 0);
+        EXPECT_EQ(rec_f64(r, 26), 15);
+        EXPECT_STREQ(rec_str(r, 34), "plan");
+        EXPECT_EQ(didsomething, 1);
+        EXPECT_EQ(plat::item_hilite(front_control(9)), 0);
+        EXPECT_EQ(plat::browser_rows(front_control(7)), (std::vector<plat::BrowserItem>{7}));
+        EXPECT_EQ(plat::browser_cell(front_control(7), 7, four_cc("Cwwn")).text, "plan");
+        type_into(10, "99");
+    });
+    s.press("ok  ");
+    s.then([] {
+        EXPECT_TRUE(opened_gone());
+        EXPECT_EQ(cur_win.xl, 0);
+        EXPECT_EQ(cur_win.xr, 20);
+        EXPECT_EQ(cur_win.yb, 0);
+        EXPECT_EQ(cur_win.yt, 15);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST_F(ViewWindows, AViewOfNoWidthIsRefusedBySaveAndOk) {
+    Session s;
+    s.then(quarter_view);
+    s.then([] { double_click_strip(4); });
+    s.then(note_opened);
+    s.then([] {
+        type_into(3, "0");
+        type_into(4, "0");
+        type_into(6, "flat");
+        answers().expect("out of range", 1);
+        answers().expect("out of range", 1);
+    });
+    s.press("Cwsv");
+    s.press("ok  ");
+    s.then([] {
+        EXPECT_FALSE(opened_gone());
+        EXPECT_EQ(rec_word0(slot_record(7)), 0);
+        EXPECT_EQ(didsomething, 0);
+        EXPECT_EQ(cur_win.xr, 10);
+        // Unreadable text reads as 0 too.
+        type_into(4, "ten");
+        answers().expect("out of range", 1);
+    });
+    s.press("ok  ");
+    s.press("not!");
+    s.then([] {
+        EXPECT_TRUE(opened_gone());
+        EXPECT_EQ(cur_win.xr, 10);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST_F(ViewWindows, NamedViewsTakeTheFreeSlotsAndLeaveAPlotSpecificationAlone) {
+    for (const bool with_plot : {false, true}) {
+        SCOPED_TRACE(with_plot);
+        DrawingFile d;
+        d.default_settings(3);
+        if (with_plot) d.views.push_back(plot_spec("P1", 1, 9, 2, 8));
+        const auto path = scratch_dir() / "views.2d";
+        d.write(path);
+        const int room = with_plot ? 28 : 29;
+        Session s;
+        s.then(quarter_view);
+        s.then([] { double_click_strip(4); });
+        s.then(note_opened);
+        for (int i = 1; i <= room + 1; ++i) {
+            s.then([i, room] {
+                type_into(6, "v" + std::to_string(i));
+                if (i == room + 1) answers().expect("no free place for the named view \"v" + std::to_string(i) + "\"", 1);
+            });
+            s.press("Cwsv");
+        }
+        s.then([&, room] {
+            const auto rows = plat::browser_rows(front_control(7));
+            EXPECT_EQ(rows.size(), static_cast<std::size_t>(room));
+            EXPECT_EQ(rows.front(), with_plot ? 8u : 7u);
+            EXPECT_EQ(rows.back(), 35u);
+            EXPECT_STREQ(rec_str(slot_record(35), 34), ("v" + std::to_string(room)).c_str());
+            if (with_plot) {
+                EXPECT_EQ(rec_kind(slot_record(7)), 10);
+                // A plot specification's name is no named view's.
+                type_into(6, "P1");
+            }
+        });
+        if (with_plot) {
+            s.press("Cwdl");
+            s.then([] {
+                EXPECT_EQ(rec_kind(slot_record(7)), 10);
+                EXPECT_EQ(rec_f64(slot_record(7), 2), 1);
+            });
+        }
+        s.press("not!");
+            EXPECT_EQ(s.run({path.string()}), 0);
+    }
+}
+
+TEST_F(ViewWindows, ReplacingDeletingAndGoingToNamedViews) {
+    DrawingFile d;
+    d.default_settings(3);
+    d.views.push_back(named_window("plan", 2, 12, 1, 8.5));
+    const auto path = scratch_dir() / "named.2d";
+    d.write(path);
+    Session s;
+    s.then(quarter_view);
+    s.then([] { double_click_strip(4); });
+    s.then(note_opened);
+    s.then([] {
+        EXPECT_EQ(plat::browser_rows(front_control(7)), (std::vector<plat::BrowserItem>{7}));
+        type_into(3, "-4");
+        type_into(4, "6");
+        type_into(5, "2");
+        type_into(10, "9.5");
+        type_into(6, "plan");
+        answers().expect("A named view of this name", 2);  // Cancel
+    });
+    s.press("Cwsv");
+    s.then([] {
+        EXPECT_EQ(rec_f64(slot_record(7), 2), 2);
+        EXPECT_EQ(didsomething, 0);
+        answers().expect("A named view of this name", 1);  // Yes
+    });
+    s.press("Cwsv");
+    s.then([] {
+        const ObjectRec r = slot_record(7);
+        EXPECT_EQ(rec_f64(r, 2), -4);
+        EXPECT_EQ(rec_f64(r, 10), 6);
+        EXPECT_EQ(rec_f64(r, 18), 2);
+        EXPECT_EQ(rec_f64(r, 26), 9.5);
+        EXPECT_STREQ(rec_str(r, 34), "plan");
+        EXPECT_EQ(rec_word0(slot_record(8)), 0);
+        EXPECT_EQ(didsomething, 1);
+        EXPECT_EQ(plat::browser_rows(front_control(7)), (std::vector<plat::BrowserItem>{7}));
+        type_into(6, "elevation");
+    });
+    s.press("Cwsv");
+    s.then([] {
+        // The alert window, over the setup.
+        EXPECT_EQ(plat::item_text(front_control(2)), "This text is too long: type at most 7 characters.");
+    });
+    s.press("ok  ");
+    s.then([] {
+        EXPECT_EQ(rec_word0(slot_record(8)), 0);
+        type_into(6, "side");
+    });
+    s.press("Cwsv");
+    s.then([] {
+        EXPECT_EQ(plat::browser_rows(front_control(7)), (std::vector<plat::BrowserItem>{7, 8}));
+        type_into(6, "planXYZW");  // only its first 7 bytes are looked for
+    });
+    s.press("Cwdl");
+    s.then([] {
+        EXPECT_EQ(rec_word0(slot_record(8)), 9);
+        type_into(6, "plan");
+    });
+    s.press("Cwdl");
+    s.then([] {
+        const ObjectRec r = slot_record(7);
+        EXPECT_TRUE(std::all_of(r.b, r.b + 128, [](std::uint8_t b) { return b == 0; }));
+        EXPECT_EQ(plat::item_hilite(front_control(9)), 0);
+        type_into(6, "side");
+    });
+    s.press("Cwdl");
+    s.then([] {
+        EXPECT_TRUE(plat::browser_rows(front_control(7)).empty());
+        EXPECT_EQ(plat::item_hilite(front_control(9)), 255);
+        type_into(6, "east");
+        type_into(3, "3");
+        type_into(4, "7");
+    });
+    s.press("Cwsv");
+    s.then([] {
+        type_into(3, "100");
+        plat::post_browser_double_click(front_control(7), 7);
+    });
+    s.then([] {
+        EXPECT_TRUE(opened_gone());
+        EXPECT_EQ(cur_win.xl, 3);
+        EXPECT_EQ(cur_win.xr, 7);
+        EXPECT_EQ(cur_win.yb, 2);
+        EXPECT_EQ(cur_win.yt, 5);  // 2 + 4 x 0.75, not the stored 9.5
+    });
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+TEST_F(ViewWindows, TheBaseWindowTakesTheCurrentViewAndKeepsItsTypedTop) {
+    Session s;
+    s.then([] {
+        quarter_view();
+        cur_win = WindowRec{-3, 5, 2, 8};
+        bse_win = WindowRec{0, 30, 0, 22.5};
+    });
+    s.then([] { double_click_strip(1); });
+    s.then(note_opened);
+    s.then([] {
+        EXPECT_EQ(field_value(4), 0);
+        EXPECT_EQ(field_value(6), 30);
+        EXPECT_EQ(field_value(7), 22.5);
+    });
+    s.press("Bwcw");
+    s.then([] {
+        EXPECT_EQ(field_value(4), -3);
+        EXPECT_EQ(field_value(6), 5);
+        EXPECT_EQ(field_value(5), 2);
+        EXPECT_EQ(field_value(7), 8);
+        type_into(7, "11.25");
+    });
+    s.press("ok  ");
+    s.then([] {
+        EXPECT_TRUE(opened_gone());
+        EXPECT_EQ(bse_win.xl, -3);
+        EXPECT_EQ(bse_win.xr, 5);
+        EXPECT_EQ(bse_win.yb, 2);
+        EXPECT_EQ(bse_win.yt, 11.25);
+        // The base view shown, its top from the drawing area's proportions.
+        EXPECT_EQ(cur_win.xl, -3);
+        EXPECT_EQ(cur_win.xr, 5);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- Kept with the drawing ----
+
+TEST_F(ViewWindows, ADrawingSavedWithANamedViewAndAHiddenLevelReopensWithBoth) {
+    const auto path = line_drawing("kept.2d");
+    {
+        Session s;
+        s.menu(5, "STlv");
+        s.then([] {
+            plat::post_browser_check(levels_list(), 3, Lvsh, 0);
+            plat::post_browser_text(levels_list(), 3, Lvnm, "Walls");
+        });
+        s.press("ok  ");
+        s.then(quarter_view);
+        s.then([] { double_click_strip(4); });
+        s.then([] {
+            type_into(3, "1.5");
+            type_into(4, "13.5");
+            type_into(5, "-2");
+            type_into(6, "front");
+            plat::post_focus_loss(front_control(5));
+        });
+        s.press("Cwsv");
+        s.press("ok  ");
+        s.then([] { file_dialogs().expect_save(scratch_dir() / "kept"); });
+        s.menu(1, "svas");
+        s.then([] { EXPECT_TRUE(file_dialogs().done()); });
+        EXPECT_EQ(s.run({path.string()}), 0);
+    }
+    Session s;
+    s.then([] {
+        EXPECT_EQ(get_LevelVisible(3), 0);
+        EXPECT_EQ(get_LevelVisible(1), 1);
+        EXPECT_EQ(level_name(3), "Walls");
+        EXPECT_EQ(drawn_pixels(), 0);
+        const ObjectRec r = slot_record(7);
+        EXPECT_EQ(rec_word0(r), 9);
+        EXPECT_STREQ(rec_str(r, 34), "front");
+        EXPECT_EQ(rec_f64(r, 2), 1.5);
+        EXPECT_EQ(rec_f64(r, 10), 13.5);
+        EXPECT_EQ(rec_f64(r, 18), -2);
+        EXPECT_EQ(rec_f64(r, 26), 7);  // -2 + 12 x 0.75
+    });
+    EXPECT_EQ(s.run({(scratch_dir() / "kept.drw").string()}), 0);
+}
+
+TEST_F(ViewWindows, TheCloseBoxOfLevelsKeepsTheEditsAndMarksTheDrawingChanged) {
+    const auto path = line_drawing("close.2d");
+    Session s;
+    s.then([] { didsomething = 0; });
+    s.menu(5, "STlv");
+    s.then([] {
+        note_opened();
+        plat::post_browser_check(levels_list(), 3, Lvsh, 0);
+        plat::post_browser_check(levels_list(), 8, Lvlc, 1);
+    });
+    s.then([] { plat::dialog_widget(g_opened)->close(); });
+    s.then([] {
+        EXPECT_FALSE(LevelBrowserShown());
+        EXPECT_EQ(get_LevelVisible(3), 0);
+        EXPECT_EQ(get_LevelLocked(8), 1);
+        EXPECT_EQ(didsomething, 1);
+        // Not redrawn: the line is still on the screen.
+        EXPECT_GT(drawn_pixels(), 10);
+    });
+    // Shown again, the window starts from the kept edits.
+    s.menu(5, "STlv");
+    s.then([] { EXPECT_EQ(plat::browser_cell(levels_list(), 3, Lvsh).check, 0); });
+    s.press("not!");
+    s.then([] { EXPECT_EQ(get_LevelVisible(3), 0); });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
