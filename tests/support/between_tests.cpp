@@ -1,7 +1,12 @@
 #include "tests/support/between_tests.h"
 
 #include "base/idle.h"
+#include "display/line_styles.h"
 #include "display/screen.h"
+#include "platform/print/print_session.h"
+#include "plot/plot_device.h"
+#include "plot/plot_engine.h"
+#include "plot/plot_record.h"
 #include "shell/startup.h"
 #include "store/fences.h"
 #include "store/files.h"
@@ -32,6 +37,15 @@ void release_earlier_test() {
     // current object in the highlight colour, as the program does only
     // once its loop has started.
     idle = 0;
+    // The plot record, the page format and the plot engine live for a run.
+    free_plot_record();
+    reset_plot_device();
+    reset_plot_engine();
+    set_plot_dash_hook(nullptr);
+    plot_color_mode = plot_width_mode = 1;
+    plat::reset_page_format();
+    plat::set_print_answerer(nullptr);
+    plat::clear_last_recording();
 }
 
 }  // namespace drav::test
