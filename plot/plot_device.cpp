@@ -36,7 +36,6 @@ void ellipse_path(plat::VectorContext* c, double cx, double cy, double ax, doubl
         auto [ex, ey] = at(u1, v1);
         c->curve_to(p1x, p1y, p2x, p2y, ex, ey);
     }
-    c->close_path();
 }
 
 bool finite2(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
@@ -87,6 +86,8 @@ void abs_sendcoor(double x, double y) {
     if (r->penIsUp) {
         PlotPath(2);
         if (c) c->move_to(x, y);
+        // The move places the pen: a move back to the last point is moot.
+        resendMove = 0;
     } else {
         // A path ended by an ellipse is begun again from the last point, so
         // a line that goes on from there is not lost unstroked.

@@ -186,6 +186,8 @@ PrintJob::~PrintJob() {
 bool PrintJob::end() {
     if (ended_) return false;
     ended_ = true;
+    // A job that never began has nothing to end.
+    if (!context_) return false;
     const bool ok = context_->finish();
     g_last_stats = context_->stats();
     if (recording_ && context_->recording()) g_last_recording = *context_->recording();

@@ -55,7 +55,8 @@ TEST_F(PenVocabulary, APenChangeMidPolylineStrokesThenMovesBackToTheLastPoint) {
     pendown();
     abs_sendcoor(40.25, 61);
     PlotPath(0);
-    EXPECT_EQ(path_ops(calls()), (std::vector<std::string>{"m 3.500000 7.000000", "l 40.250000 7.000000", "S",
+    // The first selection began a path that the move strokes empty.
+    EXPECT_EQ(path_ops(calls()), (std::vector<std::string>{"S", "m 3.500000 7.000000", "l 40.250000 7.000000", "S",
                                                            "m 40.250000 7.000000", "l 40.250000 61.000000", "S"}));
     EXPECT_EQ(resendMove, 0);
 }
@@ -77,6 +78,7 @@ TEST_F(PenVocabulary, ColourModesBreakThePathOnlyOnARealChange) {
         ctx = plat::VectorContext::for_recording();
         set_plot_context(ctx.get());
         PlValidate();
+        pathStarted = 0;
         plot_color_mode = static_cast<std::int16_t>(c.mode);
         polyline({{1, 1}, {2, 1}});
         for (int colour : c.colours) {
@@ -135,6 +137,7 @@ TEST_F(PenVocabulary, DashStylesStrokeAsTheyChange) {
         ctx = plat::VectorContext::for_recording();
         set_plot_context(ctx.get());
         PlValidate();
+        pathStarted = 0;
         polyline({{1, 1}, {2, 1}});
         for (int s : c.styles) pltlinestyle(s);
         EXPECT_EQ(count_op(calls(), "stroke"), c.strokes) << c.styles[0];

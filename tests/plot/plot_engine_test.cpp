@@ -214,7 +214,7 @@ TEST_F(PenMoves, APointIsAStrokeWithoutLength) {
 
 // The lines printed, in world units by the mapping of the plot.
 std::vector<std::string> printed(const std::vector<plat::VectorCall>& calls) {
-    return path_ops(after_clip(calls), xconvert, xshift, yshift);
+    return drawn_ops(after_clip(calls), xconvert, xshift, yshift);
 }
 
 int lines_of(const std::vector<plat::VectorCall>& calls) { return count_op(after_clip(calls), "line"); }
@@ -234,15 +234,25 @@ TEST_F(Plotting, WideLinesAndDensityRepeatTheLine) {
     };
     const Case cases[] = {{1, 0, 1}, {33, 0, 1}, {0, 0, 1}, {2, 0, 3}, {4, 0, 8}, {32, 0, 87},
                           {1, 8, 1}, {1, 3, 3}, {2, 3, 9}};
-    for (const Case& c : cases) {
-        free_plot_record();
-        setup_0x40();
-        number_of_objects = first_object_slot;
-        ObjectRec l = line_rec(10.25, 20, 50, 0);
-        l.b[obj::width] = static_cast<std::uint8_t>(c.width);
-        set_obj_density_marks(l, c.density, 0, 0);
-        store({l});
-        EXPECT_EQ(lines_of(print_recorded()), c.lines) << c.width << " " << c.density;
+    setup_0x40();
+    // Case i lies at x 2 + 10 i; its passes step across y only.
+    std::vector<ObjectRec> objects;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        ObjectRec l = line_rec(2.5 + 10.0 * static_cast<double>(i), 60.25, 5, 0);
+        l.b[obj::width] = static_cast<std::uint8_t>(cases[i].width);
+        set_obj_density_marks(l, cases[i].density, 0, 0);
+        objects.push_back(l);
+    }
+    store(objects);
+    const auto o = printed(print_recorded());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        int lines = 0;
+        for (const std::string& s : o)
+            if (s[0] == 'l') {
+                const double x = std::stod(s.substr(2));
+                lines += std::fabs(x - (7.5 + 10.0 * static_cast<double>(i))) < 1e-6;
+            }
+        EXPECT_EQ(lines, cases[i].lines) << cases[i].width << " " << cases[i].density;
     }
 }
 

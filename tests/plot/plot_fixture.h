@@ -19,7 +19,10 @@
 #include "store/levels.h"
 #include "store/record_store.h"
 #include "store/records.h"
+#include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/units.h"
+#include "store/workfile.h"
 #include "tests/display/display_fixture.h"
 #include "tests/display/renderer_fixture.h"
 #include "tests/support/harness.h"
@@ -77,6 +80,9 @@ protected:
         Display::SetUp();
         use_data_folder();
         start_small_drawing(1);
+        ASSERT_EQ(setup_workfile(), 1);
+        ASSERT_EQ(init_selection_sets(), 1);
+        init_worldunits();
         init_levels();
         swaper = 0;
         plat::set_print_answerer(&script);
@@ -143,6 +149,14 @@ inline std::vector<std::string> path_ops(const std::vector<plat::VectorCall>& ca
             out.push_back("S");
         }
     }
+    return out;
+}
+
+// The same without the strokes of empty paths (a reader paints nothing for them).
+inline std::vector<std::string> drawn_ops(const std::vector<plat::VectorCall>& calls, double scale, double sx, double sy) {
+    std::vector<std::string> out;
+    for (std::string& s : path_ops(calls, scale, sx, sy))
+        if (s != "S" || (!out.empty() && out.back() != "S")) out.push_back(std::move(s));
     return out;
 }
 
