@@ -33,6 +33,13 @@ struct VectorContext::Pdf {
     bool dash_written = false;
     double miter = 10, miter_out = 10;
     bool text_used = false;
+    // Paths already written whose S is still owed: the paths that follow in
+    // the same state join them in one.
+    bool stroke_owed = false;
+    void settle() {
+        if (stroke_owed) content += "S\n";
+        stroke_owed = false;
+    }
 };
 
 struct VectorContext::Impl {
@@ -275,8 +282,14 @@ void VectorContext::stroke() {
     if (Pdf* p = impl_->pdf.get()) {
         p->have_point = false;
         if (p->path.empty()) return;
-        ++impl_->stats.strokes;
         std::string& c = p->content;
+        const bool same = p->width == p->width_out && p->r == p->r_out && p->g == p->g_out && p->b == p->b_out &&
+                          p->dash == p->dash_out && p->phase == p->phase_out && p->dash_written &&
+                          p->miter == p->miter_out;
+        if (!same || !p->stroke_owed) {
+            p->settle();
+            ++impl_->stats.strokes;
+        }
         if (p->width != p->width_out) {
             put_num(c, p->width);
             c += " w\n";
@@ -314,7 +327,7 @@ void VectorContext::stroke() {
             p->miter_out = p->miter;
         }
         c += p->path;
-        c += "S\n";
+        p->stroke_owed = true;
         p->path.clear();
         return;
     }
@@ -426,6 +439,7 @@ void VectorContext::clip_rect(double x, double y, double w, double h) {
     if (impl_->recording) return record("clip", {x, y, w, h});
     if (Pdf* p = impl_->pdf.get()) {
         if (!finite(x, y) || !finite(w, h)) return;
+        p->settle();
         std::string& c = p->content;
         put_num(c, x);
         c += ' ';
@@ -448,6 +462,7 @@ void VectorContext::show_text(double x, double y, double size, double angle, con
     if (!finite(x, y) || !finite(size, angle) || size <= 0 || utf8.empty()) return;
     if (Pdf* p = impl_->pdf.get()) {
         p->text_used = true;
+        p->settle();
         std::string& c = p->content;
         c += "BT /F1 ";
         put_num(c, size);
@@ -541,6 +556,7 @@ bool VectorContext::finish() {
     }
     if (Pdf* p = impl_->pdf.get()) {
         stroke();
+        p->settle();
         return write_pdf(p->file, p->page, p->content, p->text_used);
     }
     if (impl_->painter.isActive()) impl_->painter.end();

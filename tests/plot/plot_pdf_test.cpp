@@ -127,12 +127,13 @@ TEST(PdfWriter, OnePathWhileThePenStateHolds) {
         "1 0 0 1 18 40 cm\n"
         "0.35 w\n0 0 0 RG\n1 2.35 m\n10.5 2.35 l\n10.5 -7 l\nS\n"
         // A dot: a square of the line's width.
-        "[6.7 6.7] 0 d\n3 3 m\n2.82 3 m\n3.18 3 l\n3 3 m\nS\n"
+        "[6.7 6.7] 0 d\n3 3 m\n2.82 3 m\n3.18 3 l\n3 3 m\n"
+        // The same state: one path with the one before.
         "5 5 m\nS\n";
     EXPECT_NE(pdf.find("stream\n" + content + "\nendstream"), std::string::npos) << pdf;
     EXPECT_EQ(pdf.rfind("%%EOF\n"), pdf.size() - 6);
     EXPECT_EQ(v->stats().segments, 4);
-    EXPECT_EQ(v->stats().strokes, 3);
+    EXPECT_EQ(v->stats().strokes, 2);
 }
 
 }  // namespace
