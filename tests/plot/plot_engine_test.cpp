@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "display/line_styles.h"
 #include "display/redraw.h"
+#include "platform/core/process.h"
 #include "store/symbol_library.h"
 #include "store/units.h"
 #include "store/workfile.h"
@@ -339,6 +341,41 @@ TEST_F(Plotting, PlacedSymbolsPrintTheirPiecesOnlyWhenExpanded) {
     swaper = sw_symbols_expanded;
     EXPECT_EQ(printed(print_recorded()),
               (std::vector<std::string>{"m 10.000000 10.000000", "l 12.000000 10.000000", "S"}));
+}
+
+}  // namespace
+}  // namespace drav::test
+
+namespace drav::test {
+namespace {
+
+TEST_F(Plotting, ADashedStyleIsCutIntoPiecesWithTheDeviceDashSolid) {
+    std::filesystem::copy_file(plat::bundle_dir() / line_styles_file, use_data_folder() / line_styles_file,
+                               std::filesystem::copy_options::overwrite_existing);
+    openlinstk();
+    ASSERT_EQ(patopen, 1);
+    setup_0x40();
+    ObjectRec l = line_rec(10, 20, 50, 0);
+    l.b[obj::style] = 3;
+    store({l});
+    const auto calls = print_recorded();
+    const auto o = printed(calls);
+    int pieces = 0;
+    for (const std::string& s : o) pieces += s[0] == 'l';
+    EXPECT_GT(pieces, 2);
+    // Every piece lies on the line, the first from its start.
+    EXPECT_EQ(o.front(), "m 10.000000 20.000000");
+    for (const std::string& s : o)
+        if (s != "S") {
+            const double x = std::stod(s.substr(2));
+            EXPECT_TRUE(x >= 10 && x <= 60 && s.substr(s.rfind(' ')) == " 20.000000") << s;
+        }
+    EXPECT_GE(count_op(after_clip(calls), "dash"), 1);
+    for (const auto& c : after_clip(calls))
+        if (c.op == "dash") {
+            EXPECT_EQ(c.args, std::vector<double>{0});
+        }
+    closelinstk();
 }
 
 }  // namespace
