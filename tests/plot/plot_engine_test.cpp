@@ -380,3 +380,35 @@ TEST_F(Plotting, ADashedStyleIsCutIntoPiecesWithTheDeviceDashSolid) {
 
 }  // namespace
 }  // namespace drav::test
+
+namespace drav::test {
+namespace {
+
+TEST_F(Plotting, AThickPointWithoutAnEndMarkerGrowsCircles) {
+    setup_0x40();
+    PlValidate();
+    init_plotter();
+    const double step = pen_width / xconvert;  // pass spacing 1
+    struct Case {
+        int endmark;
+        double radius_after_1, radius_after_2;  // NaN: the point moves instead
+        double y_after_1;
+    };
+    const double moved = std::nan("");
+    const Case cases[] = {{0, 0, step / 2, 30.5}, {2, 0, step / 2, 30.5}, {3, 0, step / 2, 30.5},
+                          {1, moved, moved, 30.5 - step}};
+    for (const Case& c : cases) {
+        pinfo = object(ok_point, 12.25, 30.5);
+        set_rec_f64(pinfo, obj::rotation, 0);
+        set_obj_density_marks(pinfo, 0, c.endmark, 0);
+        plot_change_thick(1, 2);
+        EXPECT_NEAR(rec_f64(pinfo, obj::ref_y), c.y_after_1, 1e-12) << c.endmark;
+        if (std::isnan(c.radius_after_1)) continue;
+        EXPECT_NEAR(rec_f64(pinfo, ell::radius1), c.radius_after_1, 1e-12) << c.endmark;
+        plot_change_thick(2, 2);
+        EXPECT_NEAR(rec_f64(pinfo, ell::radius2), c.radius_after_2, 1e-12) << c.endmark;
+    }
+}
+
+}  // namespace
+}  // namespace drav::test
