@@ -196,10 +196,20 @@ void setlstyle(std::int16_t n) {
     }
 }
 
+namespace {
+PlotDashHook g_plot_dash = nullptr;
+}  // namespace
+
+PlotDashHook set_plot_dash_hook(PlotDashHook hook) {
+    const PlotDashHook was = g_plot_dash;
+    g_plot_dash = hook;
+    return was;
+}
+
 void pltlstyle(std::int16_t n) {
     sclpatlen = pltfactor * lpatlen;
     if (patopen) {
-        // TODO(pltlinestyle) the plot path's own dash pattern becomes solid
+        if (g_plot_dash) g_plot_dash(1);
         resetlinstk(n);
     }
 }

@@ -58,6 +58,10 @@ void closelinstk();
 void setlstyle(std::int16_t n);
 // Selects style n for plotting.
 void pltlstyle(std::int16_t n);
+// The plot's device dash, set by the plot engine before its pass: the
+// styles for plotting leave it solid while they cut dashes themselves.
+using PlotDashHook = void (*)(int n);
+PlotDashHook set_plot_dash_hook(PlotDashHook hook);
 void resetlinstk(std::int16_t n);
 // 1 when the current style has a pattern to cut (for plotting when plot is
 // non-zero); 0: draw solid.

@@ -33,6 +33,8 @@
 #include "store/record_store.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "plot/plot_record.h"
+#include "plot/plot_spec.h"
 #include "store/strings.h"
 #include "store/symbol_library.h"
 #include "store/undo.h"
@@ -375,12 +377,17 @@ void create_plot_spec() {
     get_info(n);
     set_rec_kind(info, rk_plot_spec);
     set_rec_str(info, pspec::name, pspec::name_size, overlay_name);
-    // Until a plot record exists, the world window is the view the catalog
-    // was just fitted into and the paper area is not known.
-    const double world[4] = {cur_win.xl, cur_win.xr, cur_win.yb, cur_win.yt};
+    // The plot record's specification; without one (no memory) the view the
+    // catalog was just fitted into and no paper area.
+    const PlotRec* r = plot_record_if_any();
+    const WindowRec w = r ? r->world : cur_win;
+    const WindowRec p = r ? r->paper : WindowRec{0, 0, 0, 0};
+    const double world[4] = {w.xl, w.xr, w.yb, w.yt}, paper[4] = {p.xl, p.xr, p.yb, p.yt};
     for (int i = 0; i < 4; ++i) {
         set_rec_f64(info, pspec::window + 8 * i, world[i]);
-        set_rec_f64(info, pspec::paper + 8 * i, 0);
+        set_rec_f64(info, pspec::paper + 8 * i, paper[i]);
+        // The slot's sheet: none stored.
+        set_rec_f64(info, pspec::screen + 8 * i, 0);
     }
     modified = 1;
 }
@@ -509,7 +516,8 @@ void do_overlay() {
     if (!stopped()) {
         store_catalog(picture);
         full_window();
-        // TODO(PlotDefault) the plot record is reset; its world window and paper area then fill the plot specification
+        PlotDefault();
+        default_spec();
         create_plot_spec();
         didsomething = 1;
     } else {

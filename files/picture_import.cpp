@@ -22,6 +22,8 @@
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
+#include "plot/plot_record.h"
+#include "plot/plot_spec.h"
 #include "store/settings.h"
 #include "store/undo.h"
 #include "store/units.h"
@@ -546,7 +548,9 @@ int open_pict(const FSRef& ref, std::int16_t, std::int32_t, const char*, int mer
     play_picture(picture, picture.frame);
     if (merge == 0) {
         full_window();
-        // TODO(PlotDefault) the plot record's window becomes cur_win and the plot defaults are set
+        // The new view meets the paper area anew, even for a record kept from earlier.
+        PlotDefault();
+        default_spec();
     } else {
         show_objects(0, 1, first);
     }

@@ -36,6 +36,8 @@
 #include "shell/window_layers.h"
 #include "files/library_command.h"
 #include "shell/palettes.h"
+#include "shell/preferences.h"
+#include "plot/plot_record.h"
 #include "store/files.h"
 #include "store/object_walk.h"
 #include "store/selection_state.h"
@@ -85,6 +87,13 @@ void undelete_item() {
         modify_objects(8);
 }
 
+// The plot takes its colour and width modes from the preferences.
+void print_item() {
+    plot_color_mode = global_prefs.plot_color_options;
+    plot_width_mode = global_prefs.plot_width_options;
+    plotdoc();
+}
+
 void toggle_restraints_palette() {
     sett_restraints();
     MySetMenuCommandMark(kMyPaletteMenu, four_cc("PLcn"), locDPtr ? plat::checkMark : plat::noMark);
@@ -92,14 +101,14 @@ void toggle_restraints_palette() {
 
 // Every code the menu bar can send but 'quit', which the pump ends the
 // program with, and the Window menu's, which the desktop serves.
-// TODO(plotsetup) TODO(about_dialog) TODO(DrawPreferencesWindow) and the rest:
+// TODO(about_dialog) TODO(DrawPreferencesWindow) and the rest:
 // each entry gets its command when the subsystem that owns it is built.
 const std::array<Entry, 84> g_table = {{
     {four_cc("new "), [] { file_command(1); }}, {four_cc("open"), [] { file_command(2); }},
     {four_cc("clos"), [] { file_command(3); }}, {four_cc("save"), [] { file_command(4); }},
     {four_cc("svas"), [] { file_command(5); }}, {four_cc("FMrg"), [] { file_command(6); }},
-    {four_cc("LBnw"), [] { library(1); }}, {four_cc("LBop"), [] { library(2); }}, {four_cc("page"), nullptr},
-    {four_cc("prnt"), nullptr}, {four_cc("GIsv"), file_info}, {four_cc("GIcr"), workfileinfo},
+    {four_cc("LBnw"), [] { library(1); }}, {four_cc("LBop"), [] { library(2); }}, {four_cc("page"), plotsetup},
+    {four_cc("prnt"), print_item}, {four_cc("GIsv"), file_info}, {four_cc("GIcr"), workfileinfo},
     {four_cc("abou"), nullptr}, {four_cc("pref"), nullptr}, {four_cc("ahlp"), nullptr},
     // Edit
     {four_cc("undo"), do_undo},

@@ -14,6 +14,7 @@
 #include "shell/palettes.h"
 #include "shell/tool_options.h"
 #include "store/files.h"
+#include "plot/plot_record.h"
 #include "store/levels.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
@@ -62,7 +63,7 @@ void close_down(int abnormal) {
         xfree(&genenv);
         delete objopts;
         objopts = nullptr;
-        // TODO(theHPlotRec) the plot record, once plotting exists
+        free_plot_record();
         closestk();
         closelinstk();
     }

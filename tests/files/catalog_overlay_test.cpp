@@ -226,6 +226,12 @@ TEST(CatalogOverlay, ThreeByFourWithEverythingGivesGridLabelsTenSymbolsTitleAndA
         EXPECT_STREQ(rec_str(spec, pspec::name), "overlay");
         EXPECT_EQ(rec_f64(spec, pspec::window), cur_win.xl);
         EXPECT_EQ(rec_f64(spec, pspec::window + 8), cur_win.xr);
+        // Its paper area: the printable area of the page, proportioned to that view; no sheet.
+        const double paper_w = rec_f64(spec, pspec::paper + 8) - rec_f64(spec, pspec::paper);
+        const double paper_h = rec_f64(spec, pspec::paper + 24) - rec_f64(spec, pspec::paper + 16);
+        EXPECT_NEAR(paper_w / paper_h, (cur_win.xr - cur_win.xl) / (cur_win.yt - cur_win.yb), 1e-7);
+        EXPECT_TRUE(paper_w == 8 || std::fabs(paper_h - 734.0 / 72) < 1e-9) << paper_w << " x " << paper_h;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(rec_f64(spec, pspec::screen + 8 * i), 0);
         EXPECT_EQ(plot_specs(), 1);
 
         // The catalog picture: 92 x 69, the grid on the multiples of 23.

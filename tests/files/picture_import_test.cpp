@@ -3,6 +3,8 @@
 // bottom, 100 pixels below the top).
 #include <gtest/gtest.h>
 
+#include "plot/plot_record.h"
+
 #include <cmath>
 #include <string>
 
@@ -253,6 +255,14 @@ TEST_F(PictureImport, OpeningAPictureReplacesTheDrawingAndTheFormatIsKnownByType
     const auto objs = import(PictBuilder().op(pict::op_line, words({0, 0, 9, 9})), 0);
     ASSERT_EQ(objs.size(), 1u);
     EXPECT_EQ(obj_kind(objs[0]), ok_line);
+    // The plot takes the new view, the paper area proportioned to it on the page.
+    const PlotRec* plot = plot_record_if_any();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->world.xl, cur_win.xl);
+    EXPECT_EQ(plot->world.yt, cur_win.yt);
+    EXPECT_EQ(plot->paper.xl, 0);
+    EXPECT_NEAR((plot->paper.xr - plot->paper.xl) / (plot->paper.yt - plot->paper.yb),
+                (cur_win.xr - cur_win.xl) / (cur_win.yt - cur_win.yb), 1e-7);
     EXPECT_EQ(drawing_file_format(FSRef{path("in.pict")}), format_picture);
     std::ofstream(path("typed")).put('x');
     plat::set_type_creator(FSRef{path("typed")}, four_cc("PICT"), four_cc("MDRW"));

@@ -73,7 +73,8 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                                          "EHdf", "EPdf", "cut ", "copy", "past", "clea", "EDcp",
                                          "LBnw", "LBop", "PLlb", "OBud", "EHsp", "EPsh", "sall", "GPun", "GPiv", "GPfn", "GPpp", "GPob", "EDrl", "EDrr", "OBdp",
                                          "OBgm", "GIsv", "GIcr",
-                                         "STlv", "STdo"};
+                                         "STlv", "STdo",
+                                         "page", "prnt"};
     Session s;
     s.then([&] {
         for (int i = 0; i < menu_command_count(); ++i) {

@@ -2,9 +2,14 @@
 
 #include "base/idle.h"
 #include "dialogs/view_windows.h"
+#include "display/line_styles.h"
 #include "display/screen.h"
 #include "extension/api/call_frame.h"
 #include "extension/api/client_registry.h"
+#include "platform/print/print_session.h"
+#include "plot/plot_device.h"
+#include "plot/plot_engine.h"
+#include "plot/plot_record.h"
 #include "shell/startup.h"
 #include "store/fences.h"
 #include "store/files.h"
@@ -40,6 +45,15 @@ void release_earlier_test() {
     test_reset_frame();
     forget_levels_window();
     forget_level_selection();
+    // The plot record, the page format and the plot engine live for a run.
+    free_plot_record();
+    reset_plot_device();
+    reset_plot_engine();
+    set_plot_dash_hook(nullptr);
+    plot_color_mode = plot_width_mode = 1;
+    plat::reset_page_format();
+    plat::set_print_answerer(nullptr);
+    plat::clear_last_recording();
 }
 
 }  // namespace drav::test

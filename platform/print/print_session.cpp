@@ -1,0 +1,203 @@
+#include "platform/print/print_session.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPageSetupDialog>
+#include <cstdio>
+
+#include "platform/print/vector_context_qt.h"
+#include "platform/ui/events.h"
+
+namespace plat {
+
+namespace {
+
+PageFormat g_kept;
+std::vector<VectorCall> g_last_recording;
+VectorStats g_last_stats;
+// The printer the print dialog chose a queue on, for the job that follows.
+std::unique_ptr<QPrinter> g_job_printer;
+
+QPageLayout layout_of(const PageFormat& f) {
+    const QSizeF portrait(f.landscape ? f.paper_height : f.paper_width, f.landscape ? f.paper_width : f.paper_height);
+    QPageSize size(portrait, QPageSize::Point, QString::fromStdString(f.paper), QPageSize::FuzzyMatch);
+    return QPageLayout(size, f.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(f.margin_left, f.margin_top, f.margin_right, f.margin_bottom), QPageLayout::Point);
+}
+
+PageFormat format_of(const QPageLayout& l) {
+    PageFormat f;
+    f.paper = l.pageSize().name().toStdString();
+    const QRectF full = l.fullRect(QPageLayout::Point);
+    f.paper_width = full.width();
+    f.paper_height = full.height();
+    const QMarginsF m = l.margins(QPageLayout::Point);
+    f.margin_left = m.left();
+    f.margin_top = m.top();
+    f.margin_right = m.right();
+    f.margin_bottom = m.bottom();
+    f.landscape = l.orientation() == QPageLayout::Landscape;
+    return f;
+}
+
+bool no_display() {
+    return !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+           QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+// Opens the dialog without a nested event loop and lets our pump run it.
+bool run_modal(QDialog& dialog) {
+    bool done = false;
+    int result = 0;
+    QObject::connect(&dialog, &QDialog::finished, [&](int code) {
+        done = true;
+        result = code;
+    });
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.open();
+    while (!done) {
+        if (termination_requested()) {
+            dialog.reject();
+            break;
+        }
+        EventRecord none;
+        wait_next_event(0, &none, 2);
+    }
+    QObject::disconnect(&dialog, &QDialog::finished, nullptr, nullptr);
+    return done && result == QDialog::Accepted;
+}
+
+class PersonPrintDialogs final : public PrintAnswerer {
+public:
+    PageSetupReply page_setup(const PageFormat& current) override {
+        PageSetupReply reply;
+        if (no_display()) {
+            std::fprintf(stderr, "Dravelin: page setup (no display: cancelled)\n");
+            return reply;
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(layout_of(current));
+        QPageSetupDialog dialog(&printer);
+        if (!run_modal(dialog)) return reply;
+        reply.accepted = true;
+        reply.format = format_of(printer.pageLayout());
+        return reply;
+    }
+
+    PrintReply print(const PrintRequest& request) override {
+        PrintReply reply;
+        if (no_display()) {
+            std::fprintf(stderr, "Dravelin: print (no display: cancelled)\n");
+            return reply;
+        }
+        // A fresh printer every time: the dialog opens with the defaults.
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(request.file.string()));
+        printer->setDocName(QString::fromStdString(request.document));
+        printer->setPageLayout(layout_of(request.format));
+        QPrintDialog dialog(printer.get());
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        if (!run_modal(dialog)) return reply;
+        reply.accepted = true;
+        if (printer->outputFormat() == QPrinter::PdfFormat) {
+            reply.target = PrintTarget::pdf_file;
+            reply.file = printer->outputFileName().toStdString();
+            if (reply.file.empty()) reply.file = request.file;
+        } else {
+            reply.target = PrintTarget::queue;
+            printer->setPageLayout(layout_of(request.format));
+            g_job_printer = std::move(printer);
+        }
+        return reply;
+    }
+};
+
+PersonPrintDialogs g_person;
+PrintAnswerer* g_current = nullptr;
+
+}  // namespace
+
+PageFormat named_page_format(const std::string& paper, bool landscape) {
+    struct Named {
+        const char* name;
+        QPageSize::PageSizeId id;
+    };
+    static const Named known[] = {{"A4", QPageSize::A4}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal},
+                                  {"A3", QPageSize::A3}, {"A5", QPageSize::A5}};
+    QPageSize::PageSizeId id = QPageSize::Letter;
+    for (const Named& n : known)
+        if (paper == n.name) id = n.id;
+    PageFormat f;
+    const QSize pts = QPageSize(id).sizePoints();
+    f.paper = QPageSize(id).name().toStdString();
+    f.landscape = landscape;
+    f.paper_width = landscape ? pts.height() : pts.width();
+    f.paper_height = landscape ? pts.width() : pts.height();
+    return f;
+}
+
+const PageFormat& kept_page_format() { return g_kept; }
+void keep_page_format(const PageFormat& f) { g_kept = f; }
+void reset_page_format() { g_kept = PageFormat{}; }
+
+PageSetupReply run_page_setup_dialog(const PageFormat& current) { return current_print_answerer()->page_setup(current); }
+PrintReply run_print_dialog(const PrintRequest& request) { return current_print_answerer()->print(request); }
+void set_print_answerer(PrintAnswerer* a) { g_current = a; }
+PrintAnswerer* current_print_answerer() { return g_current ? g_current : &g_person; }
+
+std::unique_ptr<PrintJob> PrintJob::begin(const PrintReply& reply, const PageFormat& format) {
+    std::unique_ptr<PrintJob> job(new PrintJob);
+    switch (reply.target) {
+    case PrintTarget::recording:
+        if (reply.fail_at == 1) return nullptr;
+        job->context_ = VectorContext::for_recording(reply.fail_at == 2);
+        job->recording_ = true;
+        g_last_recording.clear();
+        break;
+    case PrintTarget::pdf_file: {
+        PdfPage page;
+        page.paper_width = format.paper_width;
+        page.paper_height = format.paper_height;
+        page.left = format.margin_left;
+        page.bottom = format.margin_bottom;
+        page.width = format.area_width();
+        page.height = format.area_height();
+        job->context_ = VectorContext::for_pdf(reply.file, page);
+        break;
+    }
+    case PrintTarget::queue:
+        if (g_job_printer) job->context_ = vector_context_for_printer(g_job_printer.get());
+        break;
+    }
+    if (!job->context_) return nullptr;
+    return job;
+}
+
+PrintJob::~PrintJob() {
+    if (!ended_) end();
+}
+
+bool PrintJob::end() {
+    if (ended_) return false;
+    ended_ = true;
+    // A job that never began has nothing to end.
+    if (!context_) return false;
+    const bool ok = context_->finish();
+    g_last_stats = context_->stats();
+    if (recording_ && context_->recording()) g_last_recording = *context_->recording();
+    context_.reset();
+    g_job_printer.reset();
+    return ok;
+}
+
+VectorStats last_job_stats() { return g_last_stats; }
+const std::vector<VectorCall>& last_recording() { return g_last_recording; }
+void clear_last_recording() { g_last_recording.clear(); }
+
+}  // namespace plat

@@ -1,0 +1,98 @@
+// The print session: the page format kept for the run, the page setup and
+// print dialogs (run like the file dialogs, through one replaceable
+// answerer, so tests answer them without a window), and one print job of
+// one page whose drawing context works in device units: points (72 per
+// inch) from the printable area's lower left corner, y upward.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/print/vector_context.h"
+
+namespace plat {
+
+struct PageFormat {
+    std::string paper = "Letter";
+    double paper_width = 612, paper_height = 792;  // points, as oriented
+    double margin_left = 18, margin_top = 18, margin_right = 18, margin_bottom = 40;
+    bool landscape = false;
+    double h_res = 72, v_res = 72;  // device units per inch
+    // The printable area is (0, 0) to (area_width, area_height).
+    double area_width() const { return paper_width - margin_left - margin_right; }
+    double area_height() const { return paper_height - margin_top - margin_bottom; }
+};
+
+// A named paper ("A4", "Letter", "Legal", "A3", "A5") with the default
+// margins; Letter for a name not known.
+PageFormat named_page_format(const std::string& paper, bool landscape = false);
+
+// The format every job uses: made once with the defaults, changed only by an
+// accepted page setup.
+const PageFormat& kept_page_format();
+void keep_page_format(const PageFormat& f);
+// Back to the defaults (a new run; tests).
+void reset_page_format();
+
+enum class PrintTarget { pdf_file, queue, recording };
+
+struct PrintRequest {
+    std::string document;         // UTF-8, the drawing's name
+    std::filesystem::path file;   // the proposed PDF file
+    PageFormat format;
+};
+
+struct PrintReply {
+    bool accepted = false;
+    PrintTarget target = PrintTarget::pdf_file;
+    std::filesystem::path file;   // pdf_file: where
+    // recording: the step that fails (0 none, 1 beginning the page,
+    // 2 finishing the document).
+    int fail_at = 0;
+};
+
+struct PageSetupReply {
+    bool accepted = false;
+    PageFormat format;
+};
+
+class PrintAnswerer {
+public:
+    virtual ~PrintAnswerer() = default;
+    virtual PageSetupReply page_setup(const PageFormat& current) = 0;
+    virtual PrintReply print(const PrintRequest& request) = 0;
+};
+
+PageSetupReply run_page_setup_dialog(const PageFormat& current);
+PrintReply run_print_dialog(const PrintRequest& request);
+// nullptr restores the dialogs for a person.
+void set_print_answerer(PrintAnswerer* a);
+PrintAnswerer* current_print_answerer();
+
+// One document of one page.
+class PrintJob {
+public:
+    // Null when the document or its page cannot begin.
+    static std::unique_ptr<PrintJob> begin(const PrintReply& reply, const PageFormat& format);
+    ~PrintJob();
+    VectorContext& context() { return *context_; }
+    // Ends the page and the document; false when the output failed.
+    bool end();
+
+private:
+    PrintJob() = default;
+    std::unique_ptr<VectorContext> context_;
+    bool ended_ = false;
+    bool recording_ = false;
+};
+
+// What the last job sent: lines and strokes.
+VectorStats last_job_stats();
+
+// The calls of the last recording job, kept after it ended, for tests.
+const std::vector<VectorCall>& last_recording();
+void clear_last_recording();
+
+}  // namespace plat

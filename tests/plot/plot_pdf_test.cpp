@@ -1,0 +1,140 @@
+// Our PDF page as a reader paints it: pdftoppm at 720 per inch without
+// smoothing, so one point is ten pixels and device (x, y) of the Letter page
+// is pixel (10 (18 + x), 10 (792 - 40 - y)).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "display/screen.h"
+#include "tests/plot/plot_fixture.h"
+
+namespace drav::test {
+namespace {
+
+struct Image {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    // 0xRRGGBB of a page pixel; white outside the crop.
+    std::uint32_t at(int x, int y) const {
+        x -= x0;
+        y -= y0;
+        if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFF;
+        const std::size_t i = 3 * (static_cast<std::size_t>(y) * w + x);
+        return static_cast<std::uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    }
+};
+
+// The page's pixels from (x, y), w by h.
+Image render(const std::filesystem::path& pdf, int x, int y, int w, int h) {
+    Image img{x, y, w, h, {}};
+    const std::filesystem::path out = pdf.parent_path() / "page";
+    const std::string cmd = "pdftoppm -r 720 -aa no -aaVector no -singlefile -x " + std::to_string(x) + " -y " +
+                            std::to_string(y) + " -W " + std::to_string(w) + " -H " + std::to_string(h) + " '" +
+                            pdf.string() + "' '" + out.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(out.string() + ".ppm", std::ios::binary);
+    std::string magic;
+    int pw = 0, ph = 0, maxval = 0;
+    in >> magic >> pw >> ph >> maxval;
+    in.get();
+    EXPECT_EQ(magic, "P6");
+    EXPECT_EQ(pw, w);
+    EXPECT_EQ(ph, h);
+    img.rgb.resize(static_cast<std::size_t>(3 * w * h));
+    in.read(reinterpret_cast<char*>(img.rgb.data()), static_cast<std::streamsize>(img.rgb.size()));
+    return img;
+}
+
+TEST_F(Plotting, ThePdfPageCarriesTheLinesAtThePlotScale) {
+    ObjectRec red = line_record(10, 20, 50, 0, 35);
+    ObjectRec wide = line_rec(-50, 10, 100, 0);
+    ObjectRec above = line_rec(10, 126, 50, 0);
+    ObjectRec point = object(ok_point, 50, 50);
+    store({red, wide, above, point});
+    setup_0x40();
+    const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "lines.pdf";
+    script.pdf(file);
+    plotdoc();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(answers().shown().empty());
+
+    const plat::RGBColor c35 = dravColors[35];
+    const std::uint32_t ink35 = static_cast<std::uint32_t>((c35.red >> 8) << 16 | (c35.green >> 8) << 8 | (c35.blue >> 8));
+    // The red line: device (57.6, 115.2) to (345.6, 115.2).
+    {
+        const Image img = render(file, 700, 6350, 3000, 40);
+        int first = -1, last = -1;
+        for (int x = 700; x < 3700; ++x)
+            if (img.at(x, 6368) == ink35) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        EXPECT_EQ(first, 756);
+        EXPECT_EQ(last, 3635);
+        int rows = 0;
+        for (int y = 6350; y < 6390; ++y) rows += img.at(2000, y) == ink35;
+        EXPECT_GE(rows, 3);
+        EXPECT_LE(rows, 4);
+    }
+    // The line from x -50 starts at the paper area's left edge.
+    {
+        const Image img = render(file, 150, 6930, 100, 30);
+        int first = -1;
+        for (int x = 150; x < 250 && first < 0; ++x)
+            if (img.at(x, 6944) != 0xFFFFFF) first = x;
+        EXPECT_EQ(first, 180);
+    }
+    // Nothing above the paper area: the line at y 126 lies there.
+    {
+        const Image img = render(file, 0, 200, 6120, 200);
+        for (int y = 200; y < 400; ++y)
+            for (int x = 0; x < 6120; x += 3) ASSERT_EQ(img.at(x, y), 0xFFFFFFu) << x << "," << y;
+    }
+    // The point: a dot of the line's width.
+    {
+        const Image img = render(file, 3040, 4620, 40, 40);
+        EXPECT_NE(img.at(3060, 4640), 0xFFFFFFu);
+        EXPECT_EQ(img.at(3060, 4646), 0xFFFFFFu);
+        EXPECT_EQ(img.at(3066, 4640), 0xFFFFFFu);
+    }
+}
+
+TEST(PdfWriter, OnePathWhileThePenStateHolds) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_writer_test.pdf";
+    plat::PdfPage page;
+    page.compression = 0;
+    auto v = plat::VectorContext::for_pdf(file, page);
+    ASSERT_NE(v, nullptr);
+    v->set_line_width(0.354331);
+    v->move_to(1, 2.346);
+    v->line_to(10.5, 2.346);
+    v->line_to(10.5, -7);
+    v->stroke();
+    v->move_to(3, 3);
+    v->line_to(3, 3);
+    v->set_dash_lengths({6.7, 6.7}, 0);
+    v->stroke();
+    v->move_to(std::nan(""), 1);
+    v->line_to(5, 5);
+    v->stroke();
+    ASSERT_TRUE(v->finish());
+    std::ifstream in(file, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    const std::string content =
+        "1 0 0 1 18 40 cm\n"
+        "0.35 w\n0 0 0 RG\n1 2.35 m\n10.5 2.35 l\n10.5 -7 l\nS\n"
+        // A dot: a square of the line's width.
+        "[6.7 6.7] 0 d\n3 3 m\n2.82 3 m\n3.18 3 l\n3 3 m\n"
+        // The same state: one path with the one before.
+        "5 5 m\nS\n";
+    EXPECT_NE(pdf.find("stream\n" + content + "\nendstream"), std::string::npos) << pdf;
+    EXPECT_EQ(pdf.rfind("%%EOF\n"), pdf.size() - 6);
+    EXPECT_EQ(v->stats().segments, 4);
+    EXPECT_EQ(v->stats().strokes, 2);
+}
+
+}  // namespace
+}  // namespace drav::test
