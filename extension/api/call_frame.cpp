@@ -43,12 +43,18 @@ void xrestoreinfo(std::int16_t n) {
     modified = 0;
 }
 
+namespace {
+
+// Ellipse-family sub-kind of `info`: 1 polygon, 4 ellipse, 3 circle, 2 arc.
+// File-local: the object information windows show a dialog by that name.
 int ellipitical_what() {
     if (rec_u16(info, ell::flags) & ell::polygon) return 1;
     if (rec_f64(info, ell::radius1) != rec_f64(info, ell::radius2)) return 4;
     if (rec_f64(info, ell::begin) == rec_f64(info, ell::end)) return 3;
     return 2;
 }
+
+}  // namespace
 
 std::int16_t obj_what() {
     switch (obj_kind(info)) {

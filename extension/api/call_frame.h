@@ -18,8 +18,6 @@ void xsaveinfo(std::int16_t n);
 // Closes it; n is the record the call worked on.
 void xrestoreinfo(std::int16_t n);
 
-// Ellipse-family sub-kind of `info`: 1 polygon, 4 ellipse, 3 circle, 2 arc.
-int ellipitical_what();
 // The type code of the record in `info`.
 std::int16_t obj_what();
 void xgetobj_type(std::int16_t* type);

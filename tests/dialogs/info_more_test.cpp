@@ -274,7 +274,7 @@ TEST(GroupInfo, WholeGroupHandleAndAngle) {
         double shown_x, shown_y;  // items shown_item and shown_item + 2
         double x, y, dx, dy;      // the line after OK
     };
-    for (const Case c : {Case{5, "5", 9, 15, 0, 6, 1, 1, 0}, Case{13, "270", 5, 10, -10, 9, -9, 0, 1}}) {
+    for (const Case& c : {Case{5, "5", 9, 15, 0, 6, 1, 1, 0}, Case{13, "270", 5, 10, -10, 9, -9, 0, 1}}) {
         SCOPED_TRACE(c.typed);
         Session s;
         std::int16_t n = 0;
@@ -383,7 +383,9 @@ TEST(FileInfo, LevelsAndPensInUseAndTheDrawingTime) {
             EXPECT_EQ(text_of(16), marked(50, {49}));
             EXPECT_EQ(text_of(20), marked(31, {1, 30, 6, 4}));
             EXPECT_EQ(text_of(26), "01:02:05");
-            if (c.header_objects == drav::test::DrawingFile::unset) EXPECT_EQ(text_of(22), "8");
+            if (c.header_objects == drav::test::DrawingFile::unset) {
+                EXPECT_EQ(text_of(22), "8");
+            }
             plat::post_item_hit(plat::front_dialog(), 1);
         });
         s.then([] { EXPECT_FALSE(plat::modal_running()); });
