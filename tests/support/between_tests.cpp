@@ -1,5 +1,7 @@
 #include "tests/support/between_tests.h"
 
+#include "annotation/hatch_picks.h"
+#include "annotation/hatch_scratch.h"
 #include "base/idle.h"
 #include "display/screen.h"
 #include "shell/startup.h"
@@ -32,6 +34,11 @@ void release_earlier_test() {
     // current object in the highlight colour, as the program does only
     // once its loop has started.
     idle = 0;
+    // A run that ended before its shut-down leaves its hatch workspace open.
+    if (hatch_open) close_hatch();
+    hatchscratchfileRefNum = 0;
+    free_picks();
+    pick_number = coor_number = 1;
 }
 
 }  // namespace drav::test
