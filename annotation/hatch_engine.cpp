@@ -26,7 +26,6 @@ double hxl = 0, hxr = 0, hyb = 0, hyt = 0, perimeter = 0;
 std::int16_t direction = 1;
 std::vector<std::uint16_t> lookat;
 std::int32_t line_cnt = 0;
-std::int16_t save_number = 0;
 std::uint16_t do_area = 0, dohat_pattern = 0, pat_pass1 = 0;
 IntersectionRec intrsections[max_intersections + 1];
 std::int16_t inter_number = 1, ints_deleted = 0;
@@ -39,7 +38,8 @@ constexpr double on_line = 0.00001;
 constexpr int err_workfile_full = 72, err_too_many_cuts = 74;
 constexpr int err_bad_spacing = 232;  // ours: a spacing no sweep can use
 
-std::int16_t g_rec = 0;  // the boundary record being tested
+std::int16_t save_number = 0;  // the count when the hatch began: its lines follow
+std::int16_t g_rec = 0;        // the boundary record being tested
 CoorRec c1, c2;
 
 std::int16_t sign_of(double v) { return v >= 0 ? 1 : -1; }

@@ -28,7 +28,6 @@ extern double hxl, hxr, hyb, hyt, perimeter;
 extern std::int16_t direction;
 extern std::vector<std::uint16_t> lookat;
 extern std::int32_t line_cnt;
-extern std::int16_t save_number;
 extern std::uint16_t do_area, dohat_pattern, pat_pass1;
 extern IntersectionRec intrsections[max_intersections + 1];
 extern std::int16_t inter_number, ints_deleted;

@@ -92,7 +92,11 @@ void run_pick_loop() {
     show_controls(c_whole, c_all, true);
     enable(c_all, macgroup && objs_in_grp > 0);
     modelessActive = modeless_hatch;
+    // The loop is a command: keys go to it, not to the idle program.
+    const std::uint16_t was_idle = getidle();
+    setidle(0);
     pick_objects();
+    setidle(was_idle);
     show_controls(c_whole, c_all, false);
     show_controls(c_new, c_show, true);
     modelessActive = 0;

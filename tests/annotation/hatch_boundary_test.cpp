@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 
@@ -54,6 +55,7 @@ void run(const std::function<void()>& body) {
         ASSERT_EQ(open_hatch_file(), 1);
         body();
     });
+    s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -127,6 +129,7 @@ TEST(HatchBoundary, ATextGivesTheFourSidesOfItsBox) {
         set_rec_u16(r, text::info, 2 << 1);
         r.b[text::chars] = 'A';
         r.b[text::chars + 1] = 'B';
+        std::snprintf(textline, textline_size, "%s", "AB");
         pick_whole({add_record(r)});
         make_boundaries();
         const std::vector<Seg> b = boundary();
@@ -176,6 +179,7 @@ TEST(HatchBoundary, APickWhoseObjectIsGoneIsSkippedAndCounted) {
         const std::int16_t gone = add_line(9, 9, 12, 9.5);
         const std::int16_t kept = add_rectangle(-3.25, 1, 2, 1.5);
         pick_whole({gone, kept});
+        get_info(gone);
         delete_object(gone, 0);
         answers().expect(GetMyLocalCFString(406, 231).replace(0, 2, "1"));
         make_boundaries();

@@ -28,6 +28,7 @@ void run_in_program(const std::function<void()>& body) {
         ASSERT_EQ(open_hatch_file(), 1);
         body();
     });
+    s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }
 

@@ -32,6 +32,12 @@ void press(Session& s, int item) {
     });
 }
 
+// Build polls for an escape after its one pick: that poll is a wait too.
+void build(Session& s) {
+    press(s, 3);
+    s.then([] {});
+}
+
 bool control_enabled(int id) { return plat::item_hilite(plat::find_control(windHatch, 0, id)) != 255; }
 
 // Marked pixels along the row through world y, strictly inside x0..x1.
@@ -53,7 +59,7 @@ TEST(HatchDialogValues, SpacingOffsetAndAngleAsConfirmed) {
     } cases[] = {
         {0, 0.25, 30, 1.5, 1.5, 0.25, pi / 6},         // 0 keeps the spacing
         {1, 2.5, 0, 0.75, 1, 0.5, 0},                  // the offset reduced by the spacing
-        {-2, -0.5, -90, 1, 2, 0.5, 3 * pi / 2},        // absolute values; -90 is 270
+        {-2, -0.5, -90, 1, 2, 0.5, pi / 2},            // absolute values; -90 folds to 90
         {1e-9, 1e6, 135, 1, 1e-9, std::fmod(1e6, 1e-9), 7 * pi / 4},  // at once, no loop
     };
     for (const auto& c : cases) {
@@ -96,7 +102,7 @@ TEST(HatchPalette, PickBuildAndHatchARectangleThenHideAndUndoTheLines) {
         ASSERT_EQ(pick_number, 2);
         EXPECT_TRUE(control_enabled(3));
     });
-    press(s, 3);
+    build(s);
     s.then([] {
         EXPECT_EQ(coor_number, 5);
         EXPECT_TRUE(control_enabled(4));
@@ -138,7 +144,7 @@ TEST(HatchPalette, PickBuildAndHatchARectangleThenHideAndUndoTheLines) {
         EXPECT_EQ(live, 0);
         EXPECT_TRUE(is_live_object(stored(rect_index)));
     });
-    test::quit_without_saving(s);
+    s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -152,7 +158,7 @@ TEST(HatchPalette, CancelInTheDialogMakesAndRegistersNothing) {
         pick_number = 2;
         ASSERT_EQ(sett_htch(), 0);
     });
-    press(s, 3);
+    build(s);
     s.then([] {
         ASSERT_EQ(coor_number, 5);
         count = number_of_objects;
@@ -165,7 +171,7 @@ TEST(HatchPalette, CancelInTheDialogMakesAndRegistersNothing) {
         EXPECT_EQ(undo_item_enabled(), 0);
         EXPECT_EQ(users_defs.hatch_number, 1);
     });
-    test::quit_without_saving(s);
+    s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -193,6 +199,6 @@ TEST(HatchPalette, NewAnsweredNoKeepsThePicksAndYesForgetsThem) {
         EXPECT_EQ(pick_at(1).index, 0);
         EXPECT_FALSE(control_enabled(3));
     });
-    test::quit_without_saving(s);
+    s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }

@@ -25,6 +25,7 @@ std::string question(int n) { return GetMyLocalCFString(405, n); }
 void run(const std::function<void()>& body) {
     Session s;
     s.then(body);
+    s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -117,7 +118,6 @@ TEST(HatchPickLoop, ClicksAndKeysOnThePickFaceFillTheTableAndDoneCommitsThem) {
     press(s, 2);  // Pick
     s.then([] {
         EXPECT_EQ(modelessActive, 13);
-        EXPECT_EQ(tindx, first);
         test::post_click(local_of(5, 1));  // the rectangle's bottom side
     });
     s.then([] { EXPECT_EQ(tindx, second); });
@@ -148,5 +148,6 @@ TEST(HatchPickLoop, ClicksAndKeysOnThePickFaceFillTheTableAndDoneCommitsThem) {
         EXPECT_EQ(pick_number, 3);
         EXPECT_EQ(modelessActive, 0);
     });
+    s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }

@@ -39,6 +39,7 @@ std::vector<char> file_bytes(const std::filesystem::path& p) {
 void run(const std::function<void()>& body) {
     Session s;
     s.then(body);
+    s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }
 

@@ -20,6 +20,8 @@
 #include "store/records.h"
 #include "store/settings.h"
 #include "store/undo.h"
+#include "store/workfile.h"
+#include "tests/support/harness.h"
 
 namespace drav::hatch_test {
 
@@ -77,6 +79,11 @@ inline std::int16_t add_rectangle(double x, double y, double w, double h, double
     set_rec_f64(r, rect::width, w);
     set_rec_f64(r, rect::height, h);
     return add_record(r);
+}
+
+// The quit that ends a session asks to save a changed drawing: No.
+inline void refuse_saving() {
+    if (number_of_objects != first_object_slot && didsomething) test::answers().expect("Save the changes", 3);
 }
 
 // A boundary written record by record from 1; the workspace must be open.
