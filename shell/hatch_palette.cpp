@@ -134,9 +134,11 @@ void plain_hatch() {
 }
 
 void idle_rule(int state) {
-    if (!windHatch || hatch_open) return;
+    if (!windHatch) return;
+    // Pick follows the drawing at every change, not only when no hatch is under way.
+    if (state) follow_objects();
+    if (hatch_open) return;
     if (state) {
-        follow_objects();
         if (hatchWindVisible) plat::show_dialog(windHatch);
     } else if (hatchWindVisible) {
         plat::hide_dialog(windHatch);

@@ -7,6 +7,7 @@
 
 #include "annotation/hatch_boundary.h"
 #include "annotation/hatch_picks.h"
+#include "base/idle.h"
 #include "base/messages.h"
 #include "dialogs/hatch_dialog.h"
 #include "display/screen.h"
@@ -143,6 +144,28 @@ TEST(HatchPalette, PickBuildAndHatchARectangleThenHideAndUndoTheLines) {
         for (int n = first_line; n < number_of_objects; ++n) live += is_live_object(stored(n));
         EXPECT_EQ(live, 0);
         EXPECT_TRUE(is_live_object(stored(rect_index)));
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(HatchPalette, ThePaletteMenuShowsAndHidesIt) {
+    Session s;
+    s.then([] {
+        add_line(-1, 2, 3, 2.5);
+        setidle(0);
+        setidle(1);
+    });
+    s.menu(4, "PLht");
+    s.then([] {
+        ASSERT_NE(windHatch, nullptr);
+        EXPECT_TRUE(plat::dialog_visible(windHatch));
+        EXPECT_EQ(hatchWindVisible, 1);
+    });
+    s.menu(4, "PLht");
+    s.then([] {
+        EXPECT_FALSE(plat::dialog_visible(windHatch));
+        EXPECT_EQ(hatchWindVisible, 0);
     });
     s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);

@@ -18,8 +18,18 @@ story_hatch() {
   xdotool mousemove --window "$win" 700 450 click 1
   between_clicks
   xdotool key q
-  # Palettes > Hatch, the menu's tenth item.
-  hat=$(menu_to_window "$win" 157 10 '^Hatch$')
+  wait_ink_above "$win" 100 290 240 420 220 || fail "hatch: no rectangle drawn: $(window_ink "$win" 290 240 420 220) pixels"
+  # Palettes > Hatch, the menu's last item: Up from the title reaches it whatever is grey above.
+  hat=
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool mousemove --window "$win" 157 10 click 1
+    poll 5 menu_open || true
+    xdotool key Up Return
+    hat=$(wait_window '^Hatch$' $((e2e_wait / 3)))
+    [ -n "$hat" ] && break
+    xdotool key Escape
+  done
   [ -n "$hat" ] || { give_up "hatch: Palettes > Hatch showed no palette"; return; }
   xdotool windowmove --sync "$hat" 960 200 2>/dev/null
   # Pick (its second button), a click on the rectangle's bottom side, A, Done.
