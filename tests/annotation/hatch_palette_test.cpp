@@ -149,7 +149,7 @@ TEST(HatchPalette, PickBuildAndHatchARectangleThenHideAndUndoTheLines) {
     EXPECT_EQ(s.run(), 0);
 }
 
-TEST(HatchPalette, ThePaletteMenuShowsAndHidesIt) {
+TEST(HatchPalette, ThePaletteMenuShowsItThePickButtonFollowsTheDrawingTheCloseBoxHidesIt) {
     Session s;
     s.then([] {
         add_line(-1, 2, 3, 2.5);
@@ -161,8 +161,16 @@ TEST(HatchPalette, ThePaletteMenuShowsAndHidesIt) {
         ASSERT_NE(windHatch, nullptr);
         EXPECT_TRUE(plat::dialog_visible(windHatch));
         EXPECT_EQ(hatchWindVisible, 1);
+        EXPECT_TRUE(control_enabled(2));
+        // The only object goes: at the next idle change Pick has nothing to pick.
+        get_info(first_object_slot);
+        delete_object(first_object_slot, 0);
+        setidle(0);
+        setidle(1);
+        EXPECT_FALSE(control_enabled(2));
     });
-    s.menu(4, "PLht");
+    // With nothing drawn the menu item is grey; the close box hides it.
+    s.then([] { plat::post_item_hit(windHatch, plat::close_box_item); });
     s.then([] {
         EXPECT_FALSE(plat::dialog_visible(windHatch));
         EXPECT_EQ(hatchWindVisible, 0);
