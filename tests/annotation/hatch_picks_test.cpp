@@ -6,6 +6,7 @@
 #include "annotation/hatch_boundary.h"
 #include "annotation/hatch_picks.h"
 #include "base/messages.h"
+#include "files/file_commands.h"
 #include "platform/ui/dialogs.h"
 #include "shell/hatch_palette.h"
 #include "store/selection_state.h"
@@ -150,4 +151,23 @@ TEST(HatchPickLoop, ClicksAndKeysOnThePickFaceFillTheTableAndDoneCommitsThem) {
     });
     s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
+}
+
+TEST(HatchPicks, ANewDrawingForgetsThePicksAndTheBoundary) {
+    run([] {
+        PickRec p;
+        p.index = add_line(2, 2, 5, 3);
+        p.partial = true;
+        p.kx = 3;
+        put_pick(1, p);
+        pick_number = 2;
+        coor_number = 7;
+        users_defs.hatch_number = 4;
+        zeroworkfile();
+        EXPECT_EQ(pick_number, 1);
+        EXPECT_EQ(coor_number, 1);
+        EXPECT_EQ(users_defs.hatch_number, 1);
+        EXPECT_EQ(pick_at(1).index, 0);
+        EXPECT_EQ(pick_at(1).kx, 0);
+    });
 }
