@@ -71,7 +71,7 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
     const std::set<std::string> built = {"undo", "PLtl", "PLms", "new ", "open", "clos", "save", "svas", "FMrg",
                                          "STpa", "PLco", "PLin", "PLcs", "PLdm", "PLcn", "EHcy", "EPcy",
                                          "EHdf", "EPdf", "cut ", "copy", "past", "clea", "EDcp",
-                                         "LBnw", "LBop", "PLlb", "OBud", "EHsp", "EPsh", "sall", "GPun", "GPiv", "GPfn", "GPpp", "GPob", "EDrl", "EDrr", "OBdp"};
+                                         "LBnw", "LBop", "PLlb", "OBud", "EHsp", "EPsh", "sall", "GPun", "GPiv", "GPfn", "GPpp", "GPob", "EDrl", "EDrr", "OBdp", "PLht"};
     Session s;
     s.then([&] {
         for (int i = 0; i < menu_command_count(); ++i) {
