@@ -35,6 +35,7 @@ std::int16_t printing = 0;
 std::uint16_t save_pts = 0;
 std::int16_t num_pts = 0;
 double* endpoints = nullptr;
+std::vector<double>* trace_sink = nullptr;
 double dotwidth = 1.0;
 std::int16_t curlwidth = 0;
 std::int16_t screen_thick_table[thick_codes] = {};
@@ -294,7 +295,9 @@ void emit_piece(double x1, double y1, double x2, double y2, int type) {
         }
         return;
     }
-    if (save_pts && endpoints && num_pts * 8 + 24 <= 3999) {
+    if (save_pts && trace_sink) {
+        trace_sink->insert(trace_sink->end(), {x1, y1, x2, y2});
+    } else if (save_pts && endpoints && num_pts * 8 + 24 <= 3999) {
         endpoints[num_pts] = x1;
         endpoints[num_pts + 1] = y1;
         endpoints[num_pts + 2] = x2;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "store/settings.h"
 
@@ -49,6 +50,9 @@ extern std::int16_t printing;     // 0 screen, 1 picture into the current port, 
 extern std::uint16_t save_pts;    // collect end points into `endpoints`
 extern std::int16_t num_pts;
 extern double* endpoints;         // endpoints_bytes
+// While set, traced pieces go here instead, four doubles each (start and
+// end), with no limit on their number: a boundary needs every piece.
+extern std::vector<double>* trace_sink;
 extern double dotwidth;           // world length of one pixel
 extern std::int16_t curlwidth;
 extern std::int16_t screen_thick_table[thick_codes];  // strokes per width code

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "annotation/hatch_picks.h"
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/loop_services.h"
@@ -87,7 +88,7 @@ void zero_area(std::int16_t first, std::int16_t last) {
 void zeroworkfile() {
     nomore_info();
     keep_workfile = 0;
-    // TODO(picks) coor_number = pick_number = 1 and the hatch pick table zeroed, once hatching exists
+    empty_hatch_table();
     props_defs.group = 1;
     users_defs.hatch_number = 1;
     misc_defs.user_origin_x = 0;

@@ -19,6 +19,7 @@
 #include "shell/props_geom.h"
 #include "shell/clipboard_menu.h"
 #include "shell/construct_palette.h"
+#include "shell/hatch_palette.h"
 #include "shell/dimension_palette.h"
 #include "commands/edit/drag_outline.h"
 #include "shell/event_pump.h"
@@ -103,7 +104,7 @@ void Handle_mouse_down() {
         part = window ? plat::inContent : plat::inDesk;
     }
     if (watchon) return;
-    // TODO(finish_modeless) an open modeless input or properties session may end, or refuse the click
+    if (!finish_modeless(part, window, nullptr)) return;
     switch (part) {
     case plat::inContent:
         if (!activeLayer) FixActivate();

@@ -21,6 +21,7 @@
 #include "shell/apple_events.h"
 #include "commands/edit/blink.h"
 #include "shell/construct_palette.h"
+#include "shell/hatch_palette.h"
 #include "shell/dimension_palette.h"
 #include "shell/dispatch.h"
 #include "shell/loop_helpers.h"
@@ -143,6 +144,8 @@ int gobbleoskeys(int mask) {
         plat::Dialog* d = nullptr;
         std::int16_t item = 0;
         if (myEvent.what == plat::mouseDown && plat::dialog_select(myEvent, &d, &item)) {
+            // While the hatch palette picks, other palettes wait.
+            if (item != plat::close_box_item && !finish_modeless(plat::inContent, nullptr, d)) return 1;
             doevent(d, item);
             return 1;
         }

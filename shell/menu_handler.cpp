@@ -17,6 +17,7 @@
 #include "shell/construct_palette.h"
 #include "shell/coordinate_palette.h"
 #include "shell/dimension_palette.h"
+#include "shell/hatch_palette.h"
 #include "commands/edit/copy_command.h"
 #include "commands/edit/drag_outline.h"
 #include "commands/edit/handle_moves.h"
@@ -147,9 +148,10 @@ const std::array<Entry, 84> g_table = {{
 
 // Palettes that register their Palette-menu toggle here (their codes stand
 // in the table above too). The palettes mark their items themselves.
-const std::array<Entry, 2> g_palette_toggles = {{
+const std::array<Entry, 3> g_palette_toggles = {{
     {four_cc("PLcs"), sett_construct},
     {four_cc("PLdm"), sett_dimension},
+    {four_cc("PLht"), [] { sett_htch(); }},
 }};
 
 // Cut, Copy and Clear act on the text field of an extension palette in

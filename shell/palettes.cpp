@@ -9,6 +9,7 @@
 #include "dialogs/input_window.h"
 #include "shell/construct_palette.h"
 #include "shell/dimension_palette.h"
+#include "shell/hatch_palette.h"
 #include "shell/message_palette.h"
 #include "shell/multi_line_palette.h"
 #include "shell/preferences.h"
@@ -53,6 +54,8 @@ void doevent(plat::Dialog* dialog, int item) {
             sett_dimension();
         else
             dodimension(item);
+    } else if (dialog == windHatch) {
+        hatch_palette_hit(item);
     } else if (dialog == locDPtr) {
         if (item == plat::close_box_item)
             sett_restraints();
@@ -84,7 +87,9 @@ void handle_palette_menu(int n) {
     case palette_library:
         sett_lib();
         break;
-    // TODO(sett_htch) 13
+    case palette_hatch:
+        sett_htch();
+        break;
     default:
         break;
     }
@@ -107,7 +112,8 @@ bool palette_open(int n) {
     if (n == palette_library) return whichsymbWindow() && plat::window_visible(whichsymbWindow());
     return (n == palette_tools && addDPtr) || (n == palette_coordinates && coorDPtr) ||
            (n == palette_restraints && locDPtr) ||
-           (n == palette_construct && constDPtr) || (n == palette_dimension && dimDPtr);
+           (n == palette_construct && constDPtr) || (n == palette_dimension && dimDPtr) ||
+           (n == palette_hatch && windHatch && hatchWindVisible);
 }
 
 namespace {
@@ -187,6 +193,7 @@ void save_palette_places() {
     }
     prefs.coord_pos = lastpnt[coord_palette_pos];
     save_command_palette_places(&prefs);
+    save_hatch_palette_place(&prefs.hatch_visible, &prefs.hatch_pos, &prefs.hatch_pos_lr);
     if (mlinDPtr) sett_mlin();
     prefs.loc_visible = locDPtr ? 1 : 0;
     if (locDPtr) {

@@ -1,5 +1,8 @@
 #include "shell/startup.h"
 
+#include "annotation/hatch_picks.h"
+#include "annotation/hatch_scratch.h"
+
 #include "base/shutdown.h"
 
 #include "display/display_list.h"
@@ -52,11 +55,12 @@ void close_down(int abnormal) {
         remove_scratch(1);
     }
     if (currentlibRefNum > 0) FSRef_CloseMyFile(&currentlibRefNum);
+    if (hatch_open) close_hatch();
     remove_scratch(2);
     if (listinstalled()) termlist();
     if (!abnormal) {
         xfree(&dfilenames);
-        // TODO(picks) freed once they exist
+        free_picks();
         free_record_store();
         free_selection_sets();
         xfree(&endpoints);

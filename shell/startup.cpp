@@ -40,6 +40,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
 #include "shell/apple_events.h"
+#include "shell/hatch_palette.h"
 #include "commands/edit/blink.h"
 #include "shell/bundle_data.h"
 #include "shell/command_services.h"
@@ -316,6 +317,7 @@ void install_floor_hooks() {
     install_corner_edits();
     install_modify_commands();
     install_group_dialogs();
+    install_hatch_palette();
     MessageLine line;
     line.show = [](int table, int index) { DisplayLocalMessage(table, index); };
     line.clear = [] { DisplayCFStrMessage(""); };

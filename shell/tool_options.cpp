@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "annotation/hatch_picks.h"
+#include "annotation/hatch_scratch.h"
 #include "base/command_loop.h"
 #include "base/messages.h"
 #include "base/shutdown.h"
@@ -46,7 +48,6 @@ constexpr int tbl_props = 417;
 constexpr int tbl_users = 418;
 
 constexpr std::int16_t default_objcolor = 255;
-constexpr int hatch_capacity_limit = 30719;
 
 // The tables are a file anyone may edit: a value a drawing cannot work
 // with falls back to a harmless one.
@@ -68,12 +69,6 @@ void put_flag(std::uint16_t& word, int bit, int table, int index) {
 
 void put_field(std::uint16_t& word, int lo, int width, int table, int index) {
     put_bits(word, lo, width, get_default_integer(table, index));
-}
-
-// Hatch boundary records: whole 256-record pages of "HatchSize" plus one.
-std::int16_t hatch_capacity(int hatch_size) {
-    const int pages = (std::max(hatch_size, 0) + 256) / 256;
-    return static_cast<std::int16_t>(std::min(pages * 256, hatch_capacity_limit));
 }
 
 void init_units() {
@@ -259,8 +254,8 @@ void init_variables() {
     prevsnapmode = 1;
     clear_object_snap();
     textline[0] = '\0';
-    // TODO(pick_number) pick_number = 1
-    // TODO(coor_number) coor_number = 1
+    pick_number = 1;
+    coor_number = 1;
     total_dwg_time = 0;
     current_dwg_time = abstime();
     last_save_time = static_cast<std::uint32_t>(current_dwg_time);
@@ -272,12 +267,12 @@ void init_variables() {
     zoom_arrows = 0;
 
     if (!init_record_store()) leave_program();
-    // TODO(picks) 7500 bytes, zero-filled
+    if (!alloc_picks()) leave_program();
     if (!init_selection_sets()) leave_program();
     std::memset(snap_obj->b, 0, sizeof snap_obj->b);
     cur_buff_num = -1;
     prev_index = -1;
-    // TODO(hatchscratchfileRefNum) hatchscratchfileRefNum = 0
+    hatchscratchfileRefNum = 0;
     workfileRefNum = 0;
     worklibRefNum = 0;
     // TODO(lib_file) lib_file = 0

@@ -13,12 +13,16 @@ namespace drav {
 
 namespace {
 
+void (*g_hatch_rule)(int state) = nullptr;
+
 // The Edit items that act on a selection.
 constexpr std::uint32_t selection_items[] = {four_cc("cut "), four_cc("copy"), four_cc("clea"),
                                              four_cc("OBpp"), four_cc("OBgm"), four_cc("OBhn"),
                                              four_cc("OBpv"), four_cc("OBdp")};
 
 }  // namespace
+
+void set_hatch_idle_rule(void (*rule)(int state)) { g_hatch_rule = rule; }
 
 void follow_idle(int state) {
     const bool selection = macgroup ? objs_in_grp != 0 : there_are_objects() != 0;
@@ -35,13 +39,13 @@ void follow_idle(int state) {
             MyEnableMenuItem(kMyEditMenu, four_cc("sall"));
             MyEnableMenuItem(kMyPaletteMenu, four_cc("PLht"));
         }
-        // TODO(htchDPtr) the hatch palette's items 2-6 follow, and its window shows again
+        if (g_hatch_rule) g_hatch_rule(1);
     } else {
         idle = 0;
         MyDisableMenuItem(kMyEditMenu, four_cc("OBud"));
         MyDisableMenuItem(kMyPaletteMenu, four_cc("PLht"));
         MyDisableMenuItem(kMyEditMenu, four_cc("sall"));
-        // TODO(htchDPtr) an open hatch palette with no hatch under way hides
+        if (g_hatch_rule) g_hatch_rule(0);
     }
     if (idle == 0 || !selection) {
         for (std::uint32_t code : selection_items) MyDisableMenuItem(kMyEditMenu, code);

@@ -127,6 +127,16 @@ void window_out() {
     if (get_perm(aspectratio, &r.x0, &r.y0, &r.w, &r.h) == 1) apply_window_out(r);
 }
 
+namespace {
+void (*g_hide_palette)() = nullptr;
+void (*g_reshow_palette)() = nullptr;
+}  // namespace
+
+void set_view_palette_hooks(void (*hide)(), void (*reshow)()) {
+    g_hide_palette = hide;
+    g_reshow_palette = reshow;
+}
+
 void get_window(std::int16_t interactive, std::int16_t mode) {
     plat::PortSaver saver;
     const std::int16_t saved_mode = gdrawmode, saved_pat = gdrawpat;
@@ -134,7 +144,7 @@ void get_window(std::int16_t interactive, std::int16_t mode) {
     setdrawpat(0);
     const std::uint16_t was_idle = getidle();
     setidle(0);
-    // TODO(hatch_open) the hatch palette hides while a hatch boundary is open
+    if (g_hide_palette) g_hide_palette();
     blink_off();
     HeldObject held;
     held.keep();
@@ -161,6 +171,7 @@ void get_window(std::int16_t interactive, std::int16_t mode) {
         makenewrgn = 1;
     }
     setidle(was_idle);
+    if (g_reshow_palette) g_reshow_palette();
     setdrawmode(saved_mode);
     setdrawpat(saved_pat);
 }

@@ -9,6 +9,9 @@ namespace drav {
 // mode 1 base window, 2 window in, 3 window out, 4 full window; with
 // interactive 0, modes 2 and 3 zoom the display list one step.
 void get_window(std::int16_t interactive, std::int16_t mode);
+// What a view command does to the hatch palette: hidden while a hatch
+// boundary is open, shown again afterwards only if it was shown.
+void set_view_palette_hooks(void (*hide)(), void (*reshow)());
 void window_in();
 void window_out();
 // Reads the rubber rectangle of the drawing area's proportions: its lower

@@ -178,11 +178,11 @@ protected:
                 // A window whose close box does something of its own.
                 queue_command(d, own);
             } else if (d->nib) {
-                for (auto& it : d->items)
-                    if (it->command == cancel_command) {
-                        queue_command(d, cancel_command);
-                        break;
-                    }
+                if (command_control(d, cancel_command))
+                    queue_command(d, cancel_command);
+                else if (d->top->property("modeless").toBool())
+                    // A nib palette without Cancel: its close box is the program's, as an old palette's.
+                    queue_hit(d, close_box_item, mouse_global());
             } else if (d->cancel_item > 0) {
                 queue_hit(d, d->cancel_item, mouse_global());
             } else if (d->top->property("modeless").toBool()) {

@@ -74,7 +74,7 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                                          "LBnw", "LBop", "PLlb", "OBud", "EHsp", "EPsh", "sall", "GPun", "GPiv", "GPfn", "GPpp", "GPob", "EDrl", "EDrr", "OBdp",
                                          "OBgm", "GIsv", "GIcr",
                                          "STlv", "STdo",
-                                         "page", "prnt"};
+                                         "page", "prnt", "PLht"};
     Session s;
     s.then([&] {
         for (int i = 0; i < menu_command_count(); ++i) {

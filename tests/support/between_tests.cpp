@@ -1,5 +1,7 @@
 #include "tests/support/between_tests.h"
 
+#include "annotation/hatch_picks.h"
+#include "annotation/hatch_scratch.h"
 #include "base/idle.h"
 #include "dialogs/view_windows.h"
 #include "display/line_styles.h"
@@ -54,6 +56,11 @@ void release_earlier_test() {
     plat::reset_page_format();
     plat::set_print_answerer(nullptr);
     plat::clear_last_recording();
+    // A run that ended before its shut-down leaves its hatch workspace open.
+    if (hatch_open) close_hatch();
+    hatchscratchfileRefNum = 0;
+    free_picks();
+    pick_number = coor_number = 1;
 }
 
 }  // namespace drav::test

@@ -15,6 +15,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
+#include "shell/hatch_palette.h"
 #include "shell/construct_palette.h"
 #include "shell/coordinate_palette.h"
 #include "dialogs/dialog_filters.h"
@@ -52,6 +53,9 @@ void start_clean() {
     chorizHdl = cvertHdl = nullptr;
     windMessage = nullptr;
     addDPtr = locDPtr = constDPtr = dimDPtr = mlinDPtr = coorDPtr = nullptr;
+    windHatch = nullptr;
+    hatchWindVisible = 0;
+    modelessActive = 0;
     windInput = windAccept = windAddRemove = windGrid = nullptr;
     // The restraints palette shows these; start-up leaves them as a new process has them.
     locknum = lock_free_item;

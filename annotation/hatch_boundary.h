@@ -1,0 +1,42 @@
+// The hatch boundary built from the picks: every picked object traced into
+// the straight pieces the renderer draws, partial picks cut between their
+// two cut points, and the open ends of different picks joined nearest first.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "annotation/hatch_picks.h"
+
+namespace drav {
+
+// One open end of a picked object.
+struct PntRec {
+    double x = 0, y = 0;
+    std::int16_t pick = 0;
+    bool matched = false;
+};
+
+extern std::int16_t coor_cnt;  // the next boundary record to write
+extern PickRec pic;            // the pick being built
+extern std::vector<double> trace;  // the pieces of one object, four doubles each
+extern std::int16_t cnt_limit;     // the last trace piece; -1 for none
+extern std::vector<PntRec> ends;
+// Picks skipped by the last build because their object was gone.
+extern int picks_skipped;
+// Open ends the last build found.
+extern int ends_found;
+
+void make_boundaries();
+void do_all_object(int pick);
+void do_partial_object(int pick);
+void setup_endpoints();
+void store_all_segments();
+void setup_text();
+void get_segs(int i, double* x, double* y, double* dx, double* dy);
+// 1 when the boundary record was stored or dropped as a mere point.
+int stuff_coors(double x, double y, double dx, double dy);
+int newpnt(double x, double y, int pick);
+void mergepnt();
+
+}  // namespace drav

@@ -1,0 +1,411 @@
+#include "annotation/hatch_engine.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "annotation/hatch_scratch.h"
+#include "base/command_loop.h"
+#include "base/idle.h"
+#include "base/messages.h"
+#include "display/graphics_unit.h"
+#include "display/object_renderer.h"
+#include "store/files.h"
+#include "store/geometry.h"
+#include "store/record_store.h"
+#include "store/records.h"
+#include "store/selection_state.h"
+#include "store/settings.h"
+#include "store/undo.h"
+
+namespace drav {
+
+HatchParams tparams;
+double hx = 0, hy = 0, hdx = 1, hdy = 0;
+double hxl = 0, hxr = 0, hyb = 0, hyt = 0, perimeter = 0;
+std::int16_t direction = 1;
+std::vector<std::uint16_t> lookat;
+std::int32_t line_cnt = 0;
+std::uint16_t do_area = 0, dohat_pattern = 0, pat_pass1 = 0;
+IntersectionRec intrsections[max_intersections + 1];
+std::int16_t inter_number = 1, ints_deleted = 0;
+std::int32_t lines_swept = 0;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double on_line = 0.00001;
+constexpr int err_workfile_full = 72, err_too_many_cuts = 74;
+constexpr int err_bad_spacing = 232;  // ours: a spacing no sweep can use
+
+std::int16_t save_number = 0;  // the count when the hatch began: its lines follow
+std::int16_t g_rec = 0;        // the boundary record being tested
+CoorRec c1, c2;
+
+std::int16_t sign_of(double v) { return v >= 0 ? 1 : -1; }
+
+void limits(double x, double y) {
+    hxl = std::min(hxl, x);
+    hxr = std::max(hxr, x);
+    hyb = std::min(hyb, y);
+    hyt = std::max(hyt, y);
+}
+
+void setup_direction() { direction = sign_of(hatch_side((hxl + hxr) / 2, (hyb + hyt) / 2)); }
+
+bool worth_testing() {
+    if (!get_coors(g_rec, &coors_info)) return false;
+    if (do_area) return true;
+    const double s1 = hatch_side(coors_info.x, coors_info.y);
+    const double s2 = hatch_side(coors_info.x + coors_info.dx, coors_info.y + coors_info.dy);
+    if (std::fabs(s1) < on_line || std::fabs(s2) < on_line || sign_of(s1) != sign_of(s2)) return true;
+    if (sign_of(s1) != direction) put_boolean(lookat.data(), g_rec, 0);
+    return false;
+}
+
+void stuff_intersections(int flag, double x, double y) {
+    if (inter_number > max_intersections) {
+        hatch_error(err_too_many_cuts);
+        return;
+    }
+    IntersectionRec& e = intrsections[inter_number];
+    e.x = x, e.y = y, e.dist = distance(x - hx, y - hy);
+    e.rec = g_rec;
+    e.flag = static_cast<std::int16_t>(flag);
+    ++inter_number;
+}
+
+void sort_ints(bool by_distance) {
+    int end = inter_number - 2;
+    bool swapped = true;
+    while (swapped && end >= 1) {
+        swapped = false;
+        for (int j = 1; j <= end; ++j) {
+            IntersectionRec& a = intrsections[j];
+            IntersectionRec& b = intrsections[j + 1];
+            const bool dist_check = by_distance && std::fabs(b.dist) < std::fabs(a.dist);
+            const bool ptr_check = a.rec == 0 && b.rec != 0;
+            if (dist_check || ptr_check) {
+                std::swap(a, b);
+                swapped = true;
+            }
+        }
+        --end;
+    }
+}
+
+void delete_entry(int i) {
+    intrsections[i].rec = 0;
+    intrsections[i].flag = 0;
+}
+
+void remove_duplicate_parallel() {
+    int i = 1;
+    while (i < inter_number - 1) {
+        if (intrsections[i].flag == 1) {
+            int j = i + 1;
+            while (j < inter_number && intrsections[j].flag == 1) {
+                delete_entry(j);
+                ++ints_deleted;
+                ++j;
+            }
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+}
+
+double leaving_side(const CoorRec& c) {
+    const double s = hatch_side(c.x, c.y), e = hatch_side(c.x + c.dx, c.y + c.dy);
+    return std::fabs(e) > std::fabs(s) ? e : s;
+}
+
+void find_direction(int mode, int* i) {
+    const double s1 = leaving_side(c1), s2 = leaving_side(c2);
+    const bool same = s1 * s2 > 0;
+    auto remove_2_points = [&] {
+        delete_entry(*i);
+        delete_entry(*i + 1);
+        ++ints_deleted;
+        ++*i;
+    };
+    if (mode == 0) {
+        if (same) remove_2_points();
+        else delete_entry(*i);
+        return;
+    }
+    if (!same) remove_2_points();
+    else if (do_area && s1 >= 0) {
+        delete_entry(*i - 1);
+        delete_entry(*i);
+        delete_entry(*i + 1);
+        ints_deleted += 2;
+        ++*i;
+    } else {
+        delete_entry(*i);
+    }
+}
+
+void check_for_duplicates() {
+    int i = 1;
+    while (i < inter_number - 1 && !aborted) {
+        if (intrsections[i].flag == 1) {
+            ++ints_deleted;
+            // A record on the line with no cut before it has nothing to pair with.
+            if (i < 2 || !get_coors(intrsections[i - 1].rec, &c1) || !get_coors(intrsections[i + 1].rec, &c2))
+                delete_entry(i);
+            else
+                find_direction(1, &i);
+        } else if (reals_equal(intrsections[i].dist, intrsections[i + 1].dist)) {
+            ++ints_deleted;
+            if (!get_coors(intrsections[i].rec, &c1) || !get_coors(intrsections[i + 1].rec, &c2)) return;
+            if (slopes_equal(c1.dx, c1.dy, c2.dx, c2.dy)) delete_entry(i);
+            else find_direction(0, &i);
+        }
+        ++i;
+    }
+}
+
+void setup_line() {
+    if (number_of_objects >= static_cast<int>(worksize) - 5) {
+        hatch_error(err_workfile_full);
+        return;
+    }
+    get_info(number_of_objects);
+    zero_info(info);
+    set_rec_u16(info, o_word0, live_object_word);
+    set_rec_str(info, obj::name, obj::name_size, props_defs.name);
+    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
+    set_obj_kind_colour(info, ok_line, props_defs.colour);
+    info.b[obj::density_marks] = static_cast<std::uint8_t>((props_defs.density & 15) << 4);
+    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
+    info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen & 0xFF);
+    info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style & 0xFF);
+    set_rec_i16(info, line::hatch, tparams.number);
+    modified = 1;
+}
+
+void make_line(int i, int step) {
+    const IntersectionRec& a = intrsections[i];
+    const IntersectionRec& b = intrsections[i + step];
+    const double length = std::fabs(b.dist - a.dist);
+    if (length < small_tol) return;  // a touch, not a span
+    setup_line();
+    if (aborted) return;
+    set_rec_f64(info, obj::ref_x, a.x);
+    set_rec_f64(info, obj::ref_y, a.y);
+    const double angle = step < 0 ? adjust_rotation(tparams.angle + pi) : tparams.angle;
+    double dx = 0, dy = 0;
+    calc_sides(angle, length, &dx, &dy);
+    set_rec_f64(info, line::dx, dx);
+    set_rec_f64(info, line::dy, dy);
+    show(1, &info);
+    if (on_screen && number_of_objects < on_size * 8) put_boolean(on_screen, number_of_objects, clipped);
+    ++number_of_objects;
+}
+
+void make_pass(int* pen, int* i, int step) {
+    if (*pen) {
+        if (do_area) {
+            // TODO(cum_area) the strip joins the area sums
+        } else if (dohat_pattern) {
+            // TODO(make_patline) the dashes of a pattern family
+        } else {
+            make_line(*i, step);
+        }
+    }
+    *pen = !*pen;
+    *i += step;
+}
+
+void create_lines(int first, int last, int step) {
+    int i = first, pen = 1;
+    if (step > 0)
+        while (i < last && !aborted) make_pass(&pen, &i, 1);
+    else
+        while (i > last && !aborted) make_pass(&pen, &i, -1);
+}
+
+// Lines from `first` to `last` at `step`, counted rather than stepped, so a
+// spacing too small to move the position still ends; refused beforehand
+// when more lines than the workfile holds would be swept.
+std::int64_t sweep_count(double first, double last, double step) {
+    const double n = std::floor((last - first) / step + 1e-9) + 1;
+    return n < 0 ? 0 : n > 1e12 ? std::int64_t(1e12) : static_cast<std::int64_t>(n);
+}
+
+bool sweep_fits(std::int64_t n) {
+    if (n <= worksize) return true;
+    hatch_error(err_workfile_full);
+    return false;
+}
+
+void x_hatch() {
+    const double s = tparams.spacing, o = tparams.offset;
+    hx = hxl;
+    const double first = std::trunc(hyb / s) * s + o;
+    const double limit = std::trunc(hyt / s) * s + o;
+    hy = first;
+    setup_direction();
+    const std::int64_t n = sweep_count(first, limit + s, s);
+    if (!sweep_fits(n)) return;
+    for (std::int64_t k = 0; k < n && !aborted; ++k) {
+        hy = first + double(k) * s;
+        object_intersection();
+    }
+}
+
+void y_hatch() {
+    const double s = tparams.spacing, o = tparams.offset;
+    hy = hyb;
+    const double first = std::trunc(hxl / s) * s - o;
+    const double limit = std::trunc(hxr / s) * s - o;
+    hx = first;
+    setup_direction();
+    const std::int64_t n = sweep_count(first, limit + s, s);
+    if (!sweep_fits(n)) return;
+    for (std::int64_t k = 0; k < n && !aborted; ++k) {
+        hx = first + double(k) * s;
+        object_intersection();
+    }
+}
+
+void angle_hatch() {
+    const double step = std::fabs(tparams.spacing / hdx), f = std::fabs(tparams.offset / hdx);
+    hx = hxl;
+    const double r = fpmod(hxl * hdy / hdx, step);
+    const double a_ = adjust_rotation(tparams.angle);
+    double a = hyb, b = hyt;
+    if ((a_ >= 0 && a_ < pi / 2) || (a_ >= pi && a_ < 3 * pi / 2)) a = hyt, b = hyb;
+    double first = std::trunc(a / step) * step + f + r;
+    double limit = std::trunc((b - (hdy / hdx) * (hxr - hxl)) / step) * step + f + r;
+    if (first > limit) std::swap(first, limit);
+    first -= step;
+    hy = first;
+    setup_direction();
+    const std::int64_t n = sweep_count(first, limit + step, step);
+    if (!sweep_fits(n)) return;
+    for (std::int64_t k = 0; k < n && !aborted; ++k) {
+        hy = first + double(k) * step;
+        object_intersection();
+    }
+}
+
+}  // namespace
+
+double hatch_side(double px, double py) { return (py - hy) * hdx - (px - hx) * hdy; }
+
+int init_lookat() {
+    const int looksize = ((coor_number + 128) / 8) & ~1;
+    lookat.assign(static_cast<std::size_t>(looksize / 2 + 1), 0);
+    return 1;
+}
+
+void free_lookat() {
+    lookat.clear();
+    lookat.shrink_to_fit();
+}
+
+void hatch_limits() {
+    hxl = hyb = 9999999;
+    hxr = hyt = -9999999;
+    perimeter = 0;
+    CoorRec c;
+    for (int n = 1; n < coor_number && !aborted; ++n) {
+        if (!get_coors(n, &c)) break;
+        limits(c.x, c.y);
+        limits(c.x + c.dx, c.y + c.dy);
+        perimeter += distance(c.dx, c.dy);
+    }
+}
+
+void object_intersection() {
+    ++lines_swept;
+    inter_number = 1;
+    for (g_rec = 1; g_rec < coor_number && !aborted; ++g_rec) {
+        if (!get_boolean(lookat.data(), g_rec) || !worth_testing()) continue;
+        const CoorRec c = coors_info;
+        if (slopes_equal(c.dx, c.dy, hdx, hdy)) {
+            const double mx = c.x + 0.5 * c.dx, my = c.y + 0.5 * c.dy;
+            if (std::fabs(hatch_side(mx, my)) < on_line) stuff_intersections(1, mx, my);
+        } else {
+            double ix = 0, iy = 0;
+            if (intersect(c.x, c.y, c.dx, c.dy, hx, hy, hdx, hdy, &ix, &iy, 1, 0)) stuff_intersections(0, ix, iy);
+        }
+    }
+    if (inter_number > 1 && !aborted) {
+        sort_ints(true);
+        ints_deleted = 0;
+        remove_duplicate_parallel();
+        sort_ints(false);
+        inter_number = static_cast<std::int16_t>(inter_number - ints_deleted);
+        ints_deleted = 0;
+        check_for_duplicates();
+        sort_ints(false);
+        inter_number = static_cast<std::int16_t>(inter_number - ints_deleted);
+    }
+    if (aborted) return;
+    const double a = adjust_rotation(tparams.angle);
+    if ((line_cnt & 1) || (dohat_pattern && pi / 2 < a && a <= 3 * pi / 2))
+        create_lines(inter_number - 1, 1, -1);
+    else
+        create_lines(1, inter_number - 1, 1);
+    if (!dohat_pattern) ++line_cnt;
+}
+
+void erase_hatch_lines() {
+    for (int n = number_of_objects - 1; n >= save_number; --n) {
+        get_info(static_cast<std::int16_t>(n));
+        show(2, &info);
+        set_rec_kind(info, rk_empty);
+        modified = 1;
+    }
+    number_of_objects = save_number;
+    get_info(first_object_slot);
+    // The operation registered for these lines has nothing left to take back.
+    forget_added_from(save_number);
+    aborted = 1;
+}
+
+void draw_hatch(int area) {
+    do_area = static_cast<std::uint16_t>(area);
+    watch_on();
+    cur_stop();
+    std::fill(lookat.begin(), lookat.end(), 0xFFFF);
+    line_cnt = 0;
+    lines_swept = 0;
+    hatch_io_failed = 0;
+    tparams = HatchParams{users_defs.hatch_spacing, users_defs.hatch_offset, users_defs.hatch_angle,
+                          users_defs.hatch_number, users_defs.area_divisions, users_defs.boundary_capacity};
+    if (area) {
+        hatch_limits();
+        // TODO(calc_area) the area scan
+    } else {
+        if (!dohat_pattern || pat_pass1) {
+            save_number = number_of_objects;
+            hatch_limits();
+        }
+        const bool usable = std::isfinite(tparams.spacing) && tparams.spacing > finest_spacing &&
+                            std::isfinite(tparams.offset) && std::isfinite(tparams.angle);
+        if (!usable) {
+            hatch_error(err_bad_spacing);
+        } else if (!aborted) {
+            calc_sides(tparams.angle, 1, &hdx, &hdy);
+            if (std::fabs(hdy) < 1e-6) x_hatch();
+            else if (std::fabs(hdx) < 1e-6) y_hatch();
+            else angle_hatch();
+        }
+        if (aborted) {
+            erase_hatch_lines();
+        } else {
+            ++users_defs.hatch_number;
+            write_sav_rec();
+        }
+    }
+    cur_go();
+    watch_off();
+    mess_clear();
+}
+
+}  // namespace drav

@@ -1,0 +1,307 @@
+#include "shell/hatch_palette.h"
+
+#include "annotation/hatch_boundary.h"
+#include "annotation/hatch_engine.h"
+#include "annotation/hatch_picks.h"
+#include "annotation/hatch_scratch.h"
+#include "base/command_loop.h"
+#include "base/idle.h"
+#include "base/menu_items.h"
+#include "base/messages.h"
+#include "base/window_areas.h"
+#include "base/window_places.h"
+#include "commands/edit/window_commands.h"
+#include "dialogs/hatch_dialog.h"
+#include "display/graphics_unit.h"
+#include "display/redraw.h"
+#include "display/screen.h"
+#include "display/selection_display.h"
+#include "shell/palettes.h"
+#include "shell/preferences.h"
+#include "store/files.h"
+#include "store/idle_menus.h"
+#include "store/object_walk.h"
+#include "store/record_ops.h"
+#include "store/selection_state.h"
+#include "store/settings.h"
+#include "store/undo.h"
+
+namespace drav {
+
+plat::Dialog* windHatch = nullptr;
+std::int16_t hatchWindVisible = 0;
+std::int16_t modelessActive = 0;
+
+namespace {
+
+constexpr int c_new = 1, c_pick = 2, c_build = 3, c_hatch = 4, c_pattern = 5, c_area = 6, c_show = 7;
+constexpr int c_whole = 8, c_part = 9, c_done = 10, c_back = 11, c_forward = 12, c_here = 13, c_cancel = 14,
+              c_all = 15;
+constexpr int err_no_memory = 69;
+const std::uint32_t menu_code = four_cc("PLht");
+
+plat::DItem* control(int id) { return windHatch ? plat::find_control(windHatch, 0, id) : nullptr; }
+
+void enable(int id, bool on) {
+    if (plat::DItem* c = control(id)) plat::set_item_hilite(c, on ? 0 : 255);
+}
+
+bool enabled(int id) {
+    plat::DItem* c = control(id);
+    return c && plat::item_hilite(c) != 255;
+}
+
+void show_controls(int first, int last, bool on) {
+    for (int i = first; i <= last; ++i)
+        if (plat::DItem* c = control(i)) plat::set_item_visible(c, on);
+}
+
+void highlight_picks(std::int16_t on) {
+    for (int i = 1; i < pick_number; ++i) showonoff(pick_at(i).index, on);
+}
+
+void show_selection(std::int16_t on) {
+    if (macgroup) showgroup(on);
+    else if (okindx(&indx)) showonoff(indx, on);
+}
+
+// The Pick control follows the drawing: nothing drawn, nothing to pick.
+void follow_objects() {
+    const bool objects = there_are_objects() != 0;
+    enable(c_pick, objects);
+    if (!objects) {
+        for (int id = c_build; id <= c_area; ++id) enable(id, false);
+    }
+}
+
+void picked_one() {
+    enable(c_build, true);
+    enable(c_done, true);
+}
+
+int hatch_size_preference() {
+    PrefsRec prefs{};
+    getprefs(&prefs);
+    return prefs.hatch_size;
+}
+
+void run_pick_loop() {
+    show_selection(0);
+    enable(c_done, false);
+    show_controls(c_new, c_show, false);
+    show_controls(c_whole, c_all, true);
+    enable(c_all, macgroup && objs_in_grp > 0);
+    modelessActive = modeless_hatch;
+    // The loop is a command: keys go to it, not to the idle program.
+    const std::uint16_t was_idle = getidle();
+    setidle(0);
+    pick_objects();
+    setidle(was_idle);
+    show_controls(c_whole, c_all, false);
+    show_controls(c_new, c_show, true);
+    modelessActive = 0;
+    quit = 0;
+    enable(c_build, pick_number > 1);
+}
+
+void build_boundary() {
+    if (pick_number <= 1) return;
+    highlight_picks(0);
+    make_boundaries();
+    if (coor_number > 1) {
+        enable(c_hatch, true);
+        // TODO(get_hpattern) the Pattern control comes alive with the pattern file
+        // TODO(calculate) the Area control comes alive with the area dialog
+    }
+}
+
+void plain_hatch() {
+    if (coor_number <= 1) return;
+    if (!define_hatch()) return;
+    if (!init_lookat()) {
+        show_error(err_no_memory, 0);
+        return;
+    }
+    watch_on();
+    cur_stop();
+    do_operation(32, 0, 0, 0, 0, 0, 0);
+    draw_hatch(0);
+    if (graphwasinit) setvalidrect(whichdrawWindow(), drawRect, 0);
+    free_lookat();
+    cur_go();
+    watch_off();
+    mess_clear();
+}
+
+void idle_rule(int state) {
+    if (!windHatch) return;
+    // Pick follows the drawing at every change, not only when no hatch is under way.
+    if (state) follow_objects();
+    if (hatch_open) return;
+    if (state) {
+        if (hatchWindVisible) plat::show_dialog(windHatch);
+    } else if (hatchWindVisible) {
+        plat::hide_dialog(windHatch);
+    }
+}
+
+bool g_hidden_for_view = false;
+
+void hide_for_view() {
+    g_hidden_for_view = windHatch && hatch_open && plat::dialog_visible(windHatch);
+    if (g_hidden_for_view) plat::hide_dialog(windHatch);
+}
+
+void show_after_view() {
+    if (g_hidden_for_view && windHatch) plat::show_dialog(windHatch);
+    g_hidden_for_view = false;
+}
+
+void place_palette() {
+    const plat::Rect b = plat::dialog_bounds(windHatch);
+    plat::Point at = lastpnt[hatch_palette_pos];
+    if (at.v == 0) at = palette_default_place(24, 40, b.right - b.left, b.bottom - b.top);
+    at = keep_on_screen(at, b.right - b.left, b.bottom - b.top);
+    plat::move_dialog(windHatch, at.h, at.v);
+}
+
+}  // namespace
+
+int sett_htch() { return SettingsHatch(); }
+
+int SettingsHatch() {
+    if (!windHatch) {
+        std::string error;
+        windHatch = plat::new_nib_window("drav", "Hatch palette", &error);
+        if (!windHatch) return -1;
+        place_palette();
+        SetInitialDialogValues(windHatch);
+        plat::show_dialog(windHatch);
+        MyCheckMenuCommand(kMyPaletteMenu, menu_code);
+        hatchWindVisible = 1;
+        return 0;
+    }
+    if (plat::dialog_visible(windHatch)) {
+        const plat::Rect b = plat::dialog_bounds(windHatch);
+        lastpnt[hatch_palette_pos] = plat::Point{b.top, b.left};
+        plat::hide_dialog(windHatch);
+        MyUncheckMenuCommand(kMyPaletteMenu, menu_code);
+        hatchWindVisible = 0;
+    } else {
+        follow_objects();
+        plat::show_dialog(windHatch);
+        MyCheckMenuCommand(kMyPaletteMenu, menu_code);
+        hatchWindVisible = 1;
+    }
+    return 0;
+}
+
+void SetInitialDialogValues(plat::Dialog* window) {
+    if (plat::DItem* c = plat::find_control(window, 0, c_show)) plat::set_item_value(c, (swaper & sw_hatch_lines) ? 1 : 0);
+    enable(c_build, pick_number >= 2);
+    enable(c_pick, there_are_objects() != 0);
+    enable(c_hatch, false);
+    enable(c_pattern, false);
+    enable(c_area, false);
+    show_controls(c_whole, c_all, false);
+    MyCheckMenuCommand(kMyPaletteMenu, menu_code);
+}
+
+void hatch_palette_hit(int item) {
+    if (!windHatch) return;
+    if (item == plat::close_box_item) {
+        HatchCloseEventHandlerProc();
+        return;
+    }
+    if (!hatch_open) hatch_open = static_cast<std::uint16_t>(open_hatch_file());
+    if (!enabled(item)) return;
+    switch (item) {
+    case c_new:
+        init_picks_coors();
+        if (pick_number == 1)
+            for (int id = c_build; id <= c_area; ++id) enable(id, false);
+        break;
+    case c_pick:
+        if (modelessActive != modeless_hatch && there_are_objects()) run_pick_loop();
+        break;
+    case c_build: build_boundary(); break;
+    case c_hatch: plain_hatch(); break;
+    case c_pattern:
+    case c_area: break;
+    case c_show: {
+        const int on = plat::item_value(control(c_show));
+        swaper = static_cast<std::uint16_t>(on ? swaper | sw_hatch_lines : swaper & ~sw_hatch_lines);
+        watch_on();
+        show_new_window(1);
+        watch_off();
+        break;
+    }
+    case c_whole: pic_key_options('A'); break;
+    case c_part:
+        for (int id = c_whole; id <= c_here; ++id) enable(id, false);
+        pic_key_options('P');
+        for (int id = c_whole; id <= c_here; ++id) enable(id, true);
+        break;
+    case c_done: quit = 1; break;
+    case c_back: pic_key_options('<'); break;
+    case c_forward: pic_key_options('>'); break;
+    case c_here: pic_key_options('N'); break;
+    case c_cancel: aborted = 1; break;
+    case c_all: pic_key_options('G'); break;
+    default: break;
+    }
+}
+
+void HatchCloseEventHandlerProc() {
+    if (!windHatch) return;
+    // A running pick loop ends as Cancel would end it.
+    if (modelessActive == modeless_hatch) aborted = 1;
+    const plat::Rect b = plat::dialog_bounds(windHatch);
+    lastpnt[hatch_palette_pos] = plat::Point{b.top, b.left};
+    plat::hide_dialog(windHatch);
+    MyUncheckMenuCommand(kMyPaletteMenu, menu_code);
+    hatchWindVisible = 0;
+}
+
+void hatch(int code) {
+    if (code == 14) {
+        aborted = 1;
+        return;
+    }
+    if (code == 13) {
+        const std::uint16_t was = getidle();
+        setidle(0);
+        quit = 1;
+        setidle(was);
+    }
+    quit = aborted = 0;
+    if (hatch_open) close_hatch();
+}
+
+int finish_modeless(int part, plat::Window* window, plat::Dialog* dialog) {
+    if (modelessActive != modeless_hatch) return 1;
+    const bool in_drawing = part == plat::inContent && graphwasinit && window == whichdrawWindow();
+    const bool in_palette = dialog && dialog == windHatch;
+    if (in_drawing || in_palette) return 1;
+    plat::sys_beep();
+    return 0;
+}
+
+void save_hatch_palette_place(std::int16_t* visible, plat::Point* place, plat::Point* lower_right) {
+    *visible = windHatch && plat::dialog_visible(windHatch) ? 1 : 0;
+    if (*visible) {
+        const plat::Rect b = plat::dialog_bounds(windHatch);
+        lastpnt[hatch_palette_pos] = plat::Point{b.top, b.left};
+        *lower_right = plat::Point{b.bottom, b.right};
+    }
+    *place = lastpnt[hatch_palette_pos];
+}
+
+void install_hatch_palette() {
+    set_hatch_size_source(hatch_size_preference);
+    set_pick_stored_hook(picked_one);
+    set_hatch_idle_rule(idle_rule);
+    set_view_palette_hooks(hide_for_view, show_after_view);
+}
+
+}  // namespace drav

@@ -1,0 +1,33 @@
+// The hatch palette: pick the objects bounding a region, build the boundary,
+// hatch it with plain lines; its pick face steers a running pick loop.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ui/dialogs.h"
+
+namespace drav {
+
+constexpr int palette_hatch = 13;
+constexpr int hatch_palette_pos = 8;  // its place in lastpnt
+constexpr std::int16_t modeless_hatch = 13;
+
+extern plat::Dialog* windHatch;         // made once, then only hidden and shown
+extern std::int16_t hatchWindVisible;
+extern std::int16_t modelessActive;     // 13 while the hatch palette's pick loop runs
+
+int sett_htch();
+int SettingsHatch();
+void SetInitialDialogValues(plat::Dialog* window);
+// A hit of one of the palette's controls, or its close box.
+void hatch_palette_hit(int item);
+void HatchCloseEventHandlerProc();
+void hatch(int code);
+// 1 when a click may go on while a modeless edit runs; 0 refuses it (beep).
+int finish_modeless(int part, plat::Window* window, plat::Dialog* dialog);
+// The palette's visibility and lower-right corner for the preferences.
+void save_hatch_palette_place(std::int16_t* visible, plat::Point* place, plat::Point* lower_right);
+// Hooks of the lower floors: the preference, the idle rules, the view commands.
+void install_hatch_palette();
+
+}  // namespace drav

@@ -1,0 +1,190 @@
+// Building the hatch boundary from picks in the running program: whole
+// objects traced, open ends joined nearest first, a text's box, a partial
+// circle, and picks whose objects are gone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "annotation/hatch_boundary.h"
+#include "annotation/hatch_picks.h"
+#include "base/messages.h"
+#include "display/graphics_unit.h"
+#include "tests/annotation/hatch_steps.h"
+#include "tests/support/harness.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using namespace drav::hatch_test;
+using drav::test::answers;
+using drav::test::Session;
+
+namespace {
+
+void pick_whole(std::initializer_list<std::int16_t> objects) {
+    int entry = 1;
+    for (std::int16_t n : objects) {
+        PickRec p;
+        p.index = n;
+        put_pick(entry++, p);
+    }
+    pick_number = static_cast<std::int16_t>(entry);
+}
+
+std::vector<Seg> boundary() {
+    std::vector<Seg> out;
+    CoorRec c;
+    for (int n = 1; n < coor_number; ++n) {
+        EXPECT_EQ(get_coors(n, &c), 1);
+        out.push_back(Seg{c.x, c.y, c.x + c.dx, c.y + c.dy});
+    }
+    return out;
+}
+
+bool has_seg(const std::vector<Seg>& segs, const Seg& s, double tol = 1e-9) {
+    for (const Seg& t : segs)
+        if (same_seg(t, s, tol) || same_seg(t, Seg{s.x2, s.y2, s.x1, s.y1}, tol)) return true;
+    return false;
+}
+
+void run(const std::function<void()>& body) {
+    Session s;
+    s.then([body] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        body();
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+}  // namespace
+
+TEST(HatchBoundary, ARotatedRectangleOffTheOriginGivesItsFourSides) {
+    run([] {
+        const double a = std::numbers::pi / 6, c = std::cos(a), s = std::sin(a);
+        const std::int16_t r = add_rectangle(3.5, -2, 4, 2, a);
+        pick_whole({r});
+        make_boundaries();
+        const std::vector<Seg> b = boundary();
+        ASSERT_EQ(b.size(), 4u);
+        EXPECT_EQ(ends_found, 0);
+        const double x0 = 3.5, y0 = -2;
+        const double x1 = x0 + 4 * c, y1 = y0 + 4 * s;
+        const double x2 = x1 - 2 * s, y2 = y1 + 2 * c;
+        const double x3 = x0 - 2 * s, y3 = y0 + 2 * c;
+        EXPECT_TRUE(has_seg(b, {x0, y0, x1, y1}, 1e-9));
+        EXPECT_TRUE(has_seg(b, {x1, y1, x2, y2}, 1e-9));
+        EXPECT_TRUE(has_seg(b, {x2, y2, x3, y3}, 1e-9));
+        EXPECT_TRUE(has_seg(b, {x3, y3, x0, y0}, 1e-9));
+    });
+}
+
+struct LinesCase {
+    const char* name;
+    std::vector<Seg> lines;
+    int ends, records;
+    std::vector<Seg> joins;  // closing records expected besides the lines
+};
+
+class HatchBoundaryLines : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(HatchBoundaryLines, JoinsTheEndsOfDifferentPicksNearestFirst) {
+    const LinesCase c = GetParam();
+    run([c] {
+        int entry = 1;
+        for (const Seg& s : c.lines) {
+            PickRec p;
+            p.index = add_line(s.x1, s.y1, s.x2, s.y2);
+            put_pick(entry++, p);
+        }
+        pick_number = static_cast<std::int16_t>(entry);
+        make_boundaries();
+        const std::vector<Seg> b = boundary();
+        EXPECT_EQ(ends_found, c.ends);
+        EXPECT_EQ(static_cast<int>(b.size()), c.records);
+        for (const Seg& s : c.lines) EXPECT_TRUE(has_seg(b, s));
+        for (const Seg& s : c.joins) EXPECT_TRUE(has_seg(b, s)) << s.x1 << "," << s.y1;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HatchBoundaryLines,
+    testing::Values(
+        // The corners meet: their joins have no length and are dropped.
+        LinesCase{"square", {{1.5, 2, 5.5, 2}, {5.5, 2, 5.5, 6}, {5.5, 6, 1.5, 6}, {1.5, 6, 1.5, 2}}, 8, 4, {}},
+        // Both ends belong to one pick: never joined.
+        LinesCase{"one_line", {{2, 3, 7, 4.5}}, 2, 1, {}},
+        LinesCase{"two_lines_apart", {{0.5, 1, 4.5, 1}, {4.5, 2, 0.5, 2}}, 4, 4, {{4.5, 1, 4.5, 2}, {0.5, 1, 0.5, 2}}}),
+    [](const testing::TestParamInfo<LinesCase>& i) { return std::string(i.param.name); });
+
+TEST(HatchBoundary, ATextGivesTheFourSidesOfItsBox) {
+    run([] {
+        ObjectRec r = blank_object(ok_text);
+        set_rec_f64(r, obj::ref_x, 1);
+        set_rec_f64(r, obj::ref_y, 1);
+        set_rec_f32(r, text::char_width, 0.0625f);
+        set_rec_f32(r, text::char_height, 0.125f);
+        set_rec_u16(r, text::info, 2 << 1);
+        r.b[text::chars] = 'A';
+        r.b[text::chars + 1] = 'B';
+        std::snprintf(textline, textline_size, "%s", "AB");
+        pick_whole({add_record(r)});
+        make_boundaries();
+        const std::vector<Seg> b = boundary();
+        ASSERT_EQ(b.size(), 4u);
+        EXPECT_TRUE(same_seg(b[0], {0.984375, 0.96875, 1.171875, 0.96875}));  // bottom
+        EXPECT_TRUE(same_seg(b[1], {0.984375, 0.96875, 0.984375, 1.15625}));  // left
+        EXPECT_TRUE(same_seg(b[2], {0.984375, 1.15625, 1.171875, 1.15625}));  // top
+        EXPECT_TRUE(same_seg(b[3], {1.171875, 0.96875, 1.171875, 1.15625}));  // right
+    });
+}
+
+TEST(HatchBoundary, APartialCircleKeepsTheArcThroughK) {
+    run([] {
+        ObjectRec r = blank_object(ok_ellipse);
+        set_rec_f64(r, obj::ref_x, 5);
+        set_rec_f64(r, obj::ref_y, 3);
+        set_rec_f64(r, ell::radius1, 2);
+        set_rec_f64(r, ell::radius2, 2);
+        PickRec p;
+        p.index = add_record(r);
+        p.partial = true;
+        p.kx = 5, p.ky = 5.001;
+        p.s1x = 7.001, p.s1y = 3;
+        p.s2x = 2.999, p.s2y = 3;
+        put_pick(1, p);
+        pick_number = 2;
+        make_boundaries();
+        const std::vector<Seg> b = boundary();
+        ASSERT_GT(b.size(), 4u);
+        EXPECT_EQ(ends_found, 2);
+        double top = -1;
+        for (const Seg& s : b) {
+            EXPECT_GE(std::min(s.y1, s.y2), 3 - 1e-3);
+            top = std::max({top, s.y1, s.y2});
+        }
+        EXPECT_NEAR(top, 5, 1e-2);
+        // The kept arc runs from one cut to the other: its ends are the cuts.
+        int at_cuts = 0;
+        for (const Seg& s : b)
+            for (double x : {s.x1, s.x2}) at_cuts += std::fabs(x - 7) < 1e-2 || std::fabs(x - 3) < 1e-2;
+        EXPECT_GE(at_cuts, 2);
+    });
+}
+
+TEST(HatchBoundary, APickWhoseObjectIsGoneIsSkippedAndCounted) {
+    run([] {
+        const std::int16_t gone = add_line(9, 9, 12, 9.5);
+        const std::int16_t kept = add_rectangle(-3.25, 1, 2, 1.5);
+        pick_whole({gone, kept});
+        get_info(gone);
+        delete_object(gone, 0);
+        answers().expect(GetMyLocalCFString(406, 231).replace(0, 2, "1"));
+        make_boundaries();
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(picks_skipped, 1);
+        EXPECT_EQ(boundary().size(), 4u);
+    });
+}

@@ -1,0 +1,164 @@
+// The hatch engine in the running program: boundaries written straight into
+// the scratch file, hatched at hand-worked spacings, offsets and angles, the
+// lines read back from the workfile; the refusals and the Undo round trip.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/messages.h"
+#include "tests/annotation/hatch_steps.h"
+#include "tests/support/harness.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using namespace drav::hatch_test;
+using drav::test::answers;
+using drav::test::Session;
+
+namespace {
+
+const std::vector<Seg> square = polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+
+std::string error_text(int n) { return GetMyLocalCFString(406, n); }
+
+void run_in_program(const std::function<void()>& body) {
+    Session s;
+    s.then([body] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        body();
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+struct SweepCase {
+    const char* name;
+    std::vector<Seg> boundary;
+    double spacing, offset, degrees;
+    std::vector<Seg> expected;
+};
+
+class HatchSweep : public testing::TestWithParam<SweepCase> {};
+
+TEST_P(HatchSweep, MakesTheHandWorkedLines) {
+    const SweepCase c = GetParam();
+    run_in_program([c] {
+        ASSERT_EQ(users_defs.hatch_number, 1);
+        put_boundary(c.boundary);
+        const std::vector<Seg> got = hatch_with(c.spacing, c.offset, c.degrees);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(same_seg(got[i], c.expected[i], 1e-9))
+                << i << ": " << got[i].x1 << "," << got[i].y1 << " " << got[i].x2 << "," << got[i].y2;
+        for (int n = number_of_objects - static_cast<int>(got.size()); n < number_of_objects; ++n)
+            EXPECT_EQ(rec_i16(stored(n), line::hatch), 1);
+        EXPECT_EQ(users_defs.hatch_number, 2);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HatchSweep,
+    testing::Values(
+        // Bottom and top lie on the edges; every other line runs back.
+        SweepCase{"square_0", square, 1, 0, 0,
+                  {{0, 0, 4, 0}, {4, 1, 0, 1}, {0, 2, 4, 2}, {4, 3, 0, 3}, {0, 4, 4, 4}}},
+        SweepCase{"square_offset", square, 1, 0.5, 0,
+                  {{0, 0.5, 4, 0.5}, {4, 1.5, 0, 1.5}, {0, 2.5, 4, 2.5}, {4, 3.5, 0, 3.5}}},
+        // The same square off the origin at spacing 1.5: the sweep starts at
+        // y = 7.5 below it, so the line at 9 is the second and runs back.
+        SweepCase{"square_off_origin",
+                  polygon({{7.25, 8.5}, {11.25, 8.5}, {11.25, 12.5}, {7.25, 12.5}}), 1.5, 0, 0,
+                  {{11.25, 9, 7.25, 9}, {7.25, 10.5, 11.25, 10.5}, {11.25, 12, 7.25, 12}}},
+        // Triangle: nothing at the vertex, lengths 1 to 4 up to the top edge.
+        SweepCase{"triangle", polygon({{0, 4}, {2, 0}, {4, 4}}), 1, 0, 0,
+                  {{2.5, 1, 1.5, 1}, {1, 2, 3, 2}, {3.5, 3, 0.5, 3}, {0, 4, 4, 4}}},
+        // The bottom split at (2, 0): the vertical through it is one piece.
+        SweepCase{"split_bottom_90",
+                  {{0, 0, 2, 0}, {2, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}}, 1, 0, 90,
+                  {{0, 0, 0, 4}, {1, 4, 1, 0}, {2, 0, 2, 4}, {3, 4, 3, 0}, {4, 0, 4, 4}}}),
+    [](const testing::TestParamInfo<SweepCase>& i) { return std::string(i.param.name); });
+
+TEST(HatchSweep, FortyFiveDegreesGivesTheDiagonalLengths) {
+    run_in_program([] {
+        put_boundary(square);
+        const std::vector<Seg> got = hatch_with(1, 0, 45);
+        const double expected[] = {1.65685, 3.65685, 5.65685, 3.65685, 1.65685};
+        ASSERT_EQ(got.size(), 5u);
+        for (int i = 0; i < 5; ++i) EXPECT_NEAR(length_of(got[i]), expected[i], 1e-5) << i;
+        // Every line runs at 45 degrees one way or the other.
+        for (const Seg& s : got) EXPECT_NEAR(std::fabs(s.x2 - s.x1), std::fabs(s.y2 - s.y1), 1e-9);
+    });
+}
+
+TEST(HatchSweep, AComb) {
+    // 51 teeth: a line across them is cut 102 times, beyond the table.
+    std::vector<std::pair<double, double>> pts{{0, 0}, {102, 0}};
+    for (int t = 50; t >= 0; --t) {
+        pts.push_back({2.0 * t + 1.5, 5});
+        pts.push_back({2.0 * t + 1, 1});
+        pts.push_back({2.0 * t + 0.5, 5});
+        pts.push_back({2.0 * t, 1});
+    }
+    run_in_program([pts] {
+        add_line(-20, -20, -10, -10);
+        put_boundary(polygon(pts));
+        const std::int16_t before = number_of_objects;
+        answers().expect(error_text(74));
+        const std::vector<Seg> got = hatch_with(1, 0, 0);
+        EXPECT_TRUE(answers().done());
+        EXPECT_TRUE(got.empty());
+        EXPECT_EQ(number_of_objects, before);
+        EXPECT_EQ(users_defs.hatch_number, 1);
+    });
+}
+
+struct RefusalCase {
+    const char* name;
+    double spacing;
+    int error;
+};
+
+class HatchRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(HatchRefusal, SaysSoAndDrawsNothing) {
+    const RefusalCase c = GetParam();
+    run_in_program([c] {
+        put_boundary(square);
+        const std::int16_t before = number_of_objects;
+        answers().expect(error_text(c.error));
+        EXPECT_TRUE(hatch_with(c.spacing, 0, 0).empty());
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, before);
+        EXPECT_EQ(lines_swept, 0);
+        EXPECT_EQ(users_defs.hatch_number, 1);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HatchRefusal,
+                         testing::Values(RefusalCase{"zero", 0, 232}, RefusalCase{"negative", -1, 232},
+                                         RefusalCase{"not_a_number", std::nan(""), 232},
+                                         RefusalCase{"too_fine_for_the_workfile", 1e-9, 72}),
+                         [](const testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+
+TEST(HatchUndo, TakesTheSquaresLinesBackAndGivesThemAgain) {
+    run_in_program([] {
+        put_boundary(square);
+        const std::int16_t first = number_of_objects;
+        ASSERT_EQ(hatch_with(1, 0, 0).size(), 5u);
+        std::vector<ObjectRec> made;
+        for (int n = first; n < number_of_objects; ++n) made.push_back(stored(n));
+        ASSERT_EQ(made.size() * sizeof(ObjectRec), 640u);
+        do_undo();
+        int live = 0;
+        for (int n = first; n < number_of_objects; ++n) live += is_live_object(stored(n));
+        EXPECT_EQ(live, 0);
+        do_undo();
+        ASSERT_EQ(number_of_objects, first + 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(std::memcmp(stored(first + i).b, made[i].b, sizeof(ObjectRec)), 0) << i;
+        EXPECT_EQ(users_defs.hatch_number, 2);
+    });
+}
+
+}  // namespace

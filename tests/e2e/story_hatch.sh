@@ -1,0 +1,93 @@
+# A person draws a rectangle, opens Palettes > Hatch, picks the rectangle
+# (Pick, a click on it, A, Done), builds the boundary and hatches it with a
+# spacing typed into the values dialog; the lines show; Ctrl+Z takes them
+# away and Ctrl+Z again brings them back; saved and opened again, the
+# drawing's hatch lines carry hatch number 1. Sourced by e2e.sh, which gives
+# the helpers of lib.sh.
+story_hatch() {
+  local win tools hat dlg f="$work/hatch.drw" again="$work/hatch-again.drw" got n ink_on ink_off
+  start
+  win=$(drawing_window)
+  tools=$(wait_window '^Tools$')
+  [ -n "$win" ] && [ -n "$tools" ] || { give_up "hatch: no drawing window or tool palette"; return; }
+  # The rectangle tool, corners at pixels (300, 250) and (700, 450), Q.
+  xdotool mousemove --window "$tools" 13 65 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 300 250 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 700 450 click 1
+  between_clicks
+  xdotool key q
+  wait_ink_above "$win" 100 290 240 420 220 || fail "hatch: no rectangle drawn: $(window_ink "$win" 290 240 420 220) pixels"
+  # Palettes > Hatch, the menu's last item: Up from the title reaches it whatever is grey above.
+  hat=
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool mousemove --window "$win" 157 10 click 1
+    poll 5 menu_open || true
+    xdotool key Up Return
+    hat=$(wait_window '^Hatch$' $((e2e_wait / 3)))
+    [ -n "$hat" ] && break
+    xdotool key Escape
+  done
+  [ -n "$hat" ] || { give_up "hatch: Palettes > Hatch showed no palette"; return; }
+  xdotool windowmove --sync "$hat" 960 200 2>/dev/null
+  # Pick (its second button), a click on the rectangle's bottom side, A, Done.
+  xdotool mousemove --window "$hat" 70 56 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 500 450 click 1
+  between_clicks
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key a
+  between_clicks
+  xdotool mousemove --window "$hat" 70 218 click 1
+  between_clicks
+  # Build (the third button), then Hatch (the fourth).
+  xdotool mousemove --window "$hat" 70 88 click 1
+  between_clicks
+  xdotool mousemove --window "$hat" 70 120 click 1
+  dlg=$(wait_window '^Hatch values$')
+  [ -n "$dlg" ] || { give_up "hatch: Hatch showed no values dialog"; return; }
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool key ctrl+a
+  xdotool type --delay 5 "0.5"
+  xdotool key Return
+  wait_gone '^Hatch values$' || fail "hatch: the values dialog stayed"
+  # Inside the rectangle, away from its sides: the hatch lines' ink.
+  if wait_ink_above "$win" 40 320 290 360 110; then pass "hatch: the lines show inside the rectangle"
+  else fail "hatch: no lines inside the rectangle"; fi
+  ink_on=$(window_ink "$win" 320 290 360 110)
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+z
+  gone() { [ "$(window_ink "$win" 320 290 360 110)" -lt 5 ]; }
+  if poll "$e2e_wait" gone; then pass "hatch: Ctrl+Z took the lines away"
+  else fail "hatch: after Ctrl+Z $(window_ink "$win" 320 290 360 110) pixels inked inside"; fi
+  xdotool key --clearmodifiers ctrl+z
+  if wait_ink_above "$win" $((ink_on / 2)) 320 290 360 110; then pass "hatch: Ctrl+Z again brought them back"
+  else fail "hatch: after the second Ctrl+Z $(window_ink "$win" 320 290 360 110) pixels inked, before $ink_on"; fi
+  save_as "$win" "$f" || fail "hatch: the drawing was not saved"
+  quit_program "$win"
+  [ "$status" -eq 0 ] || fail "hatch: quit after saving ended with $status"
+  hatch_numbers() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+for i in range(0, len(data) - 127, 128):
+    r = data[i:i + 128]
+    if r[1] & 0x1f == 12 and r[1] & 0x20 and r[78] >> 4 == 1:
+        print(struct.unpack('>h', r[96:98])[0])
+PY
+  }
+  got=$(hatch_numbers "$f" | sort | uniq -c | tr -s ' ')
+  n=$(hatch_numbers "$f" | grep -c '^1$')
+  if [ "$n" -ge 3 ] && ! hatch_numbers "$f" | grep -qv '^1$'; then pass "hatch: $n saved lines carry hatch number 1"
+  else fail "hatch: the saved lines' hatch numbers: $got"; fi
+  start "$f"
+  win=$(wait_window '^hatch\.drw$')
+  [ -n "$win" ] || { give_up "hatch: hatch.drw did not open"; return; }
+  save_as "$win" "$again"
+  end_program
+  if [ -s "$again" ] && [ "$(hatch_numbers "$again" | grep -c '^1$')" = "$n" ]; then
+    pass "hatch: reopened, the lines still carry hatch number 1"
+  else fail "hatch: reopened, the drawing saved other hatch numbers"; fi
+}
