@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "annotation/angular_dimension.h"
 #include "annotation/dimension_text.h"
 #include "annotation/linear_dimension.h"
 #include "base/command_loop.h"
@@ -62,7 +63,7 @@ void dim_objects(int kind) {
             if (objopts) dim_lin(*objopts);
             break;
         case 3:
-            // TODO(dim_ang)
+            if (objopts) dim_ang(*objopts);
             break;
         case 4:
             // TODO(dim_rad)

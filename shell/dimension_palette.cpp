@@ -15,7 +15,7 @@ namespace drav {
 plat::Dialog* dimDPtr = nullptr;
 std::int16_t dimnum = 0;
 // The linear square is live; the others wait for their commands.
-PaletteCommand dimension_commands[last_dimension + 1] = {nullptr, nullptr, dim_objects, nullptr, nullptr};
+PaletteCommand dimension_commands[last_dimension + 1] = {nullptr, nullptr, dim_objects, dim_objects, nullptr};
 
 namespace {
 

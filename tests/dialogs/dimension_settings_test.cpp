@@ -260,7 +260,7 @@ TEST_F(DimensionDialogs, TheLastItemOpensTheTextSettingsAndTheDialogStays) {
 }
 
 TEST_F(DimensionDialogs, OkWhileTheSameCommandRunsDoesNotRestartItAndAnotherWaits) {
-    const PaletteCommand linear = dimension_commands[2];
+    const PaletteCommand linear = dimension_commands[2], angular = dimension_commands[3];
     dimension_commands[2] = dimension_commands[3] = fake_dimension;
     Session s;
     s.hit(1).hit(1);
@@ -277,5 +277,5 @@ TEST_F(DimensionDialogs, OkWhileTheSameCommandRunsDoesNotRestartItAndAnotherWait
     EXPECT_EQ(quit, 1);
     EXPECT_EQ(postponed_code(), pp_dimension);
     dimension_commands[2] = linear;
-    dimension_commands[3] = nullptr;
+    dimension_commands[3] = angular;
 }

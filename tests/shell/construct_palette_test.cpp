@@ -129,9 +129,9 @@ TEST_P(CommandPaletteToggle, TheMenuItemAndTheCloseBoxToggleItAndTheCheckMarkFol
             EXPECT_EQ(b.left, screen.left + c.left);
             EXPECT_EQ(b.bottom, screen.bottom - 3);
             // Every square of the construct palette has its command; of the dimension squares
-            // only the linear one (item 2), the others are grey.
+            // only the linear and angular ones (items 2 and 3), the others are grey.
             for (int i = c.first; i <= c.last; ++i) {
-                const bool built = c.dialog == &constDPtr || i == 2;
+                const bool built = c.dialog == &constDPtr || i == 2 || i == 3;
                 EXPECT_EQ(plat::item_hilite(plat::dialog_item(*c.dialog, i)), built ? 0 : 255) << i;
             }
             plat::dialog_widget(*c.dialog)->close();  // the close box
@@ -510,7 +510,8 @@ void fake_dimension(int item) {
 }  // namespace
 
 TEST(DimensionPalette, AClickWhileACommandRunsIsPostponedThenRunsTheItem) {
-    dimension_commands[3] = fake_dimension;  // the angular dimension switched on
+    const PaletteCommand angular = dimension_commands[3];
+    dimension_commands[3] = fake_dimension;  // counts the runs instead
     Session s;
     s.then(option_double_clicks);
     s.menu(4, "PLdm");
@@ -537,7 +538,7 @@ TEST(DimensionPalette, AClickWhileACommandRunsIsPostponedThenRunsTheItem) {
         EXPECT_EQ(dimnum, 0);
     });
     EXPECT_EQ(s.run(), 0);
-    dimension_commands[3] = nullptr;
+    dimension_commands[3] = angular;
 }
 
 TEST(CommandPalettes, AKeyEquivalentOpensTheClosedPaletteAndDoubleClicksTheItem) {

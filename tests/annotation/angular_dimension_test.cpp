@@ -1,0 +1,390 @@
+// The angular dimension command in the running program: angles between
+// picked lines and between three points, the text on the arc, free text
+// turned by keys, series sharing a leg, take-backs and a full drawing,
+// worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "annotation/dimension_chains.h"
+#include "base/dimension_flags.h"
+#include "base/messages.h"
+#include "store/geometry.h"
+#include "store/record_store.h"
+#include "tests/annotation/dimension_steps.h"
+#include "tests/support/harness.h"
+
+using namespace drav;
+using namespace drav::dim_test;
+using drav::test::answers;
+using drav::test::Session;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+std::int16_t g_start = 0;
+ObjectRec g_kept[2];
+
+std::string error_text(int n) { return GetMyLocalCFString(tbl_errors, n); }
+
+std::int16_t add_line(double x1, double y1, double x2, double y2) {
+    ObjectRec r{};
+    set_obj_kind_colour(r, ok_line, 3);
+    r.b[obj::level] = 1;
+    set_rec_f64(r, obj::ref_x, x1);
+    set_rec_f64(r, obj::ref_y, y1);
+    set_rec_f64(r, line::dx, x2 - x1);
+    set_rec_f64(r, line::dy, y2 - y1);
+    get_info(number_of_objects);
+    info = r;
+    modified = 1;
+    EXPECT_EQ(save_object(), 1);
+    return indx;
+}
+
+// Start values: free lock, legs by picked objects, break and centred, 1
+// place, marker 1, both extension lines, text 0.0625 by 0.125.
+void settle_angular(bool points, int series) {
+    settle(0);
+    users_defs.angdim_format = 0;
+    set_angdim_precision(users_defs, 1);
+    set_angdim_marker(users_defs, 1);
+    set_angdim_breaks(users_defs, 1);
+    set_angdim_centred(users_defs, 1);
+    set_angdim_outside(users_defs, 0);
+    set_angdim_points(users_defs, points ? 1 : 0);
+    set_angdim_series(users_defs, series);
+    set_angdim_outer(users_defs, 0);
+    set_angdim_tol_mode(users_defs, 0);
+    objopts->angdim_opt1 = 0;
+    objopts->angdim_opt2 = 3;
+}
+
+void press_angular(Session& s) {
+    s.then([] {
+        ASSERT_NE(dimDPtr, nullptr);
+        const plat::Rect b = plat::dialog_bounds(dimDPtr);
+        plat::EventRecord e;
+        e.what = plat::mouseDown;
+        e.dialog = dimDPtr;
+        e.item = 3;
+        e.where = plat::Point{static_cast<std::int16_t>(b.top + 4), static_cast<std::int16_t>(b.left + 4)};
+        test::post(e);
+    });
+}
+
+void start(Session& s, bool points, int series) {
+    s.then([points, series] {
+        settle_angular(points, series);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_angular(s);
+}
+
+// The two lines of the right angle at (ox, oy), legs 2 to 10 long.
+void right_angle(Session& s) {
+    s.then([] {
+        add_line(ox + 2, oy, ox + 10, oy);
+        add_line(ox, oy + 2, ox, oy + 10);
+    });
+}
+
+struct AngleCase {
+    const char* name;
+    bool points;
+    int outer;
+    double p[6];    // picks (or vertex and leg points), from the origin of the cases
+    double radius;  // the radius click, along x from the vertex
+    double ref_x, ref_y, rotation, f96, text_angle;
+    std::uint16_t mode;
+    const char* text;
+};
+
+class AngularDimension : public testing::TestWithParam<AngleCase> {};
+
+}  // namespace
+
+TEST_P(AngularDimension, StoresTheRecordAndItsCentredText) {
+    const AngleCase c = GetParam();
+    Session s;
+    if (!c.points) right_angle(s);
+    start(s, c.points, 0);
+    s.then([c] {
+        set_angdim_outer(users_defs, c.outer);
+        g_start = number_of_objects;
+    });
+    click_at(s, ox + c.p[0], oy + c.p[1]);
+    s.then([] { EXPECT_EQ(indimang, 1); });
+    click_at(s, ox + c.p[2], oy + c.p[3]);
+    if (c.points) click_at(s, ox + c.p[4], oy + c.p[5]);
+    click_at(s, ox + c.radius, oy);
+    click_at(s, ox + 1, oy - 3);
+    s.then([c] {
+        ASSERT_EQ(number_of_objects, g_start + 2);
+        const ObjectRec d = stored(g_start);
+        ASSERT_EQ(obj_kind(d), ok_angdim);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + c.ref_x, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_y), oy + c.ref_y, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::rotation), c.rotation, 1e-9);
+        EXPECT_NEAR(rec_f64(d, adim::arc_dist), c.f96, 1e-9);
+        EXPECT_NEAR(rec_f64(d, adim::vertex_dist), 10, 1e-9);
+        EXPECT_NEAR(rec_f32(d, adim::text_angle), c.text_angle, 1e-6);
+        EXPECT_EQ(rec_u16(d, adim::mode), c.mode);
+        EXPECT_EQ(text_of(g_start + 1), c.text);
+    });
+    key(s, 'Q');
+    s.then([] { EXPECT_EQ(indimang, 0); });
+    test::quit_without_saving(s);
+    s.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AngularDimension,
+    testing::Values(AngleCase{"Picked", false, 0, {8, 0, 0, 8}, 12, 10, 0, 0, 2, pi / 4, 23, "90.0"},
+                    AngleCase{"PickedTheOtherWay", false, 0, {0, 8, 8, 0}, 12, 0, 10, pi / 2, 2, 3 * pi / 4, 23,
+                              "270.0"},
+                    AngleCase{"RadiusInsideTheFirstPoint", false, 0, {8, 0, 0, 8}, 5, 10, 0, 0, 0, pi / 4, 23,
+                              "90.0"},
+                    AngleCase{"Outer", false, 1, {8, 0, 0, 8}, 12, 10, 0, 0, 2, 5 * pi / 4, 23 | 128, "270.0"},
+                    AngleCase{"ThreePoints", true, 0, {0, 0, 10, 0, 0, 10}, 12, 10, 0, 0, 2, pi / 4, 23, "90.0"}),
+    [](const testing::TestParamInfo<AngleCase>& i) { return std::string(i.param.name); });
+
+TEST(AngularDimensionText, SitsOnTheArcAlongTheRadiusWithItsGap) {
+    Session s;
+    right_angle(s);
+    start(s, false, 0);
+    click_at(s, ox + 8, oy);
+    click_at(s, ox, oy + 8);
+    click_at(s, ox + 12, oy);
+    click_at(s, ox + 2, oy + 2);
+    s.then([] {
+        const ObjectRec d = stored(g_start);
+        EXPECT_NEAR(rec_f64(d, adim::second_x), -10, 1e-9);
+        EXPECT_NEAR(rec_f64(d, adim::second_y), 10, 1e-9);
+        EXPECT_NEAR(rec_f32(d, adim::angle), pi / 2, 1e-6);
+        EXPECT_NEAR(rec_f32(d, adim::half_gap), std::asin(0.125 / 12), 1e-6);
+        const ObjectRec t = stored(g_start + 1);
+        EXPECT_NEAR(rec_f64(t, obj::ref_x), ox + 8.407942, 1e-6);
+        EXPECT_NEAR(rec_f64(t, obj::ref_y), oy + 8.319553, 1e-6);
+        EXPECT_NEAR(rec_f64(t, obj::rotation), pi / 4, 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(AngularDimensionText, FreeTextTurnsByTheRotationIncrement) {
+    Session s;
+    start(s, true, 0);
+    s.then([] {
+        set_angdim_breaks(users_defs, 0);
+        set_angdim_centred(users_defs, 0);
+        units_defs.rotation_step = pi / 4;
+    });
+    click_at(s, ox, oy);
+    click_at(s, ox + 10, oy);
+    click_at(s, ox, oy + 10);
+    click_at(s, ox + 12, oy);
+    for (int i = 0; i < 3; ++i) key(s, 'R');
+    click_at(s, ox + 3.2, oy + 7.1);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 2);
+        EXPECT_EQ(rec_u16(stored(g_start), adim::mode) & adim::broken, 0);
+        const ObjectRec t = stored(g_start + 1);
+        EXPECT_NEAR(rec_f64(t, obj::ref_x), ox + 3.2, 1e-9);
+        EXPECT_NEAR(rec_f64(t, obj::ref_y), oy + 7.1, 1e-9);
+        EXPECT_NEAR(rec_f64(t, obj::rotation), 3 * pi / 4, 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(AngularDimensionText, ABrokenArcKeepsSixPixelsFromTheLegs) {
+    Session s;
+    static double six;
+    start(s, true, 0);
+    s.then([] { set_angdim_centred(users_defs, 0); });
+    click_at(s, ox, oy);
+    click_at(s, ox + 10, oy);
+    click_at(s, ox, oy + 10);
+    click_at(s, ox + 12, oy);
+    // Beyond the first leg, then equally far from both ends of the span.
+    s.then([] { six = std::atan2(six_pixels(), 12.0); });
+    click_at(s, ox + 9, oy - 3);
+    s.then([] { EXPECT_EQ(number_of_objects, g_start + 2); });
+    click_at(s, ox, oy);
+    click_at(s, ox + 10, oy);
+    click_at(s, ox, oy + 10);
+    click_at(s, ox + 12, oy);
+    click_at(s, ox - 3, oy - 3);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 4);
+        const ObjectRec a = stored(g_start), b = stored(g_start + 2);
+        const double ga = rec_f32(a, adim::half_gap), gb = rec_f32(b, adim::half_gap);
+        EXPECT_NEAR(ga, std::asin(0.125 / 12), 1e-6);
+        EXPECT_NEAR(rec_f32(a, adim::text_angle) - ga, six, 1e-6);
+        EXPECT_NEAR(rec_f32(b, adim::text_angle) + gb, pi / 2 - six, 1e-6);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(AngularDimensionFaults, APickedLegEndingAtTheVertexTakesItsLinesDirection) {
+    Session s;
+    s.then([] {
+        add_line(ox, oy, ox + 10, oy + 10);
+        add_line(ox, oy, ox, oy + 10);
+    });
+    start(s, false, 0);
+    click_at(s, ox + 1, oy + 1);
+    click_at(s, ox, oy + 8);
+    click_at(s, ox + 12, oy);
+    click_at(s, ox + 2, oy + 2);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 2);
+        const ObjectRec d = stored(g_start);
+        EXPECT_NEAR(rec_f64(d, obj::rotation), pi / 4, 1e-9);
+        EXPECT_NEAR(rec_f32(d, adim::angle), pi / 4, 1e-6);
+        EXPECT_EQ(text_of(g_start + 1), "45.0");
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(AngularDimensionFaults, AFirstPointOnTheVertexIsRefused) {
+    Session s;
+    start(s, true, 0);
+    click_at(s, ox, oy);
+    click_at(s, ox, oy);
+    s.then([] { answers().expect(error_text(67)); });
+    click_at(s, ox, oy + 10);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, g_start);
+    });
+    key(s, 'Q');
+    s.run();
+}
+
+TEST(AngularDimensionFaults, AFullDrawingAtTheRadiusClickEndsTheCommandWithOneError) {
+    Session s;
+    static std::uint16_t size_before;
+    start(s, true, 0);
+    click_at(s, ox, oy);
+    click_at(s, ox + 10, oy);
+    click_at(s, ox, oy + 10);
+    s.then([] {
+        size_before = worksize;
+        worksize = static_cast<std::uint16_t>(number_of_objects + 6);
+        answers().expect(error_text(68));
+    });
+    click_at(s, ox + 12, oy);
+    s.then([] {
+        worksize = size_before;
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(indimang, 0);
+        EXPECT_EQ(number_of_objects, g_start);
+    });
+    s.run();
+}
+
+TEST(AngularDimensionRuns, BaselineKeepsTheBaseExtensionOnTheLargestRadius) {
+    Session s;
+    start(s, true, 1);
+    click_at(s, ox, oy);
+    click_at(s, ox + 10, oy);
+    click_at(s, ox + 3, oy + 4);
+    click_at(s, ox + 12, oy);
+    click_at(s, ox + 1, oy + 1);
+    click_at(s, ox - 3, oy + 4);
+    click_at(s, ox + 13, oy);
+    click_at(s, ox + 1, oy + 1);
+    click_at(s, ox - 4, oy - 3);
+    click_at(s, ox + 15, oy);
+    click_at(s, ox + 1, oy + 1);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 6);
+        EXPECT_EQ(rec_u16(stored(g_start), adim::mode) & 3, 2);
+        EXPECT_EQ(rec_u16(stored(g_start + 2), adim::mode) & 3, 2);
+        EXPECT_EQ(rec_u16(stored(g_start + 4), adim::mode) & 3, 3);
+        EXPECT_EQ(text_of(g_start + 5), "216.9");
+    });
+    key(s, 'U');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, g_start + 4);
+        EXPECT_EQ(rec_u16(stored(g_start), adim::mode) & 3, 2);
+        EXPECT_EQ(rec_u16(stored(g_start + 2), adim::mode) & 3, 3);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(AngularDimensionRuns, ChainKeepsTheFirstRadiusWithoutADrag) {
+    Session s;
+    start(s, true, 2);
+    s.then([] { objopts->angdim_opt1 = 1; });
+    click_at(s, ox, oy);
+    click_at(s, ox + 10, oy);
+    click_at(s, ox + 3, oy + 4);
+    click_at(s, ox + 12, oy);
+    click_at(s, ox + 1, oy + 1);
+    click_at(s, ox - 6, oy + 8);
+    click_at(s, ox + 1, oy + 1);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 4);
+        const ObjectRec d = stored(g_start + 2);
+        EXPECT_NEAR(rec_f64(d, adim::vertex_dist) + rec_f64(d, adim::arc_dist), 12, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + 3, 1e-9);
+        EXPECT_EQ(rec_u16(d, adim::mode) & 3, 2);
+        EXPECT_EQ(rec_u16(stored(g_start), adim::mode) & 3, 3);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(AngularDimensionRuns, EscapeTakesBackTheRunAndEditUndoTheLastDimension) {
+    Session s;
+    start(s, true, 0);
+    for (int i = 0; i < 2; ++i) {
+        click_at(s, ox, oy);
+        click_at(s, ox + 10, oy);
+        click_at(s, ox + 3, oy + 4 + i);
+        click_at(s, ox + 12, oy);
+        click_at(s, ox + 1, oy + 1);
+    }
+    key(s, 27);
+    s.then([] { EXPECT_EQ(number_of_objects, g_start); });
+    press_angular(s);
+    click_at(s, ox, oy);
+    click_at(s, ox + 10, oy);
+    click_at(s, ox + 3, oy + 4);
+    click_at(s, ox + 12, oy);
+    click_at(s, ox + 1, oy + 1);
+    key(s, 'Q');
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 2);
+        g_kept[0] = stored(g_start);
+        g_kept[1] = stored(g_start + 1);
+        EXPECT_EQ(text_of(g_start + 1), "53.1");
+    });
+    s.menu(2, "undo");
+    s.then([] {
+        EXPECT_FALSE(is_live_object(stored(g_start)));
+        EXPECT_FALSE(is_live_object(stored(g_start + 1)));
+    });
+    s.menu(2, "undo");
+    s.then([] {
+        EXPECT_EQ(std::memcmp(stored(g_start).b, g_kept[0].b, 128), 0);
+        EXPECT_EQ(std::memcmp(stored(g_start + 1).b, g_kept[1].b, 128), 0);
+    });
+    test::quit_without_saving(s);
+    s.run();
+}
