@@ -388,3 +388,61 @@ TEST(AngularDimensionRuns, EscapeTakesBackTheRunAndEditUndoTheLastDimension) {
     test::quit_without_saving(s);
     s.run();
 }
+
+TEST(AngularDimensionRuns, UndoKeysTakeBackTheRecordInHandOrTheLastDimension) {
+    Session s;
+    start(s, true, 0);
+    for (int i = 0; i < 2; ++i) {
+        click_at(s, ox, oy);
+        click_at(s, ox + 10, oy);
+        click_at(s, ox + 3, oy + 4 + i);
+        click_at(s, ox + 12, oy);
+        click_at(s, ox + 1, oy + 1);
+    }
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 4);
+        g_kept[0] = stored(g_start);
+        g_kept[1] = stored(g_start + 1);
+    });
+    key(s, 'U');  // at the vertex pick: the second dimension goes
+    s.then([] {
+        EXPECT_EQ(number_of_objects, g_start + 2);
+        EXPECT_EQ(std::memcmp(stored(g_start).b, g_kept[0].b, 128), 0);
+        EXPECT_EQ(std::memcmp(stored(g_start + 1).b, g_kept[1].b, 128), 0);
+    });
+    click_at(s, ox, oy);
+    click_at(s, ox + 10, oy);
+    click_at(s, ox - 2, oy + 4);
+    click_at(s, ox + 12, oy);
+    s.then([] { EXPECT_EQ(number_of_objects, g_start + 3); });
+    key(s, 'U');  // at the text: the record just stored goes
+    s.then([] { EXPECT_EQ(number_of_objects, g_start + 2); });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+TEST(AngularDimensionText, EqualTolerancesStoreTheValueAPlusAndAMinus) {
+    Session s;
+    start(s, true, 0);
+    s.then([] {
+        set_angdim_tol_mode(users_defs, 1);
+        users_defs.angdim_tol_lower = users_defs.angdim_tol_upper = 0.5;
+    });
+    click_at(s, ox, oy);
+    click_at(s, ox + 10, oy);
+    click_at(s, ox, oy + 10);
+    click_at(s, ox + 12, oy);
+    click_at(s, ox + 1, oy + 1);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 5);
+        EXPECT_EQ(text_of(g_start + 1), "90.0");
+        EXPECT_EQ(obj_kind(stored(g_start + 2)), ok_text);
+        EXPECT_EQ(text_of(g_start + 3), "+");
+        EXPECT_EQ(text_of(g_start + 4), "-");
+        EXPECT_EQ(text_of(g_start + 2), ".5");
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
