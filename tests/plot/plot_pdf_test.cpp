@@ -101,6 +101,40 @@ TEST_F(Plotting, ThePdfPageCarriesTheLinesAtThePlotScale) {
     }
 }
 
+TEST_F(Plotting, PensPrintInTheirTableColourAndWidth) {
+    // The shipped table: pen 5 is black 0.5 mm, pen 10 red 0.35 mm.
+    plot_width_mode = 2;
+    plot_color_mode = 3;
+    ObjectRec black = line_rec(10, 50, 50, 0);
+    black.b[obj::pen] = 5;
+    ObjectRec red = line_rec(12.5, 80, 40, 0);
+    red.b[obj::pen] = 10;
+    store({black, red});
+    setup_0x40();
+    const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "pens.pdf";
+    script.pdf(file);
+    plotdoc();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    // 0.5 mm is 1.417323 points, 14.17 pixels across at 720 per inch;
+    // the line lies on device y 288, pixel row 4640.
+    {
+        const Image img = render(file, 1990, 4600, 20, 80);
+        int rows = 0;
+        for (int y = 4600; y < 4680; ++y) rows += img.at(2000, y) == 0x000000u;
+        EXPECT_GE(rows, 14);
+        EXPECT_LE(rows, 15);
+    }
+    // Device y 460.8: pixel row 2912, in red.
+    {
+        const Image img = render(file, 1990, 2890, 20, 40);
+        EXPECT_EQ(img.at(2000, 2912), 0xFF0000u);
+        int rows = 0;
+        for (int y = 2890; y < 2930; ++y) rows += img.at(2000, y) == 0xFF0000u;
+        EXPECT_GE(rows, 9);
+        EXPECT_LE(rows, 11);
+    }
+}
+
 TEST(PdfWriter, OnePathWhileThePenStateHolds) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_writer_test.pdf";
     plat::PdfPage page;
