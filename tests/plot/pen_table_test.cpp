@@ -118,5 +118,34 @@ TEST_F(PenTableFile, TheShippedFileLoadsThirtyTwoPens) {
     EXPECT_FLOAT_EQ(PenTable[10].green, 0.0f);
 }
 
+TEST(PenSelection, WidthAndColourModesTakeThePensEntry) {
+    auto ctx = plat::VectorContext::for_recording();
+    PlotRec* r = theHPlotRec();
+    ASSERT_NE(r, nullptr);
+    PlValidate();
+    r->hRes = r->vRes = 72;
+    set_plot_context(ctx.get());
+    PenTable[3] = {0.25f, 0.5f, 0.75f, 0.5f};
+    PenTable[4] = {1, 0, 0, 0.35f};
+    plot_width_mode = 2;
+    plot_color_mode = 3;
+    pltpennumber(3, 7);
+    pltpennumber(4, 7);
+    std::vector<std::vector<double>> widths, colours;
+    for (const auto& c : *ctx->recording()) {
+        if (c.op == "width" && c.args[0] > 0.5) widths.push_back(c.args);
+        if (c.op == "rgb") colours.push_back(c.args);
+    }
+    set_plot_context(nullptr);
+    std::memset(PenTable, 0, sizeof PenTable);
+    ASSERT_GE(widths.size(), 2u);
+    // 0.5 mm and 0.35 mm at 72 per inch.
+    EXPECT_NEAR(widths[0][0], 1.417323, 1e-6);
+    EXPECT_NEAR(widths.back()[0], 0.992126, 1e-6);
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_EQ(colours[0], (std::vector<double>{0.25, 0.5, 0.75}));
+    EXPECT_EQ(colours[1], (std::vector<double>{1, 0, 0}));
+}
+
 }  // namespace
 }  // namespace drav::test

@@ -444,6 +444,30 @@ TEST_F(Dimensions, AnAngularDimensionPlotsItsArcAndPutsTheRecordBack) {
     expect_moves(moves(), want);
 }
 
+TEST_F(Dimensions, ABrokenArcLeavesItsGapOrDrawsWholeWhenTheGapLiesBeyondALeg) {
+    // The gap of ±0.2 about π/4: a clockwise piece from π/4 - 0.2 down to 0
+    // (vertices 24° and 12°), a counter-clockwise one from π/4 + 0.2 up to
+    // π/2 (vertices 60°, 72°, 84°), each between exact ends.
+    const std::uint16_t mode = adim::broken | (1 << adim::arrow_shift);
+    pinfo = adim_rec(1, 0, 0, pi / 2, 1, 1, mode, 0.2, pi / 4);
+    plot_adim();
+    const auto m = moves();
+    ASSERT_EQ(m.size(), 15u) << listed(m);
+    const double lo = static_cast<float>(pi / 4) - static_cast<float>(0.2);
+    const double hi = static_cast<float>(pi / 4) + static_cast<float>(0.2);
+    expect_moves({m[0], m[1], m[2], m[3]}, {{'m', 2 * std::cos(lo), 2 * std::sin(lo)}, on_circle(0, 0, 2, {24})[0],
+                                           on_circle(0, 0, 2, {12})[0], {'l', 2, 0}});
+    expect_moves({m[7], m[8], m[11]}, {{'m', 2 * std::cos(hi), 2 * std::sin(hi)}, on_circle(0, 0, 2, {60})[0],
+                                       {'l', 0, 2}});
+    // A gap beyond the second leg: both halves run the whole arc.
+    clear();
+    pinfo = adim_rec(1, 0, 0, pi / 2, 1, 1, mode, 0.2, 2.0);
+    plot_adim();
+    const auto w = moves();
+    ASSERT_EQ(count("line"), 20) << listed(w);
+    expect_moves({w[0], w[8]}, {{'m', 0, 2}, {'l', 2, 0}});
+}
+
 TEST_F(Dimensions, AnOutsidePieceOfNoLengthIsNoCircle) {
     output_defs.dim_size_84 = 0;
     pinfo = adim_rec(1, 0, 0, pi / 2, 1, 1, adim::arrows_outside | (1 << adim::arrow_shift));

@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "display/screen.h"
+#include "display/stroke_text.h"
+#include "store/records.h"
 #include "tests/plot/plot_fixture.h"
 
 namespace drav::test {
@@ -133,6 +135,40 @@ TEST_F(Plotting, PensPrintInTheirTableColourAndWidth) {
         EXPECT_GE(rows, 9);
         EXPECT_LE(rows, 11);
     }
+}
+
+TEST_F(Plotting, DeviceFontTextIsPrintedAtItsOrigin) {
+    const std::filesystem::path dir = use_data_folder();
+    std::ofstream(dir / "DRAVfonts.txt") << "1 s Simplex h Helvetica\n";
+    openfontlist("DRAVfonts.txt", 0, 0);
+    ObjectRec t = text_rec(20, 30, 2, 3);
+    ObjectRec tail{};
+    ASSERT_EQ(set_text_chars(t, tail, "Plan"), 0);
+    set_text_info(t, 1, 4, false);
+    store({t});
+    setup_0x40();
+    const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "words.pdf";
+    const std::filesystem::path box = std::filesystem::path(std::getenv("HOME")) / "words.html";
+    script.pdf(file);
+    plotdoc();
+    closestk();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string cmd = "pdftotext -bbox '" + file.string() + "' '" + box.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(box);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = html.find(">Plan</word>");
+    ASSERT_NE(at, std::string::npos) << html;
+    const std::size_t tag = html.rfind("<word", at);
+    double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+    ASSERT_EQ(std::sscanf(html.c_str() + tag, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x_min,
+                          &y_min, &x_max, &y_max),
+              4)
+        << html.substr(tag, 120);
+    // Device (115.2, 172.8): 18 + 115.2 across, 792 - 40 - 172.8 down.
+    EXPECT_NEAR(x_min, 133.2, 1.5);
+    EXPECT_GT(y_max, 579.2 - 1);
+    EXPECT_LT(y_min, 579.2);
 }
 
 TEST(PdfWriter, OnePathWhileThePenStateHolds) {
