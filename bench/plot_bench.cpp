@@ -1,6 +1,8 @@
-// Printing a large drawing to a PDF file: 30,000 lines read from the open
+// Printing a large drawing to a PDF file: the mixed drawing of 30,000
+// records (lines, rectangles, circles, arcs, polygons, stroke texts, points,
+// curves, dimensions) with 2,274 placed symbols, read from the open
 // workfile, clipped, mapped and written by our page writer into a closed
-// file. The baseline draws the same lines with the toolkit's PDF engine.
+// file. The baseline draws 30,000 lines with the toolkit's PDF engine.
 #include "bench/bench_support.h"
 
 #include <QGuiApplication>
@@ -9,12 +11,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <fstream>
 #include <random>
 #include <sys/resource.h>
 
+#include "display/stroke_text.h"
 #include "platform/print/print_session.h"
 #include "plot/plot_record.h"
 #include "store/settings.h"
+#include "store/symbol_library.h"
 
 namespace {
 
@@ -55,15 +60,96 @@ double peak_rss_mib() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
+constexpr int placed_symbols = 2274;
+
+// One symbol of four lines in a work library of its own, as opening a
+// drawing leaves it: its control record at `first_ctrl_record`.
+void open_symbol_library() {
+    const auto path = bench::scratch_folder("plot") / "worklib";
+    std::vector<ObjectRec> recs(first_ctrl_record + 1);
+    ObjectRec c{};
+    set_rec_kind(c, rk_symbol_ctrl);
+    set_rec_str(c, sctl::library, sctl::name_size, "BENCH");
+    set_rec_str(c, sctl::symbol, sctl::name_size, "BOX");
+    set_rec_i16(c, sctl::number, 1);
+    set_rec_i16(c, sctl::first_piece, static_cast<std::int16_t>(recs.size()));
+    set_rec_i16(c, sctl::piece_count, 4);
+    set_rec_f64(c, sctl::width, 3);
+    set_rec_f64(c, sctl::height, 2);
+    set_rec_i16(c, sctl::users, 1);
+    set_rec_u16(c, sctl::valid, 1);
+    set_rec_i16(c, sctl::units_code, 1);
+    set_rec_i16(c, sctl::real_unit, 1);
+    set_rec_f64(c, sctl::units_factor, 1);
+    recs[first_ctrl_record] = c;
+    const double piece[4][4] = {{0, 0, 3, 0}, {3, 0, 0, 2}, {3, 2, -3, 0}, {0, 2, 0, -2}};
+    for (const auto& p : piece) {
+        ObjectRec r = bench::bench_object(ok_line, p[0], p[1], 7);
+        set_rec_f64(r, line::dx, p[2]);
+        set_rec_f64(r, line::dy, p[3]);
+        if (&p == &piece[0]) set_rec_word0_bits(r, w0_first_piece, true);
+        recs.push_back(r);
+    }
+    recs.resize((recs.size() + 11) / 12 * 12);
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        for (const ObjectRec& r : recs) f.write(reinterpret_cast<const char*>(r.b), 128);
+    }
+    if (worklibRefNum > 0) plat::close_file(worklibRefNum);
+    plat::open_file({path}, plat::Perm::read_write, &worklibRefNum);
+    plat::keep_in_memory(worklibRefNum, static_cast<std::int64_t>(recs.size()) * 128);
+    libsize = static_cast<std::uint16_t>(recs.size());
+    ctrlsize = 1;
+    init_symbols();
+}
+
+// The mixed drawing with its texts in font 1 and the symbols among it.
+std::vector<ObjectRec> plot_drawing(int n) {
+    std::vector<ObjectRec> mixed = bench::mixed_drawing(n - placed_symbols, extent);
+    for (ObjectRec& r : mixed)
+        if (obj_kind(r) == ok_text) set_text_info(r, 1, text_count(r), text_continued(r));
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> u(0, extent);
+    std::vector<ObjectRec> v;
+    v.reserve(static_cast<std::size_t>(n));
+    int placed = 0;
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+        v.push_back(mixed[i]);
+        if (placed < placed_symbols && i % 12 == 5) {
+            ObjectRec r = bench::bench_object(ok_symbol, u(rng), u(rng), 0);
+            set_rec_str(r, sym::library, sym::library_size, "BENCH");
+            set_rec_f64(r, sym::scale_x, 1);
+            set_rec_f64(r, sym::scale_y, 1);
+            set_rec_f64(r, sym::width, 3);
+            set_rec_f64(r, sym::height, 2);
+            set_rec_i16(r, sym::ctrl, first_ctrl_record);
+            v.push_back(r);
+            ++placed;
+        }
+    }
+    return v;
+}
+
 void BM_PlotToPdf(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    bench::prepare_scratch("plot");
+    const auto folder = bench::prepare_scratch("plot");
     bench::open_bench_screen();
-    bench::open_bench_workfile("plot", lines(n), n + first_object_slot + 64);
+    // The program's stroke fonts, as the first start copies them.
+    for (const auto& e : std::filesystem::directory_iterator(plat::bundle_dir()))
+        if (e.is_regular_file() && e.path().extension().empty())
+            std::filesystem::copy_file(e.path(), folder / e.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(plat::bundle_dir() / "DRAVfonts.txt", folder / "DRAVfonts.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    openfontlist("DRAVfonts.txt", 0, 0);
+    const std::vector<ObjectRec> drawing = plot_drawing(n);
+    bench::open_bench_workfile("plot", drawing, static_cast<int>(drawing.size()) + first_object_slot + 64);
+    open_symbol_library();
+    swaper = sw_symbols_expanded | sw_templates;
     bench::CountingAnswerer alerts;
     plat::set_answerer(&alerts);
     ToFile to_file;
-    to_file.file = bench::scratch_folder("plot") / "plot.pdf";
+    to_file.file = folder / "plot.pdf";
     plat::set_print_answerer(&to_file);
     cur_win = {0, extent, 0, extent};
     PlotDefault();
@@ -71,6 +157,7 @@ void BM_PlotToPdf(benchmark::State& state) {
     plot_record_if_any()->paper = {0, 8, 0, 8};
     for (auto _ : state) plotdoc();
     const plat::VectorStats s = plat::last_job_stats();
+    state.counters["records"] = static_cast<double>(drawing.size());
     state.counters["segments"] = static_cast<double>(s.segments);
     state.counters["strokes"] = static_cast<double>(s.strokes);
     state.counters["us_per_segment"] = benchmark::Counter(

@@ -51,87 +51,9 @@ using namespace drav;
 
 constexpr double view_width = 400;  // drawing units across the screen
 
-ObjectRec base(std::mt19937& rng, int kind, double x, double y) {
-    static const int colours[] = {colour_black, 35, 210, 185, 100};
-    static const std::uint8_t styles[] = {1, 1, 1, 3, 5, 8};
-    // The style is drawn before the colour, as the drawing has always been made.
-    const std::uint8_t style = styles[rng() % 6];
-    ObjectRec r = bench::bench_object(kind, x, y, colours[rng() % 5]);
-    r.b[obj::style] = style;
-    return r;
-}
+ObjectRec base(std::mt19937& rng, int kind, double x, double y) { return bench::styled_object(rng, kind, x, y); }
 
-// A drawing as a draftsman leaves it: mostly lines, then circles, arcs,
-// rectangles, texts, points, curves and dimensions; a few wide objects and
-// markers.
-std::vector<ObjectRec> mixed_drawing(int n) {
-    std::mt19937 rng(12345);
-    std::uniform_real_distribution<double> ux(0, view_width), uy(0, view_width * 1080 / 1920);
-    std::uniform_real_distribution<double> len(-12, 12), size(0.3, 8), angle(0, two_pie);
-    std::vector<ObjectRec> v;
-    v.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const int pick = static_cast<int>(rng() % 100);
-        const double x = ux(rng), y = uy(rng);
-        ObjectRec r;
-        if (pick < 38) {
-            r = base(rng, ok_line, x, y);
-            set_rec_f64(r, line::dx, len(rng));
-            set_rec_f64(r, line::dy, len(rng));
-        } else if (pick < 46) {
-            r = base(rng, ok_rect, x, y);
-            set_rec_f64(r, rect::width, len(rng));
-            set_rec_f64(r, rect::height, len(rng));
-            if (pick % 3 == 0) set_rec_f64(r, obj::rotation, angle(rng));
-        } else if (pick < 64) {
-            r = base(rng, ok_ellipse, x, y);
-            const double a = size(rng);
-            set_rec_f64(r, ell::radius1, a);
-            set_rec_f64(r, ell::radius2, pick < 58 ? a : size(rng));
-            if (pick >= 52 && pick < 58) {  // arcs
-                set_rec_f64(r, ell::begin, angle(rng));
-                set_rec_f64(r, ell::end, angle(rng));
-            }
-            if (pick >= 61) {  // polygons
-                set_rec_u16(r, ell::flags, ell::polygon);
-                set_rec_i16(r, ell::sides, static_cast<std::int16_t>(3 + rng() % 10));
-            }
-            if (pick >= 58) set_rec_f64(r, obj::rotation, angle(rng));
-        } else if (pick < 74) {
-            r = base(rng, ok_text, x, y);
-            set_rec_f32(r, text::char_width, 0.8f);
-            set_rec_f32(r, text::char_height, 1.2f);
-            ObjectRec tail{};
-            set_text_chars(r, tail, "Room 12 - 3.40 m");
-        } else if (pick < 82) {
-            r = base(rng, ok_point, x, y);
-        } else if (pick < 88) {
-            r = base(rng, ok_bezier, x, y);
-            for (int k = 0; k < 6; ++k) set_rec_f64(r, bez::c1x + 8 * k, len(rng));
-        } else if (pick < 94) {
-            r = base(rng, ok_lindim, x, y);
-            set_rec_f64(r, ldim::second_x, len(rng));
-            set_rec_f64(r, ldim::offset, 2);
-            set_rec_u16(r, ldim::mode, ldim::ext1 | ldim::ext2 | (1 << ldim::arrow_shift));
-        } else if (pick < 96) {
-            r = base(rng, ok_angdim, x, y);
-            set_rec_f64(r, adim::second_x, -3);
-            set_rec_f64(r, adim::second_y, 4);
-            set_rec_f64(r, adim::arc_dist, 1);
-            set_rec_f64(r, adim::vertex_dist, 5);
-            set_rec_f32(r, adim::angle, 1.2f);
-            set_rec_u16(r, adim::mode, adim::ext1 | adim::ext2 | (1 << adim::arrow_shift));
-        } else {
-            r = base(rng, ok_line, x, y);  // wide lines with arrows and markers
-            set_rec_f64(r, line::dx, len(rng));
-            set_rec_f64(r, line::dy, len(rng));
-            r.b[obj::width] = static_cast<std::uint8_t>(3 + rng() % 4);
-            set_obj_density_marks(r, 0, 1, 1);
-        }
-        v.push_back(r);
-    }
-    return v;
-}
+std::vector<ObjectRec> mixed_drawing(int n) { return bench::mixed_drawing(n, view_width); }
 
 // Texts as a drawing carries them: room names with their areas, notes.
 const char* const long_texts[] = {

@@ -1,13 +1,19 @@
 #include "plot/plot_device.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/screen.h"
+#include "platform/core/process.h"
 #include "platform/core/text.h"
+#include "platform/ui/property_list.h"
 #include "plot/plot_record.h"
 #include "store/geometry.h"
+#include "store/parse.h"
 
 namespace drav {
 
@@ -42,9 +48,51 @@ bool finite2(double x, double y) { return std::isfinite(x) && std::isfinite(y); 
 
 }  // namespace
 
+std::optional<plat::PlistValue> LoadPenTablePropertyList(const char* name) {
+    if (!name) return std::nullopt;
+    std::string error;
+    std::optional<plat::PlistValue> list =
+        plat::read_property_list(plat::bundle_dir() / (std::string(name) + ".plist"), &error);
+    if (!list && !error.empty()) {
+        std::printf("%s\n", error.c_str());
+        std::fflush(stdout);
+    }
+    return list;
+}
+
+void GetFloatValueFromCFString(const plat::PlistValue* text, float* out, double minimum, double maximum) {
+    *out = static_cast<float>(minimum);
+    if (!text || text->kind != plat::PlistValue::Kind::string) return;
+    std::string roman;
+    if (!plat::utf8_to_macroman(text->text, roman) || roman.size() > 255) return;
+    double value = 0;
+    if (!str_to_unit(roman.c_str(), &value, unit_real)) return;
+    if (minimum <= value && value <= maximum) *out = static_cast<float>(value);
+}
+
 int LoadPenTable() {
     std::memset(PenTable, 0, sizeof PenTable);
-    // TODO(LoadPenTable) the pen file fills the table; without it every pen is black of width 0
+    const std::optional<plat::PlistValue> list = LoadPenTablePropertyList("DRAVpens");
+    if (!list || list->kind != plat::PlistValue::Kind::dict) return 0;
+    const plat::PlistValue* pens = list->find("Pens");
+    if (!pens || pens->kind != plat::PlistValue::Kind::array) return 0;
+    const std::size_t n = std::min<std::size_t>(pens->items.size(), pen_count);
+    for (std::size_t i = 0; i < n; ++i) {
+        const plat::PlistValue& entry = pens->items[i];
+        if (entry.kind != plat::PlistValue::Kind::dict) continue;
+        struct Field {
+            const char* key;
+            float* into;
+            double minimum, maximum;
+        };
+        PenRec& pen = PenTable[i];
+        const Field fields[] = {{"Red", &pen.red, 0, 1},
+                                {"Green", &pen.green, 0, 1},
+                                {"Blue", &pen.blue, 0, 1},
+                                {"Width", &pen.width, 0.05, 200}};
+        for (const Field& f : fields)
+            if (const plat::PlistValue* v = entry.find(f.key)) GetFloatValueFromCFString(v, f.into, f.minimum, f.maximum);
+    }
     return 0;
 }
 

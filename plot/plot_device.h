@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/ui/property_list.h"
 
 namespace drav {
 
@@ -12,7 +15,12 @@ struct PenRec {
 };
 constexpr int pen_count = 32;
 extern PenRec PenTable[pen_count];
+// Zeroes the table and fills it from DRAVpens.plist in the bundle folder.
 int LoadPenTable();
+// The bundle's property list of that name; a parse error prints one line.
+std::optional<plat::PlistValue> LoadPenTablePropertyList(const char* name);
+// *out = minimum, then the number in text when it lies within the range.
+void GetFloatValueFromCFString(const plat::PlistValue* text, float* out, double minimum, double maximum);
 
 extern std::uint16_t pathStarted;
 extern std::int32_t curColor, curPen;

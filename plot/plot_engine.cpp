@@ -13,6 +13,7 @@
 #include "display/redraw.h"
 #include "display/stroke_text.h"
 #include "plot/plot_device.h"
+#include "plot/plot_output.h"
 #include "plot/plot_record.h"
 #include "store/files.h"
 #include "store/geometry.h"
@@ -54,11 +55,6 @@ void box_limits(double dx, double dy, double ox, double oy, double box[4]) {
     if (x > box[1]) box[1] = x;
     if (y < box[2]) box[2] = y;
     if (y > box[3]) box[3] = y;
-}
-
-// Pieces still to be built: each leaves its object's part unplotted.
-void plot_arrow(double, double, double, int) {
-    // TODO(plot_arrow) the end marker of lines, points and curves
 }
 
 // The marker plotted at the end of a line, point or curve: only code 1.
@@ -489,23 +485,26 @@ void plot_select_object(std::int16_t* pass) {
         plot_rect();
         break;
     case ok_ellipse:
-        // TODO(plot_ellipse) circles, arcs, ellipses and polygons
+        plot_ellipse();
         break;
     case ok_text:
-        // TODO(plot_words) text
+        plot_words();
         break;
     case ok_lindim:
-        // TODO(plot_ldim) linear dimensions
+        plot_ldim();
         break;
     case ok_bezier:
         plot_bezier();
         break;
     case ok_point:
         // The later passes of a plain point are its circles, drawn by the ellipse output.
-        if (*pass == 1 || obj_endmark(pinfo) == 1) plot_point();
+        if (*pass == 1 || obj_endmark(pinfo) == 1)
+            plot_point();
+        else
+            plot_ellipse();
         break;
     case ok_angdim:
-        // TODO(plot_adim) angular dimensions
+        plot_adim();
         break;
     default:
         break;
@@ -556,18 +555,20 @@ void plot_point() {
 
 void plot_bezier() {
     const double x0 = ref_x(), y0 = ref_y();
-    const double x1 = x0 + f64(bez::c1x), y1 = y0 + f64(bez::c1y);
-    const double x2 = x0 + f64(bez::c2x), y2 = y0 + f64(bez::c2y);
-    const double x3 = x0 + f64(bez::endx), y3 = y0 + f64(bez::endy);
+    const double x1 = f64(bez::c1x), y1 = f64(bez::c1y);
+    const double x2 = f64(bez::c2x), y2 = f64(bez::c2y);
+    const double x3 = f64(bez::endx), y3 = f64(bez::endy);
     pmove_abs(x0, y0);
+    // Summed from the start point, so a curve of coincident points stays on
+    // it exactly and its end marker faces 0 rather than a rounding error.
     double t = 0, px = x0, py = y0, bx = x0, by = y0;
     for (int i = 0; i < 40; ++i) {
         t += 1.0 / 40;
         const double u = 1 - t;
         px = bx;
         py = by;
-        bx = u * u * u * x0 + 3 * t * u * u * x1 + 3 * t * t * u * x2 + t * t * t * x3;
-        by = u * u * u * y0 + 3 * t * u * u * y1 + 3 * t * t * u * y2 + t * t * t * y3;
+        bx = x0 + (3 * t * u * u * x1 + 3 * t * t * u * x2 + t * t * t * x3);
+        by = y0 + (3 * t * u * u * y1 + 3 * t * t * u * y2 + t * t * t * y3);
         pline_abs(bx, by);
     }
     if (wants_marker()) plot_arrow(bx, by, get_radangle(bx - px, by - py), 1);

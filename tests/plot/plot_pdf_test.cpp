@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "display/screen.h"
+#include "display/stroke_text.h"
+#include "store/records.h"
 #include "tests/plot/plot_fixture.h"
 
 namespace drav::test {
@@ -99,6 +101,74 @@ TEST_F(Plotting, ThePdfPageCarriesTheLinesAtThePlotScale) {
         EXPECT_EQ(img.at(3060, 4646), 0xFFFFFFu);
         EXPECT_EQ(img.at(3066, 4640), 0xFFFFFFu);
     }
+}
+
+TEST_F(Plotting, PensPrintInTheirTableColourAndWidth) {
+    // The shipped table: pen 5 is black 0.5 mm, pen 10 red 0.35 mm.
+    plot_width_mode = 2;
+    plot_color_mode = 3;
+    ObjectRec black = line_rec(10, 50, 50, 0);
+    black.b[obj::pen] = 5;
+    ObjectRec red = line_rec(12.5, 80, 40, 0);
+    red.b[obj::pen] = 10;
+    store({black, red});
+    setup_0x40();
+    const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "pens.pdf";
+    script.pdf(file);
+    plotdoc();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    // 0.5 mm is 1.417323 points, 14.17 pixels across at 720 per inch;
+    // the line lies on device y 288, pixel row 4640.
+    {
+        const Image img = render(file, 1990, 4600, 20, 80);
+        int rows = 0;
+        for (int y = 4600; y < 4680; ++y) rows += img.at(2000, y) == 0x000000u;
+        EXPECT_GE(rows, 14);
+        EXPECT_LE(rows, 15);
+    }
+    // Device y 460.8: pixel row 2912, in red.
+    {
+        const Image img = render(file, 1990, 2890, 20, 40);
+        EXPECT_EQ(img.at(2000, 2912), 0xFF0000u);
+        int rows = 0;
+        for (int y = 2890; y < 2930; ++y) rows += img.at(2000, y) == 0xFF0000u;
+        EXPECT_GE(rows, 9);
+        EXPECT_LE(rows, 11);
+    }
+}
+
+TEST_F(Plotting, DeviceFontTextIsPrintedAtItsOrigin) {
+    const std::filesystem::path dir = use_data_folder();
+    std::ofstream(dir / "DRAVfonts.txt") << "1 s Simplex h Helvetica\n";
+    openfontlist("DRAVfonts.txt", 0, 0);
+    ObjectRec t = text_rec(20, 30, 2, 3);
+    ObjectRec tail{};
+    ASSERT_EQ(set_text_chars(t, tail, "Plan"), 0);
+    set_text_info(t, 1, 4, false);
+    store({t});
+    setup_0x40();
+    const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "words.pdf";
+    const std::filesystem::path box = std::filesystem::path(std::getenv("HOME")) / "words.html";
+    script.pdf(file);
+    plotdoc();
+    closestk();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string cmd = "pdftotext -bbox '" + file.string() + "' '" + box.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(box);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = html.find(">Plan</word>");
+    ASSERT_NE(at, std::string::npos) << html;
+    const std::size_t tag = html.rfind("<word", at);
+    double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+    ASSERT_EQ(std::sscanf(html.c_str() + tag, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x_min,
+                          &y_min, &x_max, &y_max),
+              4)
+        << html.substr(tag, 120);
+    // Device (115.2, 172.8): 18 + 115.2 across, 792 - 40 - 172.8 down.
+    EXPECT_NEAR(x_min, 133.2, 1.5);
+    EXPECT_GT(y_max, 579.2 - 1);
+    EXPECT_LT(y_min, 579.2);
 }
 
 TEST(PdfWriter, OnePathWhileThePenStateHolds) {
