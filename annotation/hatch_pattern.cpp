@@ -16,6 +16,8 @@
 #include "base/messages.h"
 #include "base/paths.h"
 #include "base/tool_options.h"
+#include "display/graphics_unit.h"
+#include "display/screen.h"
 #include "store/geometry.h"
 #include "store/settings.h"
 
@@ -292,6 +294,27 @@ void make_hpattern() {
     objopts->hatch_value2 = v2;
     objopts->hatch_value3 = v3;
     patline = PatLine{};
+}
+
+void showlines() {
+    CoorRec c;
+    for (int n = 1; n < coor_number; ++n) {
+        if (!get_coors(n, &c)) break;
+        move_abs(c.x, c.y);
+        line_rel(c.dx, c.dy);
+    }
+}
+
+void inquiry(int highlight) {
+    cur_stop();
+    const std::int16_t was = gcolor;
+    setscreencolor(highlight ? objopts->highlight_colour : 1);
+    setlstyle(solidstyle);
+    setdrawmode(1);
+    showlines();
+    if (highlight) setscreencolor(was);
+    setdrawmode(1);
+    cur_go();
 }
 
 }  // namespace drav

@@ -63,4 +63,10 @@ void define_hpattern();
 // the hatch number is left one above the pattern's.
 void make_hpattern();
 
+// Draws the boundary records with the pen as it stands.
+void showlines();
+// Draws the boundary solid, in the highlight colour when `highlight` is
+// non-zero (the colour in use is put back), else in colour 1.
+void inquiry(int highlight);
+
 }  // namespace drav

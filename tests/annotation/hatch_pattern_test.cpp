@@ -15,7 +15,9 @@
 #include "base/paths.h"
 #include "base/tool_options.h"
 #include "tests/annotation/hatch_steps.h"
+#include "display/screen.h"
 #include "tests/support/harness.h"
+#include "tests/support/pixels.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -317,6 +319,27 @@ TEST(PatternFile, ARefusedFamilyIsNamedAndAMissingNameDrawsNothing) {
         ASSERT_NE(topheader, nullptr);
         EXPECT_DOUBLE_EQ(topheader->y_offset, 0.5);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    });
+}
+
+// Marked pixels along the row through world y, strictly inside x0..x1.
+int marks_along(double x0, double x1, double y) {
+    const plat::Point a = local_of(x0, y), b = local_of(x1, y);
+    const std::string row = test::pixel_rows(*myCGrafPtr, a.h + 3, a.v, b.h - a.h - 6, 1);
+    int n = 0;
+    for (char c : row) n += c != '.' && c != '\n';
+    return n;
+}
+
+TEST(PatternBoundary, InquiryDrawsTheBoundaryAndKeepsTheColour) {
+    run_in_program([] {
+        put_boundary(polygon({{1.5, 2.25}, {5.5, 2.25}, {4.75, 4.5}, {1.5, 4.5}}));
+        const std::int16_t colour = gcolor;
+        EXPECT_EQ(marks_along(1.5, 5.5, 2.25), 0);
+        inquiry(1);
+        EXPECT_GT(marks_along(1.5, 5.5, 2.25), 10);
+        EXPECT_GT(marks_along(1.5, 4.75, 4.5), 10);
+        EXPECT_EQ(gcolor, colour);
     });
 }
 
