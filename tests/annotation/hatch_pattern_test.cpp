@@ -343,4 +343,26 @@ TEST(PatternBoundary, InquiryDrawsTheBoundaryAndKeepsTheColour) {
     });
 }
 
+// Scaled 1.5 and turned 20 degrees, the family's lines run at 65 degrees,
+// 0.3 apart, through its origin (0.15, 0) turned with it; so do the lines
+// of the family read reversed (negative distance between lines).
+TEST(PatternHatch, TurnedAndScaledLinesPassThroughTheTurnedOrigin) {
+    run_in_program([] {
+        for (const char* text : {"*t\n45,0.1,0,0,.2\n", "*t\n225,0.1,0,0,-.2\n"}) {
+            put_boundary(polygon({{1.3, -0.7}, {3.1, -0.4}, {2.8, 1.6}, {1.1, 1.2}}));
+            objopts->hatch_value2 = 1.5;
+            objopts->hatch_value3 = degrad(20);
+            const std::vector<Seg> got = pattern_hatch(text, "t");
+            ASSERT_GE(got.size(), 8u) << text;
+            const double a = degrad(65), ox = 0.15 * std::cos(degrad(20)), oy = 0.15 * std::sin(degrad(20));
+            const double v = -ox * std::sin(a) + oy * std::cos(a);
+            for (const Seg& g : got) {
+                EXPECT_NEAR(std::sin(std::atan2(g.y2 - g.y1, g.x2 - g.x1) - a), 0, 1e-9) << text;
+                const double k = (-g.x1 * std::sin(a) + g.y1 * std::cos(a) - v) / 0.3;
+                EXPECT_NEAR(k, std::round(k), 1e-9) << text;
+            }
+        }
+    });
+}
+
 }  // namespace
