@@ -1,5 +1,6 @@
 #include "annotation/hatch_engine.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -9,6 +10,7 @@
 #include "base/idle.h"
 #include "base/messages.h"
 #include "display/graphics_unit.h"
+#include "display/line_styles.h"
 #include "display/object_renderer.h"
 #include "store/files.h"
 #include "store/geometry.h"
@@ -30,6 +32,10 @@ std::uint16_t do_area = 0, dohat_pattern = 0, pat_pass1 = 0;
 IntersectionRec intrsections[max_intersections + 1];
 std::int16_t inter_number = 1, ints_deleted = 0;
 std::int32_t lines_swept = 0;
+PatLine patline;
+AreaResults area_results;
+std::uint16_t moments = 0, pass1 = 0, pass2 = 0;
+double dx_origin = 0, dy_origin = 0;
 
 namespace {
 
@@ -205,12 +211,86 @@ void make_line(int i, int step) {
     ++number_of_objects;
 }
 
+void make_piece(double x1, double y1, double x2, double y2) {
+    if (distance(x2 - x1, y2 - y1) < small_tol) return;
+    setup_line();
+    if (aborted) return;
+    set_rec_f64(info, obj::ref_x, x1);
+    set_rec_f64(info, obj::ref_y, y1);
+    set_rec_f64(info, line::dx, x2 - x1);
+    set_rec_f64(info, line::dy, y2 - y1);
+    show(1, &info);
+    if (on_screen && number_of_objects < on_size * 8) put_boolean(on_screen, number_of_objects, clipped);
+    ++number_of_objects;
+}
+
+// The dashes of one span of a pattern family, cut in the lines' direction
+// from the phase the line's place in the family gives: line k of the family
+// starts its ring k x-offsets along itself from the family's origin.
+void make_patline(int i, int step) {
+    const IntersectionRec& a = intrsections[i];
+    const IntersectionRec& b = intrsections[i + step];
+    double c = 1, s = 0;
+    cos_sin(patline.theta, &c, &s);
+    double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
+    double along1 = x1 * c + y1 * s;
+    const double along2 = x2 * c + y2 * s;
+    if (along2 < along1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+        along1 = along2;
+    }
+    if (!patline.ring) {
+        make_piece(x1, y1, x2, y2);
+        return;
+    }
+    const double across = -x1 * s + y1 * c;
+    const double k = patline.spacing > 0 ? std::round((across - patline.v) / patline.spacing) : 0;
+    resethatpat(patline.ring, along1 - (patline.u + k * patline.x_offset));
+    startlinstk(x1, y1, x2, y2);
+    // Cut the whole span first: drawing a piece runs the same cutter for
+    // the piece's own line style.
+    std::vector<std::array<double, 4>> pieces;
+    double p1 = 0, q1 = 0, p2 = 0, q2 = 0;
+    std::int16_t down = 0;
+    while (getlinstk(&p1, &q1, &p2, &q2, &down))
+        if (down) pieces.push_back({p1, q1, p2, q2});
+    for (const auto& p : pieces) {
+        if (aborted) break;
+        make_piece(p[0], p[1], p[2], p[3]);
+    }
+}
+
+// The strip of one inside span of a vertical sweep line: its area and
+// moments join the sums of the sweep under way.
+void cum_area(int i, int step) {
+    const IntersectionRec& a = intrsections[i];
+    const IntersectionRec& b = intrsections[i + step];
+    const double w = tparams.spacing;
+    const double h = b.y - a.y, ah = std::fabs(h), dA = w * ah;
+    const double xc = (a.x - misc_defs.user_origin_x) + w / 2;
+    const double yc = (a.y - misc_defs.user_origin_y) + h / 2;
+    const double ix0 = w * ah * ah * ah / 12, iy0 = ah * w * w * w / 12;
+    AreaResults& r = area_results;
+    if (pass1) {
+        r.area += dA;
+        r.x_moment += yc * dA;
+        r.y_moment += xc * dA;
+        r.x_abs_inertia += yc * yc * dA + ix0;
+        r.y_abs_inertia += xc * xc * dA + iy0;
+    } else if (pass2) {
+        const double dx = xc - r.x_cent_grav, dy = yc - r.y_cent_grav;
+        r.x_rel_inertia += dy * dy * dA + ix0;
+        r.y_rel_inertia += dx * dx * dA + iy0;
+    }
+}
+
 void make_pass(int* pen, int* i, int step) {
     if (*pen) {
         if (do_area) {
-            // TODO(cum_area) the strip joins the area sums
+            cum_area(*i, step);
         } else if (dohat_pattern) {
-            // TODO(make_patline) the dashes of a pattern family
+            make_patline(*i, step);
         } else {
             make_line(*i, step);
         }
@@ -293,6 +373,63 @@ void angle_hatch() {
 }
 
 }  // namespace
+
+namespace {
+
+void area_loop() {
+    const int n = tparams.divisions;
+    tparams.spacing = (hxr - hxl) / n;
+    tparams.offset = 0;
+    tparams.angle = pi / 2;
+    calc_sides(pi / 2, 1, &hdx, &hdy);
+    hx = hxl;
+    hy = hyb;
+    line_cnt = 0;
+    for (int k = 0; k < n && !aborted; ++k) {
+        hx = hxl + k * tparams.spacing;
+        object_intersection();
+    }
+}
+
+// The larger of two distances to the extreme fibres; 0 over 0 is no modulus.
+double section(double inertia, double d1, double d2) {
+    const double d = std::max(std::fabs(d1), std::fabs(d2));
+    return d > 0 ? inertia / d : 0;
+}
+
+}  // namespace
+
+void calc_area() {
+    area_results = AreaResults{};
+    AreaResults& r = area_results;
+    // Fewer than two divisions is no sweep; a drawing may still carry one.
+    if (tparams.divisions < 2) tparams.divisions = 100;
+    const double ux = misc_defs.user_origin_x, uy = misc_defs.user_origin_y;
+    const double X1 = hxl - ux, X2 = hxr - ux, Y1 = hyb - uy, Y2 = hyt - uy;
+    pass1 = 1;
+    area_loop();
+    pass1 = 0;
+    if (!moments) {
+        area_calculated = aborted ? 0 : 1;
+        return;
+    }
+    if (!aborted && r.area > 0) {
+        r.x_cent_grav = r.y_moment / r.area;
+        r.y_cent_grav = r.x_moment / r.area;
+        r.x_abs_gyration = std::sqrt(std::fabs(r.x_abs_inertia / r.area));
+        r.y_abs_gyration = std::sqrt(std::fabs(r.y_abs_inertia / r.area));
+        r.x_abs_section = section(r.x_abs_inertia, Y1, Y2);
+        r.y_abs_section = section(r.y_abs_inertia, X1, X2);
+        pass2 = 1;
+        area_loop();
+        pass2 = 0;
+        r.x_rel_gyration = std::sqrt(std::fabs(r.x_rel_inertia / r.area));
+        r.y_rel_gyration = std::sqrt(std::fabs(r.y_rel_inertia / r.area));
+        r.x_rel_section = section(r.x_rel_inertia, Y1 - r.y_cent_grav, Y2 - r.y_cent_grav);
+        r.y_rel_section = section(r.y_rel_inertia, X1 - r.x_cent_grav, X2 - r.x_cent_grav);
+    }
+    sections_calculated = aborted ? 0 : 1;
+}
 
 double hatch_side(double px, double py) { return (py - hy) * hdx - (px - hx) * hdy; }
 
@@ -380,7 +517,7 @@ void draw_hatch(int area) {
                           users_defs.hatch_number, users_defs.area_divisions, users_defs.boundary_capacity};
     if (area) {
         hatch_limits();
-        // TODO(calc_area) the area scan
+        calc_area();
     } else {
         if (!dohat_pattern || pat_pass1) {
             save_number = number_of_objects;

@@ -7,6 +7,17 @@
 
 namespace drav {
 
+struct LineStkRec;
+
+// The pattern family being drawn: its dash ring (none: solid), its origin
+// (u, v) in the frame of its lines, the shift along a line from one line to
+// the next, the spacing and the lines' angle.
+struct PatLine {
+    LineStkRec* ring = nullptr;
+    double u = 0, v = 0, x_offset = 0, spacing = 0, theta = 0;
+};
+extern PatLine patline;
+
 // The hatch values taken from the drawing's settings when a hatch starts.
 struct HatchParams {
     double spacing = 0, offset = 0, angle = 0;
@@ -33,6 +44,20 @@ extern IntersectionRec intrsections[max_intersections + 1];
 extern std::int16_t inter_number, ints_deleted;
 // Hatch lines swept by the last hatch, spans or not.
 extern std::int32_t lines_swept;
+
+// Area and moments of the region inside the boundary, drawing units.
+struct AreaResults {
+    double area = 0, x_moment = 0, y_moment = 0, x_cent_grav = 0, y_cent_grav = 0;
+    double x_abs_inertia = 0, y_abs_inertia = 0, x_abs_gyration = 0, y_abs_gyration = 0;
+    double x_abs_section = 0, y_abs_section = 0;
+    double x_rel_inertia = 0, y_rel_inertia = 0, x_rel_gyration = 0, y_rel_gyration = 0;
+    double x_rel_section = 0, y_rel_section = 0;
+};
+extern AreaResults area_results;
+extern std::uint16_t moments, pass1, pass2;
+extern double dx_origin, dy_origin;
+// The sweeps of draw_hatch(1): area, and with `moments` the rest.
+void calc_area();
 
 int init_lookat();
 void free_lookat();

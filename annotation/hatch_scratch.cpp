@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "annotation/hatch_engine.h"
 #include "base/command_loop.h"
 #include "base/messages.h"
 #include "base/paths.h"
@@ -111,8 +112,8 @@ int mhfile() {
 int init_hatch() {
     last_block = no_block;
     area_calculated = sections_calculated = 0;
+    moments = 0;
     coor_modified = 0;
-    // TODO(moments) the area results are cleared with the workspace
     free_buffers();
     hbuff = static_cast<std::uint8_t*>(getmemory(hbuff_bytes));
     if (!hbuff) {

@@ -1,6 +1,7 @@
 // Hatching a regular polygon held in the hatch scratch file at 45 degrees,
 // 0.1 apart (about 1,000 lines drawn and stored, taken back between runs),
-// and building a boundary of 149 line picks whose ends miss by 0.001.
+// its area and moments, and building a boundary of 149 line picks whose
+// ends miss by 0.001.
 #include "bench/bench_support.h"
 
 #include <cmath>
@@ -119,8 +120,28 @@ void BM_Build149LinePicks(benchmark::State& state) {
     }
 }
 
+// Area and moments of the same 1,000-gon at 100 divisions: two sweeps of
+// 100 vertical lines, no records made.
+void BM_AreaMoments1000Gon(benchmark::State& state) {
+    open_workspace(4000, {});
+    put_polygon(1000);
+    users_defs.area_divisions = 100;
+    const double want = 0.5 * 1000 * radius * radius * std::sin(2 * std::numbers::pi / 1000);
+    for (auto _ : state) {
+        init_lookat();
+        moments = 1;
+        draw_hatch(1);
+        moments = 0;
+        free_lookat();
+        if (std::fabs(area_results.area - want) > 0.01 * want || sections_calculated != 1 || quiet.alerts != 0)
+            state.SkipWithError("the sweep did not do what it measures");
+    }
+    state.counters["area"] = area_results.area;
+}
+
 BENCHMARK(BM_Hatch1000Gon)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Hatch10000Gon)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AreaMoments1000Gon)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Build149LinePicks)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "annotation/hatch_boundary.h"
 #include "annotation/hatch_engine.h"
+#include "annotation/hatch_pattern.h"
 #include "annotation/hatch_picks.h"
 #include "annotation/hatch_scratch.h"
 #include "base/command_loop.h"
@@ -11,7 +12,9 @@
 #include "base/window_areas.h"
 #include "base/window_places.h"
 #include "commands/edit/window_commands.h"
+#include "dialogs/area_dialog.h"
 #include "dialogs/hatch_dialog.h"
+#include "dialogs/hatch_pattern_dialog.h"
 #include "display/graphics_unit.h"
 #include "display/redraw.h"
 #include "display/screen.h"
@@ -110,8 +113,8 @@ void build_boundary() {
     make_boundaries();
     if (coor_number > 1) {
         enable(c_hatch, true);
-        // TODO(get_hpattern) the Pattern control comes alive with the pattern file
-        // TODO(calculate) the Area control comes alive with the area dialog
+        enable(c_pattern, hpatavail == 1);
+        enable(c_area, true);
     }
 }
 
@@ -131,6 +134,26 @@ void plain_hatch() {
     cur_go();
     watch_off();
     mess_clear();
+}
+
+void pattern_hatch() {
+    if (coor_number <= 1) return;
+    if (!get_hpattern()) return;
+    if (!init_lookat()) {
+        show_error(err_no_memory, 0);
+    } else {
+        watch_on();
+        cur_stop();
+        do_operation(32, 0, 0, 0, 0, 0, 0);
+        make_hpattern();
+        if (graphwasinit) setvalidrect(whichdrawWindow(), drawRect, 0);
+        free_lookat();
+        cur_go();
+        watch_off();
+        mess_clear();
+    }
+    close_hpattern();
+    dohat_pattern = 0;
 }
 
 void idle_rule(int state) {
@@ -226,8 +249,8 @@ void hatch_palette_hit(int item) {
         break;
     case c_build: build_boundary(); break;
     case c_hatch: plain_hatch(); break;
-    case c_pattern:
-    case c_area: break;
+    case c_pattern: pattern_hatch(); break;
+    case c_area: calculate(); break;
     case c_show: {
         const int on = plat::item_value(control(c_show));
         swaper = static_cast<std::uint16_t>(on ? swaper | sw_hatch_lines : swaper & ~sw_hatch_lines);

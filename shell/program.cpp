@@ -5,6 +5,7 @@
 #include "base/idle.h"
 #include "base/menu_items.h"
 #include "base/shutdown.h"
+#include "dialogs/hatch_pattern_dialog.h"
 #include "display/line_styles.h"
 #include "display/selection_display.h"
 #include "display/screen.h"
@@ -84,7 +85,7 @@ int run_program(int argc, char** argv) {
     show_system_cursor();
     PutWindowPrefs();
     watch_on();
-    // TODO(sett_hpat) 0: release the hatch pattern chooser
+    sett_hpat(0);
     ReleaseClipboard();
     exit_program(0);
 }

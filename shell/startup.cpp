@@ -12,6 +12,7 @@
 #include "base/shutdown.h"
 #include "dialogs/arc_radius_dialog.h"
 #include "dialogs/fillet_radius_dialogs.h"
+#include "dialogs/hatch_pattern_dialog.h"
 #include "dialogs/tangent_angle_dialog.h"
 #include "dialogs/group_dialogs.h"
 #include "commands/edit/modify.h"
@@ -257,7 +258,7 @@ void init_system() {
     init_variables();
     init_symbols();
     open_data_files();
-    // TODO(sett_hpat) 1: the hatch pattern chooser
+    sett_hpat(1);
 
     // 13: the preferences that belong to the drawing window.
     {

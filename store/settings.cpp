@@ -315,6 +315,9 @@ void sanitize_settings() {
     if (!(units_defs.increment > 0)) units_defs.increment = g_start.units.increment;
     // A rotation step of 0 means no stepping and stays.
     if (!(users_defs.hatch_spacing > 0)) users_defs.hatch_spacing = g_start.users.hatch_spacing;
+    // The area dialog never takes fewer than two divisions: a sweep needs them.
+    if (users_defs.area_divisions < 2)
+        users_defs.area_divisions = g_start.users.area_divisions >= 2 ? g_start.users.area_divisions : 100;
 }
 
 void remember_start_settings() {

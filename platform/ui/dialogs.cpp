@@ -344,8 +344,18 @@ void connect_item(Dialog* d, DItem* it) {
             auto* l = static_cast<QListWidget*>(it->widget.data());
             l->setProperty("drav_click_row", row ? l->row(row) + 1 : 0);
             l->setProperty("drav_click_mods", static_cast<int>(click_modifiers()));
+            l->setProperty("drav_click_double", false);
             if (it->number) queue_hit(d, it->number, mouse_global());
         });
+        // The second click of a double click queues a hit of its own, marked
+        // so the list's owner can tell it from a single click.
+        QObject::connect(static_cast<QListWidget*>(w), &QListWidget::itemDoubleClicked, w,
+                         [d, it](QListWidgetItem* row) {
+                             auto* l = static_cast<QListWidget*>(it->widget.data());
+                             l->setProperty("drav_click_row", row ? l->row(row) + 1 : 0);
+                             l->setProperty("drav_click_double", true);
+                             if (it->number) queue_hit(d, it->number, mouse_global());
+                         });
         break;
     case ItemKind::data_browser:
         connect_data_browser(it, [d](std::uint32_t notice) { queue_notice(d, notice); });
@@ -995,12 +1005,28 @@ std::uint16_t list_click_modifiers(const DItem* it) {
     return l ? static_cast<std::uint16_t>(l->property("drav_click_mods").toInt()) : 0;
 }
 
+bool list_double_clicked(const DItem* it) {
+    QListWidget* l = list_widget(it);
+    return l && l->property("drav_click_double").toBool();
+}
+
+void post_row_double_click(DItem* it, int row) {
+    QListWidget* l = list_widget(it);
+    if (!l || row < 1 || row > l->count()) return;
+    l->setCurrentRow(row - 1);
+    l->item(row - 1)->setSelected(true);
+    l->setProperty("drav_click_row", row);
+    l->setProperty("drav_click_double", true);
+    post_item_hit(it->owner, it->number);
+}
+
 void post_row_click(DItem* it, int row, std::uint16_t modifiers) {
     QListWidget* l = list_widget(it);
     if (!l || row < 1 || row > l->count()) return;
     l->item(row - 1)->setSelected(!l->item(row - 1)->isSelected());
     l->setProperty("drav_click_row", row);
     l->setProperty("drav_click_mods", static_cast<int>(modifiers));
+    l->setProperty("drav_click_double", false);
     post_item_hit(it->owner, it->number);
 }
 

@@ -116,6 +116,8 @@ void scroll_list_to(DItem* it, int row);
 // The row the last click hit (0 none) and the modifier keys held then.
 int list_clicked_row(const DItem* it);
 std::uint16_t list_click_modifiers(const DItem* it);
+// True when the last hit of the list came from the second click of a double click.
+bool list_double_clicked(const DItem* it);
 
 // Edit text: the selection (characters), and the field holding the
 // keyboard focus (nullptr when none).
@@ -159,6 +161,9 @@ void post_choice(DItem* it, int entry);
 // A person's click on a row of a list of several chosen rows, with the
 // modifier keys held: the row toggles and the hit is queued.
 void post_row_click(DItem* it, int row, std::uint16_t modifiers);
+// A person's double click on a row: the row is chosen and the hit queued,
+// marked as a double click.
+void post_row_double_click(DItem* it, int row);
 
 // A modal filter: sees every event first; true when it handled it (with the
 // item to report in *item, 0 for none).

@@ -107,7 +107,7 @@ TEST(HatchPalette, PickBuildAndHatchARectangleThenHideAndUndoTheLines) {
     s.then([] {
         EXPECT_EQ(coor_number, 5);
         EXPECT_TRUE(control_enabled(4));
-        EXPECT_FALSE(control_enabled(5));  // patterns are not there yet
+        EXPECT_TRUE(control_enabled(5));  // the pattern file is there
         first_line = number_of_objects;
     });
     press(s, 4);

@@ -1,0 +1,266 @@
+// Area and moments: the vertical strip sweeps over built boundaries at
+// hand-worked values, and dialog 461 driven through the hatch palette.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "annotation/hatch_engine.h"
+#include "base/messages.h"
+#include "dialogs/area_dialog.h"
+#include "platform/ui/dialogs.h"
+#include "store/settings.h"
+#include "tests/annotation/hatch_steps.h"
+#include "tests/support/harness.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using namespace drav::hatch_test;
+using drav::test::answers;
+using drav::test::Session;
+
+namespace {
+
+struct AreaCase {
+    const char* name;
+    std::vector<Seg> boundary;
+    double ux, uy;
+    int divisions;
+    AreaResults want;
+    double perimeter;
+};
+
+class AreaSweep : public testing::TestWithParam<AreaCase> {};
+
+void expect_results(const AreaResults& got, const AreaResults& want, double tol) {
+    EXPECT_NEAR(got.area, want.area, tol);
+    EXPECT_NEAR(got.x_moment, want.x_moment, tol);
+    EXPECT_NEAR(got.y_moment, want.y_moment, tol);
+    EXPECT_NEAR(got.x_cent_grav, want.x_cent_grav, tol);
+    EXPECT_NEAR(got.y_cent_grav, want.y_cent_grav, tol);
+    EXPECT_NEAR(got.x_abs_inertia, want.x_abs_inertia, tol);
+    EXPECT_NEAR(got.y_abs_inertia, want.y_abs_inertia, tol);
+    EXPECT_NEAR(got.x_abs_gyration, want.x_abs_gyration, tol);
+    EXPECT_NEAR(got.y_abs_gyration, want.y_abs_gyration, tol);
+    EXPECT_NEAR(got.x_abs_section, want.x_abs_section, tol);
+    EXPECT_NEAR(got.y_abs_section, want.y_abs_section, tol);
+    EXPECT_NEAR(got.x_rel_inertia, want.x_rel_inertia, tol);
+    EXPECT_NEAR(got.y_rel_inertia, want.y_rel_inertia, tol);
+    EXPECT_NEAR(got.x_rel_gyration, want.x_rel_gyration, tol);
+    EXPECT_NEAR(got.y_rel_gyration, want.y_rel_gyration, tol);
+    EXPECT_NEAR(got.x_rel_section, want.x_rel_section, tol);
+    EXPECT_NEAR(got.y_rel_section, want.y_rel_section, tol);
+}
+
+void reset_area_state() {
+    misc_defs.user_origin_x = misc_defs.user_origin_y = 0;
+    dx_origin = dy_origin = 0;
+    area_results = AreaResults{};
+    moments = 0;
+    area_calculated = sections_calculated = 0;
+}
+
+TEST_P(AreaSweep, GivesTheHandWorkedSums) {
+    const AreaCase c = GetParam();
+    Session s;
+    s.then([c] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        put_boundary(c.boundary);
+        misc_defs.user_origin_x = c.ux;
+        misc_defs.user_origin_y = c.uy;
+        users_defs.area_divisions = static_cast<std::int16_t>(c.divisions);
+        const std::int16_t objects = number_of_objects, number = users_defs.hatch_number;
+        ASSERT_EQ(init_lookat(), 1);
+        moments = 1;
+        draw_hatch(1);
+        moments = 0;
+        free_lookat();
+        expect_results(area_results, c.want, 1e-9);
+        EXPECT_NEAR(perimeter, c.perimeter, 1e-9);
+        EXPECT_EQ(sections_calculated, 1);
+        EXPECT_EQ(area_calculated, 0);
+        EXPECT_EQ(number_of_objects, objects);
+        EXPECT_EQ(users_defs.hatch_number, number);
+        EXPECT_EQ(lines_swept, 2 * c.divisions);
+        reset_area_state();
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+const double r3 = std::sqrt(3.0);
+
+// The rectangle (0,0)-(4,2): area 8, Ix = 4 x 2^3 / 3, Iy = 2 x 4^3 / 3,
+// about the centroid 4 x 2^3 / 12 and 2 x 4^3 / 12.
+const AreaResults rect_at_origin{8,           8,           16,          2,           1,           32.0 / 3,
+                                 128.0 / 3,   2 / r3,      4 / r3,      16.0 / 3,    32.0 / 3,    8.0 / 3,
+                                 32.0 / 3,    1 / r3,      2 / r3,      8.0 / 3,     16.0 / 3};
+// The same about (1, 1): Ix through the centroid's own line, Iy = 2 x (3^3 + 1) / 3.
+const AreaResults rect_about_1_1{8,           0,           8,           1,           0,           8.0 / 3,
+                                 56.0 / 3,    1 / r3,      std::sqrt(56.0 / 24), 8.0 / 3, 56.0 / 9,
+                                 8.0 / 3,     32.0 / 3,    1 / r3,      2 / r3,      8.0 / 3,     16.0 / 3};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AreaSweep,
+    testing::Values(AreaCase{"rectangle", polygon({{0, 0}, {4, 0}, {4, 2}, {0, 2}}), 0, 0, 100, rect_at_origin, 12},
+                    AreaCase{"origin_moved", polygon({{0, 0}, {4, 0}, {4, 2}, {0, 2}}), 1, 1, 100, rect_about_1_1,
+                             12},
+                    // Off the origin, drawn the other way round, 37 strips:
+                    // relative to its own corner it is the same rectangle.
+                    AreaCase{"off_origin_clockwise", polygon({{3.5, -1.25}, {3.5, 0.75}, {7.5, 0.75}, {7.5, -1.25}}),
+                             3.5, -1.25, 37, rect_at_origin, 12}),
+    [](const testing::TestParamInfo<AreaCase>& i) { return std::string(i.param.name); });
+
+// A right triangle, legs 3 along x and 6 along y, hypotenuse falling: the
+// strips' left-edge heights overshoot, 100 strips of 0.03 give
+// area = sum 0.03 x 6 (1 - k/100) = 9.09.
+TEST(AreaSweepSlanted, StripsMeasureAtTheirLeftEdges) {
+    Session s;
+    s.then([] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        put_boundary(polygon({{1, 1}, {4, 1}, {1, 7}}));
+        users_defs.area_divisions = 100;
+        ASSERT_EQ(init_lookat(), 1);
+        draw_hatch(1);
+        free_lookat();
+        EXPECT_NEAR(area_results.area, 9.09, 1e-9);
+        EXPECT_NEAR(perimeter, 9 + std::sqrt(45.0), 1e-9);
+        EXPECT_EQ(area_calculated, 1);
+        EXPECT_EQ(sections_calculated, 0);
+        reset_area_state();
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(AreaSettings, ADrawingWithTooFewDivisionsGetsTheStartValue) {
+    Session s;
+    s.then([] {
+        for (int n : {0, 1, -5}) {
+            users_defs.area_divisions = static_cast<std::int16_t>(n);
+            sanitize_settings();
+            EXPECT_EQ(users_defs.area_divisions, 100) << n;
+        }
+        users_defs.area_divisions = 7;
+        sanitize_settings();
+        EXPECT_EQ(users_defs.area_divisions, 7);
+        users_defs.area_divisions = 100;
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+std::string shown(int item) { return plat::item_text(plat::dialog_item(plat::front_dialog(), item)); }
+
+double shown_number(int item) { return std::stod(shown(item)); }
+
+// Dialog 461 on the rectangle's boundary: Area, Moments, the origin moved,
+// Moments again, then unchanged only shown; divisions refused.
+TEST(AreaDialog, ComputesShowsAndKeepsItsResults) {
+    Session s;
+    static bool closed = false;
+    s.then([] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        put_boundary(polygon({{0, 0}, {4, 0}, {4, 2}, {0, 2}}));
+        users_defs.area_divisions = 100;
+        units_defs.units_code = 9;  // metres
+        closed = false;
+        calculate();
+        closed = true;
+    });
+    s.then([] {
+        EXPECT_NE(shown(9).find("m"), std::string::npos);
+        EXPECT_EQ(shown(9).find("XX"), std::string::npos);
+        EXPECT_EQ(shown(4), "100");
+        EXPECT_EQ(shown(8), "");
+    });
+    s.hit(5);
+    s.then([] {
+        EXPECT_DOUBLE_EQ(shown_number(8), 8);
+        EXPECT_NE(shown(10).find("12"), std::string::npos);
+        EXPECT_EQ(area_calculated, 1);
+        EXPECT_EQ(shown(13), "");
+    });
+    s.hit(6);
+    s.then([] {
+        const struct {
+            int item;
+            double v;
+        } want[] = {{13, 8},           {14, 16},          {16, 2},           {17, 1},          {19, 32.0 / 3},
+                    {20, 128.0 / 3},   {22, 1.1547005384}, {23, 2.3094010768}, {25, 16.0 / 3},   {26, 32.0 / 3},
+                    {29, 8.0 / 3},     {30, 32.0 / 3},    {32, 0.5773502692}, {33, 1.1547005384}, {35, 8.0 / 3},
+                    {36, 16.0 / 3}};
+        for (const auto& w : want) EXPECT_NEAR(shown_number(w.item), w.v, 1e-8) << w.item;
+        misc_defs.user_origin_x = misc_defs.user_origin_y = 1;
+    });
+    s.hit(6);
+    s.then([] {
+        EXPECT_NEAR(shown_number(13), 0, 1e-8);
+        EXPECT_NEAR(shown_number(14), 8, 1e-8);
+        EXPECT_NEAR(shown_number(16), 1, 1e-8);
+        EXPECT_NEAR(shown_number(19), 8.0 / 3, 1e-8);
+        EXPECT_NEAR(shown_number(20), 56.0 / 3, 1e-8);
+        lines_swept = 0;
+    });
+    s.hit(6);
+    s.then([] {
+        EXPECT_EQ(lines_swept, 0);  // unchanged: only shown
+        EXPECT_NEAR(shown_number(20), 56.0 / 3, 1e-8);
+    });
+    s.type(4, "1");
+    s.hit(5);
+    s.then([] {
+        EXPECT_EQ(shown(4), "100");
+        EXPECT_EQ(users_defs.area_divisions, 100);
+    });
+    s.type(4, "x");
+    s.hit(5);
+    s.then([] { EXPECT_EQ(shown(4), "100"); });
+    s.type(4, "40");
+    s.hit(5);
+    s.then([] {
+        EXPECT_EQ(users_defs.area_divisions, 40);
+        EXPECT_EQ(lines_swept, 40);
+        EXPECT_EQ(sections_calculated, 0);
+    });
+    s.key('\r');
+    s.then([] {
+        EXPECT_TRUE(closed);
+        users_defs.area_divisions = 100;
+        units_defs.units_code = 0;
+        reset_area_state();
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// More than 100 cuts on a sweep line: error 74, nothing shown, nothing marked.
+TEST(AreaDialog, TooManyCutsLeaveTheResultsUnshown) {
+    std::vector<std::pair<double, double>> pts{{0, 0}, {0, 102}};
+    for (int t = 50; t >= 0; --t) {
+        pts.push_back({5, 2.0 * t + 1.5});
+        pts.push_back({1, 2.0 * t + 1});
+        pts.push_back({5, 2.0 * t + 0.5});
+        pts.push_back({1, 2.0 * t});
+    }
+    Session s;
+    s.then([pts] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        // Teeth pointing right: a vertical sweep line through them is cut 102 times.
+        put_boundary(polygon(pts));
+        users_defs.area_divisions = 100;
+        calculate();
+    });
+    s.then([] { answers().expect(GetMyLocalCFString(406, 74)); });
+    s.hit(5);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(shown(8), "");
+        EXPECT_EQ(area_calculated, 0);
+    });
+    s.hit(2);
+    s.then([] { reset_area_state(); });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+}  // namespace
