@@ -9,9 +9,11 @@
 #include "base/idle.h"
 #include "base/menu_items.h"
 #include "base/tool_options.h"
+#include "commands/draw/draw_frame.h"
 #include "dialogs/modeless_windows.h"
 #include "dialogs/properties_palette.h"
 #include "platform/ui/dialogs.h"
+#include "shell/tool_palette.h"
 #include "store/files.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -142,4 +144,50 @@ TEST(PropertiesPalette, ObjectButtonFollowsTheDrawingAndRevertGoesBackToTheLastS
     });
     quit_unchanged(s);
     s.run();
+}
+
+TEST(PropertiesPalette, TheLineInHandTakesWhatIsTypedWhileItIsDrawn) {
+    struct Case {
+        int template_box;
+        int colour, style;
+    } cases[] = {{0, 3, 1}, {1, 3, 8}};
+    for (const Case& c : cases) {
+        Session s;
+        std::int16_t n0 = 0;
+        s.menu(kMyPaletteMenu, "PLpp");
+        s.then([&] {
+            objopts->dblclick_mode = 1;
+            units_defs.increment = 0;
+            n0 = number_of_objects;
+            props_defs.style = 1;
+            plat::post_item_hit(addDPtr, tool_line);
+        });
+        s.click(plat::Point{500, 100});
+        s.then([&] {
+            EXPECT_NE(update_info, 0);
+            put(4, "3");
+            plat::set_item_value(control(14), c.template_box);
+            harvest();
+        });
+        s.click(plat::Point{430, 310});
+        s.then([&] {
+            ASSERT_EQ(number_of_objects, n0 + 1);
+            // The record in hand is put back afterwards.
+            const ObjectRec keep = info;
+            const std::int16_t was = prev_index;
+            get_info(n0);
+            const ObjectRec r = info;
+            if (was >= 0) get_info(was);
+            info = keep;
+            modified = 1;
+            EXPECT_EQ(obj_colour(r), c.colour);
+            EXPECT_EQ(r.b[obj::style], c.style);
+            EXPECT_EQ(is_template(r), c.template_box == 1);
+            objopts->new_template = 0;
+        });
+        s.key(27);
+        s.then([] {});
+        quit_unchanged(s);
+        s.run();
+    }
 }

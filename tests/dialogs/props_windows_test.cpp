@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "store/settings.h"
 #include "store/undo.h"
 #include "tests/support/session.h"
+#include "tests/support/workfile.h"
 
 using namespace drav;
 using drav::test::Session;
@@ -420,4 +423,46 @@ TEST(PropsWindows, UndoRemovesTheRecolouredJustDrawnLineAndRedoBringsItBackRecol
     });
     quit_unchanged(s);
     s.run();
+}
+
+TEST(Choosers, TheStyleChooserLeavesTheOutputSettingsDashScaleBehind) {
+    {
+        std::ofstream out(drav::test::use_data_folder() / line_styles_file, std::ios::binary);
+        for (int k = 1; k <= 70; ++k) out << k << " d0." << (k % 9 + 1) << " m0.05\n";
+    }
+    openlinstk();
+    ASSERT_EQ(patopen, 1);
+    EXPECT_EQ(GetlsTsize(), swnumstyles + 1);
+    Session s;
+    std::int16_t n = 0;
+    OutputRec saved{};
+    s.then([&] {
+        saved = output_defs;
+        output_defs.flags = static_cast<std::uint16_t>(output_defs.flags | of_style_on_paper);
+        output_defs.plot_scale = 0.25;
+        output_defs.style_length = 0.375;
+        n = add(slanted_line());
+        indx = n;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBpp");
+    s.then([] {
+        scrnfactor = 7;
+        lpatlen = 9;
+        plat::post_command(plat::front_dialog(), code_of("Opsc"));
+    });
+    s.then([] {
+        EXPECT_EQ(scrnfactor, 0.25);
+        EXPECT_EQ(lpatlen, 0.375);
+        plat::post_command(plat::front_dialog(), code_of("not!"));
+    });
+    s.then([&] {
+        output_defs = saved;
+        setlpatlen(output_defs.style_length);
+        setlpatscale(1);
+    });
+    quit_unchanged(s);
+    s.run();
+    closelinstk();
+    std::filesystem::remove(drav::test::use_data_folder() / line_styles_file);
 }
