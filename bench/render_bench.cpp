@@ -17,6 +17,7 @@
 #include "commands/edit/move_stretch.h"
 #include "commands/edit/parallel.h"
 #include "commands/edit/selection_group.h"
+#include "dialogs/props_windows.h"
 #include "display/display_hooks.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
@@ -329,6 +330,30 @@ void BM_GroupMove(benchmark::State& state) {
     macgroup = 0;
 }
 BENCHMARK(BM_GroupMove)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Group Properties with the colour alone: every member recoloured and
+// drawn again; two colours in turn so each pass changes every record.
+void BM_GroupColour(benchmark::State& state) {
+    open_screen();
+    const int n = static_cast<int>(state.range(0));
+    open_workfile(mixed_drawing(n));
+    termlist();
+    mark_on_screen();
+    macgroup = 1;
+    build_group(1);
+    build_group(2);
+    GroupChange change;
+    change.colored = true;
+    int colour = 3;
+    for (auto _ : state) {
+        change.v.colour = colour;
+        PropSetGroup(change);
+        colour = colour == 3 ? 18 : 3;
+    }
+    state.counters["members"] = objs_in_grp;
+    macgroup = 0;
+}
+BENCHMARK(BM_GroupColour)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The whole selected drawing turned as one operation about the view's
 // centre: each member erased, turned and drawn again; back and forth so

@@ -65,8 +65,6 @@ DialogPtr open_info_dialog(int number) {
     if (!d) return nullptr;
     plat::set_default_item(d, 1);
     plat::set_cancel_item(d, 2);
-    // TODO(ObjectPropertiesWindow) item 3 (OK, then the properties window) comes alive with it
-    buttonOff(d, 3);
     return d;
 }
 

@@ -1,7 +1,6 @@
 #include "dialogs/modeless_windows.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "platform/ui/data_browser.h"
@@ -10,16 +9,22 @@ namespace drav {
 
 namespace {
 
-std::vector<std::pair<DialogPtr, WindowHandler>>& handlers() {
-    static std::vector<std::pair<DialogPtr, WindowHandler>> h;
+struct Installed {
+    DialogPtr first;
+    WindowHandler second;
+    bool after_keys;
+};
+
+std::vector<Installed>& handlers() {
+    static std::vector<Installed> h;
     return h;
 }
 
 }  // namespace
 
-void install_window_handler(DialogPtr window, WindowHandler handler) {
+void install_window_handler(DialogPtr window, WindowHandler handler, bool after_keys) {
     if (!window || !handler) return;
-    handlers().emplace_back(window, handler);
+    handlers().push_back(Installed{window, handler, after_keys});
 }
 
 bool modeless_window_event(const plat::EventRecord& event) {
@@ -37,6 +42,7 @@ bool modeless_window_event(const plat::EventRecord& event) {
     }
     if (event.what == plat::keyDown || event.what == plat::autoKey) {
         plat::apply_key(event.dialog, event);
+        if (found->after_keys) found->second(event.dialog, key_applied);
         return true;
     }
     return false;

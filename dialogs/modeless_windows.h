@@ -11,8 +11,10 @@ namespace drav {
 
 using WindowHandler = bool (*)(DialogPtr window, std::uint32_t command);
 
-// From now until the window is disposed of, its commands go to `handler`.
-void install_window_handler(DialogPtr window, WindowHandler handler);
+// From now until the window is disposed of, its commands go to `handler`;
+// with `after_keys` it also hears `key_applied` once a key is in a field.
+void install_window_handler(DialogPtr window, WindowHandler handler, bool after_keys = false);
+constexpr std::uint32_t key_applied = 0x6B657921;  // 'key!'
 // True when the event belonged to such a window and was handled: a command
 // goes to its handler, a key to the window's focused field.
 bool modeless_window_event(const plat::EventRecord& event);

@@ -9,6 +9,7 @@
 #include "base/idle.h"
 #include "base/loop_services.h"
 #include "base/menu_items.h"
+#include "dialogs/properties_palette.h"
 #include "base/messages.h"
 #include "base/questions.h"
 #include "base/shutdown.h"
@@ -274,7 +275,7 @@ void filer(int n) {
     case 2:
         show_document();
         fil_open_dialog(0);
-        // TODO(UpdatePropsWindow)
+        UpdatePropsWindow();
         break;
     case 3:
         closedraw();
@@ -288,7 +289,7 @@ void filer(int n) {
     case 6:
         show_document();
         fil_open_dialog(1);
-        // TODO(UpdatePropsWindow)
+        UpdatePropsWindow();
         break;
     default:
         break;

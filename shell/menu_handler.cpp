@@ -28,6 +28,7 @@
 #include "display/selection_display.h"
 #include "dialogs/info_dialogs.h"
 #include "dialogs/input_window.h"
+#include "dialogs/properties_palette.h"
 #include "dialogs/view_windows.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
@@ -115,7 +116,7 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("undo"), do_undo},
     {four_cc("cut "), cut_item}, {four_cc("copy"), copy_item}, {four_cc("past"), paste_item},
     {four_cc("clea"), clear_item}, {four_cc("OBud"), undelete_item}, {four_cc("OBdp"), objDuplicate},
-    {four_cc("sall"), SelectAllObjects}, {four_cc("EDcp"), ShowClipboard}, {four_cc("OBpp"), nullptr},
+    {four_cc("sall"), SelectAllObjects}, {four_cc("EDcp"), ShowClipboard}, {four_cc("OBpp"), [] { modify_props_geom(1); }},
     {four_cc("OBgm"), [] { modify_props_geom(2); }}, {four_cc("EDrl"), [] { RotateObject(1); }}, {four_cc("EDrr"), [] { RotateObject(0); }},
     // Handle and Pivot
     {four_cc("EHcy"), nexthandle}, {four_cc("EHdf"), [] { handle_change(2, 0); }}, {four_cc("EHsp"), swap_hp},
@@ -127,7 +128,7 @@ const std::array<Entry, 84> g_table = {{
     // Palette
     {four_cc("PLtl"), toggle_tool_palette},
     {four_cc("PLco"), sett_coordial}, {four_cc("PLcn"), toggle_restraints_palette}, {four_cc("PLcs"), nullptr},
-    {four_cc("PLdm"), nullptr}, {four_cc("PLms"), ToggleMessageWindow}, {four_cc("PLpp"), nullptr},
+    {four_cc("PLdm"), nullptr}, {four_cc("PLms"), ToggleMessageWindow}, {four_cc("PLpp"), [] { SettingsProperties(); }},
     {four_cc("PLin"), SettingsInput}, {four_cc("PLlb"), [] { handle_palette_menu(palette_library); }}, {four_cc("PLht"), nullptr},
     // Setting; 'STbe' and 'STdc' would run nothing, so they stay disabled.
     {four_cc("STun"), nullptr}, {four_cc("STou"), nullptr}, {four_cc("STlv"), CreateLevelBrowser},

@@ -4,6 +4,7 @@
 
 #include "base/idle.h"
 #include "base/menu_items.h"
+#include "dialogs/properties_palette.h"
 #include "platform/ui/menus.h"
 #include "shell/coordinate_palette.h"
 #include "dialogs/input_window.h"
@@ -194,6 +195,13 @@ void save_palette_places() {
     prefs.coord_pos = lastpnt[coord_palette_pos];
     save_command_palette_places(&prefs);
     save_hatch_palette_place(&prefs.hatch_visible, &prefs.hatch_pos, &prefs.hatch_pos_lr);
+    prefs.prop_visible = properties_palette_visible() ? 1 : 0;
+    if (prefs.prop_visible) {
+        const plat::Rect b = plat::dialog_bounds(properties_palette());
+        lastpnt[props_palette_pos] = plat::Point{b.top, b.left};
+        prefs.prop_pos_lr = plat::Point{b.bottom, b.right};
+    }
+    prefs.prop_pos = lastpnt[props_palette_pos];
     if (mlinDPtr) sett_mlin();
     prefs.loc_visible = locDPtr ? 1 : 0;
     if (locDPtr) {

@@ -2,6 +2,7 @@
 
 #include "base/idle.h"
 #include "dialogs/info_dialogs.h"
+#include "dialogs/props_windows.h"
 #include "display/selection_display.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
@@ -18,8 +19,12 @@ void modify_props_geom(int mode) {
         if (props_geom_mode == 2) {
             inquire(3);
         } else {
-            // TODO(ObjectPropertiesWindow) GroupPropertiesWindow in group mode; until then nothing to switch to
+            // A window that cannot open leaves 0, so the loop ends.
             props_geom_mode = 0;
+            if (macgroup)
+                GroupPropertiesWindow();
+            else
+                ObjectPropertiesWindow();
         }
     }
     setidle(was);

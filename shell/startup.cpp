@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/properties_palette.h"
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/messages.h"
@@ -123,7 +124,7 @@ void place_windows(const PrefsRec& prefs) {
         &PrefsRec::hatch_pos,  &PrefsRec::wind_pos_select_accept, &PrefsRec::wind_pos_input,
         &PrefsRec::wind_pos_add_remove, &PrefsRec::wind_pos_messages};
     for (int i = 0; i < lastpnt_count; ++i) lastpnt[i] = prefs.*positions[i];
-    usewindow(prefs.prop_visible, &lastpnt[4], prefs.prop_pos_lr);
+    if (usewindow(prefs.prop_visible, &lastpnt[props_palette_pos], prefs.prop_pos_lr)) SettingsProperties();
     const struct {
         std::int16_t visible;
         int position;  // in lastpnt

@@ -51,11 +51,9 @@ void follow_idle(int state) {
         for (std::uint32_t code : selection_items) MyDisableMenuItem(kMyEditMenu, code);
         // 'OBrt' stays enabled while a symbol is being placed.
         if (!insymbsingle) MyDisableMenuItem(kMyEditMenu, four_cc("OBrt"));
-        // TODO(propDPtr) item 26 of the properties palette is disabled
     } else {
         for (std::uint32_t code : selection_items) MyEnableMenuItem(kMyEditMenu, code);
         MyEnableMenuItem(kMyEditMenu, four_cc("OBrt"));
-        // TODO(propDPtr) item 26 of the properties palette is enabled when objects are drawn
     }
 }
 

@@ -72,7 +72,7 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                                          "STpa", "PLco", "PLin", "PLcs", "PLdm", "PLcn", "EHcy", "EPcy",
                                          "EHdf", "EPdf", "cut ", "copy", "past", "clea", "EDcp",
                                          "LBnw", "LBop", "PLlb", "OBud", "EHsp", "EPsh", "sall", "GPun", "GPiv", "GPfn", "GPpp", "GPob", "EDrl", "EDrr", "OBdp",
-                                         "OBgm", "GIsv", "GIcr",
+                                         "OBgm", "OBpp", "PLpp", "GIsv", "GIcr",
                                          "STlv", "STdo",
                                          "page", "prnt", "PLht"};
     Session s;

@@ -3,6 +3,7 @@
 #include "annotation/hatch_picks.h"
 #include "annotation/hatch_scratch.h"
 #include "base/idle.h"
+#include "dialogs/properties_palette.h"
 #include "dialogs/view_windows.h"
 #include "display/line_styles.h"
 #include "display/screen.h"
@@ -47,6 +48,7 @@ void release_earlier_test() {
     test_reset_frame();
     forget_levels_window();
     forget_level_selection();
+    forget_properties_palette();
     // The plot record, the page format and the plot engine live for a run.
     free_plot_record();
     reset_plot_device();

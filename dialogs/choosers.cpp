@@ -1,0 +1,251 @@
+// The colour and line-style pop-ups. Each lives for one press-drag-release:
+// the drag is followed through the event queue, not a loop of its own, and
+// the pop-up goes whatever the pointer was over at the release.
+#include "dialogs/choosers.h"
+
+#include <algorithm>
+#include <string>
+
+#include "display/graphics_unit.h"
+#include "display/line_styles.h"
+#include "display/screen.h"
+#include "dialogs/edit_fields.h"
+#include "platform/core/raster.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/events.h"
+#include "platform/ui/windows.h"
+#include "store/parse.h"
+#include "store/settings.h"
+#include "store/units.h"
+
+namespace drav {
+
+namespace {
+
+plat::Window* colorCWindow = nullptr;
+plat::Window* lstyleWindow = nullptr;
+std::int16_t lsTabSize = lstyle_default_rows;
+
+plat::Rect make_rect(int left, int top, int right, int bottom) {
+    plat::Rect r;
+    r.left = static_cast<std::int16_t>(left);
+    r.top = static_cast<std::int16_t>(top);
+    r.right = static_cast<std::int16_t>(right);
+    r.bottom = static_cast<std::int16_t>(bottom);
+    return r;
+}
+
+// The field as the chooser reads it: 0 to 32767, -1 unreadable.
+int field_number(ControlRef field) {
+    std::int16_t v = 0;
+    if (!field || !str_to_int(plat::item_text(field).c_str(), &v) || v < 0) return -1;
+    return v;
+}
+
+void show_number(ControlRef field, int value) {
+    if (field) plat::set_item_text(field, std::to_string(value));
+}
+
+plat::Window* open_popup(plat::Point where, int width, int height) {
+    const plat::Point at = chooser_origin(where, width, height, plat::screen_bounds());
+    plat::WindowSpec spec;
+    spec.kind = plat::WindowKind::palette;
+    spec.bounds = make_rect(at.h, at.v, at.h + width, at.v + height);
+    spec.visible = true;
+    plat::Window* w = plat::new_window(spec);
+    if (!w) return nullptr;
+    plat::bring_to_front(w);
+    plat::Port* port = plat::window_port(w);
+    port->pen_normal();
+    port->set_back_color(plat::RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+    port->erase_rect(make_rect(0, 0, width, height));
+    return w;
+}
+
+void colorRect(plat::Port* port, const plat::Rect& r, int index) {
+    port->set_fore_color(dravColors[index]);
+    port->paint_rect(r);
+}
+
+void drawcolors(plat::Port* port) {
+    for (int i = 0; i < color_count; ++i) colorRect(port, color_rect(i), i);
+}
+
+void frame_index(plat::Port* port, int index, bool mark) {
+    if (index < 0 || index >= color_count) return;
+    port->set_fore_color(mark ? plat::RGBColor{0, 0, 0} : dravColors[index]);
+    port->frame_rect(color_rect(index));
+}
+
+void invert_row(plat::Port* port, int style) {
+    if (style >= 1 && style <= lsTabSize) port->invert_rect(lstyle_rect(style));
+}
+
+// One sample: a line across the row's middle, cut into the style's dashes.
+void lstyleRect(plat::Port* port, const plat::Rect& r, int style) {
+    const int y = r.top + (r.bottom - r.top) / 2;
+    setlstyle(static_cast<std::int16_t>(style));
+    if (!curpat_avail(0)) {
+        port->move_to(5, static_cast<std::int16_t>(y));
+        port->line_to(132, static_cast<std::int16_t>(y));
+        return;
+    }
+    double x1 = 5, y1 = y, x2 = 132, y2 = y;
+    screen_world(&x1, &y1);
+    screen_world(&x2, &y2);
+    startlinstk(x1, y1, x2, y2);
+    double a = 0, b = 0, c = 0, d = 0;
+    std::int16_t down = 0;
+    // A pattern too fine for the row still ends: the row is 127 pixels.
+    for (int n = 0; n < 4096 && getlinstk(&a, &b, &c, &d, &down); ++n) {
+        if (!down) continue;
+        world_screen(&a, &b);
+        world_screen(&c, &d);
+        port->move_to(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b));
+        port->line_to(static_cast<std::int16_t>(c), static_cast<std::int16_t>(d));
+    }
+}
+
+// Without a style file every style is solid, so the rows say which is
+// which by dash length: row s dashes s pixels on, 2 off (row 1 solid).
+void default_sample(plat::Port* port, const plat::Rect& r, int style) {
+    const int y = r.top + (r.bottom - r.top) / 2;
+    for (int x = 5; x <= 132;) {
+        const int on = style == 1 ? 128 : style + 1;
+        const int end = std::min(132, x + on - 1);
+        port->move_to(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        port->line_to(static_cast<std::int16_t>(end), static_cast<std::int16_t>(y));
+        x = end + 3;
+    }
+}
+
+void drawlstyles(plat::Port* port) {
+    port->set_fore_color(plat::RGBColor{0, 0, 0});
+    if (!patopen) {
+        for (int s = 1; s <= lsTabSize; ++s) default_sample(port, lstyle_rect(s), s);
+        return;
+    }
+    const int pixels = std::max<int>(1, viewport.width);
+    const plat::Rect screen = plat::screen_bounds();
+    setlpatscale((cur_win.xr - cur_win.xl) / 10.0 * ((screen.right - screen.left - 1) / pixels));
+    setlpatlen(1);
+    for (int s = 1; s <= lsTabSize; ++s) lstyleRect(port, lstyle_rect(s), s);
+    setlpatscale((output_defs.flags & of_style_on_paper) ? output_defs.plot_scale : 1.0);
+    setlpatlen(output_defs.style_length);
+}
+
+// Follows the held button; the pop-up is local to `origin`.
+void track(plat::Window* w, ControlRef field, ChooserTrack& t, void (*mark)(plat::Port*, int, bool)) {
+    plat::Port* port = plat::window_port(w);
+    const plat::Rect b = plat::window_bounds(w);
+    mark(port, t.marked, true);
+    for (;;) {
+        const plat::Point g = plat::mouse_global();
+        plat::Point local;
+        local.h = static_cast<std::int16_t>(g.h - b.left);
+        local.v = static_cast<std::int16_t>(g.v - b.top);
+        const int before = t.marked;
+        if (t.move(local)) show_number(field, t.shown);
+        if (before != t.marked) {
+            mark(port, before, false);
+            mark(port, t.marked, true);
+        }
+        plat::present_windows();
+        plat::EventRecord up;
+        if (plat::wait_next_event(plat::mUpMask, &up, 1) || !plat::button()) break;
+    }
+}
+
+}  // namespace
+
+int color_at(plat::Point p) {
+    if (p.h < 0 || p.v < 0 || p.h >= color_window_w || p.v >= color_window_h) return -1;
+    return p.v / color_cell_h * color_columns + p.h / color_cell_w;
+}
+
+int lstyle_row_at(plat::Point p, int rows) {
+    if (p.h < 0 || p.v < 0 || p.h >= lstyle_window_w || p.v >= rows * lstyle_row_h) return -1;
+    return p.v / lstyle_row_h + 1;
+}
+
+plat::Rect color_rect(int i) {
+    const int left = color_cell_w * (i % color_columns), top = color_cell_h * (i / color_columns);
+    return make_rect(left, top, left + color_cell_w, top + color_cell_h);
+}
+
+plat::Rect lstyle_rect(int s) { return make_rect(0, lstyle_row_h * (s - 1), lstyle_window_w, lstyle_row_h * s); }
+
+int GetlsTsize() { return patopen ? swnumstyles + 1 : lstyle_default_rows; }
+
+plat::Point chooser_origin(plat::Point click, int width, int height, const plat::Rect& screen) {
+    plat::Point at = click;
+    if (height <= screen.bottom - screen.top && at.v + height > screen.bottom)
+        at.v = static_cast<std::int16_t>(screen.bottom - height);
+    if (width <= screen.right - screen.left && at.h + width > screen.right)
+        at.h = static_cast<std::int16_t>(screen.right - width);
+    return at;
+}
+
+void ChooserTrack::begin(int value, int entries, bool rows) {
+    start = value;
+    count = entries;
+    row_mode = rows;
+    shown = value;
+    const int first = rows ? 1 : 0;
+    marked = value >= first && value < first + entries ? value : -1;
+}
+
+bool ChooserTrack::move(plat::Point local) {
+    const int at = row_mode ? lstyle_row_at(local, count) : color_at(local);
+    if (at >= 0) {
+        if (at == marked && shown == at) return false;
+        marked = at;
+        shown = at;
+        return true;
+    }
+    if (shown == start) return false;
+    shown = start;
+    const int first = row_mode ? 1 : 0;
+    marked = start >= first && start < first + count ? start : -1;
+    return true;
+}
+
+void take_chooser_value(ControlRef field, std::uint16_t* value, int max, int min) {
+    const int v = field_number(field);
+    if (v >= min && v <= max) *value = static_cast<std::uint16_t>(v);
+}
+
+void ChooseColor(ControlRef field, std::uint16_t* colour, plat::Point where) {
+    plat::Port* saved = plat::current_port();
+    colorCWindow = open_popup(where, color_window_w, color_window_h);
+    if (!colorCWindow) return;
+    plat::Port* port = plat::window_port(colorCWindow);
+    drawcolors(port);
+    ChooserTrack t;
+    t.begin(*colour, color_count, false);
+    track(colorCWindow, field, t, frame_index);
+    plat::dispose_window(colorCWindow);
+    colorCWindow = nullptr;
+    // A record keeps 8 bits of colour: more would not survive the next open.
+    take_chooser_value(field, colour, max_color_index, 0);
+    plat::set_port(saved);
+}
+
+void ChooseLStyle(ControlRef field, std::uint16_t* style, plat::Point where) {
+    plat::Port* saved = plat::current_port();
+    lsTabSize = static_cast<std::int16_t>(GetlsTsize());
+    lstyleWindow = open_popup(where, lstyle_window_w, lstyle_row_h * lsTabSize);
+    if (!lstyleWindow) return;
+    plat::Port* port = plat::window_port(lstyleWindow);
+    drawlstyles(port);
+    ChooserTrack t;
+    t.begin(*style, lsTabSize, true);
+    track(lstyleWindow, field, t, [](plat::Port* p, int s, bool) { invert_row(p, s); });
+    plat::dispose_window(lstyleWindow);
+    lstyleWindow = nullptr;
+    take_chooser_value(field, style, max_line_style, 1);
+    setlstyle(static_cast<std::int16_t>(*style));
+    plat::set_port(saved);
+}
+
+}  // namespace drav

@@ -1,0 +1,193 @@
+// The properties palette in the running program: what each field reads
+// back into the defaults, when, and what its buttons load.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/idle.h"
+#include "base/menu_items.h"
+#include "base/tool_options.h"
+#include "commands/draw/draw_frame.h"
+#include "dialogs/modeless_windows.h"
+#include "dialogs/properties_palette.h"
+#include "platform/ui/dialogs.h"
+#include "shell/tool_palette.h"
+#include "store/files.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/records.h"
+#include "store/selection_state.h"
+#include "store/settings.h"
+#include "store/undo.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using drav::test::Session;
+
+namespace {
+
+plat::DItem* control(int id) { return plat::find_control(properties_palette(), 0, id); }
+void put(int id, const char* text) { plat::set_item_text(control(id), text); }
+void harvest() { plat::post_command(properties_palette(), four_cc("Pphv")); }
+
+void quit_unchanged(Session& s) {
+    s.then([] {
+        didsomething = 0;
+        needtosave = 0;
+    });
+}
+
+}  // namespace
+
+TEST(PropertiesPalette, EveryControlHitReadsTheFieldsWithinTheirRanges) {
+    struct Case {
+        int field;
+        const char* typed;
+        std::uint16_t PropsRec::*word;
+        int want;
+    };
+    const std::vector<Case> cases = {
+        {4, "5000", &PropsRec::colour, 255}, {4, "", &PropsRec::colour, 0},     {4, "40000", &PropsRec::colour, 0},
+        {4, "18", &PropsRec::colour, 18},    {5, "0", &PropsRec::style, 1},      {5, "abc", &PropsRec::style, 1},
+        {6, "20", &PropsRec::density, 15},   {7, "40", &PropsRec::width, 31},    {8, "0", &PropsRec::pen, 1},
+        {15, "300", &PropsRec::level, 250},  {15, "17", &PropsRec::level, 17},
+    };
+    Session s;
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([] { ASSERT_TRUE(properties_palette_visible()); });
+    for (const Case& c : cases) {
+        s.then([c] {
+            put(c.field, c.typed);
+            harvest();
+        });
+        s.then([c] { EXPECT_EQ(props_defs.*c.word, c.want) << c.field << " " << c.typed; });
+    }
+    s.then([] {
+        put(11, "ABCDEFGHIJ");
+        harvest();
+    });
+    s.then([] { EXPECT_STREQ(props_defs.name, "ABCDEFG"); });
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([] { EXPECT_FALSE(properties_palette_visible()); });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST(PropertiesPalette, ATypedMinusWaitsForTheNextControlHit) {
+    Session s;
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([] {
+        props_defs.z_top = 2.5f;
+        put(9, "-5");
+        plat::select_item_text(control(9), 0, 2);
+        plat::post_command(properties_palette(), key_applied);
+    });
+    s.then([] {
+        EXPECT_EQ(props_defs.z_top, 0.0f);
+        harvest();
+    });
+    s.then([] { EXPECT_EQ(props_defs.z_top, -5.0f); });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST(PropertiesPalette, ObjectButtonFollowsTheDrawingAndRevertGoesBackToTheLastShow) {
+    Session s;
+    std::int16_t n = 0;
+    PropsRec shown{};
+    s.then([&] { shown = props_defs; });
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([&] {
+        EXPECT_EQ(plat::item_hilite(control(1)), 255);
+        get_info(number_of_objects);
+        ObjectRec r{};
+        set_rec_u16(r, o_word0, rk_object);
+        set_obj_kind_colour(r, ok_line, 44);
+        r.b[obj::level] = 1;
+        set_init(1.5, -2.25, r);
+        set_rec_f64(r, line::dx, 2.75);
+        set_rec_f64(r, line::dy, -1);
+        info = r;
+        n = number_of_objects;
+        idle = 0;
+        EXPECT_EQ(save_object(), 1);
+        idle = 1;
+        put_on_screen(n, 1);
+        get_info(n);
+        set_obj_density_marks(info, 3, 2, 1);
+        set_obj_kind_colour(info, ok_line, 44);
+        modified = 1;
+        get_info(number_of_objects);
+        get_info(n);
+        indx = n;
+        UpdatePropsWindow();
+        EXPECT_EQ(plat::item_hilite(control(1)), 0);
+        plat::post_command(properties_palette(), four_cc("Ppob"));
+    });
+    s.then([] {
+        EXPECT_EQ(props_defs.colour, 44);
+        EXPECT_EQ(plat::item_value(control(12)), 2);
+        EXPECT_EQ(plat::item_hilite(control(3)), 0);
+        harvest();
+    });
+    s.then([&] {
+        EXPECT_EQ(objopts->new_arrow, 0);
+        EXPECT_EQ(objopts->new_marker, 1);
+        plat::post_command(properties_palette(), four_cc("Pprv"));
+    });
+    s.then([&] {
+        EXPECT_EQ(props_defs.colour, shown.colour);
+        EXPECT_EQ(std::memcmp(&props_defs, &shown, sizeof shown), 0);
+        EXPECT_EQ(plat::item_hilite(control(3)), 255);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST(PropertiesPalette, TheLineInHandTakesWhatIsTypedWhileItIsDrawn) {
+    struct Case {
+        int template_box;
+        int colour, style;
+    } cases[] = {{0, 3, 1}, {1, 3, 8}};
+    for (const Case& c : cases) {
+        Session s;
+        std::int16_t n0 = 0;
+        s.menu(kMyPaletteMenu, "PLpp");
+        s.then([&] {
+            objopts->dblclick_mode = 1;
+            units_defs.increment = 0;
+            n0 = number_of_objects;
+            props_defs.style = 1;
+            plat::post_item_hit(addDPtr, tool_line);
+        });
+        s.click(plat::Point{500, 100});
+        s.then([&] {
+            EXPECT_NE(update_info, 0);
+            put(4, "3");
+            plat::set_item_value(control(14), c.template_box);
+            harvest();
+        });
+        s.click(plat::Point{430, 310});
+        s.then([&] {
+            ASSERT_EQ(number_of_objects, n0 + 1);
+            // The record in hand is put back afterwards.
+            const ObjectRec keep = info;
+            const std::int16_t was = prev_index;
+            get_info(n0);
+            const ObjectRec r = info;
+            if (was >= 0) get_info(was);
+            info = keep;
+            modified = 1;
+            EXPECT_EQ(obj_colour(r), c.colour);
+            EXPECT_EQ(r.b[obj::style], c.style);
+            EXPECT_EQ(is_template(r), c.template_box == 1);
+            objopts->new_template = 0;
+        });
+        s.key(27);
+        s.then([] {});
+        quit_unchanged(s);
+        s.run();
+    }
+}
