@@ -57,6 +57,9 @@ protected:
         swaper_ = swaper;
         eqn_ = snap_eqn;
         format_ = get_realformat();
+        viewport_ = viewport;
+        aspect_ = aspectratio;
+        viewport = {0, 400, 0, 200, 400, 200};  // picks reach 3.5 pixels of it
         g_refreshes = g_toggles = 0;
         g_clicks.clear();
         g_redraws.clear();
@@ -78,6 +81,8 @@ protected:
         swaper = swaper_;
         snap_eqn = eqn_;
         set_realformat(format_);
+        viewport = viewport_;
+        aspectratio = aspect_;
         macgroup = 0;
         Api::TearDown();
     }
@@ -92,6 +97,8 @@ protected:
     WindowRec cur_{}, bse_{};
     std::uint16_t swaper_ = 0, eqn_ = 0;
     int format_ = 1;
+    ViewportRec viewport_{};
+    double aspect_ = 1;
 };
 
 // ---- Default properties ----
@@ -334,4 +341,90 @@ TEST_F(DrawingCalls, IncrementsAreRangeCheckedAndNormalised) {
     EXPECT_EQ(r[1], 0);
     EXPECT_EQ(r[2], 1);
     EXPECT_EQ(inc, 0.125);
+}
+
+TEST_F(DrawingCalls, PickingCyclesThroughTheObjectsUnderThePoint) {
+    view(-3.5, 16.5, -2, 8);
+    const int a = place(line(2, 0, 6, 6));
+    const int b = place(line(2, 6, 6, -6));
+    const int far = place(line(12, 6, 1, 1));
+    for (int n : {a, b, far}) put_on_screen(n, 1);
+    std::int16_t r[4] = {}, found[4] = {0, 0, 0, 0};
+    in_module([&] {
+        r[0] = api_findobj(5, 3, &found[0]);
+        found[1] = found[0];
+        r[1] = api_findobj(5, 3, &found[1]);
+        found[2] = found[1];
+        r[2] = api_findobj(5, 3, &found[2]);
+        found[3] = 7;
+        r[3] = api_findobj(-3, 7.5, &found[3]);
+    });
+    EXPECT_EQ(r[0], 1);
+    EXPECT_EQ(r[1], 1);
+    EXPECT_EQ(r[2], 1);
+    EXPECT_EQ(r[3], 0);
+    EXPECT_TRUE((found[0] == a && found[1] == b) || (found[0] == b && found[1] == a)) << found[0] << " " << found[1];
+    EXPECT_EQ(found[2], found[0]);
+    EXPECT_EQ(found[3], 7);
+}
+
+TEST_F(DrawingCalls, PickingInAnEmptyViewFindsNothing) {
+    view(-3.5, 16.5, -2, 8);
+    place(line(2, 0, 6, 6));  // not on screen
+    std::int16_t r = -1, found = 0;
+    in_module([&] { r = api_findobj(5, 3, &found); });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(found, 0);
+}
+
+TEST_F(DrawingCalls, EverySetterButTextOnesRefreshesThePalette) {
+    const double z = 1.75;
+    const auto name = pstr("DOORS");
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        int refreshes;
+    } cases[] = {
+        {"level", [] { api_set_level(251); }, 1},
+        {"color", [] { api_set_color(12); }, 1},
+        {"pen", [] { api_set_pen(0); }, 1},
+        {"density", [] { api_set_linedensity(3); }, 1},
+        {"width", [] { api_set_linewidth(2); }, 1},
+        {"style", [] { api_set_linestyle(6); }, 1},
+        {"ztop", [&] { api_set_ztop(&z); }, 1},
+        {"zbot", [&] { api_set_zbot(&z); }, 1},
+        {"name", [&] { api_set_name(name.c_str()); }, 1},
+        {"arrow", [] { api_set_arrow(1); }, 1},
+        {"marker", [] { api_set_marker(1); }, 1},
+        {"template", [] { api_set_template(1); }, 1},
+        {"font", [] { api_set_textfont(3); }, 0},
+        {"textwidth", [] { api_set_textwidth(0.3); }, 0},
+        {"textheight", [] { api_set_textheight(0.3); }, 0},
+        {"xspacing", [] { api_set_textxspacing(1.2); }, 0},
+        {"yspacing", [] { api_set_textyspacing(1.4); }, 0},
+    };
+    for (const auto& c : cases) {
+        g_refreshes = 0;
+        in_module(c.call);
+        EXPECT_EQ(g_refreshes, c.refreshes) << c.what;
+    }
+    std::int16_t arrow = 0, font = 0;
+    double zb = 0;
+    api_get_arrow(&arrow);
+    api_get_textfont(&font);
+    api_get_zbot(&zb);
+    EXPECT_EQ(arrow, 1);
+    EXPECT_EQ(font, 3);
+    EXPECT_EQ(zb, 1.75);
+}
+
+TEST_F(DrawingCalls, OwnerStringsTravelWithTheDrawingState) {
+    const auto in = pstr("MECHANICAL-7");
+    in_module([&] { api_set_relateptr_cidstg(in.c_str()); });
+    write_sav_rec();
+    nomore_info();
+    forget_cached_records();
+    unsigned char out[32] = {};
+    in_module([&] { api_get_relateptr_cidstg(out); });
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "MECHANICAL");
 }
