@@ -428,3 +428,90 @@ TEST_F(DrawingCalls, OwnerStringsTravelWithTheDrawingState) {
     in_module([&] { api_get_relateptr_cidstg(out); });
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "MECHANICAL");
 }
+
+namespace {
+std::vector<double> g_moves;
+void spy_changer(double hdx, double hdy, double pdx, double pdy, int) { g_moves = {hdx, hdy, pdx, pdy}; }
+}  // namespace
+
+TEST_F(DrawingCalls, HandleAndPivotMoveByTheirDifference) {
+    ohandx = 1.5, ohandy = -2;
+    pivotx = 4, pivoty = 0.25;
+    set_hp_changer(spy_changer);
+    std::vector<double> handle_move, pivot_move;
+    double hx = 0, hy = 0;
+    in_module([&] {
+        api_getobj_handlepoint(0, &hx, &hy);
+        api_setobj_handlepoint(0, 3, 3);
+        handle_move = g_moves;
+        api_setobj_pivotpoint(0, -1, 0.75);
+        pivot_move = g_moves;
+    });
+    set_hp_changer(nullptr);
+    EXPECT_EQ(hx, 1.5);
+    EXPECT_EQ(hy, -2);
+    EXPECT_EQ(handle_move, (std::vector<double>{1.5, 5, 0, 0}));
+    EXPECT_EQ(pivot_move, (std::vector<double>{0, 0, -5, 0.5}));
+}
+
+TEST_F(DrawingCalls, TheDefaultLevelCannotBeLocked) {
+    std::int16_t r[3] = {-1, -1, -1}, locked = -1;
+    in_module([&] {
+        r[0] = api_setlevellock(1, 1);
+        r[1] = api_setlevellock(6, 1);
+        r[2] = api_getlevellock(6, &locked);
+    });
+    EXPECT_EQ(r[0], 0);
+    EXPECT_EQ(r[1], 1);
+    EXPECT_EQ(r[2], 1);
+    EXPECT_EQ(locked, 1);
+    EXPECT_EQ(get_LevelLocked(1), 0);
+}
+
+TEST_F(DrawingCalls, GridAndBaseWindowAreStoredAsGiven) {
+    grid_data.x_direction = 0.3, grid_data.y_direction = 1.1;
+    const double xs = 0.625, ys = 2.5, bw[4] = {-12, 40, -6.5, 20}, bad[4] = {0, 1e8, 0, 1};
+    std::int16_t r[3] = {}, on = -1, xd = 0, yd = 0;
+    double gx = 0, gy = 0;
+    in_module([&] {
+        r[0] = api_set_grid(&xs, &ys, 4, 5);
+        api_get_grid(&gx, &gy, &xd, &yd);
+        api_set_gridvisible(3);
+        api_get_gridvisible(&on);
+        r[1] = api_set_basewindow(&bw[0], &bw[1], &bw[2], &bw[3]);
+        r[2] = api_set_basewindow(&bad[0], &bad[1], &bad[2], &bad[3]);
+    });
+    EXPECT_EQ(r[0], 1);
+    EXPECT_EQ(gx, 0.625);
+    EXPECT_EQ(gy, 2.5);
+    EXPECT_EQ(xd, 4);
+    EXPECT_EQ(yd, 5);
+    EXPECT_DOUBLE_EQ(grid_data.x_direction, 1.5707963267948966);
+    EXPECT_EQ(grid_data.y_direction, 0);
+    EXPECT_EQ(on, 1);
+    EXPECT_NE(swaper & sw_grid, 0);
+    EXPECT_EQ(r[1], 1);
+    EXPECT_EQ(r[2], 0);
+    EXPECT_EQ(bse_win.xr, 40);
+    EXPECT_EQ(bse_win.yt, 20);
+}
+
+TEST_F(DrawingCalls, CurrentObjectAndNumberFormat) {
+    place(line(0.5, 2, 1, -3));
+    const int n = place(line(1.5, 2, 1, -3));
+    indx = first_object_slot;
+    const int keep = get_realprecision(2);
+    std::int16_t got = 0, fmt = 0, prec = 0;
+    in_module([&] {
+        api_set_selobj(static_cast<std::int16_t>(n));
+        api_get_selobj(&got);
+        api_set_decimalformat(2);
+        fmt = api_get_decimalformat();
+        api_set_decimalprecision(2, 9);
+        prec = api_get_decimalprecision(2);
+    });
+    EXPECT_EQ(got, n);
+    EXPECT_EQ(fmt, 2);
+    EXPECT_EQ(prec, 9);
+    set_realprecision(2, keep);
+}
