@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/restraint_hook.h"
+#include "shell/startup.h"
 #include "display/graphics_unit.h"
 #include "extension/api/props_refresh.h"
 #include "extension/api/view_redraw.h"
@@ -70,9 +71,8 @@ protected:
     }
     void TearDown() override {
         set_props_refresh(nullptr);
-        set_restraint_click(nullptr);
-        set_group_toggle(nullptr);
         set_window_redraw(nullptr);
+        install_floor_hooks();  // the palettes' click, toggle and changer back
         props_defs = props_;
         misc_defs = misc_;
         grid_data = grid_;
@@ -211,7 +211,7 @@ TEST_F(DrawingCalls, GroupListsKeepOnlyObjectSlots) {
     const struct {
         std::vector<std::int16_t> list;
         std::vector<std::int16_t> members;
-    } cases[] = {{{2, 40, 41}, {2, 40, 41}}, {{3, 40, 9000, -2}, {1, 40}}, {{0, 38}, {}}};
+    } cases[] = {{{2, 40, 41}, {2, 40, 41}}, {{3, 40, 9000, -2}, {1, 40}}, {{2, 3, 41}, {1, 41}}, {{0, 38}, {}}};
     for (const auto& c : cases) {
         std::vector<std::int16_t> got;
         in_module([&] {
@@ -222,8 +222,8 @@ TEST_F(DrawingCalls, GroupListsKeepOnlyObjectSlots) {
             api_free_memory(list);
         });
         EXPECT_EQ(got, c.members);
+        EXPECT_EQ(get_in_group(3), 0);  // a settings record is never a member
     }
-    EXPECT_EQ(get_in_group(0), 0);
 }
 
 TEST_F(DrawingCalls, GroupModeTogglesOnlyWhenItChanges) {
@@ -447,7 +447,6 @@ TEST_F(DrawingCalls, HandleAndPivotMoveByTheirDifference) {
         api_setobj_pivotpoint(0, -1, 0.75);
         pivot_move = g_moves;
     });
-    set_hp_changer(nullptr);
     EXPECT_EQ(hx, 1.5);
     EXPECT_EQ(hy, -2);
     EXPECT_EQ(handle_move, (std::vector<double>{1.5, 5, 0, 0}));
