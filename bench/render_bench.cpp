@@ -27,6 +27,7 @@
 #include "display/object_renderer.h"
 #include "display/redraw.h"
 #include "display/screen.h"
+#include "extension/api/api_calls.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/ui/answerer.h"
@@ -448,6 +449,28 @@ BENCHMARK(BM_ExplodeCircles)->Arg(1000)->Unit(benchmark::kMillisecond);
 // The same walk in trace mode: everything but the pixels.
 void BM_TraceWalk(benchmark::State& state) { redraw(state, mode_trace); }
 BENCHMARK(BM_TraceWalk)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// A module asking, object by object, which show inside a fence: the middle
+// half of the view.
+void BM_FenceWalk(benchmark::State& state) {
+    open_screen();
+    const int n = static_cast<int>(state.range(0));
+    open_workfile(mixed_drawing(n));
+    termlist();
+    const WindowRec v = cur_win;
+    const double w = v.xr - v.xl, h = v.yt - v.yb;
+    const double xl = v.xl + w / 4, xr = v.xr - w / 4, yb = v.yb + h / 4, yt = v.yt - h / 4;
+    int inside = 0;
+    for (auto _ : state) {
+        inside = 0;
+        for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) inside += api_fenceobj(i, xl, xr, yb, yt);
+    }
+    benchmark::DoNotOptimize(inside);
+    state.counters["inside"] = inside;
+    state.counters["objects_per_second"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FenceWalk)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The drawing recorded into the display list and shown from it.
 // The second argument: the replay's bands, 0 as many as the cores give, 1

@@ -832,6 +832,12 @@ void no_group() {
 
 void set_group_toggle(GroupToggle f) { g_group_toggle = f; }
 
+int run_group_toggle() {
+    if (!g_group_toggle) return 0;
+    g_group_toggle();
+    return 1;
+}
+
 void set_copying_commands(const CopyingCommands& c) { g_copying = c; }
 
 void set_hp_changer(HpChanger f) { g_hp_changer = f; }

@@ -84,6 +84,9 @@ void no_group();
 // installs it at start-up; until then code 3 is not an operation.
 using GroupToggle = void (*)();
 void set_group_toggle(GroupToggle f);
+// Toggles group mode outside any operation, so that nothing is remembered
+// for Undo; 0 when no toggle is installed.
+int run_group_toggle();
 
 // Moving the handle and pivot lives with the shell, which installs it at
 // start-up; until then codes 34 and 35 are not operations.

@@ -130,4 +130,182 @@ std::int16_t api_inqlindim(std::int16_t index, double* x1, double* y1, double* x
 std::int16_t api_inqangdim(std::int16_t index, double* x1, double* y1, double* x2, double* y2, double* x3,
                            double* y3, double* arcdistance, double* gapangle, double* gaphalfangle);
 
+// ---- Common object fields: 1, or 0 for an index that is not a live object
+// or a value the drawing could not keep (a level above 250, a colour above
+// 255, a real that is not finite, a z beyond single precision) ----
+// Length-prefixed strings: byte 0 holds the length.
+std::int16_t api_getobj_level(std::int16_t index, std::int16_t* out);
+std::int16_t api_setobj_level(std::int16_t index, std::int16_t v);
+std::int16_t api_getobj_color(std::int16_t index, std::int16_t* out);
+std::int16_t api_setobj_color(std::int16_t index, std::int16_t v);
+std::int16_t api_getobj_pen(std::int16_t index, std::int16_t* out);
+std::int16_t api_setobj_pen(std::int16_t index, std::int16_t v);
+std::int16_t api_getobj_linedensity(std::int16_t index, std::int16_t* out);
+std::int16_t api_setobj_linedensity(std::int16_t index, std::int16_t v);
+std::int16_t api_getobj_linewidth(std::int16_t index, std::int16_t* out);
+std::int16_t api_setobj_linewidth(std::int16_t index, std::int16_t v);
+std::int16_t api_getobj_linestyle(std::int16_t index, std::int16_t* out);
+std::int16_t api_setobj_linestyle(std::int16_t index, std::int16_t v);
+std::int16_t api_getobj_template(std::int16_t index, std::int16_t* out);
+std::int16_t api_setobj_template(std::int16_t index, std::int16_t v);
+std::int16_t api_getobj_handleloc(std::int16_t index, std::int16_t* out);
+std::int16_t api_setobj_handleloc(std::int16_t index, std::int16_t v);
+std::int16_t api_getobj_begmark(std::int16_t index, std::int16_t* out);
+std::int16_t api_setobj_begmark(std::int16_t index, std::int16_t v);
+std::int16_t api_getobj_midmark(std::int16_t index, std::int16_t* out);
+std::int16_t api_setobj_midmark(std::int16_t index, std::int16_t v);
+std::int16_t api_getobj_endmark(std::int16_t index, std::int16_t* out);
+std::int16_t api_setobj_endmark(std::int16_t index, std::int16_t v);
+std::int16_t api_getobj_relateptr(std::int16_t index, std::uint32_t* out);
+std::int16_t api_setobj_relateptr(std::int16_t index, std::uint32_t v);
+std::int16_t api_getobj_lint1(std::int16_t index, std::uint32_t* out);
+std::int16_t api_setobj_lint1(std::int16_t index, std::uint32_t v);
+std::int16_t api_getobj_lint2(std::int16_t index, std::uint32_t* out);
+std::int16_t api_setobj_lint2(std::int16_t index, std::uint32_t v);
+// Setting the reference point moves the whole object.
+std::int16_t api_getobj_initx(std::int16_t index, double* out);
+std::int16_t api_setobj_initx(std::int16_t index, double v);
+std::int16_t api_getobj_inity(std::int16_t index, double* out);
+std::int16_t api_setobj_inity(std::int16_t index, double v);
+std::int16_t api_getobj_handlex(std::int16_t index, double* out);
+std::int16_t api_setobj_handlex(std::int16_t index, const double* v);
+std::int16_t api_getobj_handley(std::int16_t index, double* out);
+std::int16_t api_setobj_handley(std::int16_t index, const double* v);
+std::int16_t api_getobj_ztop(std::int16_t index, double* out);
+std::int16_t api_setobj_ztop(std::int16_t index, const double* v);
+std::int16_t api_getobj_zbot(std::int16_t index, double* out);
+std::int16_t api_setobj_zbot(std::int16_t index, const double* v);
+// A line's or Bezier's direction; other kinds their stored angle.
+std::int16_t api_getobj_rotation(std::int16_t index, double* out);
+std::int16_t api_setobj_rotation(std::int16_t index, const double* angle);
+// At most 7 characters are kept.
+std::int16_t api_getobj_name(std::int16_t index, unsigned char* out);
+std::int16_t api_setobj_name(std::int16_t index, const unsigned char* in);
+// The current selection's handle and pivot; index is not used; always 1.
+std::int16_t api_getobj_handlepoint(std::int16_t index, double* x, double* y);
+std::int16_t api_getobj_pivotpoint(std::int16_t index, double* x, double* y);
+std::int16_t api_setobj_handlepoint(std::int16_t index, double x, double y);
+std::int16_t api_setobj_pivotpoint(std::int16_t index, double x, double y);
+// Which module owns each link word, once per drawing: at most 10 characters.
+void api_get_relateptr_cidstg(unsigned char* out);
+void api_get_lint1_cidstg(unsigned char* out);
+void api_get_lint2_cidstg(unsigned char* out);
+void api_set_relateptr_cidstg(const unsigned char* in);
+void api_set_lint1_cidstg(const unsigned char* in);
+void api_set_lint2_cidstg(const unsigned char* in);
+// 128 bytes. Any record below the object count can be read, only object
+// slots written.
+std::int16_t api_get_objrecord(std::int16_t index, unsigned char* record);
+std::int16_t api_set_objrecord(std::int16_t index, const unsigned char* record);
+// Redraw the object; 0 for another kind or a degenerate result.
+std::int16_t api_setobj_line(std::int16_t index, const double* x1, const double* y1, const double* x2,
+                             const double* y2);
+std::int16_t api_setobj_lindim(std::int16_t index, const double* x1, const double* y1, const double* x2,
+                               const double* y2, const double* offset, std::int16_t orientation,
+                               std::int16_t extension, const double* gapcentre, const double* gaphalf,
+                               std::int16_t marker, std::int16_t outside, std::int16_t broken);
+
+// ---- Default properties of new objects; a value out of range leaves the
+// default as it was ----
+void api_get_level(std::int16_t* out);
+void api_set_level(std::int16_t v);
+void api_get_color(std::int16_t* out);
+void api_set_color(std::int16_t v);
+void api_get_pen(std::int16_t* out);
+void api_set_pen(std::int16_t v);
+void api_get_linedensity(std::int16_t* out);
+void api_set_linedensity(std::int16_t v);
+void api_get_linewidth(std::int16_t* out);
+void api_set_linewidth(std::int16_t v);
+void api_get_linestyle(std::int16_t* out);
+void api_set_linestyle(std::int16_t v);
+void api_get_textfont(std::int16_t* out);
+void api_set_textfont(std::int16_t v);
+void api_get_ztop(double* out);
+void api_set_ztop(const double* v);
+void api_get_zbot(double* out);
+void api_set_zbot(const double* v);
+void api_get_textwidth(double* out);
+void api_set_textwidth(double v);
+void api_get_textheight(double* out);
+void api_set_textheight(double v);
+void api_get_textxspacing(double* out);
+void api_set_textxspacing(double v);
+void api_get_textyspacing(double* out);
+void api_set_textyspacing(double v);
+void api_get_name(unsigned char* out);
+void api_set_name(const unsigned char* in);
+void api_get_arrow(std::int16_t* out);
+void api_set_arrow(std::int16_t v);
+void api_get_marker(std::int16_t* out);
+void api_set_marker(std::int16_t v);
+void api_get_template(std::int16_t* out);
+void api_set_template(std::int16_t v);
+
+// ---- Levels 1-250 ----
+std::int16_t api_getlevel(std::int16_t level, std::int16_t* visible);
+std::int16_t api_setlevel(std::int16_t level, std::int16_t visible);
+std::int16_t api_getlevellock(std::int16_t level, std::int16_t* locked);
+std::int16_t api_setlevellock(std::int16_t level, std::int16_t locked);
+std::int16_t api_getlevelname(std::int16_t level, unsigned char* out);
+// At most 15 characters are kept.
+std::int16_t api_setlevelname(std::int16_t level, const unsigned char* in);
+void api_getalllevel(std::int16_t* out);
+void api_setalllevel();
+
+// ---- The selection group ----
+std::int16_t api_addto_group(std::int16_t index);
+std::int16_t api_removefrom_group(std::int16_t index);
+std::int16_t api_objin_group(std::int16_t index);
+// list[0] the count, then the indexes; indexes outside the object slots are
+// passed over.
+std::int16_t api_set_group(const std::int16_t* list);
+// The members ascending after their count, or null for an empty group; the
+// caller frees the block with api_free_memory.
+std::int16_t api_get_group(std::int16_t** list);
+void api_free_memory(void* block);
+void api_get_groupmode(std::int16_t* on);
+void api_set_groupmode(std::int16_t on);
+
+// ---- The current object, the walk backwards, picking ----
+std::int16_t api_get_selobj(std::int16_t* index);
+std::int16_t api_set_selobj(std::int16_t index);
+std::int16_t api_get_lastobj(std::int16_t* index);
+std::int16_t api_get_prevobj(std::int16_t* index);
+// Starting after *index, the next object drawn within a few pixels of (x, y).
+std::int16_t api_findobj(double x, double y, std::int16_t* index);
+// 1 when some part of the object shows in the window.
+std::int16_t api_fenceobj(std::int16_t index, double xl, double xr, double yb, double yt);
+
+// ---- View, grid, restraints and units ----
+void api_get_hwindow(double* xl, double* xr, double* yb, double* yt);
+std::int16_t api_set_window(const double* xl, const double* xr, const double* yb, const double* yt);
+void api_get_basewindow(double* xl, double* xr, double* yb, double* yt);
+std::int16_t api_set_basewindow(const double* xl, const double* xr, const double* yb, const double* yt);
+void api_center_window(const double* x, const double* y);
+void api_scroll_window1(std::int16_t dx, std::int16_t dy);
+void api_scroll_window2(std::int16_t dx, std::int16_t dy);
+void api_zoom_window(std::int16_t n);
+void api_sketch_window();
+void api_get_grid(double* xspacing, double* yspacing, std::int16_t* xdivisor, std::int16_t* ydivisor);
+std::int16_t api_set_grid(const double* xspacing, const double* yspacing, std::int16_t xdivisor,
+                          std::int16_t ydivisor);
+void api_draw_grid(std::int16_t mode);
+void api_get_gridvisible(std::int16_t* on);
+void api_set_gridvisible(std::int16_t on);
+void api_get_lock(std::int16_t* mode);
+std::int16_t api_set_lock(std::int16_t mode);
+void api_get_snap(std::int16_t* mode);
+std::int16_t api_set_snap(std::int16_t mode);
+void api_get_drawingunits(std::int16_t* code);
+std::int16_t api_set_drawingunits(std::int16_t code);
+void api_get_smallestincrement(double* v);
+std::int16_t api_set_smallestincrement(const double* v);
+void api_get_incrotation(double* a);
+std::int16_t api_set_incrotation(const double* a);
+std::int16_t api_get_decimalformat();
+std::int16_t api_set_decimalformat(std::int16_t f);
+std::int16_t api_get_decimalprecision(std::int16_t kind);
+std::int16_t api_set_decimalprecision(std::int16_t kind, std::int16_t digits);
+
 }  // namespace drav

@@ -42,3 +42,12 @@ private:
 void test_reset_frame();
 
 }  // namespace drav
+
+namespace drav {
+
+// Length-prefixed strings (byte 0 the length) to and from NUL-terminated
+// ones: at most room - 1 characters reach out; at most room leave in.
+void pstr_to_c(const unsigned char* in, char* out, int room);
+void c_to_pstr(const char* in, int room, unsigned char* out);
+
+}  // namespace drav

@@ -15,6 +15,7 @@ plat::FileRef g_library;
 int g_commander = -1;
 std::int16_t g_on_added = 0;
 int g_on_added_command = 0;
+std::function<void()> g_job;
 
 double arg(std::size_t i) { return i < g_args.size() ? g_args[i] : 0.0; }
 std::int16_t iarg(std::size_t i) { return static_cast<std::int16_t>(arg(i)); }
@@ -55,6 +56,9 @@ void run(int command) {
         break;
     case add_symbol:
         answer(FSRef_api_addsymbol1(arg(0), arg(1), g_library, "Geolib", iarg(2), arg(3), arg(4), iarg(5)));
+        break;
+    case call_job:
+        if (g_job) g_job();
         break;
     case copy: answer(api_copyobj(iarg(0))); break;
     case del: answer(api_delobj(iarg(0))); break;
@@ -199,6 +203,7 @@ plat::FileRef& library() { return g_library; }
 int& commander() { return g_commander; }
 std::int16_t& on_added_index() { return g_on_added; }
 int& on_added_command() { return g_on_added_command; }
+std::function<void()>& job() { return g_job; }
 
 void clear() {
     g_heard.clear();
@@ -208,6 +213,7 @@ void clear() {
     g_commander = -1;
     g_on_added = 0;
     g_on_added_command = 0;
+    g_job = nullptr;
 }
 
 Entry entry(int slot) {

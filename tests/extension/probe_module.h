@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ int& commander();
 // this index; 0 none. Runs once.
 std::int16_t& on_added_index();
 int& on_added_command();
+// What the command `call_job` runs: a few interface calls written by the test.
+std::function<void()>& job();
 void clear();
 
 using Entry = void (*)(drav::CustomEventRec*);
@@ -73,6 +76,7 @@ enum Command : std::int16_t {
     disable_event,     // code: result
     memory_calls,      // value: memory read after setting (-7 when unwritten)
     text_string,       // index: result and the string's length
+    call_job,          // runs job()
 };
 
 }  // namespace probe
