@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "dialogs/properties_palette.h"
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/messages.h"
@@ -18,6 +17,7 @@
 #include "dialogs/group_dialogs.h"
 #include "commands/edit/modify.h"
 #include "dialogs/dialog_filters.h"
+#include "dialogs/properties_palette.h"
 #include "dialogs/question_windows.h"
 #include "dialogs/symbol_placement_dialog.h"
 #include "dialogs/text_dialog.h"
@@ -32,6 +32,7 @@
 #include "display/screen.h"
 #include "display/stroke_text.h"
 #include "extension/api/custom_event.h"
+#include "extension/api/props_refresh.h"
 #include "files/catalog_overlay.h"
 #include "files/library_window.h"
 #include "files/symbol_editing.h"
@@ -320,6 +321,7 @@ void install_floor_hooks() {
     install_modify_commands();
     install_group_dialogs();
     install_hatch_palette();
+    set_props_refresh(UpdatePropsWindow);
     MessageLine line;
     line.show = [](int table, int index) { DisplayLocalMessage(table, index); };
     line.clear = [] { DisplayCFStrMessage(""); };

@@ -43,7 +43,6 @@ PropsRefresh set_props_refresh(PropsRefresh f) {
 
 void refresh_props_window() {
     if (g_refresh) g_refresh();
-    // TODO(UpdatePropsWindow)
 }
 
 void api_get_level(std::int16_t* out) { put(out, static_cast<std::int16_t>(props_defs.level)); }
