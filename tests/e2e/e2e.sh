@@ -216,9 +216,9 @@ story_lines_and_recovery() {
   move_messages 60 700
   tools=$(wait_window '^Tools$')
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "no drawing window or tool palette for the line test"; return; }
-  # Coordinate Input is the Palettes menu's seventh live item (Tools,
-  # Coordinates, Restraints, Construct, Dimensions, Messages, Input).
-  input=$(menu_to_window "$win" 157 7 '^Input$')
+  # Coordinate Input is the Palettes menu's eighth live item (Tools,
+  # Coordinates, Restraints, Construct, Dimensions, Messages, Properties, Input).
+  input=$(menu_to_window "$win" 157 8 '^Input$')
   if [ -n "$input" ]; then pass "Palettes > Coordinate Input opens the input window"; else fail "no input window"; fi
   [ -n "$input" ] && xdotool windowmove --sync "$input" 960 80 2>/dev/null
   xdotool mousemove --window "$tools" 13 39 click 1
@@ -1759,7 +1759,7 @@ story_shapes_and_view() {
   # The message palette away from the menu bar, then Palettes > Coordinate Input.
   local msg
   move_messages 60 700
-  input=$(menu_to_window "$win" 157 7 '^Input$')
+  input=$(menu_to_window "$win" 157 8 '^Input$')
   [ -n "$input" ] || { give_up "gaps: no input window"; return; }
   xdotool windowmove --sync "$input" 960 80 2>/dev/null
   xdotool mousemove --window "$tools" 13 39 click 1
