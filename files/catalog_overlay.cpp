@@ -377,7 +377,7 @@ void create_plot_spec() {
     get_info(n);
     set_rec_kind(info, rk_plot_spec);
     set_rec_str(info, pspec::name, pspec::name_size, overlay_name);
-    // The plot record's specification; without one (no memory) the view the
+    // The plot record's world window and paper area; without a record (no memory) the view the
     // catalog was just fitted into and no paper area.
     const PlotRec* r = plot_record_if_any();
     const WindowRec w = r ? r->world : cur_win;

@@ -48,7 +48,7 @@ TEST_F(Plotting, ANewRecordTakesThePageAndTheViewProportionally) {
         EXPECT_NEAR(r->paper.yt, c.paper.yt, 1e-6);
         EXPECT_EQ(r->world.xl, c.view.xl);
         EXPECT_EQ(r->world.yt, c.view.yt);
-        // Later resets keep the specification.
+        // Later resets keep the world window and paper area.
         cur_win = {3, 4, 5, 6};
         PlotDefault();
         PlValidate();
@@ -193,7 +193,7 @@ TEST_F(Plotting, PrintingChangesNoRecord) {
     }
 }
 
-TEST_F(Plotting, TheDefaultSpecificationAfterAPictureLikeReset) {
+TEST_F(Plotting, TheDefaultPlotSpecificationAfterAPictureLikeReset) {
     // An old record meets a new view: default_spec proportions the paper anew.
     cur_win = {0, 100, 0, 50};
     PlotDefault();
