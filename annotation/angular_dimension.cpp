@@ -1,8 +1,6 @@
 #include "annotation/angular_dimension.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "annotation/dimension_chains.h"
@@ -274,33 +272,8 @@ bool auto_depth() {
 
 // ---- The text phase.
 
-template <class F>
-void with_tol_string(int i, F f) {
-    char saved[textline_size];
-    std::memcpy(saved, textline, sizeof saved);
-    std::snprintf(textline, textline_size, "%s", td_string(i));
-    f();
-    std::memcpy(textline, saved, sizeof saved);
-}
-
 int blinkdimtext() {
-    const int tm = tol_mode();
-    auto tol = [](int i) { with_tol_string(i, [i] { show(3, &td[i]); }); };
-    if (!td && tm != 0) return 1;
-    switch (tm) {
-    case 0: show(3, &info); break;
-    case 1:
-        show(3, &info);
-        tol(0);
-        tol(1);
-        if (equaltol) tol(2);
-        break;
-    case 2:
-        tol(0);
-        tol(1);
-        break;
-    default: break;
-    }
+    blink_dim_texts(tol_mode());
     return 1;
 }
 
@@ -468,24 +441,7 @@ void calculate_break() {
     drawtoscreen = saved_dts;
 }
 
-void store_angdim() {
-    const int tm = tol_mode();
-    if (tm != 0 && tm != 1 && tm != 2) return;
-    const ObjectRec text = info;
-    auto save_tol = [](int i) {
-        if (quit) return;
-        with_tol_string(i, [i] { save_segs(td[i]); });
-    };
-    if (tm != 2) {
-        info = text;
-        modified = 1;
-        if (!save_object()) return;
-    }
-    if (tm == 0 || !td) return;
-    if (tm == 1 && equaltol) save_tol(2);
-    save_tol(0);
-    save_tol(1);
-}
+void store_angdim() { store_dim_texts(tol_mode()); }
 
 void dim_txt_key_options(int key) {
     switch (key) {

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "annotation/dimension_chains.h"
+#include "base/command_loop.h"
 #include "base/tool_options.h"
+#include "display/object_renderer.h"
 #include "display/line_styles.h"
 #include "store/geometry.h"
 #include "store/number_text.h"
@@ -382,5 +385,50 @@ void tol_text(ObjectRec& rec, double factor) {
 }
 
 double txtwidth(const char* str) { return 1.5 * props_defs.text_width * static_cast<double>(std::strlen(str)); }
+
+void with_tol_string(int i, void (*f)(int)) {
+    char saved[textline_size];
+    std::memcpy(saved, textline, sizeof saved);
+    std::snprintf(textline, textline_size, "%s", td_string(i));
+    f(i);
+    std::memcpy(textline, saved, sizeof saved);
+}
+
+void blink_dim_texts(int tm) {
+    const auto tol = [](int i) { with_tol_string(i, [](int k) { show(3, &td[k]); }); };
+    if (!td && tm != 0) return;
+    switch (tm) {
+    case 0: show(3, &info); break;
+    case 1:
+        show(3, &info);
+        tol(0);
+        tol(1);
+        if (equaltol) tol(2);
+        break;
+    case 2:
+        tol(0);
+        tol(1);
+        break;
+    default: break;
+    }
+}
+
+void store_dim_texts(int tm) {
+    if (tm != 0 && tm != 1 && tm != 2) return;
+    const ObjectRec text = info;
+    const auto save_tol = [](int i) {
+        if (quit) return;
+        with_tol_string(i, [](int k) { save_segs(td[k]); });
+    };
+    if (tm != 2) {
+        info = text;
+        modified = 1;
+        if (!save_object()) return;
+    }
+    if (tm == 0 || !td) return;
+    if (tm == 1 && equaltol) save_tol(2);
+    save_tol(0);
+    save_tol(1);
+}
 
 }  // namespace drav

@@ -27,6 +27,15 @@ const char* td_string(int i);
 // Sets that string and the record's inline text and length.
 void set_td_string(int i, const char* s);
 
+// Tolerance record i drawn or stored by f with its own string in
+// `textline`, which is put back afterwards.
+void with_tol_string(int i, void (*f)(int));
+// The number text in `info` and the tolerance records that tolerance mode
+// tm shows, drawn in mode 3 (the blink).
+void blink_dim_texts(int tm);
+// Stores them after the dimension object, as tolerance mode tm has them.
+void store_dim_texts(int tm);
+
 // Settings that choose the text, by kind (a kind outside 0-3 reads as none).
 int dim_number_style(int kind);
 int dim_decimal_places(int kind);
