@@ -724,12 +724,8 @@ void dim_single(double x, double y) {
 // After a take-back the series goes on from the dimension now last.
 void restore() {
     if (series() == mode_chain) {
-        std::int16_t n = number_of_objects;
-        while (--n >= save_number) {
-            get_info(n);
-            if (is_live_object(info) && obj_kind(info) == ok_angdim) break;
-        }
-        if (n < save_number) return;
+        const std::int16_t n = last_dimension_since(save_number, ok_angdim);
+        if (n < 0) return;
         largeext = n;
         const double b = rec_f64(info, obj::rotation);
         double sx = 0, sy = 0;

@@ -161,4 +161,12 @@ int save_segs(const ObjectRec& record) {
     return save_object();
 }
 
+std::int16_t last_dimension_since(std::int16_t first, int kind) {
+    for (std::int16_t n = static_cast<std::int16_t>(number_of_objects - 1); n >= first; --n) {
+        get_info(n);
+        if (is_live_object(info) && obj_kind(info) == kind) return n;
+    }
+    return -1;
+}
+
 }  // namespace drav

@@ -42,6 +42,9 @@ int mo_many_dim_erase(std::int16_t stop);
 // Moves (x, y) onto the nearest snap point of record index other than its
 // last one (a line's midpoint, a rectangle's centre).
 void adjust_dimixy(double* x, double* y, std::int16_t index);
+// The last live object of the kind from `first` on, loaded into `info`;
+// -1 when there is none.
+std::int16_t last_dimension_since(std::int16_t first, int kind);
 // Appends a copy of record; what save_object answers.
 int save_segs(const ObjectRec& record);
 

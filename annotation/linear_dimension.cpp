@@ -446,12 +446,8 @@ void dim_single(double x1, double y1) {
 // After a take-back the run goes on from the dimension now last.
 void restore() {
     if (series() == mode_chain) {
-        std::int16_t n = number_of_objects;
-        while (--n >= save_number) {
-            get_info(n);
-            if (is_live_object(info) && obj_kind(info) == ok_lindim) break;
-        }
-        if (n < save_number) return;
+        const std::int16_t n = last_dimension_since(save_number, ok_lindim);
+        if (n < 0) return;
         largeext = n;
         const double x1 = rec_f64(info, obj::ref_x), y1 = rec_f64(info, obj::ref_y);
         const double dx = rec_f64(info, ldim::second_x), dy = rec_f64(info, ldim::second_y);
