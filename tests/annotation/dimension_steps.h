@@ -21,29 +21,16 @@
 #include "store/records.h"
 #include "store/settings.h"
 #include "tests/support/session.h"
+#include "tests/support/drawing_steps.h"
 
 namespace drav::dim_test {
 
 // The dimensions of the interactive cases lie off the origin.
 constexpr double ox = 6, oy = 4;
 
-inline plat::Point local_of(double x, double y) {
-    world_screen(&x, &y);
-    return plat::Point{static_cast<std::int16_t>(std::lround(viewport.yt - y)),
-                       static_cast<std::int16_t>(std::lround(x - viewport.xl))};
-}
+using drav::test::local_of;
 
-// Record n as stored; the record in hand is put back.
-inline ObjectRec stored(int n) {
-    const ObjectRec keep = info;
-    const std::int16_t was = prev_index;
-    get_info(static_cast<std::int16_t>(n));
-    const ObjectRec r = info;
-    if (was >= 0) get_info(was);
-    info = keep;
-    modified = 1;
-    return r;
-}
+using drav::test::stored;
 
 inline std::string text_of(int n) {
     const ObjectRec r = stored(n);

@@ -22,6 +22,7 @@
 #include "store/undo.h"
 #include "store/workfile.h"
 #include "tests/support/harness.h"
+#include "tests/support/drawing_steps.h"
 
 namespace drav::hatch_test {
 
@@ -29,12 +30,7 @@ struct Seg {
     double x1, y1, x2, y2;
 };
 
-// The pixel of the drawing window's content under world (x, y).
-inline plat::Point local_of(double x, double y) {
-    world_screen(&x, &y);
-    return plat::Point{static_cast<std::int16_t>(std::lround(viewport.yt - y)),
-                       static_cast<std::int16_t>(std::lround(x - viewport.xl))};
-}
+using drav::test::local_of;
 
 inline ObjectRec stored(int n) {
     const ObjectRec keep = info;

@@ -28,6 +28,7 @@
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "tests/support/drawing_steps.h"
 
 using namespace drav;
 using drav::test::answers;
@@ -436,11 +437,7 @@ TEST(WorkfileInfo, AnEmptyDrawingAtTheDefaultSizes) {
 
 namespace {
 
-plat::Point local_of(double x, double y) {
-    world_screen(&x, &y);
-    return plat::Point{static_cast<std::int16_t>(std::trunc(viewport.yt - y)),
-                       static_cast<std::int16_t>(std::trunc(x - viewport.xl))};
-}
+constexpr auto& local_of = drav::test::local_under;
 
 }  // namespace
 

@@ -4,13 +4,13 @@
 # away and Ctrl+Z again brings them back; saved and opened again, the
 # drawing's hatch lines carry hatch number 1. Sourced by e2e.sh, which gives
 # the helpers of lib.sh.
-story_hatch() {
-  local win tools hat dlg f="$work/hatch.drw" again="$work/hatch-again.drw" got n ink_on ink_off
-  start
-  win=$(drawing_window)
-  tools=$(wait_window '^Tools$')
-  [ -n "$win" ] && [ -n "$tools" ] || { give_up "hatch: no drawing window or tool palette"; return; }
-  # The rectangle tool, corners at pixels (300, 250) and (700, 450), Q.
+# Draws the rectangle with corners at pixels (300, 250) and (700, 450) in
+# window $1 with the tool palette $2, opens Palettes > Hatch (its id in
+# $hat), picks the rectangle whole (Pick, a click on its bottom side, A,
+# Done) and builds the boundary. $3 names the story in messages; false,
+# having given up, when a window does not come.
+hatch_built_rectangle() {
+  local win=$1 tools=$2 name=$3
   xdotool mousemove --window "$tools" 13 65 click 1
   between_clicks
   xdotool mousemove --window "$win" 300 250 click 1
@@ -18,7 +18,7 @@ story_hatch() {
   xdotool mousemove --window "$win" 700 450 click 1
   between_clicks
   xdotool key q
-  wait_ink_above "$win" 100 290 240 420 220 || fail "hatch: no rectangle drawn: $(window_ink "$win" 290 240 420 220) pixels"
+  wait_ink_above "$win" 100 290 240 420 220 || fail "$name: no rectangle drawn: $(window_ink "$win" 290 240 420 220) pixels"
   # Palettes > Hatch, the menu's last item: Up from the title reaches it whatever is grey above.
   hat=
   for _ in 1 2 3; do
@@ -30,7 +30,7 @@ story_hatch() {
     [ -n "$hat" ] && break
     xdotool key Escape
   done
-  [ -n "$hat" ] || { give_up "hatch: Palettes > Hatch showed no palette"; return; }
+  [ -n "$hat" ] || { give_up "$name: Palettes > Hatch showed no palette"; return 1; }
   xdotool windowmove --sync "$hat" 960 200 2>/dev/null
   # Pick (its second button), a click on the rectangle's bottom side, A, Done.
   xdotool mousemove --window "$hat" 70 56 click 1
@@ -42,9 +42,18 @@ story_hatch() {
   between_clicks
   xdotool mousemove --window "$hat" 70 218 click 1
   between_clicks
-  # Build (the third button), then Hatch (the fourth).
+  # Build (the third button).
   xdotool mousemove --window "$hat" 70 88 click 1
   between_clicks
+}
+story_hatch() {
+  local win tools hat dlg f="$work/hatch.drw" again="$work/hatch-again.drw" got n ink_on ink_off
+  start
+  win=$(drawing_window)
+  tools=$(wait_window '^Tools$')
+  [ -n "$win" ] && [ -n "$tools" ] || { give_up "hatch: no drawing window or tool palette"; return; }
+  hatch_built_rectangle "$win" "$tools" hatch || return
+  # Hatch (the fourth button).
   xdotool mousemove --window "$hat" 70 120 click 1
   dlg=$(wait_window '^Hatch values$')
   [ -n "$dlg" ] || { give_up "hatch: Hatch showed no values dialog"; return; }

@@ -2,45 +2,15 @@
 # presses Pattern, clicks the first pattern of the list (horizontal lines)
 # and OK: the lines show. Area opens the area window, its Area button
 # measures, Return closes it. The saved drawing holds the pattern's lines
-# with hatch number 1. Sourced by e2e.sh, which gives the helpers of lib.sh.
+# with hatch number 1. Sourced by e2e.sh after story_hatch.sh, whose
+# hatch_built_rectangle it uses, with the helpers of lib.sh.
 story_hpattern() {
   local win tools hat dlg area f="$work/hpattern.drw" got n
   start
   win=$(drawing_window)
   tools=$(wait_window '^Tools$')
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "hpattern: no drawing window or tool palette"; return; }
-  xdotool mousemove --window "$tools" 13 65 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 300 250 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 700 450 click 1
-  between_clicks
-  xdotool key q
-  wait_ink_above "$win" 100 290 240 420 220 || fail "hpattern: no rectangle drawn"
-  hat=
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool mousemove --window "$win" 157 10 click 1
-    poll 5 menu_open || true
-    xdotool key Up Return
-    hat=$(wait_window '^Hatch$' $((e2e_wait / 3)))
-    [ -n "$hat" ] && break
-    xdotool key Escape
-  done
-  [ -n "$hat" ] || { give_up "hpattern: Palettes > Hatch showed no palette"; return; }
-  xdotool windowmove --sync "$hat" 960 200 2>/dev/null
-  # Pick, the rectangle's bottom side, A, Done, Build.
-  xdotool mousemove --window "$hat" 70 56 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 500 450 click 1
-  between_clicks
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key a
-  between_clicks
-  xdotool mousemove --window "$hat" 70 218 click 1
-  between_clicks
-  xdotool mousemove --window "$hat" 70 88 click 1
-  between_clicks
+  hatch_built_rectangle "$win" "$tools" hpattern || return
   # Pattern (the fifth button), the list's first row, OK.
   xdotool mousemove --window "$hat" 70 152 click 1
   dlg=$(wait_window '^Hatch pattern$')

@@ -33,6 +33,7 @@
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "tests/support/drawing_steps.h"
 
 using namespace drav;
 using drav::test::Session;
@@ -76,12 +77,7 @@ void open_palette() {
     ASSERT_NE(locDPtr, nullptr);
 }
 
-// The local pixel of a world point in the drawing window.
-plat::Point local_of(double x, double y) {
-    world_screen(&x, &y);
-    return plat::Point{static_cast<std::int16_t>(std::lround(viewport.yt - y)),
-                       static_cast<std::int16_t>(std::lround(x - viewport.xl))};
-}
+using drav::test::local_of;
 
 // World length of n pixels.
 double pixels(int n) { return n * dotwidth; }

@@ -27,6 +27,7 @@
 #include "store/settings.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "tests/support/drawing_steps.h"
 
 namespace drav::shape_test {
 
@@ -42,13 +43,7 @@ inline std::int16_t n0 = 0;  // the record count before the test's command
 
 // Record n as stored, with the object in hand put back afterwards.
 inline ObjectRec stored(int n) {
-    const ObjectRec keep = info;
-    const std::int16_t was = prev_index;
-    get_info(static_cast<std::int16_t>(n));
-    const ObjectRec r = info;
-    if (was >= 0) get_info(was);
-    info = keep;
-    modified = 1;
+    const ObjectRec r = drav::test::stored(n);
     EXPECT_TRUE(is_live_object(r)) << "record " << n;
     return r;
 }

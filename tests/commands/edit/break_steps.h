@@ -23,6 +23,7 @@
 #include "store/records.h"
 #include "store/settings.h"
 #include "tests/support/session.h"
+#include "tests/support/drawing_steps.h"
 
 namespace drav::break_test {
 
@@ -32,24 +33,9 @@ struct Seg {
     double x1, y1, x2, y2;
 };
 
-// The pixel of the drawing window's content under world (x, y).
-inline plat::Point local_of(double x, double y) {
-    world_screen(&x, &y);
-    return plat::Point{static_cast<std::int16_t>(std::lround(viewport.yt - y)),
-                       static_cast<std::int16_t>(std::lround(x - viewport.xl))};
-}
+using drav::test::local_of;
 
-// Record n as stored, whatever its state; the record in hand is put back.
-inline ObjectRec stored(int n) {
-    const ObjectRec keep = info;
-    const std::int16_t was = prev_index;
-    get_info(static_cast<std::int16_t>(n));
-    const ObjectRec r = info;
-    if (was >= 0) get_info(was);
-    info = keep;
-    modified = 1;
-    return r;
-}
+using drav::test::stored;
 
 inline ObjectRec blank_object(int kind) {
     ObjectRec r{};

@@ -38,6 +38,7 @@
 #include "store/undo.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "tests/support/drawing_steps.h"
 
 using namespace drav;
 using drav::test::quit_without_saving;
@@ -45,13 +46,7 @@ using drav::test::Session;
 
 namespace {
 
-plat::Point local_of(double x, double y) {
-    std::int16_t h = 0, v = 0;
-    world_screen(&x, &y);
-    h = static_cast<std::int16_t>(std::trunc(x - viewport.xl));
-    v = static_cast<std::int16_t>(std::trunc(viewport.yt - y));
-    return plat::Point{v, h};
-}
+constexpr auto& local_of = drav::test::local_under;
 
 // The world point a pointer at local pixel p stands for, as a poll reads it.
 void world_of(plat::Point p, double* x, double* y) {

@@ -26,6 +26,7 @@
 #include "store/undo.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "tests/support/drawing_steps.h"
 
 using namespace drav;
 using drav::test::quit_without_saving;
@@ -33,11 +34,7 @@ using drav::test::Session;
 
 namespace {
 
-plat::Point local_of(double x, double y) {
-    world_screen(&x, &y);
-    return plat::Point{static_cast<std::int16_t>(std::trunc(viewport.yt - y)),
-                       static_cast<std::int16_t>(std::trunc(x - viewport.xl))};
-}
+constexpr auto& local_of = drav::test::local_under;
 
 // The world point a pointer at local pixel p stands for.
 void world_of(plat::Point p, double* x, double* y) {

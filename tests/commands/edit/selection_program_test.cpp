@@ -22,6 +22,7 @@
 #include "tests/support/harness.h"
 #include "base/tool_options.h"
 #include "tests/support/session.h"
+#include "tests/support/drawing_steps.h"
 
 using namespace drav;
 using drav::test::quit_without_saving;
@@ -29,11 +30,7 @@ using drav::test::Session;
 
 namespace {
 
-plat::Point local_of(double x, double y) {
-    world_screen(&x, &y);
-    return plat::Point{static_cast<std::int16_t>(std::trunc(viewport.yt - y)),
-                       static_cast<std::int16_t>(std::trunc(x - viewport.xl))};
-}
+constexpr auto& local_of = drav::test::local_under;
 
 std::int16_t add_line(double x, double y, double dx, double dy, int level = 1) {
     get_info(number_of_objects);

@@ -23,6 +23,7 @@
 #include "store/undo.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "tests/support/drawing_steps.h"
 
 using namespace drav;
 using drav::test::quit_without_saving;
@@ -50,11 +51,7 @@ std::int16_t add_line(double x, double y, double dx, double dy) {
     return n;
 }
 
-plat::Point local_of(double x, double y) {
-    world_screen(&x, &y);
-    return plat::Point{static_cast<std::int16_t>(std::trunc(viewport.yt - y)),
-                       static_cast<std::int16_t>(std::trunc(x - viewport.xl))};
-}
+constexpr auto& local_of = drav::test::local_under;
 
 ObjectRec record_at(std::int16_t n) {
     get_info(n);
