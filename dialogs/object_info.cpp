@@ -74,6 +74,19 @@ public:
     double x() const { return f64(obj::ref_x); }
     double y() const { return f64(obj::ref_y); }
     double rot_deg() const { return f64(obj::rotation) * deg_per_rad; }
+    // A point kept as an offset (fx, fy) in the object's turned frame, in
+    // drawing coordinates; and drawing coordinates back into that offset.
+    void turned_point(int fx, int fy, double* px, double* py) const {
+        rotate_cr(f64(fx), f64(fy), px, py, f64(obj::rotation));
+        *px += x();
+        *py += y();
+    }
+    void set_turned_point(int fx, int fy, double px, double py) {
+        double ox = 0, oy = 0;
+        rotate_cr(px - x(), py - y(), &ox, &oy, -f64(obj::rotation));
+        set(fx, ox), set(fy, oy);
+        mark(fx), mark(fy);
+    }
     // A ratio edit from an old value of 0 has nothing to scale.
     bool ratio_ok(int item, double old) {
         if (old > 0 && std::isfinite(old)) return true;
@@ -627,11 +640,7 @@ public:
         if (mode() & ldim::vertical) return std::fabs(dy);
         return std::hypot(dx, dy);
     }
-    void second(double* px, double* py) const {
-        rotate_cr(f64(ldim::second_x), f64(ldim::second_y), px, py, f64(obj::rotation));
-        *px += x();
-        *py += y();
-    }
+    void second(double* px, double* py) const { turned_point(ldim::second_x, ldim::second_y, px, py); }
     void fill(int) override {
         double px = 0, py = 0;
         second(&px, &py);
@@ -652,10 +661,7 @@ public:
         case 9:
         case 11: {
             (item == 9 ? px : py) = v;
-            double dx = 0, dy = 0;
-            rotate_cr(px - x(), py - y(), &dx, &dy, -f64(obj::rotation));
-            set(ldim::second_x, dx), set(ldim::second_y, dy);
-            mark(ldim::second_x), mark(ldim::second_y);
+            set_turned_point(ldim::second_x, ldim::second_y, px, py);
             break;
         }
         case 13:
@@ -685,11 +691,7 @@ public:
     }
     bool outer() const { return (rec_u16(w, adim::mode) & adim::clockwise) != 0; }
     double theta() const { return rec_f32(w, adim::angle); }
-    void second(double* px, double* py) const {
-        rotate_cr(f64(adim::second_x), f64(adim::second_y), px, py, f64(obj::rotation));
-        *px += x();
-        *py += y();
-    }
+    void second(double* px, double* py) const { turned_point(adim::second_x, adim::second_y, px, py); }
     void fill(int) override {
         double px = 0, py = 0;
         second(&px, &py);
@@ -715,10 +717,9 @@ public:
         case 9:
         case 11: {
             (item == 9 ? px : py) = v;
-            double ox = 0, oy = 0;
-            rotate_cr(px - x(), py - y(), &ox, &oy, -f64(obj::rotation));
-            set(adim::second_x, ox), set(adim::second_y, oy);
-            set_rec_f32(w, adim::angle, static_cast<float>(adjust_rotation(get_radangle(l + ox, oy))));
+            set_turned_point(adim::second_x, adim::second_y, px, py);
+            set_rec_f32(w, adim::angle,
+                        static_cast<float>(adjust_rotation(get_radangle(l + f64(adim::second_x), f64(adim::second_y)))));
             all();
             break;
         }
@@ -749,11 +750,7 @@ public:
         fields = {any(5), any(7), any(9), any(11), any(13, InfoFormat::degrees), any(15, InfoFormat::number),
                   any(17, InfoFormat::number)};
     }
-    void handle(double* hx, double* hy) const {
-        rotate_cr(f64(obj::handle_x), f64(obj::handle_y), hx, hy, f64(obj::rotation));
-        *hx += x();
-        *hy += y();
-    }
+    void handle(double* hx, double* hy) const { turned_point(obj::handle_x, obj::handle_y, hx, hy); }
     void labels() override {
         char name[64];
         std::snprintf(name, sizeof name, "%.*s", sym::library_size, rec_str(w, sym::library));
@@ -790,10 +787,7 @@ public:
         case 9:
         case 11: {
             (item == 9 ? hx : hy) = v;
-            double ox = 0, oy = 0;
-            rotate_cr(hx - x(), hy - y(), &ox, &oy, -f64(obj::rotation));
-            set(obj::handle_x, ox), set(obj::handle_y, oy);
-            mark(obj::handle_x), mark(obj::handle_y);
+            set_turned_point(obj::handle_x, obj::handle_y, hx, hy);
             break;
         }
         case 13: set(obj::rotation, v / deg_per_rad), mark(obj::rotation); break;
