@@ -222,6 +222,76 @@ void set_Palette_FontAndSize(DialogPtr dialog) {
     plat::set_dialog_font(dialog, font, size);
 }
 
+namespace {
+
+struct ControlHitEntry {
+    DialogPtr window;
+    ControlRef control;
+    ControlHitProc proc;
+};
+
+std::vector<ControlHitEntry>& control_hit_entries() {
+    static std::vector<ControlHitEntry> entries;
+    return entries;
+}
+
+void forget_dead_control_hits() {
+    auto& e = control_hit_entries();
+    e.erase(std::remove_if(e.begin(), e.end(), [](const ControlHitEntry& c) { return !plat::dialog_alive(c.window); }),
+            e.end());
+}
+
+void forget_control_hits_of(DialogPtr window) {
+    auto& e = control_hit_entries();
+    e.erase(std::remove_if(e.begin(), e.end(), [window](const ControlHitEntry& c) { return c.window == window; }),
+            e.end());
+}
+
+// True when the record was a control hit (handled or not).
+bool control_hit_event(DialogPtr window, const plat::EventRecord& hit) {
+    if (hit.what != plat::app1Evt || hit.message != plat::control_hit_command) return false;
+    if (!hit.control || plat::item_dialog(hit.control) != window) return true;
+    for (const ControlHitEntry& c : control_hit_entries())
+        if (c.window == window && c.control == hit.control) {
+            c.proc(window, hit.control);
+            break;
+        }
+    return true;
+}
+
+}  // namespace
+
+void install_control_hit_handler(DialogPtr window, ControlRef control, ControlHitProc proc) {
+    forget_dead_control_hits();
+    if (!window || !control || !proc) return;
+    auto& e = control_hit_entries();
+    for (ControlHitEntry& c : e)
+        if (c.window == window && c.control == control) {
+            c.proc = proc;
+            return;
+        }
+    e.push_back(ControlHitEntry{window, control, proc});
+}
+
+void MySwitchItemOfTabControl(DialogPtr window, ControlRef tabControl, int tab) {
+    if (!window || !tabControl) return;
+    const std::int32_t base = plat::control_id(tabControl);
+    const std::uint32_t sig = plat::control_signature(tabControl);
+    const int tabs = plat::entry_count(tabControl);
+    ControlRef shown = nullptr;
+    for (int n = 1; n <= tabs; ++n) {
+        ControlRef pane = plat::find_control(window, sig, base + n);
+        if (!pane) continue;
+        if (n == tab)
+            shown = pane;
+        else
+            plat::set_item_visible(pane, false);
+    }
+    plat::clear_keyboard_focus(window);
+    if (shown) plat::set_item_visible(shown, true);
+    plat::invalidate_dialog_rect(window, plat::item_rect(tabControl));
+}
+
 void RunAppModalLoopForWindow(DialogPtr window, bool (*handler)(DialogPtr, std::uint32_t)) {
     if (!window || !handler) return;
     for (;;) {
@@ -231,6 +301,10 @@ void RunAppModalLoopForWindow(DialogPtr window, bool (*handler)(DialogPtr, std::
         if (!plat::dialog_alive(window)) return;
         // A list's edits and choices go to its own callbacks.
         if (plat::browser_event(hit)) continue;
+        if (control_hit_event(window, hit)) {
+            if (!plat::dialog_alive(window)) return;
+            continue;
+        }
         if (hit.what == plat::app1Evt && hit.dialog == window && handler(window, hit.message)) return;
     }
 }
@@ -401,6 +475,7 @@ void printdoc() {}
 
 void ourdisposdialog1(DialogPtr dialog) {
     if (!dialog) return;
+    forget_control_hits_of(dialog);
     for (auto it = popup_records().begin(); it != popup_records().end();)
         it = it->first.first == dialog ? popup_records().erase(it) : std::next(it);
     plat::dispose_dialog(dialog);

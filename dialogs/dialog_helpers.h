@@ -71,6 +71,16 @@ void set_Palette_FontAndSize(DialogPtr dialog);
 // loop; it may have disposed of the window). A window still there
 // afterwards is left to the caller.
 void RunAppModalLoopForWindow(DialogPtr window, bool (*handler)(DialogPtr window, std::uint32_t command));
+// From now until the window is disposed of, hits of this control (a tab
+// change, a push button that sends no command) go to `proc` while the window
+// runs in RunAppModalLoopForWindow; a hit never ends the loop by itself.
+using ControlHitProc = void (*)(DialogPtr window, ControlRef control);
+void install_control_hit_handler(DialogPtr window, ControlRef control, ControlHitProc proc);
+
+// Shows the user pane of `tab` (the pane whose id is the tab control's plus
+// tab, with the same signature), hides the tab control's other panes, takes
+// the keyboard focus off the window's fields and redraws the tab control.
+void MySwitchItemOfTabControl(DialogPtr window, ControlRef tabControl, int tab);
 
 void dialog_cursor();
 // Horizontally centred on the main screen, 40 pixels below its top.

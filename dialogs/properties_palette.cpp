@@ -134,34 +134,6 @@ void default_props() {
     objopts->new_arrow = objopts->new_marker = objopts->new_template = 0;
 }
 
-// The record a command is building takes the defaults at once.
-void update_object() {
-    const int kind = obj_kind(info);
-    if (kind == ok_symbol) {
-        if (!objopts->sym_opt4) return;
-        set_rec_str(info, obj::name, obj::name_size, props_defs.name);
-        info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
-        set_obj_kind_colour(info, kind, props_defs.colour);
-        info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
-        info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style);
-        info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
-        set_obj_density_marks(info, props_defs.density, obj_endmark(info), obj_midmark(info));
-        return;
-    }
-    set_obj_density_marks(info, props_defs.density, objopts->new_arrow & 3, objopts->new_marker & 3);
-    set_rec_f32(info, obj::ztop, props_defs.z_top);
-    set_rec_f32(info, obj::zbottom, props_defs.z_bottom);
-    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
-    info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
-    set_rec_str(info, obj::name, obj::name_size, props_defs.name);
-    set_rec_word0_bits(info, w0_template, (objopts->new_template & 1) != 0);
-    if (!no_style(info)) info.b[obj::style] = static_cast<std::uint8_t>(is_template(info) ? dottedstyle : props_defs.style);
-    if (typing_gtext) show(3, &info);
-    set_obj_kind_colour(info, kind, props_defs.colour);
-    if (typing_gtext) show(3, &info);
-}
-
 void hide_palette() {
     plat::hide_dialog(windProps);
     MyUncheckMenuCommand(kMyPaletteMenu, menu_code);
@@ -217,6 +189,34 @@ bool PropsEventHandlerProc(DialogPtr, std::uint32_t command) {
 }
 
 }  // namespace
+
+// The record a command is building takes the defaults at once.
+void update_object() {
+    const int kind = obj_kind(info);
+    if (kind == ok_symbol) {
+        if (!objopts->sym_opt4) return;
+        set_rec_str(info, obj::name, obj::name_size, props_defs.name);
+        info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
+        set_obj_kind_colour(info, kind, props_defs.colour);
+        info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
+        info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style);
+        info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
+        set_obj_density_marks(info, props_defs.density, obj_endmark(info), obj_midmark(info));
+        return;
+    }
+    set_obj_density_marks(info, props_defs.density, objopts->new_arrow & 3, objopts->new_marker & 3);
+    set_rec_f32(info, obj::ztop, props_defs.z_top);
+    set_rec_f32(info, obj::zbottom, props_defs.z_bottom);
+    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
+    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
+    info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
+    set_rec_str(info, obj::name, obj::name_size, props_defs.name);
+    set_rec_word0_bits(info, w0_template, (objopts->new_template & 1) != 0);
+    if (!no_style(info)) info.b[obj::style] = static_cast<std::uint8_t>(is_template(info) ? dottedstyle : props_defs.style);
+    if (typing_gtext) show(3, &info);
+    set_obj_kind_colour(info, kind, props_defs.colour);
+    if (typing_gtext) show(3, &info);
+}
 
 int SettingsProperties() {
     tempprops = props_defs;

@@ -18,7 +18,10 @@ DialogPtr properties_palette();
 bool properties_palette_visible();
 // Its place in lastpnt.
 constexpr int props_palette_pos = 4;
-// Forgets the palette (the program ends, or between tests).
+// The record a drawing command is building takes the properties at once.
+void update_object();
+// Forgets the palette (the program ends, between tests, or when the
+// palettes are put back in their standard places).
 void forget_properties_palette();
 
 }  // namespace drav

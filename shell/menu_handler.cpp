@@ -29,6 +29,7 @@
 #include "dialogs/info_dialogs.h"
 #include "dialogs/input_window.h"
 #include "dialogs/properties_palette.h"
+#include "dialogs/units_windows.h"
 #include "dialogs/view_windows.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
@@ -39,6 +40,7 @@
 #include "files/library_command.h"
 #include "shell/palettes.h"
 #include "shell/preferences.h"
+#include "shell/preferences_window.h"
 #include "plot/plot_record.h"
 #include "store/files.h"
 #include "store/object_walk.h"
@@ -103,7 +105,7 @@ void toggle_restraints_palette() {
 
 // Every code the menu bar can send but 'quit', which the pump ends the
 // program with, and the Window menu's, which the desktop serves.
-// TODO(about_dialog) TODO(DrawPreferencesWindow) and the rest:
+// TODO(about_dialog) and the rest:
 // each entry gets its command when the subsystem that owns it is built.
 const std::array<Entry, 84> g_table = {{
     {four_cc("new "), [] { file_command(1); }}, {four_cc("open"), [] { file_command(2); }},
@@ -111,7 +113,7 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("svas"), [] { file_command(5); }}, {four_cc("FMrg"), [] { file_command(6); }},
     {four_cc("LBnw"), [] { library(1); }}, {four_cc("LBop"), [] { library(2); }}, {four_cc("page"), plotsetup},
     {four_cc("prnt"), print_item}, {four_cc("GIsv"), file_info}, {four_cc("GIcr"), workfileinfo},
-    {four_cc("abou"), nullptr}, {four_cc("pref"), nullptr}, {four_cc("ahlp"), nullptr},
+    {four_cc("abou"), nullptr}, {four_cc("pref"), PreferencesCommand}, {four_cc("ahlp"), nullptr},
     // Edit
     {four_cc("undo"), do_undo},
     {four_cc("cut "), cut_item}, {four_cc("copy"), copy_item}, {four_cc("past"), paste_item},
@@ -131,7 +133,7 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("PLdm"), nullptr}, {four_cc("PLms"), ToggleMessageWindow}, {four_cc("PLpp"), [] { SettingsProperties(); }},
     {four_cc("PLin"), SettingsInput}, {four_cc("PLlb"), [] { handle_palette_menu(palette_library); }}, {four_cc("PLht"), nullptr},
     // Setting; 'STbe' and 'STdc' would run nothing, so they stay disabled.
-    {four_cc("STun"), nullptr}, {four_cc("STou"), nullptr}, {four_cc("STlv"), CreateLevelBrowser},
+    {four_cc("STun"), [] { CreateUnitsWindow(); }}, {four_cc("STou"), OutputUnitsCommand}, {four_cc("STlv"), CreateLevelBrowser},
     {four_cc("STdo"), [] { DrawingOptionsWindow(); }}, {four_cc("STdg"), nullptr}, {four_cc("STbe"), nullptr},
     {four_cc("STdc"), nullptr}, {four_cc("STpa"), pause_drawing},
     // Arch and Mech. Their undo items stay disabled until a module undo exists.

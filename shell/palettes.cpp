@@ -14,6 +14,7 @@
 #include "shell/message_palette.h"
 #include "shell/multi_line_palette.h"
 #include "shell/preferences.h"
+#include "shell/preferences_window.h"
 #include "shell/restraints_palette.h"
 #include "dialogs/select_accept.h"
 #include "shell/startup.h"
@@ -117,34 +118,6 @@ bool palette_open(int n) {
            (n == palette_hatch && windHatch && hatchWindVisible);
 }
 
-namespace {
-
-// The construct and dimension palettes: visibility, place and lower-right corner.
-void save_command_palette_places(PrefsRec* prefs) {
-    struct Entry {
-        plat::Dialog* dialog;
-        int place;
-        std::int16_t PrefsRec::*visible;
-        plat::Point PrefsRec::*pos;
-        plat::Point PrefsRec::*lower_right;
-    };
-    const Entry entries[] = {
-        {constDPtr, construct_palette_pos, &PrefsRec::const_visible, &PrefsRec::const_pos, &PrefsRec::const_pos_lr},
-        {dimDPtr, dimension_palette_pos, &PrefsRec::dim_visible, &PrefsRec::dim_pos, &PrefsRec::dim_pos_lr}};
-    for (const Entry& e : entries) {
-        prefs->*e.visible = e.dialog ? 1 : 0;
-        if (e.dialog) {
-            const plat::Rect b = plat::dialog_bounds(e.dialog);
-            lastpnt[e.place] = plat::Point{b.top, b.left};
-            prefs->*e.lower_right = plat::Point{b.bottom, b.right};
-        }
-        prefs->*e.pos = lastpnt[e.place];
-    }
-    if (constDPtr) sett_construct();
-    if (dimDPtr) sett_dimension();
-}
-
-}  // namespace
 
 plat::Rect palette_frame(const plat::Rect& content) {
     const plat::Rect m = plat::frame_margins();
@@ -177,46 +150,17 @@ plat::Point palette_default_place(int left, int below, int width, int height) {
 }
 
 void save_palette_places() {
-    PrefsRec prefs{};
-    getprefs(&prefs);
-    prefs.add_visible = addDPtr ? 1 : 0;
-    if (addDPtr) {
-        const plat::Rect b = plat::dialog_bounds(addDPtr);
-        lastpnt[2] = plat::Point{b.top, b.left};
-        prefs.add_pos_lr = plat::Point{b.bottom, b.right};
-    }
-    prefs.add_pos = lastpnt[2];
-    prefs.coord_visible = coorDPtr ? 1 : 0;
-    if (coorDPtr) {
-        const plat::Rect b = plat::dialog_bounds(coorDPtr);
-        lastpnt[coord_palette_pos] = plat::Point{b.top, b.left};
-        prefs.coord_pos_lr = plat::Point{b.bottom, b.right};
-    }
-    prefs.coord_pos = lastpnt[coord_palette_pos];
-    save_command_palette_places(&prefs);
-    save_hatch_palette_place(&prefs.hatch_visible, &prefs.hatch_pos, &prefs.hatch_pos_lr);
-    prefs.prop_visible = properties_palette_visible() ? 1 : 0;
-    if (prefs.prop_visible) {
-        const plat::Rect b = plat::dialog_bounds(properties_palette());
-        lastpnt[props_palette_pos] = plat::Point{b.top, b.left};
-        prefs.prop_pos_lr = plat::Point{b.bottom, b.right};
-    }
-    prefs.prop_pos = lastpnt[props_palette_pos];
-    if (mlinDPtr) sett_mlin();
-    prefs.loc_visible = locDPtr ? 1 : 0;
-    if (locDPtr) {
-        // Without its lower-right corner the next start finds the place off screen.
-        const plat::Rect b = plat::dialog_bounds(locDPtr);
-        prefs.loc_pos_lr = plat::Point{b.bottom, b.right};
-        sett_restraints();
-    }
-    prefs.loc_pos = lastpnt[restraints_palette_pos];
-    prefs.multi_pos = lastpnt[mlin_palette_pos];
+    // The small command windows note their places as they close.
     if (windAccept) SelectAcceptWindow(0);
     if (windAddRemove) AddRemoveWindow(0);
-    prefs.wind_pos_select_accept = lastpnt[9];
-    prefs.wind_pos_add_remove = lastpnt[11];
+    PrefsRec prefs{};
+    getprefs(&prefs);
+    store_window_places(&prefs);
     putprefs(&prefs);
+    if (constDPtr) sett_construct();
+    if (dimDPtr) sett_dimension();
+    if (mlinDPtr) sett_mlin();
+    if (locDPtr) sett_restraints();
     if (addDPtr) sett_palette();
 }
 

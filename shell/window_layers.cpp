@@ -8,6 +8,7 @@
 #include "shell/menu_handler.h"
 #include "shell/message_palette.h"
 #include "shell/preferences.h"
+#include "shell/preferences_window.h"
 #include "shell/startup.h"
 
 namespace drav {
@@ -217,17 +218,7 @@ void wind_size(std::int16_t* width, std::int16_t* height) {
 void PutWindowPrefs() {
     PrefsRec prefs{};
     getprefs(&prefs);
-    std::int16_t open = 0;
-    SaveMessageWindowPosition(&open, &lastpnt[lastpnt_messages]);
-    prefs.mess_visible = open;
-    constexpr plat::Point PrefsRec::*positions[lastpnt_count] = {
-        &PrefsRec::status_pos, &PrefsRec::coord_pos, &PrefsRec::add_pos, &PrefsRec::loc_pos,
-        &PrefsRec::prop_pos, &PrefsRec::const_pos, &PrefsRec::dim_pos, &PrefsRec::multi_pos,
-        &PrefsRec::hatch_pos, &PrefsRec::wind_pos_select_accept, &PrefsRec::wind_pos_input,
-        &PrefsRec::wind_pos_add_remove, &PrefsRec::wind_pos_messages};
-    for (int i = 0; i < lastpnt_count; ++i) prefs.*positions[i] = lastpnt[i];
-    // The palettes' visibility and lower-right corners are written by save_palette_places.
-    if (graphwasinit && whichdrawWindow()) prefs.drawing_window = plat::window_bounds(whichdrawWindow());
+    store_window_places(&prefs);
     putprefs(&prefs);
 }
 

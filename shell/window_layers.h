@@ -36,8 +36,8 @@ void FixDeactivate();
 // The drawing area of the drawing window: its port less the scroll bars.
 void wind_size(std::int16_t* width, std::int16_t* height);
 
-// At quit: window and palette positions and the message palette's
-// visibility go to the preferences, the other keys kept as they are.
+// At quit: every window's and palette's visibility and place go to the
+// preferences, the other keys kept as they are.
 void PutWindowPrefs();
 
 }  // namespace drav

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTabBar>
 #include <QUiLoader>
 #include <QWidget>
 #include <algorithm>
@@ -113,6 +115,18 @@ void queue_command(Dialog* d, std::uint32_t command) {
     r.modifiers = btnState;
     r.message = command;
     r.dialog = d;
+    post_event(std::move(r));
+}
+
+void queue_control_hit(Dialog* d, DItem* control) {
+    EventRecord r;
+    r.what = app1Evt;
+    r.when = ticks();
+    r.where = mouse_global();
+    r.modifiers = btnState;
+    r.message = control_hit_command;
+    r.dialog = d;
+    r.control = control;
     post_event(std::move(r));
 }
 
@@ -270,6 +284,11 @@ public:
         } else if (cls == QLatin1String("DravDataBrowser")) {
             w = make_data_browser(parent);
             w->setProperty("drav_kind", cls);
+        } else if (cls == QLatin1String("DravTabControl")) {
+            auto* bar = new QTabBar(parent);
+            bar->setDrawBase(true);
+            w = bar;
+            w->setProperty("drav_kind", cls);
         } else if (cls == QLatin1String("DravList")) {
             w = new QListWidget(parent);
             w->setProperty("drav_kind", cls);
@@ -287,6 +306,7 @@ ItemKind kind_of(const QWidget* w) {
     if (k == QLatin1String("DravPicture")) return ItemKind::picture;
     if (k == QLatin1String("DravList")) return ItemKind::list;
     if (k == QLatin1String("DravDataBrowser")) return ItemKind::data_browser;
+    if (k == QLatin1String("DravTabControl")) return ItemKind::tab_control;
     if (w->property("radio_group").toBool()) return ItemKind::radio_group;
     if (qobject_cast<const QPushButton*>(w)) return ItemKind::button;
     if (qobject_cast<const QCheckBox*>(w)) return ItemKind::check_box;
@@ -328,6 +348,8 @@ void connect_item(Dialog* d, DItem* it) {
                 queue_hit(d, it->number, mouse_global());
             else if (it->command)
                 queue_command(d, it->command);
+            else if (it->kind == ItemKind::button)
+                queue_control_hit(d, it);
         });
         break;
     }
@@ -360,6 +382,27 @@ void connect_item(Dialog* d, DItem* it) {
     case ItemKind::data_browser:
         connect_data_browser(it, [d](std::uint32_t notice) { queue_notice(d, notice); });
         break;
+    case ItemKind::tab_control: {
+        auto* bar = static_cast<QTabBar*>(w);
+        {
+            const QSignalBlocker block(bar);
+            for (const QString& t : w->property("tabs").toString().split(QLatin1Char('|'), Qt::SkipEmptyParts))
+                bar->addTab(t);
+            bar->setCurrentIndex(bar->count() > 0 ? 0 : -1);
+        }
+        // The clicked tab becomes the value before the hit is queued; a click
+        // on the tab already shown is a hit too.
+        QObject::connect(bar, &QTabBar::tabBarClicked, w, [d, it](int index) {
+            auto* b = static_cast<QTabBar*>(it->widget.data());
+            if (index < 0 || index >= b->count()) return;
+            {
+                const QSignalBlocker block(b);
+                b->setCurrentIndex(index);
+            }
+            queue_control_hit(d, it);
+        });
+        break;
+    }
     case ItemKind::scroll_bar:
         QObject::connect(static_cast<QScrollBar*>(w), &QScrollBar::actionTriggered, w, [d, it] {
             if (it->number) queue_hit(d, it->number, mouse_global());
@@ -700,6 +743,8 @@ DItem* command_control(Dialog* d, std::uint32_t command) {
 
 Dialog* item_dialog(const DItem* it) { return it ? it->owner : nullptr; }
 int item_number(const DItem* it) { return it ? it->number : 0; }
+std::uint32_t control_signature(const DItem* it) { return it ? it->signature : 0; }
+std::int32_t control_id(const DItem* it) { return it ? it->id : 0; }
 ItemKind item_kind(const DItem* it) { return it ? it->kind : ItemKind::none; }
 
 Rect item_rect(const DItem* it) {
@@ -717,6 +762,7 @@ int item_value(const DItem* it) {
     case ItemKind::popup: return static_cast<QComboBox*>(it->widget.data())->currentIndex() + 1;
     case ItemKind::list: return static_cast<QListWidget*>(it->widget.data())->currentRow() + 1;
     case ItemKind::scroll_bar: return static_cast<QScrollBar*>(it->widget.data())->value();
+    case ItemKind::tab_control: return static_cast<QTabBar*>(it->widget.data())->currentIndex() + 1;
     case ItemKind::radio_group: {
         const auto buttons = group_buttons(it);
         for (int i = 0; i < buttons.size(); ++i)
@@ -750,6 +796,12 @@ void set_item_value(DItem* it, int value) {
         break;
     }
     case ItemKind::scroll_bar: static_cast<QScrollBar*>(it->widget.data())->setValue(value); break;
+    case ItemKind::tab_control: {
+        auto* b = static_cast<QTabBar*>(it->widget.data());
+        const QSignalBlocker block(b);
+        if (value >= 1 && value <= b->count()) b->setCurrentIndex(value - 1);
+        break;
+    }
     case ItemKind::radio_group: {
         const auto buttons = group_buttons(it);
         const int index = value - group_first(it);
@@ -773,7 +825,8 @@ int item_minimum(const DItem* it) {
 int item_maximum(const DItem* it) {
     if (!it || !it->widget) return 0;
     if (it->kind == ItemKind::scroll_bar) return static_cast<QScrollBar*>(it->widget.data())->maximum();
-    if (it->kind == ItemKind::popup || it->kind == ItemKind::list) return entry_count(it);
+    if (it->kind == ItemKind::popup || it->kind == ItemKind::list || it->kind == ItemKind::tab_control)
+        return entry_count(it);
     return 1;
 }
 
@@ -829,12 +882,14 @@ int entry_count(const DItem* it) {
     if (!it || !it->widget) return 0;
     if (auto* c = qobject_cast<QComboBox*>(it->widget.data())) return c->count();
     if (auto* l = qobject_cast<QListWidget*>(it->widget.data())) return l->count();
+    if (auto* b = qobject_cast<QTabBar*>(it->widget.data())) return b->count();
     return 0;
 }
 
 std::string entry_text(const DItem* it, int entry) {
     if (entry < 1 || entry > entry_count(it)) return {};
     if (auto* c = qobject_cast<QComboBox*>(it->widget.data())) return c->itemText(entry - 1).toStdString();
+    if (auto* b = qobject_cast<QTabBar*>(it->widget.data())) return b->tabText(entry - 1).toStdString();
     return static_cast<QListWidget*>(it->widget.data())->item(entry - 1)->text().toStdString();
 }
 
@@ -850,6 +905,23 @@ void set_entries(DItem* it, const std::vector<std::string>& utf8) {
         l->clear();
         l->addItems(list);
     }
+}
+
+void set_entry_enabled(DItem* it, int entry, bool enabled) {
+    if (!it || !it->widget || entry < 1) return;
+    auto* c = qobject_cast<QComboBox*>(it->widget.data());
+    if (!c) return;
+    auto* model = qobject_cast<QStandardItemModel*>(c->model());
+    if (QStandardItem* row = model ? model->item(entry - 1) : nullptr) row->setEnabled(enabled);
+}
+
+bool entry_enabled(const DItem* it, int entry) {
+    if (!it || !it->widget || entry < 1) return false;
+    auto* c = qobject_cast<QComboBox*>(it->widget.data());
+    if (!c) return false;
+    auto* model = qobject_cast<QStandardItemModel*>(c->model());
+    const QStandardItem* row = model ? model->item(entry - 1) : nullptr;
+    return row && row->isEnabled();
 }
 
 void select_item_text(DItem* it, int start, int end) {
@@ -880,6 +952,11 @@ DItem* focus_item(Dialog* d) {
     if (!f) return nullptr;
     DItem* it = item_of_widget(d, f);
     return is_edit(it) ? it : nullptr;
+}
+
+void clear_keyboard_focus(Dialog* d) {
+    if (!d) return;
+    if (QWidget* f = d->top->focusWidget()) f->clearFocus();
 }
 
 bool edit_focused(Dialog* d, EditCommand c) {
@@ -970,6 +1047,10 @@ void post_item_hit(Dialog* d, int item) {
 
 void post_command(Dialog* d, std::uint32_t command) { queue_command(d, command); }
 
+void post_control_hit(DItem* it) {
+    if (it) queue_control_hit(it->owner, it);
+}
+
 namespace {
 QListWidget* list_widget(const DItem* it) {
     return it && it->kind == ItemKind::list ? qobject_cast<QListWidget*>(it->widget.data()) : nullptr;
@@ -1033,6 +1114,10 @@ void post_row_click(DItem* it, int row, std::uint16_t modifiers) {
 void post_choice(DItem* it, int entry) {
     if (!it) return;
     set_item_value(it, entry);
+    if (it->kind == ItemKind::tab_control) {
+        queue_control_hit(it->owner, it);
+        return;
+    }
     if (!it->number && it->command)
         queue_command(it->owner, it->command);  // a nib pop-up reports its command
     else

@@ -32,7 +32,16 @@ class DItem;
 // A radio group is a container (QGroupBox or QWidget with the property
 // `radio_group`) of radio buttons: its value is `first_value` (default 1)
 // for its first button, one more for each next, first_value - 1 for none.
-enum class ItemKind { none, button, check_box, radio, static_text, edit_text, user, picture, popup, list, scroll_bar, radio_group, data_browser };
+// A tab control (DravTabControl, its tab titles in the property `tabs`,
+// separated by "|") has the value of its shown tab, from 1; the panes it
+// switches are the program's own.
+enum class ItemKind { none, button, check_box, radio, static_text, edit_text, user, picture, popup, list, scroll_bar, radio_group, data_browser, tab_control };
+
+// A click on a tab of a nib window's tab control, already shown or not, is a
+// control hit: an app1Evt with this message and `control` set, after the
+// control has taken the clicked tab as its value. A nib push button that
+// sends no command reports its clicks the same way.
+constexpr std::uint32_t control_hit_command = 0x63686974;  // 'chit'
 
 // The classic item type codes: 4 button, 5 check box, 6 radio button,
 // 7 control (pop-up menu, scroll bar), 8 static text, 16 edit text, 0 user
@@ -81,6 +90,9 @@ DItem* find_control(Dialog* d, std::uint32_t signature, std::int32_t id);
 // The first control that sends this command.
 DItem* command_control(Dialog* d, std::uint32_t command);
 Dialog* item_dialog(const DItem* it);
+// A nib control's signature and id (0 for numbered items).
+std::uint32_t control_signature(const DItem* it);
+std::int32_t control_id(const DItem* it);
 int item_number(const DItem* it);
 ItemKind item_kind(const DItem* it);
 // Local to the dialog's content.
@@ -105,6 +117,9 @@ void set_item_visible(DItem* it, bool visible);
 int entry_count(const DItem* it);
 std::string entry_text(const DItem* it, int entry);
 void set_entries(DItem* it, const std::vector<std::string>& utf8);
+// A pop-up menu's entry that cannot be chosen stays listed, greyed.
+void set_entry_enabled(DItem* it, int entry, bool enabled);
+bool entry_enabled(const DItem* it, int entry);
 
 // Lists of several chosen rows (rows from 1): a click toggles its row and
 // dragging over rows extends the choice; shift and command clicks are the
@@ -124,6 +139,8 @@ bool list_double_clicked(const DItem* it);
 void select_item_text(DItem* it, int start, int end);
 void item_selection(const DItem* it, int* start, int* end);
 DItem* focus_item(Dialog* d);
+// No field of the dialog keeps the keyboard focus.
+void clear_keyboard_focus(Dialog* d);
 // Clipboard commands on the focused field's selection.
 enum class EditCommand { copy, cut, paste, clear };
 bool edit_focused(Dialog* d, EditCommand c);
@@ -155,8 +172,10 @@ void draw_dialogs();
 // queue (tests use it; so does the answerer of a question window).
 void post_item_hit(Dialog* d, int item);
 void post_command(Dialog* d, std::uint32_t command);
+// A person's click on a nib control that reports control hits.
+void post_control_hit(DItem* it);
 // Chooses entry (from 1) of a pop-up menu or list, then queues the hit (a
-// nib pop-up's command).
+// nib pop-up's command); on a tab control, a person's click on that tab.
 void post_choice(DItem* it, int entry);
 // A person's click on a row of a list of several chosen rows, with the
 // modifier keys held: the row toggles and the hit is queued.

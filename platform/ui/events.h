@@ -13,6 +13,7 @@ namespace plat {
 
 class Window;
 class Dialog;
+class DItem;
 
 enum EventKind : std::int16_t {
     nullEvent = 0,
@@ -77,6 +78,7 @@ struct EventRecord {
     std::int16_t item = 0;        // mouse down in a dialog: the item hit (0: none)
     std::int16_t part = inContent;  // mouse down: the part of `window` it hit
     std::uint32_t notice = 0;     // a data browser's notice: its number (data_browser.h)
+    DItem* control = nullptr;     // a control hit (control_hit_command): the control
 };
 
 // Lets Qt run (waiting up to `sleep_ticks` when nothing is queued), then
