@@ -73,7 +73,7 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                                          "EHdf", "EPdf", "cut ", "copy", "past", "clea", "EDcp",
                                          "LBnw", "LBop", "PLlb", "OBud", "EHsp", "EPsh", "sall", "GPun", "GPiv", "GPfn", "GPpp", "GPob", "EDrl", "EDrr", "OBdp",
                                          "OBgm", "OBpp", "PLpp", "GIsv", "GIcr",
-                                         "STlv", "STdo",
+                                         "STlv", "STdo", "STun", "STou", "pref",
                                          "page", "prnt", "PLht"};
     Session s;
     s.then([&] {
