@@ -15,7 +15,9 @@
 #include "platform/ui/windows.h"
 #include "dialogs/input_window.h"
 #include "store/files.h"
+#include "store/record_store.h"
 #include "store/settings.h"
+#include "store/undo.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -183,4 +185,44 @@ TEST(InputWindow, SetReferenceMovesTheReferencePointByTheTypedOffsets) {
         EXPECT_EQ(v, 9);
     });
     EXPECT_EQ(s.run(), 0);
+}
+
+TEST(CoordinatePalette, WritesPointsAsTheUnitsWindowSays) {
+    const struct {
+        int unit_item, angle_button;
+        const char *first, *second;
+    } cases[] = {
+        // From (1, -2) to (4, 1): 45 degrees, 4.2426 away, 4 1/4 inches to the nearest 64th.
+        {2, 3, "N  45\xA1" "00'00.00\"E", "        4. 1/ 4\""},
+        {9, 1, "   45.0000", "       4.2426"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit_item);
+        Session s;
+        s.then([] {
+            units_defs.coord_display = 0;
+            units_defs.angle_format = 0;
+            units_defs.units_code = 3;
+        });
+        s.menu(5, "STun");
+        s.then([&] {
+            plat::Dialog* units = plat::front_dialog();
+            plat::set_item_value(GrabCRef(units, 0, 3), 3);  // polar
+            plat::set_item_value(GrabCRef(units, 0, 4), c.angle_button);
+            plat::set_item_value(GrabCRef(units, 0, 6), c.unit_item);
+            plat::post_command(units, four_cc("ok  "));
+        });
+        s.then([&] {
+            zpos_x = 1;
+            zpos_y = -2;
+            display_coordinates(4, 1);
+            EXPECT_EQ(item(3).rfind(c.first, 0), 0u) << item(3);
+            EXPECT_EQ(item(5), c.second);
+        });
+        s.then([] {
+            didsomething = 0;
+            needtosave = 0;
+        });
+        EXPECT_EQ(s.run(), 0);
+    }
 }
