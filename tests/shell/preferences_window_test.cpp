@@ -11,6 +11,7 @@
 #include "base/window_places.h"
 #include "commands/draw/draw_frame.h"
 #include "dialogs/edit_fields.h"
+#include "dialogs/properties_palette.h"
 #include "display/graphics_unit.h"
 #include "display/pan_canvas.h"
 #include "display/screen.h"
@@ -287,6 +288,11 @@ TEST_F(PreferencesWindow, SavePositionsWritesEveryPaletteAtOnceAndKeepsAHiddenOn
         plat::move_dialog(addDPtr, 317, 211);
         lastpnt[restraints_palette_pos] = plat::Point{222, 333};
     });
+    s.menu(4, "PLpp");
+    s.then([] {
+        ASSERT_NE(properties_palette(), nullptr);
+        plat::move_dialog(properties_palette(), 143, 171);
+    });
     s.menu(1, "pref");
     s.then([] { plat::post_command(plat::front_dialog(), four_cc("PWsc")); });
     s.then([] {
@@ -306,6 +312,13 @@ TEST_F(PreferencesWindow, SavePositionsWritesEveryPaletteAtOnceAndKeepsAHiddenOn
         EXPECT_EQ(p.v, 222);
         EXPECT_EQ(p.h, 333);
         EXPECT_EQ(GetIntPref("DimVisible", -1), 0);
+        // The properties palette is seen through its own window.
+        EXPECT_EQ(GetIntPref("PropVisible", -1), 1);
+        GetPointPref("PropPos", &p);
+        EXPECT_EQ(p.v, 171);
+        EXPECT_EQ(p.h, 143);
+        GetPointPref("PropPosLR", &lr);
+        EXPECT_EQ(lr.v, plat::dialog_bounds(properties_palette()).bottom);
         EXPECT_EQ(GetIntPref("CoordVisible", -1), coorDPtr ? 1 : 0);
         EXPECT_EQ(GetIntPref("MessVisible", -1), windMessage ? 1 : 0);
         plat::Rect drawing{};
@@ -330,8 +343,10 @@ TEST_F(PreferencesWindow, ResetClosesTheCommandPalettesAndLaysTheDrawingWindowOu
     ScreenSize screen("1280x800");
     Session s;
     s.menu(4, "PLdm");
+    s.menu(4, "PLpp");
     s.then([] {
         ASSERT_NE(dimDPtr, nullptr);
+        ASSERT_NE(properties_palette(), nullptr);
         plat::move_dialog(addDPtr, 600, 500);
         PutPointPref("DebugWindow", plat::Point{7, 9});
     });
@@ -340,6 +355,9 @@ TEST_F(PreferencesWindow, ResetClosesTheCommandPalettesAndLaysTheDrawingWindowOu
     s.then([] {
         ASSERT_NE(plat::front_dialog(), nullptr);
         EXPECT_EQ(dimDPtr, nullptr);
+        EXPECT_EQ(properties_palette(), nullptr);
+        EXPECT_EQ(plat::menu_item_mark(4, four_cc("PLpp")), plat::noMark);
+        EXPECT_EQ(GetIntPref("PropVisible", -1), 0);
         EXPECT_NE(addDPtr, nullptr);
         EXPECT_NE(coorDPtr, nullptr);
         EXPECT_NE(windMessage, nullptr);
