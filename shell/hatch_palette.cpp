@@ -310,16 +310,6 @@ int finish_modeless(int part, plat::Window* window, plat::Dialog* dialog) {
     return 0;
 }
 
-void save_hatch_palette_place(std::int16_t* visible, plat::Point* place, plat::Point* lower_right) {
-    *visible = windHatch && plat::dialog_visible(windHatch) ? 1 : 0;
-    if (*visible) {
-        const plat::Rect b = plat::dialog_bounds(windHatch);
-        lastpnt[hatch_palette_pos] = plat::Point{b.top, b.left};
-        *lower_right = plat::Point{b.bottom, b.right};
-    }
-    *place = lastpnt[hatch_palette_pos];
-}
-
 void install_hatch_palette() {
     set_hatch_size_source(hatch_size_preference);
     set_pick_stored_hook(picked_one);

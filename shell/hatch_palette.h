@@ -25,8 +25,6 @@ void HatchCloseEventHandlerProc();
 void hatch(int code);
 // 1 when a click may go on while a modeless edit runs; 0 refuses it (beep).
 int finish_modeless(int part, plat::Window* window, plat::Dialog* dialog);
-// The palette's visibility and lower-right corner for the preferences.
-void save_hatch_palette_place(std::int16_t* visible, plat::Point* place, plat::Point* lower_right);
 // Hooks of the lower floors: the preference, the idle rules, the view commands.
 void install_hatch_palette();
 

@@ -118,7 +118,6 @@ bool palette_open(int n) {
            (n == palette_hatch && windHatch && hatchWindVisible);
 }
 
-
 plat::Rect palette_frame(const plat::Rect& content) {
     const plat::Rect m = plat::frame_margins();
     return plat::Rect{static_cast<std::int16_t>(content.top - m.top), static_cast<std::int16_t>(content.left - m.left),
