@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QWidget>
 
 #include "platform/ui/dialogs.h"
@@ -30,7 +32,70 @@ void press(QWidget* w) {
     QCoreApplication::sendEvent(w, &e);
 }
 
+// The next queued record when it is a control hit of `d`: its control.
+DItem* next_control_hit(Dialog* d) {
+    EventRecord e;
+    if (!wait_next_event(everyEvent, &e, 0)) return nullptr;
+    return e.what == app1Evt && e.dialog == d && e.message == control_hit_command ? e.control : nullptr;
+}
+
 }  // namespace
+
+TEST(NibControls, ATabClickIsAControlHitAfterTheTabBecameTheValue) {
+    Dialog* d = new_nib_window("pemu", "Output Units", nullptr);
+    ASSERT_NE(d, nullptr);
+    flush_events(everyEvent);
+    DItem* tabs = find_control(d, 0x74616263, 100);  // 'tabc'
+    ASSERT_EQ(item_kind(tabs), ItemKind::tab_control);
+    EXPECT_EQ(entry_count(tabs), 6);
+    EXPECT_EQ(entry_text(tabs, 3), "Dimensions");
+    EXPECT_EQ(item_value(tabs), 1);
+    auto* bar = static_cast<QTabBar*>(dialog_widget(d)->findChild<QTabBar*>("tabs"));
+    ASSERT_NE(bar, nullptr);
+    // A click on the fourth tab, and one on the tab already shown.
+    for (int tab : {4, 4}) {
+        const QPoint at = bar->tabRect(tab - 1).center();
+        QMouseEvent e(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &e);
+        EXPECT_EQ(next_control_hit(d), tabs);
+        EXPECT_EQ(item_value(tabs), 4);
+    }
+    // The program's own setting reports nothing.
+    set_item_value(tabs, 2);
+    EXPECT_EQ(item_value(tabs), 2);
+    EXPECT_EQ(next_control_hit(d), nullptr);
+    dispose_dialog(d);
+}
+
+TEST(NibControls, APushButtonWithoutACommandReportsAControlHit) {
+    Dialog* d = new_nib_window("pemu", "Preferences", nullptr);
+    ASSERT_NE(d, nullptr);
+    flush_events(everyEvent);
+    DItem* chooser = find_control(d, 0x50696374, 10);  // 'Pict'
+    ASSERT_EQ(item_kind(chooser), ItemKind::button);
+    static_cast<QPushButton*>(dialog_widget(d)->findChild<QPushButton*>("choose3"))->click();
+    EXPECT_EQ(next_control_hit(d), chooser);
+    // One that sends a command still sends it.
+    static_cast<QPushButton*>(dialog_widget(d)->findChild<QPushButton*>("saveplaces"))->click();
+    EXPECT_EQ(next_command(d), 0x50577363u);  // 'PWsc'
+    dispose_dialog(d);
+}
+
+TEST(NibControls, APopupEntryCanBeGreyedAndEnabledAgain) {
+    Dialog* d = new_nib_window("pemu", "Units", nullptr);
+    ASSERT_NE(d, nullptr);
+    DItem* units = find_control(d, 0, 6);
+    ASSERT_EQ(entry_count(units), 12);
+    EXPECT_TRUE(entry_enabled(units, 9));
+    set_entry_enabled(units, 9, false);
+    EXPECT_FALSE(entry_enabled(units, 9));
+    EXPECT_TRUE(entry_enabled(units, 8));
+    set_entry_enabled(units, 9, true);
+    EXPECT_TRUE(entry_enabled(units, 9));
+    EXPECT_FALSE(entry_enabled(units, 13));
+    dispose_dialog(d);
+}
 
 TEST(NibControls, APopupSendsItsCommandWhenAnEntryIsChosen) {
     Dialog* d = new_nib_window("pemu", "Circle setup", nullptr);
