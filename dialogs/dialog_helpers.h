@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/window_places.h"
 #include "platform/core/qd_types.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
@@ -73,8 +74,6 @@ void set_Palette_FontAndSize(DialogPtr dialog);
 void RunAppModalLoopForWindow(DialogPtr window, bool (*handler)(DialogPtr window, std::uint32_t command));
 
 void dialog_cursor();
-// Horizontally centred on the main screen, 40 pixels below its top.
-void center_the_dialog(DialogPtr dialog);
 void setup_dialog(DialogPtr dialog);
 void setup_dialog_noncentered(DialogPtr dialog);
 void showmessage(const char* text);
