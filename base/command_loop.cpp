@@ -46,6 +46,10 @@ void loop_tool_click(int item) {
     if (g_hooks.tool_click) g_hooks.tool_click(item);
 }
 
+int loop_osch_ready() { return g_hooks.osch_ready ? g_hooks.osch_ready() : 0; }
+
+int loop_get_osch(int flag) { return g_hooks.get_osch ? g_hooks.get_osch(flag) : 0; }
+
 void loop_status_line() {
     if (g_hooks.status_line) g_hooks.status_line();
 }

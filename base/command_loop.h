@@ -35,6 +35,8 @@ struct CommandLoopHooks {
     int (*pump)(std::uint16_t mask) = nullptr;  // one pass of the event pump; 1 when it took an event
     void (*status_line)() = nullptr;            // the cursor-position readout follows
     void (*tool_click)(int item) = nullptr;     // a click on item `item` of the tool palette
+    int (*osch_ready)() = nullptr;              // 1 when a key waits in the running command's ring
+    int (*get_osch)(int flag) = nullptr;        // the next key of that ring
 };
 void set_command_loop_hooks(const CommandLoopHooks& hooks);
 void loop_blink_off();
@@ -42,5 +44,8 @@ int loop_takes_undo();
 int loop_pump(std::uint16_t mask);
 void loop_status_line();
 void loop_tool_click(int item);
+// The keys typed for the running command: none before start-up.
+int loop_osch_ready();
+int loop_get_osch(int flag);
 
 }  // namespace drav

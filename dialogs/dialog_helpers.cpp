@@ -314,14 +314,6 @@ void dialog_cursor() {
     show_system_cursor();
 }
 
-void center_the_dialog(DialogPtr dialog) {
-    if (!dialog) return;
-    const plat::Rect p = plat::dialog_bounds(dialog);
-    const plat::Rect s = plat::screen_bounds();
-    const int left = (s.right - s.left) / 2 - (p.right - p.left) / 2;
-    plat::move_dialog(dialog, left, s.top + 40);
-}
-
 void setup_dialog(DialogPtr dialog) {
     dialog_cursor();
     center_the_dialog(dialog);

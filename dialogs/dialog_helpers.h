@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/window_places.h"
 #include "platform/core/qd_types.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
@@ -83,8 +84,6 @@ void install_control_hit_handler(DialogPtr window, ControlRef control, ControlHi
 void MySwitchItemOfTabControl(DialogPtr window, ControlRef tabControl, int tab);
 
 void dialog_cursor();
-// Horizontally centred on the main screen, 40 pixels below its top.
-void center_the_dialog(DialogPtr dialog);
 void setup_dialog(DialogPtr dialog);
 void setup_dialog_noncentered(DialogPtr dialog);
 void showmessage(const char* text);

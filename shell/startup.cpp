@@ -333,6 +333,8 @@ void install_floor_hooks() {
     loop.pump = [](std::uint16_t mask) { return static_cast<int>(gobbleoskeys(mask)); };
     loop.status_line = update_status_line;
     loop.tool_click = dopalette;
+    loop.osch_ready = osch_ready;
+    loop.get_osch = get_osch;
     set_command_loop_hooks(loop);
     QuestionHooks questions;
     questions.yes_no_cancel = ShowLocalYesNoCancelWindow;

@@ -7,6 +7,7 @@
 
 #include "extension/api/api_calls.h"
 #include "extension/api/call_frame.h"
+#include "extension/api/symbol_locator.h"
 #include "platform/core/files.h"
 #include "store/current_drawing.h"
 #include "store/geometry.h"
@@ -112,8 +113,8 @@ int copy_from_library(std::int16_t n, std::int16_t* ctrl) {
     return copy_symbol(currentlibRefNum, at, ctrl, current_lib.name, old);
 }
 
-// The work library's control record of (libname, n), copied from the
-// library file when the work library has none yet.
+}  // namespace
+
 int FSRef_locate_symbol(const plat::FileRef& library, const char* libname, std::int16_t n, std::int16_t* ctrl) {
     if (find_symb_indx(libname, n, ctrl)) return 1;
     FSRef old_ref;
@@ -125,6 +126,8 @@ int FSRef_locate_symbol(const plat::FileRef& library, const char* libname, std::
     makelibactive(old_ref, old_name);
     return copied;
 }
+
+namespace {
 
 bool FSRef_xmakesymbol(double x, double y, const plat::FileRef& library, const char* libname, std::int16_t number,
                        double sx, double sy, std::int16_t flag) {

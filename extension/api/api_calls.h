@@ -10,6 +10,10 @@
 
 #include "platform/core/files.h"
 
+namespace plat {
+class Dialog;
+}
+
 namespace drav {
 
 // The broadcast record a module entry receives; its first three 16-bit
@@ -307,5 +311,99 @@ std::int16_t api_get_decimalformat();
 std::int16_t api_set_decimalformat(std::int16_t f);
 std::int16_t api_get_decimalprecision(std::int16_t kind);
 std::int16_t api_set_decimalprecision(std::int16_t kind, std::int16_t digits);
+
+// ---- Mathematics: the library's functions, nothing checked ----
+double api_get_sin(double x);
+double api_get_cos(double x);
+double api_get_atan(double x);
+double api_get_fabs(double x);
+void api_get_tan(const double* in, double* out);
+void api_get_asin(const double* in, double* out);
+void api_get_acos(const double* in, double* out);
+void api_get_sinh(const double* in, double* out);
+void api_get_cosh(const double* in, double* out);
+void api_get_tanh(const double* in, double* out);
+void api_get_exp(const double* in, double* out);
+void api_get_log(const double* in, double* out);
+void api_get_log10(const double* in, double* out);
+void api_get_sqrt(const double* in, double* out);
+void api_get_floor(const double* in, double* out);
+void api_get_ceil(const double* in, double* out);
+void api_get_atan2(const double* y, const double* x, double* out);
+// x to the power y.
+void api_get_pow(const double* x, const double* y, double* out);
+void api_get_fmod(const double* x, const double* y, double* out);
+void api_get_pi(double* out);
+
+// ---- Angles and vectors; angles in [0, 2 pi) ----
+void api_rad2deg(const double* in, double* out);
+double api_deg2rad(double deg);
+double api_getangle(double dx, double dy);
+double api_adjrot(double angle);
+double api_dist(double x1, double y1, double x2, double y2);
+// The vector turned counter-clockwise by angle.
+void api_rotcoor(double x, double y, double angle, double* xo, double* yo);
+// The crossing of the line through points 1 and 2 with the line through 3
+// and 4: mode 1 only where both segments meet it, mode 2 anywhere; 0 for
+// parallel lines and any other mode.
+std::int16_t api_intersection(std::int16_t mode, double x1, double y1, double x2, double y2, double x3, double y3,
+                              double x4, double y4, double* xi, double* yi);
+
+// ---- Numbers as the user sees them ----
+void api_int2str(std::int32_t value, char* text);
+// kind 0 a plain number, 1 a length in the drawing's units, 2 a paper
+// length; text holds at least 64 bytes.
+void api_real2str(double value, char* text, std::int16_t kind);
+// Digits only, at most 32767.
+std::int16_t api_str2int(const char* text, std::int16_t* value);
+// kind 0 a plain real, 1 a length (feet, inches and fractions too), 2
+// degrees.
+std::int16_t api_str2real(const char* text, double* value, std::int16_t kind);
+// Degrees as kind 0 decimal, 1 degrees-minutes-seconds, 2 a bearing, into a
+// length-prefixed string without the blanks of its field; another kind
+// writes nothing. Always 1.
+std::int16_t api_angle2str(const double* angle, unsigned char* out, std::int16_t kind);
+// Truncated towards zero, held in 32 bits (NaN as 0), the low 16 bits kept.
+void api_rtoi(const double* value, std::int16_t* out);
+void api_utoi(std::uint16_t value, std::int16_t* out);
+
+// ---- Talking to the user while a command runs ----
+void api_print_message(std::int16_t table, std::int16_t index);
+void api_clear_message();
+// Each non-zero call needs its own zero call to end the busy cursor.
+void api_set_watch(std::int16_t on);
+void api_center_dialog(plat::Dialog* dialog);
+// The arrow in place of the drawn cross-hair.
+void api_cursoroff();
+// Mode 0 tests, 1 draws, 2 erases, 3 draws in XOR leaving the cross-hair
+// alone; another mode does nothing.
+void api_show_object(std::int16_t mode, std::int16_t index);
+// 1 draws the selection's pivot (handle) marker, 2 erases it.
+void api_showobj_pivotpoint(std::int16_t mode);
+void api_showobj_handlepoint(std::int16_t mode);
+
+// Called on each step of a tracking loop with the cursor point (which it
+// may change), the key typed since the last step (0 none) and the caller's
+// data; non-zero ends the loop with that value.
+using ApiStepRoutine = int (*)(double* x, double* y, unsigned char key, std::int32_t data);
+// Follows the mouse until a click (0, the cursor point in x, y), a palette
+// command or a quit (1), or the routine's non-zero value.
+std::int16_t api_trackmouse(double* x, double* y, std::int16_t snap, ApiStepRoutine routine, std::int32_t data);
+// Blinks object index and calls the routine whenever the cursor moves or a
+// key comes, the object undrawn meanwhile; ends as api_trackmouse does. An
+// index that is no live object gives 1 at once.
+std::int16_t api_blink_obj(std::int16_t index, std::int16_t snap, ApiStepRoutine routine, std::int32_t data);
+
+// ---- Symbol replacement and identity ----
+// Reference index shows symbol number (from 1) of library libname instead,
+// keeping its place, handle, scales, turn and properties.
+std::int16_t api_replace_symbol(std::int16_t index, const plat::FileRef& library, const char* libname,
+                                std::int16_t number);
+// The open drawing's file: name a length-prefixed string of up to 31
+// characters.
+void api_get_dwgname(std::int16_t* volume, std::int32_t* folder, unsigned char* name);
+// text holds at least 256 bytes.
+char* api_get_version(char* text);
+std::int16_t api_openlibrary();
 
 }  // namespace drav

@@ -9,7 +9,7 @@
 #include "dialogs/edit_fields.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
-#include "shell/coordinate_format.h"
+#include "store/coordinate_format.h"
 #include "shell/coordinate_palette.h"
 #include "display/screen.h"
 #include "platform/ui/windows.h"

@@ -1,4 +1,4 @@
-#include "shell/coordinate_format.h"
+#include "store/coordinate_format.h"
 
 #include <cmath>
 #include <cstring>
