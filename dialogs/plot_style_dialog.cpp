@@ -636,6 +636,8 @@ void PlStlDialog(PlotRec* record) {
     before.paper = record->paper;
     before.world = record->world;
     largest_win = WindowRec{-large_limit, large_limit, -large_limit, large_limit};
+    // The proportions below divide by the world window's extents.
+    if (!window_usable(record->world)) record->world = cur_win;
     const double opening_scale =
         (record->paper.xr - record->paper.xl) * unit_in() / (record->world.xr - record->world.xl);
     if (std::isfinite(opening_scale)) output_defs.plot_scale = opening_scale;
