@@ -17,6 +17,7 @@
 #include "commands/edit/move_stretch.h"
 #include "commands/edit/parallel.h"
 #include "commands/edit/selection_group.h"
+#include "dialogs/plot_style_dialog.h"
 #include "dialogs/props_windows.h"
 #include "display/display_hooks.h"
 #include "display/display_list.h"
@@ -32,6 +33,7 @@
 #include "platform/core/process.h"
 #include "platform/ui/answerer.h"
 #include "platform/ui/events.h"
+#include "plot/plot_record.h"
 #include "shell/startup.h"
 #include "shell/tool_options.h"
 #include "store/geometry.h"
@@ -520,6 +522,33 @@ void BM_ListFullRedraw(benchmark::State& state) {
     state.counters["bands"] = last_replay_bands;
 }
 BENCHMARK(BM_ListFullRedraw)->Args({30000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
+
+// What opening the plot style dialog costs beyond the dialog itself: the
+// drawing recorded from the list into the preview picture, and both
+// previews drawn once from it.
+void BM_PlotStyleOpen(benchmark::State& state) {
+    list_ready(state);
+    PlotDefault();
+    output_defs.paper_units = 1;
+    plotDPtr = open_dialog(604);
+    if (!plotDPtr) {
+        state.SkipWithError("no plot style dialog");
+        return;
+    }
+    specsplotsetup();
+    std::size_t ops = 0;
+    for (auto _ : state) {
+        screenPict = record_preview_picture(false);
+        showscreen(plotDPtr, pstl::screen_preview);
+        showpaper(plotDPtr, pstl::paper_preview);
+        ops = screenPict.ops.size();
+    }
+    state.counters["picture_ops"] = static_cast<double>(ops);
+    screenPict = plat::Picture{};
+    ourdisposdialog1(plotDPtr);
+    plotDPtr = nullptr;
+}
+BENCHMARK(BM_PlotStyleOpen)->Args({30000, 0})->Unit(benchmark::kMillisecond);
 
 // The recording alone: every object recorded into the list, nothing replayed.
 void BM_ListRecord(benchmark::State& state) {

@@ -116,6 +116,16 @@ bool dlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item) {
     return plat::standard_filter(dialog, event, item);
 }
 
+bool fieldKeyFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item) {
+    if (dlgFilter(dialog, event, item)) return true;
+    if (!is_key(event) || (event->modifiers & plat::cmdKey)) return false;
+    plat::DItem* field = plat::focus_item(dialog);
+    if (!field || plat::item_kind(field) != plat::ItemKind::edit_text) return false;
+    plat::apply_key(dialog, *event);
+    *item = static_cast<std::int16_t>(plat::item_number(field));
+    return true;
+}
+
 bool yncFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item) {
     return answer_keys(dialog, event, item, true);
 }

@@ -22,6 +22,9 @@ void init_answer_chars();
 // when it handled the event (*item then names the item to report).
 bool dlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item);
 bool yncFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item);
+// dlgFilter, and a typed key goes into the focused field at once and
+// reports that field as hit, for dialogs that act on each key.
+bool fieldKeyFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item);
 bool ycFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item);
 
 // Hilites the item's control for 3 ticks.

@@ -18,7 +18,11 @@ struct Known {
     const char* stem;
     int width, height;
 };
-constexpr Known known[] = {{408, "strip408", 76, 16}, {424, "sprop424", 14, 14}};
+// 412 and 413 are the closed and the open padlock of the plot style dialog.
+constexpr Known known[] = {{408, "strip408", 76, 16},
+                           {424, "sprop424", 14, 14},
+                           {412, "lock412", 14, 18},
+                           {413, "lock413", 14, 18}};
 
 }  // namespace
 

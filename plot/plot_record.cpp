@@ -19,6 +19,7 @@
 namespace drav {
 
 std::int16_t plot_color_mode = 1, plot_width_mode = 1;
+std::int16_t plot_fast_specs = 0;
 
 namespace {
 
@@ -26,6 +27,7 @@ PlotRec* g_record = nullptr;
 bool g_record_new = false;
 plat::VectorContext* g_context = nullptr;
 std::unique_ptr<plat::PrintJob> g_job;
+void (*g_style_dialog)(PlotRec*) = nullptr;
 // The three nested stages of the job.
 std::uint16_t documentStarted = 0, pageStarted = 0, contextStarted = 0;
 
@@ -59,6 +61,8 @@ void free_plot_record() {
     g_context = nullptr;
     documentStarted = pageStarted = contextStarted = 0;
 }
+
+void set_plot_style_dialog(void (*dialog)(PlotRec* record)) { g_style_dialog = dialog; }
 
 plat::VectorContext* plot_context() { return g_context; }
 void set_plot_context(plat::VectorContext* c) { g_context = c; }
@@ -209,7 +213,7 @@ void plotsetup() {
     const int answer = r && r->sizeFromPageSetup ? PlPrStlDialog() : 1;
     if (answer == 1 && r && PlError() == 0) {
         PlValidate();
-        // TODO(PlStlDialog) the plot style dialog edits the record's world window and paper area
+        if (g_style_dialog) g_style_dialog(r);
     } else if (answer == 0) {
         show_error(err_print_failed, 0);
     }

@@ -33,6 +33,13 @@ void free_plot_record();
 // width mode (2 pen width, else 0.125 mm), set by the shell before a plot.
 extern std::int16_t plot_color_mode, plot_width_mode;
 
+// The preferences' "FastSpecs": the plot style dialog's preview shows the
+// selection alone. Set by the shell before Page Setup.
+extern std::int16_t plot_fast_specs;
+
+// The plot style dialog, which Page Setup ends in; the shell installs it.
+void set_plot_style_dialog(void (*dialog)(PlotRec* record));
+
 // Table 406 entry of the alert for a print that failed.
 constexpr int err_print_failed = 214;
 

@@ -19,7 +19,7 @@ const char* const bundle_files[] = {
     "Archlib1", "Archlib2", "Block",   "DGreek",  "Duplex",        "English",
     "Geolib",   "Gothic",   "IDuplex", "ITriplex", "Math",         "Round",
     "SGreek",   "Sign",     "Simplex", "Slant",   "Stick",         "Triplex",
-    "DRAVfonts.txt", "DRAVHatch.txt", "DRAVstyles.txt",
+    "DRAVfonts.txt", "DRAVHatch.txt", "DRAVstyles.txt", "DRAVsheets.txt",
 };
 
 // Names are Mac Roman; a '/' in one is shown as ':' on the desktop.

@@ -98,6 +98,14 @@ void print_item() {
     plotdoc();
 }
 
+// The plot style dialog's preview follows the preferences.
+void page_setup_item() {
+    PrefsRec prefs{};
+    getprefs(&prefs);
+    plot_fast_specs = prefs.fast_specs;
+    plotsetup();
+}
+
 void toggle_restraints_palette() {
     sett_restraints();
     MySetMenuCommandMark(kMyPaletteMenu, four_cc("PLcn"), locDPtr ? plat::checkMark : plat::noMark);
@@ -111,7 +119,7 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("new "), [] { file_command(1); }}, {four_cc("open"), [] { file_command(2); }},
     {four_cc("clos"), [] { file_command(3); }}, {four_cc("save"), [] { file_command(4); }},
     {four_cc("svas"), [] { file_command(5); }}, {four_cc("FMrg"), [] { file_command(6); }},
-    {four_cc("LBnw"), [] { library(1); }}, {four_cc("LBop"), [] { library(2); }}, {four_cc("page"), plotsetup},
+    {four_cc("LBnw"), [] { library(1); }}, {four_cc("LBop"), [] { library(2); }}, {four_cc("page"), page_setup_item},
     {four_cc("prnt"), print_item}, {four_cc("GIsv"), file_info}, {four_cc("GIcr"), workfileinfo},
     {four_cc("abou"), nullptr}, {four_cc("pref"), PreferencesCommand}, {four_cc("ahlp"), nullptr},
     // Edit

@@ -10,6 +10,7 @@
 #include "base/messages.h"
 #include "base/questions.h"
 #include "base/shutdown.h"
+#include "dialogs/plot_style_dialog.h"
 #include "dialogs/arc_radius_dialog.h"
 #include "dialogs/fillet_radius_dialogs.h"
 #include "dialogs/hatch_pattern_dialog.h"
@@ -354,6 +355,7 @@ void install_floor_hooks() {
     set_symbol_edit_hooks(symbol_edit);
     set_overlay_filter(dlgFilter);
     set_mlin_palette_refresh(refresh_mlin_palette);
+    set_plot_style_dialog(PlStlDialog);
 }
 
 void initexit() { exit_program(1); }

@@ -127,7 +127,10 @@ void PictureRecorder::sync(const DrawState& s) {
 
 void PictureRecorder::line(const DrawState& s, Point from, Point to) {
     sync(s);
+    // One allocation for the operation's bytes: drawings record lines by
+    // the hundred thousand.
     std::vector<std::uint8_t> d;
+    d.reserve(8);
     put_point(d, from);
     put_point(d, to);
     picture_.ops.push_back({pict::op_line, std::move(d)});
@@ -136,6 +139,7 @@ void PictureRecorder::line(const DrawState& s, Point from, Point to) {
 void PictureRecorder::shape(const DrawState& s, std::uint16_t opcode, const Rect& r) {
     sync(s);
     std::vector<std::uint8_t> d;
+    d.reserve(8);
     put_rect(d, r);
     picture_.ops.push_back({opcode, std::move(d)});
 }
@@ -157,6 +161,7 @@ void PictureRecorder::poly(const DrawState& s, std::uint16_t opcode,
     }
     sync(s);
     std::vector<std::uint8_t> d;
+    d.reserve(10 + 4 * points.size());
     put16(d, static_cast<int>(10 + 4 * points.size()));
     Rect box{32767, 32767, -32768, -32768};
     for (const Point& p : points) {

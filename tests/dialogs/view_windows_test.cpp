@@ -563,7 +563,7 @@ TEST_F(ViewWindows, NamedViewsTakeTheFreeSlotsAndLeaveAPlotSpecificationAlone) {
         for (int i = 1; i <= room + 1; ++i) {
             s.then([i, room] {
                 type_into(6, "v" + std::to_string(i));
-                if (i == room + 1) answers().expect("no free place for the named view \"v" + std::to_string(i) + "\"", 1);
+                if (i == room + 1) answers().expect("no free place for \"v" + std::to_string(i) + "\"", 1);
             });
             s.press("Cwsv");
         }

@@ -9,6 +9,7 @@
 #include "store/current_drawing.h"
 #include "store/record_store.h"
 #include "tests/plot/plot_fixture.h"
+#include "tests/support/session.h"
 
 namespace drav::test {
 namespace {
@@ -156,12 +157,15 @@ TEST_F(Plotting, APaperTakenInPageSetupIsTheNextPdfsPage) {
     a4.accepted = true;
     a4.format = plat::named_page_format("A4");
     script.setups.push_back(a4);
-    plotsetup();
+    // The plot style dialog that follows is cancelled.
+    Session first;
+    first.drive([] { plotsetup(); });
     ASSERT_EQ(script.setup_requests.size(), 1u);
     EXPECT_EQ(script.setup_requests[0].paper_width, 612);
     // A cancelled page setup keeps it.
     script.setups.push_back(plat::PageSetupReply{});
-    plotsetup();
+    Session second;
+    second.drive([] { plotsetup(); });
     EXPECT_EQ(script.setup_requests[1].paper, "A4");
     const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "a4.pdf";
     script.pdf(file);

@@ -3,6 +3,7 @@
 #include "annotation/hatch_picks.h"
 #include "annotation/hatch_scratch.h"
 #include "base/idle.h"
+#include "dialogs/plot_style_dialog.h"
 #include "dialogs/properties_palette.h"
 #include "dialogs/view_windows.h"
 #include "display/line_styles.h"
@@ -55,6 +56,8 @@ void release_earlier_test() {
     reset_plot_engine();
     set_plot_dash_hook(nullptr);
     plot_color_mode = plot_width_mode = 1;
+    plot_fast_specs = 0;
+    forget_plot_style_dialog();
     plat::reset_page_format();
     plat::set_print_answerer(nullptr);
     plat::clear_last_recording();

@@ -1,0 +1,183 @@
+#include "plot/plot_sheets.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "base/messages.h"
+#include "base/paths.h"
+#include "plot/plot_record.h"
+#include "store/record_store.h"
+#include "store/undo.h"
+
+namespace drav {
+
+WindowRec size_win{};
+char specname[specname_size] = "";
+
+namespace {
+
+void put_window(ObjectRec& r, int off, const WindowRec& w) {
+    set_rec_f64(r, off, w.xl);
+    set_rec_f64(r, off + 8, w.xr);
+    set_rec_f64(r, off + 16, w.yb);
+    set_rec_f64(r, off + 24, w.yt);
+}
+
+WindowRec window_at(const ObjectRec& r, int off) {
+    return WindowRec{rec_f64(r, off), rec_f64(r, off + 8), rec_f64(r, off + 16), rec_f64(r, off + 24)};
+}
+
+bool is_spec_named(const ObjectRec& r, const char* name) {
+    if (rec_kind(r) != rk_plot_spec) return false;
+    char stored[pspec::name_size];
+    std::memcpy(stored, rec_str(r, pspec::name), pspec::name_size - 1);
+    stored[pspec::name_size - 1] = '\0';
+    return std::strcmp(stored, name) == 0;
+}
+
+constexpr std::size_t sheet_line_max = 300;
+constexpr double sheet_inches_max = 1000;
+
+}  // namespace
+
+WindowRec spec_world(const ObjectRec& r) { return window_at(r, pspec::window); }
+WindowRec spec_paper(const ObjectRec& r) { return window_at(r, pspec::paper); }
+WindowRec spec_sheet(const ObjectRec& r) { return window_at(r, pspec::screen); }
+
+bool window_usable(const WindowRec& w) {
+    return std::isfinite(w.xl) && std::isfinite(w.xr) && std::isfinite(w.yb) && std::isfinite(w.yt) &&
+           std::isfinite(w.xr - w.xl) && std::isfinite(w.yt - w.yb) && w.xr != w.xl && w.yt != w.yb;
+}
+
+bool sheet_usable(const WindowRec& w) {
+    return window_usable(w) && w.xr - w.xl > 0 && w.yt - w.yb > 0;
+}
+
+int save_spec(int is_new) {
+    PlotRec* plot = plot_record_if_any();
+    if (is_new) {
+        bool marked = false;
+        for (std::int16_t s = first_view_slot; s <= last_view_slot && !marked; ++s) {
+            get_info(s);
+            if (rec_kind(info) != rk_empty) continue;
+            set_rec_kind(info, rk_plot_spec);
+            set_rec_str(info, pspec::name, pspec::name_size, specname);
+            marked = true;
+        }
+        if (!marked) {
+            show_insert_error(err_no_spec_slot, 0, specname, "", "", "");
+            return 0;
+        }
+    } else if (rec_kind(info) != rk_plot_spec) {
+        return 0;
+    }
+    if (plot) {
+        put_window(info, pspec::window, plot->world);
+        put_window(info, pspec::paper, plot->paper);
+    }
+    put_window(info, pspec::screen, size_win);
+    modified = 1;
+    didsomething = 1;
+    return 1;
+}
+
+int find_window(const char* name) {
+    for (std::int16_t s = first_view_slot; s <= last_view_slot; ++s) {
+        get_info(s);
+        if (is_spec_named(info, name)) return 1;
+    }
+    return 0;
+}
+
+std::vector<std::string> spec_names() {
+    std::vector<std::string> names;
+    for (std::int16_t s = first_view_slot; s <= last_view_slot; ++s) {
+        get_info(s);
+        if (rec_kind(info) != rk_plot_spec) continue;
+        char stored[pspec::name_size];
+        std::memcpy(stored, rec_str(info, pspec::name), pspec::name_size - 1);
+        stored[pspec::name_size - 1] = '\0';
+        names.emplace_back(stored);
+    }
+    return names;
+}
+
+void delete_spec_in_info() {
+    if (rec_kind(info) != rk_plot_spec) return;
+    set_rec_kind(info, rk_empty);
+    modified = 1;
+    didsomething = 1;
+}
+
+// The page comes from the kept page format; a print job opened only to ask
+// for it would print a blank page.
+int fnd_limits(double* left, double* top, double* right, double* bottom) {
+    PlotRec* r = plot_record_if_any();
+    if (!r) return 0;
+    double l = 0, t = 0, rt = 0, b = 0;
+    if (getpltlimits(&l, &t, &rt, &b) != 1 || r->abortPlot) return 0;
+    *left = l;
+    *top = t;
+    *right = rt;
+    *bottom = b;
+    return 1;
+}
+
+void maximum_plot() {
+    PlotRec* r = plot_record_if_any();
+    double l = 0, t = 0, rt = 0, b = 0;
+    // A page of no size, or resolutions that are none, make no sheet.
+    if (!r || !fnd_limits(&l, &t, &rt, &b) || !(r->hRes > 0) || !(r->vRes > 0) || !(rt - l > 0) || !(b - t > 0)) {
+        show_error(err_no_page_limits, 0);
+        return;
+    }
+    r->pageLeft = l;
+    r->pageTop = t;
+    r->pageRight = rt;
+    r->pageBottom = b;
+    size_win = WindowRec{0, (rt - l) / r->hRes, 0, (b - t) / r->vRes};
+    r->paper = size_win;
+}
+
+void setpapersize(const WindowRec& w) {
+    size_win = w;
+    PlotRec* r = plot_record_if_any();
+    if (!r) return;
+    r->pageLeft = w.xl * r->hRes;
+    r->pageTop = w.yb * r->vRes;
+    r->pageRight = w.xr * r->hRes + r->pageLeft;
+    r->pageBottom = w.yt * r->vRes + r->pageTop;
+}
+
+bool parse_sheet_line(const std::string& line, NamedSheet* out) {
+    if (line.empty() || line.size() > sheet_line_max || line[0] == '#') return false;
+    const std::size_t tab = line.find('\t');
+    if (tab == 0 || tab == std::string::npos || tab > 255) return false;
+    std::istringstream in(line.substr(tab + 1));
+    WindowRec w{};
+    if (!(in >> w.xl >> w.xr >> w.yb >> w.yt)) return false;
+    std::string rest;
+    if (in >> rest) return false;
+    if (!sheet_usable(w) || w.xr - w.xl > sheet_inches_max || w.yt - w.yb > sheet_inches_max) return false;
+    out->name = line.substr(0, tab);
+    out->sheet = w;
+    return true;
+}
+
+std::vector<NamedSheet> named_sheets() {
+    std::vector<NamedSheet> sheets;
+    if (UserAppSupportFSRef.path.empty()) return sheets;
+    std::ifstream in(UserAppSupportFSRef.path / sheets_file);
+    std::string line;
+    // A file of any length is read a line at a time; a few hundred sheets are plenty.
+    while (sheets.size() < 500 && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        NamedSheet s;
+        if (parse_sheet_line(line, &s)) sheets.push_back(std::move(s));
+    }
+    return sheets;
+}
+
+}  // namespace drav

@@ -1,0 +1,698 @@
+// The plot style dialog and the named plot specifications, driven as a
+// person would: Letter's printable page of 576 by 734 points at 72 per inch
+// (a sheet of 8 by 10.194444 inches), the view (0, 100, 0, 50), inches on
+// paper. The previews: item 5 at (20, 36) and item 9 at (270, 36), each
+// 220 pixels square (item 15).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "dialogs/dialog_filters.h"
+#include "dialogs/plot_style_dialog.h"
+#include "display/graphics_unit.h"
+#include "display/screen.h"
+#include "platform/ui/dialogs.h"
+#include "plot/plot_sheets.h"
+#include "plot/plot_spec.h"
+#include "shell/preferences.h"
+#include "store/record_ops.h"
+#include "store/number_text.h"
+#include "store/record_store.h"
+#include "store/undo.h"
+#include "tests/plot/plot_fixture.h"
+#include "tests/support/drawing_file.h"
+#include "tests/support/file_dialog_script.h"
+#include "tests/support/session.h"
+
+namespace drav::test {
+namespace {
+
+PlotRec* rec_of() { return plot_record_if_any(); }
+plat::DItem* item_of(int n) { return plat::dialog_item(plat::front_dialog(), n); }
+std::string text_of(int n) { return plat::item_text(item_of(n)); }
+bool enabled(int n) { return plat::item_hilite(item_of(n)) != 255; }
+bool visible(int n) { return plat::item_visible(item_of(n)); }
+
+void expect_window(const WindowRec& w, const WindowRec& want, const char* what) {
+    EXPECT_NEAR(w.xl, want.xl, 1e-9) << what;
+    EXPECT_NEAR(w.xr, want.xr, 1e-9) << what;
+    EXPECT_NEAR(w.yb, want.yb, 1e-9) << what;
+    EXPECT_NEAR(w.yt, want.yt, 1e-9) << what;
+}
+
+void expect_rect(const plat::Rect& r, const plat::Rect& want, const char* what) {
+    EXPECT_EQ(r.top, want.top) << what;
+    EXPECT_EQ(r.left, want.left) << what;
+    EXPECT_EQ(r.bottom, want.bottom) << what;
+    EXPECT_EQ(r.right, want.right) << what;
+}
+
+ObjectRec spec_record(const char* name, const WindowRec& world, const WindowRec& paper, const WindowRec& sheet) {
+    ObjectRec r{};
+    set_rec_kind(r, rk_plot_spec);
+    const WindowRec* w[] = {&world, &paper};
+    for (int i = 0; i < 2; ++i) {
+        set_rec_f64(r, 2 + 32 * i, w[i]->xl);
+        set_rec_f64(r, 10 + 32 * i, w[i]->xr);
+        set_rec_f64(r, 18 + 32 * i, w[i]->yb);
+        set_rec_f64(r, 26 + 32 * i, w[i]->yt);
+    }
+    set_rec_str(r, pspec::name, 8, name);
+    set_rec_f64(r, 74, sheet.xl);
+    set_rec_f64(r, 82, sheet.xr);
+    set_rec_f64(r, 90, sheet.yb);
+    set_rec_f64(r, 98, sheet.yt);
+    return r;
+}
+
+const WindowRec letter_area{0, 8, 0, 734.0 / 72};
+
+class PlotStyle : public Plotting {
+protected:
+    void SetUp() override {
+        Plotting::SetUp();
+        output_defs.paper_units = 1;
+        output_defs.flags = 0;
+        cur_win = {0, 100, 0, 50};
+        PlotDefault();
+    }
+    PlotRec* rec() { return plot_record_if_any(); }
+    static void run_dialog(Session& s) {
+        s.drive([] { PlStlDialog(plot_record_if_any()); });
+    }
+    void put_specs(const std::vector<ObjectRec>& specs) {
+        std::int16_t slot = first_view_slot;
+        for (const ObjectRec& r : specs) dir_put_info(slot++, r);
+        nomore_info();
+    }
+};
+
+TEST_F(PlotStyle, TheFirstOpeningLocksTheScreenAndShapesBothPreviews) {
+    Session s;
+    s.then([] {
+        EXPECT_EQ(scrnlock, 1);
+        EXPECT_EQ(plotlock, 0);
+        EXPECT_EQ(scalelock, 0);
+        EXPECT_EQ(text_of(pstl::size_name), "Size read from Page Setup.");
+        for (int n : {pstl::screen_button, pstl::paper_button, pstl::size_button, pstl::scale_button})
+            EXPECT_FALSE(enabled(n)) << n;
+        EXPECT_FALSE(visible(pstl::spec_label));
+        EXPECT_FALSE(visible(pstl::spec_name));
+        EXPECT_FALSE(visible(pstl::off_screen));
+        EXPECT_EQ(plat::item_value(item_of(pstl::proportion)), 4);
+        // 100 by 50 in 220 square: 220 by 110. The sheet 8 by 10.194 in 220
+        // square: trunc(8 / 10.194444 x 220) = 172 wide.
+        expect_rect(sRect, {36, 20, 146, 240}, "sRect");
+        expect_rect(scrnRect, {36, 20, 146, 240}, "scrnRect");
+        expect_rect(pRect, {36, 270, 256, 442}, "pRect");
+        // Paper (0, 8, 0, 4): its top 4 / 10.194444 of 220 above the bottom.
+        expect_rect(plotRect, {169, 270, 256, 442}, "plotRect");
+        EXPECT_NEAR(std::stod(text_of(pstl::scale)), 0.08, 1e-12);
+        expect_window(size_win, letter_area, "sheet");
+        // The screen frame is grey (locked), the paper frame black: along
+        // their top edges every other pixel, or every pixel, is inverted.
+        const plat::Port& p = *plat::dialog_port(plotDPtr);
+        int inverted_screen = 0, inverted_paper = 0;
+        for (int x = 30; x < 40; ++x) inverted_screen += p.pixel(x, 36) != plat::white_pixel;
+        for (int x = 300; x < 310; ++x) inverted_paper += p.pixel(x, 169) != plat::white_pixel;
+        EXPECT_EQ(inverted_screen, 5);
+        EXPECT_EQ(inverted_paper, 10);
+    });
+    s.hit(pstl::cancel);
+    run_dialog(s);
+}
+
+TEST_F(PlotStyle, ClosedPadlocksPassTheLockOnAndOkRemembersIt) {
+    Session s;
+    s.hit(pstl::screen_lock);
+    s.then([] {
+        EXPECT_EQ(scalelock, 1);
+        EXPECT_EQ(scrnlock, 0);
+        EXPECT_EQ(plotlock, 0);
+        // The screen's editors stay off while they are not built.
+        EXPECT_FALSE(enabled(pstl::screen_button));
+        // The picture of an open padlock has no right leg above the body.
+        const plat::Port& p = *plat::dialog_port(plotDPtr);
+        EXPECT_EQ(p.pixel(33, 272), plat::white_pixel);  // padlock 13, open
+        EXPECT_EQ(p.pixel(33, 350), plat::black_pixel);  // padlock 14, closed
+    });
+    s.hit(pstl::scale_lock);
+    s.then([] {
+        EXPECT_EQ(plotlock, 1);
+        EXPECT_EQ(scalelock, 0);
+        EXPECT_EQ(scrnlock, 0);
+    });
+    s.hit(pstl::ok);
+    run_dialog(s);
+    EXPECT_EQ(lplotlock, 1);
+    EXPECT_EQ(lscalelock, 0);
+    Session again;
+    again.then([] { EXPECT_EQ(plotlock, 1); });
+    // Opening unlocked 14, then 13: the closed paper padlock hands the lock
+    // to the scale, unlocked two unlocks ago.
+    again.hit(pstl::paper_lock);
+    again.then([] {
+        EXPECT_EQ(scalelock, 1);
+        EXPECT_EQ(plotlock, 0);
+        EXPECT_EQ(scrnlock, 0);
+    });
+    again.hit(pstl::ok);
+    run_dialog(again);
+    EXPECT_EQ(lscalelock, 1);
+    EXPECT_EQ(lplotlock, 0);
+    Session third;
+    third.then([] {
+        EXPECT_EQ(scalelock, 1);
+        EXPECT_EQ(scrnlock, 0);
+    });
+    third.hit(pstl::cancel);
+    run_dialog(third);
+    EXPECT_EQ(lscalelock, 1);
+}
+
+TEST_F(PlotStyle, TheWholeSheetButtonFitsTheViewWhateverTheLock) {
+    for (bool scale_locked : {false, true}) {
+        rec()->world = {10, 60, -5, 45};
+        Session s;
+        if (scale_locked) s.hit(pstl::screen_lock);
+        s.then([scale_locked] {
+            EXPECT_EQ(scalelock, scale_locked ? 1 : 0);
+            // The square world on the whole sheet: paper (0, 8, 0, 8), 8 / 50.
+            expect_window(rec_of()->paper, {0, 8, 0, 8}, "paper at opening");
+            EXPECT_NEAR(output_defs.plot_scale, 0.16, 1e-12);
+        });
+        s.hit(pstl::whole_sheet);
+        s.then([] {
+            expect_window(rec_of()->world, {0, 100, 0, 50}, "world");
+            expect_window(rec_of()->paper, {0, 8, 0, 4}, "paper");
+            EXPECT_NEAR(std::stod(text_of(pstl::scale)), 0.08, 1e-12);
+            expect_rect(plotRect, {169, 270, 256, 442}, "plotRect");
+        });
+        s.hit(pstl::ok);
+        run_dialog(s);
+        EXPECT_DOUBLE_EQ(output_defs.plot_scale, 0.08);
+        lscalelock = lplotlock = 0;
+    }
+}
+
+TEST_F(PlotStyle, CancelPutsScalePaperWorldAndSheetBack) {
+    PlotRec* r = rec();
+    r->world = {10, 60, -5, 45};
+    r->paper = {1, 3, 1, 3};
+    output_defs.plot_scale = 0.5;
+    Session s;
+    s.hit(pstl::whole_sheet);
+    s.then([] { size_win.xr = 11; });
+    s.hit(pstl::cancel);
+    run_dialog(s);
+    expect_window(r->world, {10, 60, -5, 45}, "world");
+    expect_window(r->paper, {1, 3, 1, 3}, "paper");
+    EXPECT_EQ(output_defs.plot_scale, 0.5);
+    expect_window(size_win, letter_area, "sheet");
+    EXPECT_EQ(plotDPtr, nullptr);
+}
+
+TEST_F(PlotStyle, OkKeepsTheExactScaleAndRefusesNoScale) {
+    rec()->world = {0, 96000, 0, 48000};
+    Session s;
+    s.then([] { EXPECT_EQ(text_of(pstl::scale), "0.0001"); });
+    s.hit(pstl::ok);
+    run_dialog(s);
+    EXPECT_EQ(output_defs.plot_scale, 8.0 / 96000);
+    // Typed scales: 0 and less are refused, the dialog stays.
+    Session t;
+    t.type(pstl::scale, "0");
+    t.then([] { answers().expect("out of range"); });
+    t.hit(pstl::ok);
+    t.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_NE(plotDPtr, nullptr);
+    });
+    t.type(pstl::scale, "0.25");
+    t.hit(pstl::ok);
+    run_dialog(t);
+    EXPECT_EQ(output_defs.plot_scale, 0.25);
+}
+
+TEST_F(PlotStyle, OnlyAChangedScaleRedrawsTheDrawingAndOnlyWhenWidthsFollowIt) {
+    struct Case {
+        const char* typed;
+        std::uint16_t flags;
+        bool redrawn;
+    };
+    const Case cases[] = {{nullptr, 0x1F8, false}, {"0.25", 0x008, true}, {"0.25", 0x100, true}, {"0.5", 0x007, false}};
+    for (const Case& c : cases) {
+        output_defs.flags = c.flags;
+        output_defs.plot_scale = 0.08;
+        myCGrafPtr->row(40)[40] = 0xFF123456u;
+        Session s;
+        if (c.typed) s.type(pstl::scale, c.typed);
+        s.hit(pstl::ok);
+        run_dialog(s);
+        EXPECT_EQ(myCGrafPtr->pixel(40, 40) != 0xFF123456u, c.redrawn) << (c.typed ? c.typed : "-") << " " << c.flags;
+    }
+}
+
+TEST_F(PlotStyle, FramesAreXorPairsCutToThePaperPreview) {
+    Session s;
+    s.then([] {
+        plat::Port& p = *plat::dialog_port(plotDPtr);
+        std::vector<std::uint32_t> before(p.pixels().begin(), p.pixels().end());
+        struct Case {
+            plat::Rect in, out;
+        };
+        const Case cases[] = {
+            {{100, 300, 150, 400}, {100, 300, 150, 400}},
+            {{100, 300, 150, 303}, {100, 300, 150, 305}},   // 3 wide becomes 5
+            {{100, 200, 150, 320}, {100, 270, 150, 320}},   // left of the preview: from its edge
+            {{10, 300, 20, 400}, {36, 300, 41, 400}},       // above it: 5 high from its top
+        };
+        for (const Case& c : cases) {
+            plat::Rect r = c.in;
+            framepaper(&r);
+            expect_rect(r, c.out, "corrected");
+            EXPECT_NE(std::vector<std::uint32_t>(p.pixels().begin(), p.pixels().end()), before);
+            framepaper(&r);
+            EXPECT_EQ(std::vector<std::uint32_t>(p.pixels().begin(), p.pixels().end()), before);
+        }
+    });
+    s.hit(pstl::cancel);
+    run_dialog(s);
+}
+
+TEST_F(PlotStyle, RecalculationKeepsTheScaleEqualToPaperOverWorld) {
+    Session s;
+    s.then([] {
+        PlotRec* r = plot_record_if_any();
+        r->world = {0, 100, 0, 50};
+        r->paper = {0, 10, 0, 5};
+        recalc_scale();
+        EXPECT_DOUBLE_EQ(output_defs.plot_scale, 0.1);
+        EXPECT_EQ(text_of(pstl::scale), "0.1000");
+        output_defs.plot_scale = 0.2;
+        recalc_screen();
+        expect_window(r->world, {0, 50, 25, 50}, "recalc_screen");
+        // The frame follows: the upper left quarter of the screen preview.
+        expect_rect(scrnRect, {36, 20, 91, 130}, "scrnRect");
+        r->world = {0, 100, 0, 50};
+        r->paper = {0, 8, 0, 4};
+        output_defs.plot_scale = 0.05;
+        recalc_plot(1, 1);
+        expect_window(r->paper, {0, 5, 1.5, 4}, "recalc_plot");
+        plotlock = 1;
+        r->paper = {0, 8, 0, 4};
+        const plat::Rect kept = plotRect;
+        recalc_plot(1, 1);
+        expect_window(r->paper, {0, 8, 0, 4}, "paper locked");
+        expect_rect(plotRect, kept, "plotRect kept");
+        plotlock = 0;
+        // Millimetres on paper: 0.8 mm of paper per unit.
+        output_defs.paper_units = 8;
+        r->paper = {0, 8, 0, 4};
+        recalc_scale();
+        EXPECT_NEAR(output_defs.plot_scale, 8 * 25.40005 / 100, 1e-9);
+        output_defs.paper_units = 1;
+    });
+    s.hit(pstl::cancel);
+    run_dialog(s);
+}
+
+TEST_F(PlotStyle, AnOddSheetShapesThePaperPreview) {
+    Session s;
+    s.then([] {
+        struct Case {
+            WindowRec sheet;
+            int width, height;
+        };
+        const Case cases[] = {{{0, 11, 0, 8.5}, 220, 170}, {{0, 8.5, 0, 11}, 170, 220}, {{0, 17, 0, 11}, 220, 142}};
+        for (const Case& c : cases) {
+            size_win = c.sheet;
+            update_paperRect();
+            EXPECT_EQ(pRect.left, 270);
+            EXPECT_EQ(pRect.top, 36);
+            EXPECT_EQ(pRect.right - pRect.left, c.width) << c.sheet.xr;
+            EXPECT_EQ(pRect.bottom - pRect.top, c.height) << c.sheet.xr;
+            expect_rect(plotRect, pRect, "plotRect");
+        }
+    });
+    s.hit(pstl::cancel);
+    run_dialog(s);
+}
+
+TEST_F(PlotStyle, TheScaleDialogsUnitLabelByUnitCode) {
+    Session s;
+    s.then([] {
+        const std::pair<int, const char*> cases[] = {{0, "units"}, {1, "inches"}, {3, "inches"}, {5, "feet"},
+                                                     {7, "miles"}, {8, "millimetres"}, {9, "metres"},
+                                                     {10, "kilometres"}, {11, "centimetres"}, {12, "inches"},
+                                                     {-1, "inches"}};
+        const std::int16_t kept = units_defs.units_code;
+        for (const auto& [code, name] : cases) {
+            units_defs.units_code = static_cast<std::int16_t>(code);
+            select_units(plotDPtr);  // item 7 stands in for the scale dialog's label
+            EXPECT_EQ(text_of(7), name) << code;
+        }
+        units_defs.units_code = kept;
+    });
+    s.hit(pstl::cancel);
+    run_dialog(s);
+}
+
+// ---- Named specifications ----
+
+TEST_F(PlotStyle, WithNoneStoredOnlyTypingEnablesStore) {
+    Session s;
+    s.hit(pstl::named);
+    s.then([] {
+        for (int n : {1, 3, 5}) EXPECT_FALSE(enabled(n)) << n;
+        EXPECT_EQ(plat::entry_count(item_of(4)), 0);
+    });
+    // A key typed into the name field acts at once.
+    s.then([] {
+        plat::DItem* field = item_of(8);
+        ASSERT_EQ(plat::focus_item(plat::front_dialog()), field);
+        plat::EventRecord e;
+        e.what = plat::keyDown;
+        e.message = 'Q';
+        post(e);
+    });
+    s.then([] {
+        EXPECT_EQ(text_of(8), "Q");
+        EXPECT_TRUE(enabled(1));
+        EXPECT_FALSE(enabled(3));
+    });
+    s.type(8, "");
+    s.hit(8);
+    s.then([] { EXPECT_FALSE(enabled(1)); });
+    s.hit(2);
+    s.then([] { EXPECT_EQ(plat::front_dialog(), plotDPtr); });
+    s.hit(pstl::cancel);
+    run_dialog(s);
+}
+
+TEST_F(PlotStyle, StoringAsksBeforeReplacingAndRefusesLongNames) {
+    put_specs({spec_record("plan", {0, 10, 0, 5}, {0, 2, 0, 1}, {0, 0, 0, 0})});
+    didsomething = 0;
+    Session s;
+    // An existing name: Yes replaces, keeping the slot and the name.
+    s.hit(pstl::named);
+    s.type(8, "plan");
+    s.hit(8);
+    s.then([] { answers().expect("exists already", 1); });
+    s.hit(1);
+    s.then([] {
+        EXPECT_EQ(plat::front_dialog(), plotDPtr);
+        EXPECT_TRUE(visible(pstl::spec_name));
+        EXPECT_EQ(text_of(pstl::spec_name), "plan");
+        EXPECT_EQ(didsomething, 1);
+    });
+    // Cancel to the question stores nothing and shows no name.
+    s.hit(pstl::named);
+    s.then([] { didsomething = 0; });
+    s.type(8, "plan");
+    s.hit(8);
+    s.then([] { answers().expect("exists already", 2); });
+    s.hit(1);
+    s.then([] {
+        EXPECT_FALSE(visible(pstl::spec_name));
+        EXPECT_EQ(didsomething, 0);
+    });
+    // Eight characters are too many; seven are stored.
+    s.hit(pstl::named);
+    s.type(8, "ABCDEFGH");
+    s.hit(8);
+    s.then([] { answers().expect("at most 7 characters"); });
+    s.hit(1);
+    s.then([] {
+        EXPECT_NE(plat::front_dialog(), plotDPtr);
+        EXPECT_FALSE(enabled(1));
+    });
+    s.type(8, "ABCDEFG");
+    s.hit(8);
+    s.hit(1);
+    s.then([] { EXPECT_EQ(text_of(pstl::spec_name), "ABCDEFG"); });
+    s.hit(pstl::ok);
+    run_dialog(s);
+    nomore_info();
+    get_info(7);
+    EXPECT_STREQ(rec_str(info, pspec::name), "plan");
+    // The set-up at OK: world (0, 100, 0, 50), paper (0, 8, 0, 4).
+    expect_window(spec_world(info), {0, 100, 0, 50}, "replaced world");
+    expect_window(spec_paper(info), {0, 8, 0, 4}, "replaced paper");
+    expect_window(spec_sheet(info), letter_area, "replaced sheet");
+    get_info(8);
+    EXPECT_STREQ(rec_str(info, pspec::name), "ABCDEFG");
+}
+
+TEST_F(PlotStyle, WithNoRoomTheNameIsRefusedAndTheDialogStays) {
+    std::vector<ObjectRec> full;
+    for (int i = 0; i < 29; ++i) full.push_back(spec_record(("s" + std::to_string(i)).c_str(), {0, 1, 0, 1}, {0, 1, 0, 1}, {}));
+    put_specs(full);
+    didsomething = 0;
+    Session s;
+    s.hit(pstl::named);
+    s.type(8, "more");
+    s.hit(8);
+    s.then([] { answers().expect("no free place for \"more\""); });
+    s.hit(1);
+    s.then([] {
+        EXPECT_NE(plat::front_dialog(), plotDPtr);
+        EXPECT_EQ(didsomething, 0);
+    });
+    s.hit(2);
+    s.then([] { EXPECT_FALSE(visible(pstl::spec_name)); });
+    s.hit(pstl::cancel);
+    run_dialog(s);
+}
+
+TEST_F(PlotStyle, RecallingTheFirstStoredAndATypedNameOverridingTheRow) {
+    put_specs({ObjectRec{}, spec_record("far", {0, 50, 0, 50}, {1, 5, 1, 5}, {0, 11, 0, 8.5}),
+               spec_record("near", {20, 40, 10, 20}, {0, 4, 0, 2}, {}),
+               spec_record("odd", {0, 0, 0, 0}, {1, 1, 1, 1}, {0, -1, 0, HUGE_VAL})});
+    Session s;
+    s.hit(pstl::named);
+    s.then([] {
+        EXPECT_EQ(plat::entry_count(item_of(4)), 3);
+        EXPECT_TRUE(plat::list_row_selected(item_of(4), 1));
+        EXPECT_TRUE(enabled(3));
+        EXPECT_TRUE(enabled(5));
+    });
+    s.hit(3);
+    s.then([] {
+        PlotRec* r = plot_record_if_any();
+        // The sheet 11 by 8.5 recalled; world and paper as stored, scale 4 / 50.
+        expect_window(size_win, {0, 11, 0, 8.5}, "sheet");
+        expect_rect(pRect, {36, 270, 206, 490}, "pRect");
+        expect_window(r->world, {0, 50, 0, 50}, "world");
+        expect_window(r->paper, {1, 5, 1, 5}, "paper");
+        EXPECT_NEAR(output_defs.plot_scale, 0.08, 1e-12);
+        EXPECT_EQ(text_of(pstl::spec_name), "far");
+        EXPECT_TRUE(visible(pstl::spec_label));
+    });
+    // A row picked, then another name typed: the typed one is recalled.
+    s.hit(pstl::named);
+    s.then([] { plat::post_choice(item_of(4), 1); });
+    s.type(8, "near");
+    s.hit(8);
+    s.hit(3);
+    s.then([] {
+        PlotRec* r = plot_record_if_any();
+        // No sheet stored: the sheet stays.
+        expect_window(size_win, {0, 11, 0, 8.5}, "sheet kept");
+        expect_window(r->world, {20, 40, 10, 20}, "world");
+        expect_window(r->paper, {0, 4, 0, 2}, "paper");
+        EXPECT_EQ(text_of(pstl::spec_name), "near");
+    });
+    // Windows of no extent and a sheet of no size are not taken.
+    s.hit(pstl::named);
+    s.then([] { plat::post_row_double_click(item_of(4), 3); });
+    s.then([] {
+        PlotRec* r = plot_record_if_any();
+        expect_window(size_win, {0, 11, 0, 8.5}, "sheet kept");
+        expect_window(r->world, {20, 40, 10, 20}, "world kept");
+        EXPECT_EQ(text_of(pstl::spec_name), "odd");
+    });
+    // A name no record has: nothing changes and no name is shown.
+    s.hit(pstl::named);
+    s.type(8, "none");
+    s.hit(8);
+    s.hit(3);
+    s.then([] {
+        EXPECT_FALSE(visible(pstl::spec_name));
+        expect_window(plot_record_if_any()->world, {20, 40, 10, 20}, "world kept");
+    });
+    s.hit(pstl::cancel);
+    run_dialog(s);
+}
+
+TEST_F(PlotStyle, DeletingHidesTheNameAndMarksTheDrawingChanged) {
+    put_specs({spec_record("a", {0, 50, 0, 50}, {1, 5, 1, 5}, {}), spec_record("b", {0, 10, 0, 5}, {0, 2, 0, 1}, {})});
+    didsomething = 0;
+    Session s;
+    s.hit(pstl::named);
+    s.then([] { plat::post_row_double_click(item_of(4), 2); });
+    s.then([] { EXPECT_TRUE(visible(pstl::spec_name)); });
+    s.hit(pstl::named);
+    s.then([] { plat::post_choice(item_of(4), 2); });
+    s.hit(5);
+    s.then([] {
+        EXPECT_FALSE(visible(pstl::spec_label));
+        EXPECT_FALSE(visible(pstl::spec_name));
+        EXPECT_EQ(didsomething, 1);
+        EXPECT_EQ(spec_names(), std::vector<std::string>{"a"});
+    });
+    s.hit(pstl::named);
+    s.then([] { EXPECT_EQ(plat::entry_count(item_of(4)), 1); });
+    s.hit(2);
+    s.hit(pstl::ok);
+    run_dialog(s);
+}
+
+TEST_F(PlotStyle, ARecalledSpecificationIsWhatTheNextPrintUses) {
+    store({object(ok_point, 25, 25)});
+    put_specs({spec_record("P", {0, 50, 0, 50}, {1, 5, 1, 5}, letter_area)});
+    Session s;
+    s.hit(pstl::named);
+    s.then([] { plat::post_row_double_click(item_of(4), 1); });
+    s.hit(pstl::ok);
+    run_dialog(s);
+    const auto calls = print_recorded();
+    // Paper (3, 3) inches: device (216, 216), the PDF's (18 + 216, 40 + 216).
+    bool found = false;
+    for (const auto& c : after_clip(calls))
+        if ((c.op == "move" || c.op == "line") && std::fabs(c.args[0] - 216) < 1 && std::fabs(c.args[1] - 216) < 1)
+            found = true;
+    EXPECT_TRUE(found);
+}
+
+
+// ---- In the running program ----
+
+std::vector<std::uint8_t> file_bytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::uint64_t be64(const std::vector<std::uint8_t>& b, std::size_t at) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < 8; ++i) v = v << 8 | b[at + i];
+    return v;
+}
+
+// A drawing in inches (view 0-30 by 0-20) with a line from (10, 10) to
+// (40, 10) and one from (20, 5) to (20, 15).
+std::filesystem::path line_drawing(const char* file) {
+    DrawingFile d;
+    d.default_settings(3);
+    d.objects.push_back(line_record(10, 10, 30, 0));
+    d.objects.push_back(line_record(20, 5, 0, 10));
+    const auto path = scratch_dir() / file;
+    d.write(path);
+    return path;
+}
+
+int line_ops(const plat::Picture& p) {
+    int n = 0;
+    for (const plat::PictOp& op : p.ops) n += op.opcode >= plat::pict::op_line && op.opcode <= plat::pict::op_short_line_from;
+    return n;
+}
+
+class PlotStyleRun : public testing::Test {
+protected:
+    PrintScript script;
+    void SetUp() override { plat::set_print_answerer(&script); }
+    void TearDown() override {
+        EXPECT_TRUE(script.setups.empty());
+        EXPECT_TRUE(script.prints.empty());
+    }
+    // Page Setup's own dialog is dismissed; the plot style dialog follows.
+    void page_setup(Session& s) {
+        script.setups.push_back(plat::PageSetupReply{});
+        s.menu(1, "page");
+    }
+};
+
+TEST_F(PlotStyleRun, ANamedSpecificationIsSavedWithTheDrawingAndRecalledAfterReopening) {
+    const auto path = line_drawing("plan.2d");
+    {
+        Session s;
+        s.then([] { cur_win = {0, 100, 0, 50}; });
+        page_setup(s);
+        s.hit(pstl::whole_sheet);
+        s.hit(pstl::named);
+        s.type(8, "A1");
+        s.hit(8);
+        s.hit(1);
+        s.then([] { EXPECT_EQ(text_of(pstl::spec_name), "A1"); });
+        s.hit(pstl::ok);
+        s.then([] {
+            EXPECT_EQ(didsomething, 1);
+            file_dialogs().expect_save(scratch_dir() / "plotted");
+        });
+        s.menu(1, "svas");
+        EXPECT_EQ(s.run({path.string()}), 0);
+    }
+    const std::vector<std::uint8_t> b = file_bytes(scratch_dir() / "plotted.drw");
+    ASSERT_GE(b.size(), 8u * 128);
+    const std::size_t r = 7 * 128;
+    EXPECT_EQ(b[r + 1] & 0x1F, 10);
+    const std::pair<int, std::uint64_t> words[] = {
+        {2, 0}, {10, 0x4059000000000000u}, {18, 0}, {26, 0x4049000000000000u},  // world 0 100 0 50
+        {34, 0}, {42, 0x4020000000000000u}, {50, 0}, {58, 0x4010000000000000u},  // paper 0 8 0 4
+        {74, 0}, {82, 0x4020000000000000u}, {90, 0}, {98, 0x4024638E38E38E39u}}; // sheet 0 8 0 734/72
+    for (const auto& [off, bits] : words) EXPECT_EQ(be64(b, r + static_cast<std::size_t>(off)), bits) << "byte " << off;
+    EXPECT_EQ(std::memcmp(b.data() + r + 66, "A1\0", 3), 0);
+
+    Session s;
+    s.then([] { cur_win = {-40, 160, -30, 70}; });
+    page_setup(s);
+    s.hit(pstl::named);
+    s.then([] {
+        ASSERT_EQ(plat::entry_count(item_of(4)), 1);
+        EXPECT_EQ(plat::entry_text(item_of(4), 1), "A1");
+        plat::post_row_double_click(item_of(4), 1);
+    });
+    s.then([] {
+        expect_window(plot_record_if_any()->world, {0, 100, 0, 50}, "world");
+        expect_window(plot_record_if_any()->paper, {0, 8, 0, 4}, "paper");
+    });
+    s.hit(pstl::ok);
+    s.then([this] { script.record(); });
+    s.menu(1, "prnt");
+    s.then([] {
+        // The line (10, 10)-(40, 10): 0.8 to 3.2 inches across, 0.8 up.
+        const auto ops = drawn_ops(after_clip(plat::last_recording()), 1, 0, 0);
+        ASSERT_GE(ops.size(), 2u);
+        EXPECT_EQ(ops[0], "m 57.600000 57.600000");
+        EXPECT_EQ(ops[1], "l 230.400000 57.600000");
+    });
+    EXPECT_EQ(s.run({(scratch_dir() / "plotted.drw").string()}), 0);
+}
+
+TEST_F(PlotStyleRun, FastSpecsShowsTheCurrentObjectAlone) {
+    const auto path = line_drawing("fast.2d");
+    struct Case {
+        int fast;
+        std::int16_t current;
+        int lines_at_least, lines_at_most;
+    };
+    // Both lines; the second alone; nothing without a current object.
+    const Case cases[] = {{0, 37, 2, 100}, {1, 37, 1, 1}, {1, -1, 0, 0}};
+    for (const Case& c : cases) {
+        PutIntPref("FastSpecs", c.fast);
+        Session s;
+        s.then([c] { indx = c.current; });
+        page_setup(s);
+        s.then([c] {
+            const int n = line_ops(screenPict);
+            EXPECT_GE(n, c.lines_at_least) << c.fast << " " << c.current;
+            EXPECT_LE(n, c.lines_at_most) << c.fast << " " << c.current;
+        });
+        s.hit(pstl::cancel);
+        EXPECT_EQ(s.run({path.string()}), 0);
+    }
+}
+
+}  // namespace
+}  // namespace drav::test

@@ -1,0 +1,100 @@
+# A person draws a line, opens Page Setup (Ctrl+Shift+P), accepts the page
+# with Return and reaches the plot style dialog; there the whole sheet for
+# the view, then the named specifications, types "A1" and Return, OK; saves
+# the drawing and quits: its record 7 is the specification "A1". Started
+# again on the file, Page Setup, Return, the named specifications, a double
+# click on "A1", OK, then Ctrl+P and Return: the PDF shows the line.
+# Sourced by e2e.sh, which gives the helpers of lib.sh.
+
+# The plot style dialog's buttons, in its own pixels.
+plotstyle_whole_sheet() { xdotool mousemove --window "$1" 567 168 click 1; }
+plotstyle_named() { xdotool mousemove --window "$1" 567 134 click 1; }
+
+# Page Setup through its key, the page accepted: prints the plot style dialog's id.
+page_setup_to_plot_style() {
+  local dlg
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+shift+p
+  dlg=$(wait_window '^Page Setup')
+  [ -n "$dlg" ] || return 1
+  xdotool windowactivate --sync "$dlg" 2>/dev/null
+  xdotool key Return
+  wait_window '^Plot style$'
+}
+
+story_plotspec() {
+  local win tools ps named f="$work/plotted.drw" rec pdf why
+  start
+  win=$(drawing_window)
+  tools=$(wait_window '^Tools$')
+  [ -n "$win" ] && [ -n "$tools" ] || { give_up "plot spec: no drawing window or tool palette"; return; }
+  move_messages 960 600
+  xdotool mousemove --window "$tools" 13 39 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 300 400 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 700 400 click 1
+  between_clicks
+  xdotool key q
+  wait_ink_above "$win" 0 320 390 360 20 || { give_up "plot spec: the line was not drawn"; return; }
+  ps=$(page_setup_to_plot_style "$win")
+  [ -n "$ps" ] || { give_up "plot spec: Page Setup and Return showed no plot style dialog"; return; }
+  pass "plot spec: Page Setup ends in the plot style dialog"
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  plotstyle_whole_sheet "$ps"
+  between_clicks
+  plotstyle_named "$ps"
+  named=$(wait_window '^Named plot specifications$')
+  [ -n "$named" ] || { give_up "plot spec: the named specifications button showed no dialog"; return; }
+  xdotool windowactivate --sync "$named" 2>/dev/null
+  xdotool type --delay 5 "A1"
+  xdotool key Return
+  wait_gone_id "$named" || { give_up "plot spec: Return left the named specifications open"; return; }
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  xdotool key Return
+  wait_gone_id "$ps" || { give_up "plot spec: OK left the plot style dialog open"; return; }
+  save_as "$win" "$f" || { give_up "plot spec: the drawing was not saved"; return; }
+  quit_program "$win"
+  rec=$(python3 - "$f" <<'PY'
+import sys
+d = open(sys.argv[1], 'rb').read()
+r = d[7 * 128:8 * 128]
+if len(r) == 128:
+    print(r[1] & 0x1f, r[66:74].split(b'\0')[0].decode('latin-1'))
+PY
+)
+  if [ "$rec" = "10 A1" ]; then pass "plot spec: the saved drawing keeps the specification \"A1\" in record 7"
+  else fail "plot spec: record 7 of the saved drawing is \"$rec\""; return; fi
+
+  start "$f"
+  win=$(wait_window '^plotted')
+  [ -n "$win" ] || { give_up "plot spec: the saved drawing did not open"; return; }
+  ps=$(page_setup_to_plot_style "$win")
+  [ -n "$ps" ] || { give_up "plot spec: the second Page Setup showed no plot style dialog"; return; }
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  plotstyle_named "$ps"
+  named=$(wait_window '^Named plot specifications$')
+  [ -n "$named" ] || { give_up "plot spec: no named specifications the second time"; return; }
+  # The first row of the list.
+  xdotool mousemove --window "$named" 60 30 click --repeat 2 --delay 80 1
+  wait_gone_id "$named" || { give_up "plot spec: the double click on \"A1\" left the dialog open"; return; }
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  xdotool key Return
+  wait_gone_id "$ps" || { give_up "plot spec: OK left the plot style dialog open the second time"; return; }
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+p
+  dlg=$(wait_window '^Print')
+  [ -n "$dlg" ] || { give_up "plot spec: Ctrl+P showed no print dialog"; return; }
+  xdotool windowactivate --sync "$dlg" 2>/dev/null
+  xdotool key Return
+  pdf="$HOME/plotted.drw.pdf"
+  if ! wait_file "$pdf"; then
+    pdf=$(ls "$HOME"/*.pdf 2>/dev/null | head -n 1)
+    [ -n "$pdf" ] || { give_up "plot spec: Return in the print dialog wrote no PDF"; return; }
+  fi
+  end_program
+  pdftoppm -r 72 -gray -aa no -aaVector no -singlefile "$pdf" "$work/plotspec-page" &&
+    why=$(print_ink_check "$work/plotspec-page.pgm" 2>&1)
+  if [ $? -eq 0 ]; then pass "plot spec: printed with the recalled specification, the page shows the line"
+  else fail "plot spec: the page does not show the line: $why"; fi
+}
