@@ -18,13 +18,13 @@ struct Known {
     const char* stem;
     int width, height;
 };
-constexpr Known known[] = {{408, "strip408", 76, 16}, {424, "sprop424", 14, 14}};
+constexpr Known known[] = {{408, "strip408", 76, 16}, {411, "styles411", 137, 128}, {424, "sprop424", 14, 14}};
 
 }  // namespace
 
 MonoImage load_mono_image(const std::string& name, int width, int height) {
     MonoImage image;
-    if (width <= 0 || height <= 0 || width > 256 || height > 256) return image;
+    if (width <= 0 || height <= 0 || width > 512 || height > 512) return image;
     std::ifstream in(plat::bundle_dir() / "ui" / "icons" / name);
     if (!in) return image;
     // Plain PBM: "P1", comments from '#', width, height, then one 0/1 per pixel.
