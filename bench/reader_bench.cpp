@@ -17,6 +17,10 @@
 #include "display/line_styles.h"
 #include "display/screen.h"
 #include "base/messages.h"
+#include "dialogs/dialog_helpers.h"
+#include "dialogs/info_dialogs.h"
+#include "platform/ui/dialogs.h"
+#include "store/files.h"
 #include "files/drawing_reader.h"
 #include "files/drawing_writer.h"
 #include "store/current_drawing.h"
@@ -231,6 +235,50 @@ void save_file(benchmark::State& state, bool pc) {
     state.counters["objects_per_second"] =
         benchmark::Counter(object_count, benchmark::Counter::kIsIterationInvariantRate);
 }
+
+// File > Drawing File Information… on the same native file, once the
+// person has named it and the window is up: the file opened, its form
+// told, every record read for the levels and pens it uses, the window's
+// rows marked.
+void BM_FileInfoNative(benchmark::State& state) {
+    setup();
+    const FSRef ref{g_native};
+    DialogPtr d = open_dialog(454);
+    if (!d) {
+        state.SkipWithError("no file information window");
+        return;
+    }
+    for (auto _ : state) {
+        std::int16_t file = 0;
+        if (FSRef_OpenMyFile(ref, &file) != plat::noErr || file <= 0) {
+            state.SkipWithError("the drawing did not open");
+            break;
+        }
+        do_saved_file(d, file, drawing_file_format(ref) == format_pc);
+        FSRef_CloseMyFile(&file);
+    }
+    // Level 1 is the first place of the first levels row (item 12).
+    if (!plat::item_text(plat::dialog_item(d, 12)).starts_with("x")) state.SkipWithError("no level marked");
+    ourdisposdialog2(d);
+    state.counters["objects_per_second"] =
+        benchmark::Counter(object_count, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FileInfoNative)->Unit(benchmark::kMillisecond);
+
+// The window itself, made from its layout and put away: what the person
+// waits for on top of the walk above.
+void BM_FileInfoWindow(benchmark::State& state) {
+    setup();
+    for (auto _ : state) {
+        DialogPtr d = open_dialog(454);
+        if (!d) {
+            state.SkipWithError("no file information window");
+            break;
+        }
+        ourdisposdialog2(d);
+    }
+}
+BENCHMARK(BM_FileInfoWindow)->Unit(benchmark::kMillisecond);
 
 void BM_SaveNative(benchmark::State& state) { save_file(state, false); }
 BENCHMARK(BM_SaveNative)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "commands/edit/move_stretch.h"
 #include "commands/edit/parallel.h"
 #include "commands/edit/selection_group.h"
+#include "dialogs/info_dialogs.h"
 #include "dialogs/plot_style_dialog.h"
 #include "dialogs/props_windows.h"
 #include "display/display_hooks.h"
@@ -28,10 +29,12 @@
 #include "display/object_renderer.h"
 #include "display/redraw.h"
 #include "display/screen.h"
+#include "display/selection_display.h"
 #include "extension/api/api_calls.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/ui/answerer.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "plot/plot_record.h"
 #include "shell/startup.h"
@@ -357,6 +360,57 @@ void BM_GroupColour(benchmark::State& state) {
     macgroup = 0;
 }
 BENCHMARK(BM_GroupColour)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Edit > Object Geometry… on the whole selected drawing, the group's own
+// form: the handle's x retyped and OK, so every member moves with the
+// handle and is drawn again; the window is made and read each time, as a
+// person's OK makes it. Back and forth so the drawing stays in view.
+void BM_GroupInfoWhole(benchmark::State& state) {
+    open_screen();
+    const int n = static_cast<int>(state.range(0));
+    open_workfile(mixed_drawing(n));
+    termlist();
+    mark_on_screen();
+    macgroup = 1;
+    build_group(1);
+    build_group(2);
+    objopts->show_group_opt = 0;
+    plat::set_answerer(&quiet);
+    quiet.alerts = 0;
+    double step = 3;
+    int typed = 0;
+    // The person's part, whenever the window waits: the handle's x moved by
+    // the step, then OK.
+    plat::set_feeder([&] {
+        plat::Dialog* d = plat::front_dialog();
+        if (!d) return true;
+        plat::DItem* field = plat::dialog_item(d, 5);
+        if (!field) return false;
+        const std::string shown = plat::item_text(field);
+        char* end = nullptr;
+        const double x = std::strtod(shown.c_str(), &end);
+        if (end == shown.c_str()) return false;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.6f", x + step);
+        plat::set_item_text(field, text);
+        plat::post_item_hit(d, 1);
+        ++typed;
+        return true;
+    });
+    double hx0 = 0, hy0 = 0, hx1 = 0, hy1 = 0;
+    get_oghandle(&hx0, &hy0);
+    for (auto _ : state) {
+        didsomething = 0;
+        show_group();
+        step = -step;
+    }
+    get_oghandle(&hx1, &hy1);
+    plat::set_feeder(nullptr);
+    if (!didsomething || typed == 0 || hx0 == hx1 || quiet.alerts) state.SkipWithError("OK moved nothing");
+    state.counters["members"] = objs_in_grp;
+    macgroup = 0;
+}
+BENCHMARK(BM_GroupInfoWhole)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The whole selected drawing turned as one operation about the view's
 // centre: each member erased, turned and drawn again; back and forth so

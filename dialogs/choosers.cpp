@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "display/app_pictures.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
 #include "display/screen.h"
@@ -21,6 +22,8 @@
 namespace drav {
 
 namespace {
+
+constexpr int lstyle_samples_picture = 411;
 
 plat::Window* colorCWindow = nullptr;
 plat::Window* lstyleWindow = nullptr;
@@ -106,23 +109,11 @@ void lstyleRect(plat::Port* port, const plat::Rect& r, int style) {
     }
 }
 
-// Without a style file every style is solid, so the rows say which is
-// which by dash length: row s dashes s pixels on, 2 off (row 1 solid).
-void default_sample(plat::Port* port, const plat::Rect& r, int style) {
-    const int y = r.top + (r.bottom - r.top) / 2;
-    for (int x = 5; x <= 132;) {
-        const int on = style == 1 ? 128 : style + 1;
-        const int end = std::min(132, x + on - 1);
-        port->move_to(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-        port->line_to(static_cast<std::int16_t>(end), static_cast<std::int16_t>(y));
-        x = end + 3;
-    }
-}
-
 void drawlstyles(plat::Port* port) {
     port->set_fore_color(plat::RGBColor{0, 0, 0});
     if (!patopen) {
-        for (int s = 1; s <= lsTabSize; ++s) default_sample(port, lstyle_rect(s), s);
+        // Every style draws solid then: the picture's rows tell them apart by dash length.
+        if (const AppPicture* samples = GetPicture(lstyle_samples_picture)) draw_app_picture(*port, *samples, {0, 0});
         return;
     }
     const int pixels = std::max<int>(1, viewport.width);
@@ -139,8 +130,7 @@ void track(plat::Window* w, ControlRef field, ChooserTrack& t, void (*mark)(plat
     plat::Port* port = plat::window_port(w);
     const plat::Rect b = plat::window_bounds(w);
     mark(port, t.marked, true);
-    for (;;) {
-        const plat::Point g = plat::mouse_global();
+    auto follow = [&](plat::Point g) {
         plat::Point local;
         local.h = static_cast<std::int16_t>(g.h - b.left);
         local.v = static_cast<std::int16_t>(g.v - b.top);
@@ -150,9 +140,17 @@ void track(plat::Window* w, ControlRef field, ChooserTrack& t, void (*mark)(plat
             mark(port, before, false);
             mark(port, t.marked, true);
         }
+    };
+    for (;;) {
+        follow(plat::mouse_global());
         plat::present_windows();
         plat::EventRecord up;
-        if (plat::wait_next_event(plat::mUpMask, &up, 1) || !plat::button()) break;
+        if (plat::wait_next_event(plat::mUpMask, &up, 1)) {
+            // The choice is where the button was let go.
+            follow(up.where);
+            break;
+        }
+        if (!plat::button()) break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/command_loop.h"
 #include "base/idle.h"
@@ -68,10 +69,20 @@ void do_saved_file(DialogPtr dialog, std::int16_t refnum, bool pc) {
     const std::uint32_t objects = u16_in(head + hdr::object_count, pc), pieces = u16_in(head + hdr::piece_count, pc);
     const std::uint32_t n = u16_in(head + hdr::first_slot, pc) + objects + u16_in(head + hdr::ctrl_count, pc) + pieces;
     bool used_lev[256] = {}, used_pen[256] = {};
+    // Read a block of records at a time: one read per record would make
+    // this walk slower than opening the drawing.
+    constexpr std::uint32_t block = 256;
+    std::vector<ObjectRec> buffer(block);
+    std::uint32_t in_buffer = 0, first = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-        ObjectRec raw{};
-        plat::read_at(refnum, std::int64_t{i} * 128, raw.b, 128, &got);
-        if (got < 128) break;  // the header claimed more than the file holds
+        if (i - first >= in_buffer) {
+            first = i;
+            const std::uint32_t want = std::min(block, n - i);
+            plat::read_at(refnum, std::int64_t{i} * 128, buffer.data(), std::int64_t{want} * 128, &got);
+            in_buffer = static_cast<std::uint32_t>(std::max<std::int64_t>(got, 0) / 128);
+            if (in_buffer == 0) break;  // the header claimed more than the file holds
+        }
+        const ObjectRec& raw = buffer[i - first];
         ObjectRec rec{};
         if (pc && !xtweak(rec, raw)) continue;
         if (!pc) rec = raw;

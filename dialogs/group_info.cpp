@@ -170,12 +170,12 @@ struct GroupForm {
         if (marks[m_f]) info.b[text::info] = static_cast<std::uint8_t>(f);
     }
 
+    // Group mode's draw highlights the member too: no second pass for it.
     static void redraw(std::int16_t i) {
         modified = 1;
         macshow(1, i);
         put_on_screen(i, clipped);
         cur_go();
-        showonoff(i, 1);
     }
 
     void apply_each() {

@@ -40,12 +40,19 @@ bool modeless_window_event(const plat::EventRecord& event) {
         handler(event.dialog, event.message);
         return true;
     }
-    if (event.what == plat::keyDown || event.what == plat::autoKey) {
-        plat::apply_key(event.dialog, event);
-        if (found->after_keys) found->second(event.dialog, key_applied);
-        return true;
-    }
+    if (event.what == plat::keyDown || event.what == plat::autoKey) return modeless_window_key(event.dialog, event);
     return false;
+}
+
+bool modeless_window_key(DialogPtr window, const plat::EventRecord& key) {
+    auto& h = handlers();
+    const auto found = std::find_if(h.begin(), h.end(), [&](const auto& p) { return p.first == window; });
+    if (found == h.end() || !plat::dialog_alive(window)) return false;
+    plat::apply_key(window, key);
+    // The handler may install others: the vector may move.
+    const Installed which = *found;
+    if (which.after_keys) which.second(window, key_applied);
+    return true;
 }
 
 }  // namespace drav

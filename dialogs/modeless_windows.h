@@ -18,5 +18,8 @@ constexpr std::uint32_t key_applied = 0x6B657921;  // 'key!'
 // True when the event belonged to such a window and was handled: a command
 // goes to its handler, a key to the window's focused field.
 bool modeless_window_event(const plat::EventRecord& event);
+// A key typed while `window` stood in front, delivered to its focused field
+// as if typed there; false when no handler is installed for it.
+bool modeless_window_key(DialogPtr window, const plat::EventRecord& key);
 
 }  // namespace drav

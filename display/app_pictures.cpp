@@ -20,6 +20,7 @@ struct Known {
 };
 // 412 and 413 are the closed and the open padlock of the plot style dialog.
 constexpr Known known[] = {{408, "strip408", 76, 16},
+                           {411, "styles411", 137, 128},
                            {424, "sprop424", 14, 14},
                            {412, "lock412", 14, 18},
                            {413, "lock413", 14, 18}};
@@ -28,7 +29,7 @@ constexpr Known known[] = {{408, "strip408", 76, 16},
 
 MonoImage load_mono_image(const std::string& name, int width, int height) {
     MonoImage image;
-    if (width <= 0 || height <= 0 || width > 256 || height > 256) return image;
+    if (width <= 0 || height <= 0 || width > 512 || height > 512) return image;
     std::ifstream in(plat::bundle_dir() / "ui" / "icons" / name);
     if (!in) return image;
     // Plain PBM: "P1", comments from '#', width, height, then one 0/1 per pixel.

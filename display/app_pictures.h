@@ -1,5 +1,6 @@
-// The program's own small pictures (the window strip 408, the library
-// window's settings box 424, the padlocks 412 and 413): plain PBM files of data/ui/icons, each with a
+// The program's own small pictures (the window strip 408, the line-style
+// samples 411, the library window's settings box 424, the padlocks 412 and
+// 413): plain PBM files of data/ui/icons, each with a
 // twice-as-fine twin for screens of two pixels per point.
 #pragma once
 
@@ -22,7 +23,7 @@ struct AppPicture {
     MonoImage one, two;  // 1x, and 2x for sharper screens (may be empty)
 };
 
-// Picture `id` (408, 412, 413 or 424), loaded on first use; null when unknown or its
+// Picture `id` (408, 411, 412, 413 or 424), loaded on first use; null when unknown or its
 // file is missing or malformed.
 const AppPicture* GetPicture(int id);
 

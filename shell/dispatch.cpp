@@ -3,6 +3,8 @@
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "dialogs/dialog_helpers.h"
+#include "dialogs/input_window.h"
+#include "dialogs/modeless_windows.h"
 #include "display/clipboard_window.h"
 #include "display/drawing_window.h"
 #include "display/graphics_unit.h"
@@ -35,6 +37,7 @@
 #include "shell/tool_palette.h"
 #include "shell/window_layers.h"
 #include "shell/window_palette.h"
+#include "store/files.h"
 #include "store/group_build.h"
 #include "store/levels.h"
 #include "store/object_snap.h"
@@ -388,8 +391,12 @@ void Handle_keys() {
         return;
     }
     const int upper = chtoupper(key);
+    plat::Dialog* palette = typing_palette();
     if (upper == ch_backspace || upper == ch_delete) {
-        // TODO(inpDPtr) with the input window or the properties palette in front the key goes to its field
+        if (palette) {
+            modeless_window_key(palette, myEvent);
+            return;
+        }
         if (getidle()) {
             if (macgroup) {
                 group(7);
@@ -398,9 +405,13 @@ void Handle_keys() {
             }
         }
     } else if (upper == ch_enter || upper == ch_return) {
-        // TODO(inpDPtr) the input window's OK
-    } else if (plain) {
-        // TODO(inpDPtr) a plain key goes to the text field of the input window or the properties palette in front
+        if (palette && palette == windInput) {
+            InputEventHandlerProc(windInput, four_cc("ok  "));
+            return;
+        }
+    } else if (plain && palette) {
+        modeless_window_key(palette, myEvent);
+        return;
     }
     if (!getidle()) ring_put(key);
 }

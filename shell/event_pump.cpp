@@ -4,7 +4,9 @@
 
 #include "base/command_loop.h"
 #include "base/idle.h"
+#include "dialogs/input_window.h"
 #include "dialogs/modeless_windows.h"
+#include "dialogs/properties_palette.h"
 #include "dialogs/view_windows.h"
 #include "display/clipboard_window.h"
 #include "display/drawing_window.h"
@@ -17,6 +19,7 @@
 #include "files/library_window.h"
 #include "platform/core/clock.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 #include "shell/apple_events.h"
 #include "commands/edit/blink.h"
@@ -103,6 +106,14 @@ int postpone_unless(std::uint16_t owner_idle, std::int16_t code, std::int16_t it
 }
 
 }  // namespace
+
+plat::Dialog* typing_palette() {
+    plat::Dialog* d = plat::pressed_dialog();
+    if (!d || !plat::dialog_alive(d) || !plat::dialog_visible(d)) return nullptr;
+    return d == windInput || d == properties_palette() ? d : nullptr;
+}
+
+void forget_typing_palette() { plat::forget_pressed_dialog(); }
 
 std::int16_t postponed_code() { return savedoption; }
 std::int16_t postponed_item() { return saveditem; }
@@ -237,6 +248,14 @@ void Cursor_adjust() {
         return;
     }
     const plat::Point mouse = plat::mouse_global();
+    if (plat::Dialog* palette = typing_palette(); palette && plat::dialog_visible(palette)) {
+        const plat::Rect b = plat::dialog_bounds(palette);
+        if (mouse.h >= b.left && mouse.h < b.right && mouse.v >= b.top && mouse.v < b.bottom) {
+            show_system_cursor();
+            plat::set_cursor(plat::edit_field_at(palette, mouse) ? plat::Cursor::ibeam : plat::Cursor::arrow);
+            return;
+        }
+    }
     plat::Window* under = plat::find_window(mouse);
     plat::Window* drawing = graphwasinit ? whichdrawWindow() : nullptr;
     if (!under) {
@@ -268,7 +287,6 @@ void Cursor_adjust() {
         return;
     }
     show_system_cursor();
-    // TODO(inpDPtr) the I-beam over the text fields of the input window and the properties palette
     plat::set_cursor(plat::Cursor::arrow);
 }
 

@@ -41,4 +41,11 @@ std::int16_t postponed_item();
 // Test hook: a run that ended with a command postponed leaves none for the next.
 void forget_postponed();
 
+// The input window or the properties palette while it is the program's
+// window clicked last and still shown, else null: keys that reach another
+// window of the program belong to its fields.
+plat::Dialog* typing_palette();
+// A run that ended with the palette in front leaves no front for the next.
+void forget_typing_palette();
+
 }  // namespace drav

@@ -2,8 +2,9 @@
 """Draws the palettes' icons as plain PBM files, 16 x 16 and 32 x 32: the
 tool, construct and dimension palettes' squares and the extension-line and
 marker pictures of the dimension settings; the drawing window's strip of
-view buttons (76 x 16 and 152 x 32); and the library window's settings box
-(14 x 14 and 28 x 28).
+view buttons (76 x 16 and 152 x 32); the library window's settings box
+(14 x 14 and 28 x 28); and the line-style chooser's eight sample rows shown
+without a style file (137 x 128 and 274 x 256).
 
 Each icon is a few strokes and fills in a 16-unit square; the 2x image is
 the same drawing rasterised at twice the resolution, not a blown-up 1x.
@@ -220,6 +221,22 @@ SETTINGS_BOX = (rect(0.5, 0.5, 13.5, 13.5) + polyline([(3, 4.5), (11, 4.5)]) + p
                 + fill_poly([(7.5, 7.5), (10, 7.5), (10, 11.5), (7.5, 11.5)]))
 
 
+# The line-style chooser without a style file: every style draws solid, so
+# the rows tell the styles apart by dash length: row s dashes s + 1 pixels
+# on and 2 off (row 1 solid), from x 5 to 132 across the row's middle.
+def style_samples():
+    shapes = []
+    for s in range(1, 9):
+        y = 16 * (s - 1) + 8 + 0.5
+        on = 128 if s == 1 else s + 1
+        x = 5
+        while x <= 132:
+            end = min(132, x + on - 1)
+            shapes.append(("seg", x + 0.5, y, end + 0.5, y))
+            x = end + 3
+    return shapes
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sets = (("tool", ICONS), ("construct", CONSTRUCT), ("dimension", DIMENSION), ("dimext", EXTENSION),
@@ -234,6 +251,8 @@ def main():
             f.write(render(strip_shapes(), scale, 76, 16, "Dravelin view buttons"))
         with open(os.path.join(OUT, "sprop424%s.pbm" % suffix), "w") as f:
             f.write(render(SETTINGS_BOX, scale, 14, 14, "Dravelin symbol placement settings"))
+        with open(os.path.join(OUT, "styles411%s.pbm" % suffix), "w") as f:
+            f.write(render(style_samples(), scale, 137, 128, "Dravelin line-style samples"))
 
 
 if __name__ == "__main__":

@@ -74,6 +74,21 @@ bool fake_clock() { return g_fake; }
 
 void advance_fake_clock(std::uint32_t n) { g_fake_ticks += n; }
 
+std::uint32_t InputClock::when(std::uint32_t stamp_ms, std::uint32_t now_ticks) {
+    // Both clocks wrap: differences are taken modulo 2^32.
+    const auto now_ms = static_cast<std::uint32_t>(static_cast<std::uint64_t>(now_ticks) * 1000 / 60);
+    const std::uint32_t gap = now_ms - stamp_ms;
+    // A lag beyond ten minutes is no program's: the other clock started again.
+    constexpr std::int32_t longest_lag_ms = 10 * 60 * 1000;
+    const auto lag = static_cast<std::int32_t>(gap - gap_ms_);
+    if (!known_ || lag < 0 || lag > longest_lag_ms) {
+        gap_ms_ = gap;
+        known_ = true;
+        return now_ticks;
+    }
+    return now_ticks - static_cast<std::uint32_t>(static_cast<std::int64_t>(lag) * 60 / 1000);
+}
+
 void busy_wait_step() {
     if (g_fake)
         ++g_fake_ticks;

@@ -50,6 +50,8 @@ void set_cursor(Cursor c) {
     apply();
 }
 
+Cursor current_cursor() { return g_cursor; }
+
 void obscure_cursor() {
     static MoveWatch* watch = nullptr;
     if (!watch && QCoreApplication::instance()) {

@@ -6,6 +6,7 @@ namespace plat {
 enum class Cursor { arrow, ibeam, crosshair, watch };
 
 void set_cursor(Cursor c);
+Cursor current_cursor();
 // Hiding leaves the drawn cross-hair as the only pointer.
 void show_cursor(bool visible);
 // Hides the cursor until the mouse next moves (typing into a field).

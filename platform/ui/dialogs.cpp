@@ -96,10 +96,11 @@ Point global_of(const QWidget* w, QPointF local) {
     return Point{clamp16(g.y()), clamp16(g.x())};
 }
 
-void queue_hit(Dialog* d, int item, Point where, std::uint16_t modifiers = btnState) {
+void queue_hit(Dialog* d, int item, Point where, std::uint16_t modifiers = btnState,
+               const QInputEvent* source = nullptr) {
     EventRecord r;
     r.what = mouseDown;
-    r.when = ticks();
+    r.when = source ? input_when(source) : ticks();
     r.where = where;
     r.modifiers = modifiers;
     r.dialog = d;
@@ -184,6 +185,10 @@ protected:
         }
         case QEvent::KeyRelease:
             return true;
+        case QEvent::WindowActivate:
+            // A palette the window system gives the keys to stands in front for typing.
+            if (w == d->top && d->top->property("modeless").toBool()) note_dialog_press(d);
+            return false;
         case QEvent::Close:
             if (w != d->top) return false;
             // The window's close box cancels, as the program's own cancel does.
@@ -215,10 +220,20 @@ protected:
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() == Qt::LeftButton) note_dialog_press(d);
             DItem* it = item_of_widget(d, w);
             if (!it) return false;
-            auto* me = static_cast<QMouseEvent*>(e);
             if (me->button() != Qt::LeftButton) return false;
+            if (!it->number && it->kind == ItemKind::button && it->command && w->property("on_press").toBool()) {
+                // A chooser's button: its command runs at the press and follows
+                // the held button until the release, wherever that is.
+                if (it->hilite == 255 || !w->isEnabled()) return true;
+                begin_held_press(global_of(w, me->position()));
+                queue_command(d, it->command);
+                pressed_ = it->widget;
+                return true;
+            }
             if (!it->number) {
                 // A drawn nib control (user item, picture, label) that sends a command.
                 const bool drawn = it->kind == ItemKind::user || it->kind == ItemKind::picture ||
@@ -232,7 +247,7 @@ protected:
                 // time, place and keys, and later its release, tell a double click
                 // or an Alt/Shift click.
                 if (it->hilite != 255) {
-                    queue_hit(d, it->number, global_of(w, me->position()), modifier_bits(me->modifiers()));
+                    queue_hit(d, it->number, global_of(w, me->position()), modifier_bits(me->modifiers()), me);
                     pressed_ = it->widget;
                 }
                 return true;
@@ -241,13 +256,18 @@ protected:
             if (it->kind == ItemKind::edit_text) queue_hit(d, it->number, global_of(w, me->position()));
             return false;
         }
+        case QEvent::MouseMove:
+            // The pointer while a press is held goes where the pop-up follows it.
+            if (pressed_) follow_held_pointer(global_of(w, static_cast<QMouseEvent*>(e)->position()));
+            return false;
         case QEvent::MouseButtonRelease: {
             auto* me = static_cast<QMouseEvent*>(e);
-            if (me->button() != Qt::LeftButton || !pressed_ || w != pressed_) return false;
+            // Whichever widget the release comes to, the held press ends.
+            if (me->button() != Qt::LeftButton || !pressed_) return false;
             pressed_ = nullptr;
             EventRecord r;
             r.what = mouseUp;
-            r.when = ticks();
+            r.when = input_when(me);
             r.where = global_of(w, me->position());
             r.modifiers = static_cast<std::uint16_t>(modifier_bits(me->modifiers()) | btnState);
             r.dialog = d;
@@ -746,6 +766,18 @@ int item_number(const DItem* it) { return it ? it->number : 0; }
 std::uint32_t control_signature(const DItem* it) { return it ? it->signature : 0; }
 std::int32_t control_id(const DItem* it) { return it ? it->id : 0; }
 ItemKind item_kind(const DItem* it) { return it ? it->kind : ItemKind::none; }
+
+DItem* edit_field_at(Dialog* d, Point g) {
+    if (!d || !dialog_alive(d) || !d->top->isVisible()) return nullptr;
+    const Rect b = dialog_bounds(d);
+    const int h = g.h - b.left, v = g.v - b.top;
+    for (auto& it : d->items) {
+        if (!is_edit(it.get()) || !it->widget->isVisible() || !it->widget->isEnabled()) continue;
+        const Rect r = item_rect(it.get());
+        if (h >= r.left && h < r.right && v >= r.top && v < r.bottom) return it.get();
+    }
+    return nullptr;
+}
 
 Rect item_rect(const DItem* it) {
     if (!it || !it->widget) return Rect{};

@@ -97,6 +97,8 @@ int item_number(const DItem* it);
 ItemKind item_kind(const DItem* it);
 // Local to the dialog's content.
 Rect item_rect(const DItem* it);
+// The shown, enabled text field of a shown dialog under a global point, or nullptr.
+DItem* edit_field_at(Dialog* d, Point global);
 
 int item_value(const DItem* it);
 void set_item_value(DItem* it, int value);

@@ -33,6 +33,7 @@ Point g_mouse;
 Feeder g_feeder;
 bool g_feeder_paused = false;
 int g_toolkit_waits = 0;
+Dialog* g_pressed_dialog = nullptr;
 std::atomic<bool> g_terminate{false};
 
 struct Timer {
@@ -175,9 +176,10 @@ protected:
             if (me->button() != Qt::LeftButton) return true;
             const bool down = e->type() != QEvent::MouseButtonRelease;
             g_button = down;
+            if (down) g_pressed_dialog = nullptr;
             EventRecord r;
             r.what = down ? mouseDown : mouseUp;
-            r.when = ticks();
+            r.when = input_when(me);
             r.where = g_mouse;
             r.modifiers = with_button(modifiers_of(me->modifiers()));
             r.window = w;
@@ -199,7 +201,7 @@ protected:
                 r.what = ke->isAutoRepeat() ? autoKey : keyDown;
             }
             r.message = static_cast<std::uint32_t>(k.vk) << 8 | k.ch;
-            r.when = ticks();
+            r.when = input_when(ke);
             r.where = g_mouse;
             r.modifiers = with_button(modifiers_of(ke->modifiers()));
             r.window = w;
@@ -217,6 +219,8 @@ protected:
         case QEvent::WindowDeactivate: {
             Window* w = window_of_widget(widget);
             if (!w || !widget->isWindow()) return false;
+            // Keys go where the window system sends them now.
+            if (e->type() == QEvent::WindowActivate) g_pressed_dialog = nullptr;
             EventRecord r;
             r.what = activateEvt;
             r.when = ticks();
@@ -254,7 +258,16 @@ protected:
 
 std::unique_ptr<InputFilter> g_filter;
 
+InputClock g_input_clock;
+
 }  // namespace
+
+std::uint32_t input_when(const QInputEvent* e) {
+    const std::uint32_t now = ticks();
+    // Input made up by the program or a test carries no stamp of its own.
+    if (fake_clock() || !e || e->timestamp() == 0) return now;
+    return g_input_clock.when(static_cast<std::uint32_t>(e->timestamp()), now);
+}
 
 std::uint16_t modifier_bits(Qt::KeyboardModifiers m) { return modifiers_of(m); }
 
@@ -263,7 +276,7 @@ bool key_record(const QKeyEvent* e, EventRecord* r) {
     if (!translate_key(e, &k)) return false;
     r->what = e->isAutoRepeat() ? autoKey : keyDown;
     r->message = static_cast<std::uint32_t>(k.vk) << 8 | k.ch;
-    r->when = ticks();
+    r->when = input_when(e);
     r->where = g_mouse;
     r->modifiers = with_button(modifiers_of(e->modifiers()));
     return true;
@@ -459,9 +472,20 @@ void wait_for_event(std::uint16_t mask, std::uint32_t until) {
             advance_fake_clock(until - ticks());
         return;
     }
+    // What the window system already holds counts even when the time is up
+    // on arrival: a program busy past the deadline still looks once, and
+    // the events' own times decide.
+    bool looked = false;
     while (!take_matching(mask, &rec, false)) {
         const std::int32_t left = static_cast<std::int32_t>(until - ticks());
-        if (left <= 0 || !QCoreApplication::instance() || termination_requested()) return;
+        if (!QCoreApplication::instance() || termination_requested()) return;
+        if (left <= 0) {
+            if (looked) return;
+            looked = true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            continue;
+        }
+        looked = true;
         // Asleep in the toolkit until input comes or the time is up.
         QTimer wake;
         wake.setSingleShot(true);
@@ -485,8 +509,20 @@ void post_event(EventRecord rec) {
     if (rec.what == mouseDown) g_button = !(rec.modifiers & btnState);
     if (rec.what == mouseUp) g_button = false;
     if (rec.what == mouseDown || rec.what == mouseUp) g_mouse = rec.where;
+    if (rec.what == mouseDown) g_pressed_dialog = rec.dialog;
     g_queue.push_back(std::move(rec));
 }
+
+void begin_held_press(Point global) {
+    g_mouse = global;
+    g_button = true;
+}
+
+void follow_held_pointer(Point global) { g_mouse = global; }
+
+Dialog* pressed_dialog() { return g_pressed_dialog; }
+void note_dialog_press(Dialog* d) { g_pressed_dialog = d; }
+void forget_pressed_dialog() { g_pressed_dialog = nullptr; }
 
 static int g_beeps = 0;
 

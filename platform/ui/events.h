@@ -95,6 +95,12 @@ bool event_avail(std::uint16_t mask, EventRecord* rec);
 void flush_events(std::uint16_t mask);
 void post_event(EventRecord rec);
 
+// The dialog the last press went to, or nullptr when it went to a program
+// window: the window a person clicked last is the one in front for typing.
+Dialog* pressed_dialog();
+void note_dialog_press(Dialog* d);
+void forget_pressed_dialog();
+
 // The mouse as the layer last saw it.
 bool button();
 Point mouse_global();

@@ -28,6 +28,13 @@ QImage grab_at_ratio(QWidget* widget, qreal ratio);
 // The key record of a key press (no window set); false for keys that bring
 // no character.
 bool key_record(const QKeyEvent* e, EventRecord* r);
+// The tick an input event belongs to: when the person acted, by the window
+// system's stamp, rather than when the program got round to reading it.
+std::uint32_t input_when(const QInputEvent* e);
+// A press a program's command follows with the button held (a chooser's
+// button): the button is down at `global`; later moves go to the pointer.
+void begin_held_press(Point global);
+void follow_held_pointer(Point global);
 // The modifier bits of the toolkit's keyboard modifiers (no button bit).
 std::uint16_t modifier_bits(Qt::KeyboardModifiers m);
 // A four-character code held in a Designer property: exactly four printable

@@ -395,6 +395,37 @@ TEST(FileInfo, LevelsAndPensInUseAndTheDrawingTime) {
     }
 }
 
+TEST(FileInfo, RecordsFarIntoALongFileCountToTheLastOne) {
+    // 600 lines on level 1 and pen 2, then one on level 77 and pen 9 as the
+    // file's last record; the header claims 1000 objects.
+    for (bool pc : {false, true}) {
+        SCOPED_TRACE(pc ? "pc" : "native");
+        drav::test::DrawingFile f;
+        f.pc = pc;
+        f.default_settings(3);
+        for (int i = 0; i <= 600; ++i) {
+            ObjectRec r = drav::test::line_record(1.5, 2.5 + i, 1, 0.5);
+            r.b[obj::level] = static_cast<std::uint8_t>(i < 600 ? 1 : 77);
+            r.b[obj::pen] = static_cast<std::uint8_t>(i < 600 ? 2 : 9);
+            f.objects.push_back(r);
+        }
+        f.O = 1000;
+        const auto path = drav::test::scratch_dir() / (pc ? "long.2d" : "long");
+        f.write(path);
+        Session s;
+        s.then([&] { file_dialogs().expect_open(path); });
+        s.menu(kMyFileMenu, "GIsv");
+        s.then([] {
+            EXPECT_EQ(text_of(12), marked(50, {0}));
+            EXPECT_EQ(text_of(13), marked(50, {26}));
+            EXPECT_EQ(text_of(20), marked(31, {1, 8}));
+            plat::post_item_hit(plat::front_dialog(), 1);
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
 TEST(FileInfo, AnUnreadableVersionGivesAlert63AndNoDialog) {
     drav::test::DrawingFile f = levels_file(false);
     f.version = 12;

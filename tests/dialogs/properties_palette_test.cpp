@@ -10,9 +10,13 @@
 #include "base/menu_items.h"
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
+#include "dialogs/choosers.h"
 #include "dialogs/modeless_windows.h"
 #include "dialogs/properties_palette.h"
+#include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/windows.h"
+#include "platform/ui/windows_qt.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
 #include "store/record_ops.h"
@@ -190,4 +194,69 @@ TEST(PropertiesPalette, TheLineInHandTakesWhatIsTypedWhileItIsDrawn) {
         quit_unchanged(s);
         s.run();
     }
+}
+
+namespace {
+
+plat::Point offset(plat::Point p, int h, int v) {
+    return plat::Point{static_cast<std::int16_t>(p.v + v), static_cast<std::int16_t>(p.h + h)};
+}
+
+bool colour_popup_shown() {
+    for (plat::Window* w : plat::window_list()) {
+        const plat::Rect b = plat::window_bounds(w);
+        if (plat::window_visible(w) && b.right - b.left == color_window_w && b.bottom - b.top == color_window_h)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(PropertiesPalette, APressOnTheColourButtonDraggedAndLetGoOverSwatch18Gives18) {
+    Session s;
+    plat::Point origin;
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([&] {
+        props_defs.colour = 5;
+        UpdatePropsWindow();
+        const plat::Rect b = plat::dialog_bounds(properties_palette()), r = plat::item_rect(control(16));
+        const plat::Point press = offset(plat::Point{b.top, b.left}, r.left + 6, r.top + 4);
+        origin = chooser_origin(press, color_window_w, color_window_h, plat::screen_bounds());
+        plat::begin_held_press(press);
+        plat::post_command(properties_palette(), four_cc("Ppcc"));
+    });
+    // While the button is held the field shows the swatch under the pointer,
+    // outside the pop-up the colour it started from.
+    s.then([&] {
+        EXPECT_TRUE(colour_popup_shown());
+        plat::follow_held_pointer(offset(origin, 45, 17));
+    });
+    s.then([&] {
+        EXPECT_EQ(plat::item_text(control(4)), "18");
+        plat::follow_held_pointer(offset(origin, -30, 40));
+    });
+    s.then([&] {
+        EXPECT_EQ(plat::item_text(control(4)), "5");
+        plat::follow_held_pointer(offset(origin, 5, 3));
+    });
+    // Let go over swatch 18 with no move reported on the way there.
+    s.then([&] {
+        EXPECT_EQ(plat::item_text(control(4)), "0");
+        plat::EventRecord up;
+        up.what = plat::mouseUp;
+        up.where = offset(origin, 45, 17);
+        up.when = plat::ticks();
+        up.modifiers = plat::btnState;
+        up.dialog = properties_palette();
+        plat::post_event(up);
+    });
+    s.then([] {
+        EXPECT_EQ(plat::item_text(control(4)), "18");
+        EXPECT_EQ(props_defs.colour, 18);
+        EXPECT_FALSE(plat::button());
+        EXPECT_FALSE(colour_popup_shown());
+    });
+    quit_unchanged(s);
+    s.run();
 }

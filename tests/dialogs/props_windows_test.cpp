@@ -16,6 +16,7 @@
 #include "base/tool_options.h"
 #include "dialogs/choosers.h"
 #include "dialogs/props_windows.h"
+#include "display/app_pictures.h"
 #include "display/line_styles.h"
 #include "platform/ui/dialogs.h"
 #include "store/files.h"
@@ -186,6 +187,30 @@ TEST(Choosers, LineStyleRowsWithAndWithoutAStyleFile) {
     EXPECT_EQ(t.shown, 70);
     patopen = was_open;
     swnumstyles = was_count;
+}
+
+TEST(Choosers, WithoutAStyleFileTheRowsComeFromPicture411) {
+    const AppPicture* p = GetPicture(411);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->one.width, 137);
+    ASSERT_EQ(p->one.height, 128);
+    EXPECT_EQ(p->two.width, 274);
+    EXPECT_EQ(p->two.height, 256);
+    auto ink = [p](int x, int y) { return p->one.bits[static_cast<std::size_t>(y * 137 + x)] != 0; };
+    // Each row's middle, x 5 to 132: row 1 solid, row s dashes s + 1 on and 2 off.
+    struct Run {
+        int row, x;
+        bool on;
+    };
+    const Run runs[] = {{1, 4, false}, {1, 5, true},   {1, 132, true}, {1, 133, false}, {2, 7, true},
+                        {2, 8, false}, {2, 9, false},  {2, 10, true},  {8, 13, true},   {8, 14, false},
+                        {8, 15, false}, {8, 16, true}, {5, 10, true},  {5, 11, false}};
+    for (const Run& r : runs) EXPECT_EQ(ink(r.x, 16 * (r.row - 1) + 8), r.on) << "row " << r.row << " x " << r.x;
+    // Nothing but the sample lines: one pixel row each.
+    int total = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 137; ++x) total += ink(x, y) && (y % 16 != 8) ? 1 : 0;
+    EXPECT_EQ(total, 0);
 }
 
 TEST(Choosers, ThePopUpMovesUpOnlyWhereItFits) {

@@ -2,7 +2,9 @@
 // queue, and layouts that cannot be used.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QGuiApplication>
 
@@ -11,6 +13,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/ui/answerer.h"
+#include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
@@ -245,6 +248,53 @@ TEST_F(Dialogs, ANibWindowSendsCommandsAndFindsControlsById) {
     post_command(w, 0x596E6E6F);
     modal_dialog(w, nullptr, &hit, &rec);
     EXPECT_EQ(rec.message, 0x596E6E6Fu);
+    dispose_dialog(w);
+}
+
+TEST_F(Dialogs, AButtonThatActsOnThePressFollowsTheHeldButtonToItsRelease) {
+    drav::test::write_layout("ui/drav/Held Press.ui", R"(<ui version="4.0"><widget class="QWidget" name="w">
+      <property name="geometry"><rect><x>0</x><y>0</y><width>120</width><height>60</height></rect></property>
+      <property name="modeless" stdset="0"><bool>true</bool></property>
+      <widget class="QPushButton" name="b">
+       <property name="geometry"><rect><x>10</x><y>10</y><width>30</width><height>20</height></rect></property>
+       <property name="command" stdset="0"><string>Hldp</string></property>
+       <property name="on_press" stdset="0"><bool>true</bool></property>
+      </widget></widget></ui>)");
+    std::string error;
+    Dialog* w = new_nib_window("drav", "Held Press", &error);
+    ASSERT_NE(w, nullptr) << error;
+    show_dialog(w);
+    flush_events(everyEvent);
+    QWidget* b = item_widget(command_control(w, 0x486C6470));  // 'Hldp'
+    ASSERT_NE(b, nullptr);
+    auto send = [b](QEvent::Type type, QPointF local, Qt::MouseButtons held) {
+        QMouseEvent e(type, local, b->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(b, &e);
+    };
+    auto global = [b](int x, int y) {
+        const QPoint g = b->mapToGlobal(QPoint(x, y));
+        return Point{static_cast<std::int16_t>(g.y()), static_cast<std::int16_t>(g.x())};
+    };
+    send(QEvent::MouseButtonPress, QPointF(5, 7), Qt::LeftButton);
+    // The command is queued at the press, the button still down.
+    EventRecord rec;
+    ASSERT_TRUE(event_avail(app1Mask, &rec));
+    EXPECT_EQ(rec.message, 0x486C6470u);
+    EXPECT_EQ(rec.dialog, w);
+    EXPECT_EQ(rec.where, global(5, 7));
+    EXPECT_TRUE(button());
+    // Far outside the window, the pointer is followed.
+    send(QEvent::MouseMove, QPointF(260, 190), Qt::LeftButton);
+    EXPECT_EQ(mouse_global(), global(260, 190));
+    EXPECT_TRUE(button());
+    EXPECT_FALSE(event_avail(mUpMask, &rec));
+    send(QEvent::MouseButtonRelease, QPointF(260, 190), Qt::NoButton);
+    ASSERT_TRUE(event_avail(mUpMask, &rec));
+    EXPECT_EQ(rec.where, global(260, 190));
+    EXPECT_FALSE(button());
+    // Only one command: the release is no click of the button's.
+    EXPECT_TRUE(wait_next_event(app1Mask, &rec, 0));
+    EXPECT_FALSE(wait_next_event(app1Mask, &rec, 0));
     dispose_dialog(w);
 }
 

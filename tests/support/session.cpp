@@ -61,6 +61,7 @@ void start_clean() {
     locknum = lock_free_item;
     snapnum = snap_increment_item;
     forget_postponed();
+    forget_typing_palette();
     // No palette command runs: the tool palette shows its current tool.
     constnum = dimnum = 0;
     insymbsingle = 0;

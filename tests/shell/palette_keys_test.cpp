@@ -1,0 +1,186 @@
+// Keys typed while the input window or the properties palette was clicked
+// last reach its field, whichever window the toolkit handed them to; a
+// click in the drawing window takes them back. The pointer is an I-beam
+// over that palette's fields.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <string>
+
+#include "base/command_loop.h"
+#include "base/idle.h"
+#include "base/menu_items.h"
+#include "base/tool_options.h"
+#include "commands/draw/draw_frame.h"
+#include "dialogs/edit_fields.h"
+#include "dialogs/input_window.h"
+#include "dialogs/properties_palette.h"
+#include "display/drawing_window.h"
+#include "platform/core/clock.h"
+#include "platform/ui/cursors.h"
+#include "platform/ui/data_browser_qt.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/events.h"
+#include "shell/event_pump.h"
+#include "shell/tool_palette.h"
+#include "store/files.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/records.h"
+#include "store/settings.h"
+#include "store/undo.h"
+#include "tests/support/drawing_steps.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using drav::test::post_key;
+using drav::test::quit_without_saving;
+using drav::test::Session;
+
+namespace {
+
+plat::DItem* prop(int id) { return plat::find_control(properties_palette(), 0, id); }
+std::string field_text(plat::DItem* it) { return plat::item_text(it); }
+
+// A person's press and release in the middle of a control, as the toolkit delivers them.
+void press(plat::DItem* it) {
+    QWidget* w = plat::item_widget(it);
+    ASSERT_NE(w, nullptr);
+    const QPointF local(w->width() / 2.0, w->height() / 2.0);
+    const QPointF global = w->mapToGlobal(local);
+    QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+}
+
+// The pointer brought over a control: the record that tells the program where it is.
+void point_at(plat::Dialog* d, plat::DItem* it) {
+    const plat::Rect b = plat::dialog_bounds(d), r = plat::item_rect(it);
+    plat::EventRecord e;
+    e.what = plat::mouseUp;
+    e.where = plat::Point{static_cast<std::int16_t>(b.top + (r.top + r.bottom) / 2),
+                          static_cast<std::int16_t>(b.left + (r.left + r.right) / 2)};
+    e.modifiers = plat::btnState;
+    e.when = plat::ticks();
+    plat::post_event(e);
+}
+
+}  // namespace
+
+TEST(PaletteKeys, KeysAfterAPressInThePropertiesPaletteGoToItsFocusedField) {
+    Session s;
+    std::int16_t n = -1;
+    s.then([&] {
+        // One line, the current object: Backspace would erase it were the key the drawing's.
+        get_info(number_of_objects);
+        ObjectRec r{};
+        set_rec_u16(r, o_word0, rk_object);
+        set_obj_kind_colour(r, ok_line, 1);
+        r.b[obj::level] = 1;
+        set_init(2.5, -1.25, r);
+        set_rec_f64(r, line::dx, 3);
+        set_rec_f64(r, line::dy, 4);
+        info = r;
+        n = number_of_objects;
+        idle = 0;
+        ASSERT_EQ(save_object(), 1);
+        idle = 1;
+        indx = n;
+    });
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([] {
+        ASSERT_TRUE(properties_palette_visible());
+        props_defs.colour = 9;
+        UpdatePropsWindow();
+        press(prop(4));
+        plat::select_item_text(prop(4), 0, 32767);
+        EXPECT_EQ(typing_palette(), properties_palette());
+        post_key('3');
+    });
+    s.then([] { post_key('7'); });
+    s.then([] {});
+    s.then([] {
+        EXPECT_EQ(field_text(prop(4)), "37");
+        EXPECT_EQ(props_defs.colour, 37);
+        post_key(8);
+    });
+    s.then([] {});
+    s.then([&] {
+        EXPECT_EQ(field_text(prop(4)), "3");
+        EXPECT_EQ(props_defs.colour, 3);
+        EXPECT_TRUE(is_live_object(test::stored(n))) << "Backspace erased the current line";
+        // Over the colour field an I-beam, over its chooser button the arrow.
+        point_at(properties_palette(), prop(4));
+    });
+    s.then([] {});
+    s.then([] {
+        EXPECT_EQ(plat::current_cursor(), plat::Cursor::ibeam);
+        point_at(properties_palette(), prop(16));
+    });
+    s.then([] {});
+    s.then([] { EXPECT_EQ(plat::current_cursor(), plat::Cursor::arrow); });
+    // A click in the drawing window (on nothing) takes the keys back.
+    s.click(plat::Point{600, 900});
+    s.then([] {
+        EXPECT_EQ(typing_palette(), nullptr);
+        post_key('5');
+    });
+    s.then([] {});
+    s.then([] {
+        EXPECT_EQ(field_text(prop(4)), "3");
+        EXPECT_EQ(props_defs.colour, 3);
+        // The line was stored behind the program's back: nothing to save.
+        didsomething = 0;
+        needtosave = 0;
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(PaletteKeys, ReturnAfterAPressInTheInputWindowEntersItsPoint) {
+    Session s;
+    std::int16_t n0 = 0;
+    s.menu(kMyPaletteMenu, "PLin");
+    s.then([&] {
+        ASSERT_NE(windInput, nullptr);
+        objopts->dblclick_mode = 1;
+        units_defs.increment = 0;
+        n0 = number_of_objects;
+        plat::post_item_hit(addDPtr, tool_line);
+    });
+    s.then([] {
+        plat::set_item_value(GrabCRef(windInput, 0, 3), 1);
+        plat::post_command(windInput, four_cc("Immd"));
+    });
+    s.then([] {
+        plat::set_item_text(GrabCRef(windInput, 0, 5), "10");
+        plat::set_item_text(GrabCRef(windInput, 0, 7), "5");
+        press(GrabCRef(windInput, 0, 7));
+        EXPECT_EQ(typing_palette(), windInput);
+        post_key(13);
+    });
+    s.then([] {});
+    s.then([] {
+        EXPECT_NEAR(ref_x, 10, 1e-9);
+        EXPECT_NEAR(ref_y, 5, 1e-9);
+    });
+    // The drawing window clicked: the line from the typed point ends there,
+    // and Q is the command's again.
+    s.click(plat::Point{300, 476});
+    s.then([] {});
+    s.then([] { post_key('Q'); });
+    s.then([] {});
+    s.then([&] {
+        EXPECT_EQ(addnum, tool_select);
+        EXPECT_EQ(getidle(), 1);
+        ASSERT_EQ(number_of_objects, n0 + 1);
+        const ObjectRec r = test::stored(n0);
+        EXPECT_EQ(obj_kind(r), ok_line);
+        EXPECT_NEAR(rec_f64(r, obj::ref_x), 10, 1e-9);
+        EXPECT_NEAR(rec_f64(r, obj::ref_y), 5, 1e-9);
+        EXPECT_NEAR(rec_f64(r, obj::ref_x) + rec_f64(r, line::dx), 476 * 30.0 / 952.0, 1e-9);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
