@@ -61,7 +61,8 @@ story_dimension2() {
   [ -n "$dim" ] || { give_up "dimensions 2: Palettes > Dimensions showed no palette"; return; }
   xdotool windowmove --sync "$dim" 960 300 2>/dev/null
   between_clicks
-  # The angular square (second in the top row): the horizontal line, then
+  # The palette is one row of four squares. The angular square (the second):
+  # the horizontal line, then
   # the upright one, the arc's radius, the text; Q.
   xdotool mousemove --window "$dim" 39 13 click 1
   between_clicks
@@ -71,7 +72,7 @@ story_dimension2() {
   done
   xdotool key q
   between_clicks
-  # The radial square (third in the top row): the circle at its right, the
+  # The radial square (the third): the circle at its right, the
   # text up and right at (18, 14); Q.
   xdotool mousemove --window "$dim" 65 13 click 1
   between_clicks
@@ -81,10 +82,10 @@ story_dimension2() {
   between_clicks
   xdotool key q
   between_clicks
-  # The datum square (first in the second row): the origin at the corner and
+  # The datum square (the fourth and last): the origin at the corner and
   # its two texts at height 9 and at x 6, then the far corner (12.5, 14) and
   # its texts at height 15 and at x 14; Q.
-  xdotool mousemove --window "$dim" 13 39 click 1
+  xdotool mousemove --window "$dim" 91 13 click 1
   between_clicks
   for p in "201 404" "201 364" "241 404" "503 162" "503 122" "564 162"; do
     xdotool mousemove --window "$win" $p click 1
