@@ -56,5 +56,4 @@ struct RestraintSeen {
     bool changed(const ObjOptsRec& opts);
 };
 
-
 }  // namespace drav
