@@ -38,7 +38,6 @@ constexpr int tool_select = 2;
 constexpr int prompt_vertex = 38, prompt_first = 35, prompt_second = 36, prompt_radius = 37, prompt_text = 39;
 constexpr int err_wrong_kind = 28, err_nothing = 29, err_no_angle = 67;
 constexpr int mode_single = 0, mode_baseline = 1, mode_chain = 2;
-constexpr double small_factor = 0.6667;
 constexpr double no_direction = std::numeric_limits<double>::quiet_NaN();
 
 // ---- The command's state, kept from one dimension and one run to the next.
@@ -278,31 +277,14 @@ int blinkdimtext() {
 }
 
 void set_text() {
-    set_obj_kind_colour(info, ok_text, props_defs.colour);
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    set_rec_f32(info, text::char_width, static_cast<float>(props_defs.text_width));
-    set_rec_f32(info, text::char_height, static_cast<float>(props_defs.text_height));
-    set_text_info(info, props_defs.font & 0xFF, text_count(info), false);
+    dim_text_look(info);
     dimlen = raddeg(outer() ? adjust_rotation(two_pie - inc_ang) : inc_ang);
     select_dimension(1);
     set_rotation(rrot, info);
     textrot = rec_f64(info, obj::rotation);
     set_tol_rot(textrot);
     tol_textrot = textrot;
-    const int tm = tol_mode();
-    if (tm == 0 || !td) return;
-    equaltol = tm == 1 && users_defs.angdim_tol_upper == users_defs.angdim_tol_lower;
-    if (equaltol) {
-        tol_text(td[2], 1.0);
-        tol_text(td[1], small_factor);
-        set_td_string(1, "-");
-        tol_text(td[0], small_factor);
-        set_td_string(0, "+");
-    } else {
-        tol_text(td[1], 1.0);
-        tol_text(td[0], 1.0);
-    }
-    select_dimension(1);
+    dim_tol_texts(1);
 }
 
 bool clockwise_of(const ObjectRec& r) { return (rec_u16(r, adim::mode) & adim::clockwise) != 0; }
@@ -485,11 +467,7 @@ int dim_text() {
     get_info(dimrec);
     dinfo = info;
     blngth = rec_f32(info, adim::half_gap);
-    get_info(textrec);
-    zero_info(info);
-    set_obj_kind_colour(info, ok_text, props_defs.colour);
-    info.b[obj::width] = 1;
-    info.b[obj::style] = static_cast<std::uint8_t>(solidstyle & 0xFF);
+    new_dim_text(textrec);
     set_text();
     turn_dim_off = true;
     erased = 0;

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "annotation/angular_dimension.h"
+#include "annotation/datum_dimension.h"
 #include "annotation/dimension_text.h"
 #include "annotation/linear_dimension.h"
+#include "annotation/radial_dimension.h"
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/loop_services.h"
@@ -65,12 +67,8 @@ void dim_objects(int kind) {
         case 3:
             if (objopts) dim_ang(*objopts);
             break;
-        case 4:
-            // TODO(dim_rad)
-            break;
-        case 5:
-            // TODO(dim_datum)
-            break;
+        case 4: dim_rad(); break;
+        case 5: dim_datum(); break;
         default: break;
         }
         dim_item = 0;
@@ -79,6 +77,12 @@ void dim_objects(int kind) {
     loop_restraint_click(lock + 2);
     mess_clear();
     setidle(was_idle);
+}
+
+void set_dim_lock(int mode) {
+    if (!objopts) return;
+    objopts->lock_mode = static_cast<std::int16_t>(mode);
+    loop_restraint_click(mode + 2);
 }
 
 void dim_link(std::int16_t value) {

@@ -15,6 +15,9 @@ namespace drav {
 // of the start again.
 void dim_objects(int kind);
 
+// The lock of the restraints palette becomes mode, the palette showing it.
+void set_dim_lock(int mode);
+
 // The list of picked objects' record indexes (linear and angular commands).
 void dim_link(std::int16_t value);
 void dim_free();     // the last node goes

@@ -10,7 +10,6 @@
 #include "base/loop_services.h"
 #include "base/menu_items.h"
 #include "base/messages.h"
-#include "base/restraint_hook.h"
 #include "base/tool_options.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
@@ -33,7 +32,6 @@ constexpr int key_esc = 27, key_quit = 'Q', key_undo = 'U', key_left = 'E', key_
 constexpr int tool_select = 2;
 constexpr int prompt_text = 39;
 constexpr int dir_aligned = 0, dir_horizontal = 1, dir_vertical = 2, dir_rotated = 3;
-constexpr double small_factor = 0.6667;
 
 double brkx = 0, brky = 0, boffset = 0, rx = 0, ry = 0, rfx = 0, rfy = 0, rrot = 0, freerot = 0;
 std::int16_t textrec = 0;
@@ -64,29 +62,12 @@ int blinkdimtext() {
 }
 
 void set_text() {
-    set_obj_kind_colour(info, ok_text, props_defs.colour);
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    set_rec_f32(info, text::char_width, static_cast<float>(props_defs.text_width));
-    set_rec_f32(info, text::char_height, static_cast<float>(props_defs.text_height));
-    set_text_info(info, props_defs.font & 0xFF, text_count(info), false);
+    dim_text_look(info);
     select_dimension(0);
     set_rotation(rrot, info);
     set_tol_rot(rrot);
     tol_textrot = rrot;
-    const int tm = tol_mode();
-    if (tm == 0 || !td) return;
-    equaltol = tm == 1 && users_defs.lindim_tol_upper == users_defs.lindim_tol_lower;
-    if (equaltol) {
-        tol_text(td[2], 1.0);
-        tol_text(td[1], small_factor);
-        set_td_string(1, "-");
-        tol_text(td[0], small_factor);
-        set_td_string(0, "+");
-    } else {
-        tol_text(td[1], 1.0);
-        tol_text(td[0], 1.0);
-    }
-    select_dimension(0);
+    dim_tol_texts(0);
 }
 
 void lock_break(double a, double d, double c, double tol, double g, bool centred) {
@@ -377,11 +358,7 @@ int dim_text() {
     double seen_rotation = units_defs.rotation_step;
     int seen_lock = -1;
     Seen seen = seen_now();
-    get_info(textrec);
-    zero_info(info);
-    set_obj_kind_colour(info, ok_text, props_defs.colour);
-    info.b[obj::width] = 1;
-    info.b[obj::style] = static_cast<std::uint8_t>(solidstyle & 0xFF);
+    new_dim_text(textrec);
     set_text();
     turn_dim_off = true;
     erased = 0;
@@ -419,10 +396,7 @@ int dim_text() {
     }
     loop_stop_blink();
     if (dir == dir_rotated && units_defs.rotation_step == freerot) units_defs.rotation_step = start_step;
-    if (objopts->lock_mode != start_lock) {
-        objopts->lock_mode = static_cast<std::int16_t>(start_lock);
-        loop_restraint_click(start_lock + 2);
-    }
+    if (objopts->lock_mode != start_lock) set_dim_lock(start_lock);
     MyDisableMenuItem(kMyEditMenu, four_cc("OBrt"));
     return erased && !aborted && !quit ? 1 : 0;
 }

@@ -63,8 +63,7 @@ void set_count(ObjectRec& r, const char* s) {
 void put_tol(int i, const char* s) {
     if (!td) return;
     std::snprintf(g_tol[i], sizeof g_tol[i], "%s", s);
-    set_rec_str(td[i], text::chars, text::chars_size, g_tol[i]);
-    set_count(td[i], g_tol[i]);
+    set_dim_string(td[i], g_tol[i]);
 }
 
 // The general real format, trimmed.
@@ -128,6 +127,50 @@ void feet_main(double v, char* out, int) {
 }
 
 }  // namespace
+
+void set_dim_string(ObjectRec& rec, const char* s) {
+    set_rec_str(rec, text::chars, text::chars_size, s);
+    set_count(rec, s);
+}
+
+void append_dim_text(const char* s) {
+    const std::size_t used = std::strlen(textline);
+    std::snprintf(textline + used, textline_size - used, "%s", s);
+    set_count(info, textline);
+}
+
+void dim_text_look(ObjectRec& rec) {
+    set_obj_kind_colour(rec, ok_text, props_defs.colour);
+    rec.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
+    set_rec_f32(rec, text::char_width, static_cast<float>(props_defs.text_width));
+    set_rec_f32(rec, text::char_height, static_cast<float>(props_defs.text_height));
+    set_text_info(rec, props_defs.font & 0xFF, text_count(rec), false);
+}
+
+void new_dim_text(std::int16_t n) {
+    get_info(n);
+    zero_info(info);
+    set_obj_kind_colour(info, ok_text, props_defs.colour);
+    info.b[obj::width] = 1;
+    info.b[obj::style] = static_cast<std::uint8_t>(solidstyle & 0xFF);
+}
+
+void dim_tol_texts(int kind) {
+    const int tm = dim_tol_mode(kind);
+    if (tm == 0 || !td) return;
+    equaltol = tm == 1 && dim_tol_upper(kind) == dim_tol_lower(kind);
+    if (equaltol) {
+        tol_text(td[2], 1.0);
+        tol_text(td[1], small_factor);
+        set_td_string(1, "-");
+        tol_text(td[0], small_factor);
+        set_td_string(0, "+");
+    } else {
+        tol_text(td[1], 1.0);
+        tol_text(td[0], 1.0);
+    }
+    select_dimension(kind);
+}
 
 const char* td_string(int i) { return i >= 0 && i < 3 ? g_tol[i] : ""; }
 

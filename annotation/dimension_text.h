@@ -36,6 +36,20 @@ void blink_dim_texts(int tm);
 // Stores them after the dimension object, as tolerance mode tm has them.
 void store_dim_texts(int tm);
 
+// The text record in hand takes the text size, font, colour and level of
+// the current properties.
+void dim_text_look(ObjectRec& rec);
+// Free slot n loaded into `info` as an empty horizontal text record.
+void new_dim_text(std::int16_t n);
+// In a tolerance mode of kind, the tolerance records made afresh (a small
+// plus over a small minus beside the value when both values are equal)
+// with their strings, and `equaltol` set.
+void dim_tol_texts(int kind);
+// s appended to the number text in `textline`, the record in `info` counting it.
+void append_dim_text(const char* s);
+// s becomes the whole string of text record rec, which holds it inline.
+void set_dim_string(ObjectRec& rec, const char* s);
+
 // Settings that choose the text, by kind (a kind outside 0-3 reads as none).
 int dim_number_style(int kind);
 int dim_decimal_places(int kind);

@@ -14,8 +14,9 @@ namespace drav {
 
 plat::Dialog* dimDPtr = nullptr;
 std::int16_t dimnum = 0;
-// The linear square is live; the others wait for their commands.
-PaletteCommand dimension_commands[last_dimension + 1] = {nullptr, nullptr, dim_objects, dim_objects, nullptr};
+// Every square from the linear one on runs its command; tests put their own in.
+PaletteCommand dimension_commands[last_dimension + 1] = {nullptr, nullptr, dim_objects, dim_objects, dim_objects,
+                                                         dim_objects};
 
 namespace {
 

@@ -255,6 +255,21 @@ double adjust_rotation(double a) {
     return a;
 }
 
+void project_on(double angle, double* dx, double* dy) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double along = *dx * c + *dy * s;
+    *dx = along * c;
+    *dy = along * s;
+}
+
+double stepped_direction(double dx, double dy, double step) {
+    const double a = get_radangle(dx, dy);
+    if (!(step > small_tol)) return a;
+    // A wide count: a 16-bit one wraps for increments below about 0.011 degrees.
+    const auto k = static_cast<long long>(a / step);
+    return static_cast<double>(k) * step;
+}
+
 int reals_equal(double a, double b) {
     return std::fabs(a - b) < small_tol;
 }

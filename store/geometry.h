@@ -97,6 +97,13 @@ void cos_sin(double angle, double* c, double* s);
 void calc_sides(double angle, double length, double* x, double* y);
 void rotate_cr(double x, double y, double* nx, double* ny, double angle);
 double adjust_rotation(double a);
+// Projects (dx, dy) onto the direction `angle` (radians): the part of it
+// along that direction.
+void project_on(double angle, double* dx, double* dy);
+// The direction under the angle-stepping lock: the multiple of `step` at or
+// below the direction of (dx, dy) taken in [0, 2 pi). A step at or below
+// `small_tol` means no stepping: the direction itself.
+double stepped_direction(double dx, double dy, double step);
 
 // Comparisons and crossings.
 int reals_equal(double a, double b);

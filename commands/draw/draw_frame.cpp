@@ -88,21 +88,6 @@ bool RestraintSeen::changed(const ObjOptsRec& opts) {
     return true;
 }
 
-void project_on(double angle, double* dx, double* dy) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    const double along = *dx * c + *dy * s;
-    *dx = along * c;
-    *dy = along * s;
-}
-
-double stepped_direction(double dx, double dy, double step) {
-    const double a = get_radangle(dx, dy);
-    if (!(step > small_tol)) return a;
-    // A wide count: a 16-bit one wraps for increments below about 0.011 degrees.
-    const auto k = static_cast<long long>(a / step);
-    return static_cast<double>(k) * step;
-}
-
 bool end_key(int key) {
     if (key == key_esc) {
         aborted = 1;

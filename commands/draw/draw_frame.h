@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/tool_options.h"
+#include "store/geometry.h"
 
 namespace drav {
 
@@ -54,13 +55,5 @@ struct RestraintSeen {
     double step = 0;
     bool changed(const ObjOptsRec& opts);
 };
-
-// Projects (dx, dy) onto the direction `angle` (radians): the part of it
-// along that direction.
-void project_on(double angle, double* dx, double* dy);
-// The direction under the angle-stepping lock: the multiple of `step` at or
-// below the direction of (dx, dy) taken in [0, 2 pi). A step at or below
-// `small_tol` means no stepping: the direction itself.
-double stepped_direction(double dx, double dy, double step);
 
 }  // namespace drav

@@ -27,8 +27,6 @@ constexpr double pi = std::numbers::pi;
 std::int16_t g_start = 0;
 ObjectRec g_kept[2];
 
-std::string error_text(int n) { return GetMyLocalCFString(tbl_errors, n); }
-
 std::int16_t add_line(double x1, double y1, double x2, double y2) {
     ObjectRec r{};
     set_obj_kind_colour(r, ok_line, 3);
@@ -62,18 +60,7 @@ void settle_angular(bool points, int series) {
     objopts->angdim_opt2 = 3;
 }
 
-void press_angular(Session& s) {
-    s.then([] {
-        ASSERT_NE(dimDPtr, nullptr);
-        const plat::Rect b = plat::dialog_bounds(dimDPtr);
-        plat::EventRecord e;
-        e.what = plat::mouseDown;
-        e.dialog = dimDPtr;
-        e.item = 3;
-        e.where = plat::Point{static_cast<std::int16_t>(b.top + 4), static_cast<std::int16_t>(b.left + 4)};
-        test::post(e);
-    });
-}
+void press_angular(Session& s) { press_square(s, 3); }
 
 void start(Session& s, bool points, int series) {
     s.then([points, series] {

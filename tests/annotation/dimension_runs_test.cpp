@@ -72,8 +72,6 @@ void start(Session& s, int lock, int series) {
     press_linear(s);
 }
 
-std::string error_text(int n) { return GetMyLocalCFString(tbl_errors, n); }
-
 }  // namespace
 
 TEST(DimensionRuns, EscAfterThreeDimensionsRestoresTheCountAndTheLock) {

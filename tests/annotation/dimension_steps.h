@@ -9,7 +9,9 @@
 #include <string>
 
 #include "base/command_loop.h"
+#include "base/messages.h"
 #include "base/tool_options.h"
+#include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/pan_canvas.h"
 #include "platform/ui/dialogs.h"
@@ -65,24 +67,38 @@ inline void settle(int lock) {
     props_defs.text_height = 0.125;
 }
 
+// A view from x = xl to xr above y = yb, the display list one zoom step
+// out; clicks snap to the 0.25 lattice, a few pixels apart at that size.
+inline void wide_view(double xl, double xr, double yb) {
+    change_window(xl, xr, yb, aspectratio, 1);
+    SketchWindow();
+    zoomlist(1);
+    units_defs.increment = 0.25;
+}
+
 // The world width of 6 pixels and the geometric tolerance.
 inline double six_pixels() { return (pancur_win.xr - pancur_win.xl) / (qdviewport.width / 6.0) + 1e-7; }
 
 inline void open_palette(test::Session& s) { s.menu(4, "PLdm"); }
 
-// A click on the linear square as the window system reports it.
-inline void press_linear(test::Session& s) {
-    s.then([] {
+// A click on square item of the palette as the window system reports it.
+inline void press_square(test::Session& s, int item) {
+    s.then([item] {
         ASSERT_NE(dimDPtr, nullptr);
         const plat::Rect b = plat::dialog_bounds(dimDPtr);
         plat::EventRecord e;
         e.what = plat::mouseDown;
         e.dialog = dimDPtr;
-        e.item = 2;
+        e.item = static_cast<std::int16_t>(item);
         e.where = plat::Point{static_cast<std::int16_t>(b.top + 4), static_cast<std::int16_t>(b.left + 4)};
         test::post(e);
     });
 }
+
+inline void press_linear(test::Session& s) { press_square(s, 2); }
+
+// An error message as the alert shows it.
+inline std::string error_text(int n) { return GetMyLocalCFString(tbl_errors, n); }
 
 inline void click_at(test::Session& s, double x, double y) {
     s.then([x, y] { test::post_click(local_of(x, y)); });

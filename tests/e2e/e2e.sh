@@ -2229,6 +2229,7 @@ story_symbol_dblclick() {
 . "$here/story_turn.sh"
 . "$here/story_tangent.sh"
 . "$here/story_dimension.sh"
+. "$here/story_dimension2.sh"
 . "$here/story_levels.sh"
 . "$here/story_print.sh"
 . "$here/story_hatch.sh"
@@ -2244,9 +2245,8 @@ all_stories="story_start_and_quit story_open_named story_lines_and_recovery stor
   story_clipboard_window story_library_catalog story_palettes story_files story_marquee story_curves_text
   story_drag story_walls story_clipboard story_library story_shapes_and_view story_dblclick story_placement
   story_selview story_symbol_edit story_symbol_dblclick story_break story_select story_fillet story_corner
-  story_copies story_parallel story_turn story_tangent story_dimension story_levels story_print story_hatch
-  story_printall story_hpattern story_units story_plotspec story_geometry
-  story_properties"
+  story_copies story_parallel story_turn story_tangent story_dimension story_dimension2 story_levels story_print
+  story_hatch story_printall story_hpattern story_units story_plotspec story_geometry story_properties"
 for s in ${E2E_STORIES:-$all_stories}; do
   run_story "$s"
 done

@@ -128,12 +128,9 @@ TEST_P(CommandPaletteToggle, TheMenuItemAndTheCloseBoxToggleItAndTheCheckMarkFol
             const plat::Rect screen = plat::screen_bounds();
             EXPECT_EQ(b.left, screen.left + c.left);
             EXPECT_EQ(b.bottom, screen.bottom - 3);
-            // Every square of the construct palette has its command; of the dimension squares
-            // only the linear and angular ones (items 2 and 3), the others are grey.
-            for (int i = c.first; i <= c.last; ++i) {
-                const bool built = c.dialog == &constDPtr || i == 2 || i == 3;
-                EXPECT_EQ(plat::item_hilite(plat::dialog_item(*c.dialog, i)), built ? 0 : 255) << i;
-            }
+            // Every square of both palettes has its command: none is grey.
+            for (int i = c.first; i <= c.last; ++i)
+                EXPECT_EQ(plat::item_hilite(plat::dialog_item(*c.dialog, i)), 0) << i;
             plat::dialog_widget(*c.dialog)->close();  // the close box
         });
         s.then([&c] {
@@ -510,8 +507,9 @@ void fake_dimension(int item) {
 }  // namespace
 
 TEST(DimensionPalette, AClickWhileACommandRunsIsPostponedThenRunsTheItem) {
-    const PaletteCommand angular = dimension_commands[3];
+    const PaletteCommand angular = dimension_commands[3], radial = dimension_commands[4];
     dimension_commands[3] = fake_dimension;  // counts the runs instead
+    dimension_commands[4] = nullptr;         // a square without its command
     Session s;
     s.then(option_double_clicks);
     s.menu(4, "PLdm");
@@ -539,6 +537,7 @@ TEST(DimensionPalette, AClickWhileACommandRunsIsPostponedThenRunsTheItem) {
     });
     EXPECT_EQ(s.run(), 0);
     dimension_commands[3] = angular;
+    dimension_commands[4] = radial;
 }
 
 TEST(CommandPalettes, AKeyEquivalentOpensTheClosedPaletteAndDoubleClicksTheItem) {
