@@ -61,7 +61,15 @@ constexpr std::size_t num_room = 20;
 // paper: such values are held there rather than overflow the integer.
 char* put_num(char* s, double v) {
     v = std::clamp(v, -1e12, 1e12);
-    long long n = std::llround(v * 100.0);
+    // Halves away from zero, as llround, without its library call: the
+    // fraction of a value this small is exact.
+    const double hundredths = v * 100.0;
+    long long n = static_cast<long long>(hundredths);
+    const double rest = hundredths - static_cast<double>(n);
+    if (rest >= 0.5)
+        ++n;
+    else if (rest <= -0.5)
+        --n;
     if (n < 0) {
         *s++ = '-';
         n = -n;

@@ -2,11 +2,13 @@
 // calls, and the same content whether deflated or not, however long.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <zlib.h>
 
 #include "platform/print/vector_context.h"
@@ -168,6 +170,46 @@ S
     EXPECT_EQ(content_of(pdf), expected);
     EXPECT_EQ(v->stats().segments, 15);
     EXPECT_EQ(v->stats().strokes, 7);
+}
+
+// Two decimals, halves away from zero, trailing zeros dropped: written out
+// plainly here from the library's rounding, for values at and beside the
+// halves, across a sweep and at the far ends.
+std::string two_decimals(double v) {
+    const long long n = std::llround(std::clamp(v, -1e12, 1e12) * 100.0);
+    std::string s = n < 0 ? "-" : "";
+    const long long a = n < 0 ? -n : n;
+    s += std::to_string(a / 100);
+    if (a % 100) {
+        s += '.' + std::to_string(a % 100 / 10);
+        if (a % 10) s += std::to_string(a % 10);
+    }
+    return s;
+}
+
+TEST(PdfWriter, NumbersKeepTwoDecimalsRoundedHalfAwayFromZero) {
+    std::vector<double> values = {0.125, -0.125, 0.005, -0.005, 0.0049999, 2.675, 1.005, -1.015, 0.115,
+                                  1e13, -1e13, 4503599627.375, 999.995, -999.995, 0.0, -0.0, 1e-300};
+    for (int i = -30000; i <= 30000; ++i) values.push_back(i / 2000.0 + (i % 3) * 1e-13);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_numbers_test.pdf";
+    plat::PdfPage page;
+    page.compression = 0;
+    auto v = VectorContext::for_pdf(file, page);
+    ASSERT_NE(v, nullptr);
+    std::string expected = "1 0 0 1 18 40 cm\n1 w\n0 0 0 RG\n";
+    for (double x : values) {
+        v->move_to(x, -x);
+        expected += two_decimals(x) + ' ' + two_decimals(-x) + " m\n";
+    }
+    v->line_to(1, 1);
+    v->stroke();
+    expected += "1 1 l\nS\n";
+    ASSERT_TRUE(v->finish());
+    const std::string content = content_of(read_all(file));
+    std::filesystem::remove(file);
+    EXPECT_TRUE(content == expected) << content.substr(0, 400);
+    EXPECT_NE(expected.find("\n0.13 -0.13 m\n"), std::string::npos);
+    EXPECT_NE(expected.find("\n1000000000000 -1000000000000 m\n"), std::string::npos);
 }
 
 // Far more than any buffer the writer keeps: whatever it holds back or
