@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <zlib.h>
 
@@ -17,12 +18,206 @@ namespace plat {
 // Our own page writer: the toolkit's PDF engine costs microseconds a
 // segment, too slow for large drawings. Graphics state changes are held
 // until the path that uses them is painted, because PDF allows none inside
-// a path.
+// a path. The page's operators pass through one reused buffer into the
+// deflater as it fills, so a large page is never held whole and
+// uncompressed, nor copied as it grows.
+namespace {
+
+// Bytes written straight into a growing array: numbers are formatted in
+// place instead of through many small appends.
+class Bytes {
+public:
+    std::size_t size() const { return len_; }
+    bool empty() const { return len_ == 0; }
+    const char* data() const { return data_.get(); }
+    void clear() { len_ = 0; }
+    // Room for `n` more bytes; the pointer to write them at.
+    char* room(std::size_t n) {
+        if (cap_ - len_ < n) grow(n);
+        return data_.get() + len_;
+    }
+    void advance(char* end) { len_ = static_cast<std::size_t>(end - data_.get()); }
+    void reserve(std::size_t n) {
+        if (n > cap_) grow(n - len_);
+    }
+
+private:
+    void grow(std::size_t n) {
+        std::size_t cap = std::max<std::size_t>(cap_ ? cap_ * 2 : 256, len_ + n);
+        auto bigger = std::make_unique_for_overwrite<char[]>(cap);
+        if (len_) std::memcpy(bigger.get(), data_.get(), len_);
+        data_ = std::move(bigger);
+        cap_ = cap;
+    }
+    std::unique_ptr<char[]> data_;
+    std::size_t len_ = 0, cap_ = 0;
+};
+
+// The longest number put_num writes: a sign, 14 digits, a point and two.
+constexpr std::size_t num_room = 20;
+
+// Two decimals, trailing zeros dropped; what a non-finite value would
+// write is refused by the callers. Beyond 1e12 points nothing is on any
+// paper: such values are held there rather than overflow the integer.
+char* put_num(char* s, double v) {
+    v = std::clamp(v, -1e12, 1e12);
+    // Halves away from zero, as llround, without its library call: the
+    // fraction of a value this small is exact.
+    const double hundredths = v * 100.0;
+    long long n = static_cast<long long>(hundredths);
+    const double rest = hundredths - static_cast<double>(n);
+    if (rest >= 0.5)
+        ++n;
+    else if (rest <= -0.5)
+        --n;
+    if (n < 0) {
+        *s++ = '-';
+        n = -n;
+    }
+    char buf[24];
+    int len = 0;
+    long long whole = n / 100;
+    do {
+        buf[len++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    while (len) *s++ = buf[--len];
+    const int frac = static_cast<int>(n % 100);
+    if (frac) {
+        *s++ = '.';
+        *s++ = static_cast<char>('0' + frac / 10);
+        if (frac % 10) *s++ = static_cast<char>('0' + frac % 10);
+    }
+    return s;
+}
+
+char* put_str(char* s, const char* text) {
+    while (*text) *s++ = *text++;
+    return s;
+}
+
+// "a b op\n"
+void put_op(Bytes& s, double a, double b, const char* op) {
+    char* o = s.room(2 * num_room + 8);
+    o = put_num(o, a);
+    *o++ = ' ';
+    o = put_num(o, b);
+    *o++ = ' ';
+    o = put_str(o, op);
+    *o++ = '\n';
+    s.advance(o);
+}
+
+void put_text(Bytes& s, const std::string& text) {
+    char* o = s.room(text.size());
+    std::memcpy(o, text.data(), text.size());
+    s.advance(o + text.size());
+}
+
+void put_nums(Bytes& s, std::initializer_list<double> values, const char* op) {
+    char* o = s.room(values.size() * (num_room + 1) + 8);
+    for (double v : values) {
+        o = put_num(o, v);
+        *o++ = ' ';
+    }
+    o = put_str(o, op);
+    *o++ = '\n';
+    s.advance(o);
+}
+
+// The page's content stream: bytes collect in `pending` and go on, deflated
+// or not, into pieces of the stream kept for the file.
+class ContentStream {
+public:
+    explicit ContentStream(int level) {
+        pending_.reserve(pending_size);
+        if (level > 0 && deflateInit(&z_, std::min(level, 9)) == Z_OK) deflating_ = true;
+    }
+    ~ContentStream() {
+        if (deflating_) deflateEnd(&z_);
+    }
+    ContentStream(const ContentStream&) = delete;
+    ContentStream& operator=(const ContentStream&) = delete;
+    // Where the operators are written; pass() after each.
+    Bytes& pending() { return pending_; }
+    void pass() {
+        if (pending_.size() >= pending_size) drain(false);
+    }
+    // The stream's end; false when the deflater failed.
+    bool end() {
+        if (!ended_) drain(true);
+        ended_ = true;
+        return ok_;
+    }
+    bool deflated() const { return deflating_; }
+    const std::vector<Bytes>& pieces() const { return pieces_; }
+    std::size_t length() const {
+        std::size_t n = 0;
+        for (const Bytes& p : pieces_) n += p.size();
+        return n;
+    }
+
+private:
+    static constexpr std::size_t pending_size = 1 << 18;
+    static constexpr std::size_t piece_size = 1 << 20;
+    // The free room of the last piece, a new one when it is full.
+    char* piece_room(std::size_t* n) {
+        if (pieces_.empty() || pieces_.back().size() == piece_size) {
+            pieces_.emplace_back();
+            pieces_.back().reserve(piece_size);
+        }
+        Bytes& p = pieces_.back();
+        *n = piece_size - p.size();
+        return p.room(*n);
+    }
+    void drain(bool last) {
+        if (!deflating_) {
+            std::size_t at = 0;
+            while (at < pending_.size()) {
+                std::size_t n = 0;
+                char* o = piece_room(&n);
+                n = std::min(n, pending_.size() - at);
+                std::memcpy(o, pending_.data() + at, n);
+                pieces_.back().advance(o + n);
+                at += n;
+            }
+            pending_.clear();
+            return;
+        }
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pending_.data()));
+        z_.avail_in = static_cast<uInt>(pending_.size());
+        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        for (;;) {
+            std::size_t n = 0;
+            char* o = piece_room(&n);
+            z_.next_out = reinterpret_cast<Bytef*>(o);
+            z_.avail_out = static_cast<uInt>(n);
+            const int rc = deflate(&z_, flush);
+            pieces_.back().advance(o + (n - z_.avail_out));
+            if (rc == Z_STREAM_END) break;
+            if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                ok_ = false;
+                break;
+            }
+            if (!last && z_.avail_in == 0 && z_.avail_out != 0) break;
+        }
+        pending_.clear();
+    }
+    Bytes pending_;
+    std::vector<Bytes> pieces_;
+    z_stream z_{};
+    bool deflating_ = false;
+    bool ended_ = false;
+    bool ok_ = true;
+};
+
+}  // namespace
+
 struct VectorContext::Pdf {
     std::filesystem::path file;
     PdfPage page;
-    std::string content;  // the page's operators
-    std::string path;     // the path being built
+    std::unique_ptr<ContentStream> content;
+    Bytes path;  // the path being built
     bool have_point = false;
     double cx = 0, cy = 0;  // its current point
     // Wanted and written state; -1: not written yet.
@@ -36,8 +231,14 @@ struct VectorContext::Pdf {
     // Paths already written whose S is still owed: the paths that follow in
     // the same state join them in one.
     bool stroke_owed = false;
+    Bytes& out() { return content->pending(); }
     void settle() {
-        if (stroke_owed) content += "S\n";
+        if (stroke_owed) {
+            char* o = out().room(2);
+            *o++ = 'S';
+            *o++ = '\n';
+            out().advance(o);
+        }
         stroke_owed = false;
     }
 };
@@ -61,39 +262,6 @@ struct VectorContext::Impl {
 namespace {
 
 QColor qcolor(RGBColor c) { return QColor::fromRgb(c.red >> 8, c.green >> 8, c.blue >> 8); }
-
-// Two decimals, trailing zeros dropped; what a non-finite value would
-// write is refused by the callers.
-void put_num(std::string& s, double v) {
-    long long n = std::llround(v * 100.0);
-    if (n < 0) {
-        s += '-';
-        n = -n;
-    }
-    char buf[24];
-    int len = 0;
-    long long whole = n / 100;
-    do {
-        buf[len++] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole);
-    while (len) s += buf[--len];
-    const int frac = static_cast<int>(n % 100);
-    if (frac) {
-        s += '.';
-        s += static_cast<char>('0' + frac / 10);
-        if (frac % 10) s += static_cast<char>('0' + frac % 10);
-    }
-}
-
-void put_op(std::string& s, double a, double b, const char* op) {
-    put_num(s, a);
-    s += ' ';
-    put_num(s, b);
-    s += ' ';
-    s += op;
-    s += '\n';
-}
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -141,13 +309,10 @@ std::unique_ptr<VectorContext> VectorContext::for_pdf(const std::filesystem::pat
     impl->pdf = std::make_unique<Pdf>();
     impl->pdf->file = file;
     impl->pdf->page = page;
-    impl->pdf->content.reserve(1 << 16);
-    std::string& c = impl->pdf->content;
-    c += "1 0 0 1 ";
-    put_num(c, page.left);
-    c += ' ';
-    put_num(c, page.bottom);
-    c += " cm\n";
+    impl->pdf->content = std::make_unique<ContentStream>(page.compression);
+    Bytes& c = impl->pdf->out();
+    put_text(c, "1 0 0 1 ");
+    put_nums(c, {page.left, page.bottom}, "cm");
     return std::unique_ptr<VectorContext>(new VectorContext(std::move(impl)));
 }
 
@@ -220,15 +385,7 @@ void VectorContext::curve_to(double c1x, double c1y, double c2x, double c2y, dou
     if (impl_->recording) return record("curve", {c1x, c1y, c2x, c2y, x, y});
     if (Pdf* p = impl_->pdf.get()) {
         if (!finite(c1x, c1y) || !finite(c2x, c2y) || !finite(x, y) || !p->have_point) return;
-        put_num(p->path, c1x);
-        p->path += ' ';
-        put_num(p->path, c1y);
-        p->path += ' ';
-        put_num(p->path, c2x);
-        p->path += ' ';
-        put_num(p->path, c2y);
-        p->path += ' ';
-        put_op(p->path, x, y, "c");
+        put_nums(p->path, {c1x, c1y, c2x, c2y, x, y}, "c");
         p->cx = x;
         p->cy = y;
         return;
@@ -268,7 +425,7 @@ void VectorContext::add_ellipse(double x, double y, double w, double h) {
 void VectorContext::close_path() {
     if (impl_->recording) return record("close", {});
     if (Pdf* p = impl_->pdf.get()) {
-        if (!p->path.empty()) p->path += "h\n";
+        if (!p->path.empty()) put_text(p->path, "h\n");
         return;
     }
     impl_->path.closeSubpath();
@@ -282,7 +439,7 @@ void VectorContext::stroke() {
     if (Pdf* p = impl_->pdf.get()) {
         p->have_point = false;
         if (p->path.empty()) return;
-        std::string& c = p->content;
+        Bytes& c = p->out();
         const bool same = p->width == p->width_out && p->r == p->r_out && p->g == p->g_out && p->b == p->b_out &&
                           p->dash == p->dash_out && p->phase == p->phase_out && p->dash_written &&
                           p->miter == p->miter_out;
@@ -291,42 +448,40 @@ void VectorContext::stroke() {
             ++impl_->stats.strokes;
         }
         if (p->width != p->width_out) {
-            put_num(c, p->width);
-            c += " w\n";
+            put_nums(c, {p->width}, "w");
             p->width_out = p->width;
         }
         if (p->r != p->r_out || p->g != p->g_out || p->b != p->b_out) {
-            put_num(c, p->r);
-            c += ' ';
-            put_num(c, p->g);
-            c += ' ';
-            put_num(c, p->b);
-            c += " RG\n";
+            put_nums(c, {p->r, p->g, p->b}, "RG");
             p->r_out = p->r;
             p->g_out = p->g;
             p->b_out = p->b;
         }
         if (p->dash != p->dash_out || p->phase != p->phase_out || !p->dash_written) {
             if (p->dash_written || !p->dash.empty()) {
-                c += '[';
+                char* o = c.room((p->dash.size() + 1) * (num_room + 1) + 8);
+                *o++ = '[';
                 for (std::size_t i = 0; i < p->dash.size(); ++i) {
-                    if (i) c += ' ';
-                    put_num(c, p->dash[i]);
+                    if (i) *o++ = ' ';
+                    o = put_num(o, p->dash[i]);
                 }
-                c += "] ";
-                put_num(c, p->phase);
-                c += " d\n";
+                *o++ = ']';
+                *o++ = ' ';
+                c.advance(o);
+                put_nums(c, {p->phase}, "d");
             }
             p->dash_out = p->dash;
             p->phase_out = p->phase;
             p->dash_written = true;
         }
         if (p->miter != p->miter_out) {
-            put_num(c, p->miter);
-            c += " M\n";
+            put_nums(c, {p->miter}, "M");
             p->miter_out = p->miter;
         }
-        c += p->path;
+        char* o = c.room(p->path.size());
+        std::memcpy(o, p->path.data(), p->path.size());
+        c.advance(o + p->path.size());
+        p->content->pass();
         p->stroke_owed = true;
         p->path.clear();
         return;
@@ -440,15 +595,8 @@ void VectorContext::clip_rect(double x, double y, double w, double h) {
     if (Pdf* p = impl_->pdf.get()) {
         if (!finite(x, y) || !finite(w, h)) return;
         p->settle();
-        std::string& c = p->content;
-        put_num(c, x);
-        c += ' ';
-        put_num(c, y);
-        c += ' ';
-        put_num(c, w);
-        c += ' ';
-        put_num(c, h);
-        c += " re W n\n";
+        put_nums(p->out(), {x, y, w, h}, "re W n");
+        p->content->pass();
         return;
     }
     if (impl_->painter.isActive()) impl_->painter.setClipRect(QRectF(x, y, w, h), Qt::IntersectClip);
@@ -463,18 +611,23 @@ void VectorContext::show_text(double x, double y, double size, double angle, con
     if (Pdf* p = impl_->pdf.get()) {
         p->text_used = true;
         p->settle();
-        std::string& c = p->content;
-        c += "BT /F1 ";
-        put_num(c, size);
-        c += " Tf ";
+        Bytes& c = p->out();
+        char* f = c.room(num_room + 16);
+        f = put_str(f, "BT /F1 ");
+        f = put_num(f, size);
+        f = put_str(f, " Tf ");
+        c.advance(f);
         const double co = std::cos(angle), si = std::sin(angle);
         char m[128];
         std::snprintf(m, sizeof m, "%.4f %.4f %.4f %.4f ", co, si, -si, co);
-        c += m;
-        put_num(c, x);
-        c += ' ';
-        put_num(c, y);
-        c += " Tm (" + pdf_string(utf8) + ") Tj ET\n";
+        put_text(c, m);
+        char* o = c.room(2 * num_room + 2);
+        o = put_num(o, x);
+        *o++ = ' ';
+        o = put_num(o, y);
+        c.advance(o);
+        put_text(c, " Tm (" + pdf_string(utf8) + ") Tj ET\n");
+        p->content->pass();
         return;
     }
     if (!impl_->painter.isActive()) return;
@@ -492,19 +645,12 @@ void VectorContext::show_text(double x, double y, double size, double angle, con
 
 namespace {
 
-bool write_pdf(const std::filesystem::path& file, const PdfPage& page, const std::string& content, bool text) {
-    std::string stream;
-    bool deflated = false;
-    if (page.compression > 0) {
-        uLongf size = compressBound(static_cast<uLong>(content.size()));
-        stream.resize(size);
-        if (compress2(reinterpret_cast<Bytef*>(stream.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
-                      static_cast<uLong>(content.size()), std::min(page.compression, 9)) == Z_OK) {
-            stream.resize(size);
-            deflated = true;
-        }
-    }
-    if (!deflated) stream = content;
+// The file around the finished content stream, which is written from its
+// pieces as they are; false when the stream or the file failed.
+bool write_pdf(const std::filesystem::path& file, const PdfPage& page, ContentStream& content, bool text) {
+    if (!content.end()) return false;
+    const bool deflated = content.deflated();
+    const std::size_t length = content.length();
     std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     std::vector<std::size_t> offsets;
     auto object = [&](const std::string& body) {
@@ -513,31 +659,43 @@ bool write_pdf(const std::filesystem::path& file, const PdfPage& page, const std
     };
     object("<< /Type /Catalog /Pages 2 0 R >>");
     object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    std::string media = "[0 0 ";
-    put_num(media, page.paper_width);
-    media += ' ';
-    put_num(media, page.paper_height);
-    media += ']';
-    object("<< /Type /Page /Parent 2 0 R /MediaBox " + media + " /Contents 4 0 R /Resources << " +
+    char media[2 * num_room + 16];
+    {
+        char* o = put_str(media, "[0 0 ");
+        o = put_num(o, page.paper_width);
+        *o++ = ' ';
+        o = put_num(o, page.paper_height);
+        *o++ = ']';
+        *o = 0;
+    }
+    object(std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") + media + " /Contents 4 0 R /Resources << " +
            (text ? "/Font << /F1 5 0 R >> " : "") + ">> >>");
     offsets.push_back(out.size());
-    out += "4 0 obj\n<< /Length " + std::to_string(stream.size()) + (deflated ? " /Filter /FlateDecode" : "") +
+    out += "4 0 obj\n<< /Length " + std::to_string(length) + (deflated ? " /Filter /FlateDecode" : "") +
            " >>\nstream\n";
-    out += stream;
-    out += "\nendstream\nendobj\n";
-    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    // The stream itself goes from its pieces to the file: only the text
+    // before and after it is gathered here.
+    const std::size_t head = out.size();
+    std::string tail = "\nendstream\nendobj\n";
+    auto offset = [&] { return head + length + tail.size(); };
+    offsets.push_back(offset());
+    tail += std::to_string(offsets.size()) +
+            " 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\nendobj\n";
+    const std::size_t xref = offset();
+    tail += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (std::size_t off : offsets) {
         char line[24];
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-        out += line;
+        tail += line;
     }
-    out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+    tail += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (!f) return false;
-    const bool wrote = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    bool wrote = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    for (const Bytes& piece : content.pieces())
+        wrote = wrote && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+    wrote = wrote && std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
     const bool closed = std::fclose(f) == 0;
     if (wrote && closed) return true;
     std::error_code ec;
@@ -557,7 +715,7 @@ bool VectorContext::finish() {
     if (Pdf* p = impl_->pdf.get()) {
         stroke();
         p->settle();
-        return write_pdf(p->file, p->page, p->content, p->text_used);
+        return write_pdf(p->file, p->page, *p->content, p->text_used);
     }
     if (impl_->painter.isActive()) impl_->painter.end();
     if (impl_->printer) return impl_->printer->printerState() != QPrinter::Error;

@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabBar>
-#include <QUiLoader>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -30,6 +29,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/data_browser.h"
 #include "platform/ui/data_browser_qt.h"
+#include "platform/ui/layout_reader_qt.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
 
@@ -294,31 +294,23 @@ void ensure_filter() {
     QCoreApplication::instance()->installEventFilter(g_filter.get());
 }
 
-class Loader final : public QUiLoader {
-public:
-    QWidget* createWidget(const QString& cls, QWidget* parent, const QString& name) override {
-        QWidget* w = nullptr;
-        if (cls == QLatin1String("DravUserItem") || cls == QLatin1String("DravPicture")) {
-            w = new QWidget(parent);
-            w->setProperty("drav_kind", cls);
-        } else if (cls == QLatin1String("DravDataBrowser")) {
-            w = make_data_browser(parent);
-            w->setProperty("drav_kind", cls);
-        } else if (cls == QLatin1String("DravTabControl")) {
-            auto* bar = new QTabBar(parent);
-            bar->setDrawBase(true);
-            w = bar;
-            w->setProperty("drav_kind", cls);
-        } else if (cls == QLatin1String("DravList")) {
-            w = new QListWidget(parent);
-            w->setProperty("drav_kind", cls);
-        } else {
-            return QUiLoader::createWidget(cls, parent, name);
-        }
-        w->setObjectName(name);
-        return w;
+// The program's own items in a layout.
+QWidget* make_program_widget(const QString& cls, QWidget* parent) {
+    QWidget* w = nullptr;
+    if (cls == QLatin1String("DravUserItem") || cls == QLatin1String("DravPicture")) {
+        w = new QWidget(parent);
+    } else if (cls == QLatin1String("DravDataBrowser")) {
+        w = make_data_browser(parent);
+    } else if (cls == QLatin1String("DravTabControl")) {
+        auto* bar = new QTabBar(parent);
+        bar->setDrawBase(true);
+        w = bar;
+    } else if (cls == QLatin1String("DravList")) {
+        w = new QListWidget(parent);
     }
-};
+    if (w) w->setProperty("drav_kind", cls);
+    return w;
+}
 
 ItemKind kind_of(const QWidget* w) {
     const QString k = w->property("drav_kind").toString();
@@ -520,16 +512,10 @@ Dialog* load(const std::filesystem::path& path, bool nib, std::string* error) {
         if (!file.open(QIODevice::ReadOnly)) {
             why = "cannot be read";
         } else {
-            // A loader made with the toolkit's library paths loads every
-            // widget plugin of its designer (Qt Quick's among them); our
-            // layouts use none.
-            const QStringList library_paths = QCoreApplication::libraryPaths();
-            QCoreApplication::setLibraryPaths({});
-            Loader loader;
-            QCoreApplication::setLibraryPaths(library_paths);
-            QWidget* top = loader.load(&file, nullptr);
+            QString reason;
+            QWidget* top = read_layout(&file, make_program_widget, &reason);
             if (!top) {
-                why = loader.errorString().toStdString();
+                why = reason.toStdString();
                 if (why.empty()) why = "malformed";
             } else {
                 d = adopt(top, nib, &why);

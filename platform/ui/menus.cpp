@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QHash>
 #include <QKeySequence>
-#include <QUiLoader>
 #include <QWidget>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -326,21 +325,7 @@ bool load_menu_bar(const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return false;
     QMenuBar* bar = read_menu_bar(&file);
-    if (!bar) {
-        // The loader would load every widget plugin of the toolkit's designer
-        // (Qt Quick's among them) as it is made; our layouts use none.
-        const QStringList library_paths = QCoreApplication::libraryPaths();
-        QCoreApplication::setLibraryPaths({});
-        QUiLoader loader;
-        QCoreApplication::setLibraryPaths(library_paths);
-        file.seek(0);
-        QWidget* loaded = loader.load(&file, nullptr);
-        bar = qobject_cast<QMenuBar*>(loaded);
-        if (!bar) {
-            delete loaded;
-            return false;
-        }
-    }
+    if (!bar) return false;
     QPointer<QMenuBar> previous = g_bar;
     g_menus.clear();
     g_items.clear();

@@ -8,8 +8,7 @@ namespace plat {
 
 // A menu bar layout written by Designer, read by our own reader: menus,
 // submenus, actions, separators, titles, texts, shortcuts, check marks and
-// dynamic properties. nullptr for anything else or anything malformed (the
-// generic loader then reads it).
+// dynamic properties. nullptr for anything else or anything malformed.
 QMenuBar* read_menu_bar(QIODevice* file);
 
 }  // namespace plat

@@ -357,7 +357,8 @@ TEST_F(Menus, OurReaderBuildsTheShippedBarAsTheGenericLoaderDoes) {
     EXPECT_NE(expected.find(" checkable"), std::string::npos) << expected;
 }
 
-TEST_F(Menus, ALayoutOurReaderDoesNotKnowIsLoadedByTheGenericLoader) {
+TEST_F(Menus, ALayoutOurReaderDoesNotKnowLeavesTheBarAsItWas) {
+    const auto before = menu_commands(1);
     const auto path = drav::test::scratch_dir() / "icon.ui";
     const std::string layout = R"(<ui version="4.0"><widget class="QMenuBar" name="b">
   <widget class="QMenu" name="m1"><property name="title"><string>One</string></property>
@@ -372,8 +373,8 @@ TEST_F(Menus, ALayoutOurReaderDoesNotKnowIsLoadedByTheGenericLoader) {
     QFile file(QString::fromStdString(path.string()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(std::unique_ptr<QMenuBar>(read_menu_bar(&file)), nullptr);  // toolTip is not its business
-    ASSERT_TRUE(load_menu_bar(path.string()));
-    EXPECT_EQ(menu_commands(1), std::vector<std::uint32_t>{cc("frst")});
+    EXPECT_FALSE(load_menu_bar(path.string()));
+    EXPECT_EQ(menu_commands(1), before);
 }
 
 }  // namespace

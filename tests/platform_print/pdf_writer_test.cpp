@@ -1,0 +1,243 @@
+// Our PDF page writer: the bytes of a page's content for an irregular set of
+// calls, and the same content whether deflated or not, however long.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+#include "platform/print/vector_context.h"
+
+using plat::VectorContext;
+
+namespace {
+
+std::string read_all(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The page's content stream, inflated when it is deflated; empty when the
+// file holds no whole stream.
+std::string content_of(const std::string& pdf) {
+    const std::size_t dict = pdf.find("4 0 obj\n<< /Length ");
+    if (dict == std::string::npos) return {};
+    const std::size_t length = std::strtoull(pdf.c_str() + dict + 19, nullptr, 10);
+    const std::size_t start = pdf.find(">>\nstream\n", dict);
+    if (start == std::string::npos || start + 10 + length > pdf.size()) return {};
+    const std::string stream = pdf.substr(start + 10, length);
+    if (pdf.substr(start + 10 + length, 10) != "\nendstream") return {};
+    const bool deflated = pdf.substr(dict, start - dict).find("/FlateDecode") != std::string::npos;
+    if (!deflated) return stream;
+    std::string out;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return {};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = static_cast<uInt>(stream.size());
+    char buf[1 << 15];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - z.avail_out);
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : std::string();
+}
+
+// Paths off the origin, slanted and curved, numbers at the rounding edges,
+// every kind of state change, a clip, text, dots and a dropped fill.
+void irregular_page(VectorContext& v) {
+    v.clip_rect(-3.125, 7.994999, 571.005, 733.996);
+    v.set_line_width(0.354331);
+    v.set_stroke_rgb(1, 0.5, 0.25);
+    v.move_to(17.3051, -4.0049);
+    v.line_to(233.99499, 101.995);
+    v.line_to(-0.004, 0.0049);
+    v.line_to(-0.006, 1e-9);
+    v.stroke();
+    v.move_to(100.125, 200.875);
+    v.line_to(100.126, 200.874);
+    v.line_to(99.5, 12345.678);
+    v.stroke();
+    v.set_line_width(1.417323);
+    v.set_dash_lengths({6.7, 6.7}, 0);
+    v.move_to(40.7, 50.3);
+    v.curve_to(41.1, 52.9, 45.55, 57.01, 49.999, 60.0001);
+    v.line_to(80, 60);
+    v.close_path();
+    v.stroke();
+    v.set_dash_lengths({35.5, 4, 1, 4}, 2.5);
+    v.add_ellipse(300.3, 400.4, 57.6, 28.8);
+    v.stroke();
+    v.set_dash_lengths({}, 0);
+    v.set_miter(2);
+    v.add_rect(-10.5, 20.25, 30.125, -8.75);
+    v.stroke();
+    v.set_fill_color({65535, 0, 0});
+    v.move_to(1, 1);
+    v.line_to(2, 2);
+    v.fill();
+    v.set_stroke_rgb(0, 0, 1);
+    v.line_to(5.55, 6.65);
+    v.line_to(7.77, -8.88);
+    v.stroke();
+    v.show_text(115.2, 172.8, 9, 0.523599, "Plan (a)\\b");
+    v.move_to(3, 3);
+    v.line_to(3.004, 2.996);
+    v.stroke();
+    v.set_line_width(0);
+    v.move_to(-1000.499, 999.505);
+    v.line_to(std::nan(""), 3);
+    v.line_to(-1000.5, 999.51);
+    v.stroke();
+}
+
+TEST(PdfWriter, AnIrregularPageWritesTheseContentBytes) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_bytes_test.pdf";
+    plat::PdfPage page;
+    page.left = 17.505;
+    page.bottom = 39.994;
+    page.compression = 0;
+    auto v = VectorContext::for_pdf(file, page);
+    ASSERT_NE(v, nullptr);
+    irregular_page(*v);
+    ASSERT_TRUE(v->finish());
+    const std::string pdf = read_all(file);
+    std::filesystem::remove(file);
+    const std::string expected = R"(1 0 0 1 17.51 39.99 cm
+-3.13 7.99 571.01 734 re W n
+0.35 w
+1 0.5 0.25 RG
+17.31 -4 m
+233.99 102 l
+0 0 l
+-0.18 0 m
+0.17 0 l
+-0.01 0 m
+100.13 200.88 m
+99.95 200.87 m
+100.3 200.87 l
+100.13 200.87 m
+99.5 12345.68 l
+S
+1.42 w
+[6.7 6.7] 0 d
+40.7 50.3 m
+41.1 52.9 45.55 57.01 50 60 c
+80 60 l
+h
+S
+[35.5 4 1 4] 2.5 d
+357.9 414.8 m
+357.9 422.75 345.01 429.2 329.1 429.2 c
+313.19 429.2 300.3 422.75 300.3 414.8 c
+300.3 406.85 313.19 400.4 329.1 400.4 c
+345.01 400.4 357.9 406.85 357.9 414.8 c
+h
+S
+[] 0 d
+2 M
+-10.5 20.25 m
+19.63 20.25 l
+19.63 11.5 l
+-10.5 11.5 l
+h
+S
+0 0 1 RG
+5.55 6.65 m
+7.77 -8.88 l
+S
+BT /F1 9 Tf 0.8660 0.5000 -0.5000 0.8660 115.2 172.8 Tm (Plan \(a\)\\b) Tj ET
+3 3 m
+2.3 3 m
+3.71 3 l
+3 3 m
+S
+0 w
+-1000.5 999.51 m
+-1000.5 999.51 m
+-1000.5 999.51 l
+-1000.5 999.51 m
+S
+)";
+    EXPECT_EQ(content_of(pdf), expected);
+    EXPECT_EQ(v->stats().segments, 15);
+    EXPECT_EQ(v->stats().strokes, 7);
+}
+
+// Two decimals, halves away from zero, trailing zeros dropped: written out
+// plainly here from the library's rounding, for values at and beside the
+// halves, across a sweep and at the far ends.
+std::string two_decimals(double v) {
+    const long long n = std::llround(std::clamp(v, -1e12, 1e12) * 100.0);
+    std::string s = n < 0 ? "-" : "";
+    const long long a = n < 0 ? -n : n;
+    s += std::to_string(a / 100);
+    if (a % 100) {
+        s += '.' + std::to_string(a % 100 / 10);
+        if (a % 10) s += std::to_string(a % 10);
+    }
+    return s;
+}
+
+TEST(PdfWriter, NumbersKeepTwoDecimalsRoundedHalfAwayFromZero) {
+    std::vector<double> values = {0.125, -0.125, 0.005, -0.005, 0.0049999, 2.675, 1.005, -1.015, 0.115,
+                                  1e13, -1e13, 4503599627.375, 999.995, -999.995, 0.0, -0.0, 1e-300};
+    for (int i = -30000; i <= 30000; ++i) values.push_back(i / 2000.0 + (i % 3) * 1e-13);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_numbers_test.pdf";
+    plat::PdfPage page;
+    page.compression = 0;
+    auto v = VectorContext::for_pdf(file, page);
+    ASSERT_NE(v, nullptr);
+    std::string expected = "1 0 0 1 18 40 cm\n1 w\n0 0 0 RG\n";
+    for (double x : values) {
+        v->move_to(x, -x);
+        expected += two_decimals(x) + ' ' + two_decimals(-x) + " m\n";
+    }
+    v->line_to(1, 1);
+    v->stroke();
+    expected += "1 1 l\nS\n";
+    ASSERT_TRUE(v->finish());
+    const std::string content = content_of(read_all(file));
+    std::filesystem::remove(file);
+    EXPECT_TRUE(content == expected) << content.substr(0, 400);
+    EXPECT_NE(expected.find("\n0.13 -0.13 m\n"), std::string::npos);
+    EXPECT_NE(expected.find("\n1000000000000 -1000000000000 m\n"), std::string::npos);
+}
+
+// Far more than any buffer the writer keeps: whatever it holds back or
+// passes on in pieces, the deflated page inflates to the raw page's bytes.
+TEST(PdfWriter, ALongPageDeflatesToTheSameBytes) {
+    std::string contents[2];
+    for (int level = 0; level < 2; ++level) {
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("dravelin_pdf_long_test" + std::to_string(level) + ".pdf");
+        plat::PdfPage page;
+        page.compression = level;
+        auto v = VectorContext::for_pdf(file, page);
+        ASSERT_NE(v, nullptr);
+        for (int i = 0; i < 120000; ++i) {
+            if (i % 997 == 0) v->set_line_width(0.1 * (i % 7));
+            if (i % 1499 == 0) v->set_stroke_rgb((i % 3) / 2.0, 0.3, 0.7);
+            const double x = 0.37 * i - 2000.123, y = 1000.0 / (1 + i % 101);
+            v->move_to(x, y);
+            v->line_to(x + 3.3333, -y);
+            if (i % 11 == 0) v->line_to(x + 3.3333, -y);
+            if (i % 5 == 0) v->stroke();
+        }
+        ASSERT_TRUE(v->finish());
+        contents[level] = content_of(read_all(file));
+        std::filesystem::remove(file);
+    }
+    EXPECT_GT(contents[0].size(), 4000000u);
+    EXPECT_TRUE(contents[0] == contents[1]) << contents[0].size() << " " << contents[1].size();
+}
+
+}  // namespace
