@@ -574,8 +574,8 @@ story_erase() {
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers ctrl+c ctrl+v
   # The copy lands exactly on the line: nothing on the screen tells that the
-  # paste is done (the Cut below comes after it whatever the wait).
-  sleep 1
+  # paste is done, but the Save As dialog opens only after it.
+  taken "$win" || fail "erase: the program did not take the copy and paste"
   shot erase1
   extra=$(erase_ink extra "$work/erase0.xwd" "$work/erase1.xwd" $segs)
   # (Only the selection's markers may add ink.)
