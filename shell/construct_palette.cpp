@@ -83,17 +83,22 @@ void toggle_command_palette(const CommandPalette& p) {
     d = plat::new_dialog(p.resource, &error);
     if (!d) return;
     MyCheckMenuCommand(kMyPaletteMenu, p.menu);
-    const plat::Point saved = lastpnt[p.place];
-    const plat::Rect b = plat::dialog_bounds(d);
-    plat::Point at = saved;
-    if (saved.v == 0) {
-        // The bottom-left corner of the screen.
-        const plat::Rect screen = plat::screen_bounds();
-        at = plat::Point{static_cast<std::int16_t>(screen.bottom - (b.bottom - b.top) - 3),
-                         static_cast<std::int16_t>(screen.left + p.default_left)};
-    }
-    at = keep_on_screen(at, b.right - b.left, b.bottom - b.top);
-    plat::move_dialog(d, at.h, at.v);
+    const auto place = [slot = p.dialog, where = p.place, left = p.default_left] {
+        plat::Dialog* const& palette = *slot;
+        const plat::Point saved = lastpnt[where];
+        const plat::Rect b = plat::dialog_bounds(palette);
+        plat::Point at = saved;
+        if (saved.v == 0) {
+            // The bottom-left corner of the screen.
+            const plat::Rect screen = plat::screen_bounds();
+            at = plat::Point{static_cast<std::int16_t>(screen.bottom - (b.bottom - b.top) - 3),
+                             static_cast<std::int16_t>(screen.left + left)};
+        }
+        at = keep_on_screen(at, b.right - b.left, b.bottom - b.top);
+        plat::move_dialog(palette, at.h, at.v);
+    };
+    place();
+    placed_by_program(d, place);
     for (int i = p.first; i <= p.last; ++i) {
         plat::DItem* it = plat::dialog_item(d, i);
         plat::set_item_hilite(it, p.built(i) ? 0 : 255);

@@ -64,6 +64,21 @@ void place_coordinates(plat::Point p) {
     plat::move_dialog(coorDPtr, p.h, p.v);
 }
 
+// Where it opens: its kept place, or along the bottom right of the screen,
+// all of it on the screen.
+void place_first() {
+    const plat::Point saved = lastpnt[coord_palette_pos];
+    if (saved.v == 0) {
+        const plat::Rect screen = plat::screen_bounds();
+        const plat::Rect b = plat::dialog_bounds(coorDPtr);
+        place_coordinates(plat::Point{static_cast<std::int16_t>(screen.bottom - 11 - (b.bottom - b.top)),
+                                      static_cast<std::int16_t>(screen.right - 365)});
+    } else {
+        plat::move_dialog(coorDPtr, saved.h, saved.v);
+    }
+    placed_by_program(coorDPtr, place_first);
+}
+
 }  // namespace
 
 int active_dialog(DialogPtr dialog) { return dialog ? 1 : 0; }
@@ -81,16 +96,7 @@ void sett_coordial() {
     coorDPtr = create_layout();
     if (!coorDPtr) return;
     MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLco"));
-    const plat::Point saved = lastpnt[coord_palette_pos];
-    if (saved.v == 0) {
-        // Along the bottom right of the screen, all of it on the screen.
-        const plat::Rect screen = plat::screen_bounds();
-        const plat::Rect b = plat::dialog_bounds(coorDPtr);
-        place_coordinates(plat::Point{static_cast<std::int16_t>(screen.bottom - 11 - (b.bottom - b.top)),
-                                      static_cast<std::int16_t>(screen.right - 365)});
-    } else {
-        plat::move_dialog(coorDPtr, saved.h, saved.v);
-    }
+    place_first();
     plat::show_dialog(coorDPtr);
     oldabrv[0] = '\0';
     display_coordinates(last_x, last_y);

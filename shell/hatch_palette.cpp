@@ -186,6 +186,7 @@ void place_palette() {
     if (at.v == 0) at = palette_default_place(24, 40, b.right - b.left, b.bottom - b.top);
     at = keep_on_screen(at, b.right - b.left, b.bottom - b.top);
     plat::move_dialog(windHatch, at.h, at.v);
+    placed_by_program(windHatch, place_palette);
 }
 
 }  // namespace

@@ -58,6 +58,21 @@ int create_message_window(plat::Window** window) {
     return *window ? 0 : -1;
 }
 
+// Its kept place, or below the drawing window's menu bar; in front when
+// it opens, not when it is only placed anew.
+void place_message_window(bool front) {
+    const plat::Point saved = lastpnt[lastpnt_messages];
+    if (saved.v == 0) {
+        const plat::Rect b = plat::window_bounds(windMessage);
+        const plat::Point p =
+            palette_default_place(default_left, default_below_menu_bar, b.right - b.left, b.bottom - b.top);
+        plat::move_window(windMessage, p.h, p.v, front);
+    } else {
+        plat::move_window(windMessage, saved.h, saved.v, front);
+    }
+    placed_by_program(windMessage, [] { place_message_window(false); });
+}
+
 }  // namespace
 
 int ShowMessageWindow() {
@@ -70,15 +85,7 @@ int ShowMessageWindow() {
     if (status != 0) return status;
     windMessage = w;
     g_text.clear();
-    const plat::Point saved = lastpnt[lastpnt_messages];
-    if (saved.v == 0) {
-        const plat::Rect b = plat::window_bounds(w);
-        const plat::Point p =
-            palette_default_place(default_left, default_below_menu_bar, b.right - b.left, b.bottom - b.top);
-        plat::move_window(w, p.h, p.v, true);
-    } else {
-        plat::move_window(w, saved.h, saved.v, true);
-    }
+    place_message_window(true);
     MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLms"));
     plat::show_window(w);
     draw_message();

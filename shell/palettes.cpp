@@ -1,6 +1,8 @@
 #include "shell/palettes.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "base/idle.h"
 #include "base/menu_items.h"
@@ -146,6 +148,62 @@ plat::Point palette_default_place(int left, int below, int width, int height) {
         top = plat::window_bounds(whichdrawWindow()).top + std::max<int>(below, plat::frame_margins().top);
     return keep_on_screen(plat::Point{static_cast<std::int16_t>(top), static_cast<std::int16_t>(s.left + left)},
                           width, height);
+}
+
+namespace {
+
+struct Placed {
+    plat::Dialog* const* dialog_slot = nullptr;
+    plat::Window* const* window_slot = nullptr;
+    const void* palette = nullptr;  // what the slot held when it was placed
+    plat::Point at;
+    std::function<void()> place;
+
+    // Its content's top-left corner; false once it has closed.
+    bool where(plat::Point* p) const {
+        if (dialog_slot && *dialog_slot && *dialog_slot == palette) {
+            const plat::Rect b = plat::dialog_bounds(*dialog_slot);
+            *p = plat::Point{b.top, b.left};
+            return true;
+        }
+        if (window_slot && *window_slot && *window_slot == palette) {
+            const plat::Rect b = plat::window_bounds(*window_slot);
+            *p = plat::Point{b.top, b.left};
+            return true;
+        }
+        return false;
+    }
+};
+
+std::vector<Placed> g_placed;
+
+void remember(Placed p) {
+    if (!p.where(&p.at)) return;
+    std::erase_if(g_placed, [&p](const Placed& q) {
+        return (p.dialog_slot && q.dialog_slot == p.dialog_slot) || (p.window_slot && q.window_slot == p.window_slot);
+    });
+    g_placed.push_back(std::move(p));
+}
+
+}  // namespace
+
+void placed_by_program(plat::Dialog* const& palette, std::function<void()> place) {
+    remember(Placed{&palette, nullptr, palette, {}, std::move(place)});
+}
+
+void placed_by_program(plat::Window* const& palette, std::function<void()> place) {
+    remember(Placed{nullptr, &palette, palette, {}, std::move(place)});
+}
+
+void place_palettes_anew() {
+    // Placing registers each palette afresh.
+    const std::vector<Placed> placed = std::exchange(g_placed, {});
+    for (const Placed& p : placed) {
+        plat::Point now;
+        // Closed, or moved by the person: theirs now.
+        if (!p.where(&now) || now != p.at) continue;
+        p.place();
+    }
 }
 
 void save_palette_places() {

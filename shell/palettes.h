@@ -3,7 +3,10 @@
 // visibility are kept in the preferences between runs.
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/dialogs.h"
+#include "platform/ui/windows.h"
 
 namespace drav {
 
@@ -31,6 +34,15 @@ plat::Point keep_on_screen(plat::Point top_left, int width, int height);
 plat::Rect palette_frame(const plat::Rect& content);
 // The frames of two content rectangles meet.
 bool frames_meet(const plat::Rect& a, const plat::Rect& b);
+
+// The program has put a palette in its place with `place`, which it runs
+// again when the window manager's frame turns out otherwise than the place
+// was worked out with, unless the palette has closed or moved meanwhile.
+void placed_by_program(plat::Dialog* const& palette, std::function<void()> place);
+void placed_by_program(plat::Window* const& palette, std::function<void()> place);
+// The palettes placed by the program and still where it put them, placed
+// anew by the frame now known (plat::on_frame_news).
+void place_palettes_anew();
 
 // At quit: the open palettes and their places go to the preferences, then
 // the palettes close.

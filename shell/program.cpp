@@ -14,8 +14,10 @@
 #include "files/recovery.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/events.h"
+#include "platform/ui/windows.h"
 #include "shell/event_pump.h"
 #include "shell/main_loop.h"
+#include "shell/palettes.h"
 #include "shell/startup.h"
 #include "shell/tool_options.h"
 #include "files/library_window.h"
@@ -33,6 +35,8 @@ int run_program(int argc, char** argv) {
         return 1;
     }
     plat::install_termination_handlers();
+    // A window manager's frame that comes after the palettes were placed by a guess places them anew.
+    plat::on_frame_news(place_palettes_anew);
     InitClipboard();
     LoadMenus();
     // Chosen menu items reach the pump as command records (MyMenuEventHandlerProc).

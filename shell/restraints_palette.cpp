@@ -103,6 +103,28 @@ void moved_snap_item(int old_item, int new_item) {
     redraw_palette();
 }
 
+// Its kept place, or below the tools, never over them.
+void place_restraints() {
+    const plat::Point saved = lastpnt[restraints_palette_pos];
+    if (saved.v == 0) {
+        const plat::Rect b = plat::dialog_bounds(locDPtr);
+        const int w = b.right - b.left, h = b.bottom - b.top;
+        plat::Point p = palette_default_place(3, 239, w, h);
+        if (addDPtr) {
+            const plat::Rect tools = plat::dialog_bounds(addDPtr);
+            const plat::Rect here{p.v, p.h, static_cast<std::int16_t>(p.v + h), static_cast<std::int16_t>(p.h + w)};
+            if (frames_meet(here, tools)) {
+                const plat::Rect m = plat::frame_margins();
+                p = keep_on_screen(plat::Point{static_cast<std::int16_t>(tools.bottom + m.bottom + m.top + 1), p.h}, w, h);
+            }
+        }
+        plat::move_dialog(locDPtr, p.h, p.v);
+    } else {
+        plat::move_dialog(locDPtr, saved.h, saved.v);
+    }
+    placed_by_program(locDPtr, place_restraints);
+}
+
 }  // namespace
 
 void restraint_snap_item(int item) {
@@ -134,24 +156,7 @@ void sett_restraints() {
     locDPtr = plat::new_dialog(restraints_palette_id, &error);
     if (!locDPtr) return;
     MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLcn"));
-    const plat::Point saved = lastpnt[restraints_palette_pos];
-    if (saved.v == 0) {
-        const plat::Rect b = plat::dialog_bounds(locDPtr);
-        const int w = b.right - b.left, h = b.bottom - b.top;
-        plat::Point p = palette_default_place(3, 239, w, h);
-        if (addDPtr) {
-            // Below the tools, never over them.
-            const plat::Rect tools = plat::dialog_bounds(addDPtr);
-            const plat::Rect here{p.v, p.h, static_cast<std::int16_t>(p.v + h), static_cast<std::int16_t>(p.h + w)};
-            if (frames_meet(here, tools)) {
-                const plat::Rect m = plat::frame_margins();
-                p = keep_on_screen(plat::Point{static_cast<std::int16_t>(tools.bottom + m.bottom + m.top + 1), p.h}, w, h);
-            }
-        }
-        plat::move_dialog(locDPtr, p.h, p.v);
-    } else {
-        plat::move_dialog(locDPtr, saved.h, saved.v);
-    }
+    place_restraints();
     for (int i = first_restraint; i <= last_restraint; ++i)
         plat::set_draw_proc(plat::dialog_item(locDPtr, i), fillsq);
     plat::show_dialog(locDPtr);

@@ -72,6 +72,7 @@ void place_palette() {
         const plat::Point p = palette_default_place(3, 7, b.right - b.left, b.bottom - b.top);
         plat::move_dialog(addDPtr, p.h, p.v);
     }
+    placed_by_program(addDPtr, place_palette);
 }
 
 void highlight_current_object(int on) {

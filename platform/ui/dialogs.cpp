@@ -690,7 +690,7 @@ Rect dialog_bounds(const Dialog* d) {
 }
 
 void move_dialog(Dialog* d, int left, int top) {
-    d->top->setGeometry(left, top, d->top->width(), d->top->height());
+    place_top_level(d->top, QRect(left, top, d->top->width(), d->top->height()));
 }
 
 void set_dialog_title(Dialog* d, const std::string& utf8) { d->top->setWindowTitle(QString::fromStdString(utf8)); }

@@ -1,8 +1,10 @@
 #include "platform/ui/windows.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/events.h"
 #include "platform/ui/windows_qt.h"
 #include "platform/core/clock.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -26,7 +28,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace plat {
 
@@ -67,42 +71,93 @@ public:
     bool tracked = false;
 };
 
-// For a moment after a window manager first shows a window it may nudge it
-// by a few pixels from the client place asked; the window goes back there, so
-// what is saved at quit is what the next start asks. A move as far as a frame
-// is tall or more is the person's.
+int guessed_title_height() {
+    return std::clamp(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 64);
+}
+
+// The window manager's frame around a top-level window, as it reports it on
+// the window (_NET_FRAME_EXTENTS): false until it has framed the window, and
+// without an X display.
+bool reported_frame(const QWidget* top, QMargins* m) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !top || !top->testAttribute(Qt::WA_WState_Created)) return false;
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atom == XCB_ATOM_NONE) {
+        static const char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        if (r) atom = r->atom;
+        std::free(r);
+        if (atom == XCB_ATOM_NONE) return false;
+    }
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(top->winId()), atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    bool ok = false;
+    if (r && r->type == XCB_ATOM_CARDINAL && r->format == 32 && xcb_get_property_value_length(r) >= 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+        // left, right, top, bottom; a frame wider than this is no frame but garbage.
+        if (std::all_of(v, v + 4, [](std::uint32_t e) { return e <= 512; })) {
+            *m = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                          static_cast<int>(v[3]));
+            ok = true;
+        }
+    }
+    std::free(r);
+    return ok;
+}
+
+// After a window manager first shows a window it may nudge it by a few
+// pixels from the client place asked, once or more, as the frame it makes
+// arrives; a loaded machine may delay that by seconds. The window goes back
+// there, so that what is saved at quit is what the next start asks. A move
+// as far as the frame's title bar is tall or more is the person's, and ends
+// the keeping; so does a window manager that keeps nudging.
 class PlaceKeeper final : public QObject {
 public:
     PlaceKeeper(QWidget* top, QPoint asked) : QObject(top), top_(top), asked_(asked) {
-        since_.start();
         top->installEventFilter(this);
-        put_back();
+        check();
     }
+    // The program placed the window itself: that is the place kept from now on.
+    void ask(QPoint asked) { asked_ = asked; }
+    bool done() const { return done_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == top_ && e->type() == QEvent::Move) put_back();
+        if (watched == top_ && e->type() == QEvent::Move) check();
         return false;
     }
 
 private:
-    void put_back() {
-        if (since_.elapsed() > keep_ms) {
-            deleteLater();
+    void check() {
+        const QPoint d = top_->geometry().topLeft() - asked_;
+        if (d.isNull()) return;
+        QMargins frame;
+        const int tall = reported_frame(top_, &frame) ? frame.top() : guessed_title_height();
+        if (std::abs(d.x()) >= tall || std::abs(d.y()) >= tall || ++put_backs_ > max_put_backs) {
+            let_go();
             return;
         }
-        const QPoint d = top_->geometry().topLeft() - asked_;
-        // Where it was put: no need to ask the window system for the frame.
-        if (d.isNull()) return;
-        const int tall = top_->geometry().top() - top_->frameGeometry().top();
-        if (std::abs(d.x()) > tall || std::abs(d.y()) > tall) return;
         QTimer::singleShot(0, top_, [top = top_, asked = asked_] { top->setGeometry(QRect(asked, top->size())); });
     }
-    static constexpr qint64 keep_ms = 1500;
+    void let_go() {
+        done_ = true;
+        top_->removeEventFilter(this);
+        deleteLater();
+    }
+    static constexpr int max_put_backs = 8;
     QWidget* top_;
     QPoint asked_;
-    QElapsedTimer since_;
+    int put_backs_ = 0;
+    bool done_ = false;
 };
+
+PlaceKeeper* keeper_of(const QWidget* top) {
+    for (QObject* child : top->children())
+        if (auto* k = dynamic_cast<PlaceKeeper*>(child); k && !k->done()) return k;
+    return nullptr;
+}
 
 // Whether a window manager runs on the X display (its check window is named
 // on the root): only then does a shown window get a frame worth waiting
@@ -355,7 +410,7 @@ Rect window_bounds(const Window* w) {
 void move_window(Window* w, int left, int top, bool front) {
     const QPoint off = content_offset(w);
     // Client geometry, not the frame's: the content lands exactly there.
-    w->top->setGeometry(left - off.x(), top - off.y(), w->top->width(), w->top->height());
+    place_top_level(w->top, QRect(left - off.x(), top - off.y(), w->top->width(), w->top->height()));
     if (front) select_window(w);
 }
 
@@ -508,16 +563,89 @@ Rect screen_bounds() {
                 static_cast<std::int16_t>(g.bottom() + 1), static_cast<std::int16_t>(g.right() + 1)};
 }
 
-Rect frame_margins() {
-    if (g_owner && g_owner->isVisible()) {
-        const QRect f = g_owner->frameGeometry(), g = g_owner->geometry();
-        if (g.top() > f.top())
-            return Rect{static_cast<std::int16_t>(g.top() - f.top()), static_cast<std::int16_t>(g.left() - f.left()),
-                        static_cast<std::int16_t>(f.bottom() - g.bottom()),
-                        static_cast<std::int16_t>(f.right() - g.right())};
+namespace {
+
+std::optional<Rect> g_reported;      // the main window's frame, as the window manager reported it
+std::function<void()> g_frame_news;  // places anew what was placed by another frame
+bool g_stale = false;                // frame_margins() answered otherwise than reported since the last news
+bool g_news_due = false;
+
+Rect rect_of(const QMargins& m) {
+    return Rect{static_cast<std::int16_t>(m.top()), static_cast<std::int16_t>(m.left()),
+                static_cast<std::int16_t>(m.bottom()), static_cast<std::int16_t>(m.right())};
+}
+
+// The window manager reports frames on the windows as properties: a report
+// on the main window may change what the palettes' places were worked out
+// with.
+class FrameWatch final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !message) return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+        if (g_owner && g_owner->testAttribute(Qt::WA_WState_Created) &&
+            p->window == static_cast<xcb_window_t>(g_owner->winId())) {
+            // Read once the toolkit has taken the event, outside its handler.
+            QTimer::singleShot(0, g_owner, [] {
+                QMargins now;
+                if (g_owner && reported_frame(g_owner, &now)) frame_reported(rect_of(now));
+            });
+        }
+        return false;
     }
-    const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    return Rect{static_cast<std::int16_t>(std::clamp(title, 0, 64)), 0, 0, 0};
+};
+
+void watch_frames() {
+    static FrameWatch watch;
+    static bool installed = false;
+    if (installed || !QCoreApplication::instance()) return;
+    QCoreApplication::instance()->installNativeEventFilter(&watch);
+    installed = true;
+}
+
+}  // namespace
+
+Rect frame_margins() {
+    if (!g_reported && g_owner && g_owner->isVisible()) {
+        QMargins r;
+        if (reported_frame(g_owner, &r)) frame_reported(rect_of(r));
+    }
+    Rect m{};
+    if (g_reported) {
+        m = *g_reported;
+    } else if (g_owner && g_owner->isVisible() && g_owner->geometry().top() > g_owner->frameGeometry().top()) {
+        const QRect f = g_owner->frameGeometry(), g = g_owner->geometry();
+        m = Rect{static_cast<std::int16_t>(g.top() - f.top()), static_cast<std::int16_t>(g.left() - f.left()),
+                 static_cast<std::int16_t>(f.bottom() - g.bottom()), static_cast<std::int16_t>(f.right() - g.right())};
+    } else {
+        m = Rect{static_cast<std::int16_t>(guessed_title_height()), 0, 0, 0};
+    }
+    if (!g_reported || *g_reported != m) g_stale = true;
+    return m;
+}
+
+void frame_reported(const Rect& m) {
+    const bool changed = !g_reported || *g_reported != m;
+    g_reported = m;
+    if (!changed || !g_stale || !g_frame_news || g_news_due) return;
+    g_news_due = true;
+    // At the program's next wait for events, never inside a command.
+    install_timer(0, 0, [] {
+        g_news_due = false;
+        g_stale = false;
+        if (g_frame_news) g_frame_news();
+    });
+}
+
+void on_frame_news(std::function<void()> again) {
+    g_frame_news = std::move(again);
+    if (!g_frame_news) {
+        g_reported.reset();
+        g_stale = false;
+        g_news_due = false;
+    }
 }
 
 Control* new_scroll_bar(Window* w, const Rect& local, long refcon, int value, int min, int max) {
@@ -680,8 +808,10 @@ void show_top_level(QWidget* top) {
     // Without a window manager nothing frames or moves the window: its
     // exposure, however late it comes, changes nothing worth waiting for.
     if (!handle || !window_manager_running()) return;
-    // With one, the frame it gets is known once it is exposed, and the
-    // windows placed next go by it.
+    watch_frames();
+    // With one, the frame it gets is often known once it is exposed, and the
+    // windows placed next go by it; a frame that comes later still reaches
+    // them (on_frame_news) and the keeper.
     QElapsedTimer waited;
     waited.start();
     while (!handle->isExposed() && waited.elapsed() < 2000) {
@@ -689,8 +819,12 @@ void show_top_level(QWidget* top) {
         QThread::msleep(2);
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // Without a frame no window manager moves it.
-    if (top->frameGeometry() != top->geometry()) new PlaceKeeper(top, asked);
+    if (!keeper_of(top)) new PlaceKeeper(top, asked);
+}
+
+void place_top_level(QWidget* top, const QRect& client) {
+    if (PlaceKeeper* keeper = keeper_of(top)) keeper->ask(client.topLeft());
+    top->setGeometry(client);
 }
 
 void own_palette(QWidget* top) {

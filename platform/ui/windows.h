@@ -94,6 +94,13 @@ Rect screen_bounds();
 // title bar (top) and the borders. Read from the main window once it is
 // framed; until then, or without a window manager, the style's title bar.
 Rect frame_margins();
+// The window manager reported the main window's frame (it calls this
+// itself; a test may too). When frame_margins() answered otherwise before,
+// what on_frame_news gave runs at the next wait for events.
+void frame_reported(const Rect& margins);
+// What places the windows anew once the frame they were placed by turns out
+// otherwise; an empty function forgets it and every frame reported.
+void on_frame_news(std::function<void()> again);
 
 // Scroll bars inside a window's content, in local pixels.
 Control* new_scroll_bar(Window* w, const Rect& local, long refcon, int value, int min, int max);

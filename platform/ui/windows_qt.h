@@ -51,8 +51,10 @@ void own_palette(QWidget* top);
 // Shows a top-level widget. The first time on a real screen it waits until
 // the window shows, so that what is placed next knows the frame's margins,
 // and keeps the window at the client place asked through the window
-// manager's first nudges.
+// manager's nudges as its frame arrives.
 void show_top_level(QWidget* top);
+// Puts a top-level widget's client area at `client`: the place kept from now on.
+void place_top_level(QWidget* top, const QRect& client);
 
 class Dialog;
 // What the dialog shows on screen now.

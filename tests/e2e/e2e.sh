@@ -574,8 +574,8 @@ story_erase() {
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers ctrl+c ctrl+v
   # The copy lands exactly on the line: nothing on the screen tells that the
-  # paste is done (the Cut below comes after it whatever the wait).
-  sleep 1
+  # paste is done, but the Save As dialog opens only after it.
+  taken "$win" || fail "erase: the program did not take the copy and paste"
   shot erase1
   extra=$(erase_ink extra "$work/erase0.xwd" "$work/erase1.xwd" $segs)
   # (Only the selection's markers may add ink.)
@@ -1155,14 +1155,16 @@ story_palettes() {
       fi
       # The coordinates palette's frame ends above the drawing window's
       # horizontal scroll bar (15 pixels tall along the content's bottom).
-      local coord; coord=$(xdotool search --onlyvisible --name '^Coordinates$' 2>/dev/null | head -n 1)
+      # A frame that came late moves it there once known.
+      local coord coord_bottom=; coord=$(xdotool search --onlyvisible --name '^Coordinates$' 2>/dev/null | head -n 1)
       set -- $(pal_geometry "$win"); local bar_top=$(($2 + $4 - 15))
+      above_bar() {
+        set -- $(pal_frame "$coord"); coord_bottom=$4
+        [ "$4" -le "$bar_top" ] && [ "$4" -gt $((bar_top - 40)) ]
+      }
       if [ -z "$coord" ]; then fail "no coordinates palette at the first start"
-      else
-        set -- $(pal_frame "$coord")
-        if [ "$4" -le "$bar_top" ] && [ "$4" -gt $((bar_top - 40)) ]; then pass "the coordinates palette leaves the scroll bar uncovered"
-        else fail "the coordinates palette's frame ends at row $4, the scroll bar begins at $bar_top"; fi
-      fi
+      elif poll "$e2e_wait" above_bar; then pass "the coordinates palette leaves the scroll bar uncovered"
+      else fail "the coordinates palette's frame ends at row $coord_bottom, the scroll bar begins at $bar_top"; fi
       # Palettes > Construction and Palettes > Dimensions (the fourth and fifth items) open wholly on the screen.
       local name downs id
       for name in Construct:4 Dimensions:5; do
@@ -1170,10 +1172,13 @@ story_palettes() {
         id=$(menu_to_window "$win" 157 "$downs" "^$name\$")
         if [ -z "$id" ]; then fail "Palettes opened no $name palette"; continue; fi
         poll "$e2e_wait" framed "$id"
-        set -- $(pal_frame "$id")
-        if [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ "$3" -le 1280 ] && [ "$4" -le 800 ] && [ $(($4 - $2)) -gt 20 ]; then
-          pass "the $name palette opens wholly on the screen"
-        else fail "the $name palette's frame spans $1,$2 to $3,$4 on a screen of 1280x800"; fi
+        local spans=
+        on_screen() {
+          set -- $(pal_frame "$id"); spans="$1,$2 to $3,$4"
+          [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ "$3" -le 1280 ] && [ "$4" -le 800 ] && [ $(($4 - $2)) -gt 20 ]
+        }
+        if poll "$e2e_wait" on_screen; then pass "the $name palette opens wholly on the screen"
+        else fail "the $name palette's frame spans $spans on a screen of 1280x800"; fi
       done
     fi
   fi

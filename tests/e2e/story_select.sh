@@ -28,8 +28,14 @@ story_select() {
   [ "$(printf '%s\n' "$before" | grep -c .)" -eq 3 ] || fail "select: $(printf '%s\n' "$before" | grep -c .) lines drawn, not 3"
   # Select All, then the move tool: the group's outline follows the pointer
   # until the click 90 pixels right and 60 down.
+  # The move tool moves the selection only once Select All has shown it; a
+  # tool clicked before then takes the last line alone.
+  local lit
+  lit=$(window_highlight "$win")
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers ctrl+a
+  poll "$e2e_wait" highlight_above "$win" $((lit + 100)) ||
+    fail "select: Select All showed no selection ($lit highlighted pixels before, $(window_highlight "$win") after)"
   xdotool mousemove --window "$tools" 13 169 click 1
   between_clicks
   xdotool mousemove --window "$win" 400 330

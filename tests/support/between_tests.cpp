@@ -10,6 +10,7 @@
 #include "display/screen.h"
 #include "extension/api/call_frame.h"
 #include "extension/api/client_registry.h"
+#include "platform/ui/windows.h"
 #include "platform/print/print_session.h"
 #include "plot/plot_device.h"
 #include "plot/plot_engine.h"
@@ -61,6 +62,8 @@ void release_earlier_test() {
     plat::reset_page_format();
     plat::set_print_answerer(nullptr);
     plat::clear_last_recording();
+    // The frame a test reported stays with the run that it reported for.
+    plat::on_frame_news(nullptr);
     // A run that ended before its shut-down leaves its hatch workspace open.
     if (hatch_open) close_hatch();
     hatchscratchfileRefNum = 0;
