@@ -27,12 +27,17 @@ story_copies() {
   xdotool mousemove --window "$tools" 39 169 click --repeat 2 --delay 80 1
   dlg=$(wait_window '^Copy settings$')
   [ -n "$dlg" ] || { give_up "copies: a double click on the copy tool showed no settings"; return; }
+  # Keys go where the window manager put the focus, which a loaded machine
+  # gives the new dialog late.
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool mousemove --window "$dlg" 30 99 click 1
   between_clicks
   xdotool mousemove --window "$dlg" 435 50 click --repeat 3 1
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 20 3
   xdotool mousemove --window "$dlg" 435 84 click --repeat 3 1
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 20 2
   xdotool mousemove --window "$dlg" 444 174 click 1
