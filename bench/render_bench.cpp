@@ -2,6 +2,7 @@
 // record loaded from the workfile, a text's string joined, then drawn.
 #include "bench/bench_support.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,10 @@
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "extension/api/api_calls.h"
+#include "extension/api/custom_event.h"
+#include "extension/modules/lib/undo_file.h"
+#include "extension/modules/modules.h"
+#include "base/paths.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/ui/answerer.h"
@@ -336,6 +341,52 @@ void BM_GroupMove(benchmark::State& state) {
     macgroup = 0;
 }
 BENCHMARK(BM_GroupMove)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Align on n lines: each erased, drawn at its new place, made the current
+// object and its 84-byte undo record written; then the module undo
+// replays the records. The counters give each half per pass.
+void BM_AlignGroup(benchmark::State& state) {
+    open_screen();
+    const int n = static_cast<int>(state.range(0));
+    std::mt19937 rng(777);
+    std::uniform_real_distribution<double> ux(0, view_width), uy(0, view_width * 1080 / 1920), len(-12, 12);
+    std::vector<ObjectRec> lines;
+    for (int i = 0; i < n; ++i) {
+        ObjectRec r = bench::bench_object(ok_line, ux(rng), uy(rng), colour_black);
+        set_rec_f64(r, line::dx, len(rng));
+        set_rec_f64(r, line::dy, len(rng));
+        lines.push_back(r);
+    }
+    open_workfile(lines);
+    termlist();
+    mark_on_screen();
+    const std::int16_t saved_vol = ourvrefnum;
+    const std::int32_t saved_dir = ourDirID;
+    ourvrefnum = plat::the_volume;
+    ourDirID = plat::folder_id(bench::scratch_folder("render"));
+    ModuleEntry saved_entry = module_table[4];
+    module_table[4] = UndoMain;
+    double align_seconds = 0, replay_seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::int16_t ref = -1;
+        createUndoFile(&ref);
+        for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) calcOffset(i, 4, 150, 0, ref);
+        closeUndoFile(&ref);
+        const auto t1 = std::chrono::steady_clock::now();
+        custom_event(1, 502, 1, 0, "", nullptr);
+        const auto t2 = std::chrono::steady_clock::now();
+        align_seconds += std::chrono::duration<double>(t1 - t0).count();
+        replay_seconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double passes = static_cast<double>(state.iterations());
+    state.counters["align_ms"] = align_seconds * 1000 / passes;
+    state.counters["replay_ms"] = replay_seconds * 1000 / passes;
+    module_table[4] = saved_entry;
+    ourvrefnum = saved_vol;
+    ourDirID = saved_dir;
+}
+BENCHMARK(BM_AlignGroup)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Group Properties with the colour alone: every member recoloured and
 // drawn again; two colours in turn so each pass changes every record.

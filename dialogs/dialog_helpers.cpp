@@ -9,6 +9,7 @@
 #include "base/idle.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
+#include "display/app_pictures.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "platform/core/raster.h"
@@ -108,6 +109,65 @@ void get_item(DialogPtr dialog, int item, char* buffer) {
     if (roman.size() > max_item_text) roman.resize(max_item_text);
     std::memcpy(buffer, roman.data(), roman.size());
     buffer[roman.size()] = '\0';
+}
+
+void fill_param_text(DialogPtr dialog, const char* const texts[4]) {
+    if (!dialog) return;
+    for (int i = 1; i <= plat::item_count(dialog); ++i) {
+        plat::DItem* it = plat::dialog_item(dialog, i);
+        if (!it || plat::item_kind(it) != plat::ItemKind::static_text) continue;
+        const std::string before = roman_of(plat::item_text(it));
+        std::string after;
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            if (before[k] == '^' && k + 1 < before.size() && before[k + 1] >= '0' && before[k + 1] <= '3') {
+                const char* t = texts[before[k + 1] - '0'];
+                if (t) after += t;
+                ++k;
+            } else {
+                after += before[k];
+            }
+        }
+        if (after != before) plat::set_item_text(it, plat::macroman_to_utf8(after));
+    }
+}
+
+namespace {
+
+// The picture each picture item shows, by dialog and item.
+std::map<std::pair<DialogPtr, int>, int> g_item_pictures;
+
+}  // namespace
+
+void set_picture_item(DialogPtr dialog, int item, int picture_id) {
+    plat::DItem* it = item_of(dialog, item);
+    if (!it) return;
+    const plat::Rect r = plat::item_rect(it);
+    const MonoImage image =
+        load_mono_image("picture" + std::to_string(picture_id) + ".pbm", r.right - r.left, r.bottom - r.top);
+    for (auto i = g_item_pictures.begin(); i != g_item_pictures.end();)
+        i = plat::dialog_alive(i->first.first) ? std::next(i) : g_item_pictures.erase(i);
+    g_item_pictures[{dialog, item}] = picture_id;
+    plat::set_draw_proc(it, [image](plat::Dialog* d, int n) {
+        plat::DItem* at = plat::dialog_item(d, n);
+        if (!at) return;
+        plat::Port* port = plat::dialog_port(d);
+        plat::PortSaver saver(port);
+        const plat::Rect box = plat::item_rect(at);
+        port->pen_normal();
+        port->erase_rect(box);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                if (!image.bits[static_cast<std::size_t>(y * image.width + x)]) continue;
+                const auto h = static_cast<std::int16_t>(box.left + x), v = static_cast<std::int16_t>(box.top + y);
+                port->paint_rect(plat::Rect{v, h, static_cast<std::int16_t>(v + 1), static_cast<std::int16_t>(h + 1)});
+            }
+    });
+    plat::invalidate_dialog_rect(dialog, r);
+}
+
+int picture_item_id(DialogPtr dialog, int item) {
+    const auto i = g_item_pictures.find({dialog, item});
+    return i != g_item_pictures.end() && plat::dialog_alive(dialog) ? i->second : 0;
 }
 
 void invert_item(DialogPtr dialog, int item) {

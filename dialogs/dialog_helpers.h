@@ -41,6 +41,14 @@ void pset_item(DialogPtr dialog, int item, const unsigned char* text);
 // At most 255 bytes and a NUL: buffer holds 256.
 void get_item(DialogPtr dialog, int item, char* buffer);
 void invert_item(DialogPtr dialog, int item);
+// Puts texts[n] (Mac Roman; null for none) in place of ^n, n from 0 to 3,
+// in the dialog's static texts.
+void fill_param_text(DialogPtr dialog, const char* const texts[4]);
+// Shows picture resource id (ui/icons/picture<id>.pbm) in a picture item
+// and redraws the item; a picture that cannot be read leaves it blank.
+void set_picture_item(DialogPtr dialog, int item, int picture_id);
+// The picture set last in the item; 0 for none.
+int picture_item_id(DialogPtr dialog, int item);
 void show_ditem_range(DialogPtr dialog, int first, int last);
 void hide_ditem_range(DialogPtr dialog, int first, int last);
 void select_text(DialogPtr dialog, int item);

@@ -8,6 +8,8 @@
 #include "base/menu_items.h"
 #include "display/screen.h"
 #include "extension/api/custom_event.h"
+#include "extension/modules/lib/module_menus.h"
+#include "extension/modules/modules.h"
 #include "files/clipboard.h"
 #include "files/file_commands.h"
 #include "platform/ui/dialogs.h"
@@ -115,6 +117,12 @@ void toggle_restraints_palette() {
 // program with, and the Window menu's, which the desktop serves.
 // TODO(about_dialog) and the rest:
 // each entry gets its command when the subsystem that owns it is built.
+// An align chosen in the program's own menu offers its undo in that menu.
+void align_from(std::int16_t module_menu) {
+    unsigned char text[256] = {};
+    if (DoAlign(text) == 1) enableMenuItem(module_menu, module_undo_item, text);
+}
+
 const std::array<Entry, 84> g_table = {{
     {four_cc("new "), [] { file_command(1); }}, {four_cc("open"), [] { file_command(2); }},
     {four_cc("clos"), [] { file_command(3); }}, {four_cc("save"), [] { file_command(4); }},
@@ -144,17 +152,17 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("STun"), [] { CreateUnitsWindow(); }}, {four_cc("STou"), OutputUnitsCommand}, {four_cc("STlv"), CreateLevelBrowser},
     {four_cc("STdo"), [] { DrawingOptionsWindow(); }}, {four_cc("STdg"), nullptr}, {four_cc("STbe"), nullptr},
     {four_cc("STdc"), nullptr}, {four_cc("STpa"), pause_drawing},
-    // Arch and Mech. Their undo items stay disabled until a module undo exists.
+    // Arch and Mech. The undo items are the modules' item 1 of their own menus.
     {four_cc("ARls"), nullptr}, {four_cc("ARbl"), nullptr}, {four_cc("ARts"), nullptr},
     {four_cc("ARdw"), nullptr}, {four_cc("ARsr"), nullptr}, {four_cc("ARed"), nullptr},
     {four_cc("ARdd"), nullptr}, {four_cc("ARdo"), nullptr}, {four_cc("ARtn"), nullptr},
-    {four_cc("ARal"), nullptr}, {four_cc("ARas"), nullptr}, {four_cc("ARae"), nullptr},
-    {four_cc("ARun"), nullptr},
+    {four_cc("ARal"), [] { align_from(arch_module_menu); }}, {four_cc("ARas"), nullptr}, {four_cc("ARae"), nullptr},
+    {four_cc("ARun"), [] { custom_event(1, arch_module_menu, module_undo_item, 0, "", nullptr); }},
     {four_cc("MCls"), nullptr}, {four_cc("MCbl"), nullptr}, {four_cc("MCts"), nullptr},
     {four_cc("MCsy"), nullptr}, {four_cc("MCgt"), nullptr}, {four_cc("MCcl"), nullptr},
     {four_cc("MCed"), nullptr}, {four_cc("MCdd"), nullptr}, {four_cc("MCdo"), nullptr},
-    {four_cc("MCtn"), nullptr}, {four_cc("MCal"), nullptr}, {four_cc("MCas"), nullptr},
-    {four_cc("MCae"), nullptr}, {four_cc("MCun"), nullptr},
+    {four_cc("MCtn"), nullptr}, {four_cc("MCal"), [] { align_from(mech_module_menu); }}, {four_cc("MCas"), nullptr},
+    {four_cc("MCae"), nullptr}, {four_cc("MCun"), [] { custom_event(1, mech_module_menu, module_undo_item, 0, "", nullptr); }},
 }};
 
 // Palettes that register their Palette-menu toggle here (their codes stand
@@ -298,6 +306,9 @@ void register_menu_commands() {
     for (const Entry& e : g_table)
         if (menu_command_built(e.code)) plat::register_command(e.code);
     for (const Entry& e : g_palette_toggles) plat::register_command(e.code);
+    // Nothing to take back until a module command has written its records.
+    plat::enable_menu_item(static_cast<int>(kMyArchMenu), four_cc("ARun"), false);
+    plat::enable_menu_item(static_cast<int>(kMyMechMenu), four_cc("MCun"), false);
 }
 
 void CutCopyPaste(std::uint32_t code) {

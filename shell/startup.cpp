@@ -34,6 +34,7 @@
 #include "display/stroke_text.h"
 #include "extension/api/custom_event.h"
 #include "extension/api/props_refresh.h"
+#include "extension/modules/modules.h"
 #include "files/catalog_overlay.h"
 #include "files/library_window.h"
 #include "files/symbol_editing.h"
@@ -305,11 +306,19 @@ void init_system() {
 
 void release_data_folder() { g_folder_lock.unlock(); }
 
+// The built-in modules in their broadcast slots; a slot whose module is
+// not built stays empty, and one a test filled keeps the test's.
+static void install_modules() {
+    if (!module_table[2]) module_table[2] = AlignObjMain;
+    if (!module_table[4]) module_table[4] = UndoMain;
+}
+
 void install_floor_hooks() {
     set_closing_work(close_down);
     set_idle_interface(follow_idle);
     install_display_hooks();
     install_record_events();
+    install_modules();
     install_tool_palette();
     install_restraints_palette();
     install_arc_radius_dialog();

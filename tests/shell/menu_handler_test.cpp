@@ -74,7 +74,7 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                                          "LBnw", "LBop", "PLlb", "OBud", "EHsp", "EPsh", "sall", "GPun", "GPiv", "GPfn", "GPpp", "GPob", "EDrl", "EDrr", "OBdp",
                                          "OBgm", "OBpp", "PLpp", "GIsv", "GIcr",
                                          "STlv", "STdo", "STun", "STou", "pref",
-                                         "page", "prnt", "PLht"};
+                                         "page", "prnt", "PLht", "ARal", "MCal", "ARun", "MCun"};
     Session s;
     s.then([&] {
         for (int i = 0; i < menu_command_count(); ++i) {
@@ -90,9 +90,9 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                 EXPECT_FALSE(plat::choose_menu_item(menu, code)) << name;
             }
         }
-        // The module menus' undo items stay disabled until a module undo exists.
-        plat::enable_menu_item(6, four_cc("ARun"), true);
+        // The module undo items offer nothing until a module command wrote its records.
         EXPECT_FALSE(plat::menu_item_enabled(6, four_cc("ARun")));
+        EXPECT_FALSE(plat::menu_item_enabled(7, four_cc("MCun")));
     });
     EXPECT_EQ(s.run(), 0);
 }

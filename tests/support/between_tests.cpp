@@ -10,6 +10,7 @@
 #include "display/screen.h"
 #include "extension/api/call_frame.h"
 #include "extension/api/client_registry.h"
+#include "extension/api/custom_event.h"
 #include "platform/ui/windows.h"
 #include "platform/print/print_session.h"
 #include "plot/plot_device.h"
@@ -48,6 +49,8 @@ void release_earlier_test() {
     // The extension registry and call frame of a run that ended early.
     test_reset_registry();
     test_reset_frame();
+    // Start-up puts the built-in modules in their slots; a test adds its own.
+    for (ModuleEntry& m : module_table) m = nullptr;
     forget_levels_window();
     forget_level_selection();
     forget_properties_palette();

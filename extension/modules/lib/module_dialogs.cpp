@@ -1,0 +1,130 @@
+#include "extension/modules/lib/module_dialogs.h"
+
+#include <cstring>
+
+#include "base/messages.h"
+#include "extension/api/api_calls.h"
+#include "extension/modules/lib/text_fields.h"
+#include "platform/core/clock.h"
+#include "platform/ui/cursors.h"
+#include "platform/ui/dialogs.h"
+
+namespace drav {
+
+namespace {
+
+constexpr std::uint8_t key_return = 13, key_enter = 3, key_escape = 27;
+constexpr std::uint32_t flash_ticks = 3;
+constexpr int answer_item = 3;
+constexpr int selected_chars = 25;
+
+bool over_edit_field(DialogPtr dialog, plat::Point global) {
+    const plat::Rect b = plat::dialog_bounds(dialog);
+    const int h = global.h - b.left, v = global.v - b.top;
+    for (int i = 1; i <= plat::item_count(dialog); ++i) {
+        plat::DItem* it = plat::dialog_item(dialog, i);
+        if (!it || plat::item_kind(it) != plat::ItemKind::edit_text || !plat::item_visible(it)) continue;
+        const plat::Rect r = plat::item_rect(it);
+        if (h >= r.left && h < r.right && v >= r.top && v < r.bottom) return true;
+    }
+    return false;
+}
+
+std::int16_t run_until_item_1_or_2(DialogPtr dialog) {
+    std::int16_t item = 0;
+    while (item != 1 && item != 2) {
+        plat::modal_dialog(dialog, apiDlgFilter, &item);
+        if (!plat::dialog_alive(dialog)) break;
+    }
+    return item;
+}
+
+void message(std::int16_t table, std::int16_t index, bool centre) {
+    DialogPtr dialog = open_dialog(message_dialog_id);
+    if (!dialog) return;
+    if (centre) api_center_dialog(dialog);
+    char text[256];
+    GetMyLocalCString(text, table, index);
+    const char* params[4] = {text, "", "", ""};
+    fill_param_text(dialog, params);
+    plat::show_dialog(dialog);
+    std::int16_t item = 0;
+    while (item != 1) {
+        plat::modal_dialog(dialog, apiDlgFilter, &item);
+        // A quit cancels the dialog; there is no cancel item to wait for.
+        if (item == 0 || !plat::dialog_alive(dialog)) break;
+    }
+    if (plat::dialog_alive(dialog)) ourdisposdialog1(dialog);
+}
+
+}  // namespace
+
+std::int16_t ask(const char* prompt, char* text) {
+    DialogPtr dialog = open_dialog(ask_dialog_id);
+    if (!dialog) return 0;
+    api_center_dialog(dialog);
+    const char* params[4] = {prompt, "", "", ""};
+    fill_param_text(dialog, params);
+    set_item(dialog, answer_item, text);
+    plat::select_item_text(plat::dialog_item(dialog, answer_item), 0, selected_chars);
+    plat::show_dialog(dialog);
+    const std::int16_t item = run_until_item_1_or_2(dialog);
+    if (plat::dialog_alive(dialog)) {
+        get_item(dialog, answer_item, text);
+        ourdisposdialog1(dialog);
+    }
+    return item == 1 ? 1 : 0;
+}
+
+void errorMsg(std::int16_t table, std::int16_t index) { message(table, index, true); }
+
+void errorMsg1(std::int16_t table, std::int16_t index) { message(table, index, false); }
+
+void debugInt(const char* prompt, std::int32_t value) {
+    char text[256];
+    api_int2str(value, text);
+    ask(prompt, text);
+}
+
+void debugReal(const char* prompt, double value) {
+    char text[256];
+    api_real2str(value, text, 0);
+    ask(prompt, text);
+}
+
+bool apiDlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item) {
+    *item = 0;
+    switch (event->what) {
+    case plat::nullEvent:
+    case plat::updateEvt:
+        plat::set_cursor(over_edit_field(dialog, plat::mouse_global()) ? plat::Cursor::ibeam : plat::Cursor::arrow);
+        return false;
+    case plat::keyDown:
+    case plat::autoKey:
+        break;
+    default:
+        return false;
+    }
+    const std::uint8_t ch = static_cast<std::uint8_t>(event->message & 0xFF);
+    if (event->modifiers & plat::cmdKey) {
+        // The clipboard keys are the dialog's own: its text field acts on them.
+        if (ch == 'C' || ch == 'c') plat::edit_focused(dialog, plat::EditCommand::copy);
+        if (ch == 'X' || ch == 'x') plat::edit_focused(dialog, plat::EditCommand::cut);
+        if (ch == 'V' || ch == 'v') plat::edit_focused(dialog, plat::EditCommand::paste);
+        return false;
+    }
+    if (ch == key_return || ch == key_enter) {
+        if (plat::DItem* it = plat::dialog_item(dialog, 1)) {
+            plat::set_item_hilite(it, 1);
+            const std::uint32_t start = plat::ticks();
+            while (plat::ticks() - start < flash_ticks) plat::busy_wait_step();
+            plat::set_item_hilite(it, 0);
+        }
+        *item = 1;
+        return true;
+    }
+    if (ch == key_escape) event->what = plat::nullEvent;
+    return false;
+}
+
+}  // namespace drav

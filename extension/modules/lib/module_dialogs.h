@@ -1,0 +1,29 @@
+// The modal dialogs of the tool modules: a question with a typed answer, a
+// message, two debugging views, and the filter every module dialog runs
+// with. Texts are NUL-terminated Mac Roman in 256-byte buffers.
+#pragma once
+
+#include <cstdint>
+
+#include "dialogs/dialog_helpers.h"
+#include "platform/ui/events.h"
+
+namespace drav {
+
+constexpr int ask_dialog_id = 780;
+constexpr int message_dialog_id = 850;
+
+// 1 after OK, 0 after Cancel; text holds the field's contents either way.
+std::int16_t ask(const char* prompt, char* text);
+// Localized string (table, index) in the message dialog, centred.
+void errorMsg(std::int16_t table, std::int16_t index);
+// The same where the layout placed it.
+void errorMsg1(std::int16_t table, std::int16_t index);
+void debugInt(const char* prompt, std::int32_t value);
+void debugReal(const char* prompt, double value);
+
+// Return and Enter press item 1 with a short flash; Escape does nothing;
+// key combinations with the command key, and everything else, pass on.
+bool apiDlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item);
+
+}  // namespace drav

@@ -1,0 +1,186 @@
+// The module undo file and its replay, on a real drawing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "base/paths.h"
+#include "extension/api/api_calls.h"
+#include "extension/modules/lib/undo_file.h"
+#include "extension/modules/modules.h"
+#include "platform/core/files.h"
+#include "tests/extension/api_fixture.h"
+#include "tests/extension/module_session.h"
+#include "tests/support/workfile.h"
+
+using namespace drav;
+using namespace drav::test;
+
+namespace {
+
+std::filesystem::path undo_path() { return plat::folder_path(ourvrefnum, ourDirID) / "Undo Data"; }
+
+std::vector<std::uint8_t> undo_bytes() {
+    std::ifstream in(undo_path(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class UndoModule : public Api {
+protected:
+    void SetUp() override {
+        Api::SetUp();
+        // The undo file lies in the data folder, as after start-up.
+        saved_vol_ = ourvrefnum;
+        saved_dir_ = ourDirID;
+        ourvrefnum = plat::the_volume;
+        ourDirID = plat::folder_id(use_data_folder());
+        probe::commander() = 0;
+        module_table[4] = UndoMain;
+    }
+    void TearDown() override {
+        std::filesystem::remove(undo_path());
+        ourvrefnum = saved_vol_;
+        ourDirID = saved_dir_;
+        Api::TearDown();
+    }
+    std::int16_t saved_vol_ = 0;
+    std::int32_t saved_dir_ = 0;
+    static std::pair<double, double> ref_of(std::int16_t i) {
+        double x = 0, y = 0;
+        api_getobj_initx(i, &x);
+        api_getobj_inity(i, &y);
+        return {x, y};
+    }
+    static void choose_undo(std::int16_t menu) { custom_event(1, menu, 1, 0, "", nullptr); }
+    // Three lines, slanted and off the origin.
+    std::vector<std::int16_t> three_lines() {
+        std::vector<std::int16_t> n;
+        in_module([&] {
+            n.push_back(api_addline1(3, 0, 8, 0.5));
+            n.push_back(api_addline1(20, 1, 12, 1.25));
+            n.push_back(api_addline1(5, 2, 6, 2));
+        });
+        return n;
+    }
+};
+
+TEST_F(UndoModule, SaveChangesAppendsOneBigEndianRecord) {
+    std::int16_t ref = 0;
+    ASSERT_EQ(createUndoFile(&ref), 0);
+    ASSERT_GT(ref, 0);
+    saveChanges(1, 40, 2.5, 0, 0, 0, 0, 0, nullptr, ref);
+    saveChanges(3, -2, -1, 0, 0, 0, 0, 0, "a text longer than thirty-one characters", ref);
+    closeUndoFile(&ref);
+    EXPECT_EQ(ref, -1);
+    const std::vector<std::uint8_t> b = undo_bytes();
+    ASSERT_EQ(b.size(), 168u);
+    const std::vector<std::uint8_t> head(b.begin(), b.begin() + 12);
+    EXPECT_EQ(head, (std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0x28, 0x40, 0x04, 0, 0, 0, 0, 0, 0}));
+    for (int i = 52; i < 84; ++i) EXPECT_EQ(b[i], 0) << i;  // no text: a single NUL
+    EXPECT_EQ(b[84 + 2], 0xFF);
+    EXPECT_EQ(b[84 + 3], 0xFE);
+    EXPECT_EQ(b[84 + 4], 0xBF);  // -1.0
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[84 + 52])), "a text longer than thirty-one c");
+    // Creating again empties it.
+    ASSERT_EQ(createUndoFile(&ref), 0);
+    closeUndoFile(&ref);
+    EXPECT_TRUE(undo_bytes().empty());
+}
+
+TEST_F(UndoModule, NothingReachesAFileThatIsNotOpen) {
+    EXPECT_NE(saveChanges(1, 36, 1, 2, 0, 0, 0, 0, nullptr, -1), 0);
+    std::int16_t ref = -1;
+    closeUndoFile(&ref);
+    EXPECT_FALSE(std::filesystem::exists(undo_path()));
+}
+
+TEST_F(UndoModule, ReplayPutsMovedObjectsBackAndSelectsTheLiveOneBeforeTheLast) {
+    const std::vector<std::int16_t> n = three_lines();
+    ASSERT_EQ(n, (std::vector<std::int16_t>{36, 37, 38}));
+    std::vector<std::pair<double, double>> before;
+    std::int16_t ref = 0;
+    createUndoFile(&ref);
+    in_module([&] {
+        for (std::int16_t i : n) {
+            before.push_back(ref_of(i));
+            saveChanges(1, i, before.back().first, before.back().second, 0, 0, 0, 0, nullptr, ref);
+            api_translate_absolute(i, 10 + i, -4);
+        }
+    });
+    closeUndoFile(&ref);
+    EXPECT_EQ(ref_of(37), (std::pair<double, double>{47, -4}));
+    choose_undo(502);
+    EXPECT_EQ(ref_of(36), (std::pair<double, double>{3, 0}));
+    EXPECT_EQ(ref_of(37), (std::pair<double, double>{20, 1}));
+    EXPECT_EQ(ref_of(38), (std::pair<double, double>{5, 2}));
+    std::int16_t sel = 0;
+    api_get_selobj(&sel);
+    EXPECT_EQ(sel, 37);
+    EXPECT_EQ(undo_bytes().size(), 3u * 84u);  // the replay keeps the file
+}
+
+TEST_F(UndoModule, ReplaySkipsAShortTailUnknownActionsAndSlotsPastTheDrawing) {
+    const std::vector<std::int16_t> n = three_lines();
+    std::int16_t ref = 0;
+    createUndoFile(&ref);
+    saveChanges(6, 36, 100, 100, 0, 0, 0, 0, nullptr, ref);
+    saveChanges(1, 300, 100, 100, 0, 0, 0, 0, nullptr, ref);
+    saveChanges(1, 36, -7, 9, 0, 0, 0, 0, nullptr, ref);
+    closeUndoFile(&ref);
+    {
+        // A second move of 37, cut short after 40 bytes.
+        UndoDataRec r;
+        r.action = 1;
+        r.index = 37;
+        r.value[0] = 50;
+        std::uint8_t bytes[84];
+        encode_undo_record(r, bytes);
+        std::ofstream out(undo_path(), std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<const char*>(bytes), 40);
+    }
+    ASSERT_EQ(undo_bytes().size(), 3u * 84u + 40u);
+    choose_undo(501);
+    EXPECT_EQ(ref_of(36), (std::pair<double, double>{-7, 9}));
+    EXPECT_EQ(ref_of(37), (std::pair<double, double>{20, 1}));
+    EXPECT_EQ(ref_of(38), (std::pair<double, double>{5, 2}));
+}
+
+TEST_F(UndoModule, OnlyTheUndoItemsStartTheReplay) {
+    three_lines();
+    std::int16_t ref = 0;
+    createUndoFile(&ref);
+    saveChanges(1, 36, -7, 9, 0, 0, 0, 0, nullptr, ref);
+    closeUndoFile(&ref);
+    for (auto [menu, item] : {std::pair{502, 2}, std::pair{503, 1}, std::pair{6, 1}}) {
+        custom_event(1, static_cast<std::int16_t>(menu), static_cast<std::int16_t>(item), 0, "", nullptr);
+        EXPECT_EQ(ref_of(36), (std::pair<double, double>{3, 0})) << menu << " " << item;
+    }
+    choose_undo(502);
+    EXPECT_EQ(ref_of(36), (std::pair<double, double>{-7, 9}));
+}
+
+TEST_F(UndoModule, AnEmptyFileChangesNoObject) {
+    three_lines();
+    std::int16_t ref = 0;
+    createUndoFile(&ref);
+    closeUndoFile(&ref);
+    choose_undo(502);
+    EXPECT_EQ(ref_of(36), (std::pair<double, double>{3, 0}));
+    EXPECT_EQ(ref_of(38), (std::pair<double, double>{5, 2}));
+    std::int16_t sel = 0;
+    api_get_selobj(&sel);
+    EXPECT_EQ(sel, 37);
+}
+
+TEST_F(UndoModule, ShutDownDeletesTheFile) {
+    std::int16_t ref = 0;
+    createUndoFile(&ref);
+    closeUndoFile(&ref);
+    ASSERT_TRUE(std::filesystem::exists(undo_path()));
+    custom_event(6, 0, 0, 0, "", nullptr);
+    EXPECT_FALSE(std::filesystem::exists(undo_path()));
+}
+
+}  // namespace
