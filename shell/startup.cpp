@@ -44,6 +44,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
 #include "shell/apple_events.h"
+#include "shell/debug_window.h"
 #include "shell/hatch_palette.h"
 #include "commands/edit/blink.h"
 #include "shell/bundle_data.h"
@@ -151,7 +152,8 @@ void place_windows(const PrefsRec& prefs) {
 
     if (on_screen(prefs.library_window, screen))
         plat::move_window(windSymbols, prefs.library_window.h, prefs.library_window.v, false);
-    // TODO(debugDPtr) the debug window goes to "DebugWindow" when it exists
+    if (debugDPtr && on_screen(prefs.debug_window, screen))
+        plat::move_dialog(debugDPtr, prefs.debug_window.h, prefs.debug_window.v);
 }
 
 }  // namespace
