@@ -147,6 +147,4 @@ void CloseAsyncMessageWindow() {
     windAsyncMessage = nullptr;
 }
 
-void about_dialog() { ShowAboutWindow(GetMyLocalCFString(412, 28)); }
-
 }  // namespace drav

@@ -28,9 +28,6 @@ void doToolHelp(int first, DialogPtr window);
 // The first help entry of a button, 0 for a number that has none.
 int tool_help_entry(int control_number);
 
-// File > About Dravelin.
-void about_dialog();
-
 constexpr int err_image_view_missing = -2;
 
 }  // namespace drav

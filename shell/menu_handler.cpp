@@ -28,6 +28,8 @@
 #include "display/selection_display.h"
 #include "dialogs/info_dialogs.h"
 #include "dialogs/info_windows.h"
+#include "base/messages.h"
+#include "commands/edit/blink.h"
 #include "dialogs/input_window.h"
 #include "dialogs/properties_palette.h"
 #include "dialogs/units_windows.h"
@@ -105,6 +107,12 @@ void page_setup_item() {
     getprefs(&prefs);
     plot_fast_specs = prefs.fast_specs;
     plotsetup();
+}
+
+void about_dialog() {
+    blink_off();
+    const plat::PortSaver saver;
+    ShowAboutWindow(GetMyLocalCFString(412, 28));
 }
 
 void toggle_restraints_palette() {

@@ -44,6 +44,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
 #include "shell/apple_events.h"
+#include "dialogs/info_windows.h"
 #include "shell/debug_window.h"
 #include "shell/hatch_palette.h"
 #include "commands/edit/blink.h"
@@ -301,7 +302,9 @@ void init_system() {
     write_sav_rec();
     FSRef_put_levelinfo(workfileFSRef);
     read_sav_rec();
+    ShowLocalAsyncMessageWindow(2005, 1);
     FSRef_get_levelinfo(workfileFSRef);
+    CloseAsyncMessageWindow();
     update_status_line();
 }
 
