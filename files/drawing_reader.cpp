@@ -16,6 +16,7 @@
 #include "display/selection_display.h"
 #include "display/list_view.h"
 #include "display/object_renderer.h"
+#include "dialogs/info_windows.h"
 #include "display/screen.h"
 #include "extension/api/custom_event.h"
 #include "files/drawing_writer.h"
@@ -501,7 +502,9 @@ void report_counts() {
 }
 
 void do_get(const FSRef& ref) {
-    // TODO(ShowLocalAsyncMessageWindow) progress message 2005/2 for converted files
+    // Converting record by record is slow enough to need a note on screen.
+    const bool converting = convert54 || dosfile;
+    if (converting) ShowLocalAsyncMessageWindow(2005, 2);
     watch_on();
     stop_symbolscan();
     zeroworkfile();
@@ -513,6 +516,7 @@ void do_get(const FSRef& ref) {
     xferobjects(0, 0);
     xfersavdata();
     watch_off();
+    if (converting) CloseAsyncMessageWindow();
     report_counts();
     start_symbolscan();
     read_sav_rec();

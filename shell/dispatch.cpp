@@ -1,4 +1,5 @@
 #include "shell/dispatch.h"
+#include "shell/debug_window.h"
 
 #include "base/command_loop.h"
 #include "base/idle.h"
@@ -369,7 +370,7 @@ void Handle_keys() {
     const bool control = (myEvent.modifiers & plat::controlKey) != 0;
     if (cmd) {
         if (key == ch_debug) {
-            // TODO(sett_debug) the debug window opens
+            sett_debug(1);
         }
         if (key == '.' && !getidle()) {
             key = ch_esc;

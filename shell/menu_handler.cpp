@@ -29,6 +29,9 @@
 #include "shell/event_pump.h"
 #include "display/selection_display.h"
 #include "dialogs/info_dialogs.h"
+#include "dialogs/info_windows.h"
+#include "base/messages.h"
+#include "commands/edit/blink.h"
 #include "dialogs/input_window.h"
 #include "dialogs/properties_palette.h"
 #include "dialogs/units_windows.h"
@@ -108,6 +111,12 @@ void page_setup_item() {
     plotsetup();
 }
 
+void about_dialog() {
+    blink_off();
+    const plat::PortSaver saver;
+    ShowAboutWindow(GetMyLocalCFString(412, 28));
+}
+
 void toggle_restraints_palette() {
     sett_restraints();
     MySetMenuCommandMark(kMyPaletteMenu, four_cc("PLcn"), locDPtr ? plat::checkMark : plat::noMark);
@@ -115,8 +124,7 @@ void toggle_restraints_palette() {
 
 // Every code the menu bar can send but 'quit', which the pump ends the
 // program with, and the Window menu's, which the desktop serves.
-// TODO(about_dialog) and the rest:
-// each entry gets its command when the subsystem that owns it is built.
+// Each entry gets its command when the subsystem that owns it is built.
 // An align chosen in the program's own menu offers its undo in that menu.
 void align_from(std::int16_t module_menu) {
     unsigned char text[256] = {};
@@ -129,7 +137,7 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("svas"), [] { file_command(5); }}, {four_cc("FMrg"), [] { file_command(6); }},
     {four_cc("LBnw"), [] { library(1); }}, {four_cc("LBop"), [] { library(2); }}, {four_cc("page"), page_setup_item},
     {four_cc("prnt"), print_item}, {four_cc("GIsv"), file_info}, {four_cc("GIcr"), workfileinfo},
-    {four_cc("abou"), nullptr}, {four_cc("pref"), PreferencesCommand}, {four_cc("ahlp"), nullptr},
+    {four_cc("abou"), about_dialog}, {four_cc("pref"), PreferencesCommand}, {four_cc("ahlp"), [] { ShowHelpWindow(); }},
     // Edit
     {four_cc("undo"), do_undo},
     {four_cc("cut "), cut_item}, {four_cc("copy"), copy_item}, {four_cc("past"), paste_item},

@@ -11,6 +11,7 @@
 #include "shell/coordinate_palette.h"
 #include "dialogs/input_window.h"
 #include "shell/construct_palette.h"
+#include "shell/debug_window.h"
 #include "shell/dimension_palette.h"
 #include "shell/hatch_palette.h"
 #include "shell/message_palette.h"
@@ -60,6 +61,8 @@ void doevent(plat::Dialog* dialog, int item) {
             dodimension(item);
     } else if (dialog == windHatch) {
         hatch_palette_hit(item);
+    } else if (dialog == debugDPtr) {
+        if (item == plat::close_box_item) sett_debug(0);
     } else if (dialog == locDPtr) {
         if (item == plat::close_box_item)
             sett_restraints();

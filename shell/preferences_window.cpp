@@ -25,6 +25,7 @@
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
+#include "shell/debug_window.h"
 #include "shell/construct_palette.h"
 #include "shell/coordinate_palette.h"
 #include "shell/dimension_palette.h"
@@ -317,7 +318,10 @@ void store_window_places(PrefsRec* prefs) {
         const plat::Rect b = plat::window_bounds(windSymbols);
         prefs->library_window = plat::Point{b.top, b.left};
     }
-    // TODO(debugDPtr) "DebugWindow" takes the debug window's place once it exists
+    if (debugDPtr) {
+        const plat::Rect b = plat::dialog_bounds(debugDPtr);
+        prefs->debug_window = plat::Point{b.top, b.left};
+    }
     if (graphwasinit && whichdrawWindow()) prefs->drawing_window = plat::window_bounds(whichdrawWindow());
 }
 

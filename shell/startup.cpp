@@ -45,6 +45,8 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
 #include "shell/apple_events.h"
+#include "dialogs/info_windows.h"
+#include "shell/debug_window.h"
 #include "shell/hatch_palette.h"
 #include "commands/edit/blink.h"
 #include "shell/bundle_data.h"
@@ -152,7 +154,8 @@ void place_windows(const PrefsRec& prefs) {
 
     if (on_screen(prefs.library_window, screen))
         plat::move_window(windSymbols, prefs.library_window.h, prefs.library_window.v, false);
-    // TODO(debugDPtr) the debug window goes to "DebugWindow" when it exists
+    if (debugDPtr && on_screen(prefs.debug_window, screen))
+        plat::move_dialog(debugDPtr, prefs.debug_window.h, prefs.debug_window.v);
 }
 
 }  // namespace
@@ -300,7 +303,9 @@ void init_system() {
     write_sav_rec();
     FSRef_put_levelinfo(workfileFSRef);
     read_sav_rec();
+    ShowLocalAsyncMessageWindow(2005, 1);
     FSRef_get_levelinfo(workfileFSRef);
+    CloseAsyncMessageWindow();
     update_status_line();
 }
 

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1008,6 +1010,29 @@ void set_item_picture(DItem* it, const Picture& picture) {
     set_draw_proc(it, [picture](Dialog* d, int item) {
         draw_picture(d->port, picture, item_rect(dialog_item(d, item)));
     });
+}
+
+int set_item_image(DItem* it, const std::string& png_path) {
+    if (!it) return -1;
+    // Pictures of the program's own windows are small; anything bigger is not ours.
+    constexpr int largest_side = 4096;
+    QImageReader reader(QString::fromStdString(png_path), "png");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > largest_side || size.height() > largest_side) return 0;
+    const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return 0;
+    auto pixels = std::make_shared<Port>(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::uint32_t* dst = pixels->row(y);
+        for (int x = 0; x < image.width(); ++x) dst[x] = src[x] | 0xFF000000u;
+    }
+    pixels->mark_changed(0, 0, image.width(), image.height());
+    set_draw_proc(it, [pixels](Dialog* d, int item) {
+        copy_bits(*pixels, d->port, pixels->port_rect(), item_rect(dialog_item(d, item)), srcCopy);
+    });
+    invalidate_dialog_rect(item_dialog(it), item_rect(it));
+    return 1;
 }
 
 void invalidate_dialog_rect(Dialog* d, const Rect& r) {

@@ -161,6 +161,10 @@ using DrawProc = std::function<void(Dialog*, int item)>;
 void set_draw_proc(DItem* it, DrawProc p);
 // A picture drawn into the item's rectangle (a picture item's contents).
 void set_item_picture(DItem* it, const Picture& picture);
+// A PNG file shown in the item's rectangle, scaled to it. 1 when shown; 0
+// when the file is missing, too large or not a PNG (the item stays empty);
+// -1 when there is no item.
+int set_item_image(DItem* it, const std::string& png_path);
 // Marks a rectangle of the dialog for redrawing by its draw procedures.
 void invalidate_dialog_rect(Dialog* d, const Rect& local);
 // Runs the draw procedures of the items whose area is invalid.

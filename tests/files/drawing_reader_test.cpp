@@ -4,8 +4,11 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <tuple>
 
+#include "dialogs/info_windows.h"
 #include "files/file_commands.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "store/levels.h"
 #include "store/rescale.h"
@@ -131,6 +134,25 @@ TEST_F(Reader, OldVersionsAreConverted) {
     EXPECT_EQ(record(6).b[62], '.');
     EXPECT_EQ(record(6).b[63], 0);
     EXPECT_EQ(didsomething, 1);
+}
+
+// A note already up is replaced by the reader's own, which it closes when
+// done: one left standing shows the reader put up none.
+TEST_F(Reader, OnlyAConvertedDrawingPutsUpAndTakesDownTheReadingNote) {
+    for (auto [version, pc, noted] : {std::tuple{54, false, true}, std::tuple{52, false, true}, std::tuple{70, true, true},
+                                      std::tuple{70, false, false}}) {
+        DrawingFile d;
+        d.default_settings(3);
+        d.version = static_cast<std::int16_t>(version);
+        d.pc = pc;
+        d.objects.push_back(line_record(1.5, -2, 3, 4));
+        ASSERT_EQ(ShowAsyncMessageWindow("before"), 0);
+        const std::size_t dialogs = plat::dialog_list().size();
+        ASSERT_EQ(open(d, 0, 0, pc ? "plan-pc.2d" : "plan.drw"), 1) << version << pc;
+        EXPECT_EQ(windAsyncMessage == nullptr, noted) << version << pc;
+        EXPECT_EQ(plat::dialog_list().size(), noted ? dialogs - 1 : dialogs) << version << pc;
+        CloseAsyncMessageWindow();
+    }
 }
 
 TEST_F(Reader, MergingASymbolAlreadyThereRaisesItsUsers) {

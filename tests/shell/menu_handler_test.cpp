@@ -68,7 +68,7 @@ TEST(MenuHandler, ServesEveryCodeOfTheMenuBarButQuitSubmenusAndTheWindowMenu) {
 
 TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
     // Hand-listed: the commands that exist today. Each later command joins this list.
-    const std::set<std::string> built = {"undo", "PLtl", "PLms", "new ", "open", "clos", "save", "svas", "FMrg",
+    const std::set<std::string> built = {"undo", "abou", "ahlp", "PLtl", "PLms", "new ", "open", "clos", "save", "svas", "FMrg",
                                          "STpa", "PLco", "PLin", "PLcs", "PLdm", "PLcn", "EHcy", "EPcy",
                                          "EHdf", "EPdf", "cut ", "copy", "past", "clea", "EDcp",
                                          "LBnw", "LBop", "PLlb", "OBud", "EHsp", "EPsh", "sall", "GPun", "GPiv", "GPfn", "GPpp", "GPob", "EDrl", "EDrr", "OBdp",
@@ -102,7 +102,7 @@ TEST(MenuHandler, AlwaysLeavesTheChoiceToDoCommand) {
     reset_undo();
     plat::EventRecord e;
     e.what = plat::app1Evt;
-    for (const char* c : {"undo", "abou", "zzzz"}) {
+    for (const char* c : {"undo", "STdg", "zzzz"}) {
         e.message = (std::uint32_t(c[0]) << 24) | (std::uint32_t(c[1]) << 16) | (std::uint32_t(c[2]) << 8) | std::uint32_t(c[3]);
         EXPECT_EQ(MyMenuEventHandlerProc(e), -9874) << c;
     }
