@@ -106,12 +106,8 @@ void draw_handle_and_frame(plat::Port& p, const plat::Rect& r) {
     setbackforegnd(saved);
 }
 
-// The sub-dialogs of the three quantities, the paper size dialog and the
-// frame drags are not built: their buttons stay disabled whatever the lock.
-constexpr bool set_up_editors_built = false;
-
 void enable_editor(int item, bool on) {
-    if (set_up_editors_built && on)
+    if (on)
         buttonOn(plotDPtr, item);
     else
         buttonOff(plotDPtr, item);
@@ -298,6 +294,18 @@ void recalc_scale() {
     real_to_string(scale, g_scale_text, 0);
     g_scale_exact = scale;
     set_item(plotDPtr, pstl::scale, g_scale_text);
+}
+
+void show_plot_scale() {
+    real_to_string(output_defs.plot_scale, g_scale_text, 0);
+    g_scale_exact = output_defs.plot_scale;
+    set_item(plotDPtr, pstl::scale, g_scale_text);
+}
+
+void invalidate_previews() {
+    if (!plotDPtr) return;
+    plat::invalidate_dialog_rect(plotDPtr, pRect);
+    plat::invalidate_dialog_rect(plotDPtr, sRect);
 }
 
 void recalc_screen() {
@@ -700,22 +708,22 @@ void PlStlDialog(PlotRec* record) {
             specdialog();
             break;
         case pstl::screen_button:
-            // TODO(chgescreen)
+            chgescreen();
             break;
         case pstl::screen_preview:
-            // TODO(docurscreensize)
+            docurscreensize();
             break;
         case pstl::paper_button:
-            // TODO(chgepaper)
+            chgepaper();
             break;
         case pstl::size_button:
-            // TODO(docursizename)
+            docursizename();
             break;
         case pstl::paper_preview:
-            // TODO(docurpapersize)
+            docurpapersize();
             break;
         case pstl::scale_button:
-            // TODO(doscaleitem)
+            doscaleitem();
             break;
         case pstl::paper_lock:
         case pstl::screen_lock:

@@ -78,6 +78,31 @@ void show_spec_fields();
 // Item 7 of the dialog names the drawing unit.
 void select_units(DialogPtr dialog);
 
+// The plot scale typed as a ratio or a number (608), the paper area (606)
+// and the world window (607), each reached while its quantity is unlocked.
+void doscaleitem();
+void chgepaper();
+void chgescreen();
+void papersizes(DialogPtr dialog);
+void showscrn(DialogPtr dialog);
+// The sheet typed or named (605), while it does not come from the page
+// setup; `showsizes` fills the dialog's name, width and height.
+void docursizename();
+void showsizes(DialogPtr dialog);
+// A press in the paper (item 9) or screen (item 5) preview: inside the
+// frame it moves it, in its corner square it resizes it, until release.
+void docurpapersize();
+void docurscreensize();
+void dragpaperRgn(std::int16_t h, std::int16_t v);
+// At least 5 pixels wide and high within bounds, the edges in order.
+void compare_limits(plat::Rect* r, const plat::Rect& bounds);
+// The point clamped into the rectangle.
+void pttorect(plat::Point* p, const plat::Rect& r);
+// Item 11 shows the plot scale, which OK then keeps exactly.
+void show_plot_scale();
+// Both previews marked for redrawing.
+void invalidate_previews();
+
 // The named plot specifications dialog (621).
 void specdialog();
 

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "base/messages.h"
 #include "base/paths.h"
+#include "platform/core/files.h"
 #include "plot/plot_record.h"
 #include "store/record_store.h"
 #include "store/undo.h"
@@ -178,6 +180,57 @@ std::vector<NamedSheet> named_sheets() {
         if (parse_sheet_line(line, &s)) sheets.push_back(std::move(s));
     }
     return sheets;
+}
+
+}  // namespace drav
+
+namespace drav {
+
+SheetStore store_named_sheet(const std::string& name, const WindowRec& sheet) {
+    if (UserAppSupportFSRef.path.empty() || name.empty()) return SheetStore::no_such_name;
+    const std::filesystem::path path = UserAppSupportFSRef.path / sheets_file;
+    std::vector<std::string> lines;
+    bool found = false;
+    {
+        std::ifstream in(path);
+        if (!in) return SheetStore::no_such_name;
+        std::string line;
+        while (std::getline(in, line)) {
+            // Rewriting only part of a file would lose the rest.
+            if (lines.size() >= 5000) return SheetStore::failed;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            NamedSheet s;
+            if (!found && parse_sheet_line(line, &s) && s.name == name) {
+                char numbers[128];
+                std::snprintf(numbers, sizeof numbers, "\t%.17g %.17g %.17g %.17g", sheet.xl, sheet.xr, sheet.yb,
+                              sheet.yt);
+                line = name + numbers;
+                found = true;
+            }
+            lines.push_back(line);
+        }
+    }
+    if (!found) return SheetStore::no_such_name;
+    std::string text;
+    for (const std::string& l : lines) text += l + '\n';
+    plat::FileRef temp{path};
+    temp.path += ".new";
+    plat::delete_file(temp);
+    std::int16_t ref = 0;
+    if (plat::create_file(temp) != plat::noErr) return SheetStore::failed;
+    if (plat::open_file(temp, plat::Perm::write, &ref) != plat::noErr) {
+        plat::delete_file(temp);
+        return SheetStore::failed;
+    }
+    std::int64_t written = 0;
+    const bool ok = plat::write(ref, text.data(), static_cast<std::int64_t>(text.size()), &written) == plat::noErr &&
+                    written == static_cast<std::int64_t>(text.size()) && plat::flush(ref) == plat::noErr;
+    const bool closed = plat::close_file(ref) == plat::noErr;
+    if (!ok || !closed || plat::rename_file(temp, plat::FileRef{path}) != plat::noErr) {
+        plat::delete_file(temp);
+        return SheetStore::failed;
+    }
+    return SheetStore::written;
 }
 
 }  // namespace drav

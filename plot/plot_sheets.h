@@ -59,6 +59,11 @@ struct NamedSheet {
 };
 constexpr const char* sheets_file = "DRAVsheets.txt";
 std::vector<NamedSheet> named_sheets();
+// The user's sheet file with the sheet of this name set to `sheet`,
+// written whole under another name and renamed over the old one.
+enum class SheetStore { written, no_such_name, failed };
+SheetStore store_named_sheet(const std::string& name, const WindowRec& sheet);
+constexpr int err_sheets_not_written = 241;
 // One line of the file; false when it is a comment or malformed.
 bool parse_sheet_line(const std::string& line, NamedSheet* out);
 

@@ -95,8 +95,11 @@ TEST_F(PlotStyle, TheFirstOpeningLocksTheScreenAndShapesBothPreviews) {
         EXPECT_EQ(plotlock, 0);
         EXPECT_EQ(scalelock, 0);
         EXPECT_EQ(text_of(pstl::size_name), "Size read from Page Setup.");
-        for (int n : {pstl::screen_button, pstl::paper_button, pstl::size_button, pstl::scale_button})
-            EXPECT_FALSE(enabled(n)) << n;
+        // A locked quantity's editor is off; the sheet comes from the page setup.
+        EXPECT_FALSE(enabled(pstl::screen_button));
+        EXPECT_TRUE(enabled(pstl::paper_button));
+        EXPECT_FALSE(enabled(pstl::size_button));
+        EXPECT_TRUE(enabled(pstl::scale_button));
         EXPECT_FALSE(visible(pstl::spec_label));
         EXPECT_FALSE(visible(pstl::spec_name));
         EXPECT_FALSE(visible(pstl::off_screen));
@@ -130,8 +133,8 @@ TEST_F(PlotStyle, ClosedPadlocksPassTheLockOnAndOkRemembersIt) {
         EXPECT_EQ(scalelock, 1);
         EXPECT_EQ(scrnlock, 0);
         EXPECT_EQ(plotlock, 0);
-        // The screen's editors stay off while they are not built.
-        EXPECT_FALSE(enabled(pstl::screen_button));
+        EXPECT_TRUE(enabled(pstl::screen_button));
+        EXPECT_FALSE(enabled(pstl::scale_button));
         // The picture of an open padlock has no right leg above the body.
         const plat::Port& p = *plat::dialog_port(plotDPtr);
         EXPECT_EQ(p.pixel(33, 272), plat::white_pixel);  // padlock 13, open
