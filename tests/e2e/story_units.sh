@@ -43,7 +43,7 @@ PY
   if [ "$code" = 8 ]; then pass "units: the saved drawing is in millimetres (code 8 at byte 74 of record 2)"
   else fail "units: record 2 of the saved drawing holds units code \"$code\""; fi
 
-  pref=$(menu_to_window "$win" 20 13 '^Preferences$')
+  pref=$(menu_to_window "$win" 20 14 '^Preferences$')
   [ -n "$pref" ] || { give_up "units: File > Preferences showed no window"; return; }
   xdotool windowmove --sync "$pref" 700 80 2>/dev/null
   xdotool mousemove --window "$pref" 236 70 click --repeat 3 --delay 60 1
@@ -56,7 +56,7 @@ PY
 
   xdotool windowmove --sync "$tools" 640 300 2>/dev/null
   poll "$e2e_wait" tools_at "640 300" || fail "units: the tool palette did not move"
-  pref=$(menu_to_window "$win" 20 13 '^Preferences$')
+  pref=$(menu_to_window "$win" 20 14 '^Preferences$')
   [ -n "$pref" ] || { give_up "units: File > Preferences showed no window the second time"; return; }
   xdotool windowmove --sync "$pref" 700 80 2>/dev/null
   # The fifth tab holds the window places.
