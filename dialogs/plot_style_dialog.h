@@ -67,10 +67,10 @@ void recalc_scale();
 void recalc_screen();
 void recalc_plot(int f1, int f2);
 
-// The sheet of the specification in `info`; the paper preview reshaped to it.
+// The sheet of the plot specification in `info`; the paper preview reshaped to it.
 void update_papersize();
 void update_paperRect();
-// Recalls the specification named `specname`; 1 when one was found.
+// Recalls the plot specification named `specname`; 1 when one was found.
 int get_spec();
 
 void hide_spec_fields();

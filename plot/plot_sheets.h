@@ -21,15 +21,15 @@ extern char specname[specname_size];
 // Table 406 entries.
 constexpr int err_no_spec_slot = 91, err_no_page_limits = 92;
 
-// With `is_new` the lowest empty slot of 7-35 becomes a specification named
+// With `is_new` the lowest empty slot of 7-35 becomes a plot specification named
 // `specname` (error 91 and nothing stored when none is empty); else the
 // record `find_window` left in `info`. Either way its windows become the
 // plot record's world window and paper area and `size_win`. 1 when stored.
 int save_spec(int is_new);
-// 1 when a specification named `name` (case counts) is in slots 7-35; it
+// 1 when a plot specification named `name` (case counts) is in slots 7-35; it
 // is then in `info`.
 int find_window(const char* name);
-// How many specifications slots 7-35 hold, and their names in slot order.
+// How many plot specifications slots 7-35 hold, and their names in slot order.
 std::vector<std::string> spec_names();
 // The record in `info` becomes an empty slot; the drawing has changed.
 void delete_spec_in_info();

@@ -186,7 +186,7 @@ TEST_F(PlotSetUp, TheLockDecidesWhatFollowsATypedScale) {
     }
 }
 
-TEST_F(PlotSetUp, OnlyAScaleChangedBeyondATenMillionthHidesTheSpecificationName) {
+TEST_F(PlotSetUp, OnlyAScaleChangedBeyondATenMillionthHidesThePlotSpecName) {
     const std::pair<const char*, bool> cases[] = {{"0.08000009", true}, {"0.0801", false}};
     for (const auto& [typed, shown] : cases) {
         Session s;
@@ -466,7 +466,7 @@ TEST_F(PaperSize, StoringWritesTheNamedSheetOnlyWhereItCan) {
     });
     s.hit(z_ok);
     s.then([] {
-        // A specification on that sheet finds its name again.
+        // A plot specification on that sheet finds its name again.
         sizename[0] = '\0';
         set_rec_f64(info, 74, 0);
         set_rec_f64(info, 82, 8);

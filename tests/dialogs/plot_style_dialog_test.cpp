@@ -362,7 +362,7 @@ TEST_F(PlotStyle, TheScaleDialogsUnitLabelByUnitCode) {
     run_dialog(s);
 }
 
-// ---- Named specifications ----
+// ---- Named plot specifications ----
 
 TEST_F(PlotStyle, WithNoneStoredOnlyTypingEnablesStore) {
     Session s;
@@ -552,7 +552,7 @@ TEST_F(PlotStyle, DeletingHidesTheNameAndMarksTheDrawingChanged) {
     run_dialog(s);
 }
 
-TEST_F(PlotStyle, ARecalledSpecificationIsWhatTheNextPrintUses) {
+TEST_F(PlotStyle, ARecalledPlotSpecIsWhatTheNextPrintUses) {
     store({object(ok_point, 25, 25)});
     put_specs({spec_record("P", {0, 50, 0, 50}, {1, 5, 1, 5}, letter_area)});
     Session s;
@@ -616,7 +616,7 @@ protected:
     }
 };
 
-TEST_F(PlotStyleRun, ANamedSpecificationIsSavedWithTheDrawingAndRecalledAfterReopening) {
+TEST_F(PlotStyleRun, ANamedPlotSpecIsSavedWithTheDrawingAndRecalledAfterReopening) {
     const auto path = line_drawing("plan.2d");
     {
         Session s;

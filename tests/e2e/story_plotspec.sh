@@ -1,8 +1,8 @@
 # A person draws a line, opens Page Setup (Ctrl+Shift+P), accepts the page
 # with Return and reaches the plot style dialog; there the whole sheet for
-# the view, then the named specifications, types "A1" and Return, OK; saves
-# the drawing and quits: its record 7 is the specification "A1". Started
-# again on the file, Page Setup, Return, the named specifications, a double
+# the view, then the named plot specifications, types "A1" and Return, OK; saves
+# the drawing and quits: its record 7 is the plot specification "A1". Started
+# again on the file, Page Setup, Return, the named plot specifications, a double
 # click on "A1", OK, then Ctrl+P and Return: the PDF shows the line.
 # Sourced by e2e.sh, which gives the helpers of lib.sh.
 
@@ -45,11 +45,11 @@ story_plotspec() {
   between_clicks
   plotstyle_named "$ps"
   named=$(wait_window '^Named plot specifications$')
-  [ -n "$named" ] || { give_up "plot spec: the named specifications button showed no dialog"; return; }
+  [ -n "$named" ] || { give_up "plot spec: the named plot specifications button showed no dialog"; return; }
   xdotool windowactivate --sync "$named" 2>/dev/null
   xdotool type --delay 5 "A1"
   xdotool key Return
-  wait_gone_id "$named" || { give_up "plot spec: Return left the named specifications open"; return; }
+  wait_gone_id "$named" || { give_up "plot spec: Return left the named plot specifications open"; return; }
   xdotool windowactivate --sync "$ps" 2>/dev/null
   xdotool key Return
   wait_gone_id "$ps" || { give_up "plot spec: OK left the plot style dialog open"; return; }
@@ -63,7 +63,7 @@ if len(r) == 128:
     print(r[1] & 0x1f, r[66:74].split(b'\0')[0].decode('latin-1'))
 PY
 )
-  if [ "$rec" = "10 A1" ]; then pass "plot spec: the saved drawing keeps the specification \"A1\" in record 7"
+  if [ "$rec" = "10 A1" ]; then pass "plot spec: the saved drawing keeps the plot specification \"A1\" in record 7"
   else fail "plot spec: record 7 of the saved drawing is \"$rec\""; return; fi
 
   start "$f"
@@ -74,7 +74,7 @@ PY
   xdotool windowactivate --sync "$ps" 2>/dev/null
   plotstyle_named "$ps"
   named=$(wait_window '^Named plot specifications$')
-  [ -n "$named" ] || { give_up "plot spec: no named specifications the second time"; return; }
+  [ -n "$named" ] || { give_up "plot spec: no named plot specifications the second time"; return; }
   # The first row of the list.
   xdotool mousemove --window "$named" 60 30 click --repeat 2 --delay 80 1
   wait_gone_id "$named" || { give_up "plot spec: the double click on \"A1\" left the dialog open"; return; }
@@ -95,6 +95,6 @@ PY
   end_program
   pdftoppm -r 72 -gray -aa no -aaVector no -singlefile "$pdf" "$work/plotspec-page" &&
     why=$(print_ink_check "$work/plotspec-page.pgm" 2>&1)
-  if [ $? -eq 0 ]; then pass "plot spec: printed with the recalled specification, the page shows the line"
+  if [ $? -eq 0 ]; then pass "plot spec: printed with the recalled plot specification, the page shows the line"
   else fail "plot spec: the page does not show the line: $why"; fi
 }

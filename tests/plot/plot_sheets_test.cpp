@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(PlotSheets, ANewSpecificationTakesTheLowestEmptySlotWithTheseBytes) {
+TEST_F(PlotSheets, ANewPlotSpecTakesTheLowestEmptySlotWithTheseBytes) {
     // Slot 7 a named view, slot 8 empty with old bytes beyond the windows.
     dir_put_info(7, named(rk_named_window, "front"));
     ObjectRec old{};
@@ -101,7 +101,7 @@ TEST_F(PlotSheets, WithEverySlotTakenStoringSaysSoAndChangesNothing) {
         EXPECT_EQ(std::memcmp(slot(s).b, before[static_cast<std::size_t>(s - 7)].b, 128), 0) << s;
 }
 
-TEST_F(PlotSheets, FindingSeesSpecificationsOnlyAndMatchesCase) {
+TEST_F(PlotSheets, FindingSeesPlotSpecsOnlyAndMatchesCase) {
     dir_put_info(7, named(rk_named_window, "A"));
     nomore_info();
     store_as("plan", {0, 10, 0, 5}, {0, 4, 0, 2});
