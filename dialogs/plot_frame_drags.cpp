@@ -86,6 +86,33 @@ struct DrawnFrames {
     }
 };
 
+// While the button is held, the bottom-right corner of `frame` (the paper or
+// the screen frame) follows the mouse inside `bounds`; each pass starts from
+// the state at the press, and `follow(down, right)` recalculates the rest by
+// the locks. False when the button was let go before the mouse was read.
+template <class Follow>
+bool resize_by_corner(PlotRec* rec, plat::Rect& frame, const plat::Rect& bounds, Follow follow) {
+    const plat::Rect scrn0 = scrnRect, plot0 = plotRect, frame0 = frame;
+    const WindowRec world0 = rec->world, paper0 = rec->paper;
+    DrawnFrames drawn{plotRect, scrnRect};
+    bool followed = false;
+    while (still_held()) {
+        followed = true;
+        scrnRect = scrn0;
+        plotRect = plot0;
+        rec->world = world0;
+        rec->paper = paper0;
+        plat::Point m = local_mouse();
+        pttorect(&m, bounds);
+        frame.bottom = m.v;
+        frame.right = m.h;
+        compare_limits(&frame, bounds);
+        follow(m.v > frame0.top ? 1 : 0, m.h > frame0.left ? 1 : 0);
+        drawn.update();
+    }
+    return followed;
+}
+
 // The pixels of the paper preview moved by (dh, dv), the uncovered part blank.
 void scroll_preview(plat::Port& p, int dh, int dv) {
     if (!dh && !dv) return;
@@ -182,25 +209,11 @@ void docurpapersize() {
     if (!rec || !port) return;
     plat::PortSaver saver(port);
     PortState state(port);
-    const plat::Rect scrn0 = scrnRect, plot0 = plotRect;
-    const WindowRec world0 = rec->world, paper0 = rec->paper;
+    const plat::Rect plot0 = plotRect;
     const plat::Point p = local_mouse();
     if (plotlock || !inside(p, plotRect)) return;
     if (in_corner(p, plotRect)) {
-        DrawnFrames drawn{plotRect, scrnRect};
-        bool followed = false;
-        while (still_held()) {
-            followed = true;
-            scrnRect = scrn0;
-            plotRect = plot0;
-            rec->world = world0;
-            rec->paper = paper0;
-            plat::Point m = local_mouse();
-            pttorect(&m, pRect);
-            plotRect.bottom = m.v;
-            plotRect.right = m.h;
-            compare_limits(&plotRect, pRect);
-            const int down = m.v > plot0.top ? 1 : 0, right = m.h > plot0.left ? 1 : 0;
+        const bool followed = resize_by_corner(rec, plotRect, pRect, [&](int down, int right) {
             specs_rect_wind_prop(pRect, &plotRect, size_win, &rec->paper, 0);
             if (psprop) {
                 specs_make_winds_prop(rec->world, &rec->paper, size_win, down, right);
@@ -216,8 +229,7 @@ void docurpapersize() {
                 specs_rect_wind_prop(sRect, &scrnRect, cur_win, &rec->world, 1);
                 recalc_scale();
             }
-            drawn.update();
-        }
+        });
         // Let go before the mouse was read: nothing changed, nothing to redraw.
         if (!followed) return;
         port->set_clip(plat::wide_open_rect);
@@ -243,25 +255,11 @@ void docurscreensize() {
     if (!rec || !port) return;
     plat::PortSaver saver(port);
     PortState state(port);
-    const plat::Rect scrn0 = scrnRect, plot0 = plotRect;
-    const WindowRec world0 = rec->world, paper0 = rec->paper;
+    const plat::Rect scrn0 = scrnRect;
     const plat::Point p = local_mouse();
     if (scrnlock || !inside(p, scrnRect)) return;
     if (in_corner(p, scrnRect)) {
-        DrawnFrames drawn{plotRect, scrnRect};
-        bool followed = false;
-        while (still_held()) {
-            followed = true;
-            plotRect = plot0;
-            scrnRect = scrn0;
-            rec->world = world0;
-            rec->paper = paper0;
-            plat::Point m = local_mouse();
-            pttorect(&m, sRect);
-            scrnRect.bottom = m.v;
-            scrnRect.right = m.h;
-            compare_limits(&scrnRect, sRect);
-            const int down = m.v > scrn0.top ? 1 : 0, right = m.h > scrn0.left ? 1 : 0;
+        const bool followed = resize_by_corner(rec, scrnRect, sRect, [&](int down, int right) {
             specs_rect_wind_prop(sRect, &scrnRect, cur_win, &rec->world, 0);
             if (spprop) {
                 specs_make_winds_prop(rec->paper, &rec->world, largest_win, down, right);
@@ -277,8 +275,7 @@ void docurscreensize() {
                 specs_rect_wind_prop(pRect, &plotRect, size_win, &rec->paper, 1);
                 recalc_scale();
             }
-            drawn.update();
-        }
+        });
         if (!followed) return;
     } else {
         framescrn(scrnRect);
