@@ -44,7 +44,7 @@ story_help() {
   [ -n "$help" ] || { give_up "help: File > Dravelin Help showed no window"; return; }
   xdotool windowmove --sync "$help" 100 60 2>/dev/null
   [ "$(dark_pixels "$help" 16 304 568 94)" -eq 0 ] || fail "help: the help lines hold text before any button was clicked"
-  xdotool mousemove --window "$help" 76 67 click 1
+  xdotool mousemove --window "$help" 108 66 click 1
   if poll "$e2e_wait" help_lines_written "$help"; then pass "help: a click on Select writes its four help lines"
   else fail "help: after the click on Select the help lines hold $(dark_pixels "$help" 16 304 568 94) dark pixels"; fi
   xdotool windowfocus --sync "$help" 2>/dev/null
