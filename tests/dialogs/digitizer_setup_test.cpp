@@ -88,6 +88,18 @@ void take_points(Session& s, Point2 t1, const char* x1, const char* y1, Point2 t
     s.type(12, x2).type(13, y2);
 }
 
+// The first worked example: 100 units over 1000 counts along x, point 1 at world (0, 10).
+const Mapping first_mapping{0.1, 0, 0, 10, 1000, 2000};
+
+// Calibrates with the first example and presses OK; the mode box as `mode` asks.
+void calibrate_first(Session& s, bool mode = false) {
+    decimal_units(s);
+    open_setup(s);
+    take_points(s, {1000, 2000}, "0", "10", {2000, 2000}, "100", "10");
+    if (mode) s.hit(16);
+    s.hit(1);
+}
+
 struct Case {
     Point2 t1, t2;
     const char *x1, *y1, *x2, *y2;
@@ -142,10 +154,7 @@ TEST_F(Digitizer, TwoReferencePointsGiveTheMappingWorkedOutByHand) {
 
 TEST_F(Digitizer, ScriptedPressesDrawALineInDrawingUnits) {
     Session s;
-    decimal_units(s);
-    open_setup(s);
-    take_points(s, {1000, 2000}, "0", "10", {2000, 2000}, "100", "10");
-    s.hit(16).hit(1);
+    calibrate_first(s, true);
     static std::int16_t n0 = 0;
     s.then([] {
         ASSERT_EQ(digitizer_mode, 1);
@@ -245,12 +254,9 @@ TEST_F(Digitizer, EscapeDoesNothingAndReturnAndEnterPressOk) {
 // Cancel keeps the mapping and the counts: OK on the next use, with no new
 // points, makes the first mapping again.
 TEST_F(Digitizer, CancelAfterTakingPointsKeepsTheOldMappingAndCounts) {
-    const Mapping first{0.1, 0, 0, 10, 1000, 2000};
+    const Mapping first = first_mapping;
     Session s;
-    decimal_units(s);
-    open_setup(s);
-    take_points(s, {1000, 2000}, "0", "10", {2000, 2000}, "100", "10");
-    s.hit(1);
+    calibrate_first(s);
     open_setup(s);
     take_points(s, {50, 60}, "5", "6", {4000, 60}, "7", "8");
     s.hit(2);
@@ -274,7 +280,7 @@ TEST_F(Digitizer, CancelAfterTakingPointsKeepsTheOldMappingAndCounts) {
 }
 
 TEST_F(Digitizer, PointsThatGiveNoScaleAreRefusedAndTheOldMappingStays) {
-    const Mapping first{0.1, 0, 0, 10, 1000, 2000};
+    const Mapping first = first_mapping;
     struct Bad {
         Point2 t2;
         const char* x2;
@@ -282,10 +288,7 @@ TEST_F(Digitizer, PointsThatGiveNoScaleAreRefusedAndTheOldMappingStays) {
     // One place on the tablet; one world x.
     for (const Bad bad : {Bad{{700, 700}, "100"}, Bad{{2000, 2000}, "0"}}) {
         Session s;
-        decimal_units(s);
-        open_setup(s);
-        take_points(s, {1000, 2000}, "0", "10", {2000, 2000}, "100", "10");
-        s.hit(1);
+        calibrate_first(s);
         open_setup(s);
         take_points(s, {700, 700}, "0", "10", bad.t2, bad.x2, "10");
         s.then([] { answers().expect(no_scale, 1); });
