@@ -8,6 +8,7 @@
 #include "dialogs/tool_setting_frame.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/tablet.h"
 #include "store/geometry.h"
 
 namespace drav {
@@ -117,8 +118,10 @@ void digitizer_setup() {
     if (!d) return;
     frame.use_filter(mydlgFilter);
     modal = &frame;
-    // The pen is to point in the dialog, not move the pointer about the drawing.
+    // The pen is to point in the dialog, not move the pointer about the drawing,
+    // and its presses are reference points, not clicks on whatever lies under it.
     if (!digitizer_mode) disableSystemCursor(ADBIndex);
+    plat::take_tablet_events(true);
     temp_tablet_x1 = tablet_x1, temp_tablet_y1 = tablet_y1, temp_tablet_x2 = tablet_x2, temp_tablet_y2 = tablet_y2;
     work_x1 = world_x1, work_y1 = world_y1, work_x2 = world_x2, work_y2 = world_y2;
     pen_down = false;
@@ -149,6 +152,7 @@ void digitizer_setup() {
         }
     }
     if (!digitizer_mode) enableSystemCursor(ADBIndex);
+    plat::take_tablet_events(digitizer_mode != 0);
     modal = nullptr;
     current_point = 0;
 }

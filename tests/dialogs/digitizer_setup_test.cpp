@@ -184,6 +184,8 @@ TEST_F(Digitizer, TheModeBoxWaitsForBothPointsInThisUseOrAnEarlierOne) {
     open_setup(s);
     s.then([] {
         ASSERT_TRUE(setup_open());
+        // Pen presses are reference points here, never mouse clicks too.
+        EXPECT_TRUE(plat::tablet_events_taken());
         EXPECT_FALSE(box_enabled());
         EXPECT_TRUE(shown(8));
         EXPECT_FALSE(shown(6) || shown(7) || shown(9));
@@ -265,6 +267,7 @@ TEST_F(Digitizer, CancelAfterTakingPointsKeepsTheOldMappingAndCounts) {
         expect_mapping(mapping_now(), first);
         EXPECT_EQ(digitizer_mode, 0);
         EXPECT_FALSE(plat::pointer_hidden_over_main());
+        EXPECT_FALSE(plat::tablet_events_taken());
     });
     open_setup(s);
     s.then([] {
