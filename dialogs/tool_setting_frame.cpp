@@ -114,12 +114,22 @@ bool SettingsDialog::check(int item) {
     return true;
 }
 
+bool SettingsDialog::check_typed() {
+    for (const auto& field : fields_)
+        if (plat::item_visible(plat::dialog_item(d_, field.item)) && edited(field.item) && !check(field.item))
+            return false;
+    return true;
+}
+
 int SettingsDialog::next(plat::Point* where) {
     for (;;) {
         std::int16_t item = 0;
         plat::EventRecord hit;
         plat::ModalFilter f;
-        if (filter_) f = [](plat::Dialog* d, plat::EventRecord* e, std::int16_t* it) { return dlgFilter(d, e, it); };
+        if (own_filter_)
+            f = [this](plat::Dialog* d, plat::EventRecord* e, std::int16_t* it) { return own_filter_(d, e, it); };
+        else if (filter_)
+            f = [](plat::Dialog* d, plat::EventRecord* e, std::int16_t* it) { return dlgFilter(d, e, it); };
         plat::modal_dialog(d_, f, &item, &hit);
         if (item == 2) return 2;
         if (item <= 0) continue;
@@ -127,13 +137,7 @@ int SettingsDialog::next(plat::Point* where) {
         if (item != current_ && spec(current_) && edited(current_) && !check(current_)) continue;
         if (item == 1) {
             // Fields the user typed into without leaving them are checked too.
-            bool all = true;
-            for (const auto& field : fields_)
-                if (plat::item_visible(plat::dialog_item(d_, field.item)) && edited(field.item) && !check(field.item)) {
-                    all = false;
-                    break;
-                }
-            if (!all) continue;
+            if (!check_typed()) continue;
             return 1;
         }
         if (spec(item)) current_ = item;

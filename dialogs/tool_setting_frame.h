@@ -47,6 +47,12 @@ public:
     void keep_typed_text() { keep_typed_ = true; }
     // Makes `item` the current field and selects its text.
     void select(int item);
+    // A filter of the dialog's own in place of dlgFilter.
+    using Filter = bool (*)(DialogPtr, plat::EventRecord*, std::int16_t*);
+    void use_filter(Filter f) { own_filter_ = f; }
+    // Checks every shown field typed into; false (the bad field selected,
+    // after its alert) when one fails.
+    bool check_typed();
     // The next hit that stands: 2 (Cancel) at once; 1 once the current
     // field and every field typed into have passed their checks; any other
     // item once the current field has passed (a field hit then becomes the
@@ -65,6 +71,7 @@ private:
     std::map<int, std::string> shown_;
     bool filter_ = true;
     bool keep_typed_ = false;
+    Filter own_filter_ = nullptr;
     int current_ = 0;
 };
 

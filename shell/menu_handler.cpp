@@ -28,6 +28,7 @@
 #include "base/command_loop.h"
 #include "shell/event_pump.h"
 #include "display/selection_display.h"
+#include "dialogs/digitizer_setup.h"
 #include "dialogs/info_dialogs.h"
 #include "dialogs/info_windows.h"
 #include "base/messages.h"
@@ -158,7 +159,7 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("PLin"), SettingsInput}, {four_cc("PLlb"), [] { handle_palette_menu(palette_library); }}, {four_cc("PLht"), nullptr},
     // Setting; 'STbe' and 'STdc' would run nothing, so they stay disabled.
     {four_cc("STun"), [] { CreateUnitsWindow(); }}, {four_cc("STou"), OutputUnitsCommand}, {four_cc("STlv"), CreateLevelBrowser},
-    {four_cc("STdo"), [] { DrawingOptionsWindow(); }}, {four_cc("STdg"), nullptr}, {four_cc("STbe"), nullptr},
+    {four_cc("STdo"), [] { DrawingOptionsWindow(); }}, {four_cc("STdg"), digitizer_setup}, {four_cc("STbe"), nullptr},
     {four_cc("STdc"), nullptr}, {four_cc("STpa"), pause_drawing},
     // Arch and Mech. The undo items are the modules' item 1 of their own menus.
     {four_cc("ARls"), nullptr}, {four_cc("ARbl"), nullptr}, {four_cc("ARts"), nullptr},

@@ -5,6 +5,7 @@
 #include "base/idle.h"
 #include "base/menu_items.h"
 #include "base/shutdown.h"
+#include "commands/edit/pointer_input.h"
 #include "dialogs/hatch_pattern_dialog.h"
 #include "display/line_styles.h"
 #include "display/selection_display.h"
@@ -22,6 +23,7 @@
 #include "shell/tool_options.h"
 #include "files/library_window.h"
 #include "shell/window_layers.h"
+#include "store/files.h"
 #include "store/selection_state.h"
 #include "store/undo.h"
 
@@ -67,6 +69,10 @@ int run_program(int argc, char** argv) {
     watch_off();
     setidle(1);
     reset_undo();
+    set_digitizer_mode(0);
+    // Digitizer set-up needs a stylus or puck the window system knows.
+    if (!openTablet(&ADBIndex)) MyDisableMenuItem(kMySettingMenu, four_cc("STdg"));
+    enableSystemCursor(ADBIndex);
     announce_recovery();
 
     // Files named on the command line open as the open-documents event does.
@@ -86,6 +92,8 @@ int run_program(int argc, char** argv) {
 
     // Ended by the session: nothing may be asked, so unsaved work goes to a recovery copy.
     if (plat::termination_requested()) write_recovery_copy();
+    enableSystemCursor(ADBIndex);
+    closeTablet(ADBIndex);
     show_system_cursor();
     PutWindowPrefs();
     watch_on();

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "platform/ui/windows_qt.h"
+
 namespace plat {
 
 namespace {
 Cursor g_cursor = Cursor::arrow;
 bool g_visible = true;
 bool g_obscured = false;
+bool g_hide_over_main = false;
 
 void apply();
 
@@ -16,18 +19,40 @@ void apply();
 class MoveWatch final : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
+        const bool moved = e->type() == QEvent::MouseMove || e->type() == QEvent::HoverMove ||
+                           e->type() == QEvent::TabletMove || e->type() == QEvent::Enter ||
+                           e->type() == QEvent::Leave;
         if (g_obscured && (e->type() == QEvent::MouseMove || e->type() == QEvent::HoverMove)) {
             g_obscured = false;
+            apply();
+        } else if (g_hide_over_main && moved) {
             apply();
         }
         return false;
     }
 };
 
+bool over_main() {
+    for (Window* w : window_list()) {
+        if (!window_is_main(w) || !window_visible(w)) continue;
+        const QWidget* content = content_widget(w);
+        return content && content->rect().contains(content->mapFromGlobal(QCursor::pos()));
+    }
+    return false;
+}
+
+void watch_moves() {
+    static MoveWatch* watch = nullptr;
+    if (!watch && QCoreApplication::instance()) {
+        watch = new MoveWatch;
+        QCoreApplication::instance()->installEventFilter(watch);
+    }
+}
+
 void apply() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     Qt::CursorShape shape = Qt::ArrowCursor;
-    if (!g_visible || g_obscured) {
+    if (!g_visible || g_obscured || (g_hide_over_main && over_main())) {
         shape = Qt::BlankCursor;
     } else {
         switch (g_cursor) {
@@ -37,10 +62,11 @@ void apply() {
         case Cursor::watch: shape = Qt::WaitCursor; break;
         }
     }
-    if (QApplication::overrideCursor())
-        QApplication::changeOverrideCursor(QCursor(shape));
-    else
+    if (const QCursor* now = QApplication::overrideCursor()) {
+        if (now->shape() != shape) QApplication::changeOverrideCursor(QCursor(shape));
+    } else {
         QApplication::setOverrideCursor(QCursor(shape));
+    }
 }
 }  // namespace
 
@@ -53,11 +79,7 @@ void set_cursor(Cursor c) {
 Cursor current_cursor() { return g_cursor; }
 
 void obscure_cursor() {
-    static MoveWatch* watch = nullptr;
-    if (!watch && QCoreApplication::instance()) {
-        watch = new MoveWatch;
-        QCoreApplication::instance()->installEventFilter(watch);
-    }
+    watch_moves();
     if (g_obscured) return;
     g_obscured = true;
     apply();
@@ -70,5 +92,14 @@ void show_cursor(bool visible) {
     g_visible = visible;
     apply();
 }
+
+void hide_pointer_over_main(bool hide) {
+    if (hide == g_hide_over_main) return;
+    g_hide_over_main = hide;
+    if (hide) watch_moves();
+    apply();
+}
+
+bool pointer_hidden_over_main() { return g_hide_over_main; }
 
 }  // namespace plat

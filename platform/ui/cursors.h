@@ -12,5 +12,9 @@ void show_cursor(bool visible);
 // Hides the cursor until the mouse next moves (typing into a field).
 void obscure_cursor();
 bool cursor_obscured();
+// While set, the pointer is hidden whenever it is over the main window's
+// content: a tablet's pen points there, and its own arrow would only mislead.
+void hide_pointer_over_main(bool hide);
+bool pointer_hidden_over_main();
 
 }  // namespace plat

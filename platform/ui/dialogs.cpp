@@ -1028,8 +1028,9 @@ int set_item_image(DItem* it, const std::string& png_path) {
         for (int x = 0; x < image.width(); ++x) dst[x] = src[x] | 0xFF000000u;
     }
     pixels->mark_changed(0, 0, image.width(), image.height());
-    set_draw_proc(it, [pixels](Dialog* d, int item) {
-        copy_bits(*pixels, d->port, pixels->port_rect(), item_rect(dialog_item(d, item)), srcCopy);
+    // A nib window's control has no item number: the procedure keeps its item.
+    set_draw_proc(it, [pixels, it](Dialog* d, int) {
+        copy_bits(*pixels, d->port, pixels->port_rect(), item_rect(it), srcCopy);
     });
     invalidate_dialog_rect(item_dialog(it), item_rect(it));
     return 1;
@@ -1056,7 +1057,8 @@ void draw_dialog(Dialog* d) {
         // runs when its item, grown a little, meets the invalid area.
         for (std::size_t i = 0; i < d->items.size(); ++i) {
             DItem* it = d->items[i].get();
-            if (!it->draw || !it->widget || it->widget->isHidden()) continue;
+            // An item on a hidden tab pane draws nothing over the shown pane's.
+            if (!it->draw || !it->widget || !it->widget->isVisibleTo(d->top)) continue;
             const Rect r = item_rect(it);
             if (r.right + 8 <= inv.left || r.left - 8 >= inv.right || r.bottom + 8 <= inv.top ||
                 r.top - 8 >= inv.bottom)

@@ -160,6 +160,10 @@ bool translate_key(const QKeyEvent* e, KeyCode* out) {
 class InputFilter final : public QObject {
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
+        // Proximity goes to the application, the rest to the window under the pen.
+        if (e->type() == QEvent::TabletPress || e->type() == QEvent::TabletMove ||
+            e->type() == QEvent::TabletRelease || e->type() == QEvent::TabletLeaveProximity)
+            return note_tablet_event(e);
         auto* widget = qobject_cast<QWidget*>(obj);
         if (!widget) return false;
         switch (e->type()) {

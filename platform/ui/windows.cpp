@@ -44,6 +44,8 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::StrongFocus);
         setMouseTracking(true);
+        // A pen that hovers moves the cross-hair too.
+        setTabletTracking(true);
     }
     Window* owner() const { return owner_; }
 

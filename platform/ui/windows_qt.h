@@ -37,6 +37,9 @@ void begin_held_press(Point global);
 void follow_held_pointer(Point global);
 // The modifier bits of the toolkit's keyboard modifiers (no button bit).
 std::uint16_t modifier_bits(Qt::KeyboardModifiers m);
+// Notes a tablet event's position and buttons (tablet.h); true when the
+// program takes the event, so no mouse event is made of it.
+bool note_tablet_event(QEvent* e);
 // A four-character code held in a Designer property: exactly four printable
 // ASCII characters, spaces kept; 0 for anything else.
 std::uint32_t code_of_property(const QVariant& v);

@@ -2,6 +2,8 @@
 // program, and the note that stands while a long task runs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,11 @@
 #include "dialogs/edit_fields.h"
 #include "dialogs/info_windows.h"
 #include "dialogs/settings_window.h"
+#include "platform/core/process.h"
+#include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
 #include "store/files.h"
+#include "tests/support/harness.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -45,6 +50,26 @@ int visible_dialogs() {
     int n = 0;
     for (plat::Dialog* d : plat::dialog_list()) n += plat::dialog_visible(d);
     return n - palettes_shown;
+}
+
+// The dark pixels of a rectangle of the dialog's own drawing (dialog-local).
+int dark_pixels(plat::Dialog* d, plat::Rect r) {
+    plat::Port* port = plat::dialog_port(d);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const std::uint32_t p = port->row(y)[x];
+            n += ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) < 300;
+        }
+    return n;
+}
+
+// The icon square of the pane's button in `slot` (from 0): four columns 140 apart, rows 34 apart.
+plat::Rect icon_cell(plat::Dialog* d, int picture, int slot) {
+    const plat::Rect r = plat::item_rect(control0(d, picture));
+    const int left = r.left + 6 + 140 * (slot % 4), top = r.top + 4 + 34 * (slot / 4);
+    return plat::Rect{static_cast<std::int16_t>(top), static_cast<std::int16_t>(left),
+                      static_cast<std::int16_t>(top + 32), static_cast<std::int16_t>(left + 32)};
 }
 
 struct ButtonHelp {
@@ -166,4 +191,58 @@ TEST(InfoWindows, ASecondNoteReplacesTheFirstAndClosingTwiceIsHarmless) {
     EXPECT_EQ(plat::dialog_list().size(), before);
     CloseAsyncMessageWindow();
     EXPECT_EQ(plat::dialog_list().size(), before);
+}
+
+// The pictures are made at build from the palettes' icons: each button has
+// its icon beside it, and a cell with no button stays empty.
+TEST(InfoWindows, HelpShowsEachPaletteIconBesideItsButton) {
+    Session s;
+    s.menu(kMyFileMenu, "ahlp");
+    s.then([] {
+        plat::Dialog* d = plat::front_dialog();
+        // Buttons 2 (select), 19 (explode) and 29 (the last restraint).
+        for (int slot : {0, 17, 27}) EXPECT_GT(dark_pixels(d, icon_cell(d, 98, slot)), 20) << slot;
+        const plat::Rect cell = icon_cell(d, 98, 27), beside = icon_cell(d, 98, 28);
+        // The button sits right of its icon, not over it.
+        EXPECT_GE(plat::item_rect(control0(d, 29)).left, cell.right);
+        EXPECT_EQ(dark_pixels(d, beside), 0);
+        click_tab(2);
+    });
+    s.then([] {
+        plat::Dialog* d = plat::front_dialog();
+        // Buttons 42, 53 (datum dimension) and 58 (the last view button).
+        for (int slot : {0, 11, 16}) EXPECT_GT(dark_pixels(d, icon_cell(d, 99, slot)), 20) << slot;
+        EXPECT_EQ(dark_pixels(d, icon_cell(d, 99, 17)), 0);
+    });
+    s.press("ok  ");
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Without its picture file About shows an empty picture and works as usual.
+TEST(InfoWindows, AboutShowsItsPictureAndWithoutItWorksAsUsual) {
+    const std::filesystem::path data = plat::bundle_dir();
+    const std::filesystem::path bare = scratch_dir() / "bundle-without-picture";
+    std::filesystem::create_directories(bare);
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        if (entry.path().filename() != "AboutBox.png")
+            std::filesystem::create_symlink(entry.path(), bare / entry.path().filename());
+    for (const bool picture : {true, false}) {
+        if (!picture) setenv("DRAVELIN_DATA", bare.c_str(), 1);
+        static plat::Dialog* about = nullptr;
+        Session s;
+        s.menu(kMyFileMenu, "abou");
+        s.then([picture] {
+            about = plat::front_dialog();
+            ASSERT_NE(control0(about, 4), nullptr);
+            const int ink = dark_pixels(about, plat::item_rect(control0(about, 3)));
+            if (picture)
+                EXPECT_GT(ink, 100);
+            else
+                EXPECT_EQ(ink, 0);
+        });
+        s.press("ok  ");
+        s.then([] { EXPECT_FALSE(plat::dialog_alive(about)); });
+        EXPECT_EQ(s.run(), 0);
+    }
+    unsetenv("DRAVELIN_DATA");
 }

@@ -8,12 +8,15 @@
 #include "platform/ui/dialogs.h"
 #include "shell/debug_window.h"
 #include "shell/preferences_window.h"
+#include "tests/support/session.h"
 
 using namespace drav;
 
 namespace {
 
 constexpr int line_count = 10;
+// With the command key, the character that shows the debug window.
+constexpr unsigned char debug_key = 0xEB;
 
 std::vector<std::string> lines() {
     std::vector<std::string> v;
@@ -94,4 +97,33 @@ TEST_F(DebugWindow, ItsPlaceIsStoredOnlyWhenItExists) {
     store_window_places(&prefs);
     EXPECT_EQ(prefs.debug_window.v, 211);
     EXPECT_EQ(prefs.debug_window.h, 137);
+}
+
+// In the running program: its key shows it, the key again empties it, and
+// its close box hides it.
+TEST_F(DebugWindow, ItsKeyShowsAndEmptiesItAndItsCloseBoxHidesIt) {
+    drav::test::Session s;
+    s.then([] {
+        new_debug_window();
+        ASSERT_NE(debugDPtr, nullptr);
+        EXPECT_FALSE(plat::dialog_visible(debugDPtr));
+        drav::test::post_key(static_cast<char>(debug_key), plat::cmdKey);
+    });
+    s.then([] {
+        EXPECT_TRUE(plat::dialog_visible(debugDPtr));
+        debugstuff("one", 0);
+        debugstuff("two", 0);
+        drav::test::post_key(static_cast<char>(debug_key), plat::cmdKey);
+    });
+    s.then([] {
+        EXPECT_TRUE(plat::dialog_visible(debugDPtr));
+        EXPECT_EQ(lines(), std::vector<std::string>(line_count, ""));
+        EXPECT_EQ(whichline, 1);
+        plat::post_item_hit(debugDPtr, plat::close_box_item);
+    });
+    s.then([] {
+        EXPECT_TRUE(plat::dialog_alive(debugDPtr));
+        EXPECT_FALSE(plat::dialog_visible(debugDPtr));
+    });
+    EXPECT_EQ(s.run(), 0);
 }

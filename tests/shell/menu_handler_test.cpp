@@ -73,7 +73,7 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                                          "EHdf", "EPdf", "cut ", "copy", "past", "clea", "EDcp",
                                          "LBnw", "LBop", "PLlb", "OBud", "EHsp", "EPsh", "sall", "GPun", "GPiv", "GPfn", "GPpp", "GPob", "EDrl", "EDrr", "OBdp",
                                          "OBgm", "OBpp", "PLpp", "GIsv", "GIcr",
-                                         "STlv", "STdo", "STun", "STou", "pref",
+                                         "STlv", "STdo", "STun", "STou", "STdg", "pref",
                                          "page", "prnt", "PLht", "ARal", "MCal", "ARun", "MCun"};
     Session s;
     s.then([&] {
@@ -102,7 +102,7 @@ TEST(MenuHandler, AlwaysLeavesTheChoiceToDoCommand) {
     reset_undo();
     plat::EventRecord e;
     e.what = plat::app1Evt;
-    for (const char* c : {"undo", "STdg", "zzzz"}) {
+    for (const char* c : {"undo", "STbe", "zzzz"}) {
         e.message = (std::uint32_t(c[0]) << 24) | (std::uint32_t(c[1]) << 16) | (std::uint32_t(c[2]) << 8) | std::uint32_t(c[3]);
         EXPECT_EQ(MyMenuEventHandlerProc(e), -9874) << c;
     }

@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/tablet.h"
 #include "platform/ui/windows.h"
 #include "shell/hatch_palette.h"
 #include "shell/construct_palette.h"
@@ -133,6 +134,10 @@ Session& Session::quit() {
 
 Session& Session::click(plat::Point local, std::uint16_t modifiers) {
     return then([local, modifiers] { post_click(local, modifiers); });
+}
+
+Session& Session::tablet(std::int32_t x, std::int32_t y, int button) {
+    return then([x, y, button] { plat::script_tablet_report(x, y, button); });
 }
 
 Session& Session::ends() {

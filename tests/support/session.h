@@ -27,6 +27,9 @@ public:
     Session& quit();
     // A click at a point of the drawing window's content (local pixels).
     Session& click(plat::Point local, std::uint16_t modifiers = 0);
+    // A report of the scripted tablet (plat::script_tablet): a position in
+    // hundredths of a screen pixel, y upward, and the pen's button.
+    Session& tablet(std::int32_t x, std::int32_t y, int button);
     // The program ends during the step before this point: asking for
     // another step after it fails the test, as would a step it never ran.
     Session& ends();
