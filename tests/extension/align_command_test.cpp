@@ -270,6 +270,22 @@ TEST(AlignCommand, OneFileServesBothMenusAndADrawingOpenedOrNewForgetsIt) {
     EXPECT_TRUE(file_dialogs().done());
 }
 
+TEST(AlignCommand, WithoutItsUndoFileTheObjectsMoveButNoUndoIsOffered) {
+    const auto plan = three_lines();
+    Session s;
+    // A folder where the file should go: it cannot be created.
+    s.then([] { std::filesystem::create_directory(undo_file()); });
+    align_all(s, arch, "ARal", {}, 10, 7);
+    s.then([] {
+        expect_at(start_of(36), {10, 0}, "first");
+        expect_at(start_of(37), {18, 1}, "second");
+        EXPECT_FALSE(plat::menu_item_enabled(arch, ar_un));
+        EXPECT_TRUE(std::filesystem::is_empty(undo_file()));
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({plan.string()}), 0);
+}
+
 // The third line drawn with the line tool, so that Edit > Undo takes it
 // back and gives its slot to the next object.
 void draw_third_line(Session& s) {
