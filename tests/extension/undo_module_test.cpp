@@ -54,6 +54,13 @@ protected:
         return {x, y};
     }
     static void choose_undo(std::int16_t menu) { custom_event(1, menu, 1, 0, "", nullptr); }
+    // A file of one record: object `index` moved from (-7, 9).
+    static void one_move_of(std::int16_t index) {
+        std::int16_t ref = 0;
+        createUndoFile(&ref);
+        saveChanges(1, index, -7, 9, 0, 0, 0, 0, nullptr, ref);
+        closeUndoFile(&ref);
+    }
     // Three lines, slanted and off the origin.
     std::vector<std::int16_t> three_lines() {
         std::vector<std::int16_t> n;
@@ -149,10 +156,7 @@ TEST_F(UndoModule, ReplaySkipsAShortTailUnknownActionsAndSlotsPastTheDrawing) {
 
 TEST_F(UndoModule, AFileOf124BytesReplaysItsOneWholeRecord) {
     three_lines();
-    std::int16_t ref = 0;
-    createUndoFile(&ref);
-    saveChanges(1, 37, -7, 9, 0, 0, 0, 0, nullptr, ref);
-    closeUndoFile(&ref);
+    one_move_of(37);
     {
         std::ofstream out(undo_path(), std::ios::binary | std::ios::app);
         const std::vector<char> tail(40, 0);
@@ -206,10 +210,7 @@ TEST_F(UndoModule, ReshapedObjectsGetTheirPointsBackAndKeepTheirZRange) {
 
 TEST_F(UndoModule, OnlyTheUndoItemsStartTheReplay) {
     three_lines();
-    std::int16_t ref = 0;
-    createUndoFile(&ref);
-    saveChanges(1, 36, -7, 9, 0, 0, 0, 0, nullptr, ref);
-    closeUndoFile(&ref);
+    one_move_of(36);
     for (auto [menu, item] : {std::pair{502, 2}, std::pair{503, 1}, std::pair{6, 1}}) {
         custom_event(1, static_cast<std::int16_t>(menu), static_cast<std::int16_t>(item), 0, "", nullptr);
         EXPECT_EQ(ref_of(36), (std::pair<double, double>{3, 0})) << menu << " " << item;
