@@ -22,9 +22,12 @@ void put_f64(unsigned char* r, int off, double d) {
     for (int i = 0; i < 8; ++i) r[off + i] = static_cast<unsigned char>(v >> (56 - 8 * i));
 }
 
+// The reference point's place in an object record; the f32 z range lies before it.
+constexpr int ref_x_at = 28, ref_y_at = 36;
+
 void put_reference(unsigned char* r, const UndoDataRec& u) {
-    put_f64(r, 20, u.value[0]);
-    put_f64(r, 28, u.value[1]);
+    put_f64(r, ref_x_at, u.value[0]);
+    put_f64(r, ref_y_at, u.value[1]);
 }
 
 // Puts back the saved geometry of one object; another type keeps its record.

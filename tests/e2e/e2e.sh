@@ -2225,36 +2225,26 @@ story_symbol_dblclick() {
   else fail "double click: the library changed"; fi
 }
 # ---- end of the timed double click ----
-. "$here/story_break.sh"
-. "$here/story_select.sh"
-. "$here/story_fillet.sh"
-. "$here/story_corner.sh"
-. "$here/story_copies.sh"
-. "$here/story_parallel.sh"
-. "$here/story_turn.sh"
-. "$here/story_tangent.sh"
-. "$here/story_dimension.sh"
-. "$here/story_dimension2.sh"
-. "$here/story_levels.sh"
-. "$here/story_print.sh"
-. "$here/story_hatch.sh"
-. "$here/story_printall.sh"
-. "$here/story_hpattern.sh"
-. "$here/story_units.sh"
-. "$here/story_plotspec.sh"
-. "$here/story_plotscale.sh"
-. "$here/story_geometry.sh"
-. "$here/story_properties.sh"
-. "$here/story_help.sh"
+# A story kept in a file of its own, story_NAME.sh beside this script, is
+# the function story_NAME; those listed here run in this order after the
+# stories above, and any other such file after them.
+file_stories="story_break story_select story_fillet story_corner story_copies story_parallel story_turn
+  story_tangent story_dimension story_dimension2 story_levels story_print story_hatch story_printall
+  story_hpattern story_units story_plotspec story_plotscale story_geometry story_properties story_help"
+file_stories=$(echo $file_stories)
+for f in "$here"/story_*.sh; do
+  . "$f"
+  name=$(basename "$f" .sh)
+  case " $file_stories " in *" $name "*) ;; *) file_stories+=" $name" ;; esac
+done
 
 all_stories="story_start_and_quit story_open_named story_lines_and_recovery story_letters story_object_snap
-  story_erase story_open_over_changed story_new_after_save story_save_pc_by_click story_merge_group_by_click
-  story_clipboard_window story_library_catalog story_palettes story_files story_marquee story_curves_text
-  story_drag story_walls story_clipboard story_library story_shapes_and_view story_dblclick story_placement
-  story_selview story_symbol_edit story_symbol_dblclick story_break story_select story_fillet story_corner
-  story_copies story_parallel story_turn story_tangent story_dimension story_dimension2 story_levels story_print
-  story_hatch story_printall story_hpattern story_units story_plotspec story_plotscale story_geometry story_properties
-  story_help"
+  story_erase story_open_over_changed story_new_after_save story_save_pc_by_click
+  story_merge_group_by_click story_clipboard_window story_library_catalog story_palettes story_files
+  story_marquee story_curves_text story_drag story_walls story_clipboard story_library
+  story_shapes_and_view story_dblclick story_placement story_selview story_symbol_edit
+  story_symbol_dblclick
+  $file_stories"
 for s in ${E2E_STORIES:-$all_stories}; do
   run_story "$s"
 done

@@ -132,6 +132,22 @@ TEST_F(Align, CirclesAndArcsCountAsTheirFullCircle) {
     expect_near(ref_of(polygon), {-5, 2}, "polygon bottom on -1");
 }
 
+TEST_F(Align, ABezierCountsItsCurveNotItsControlPoints) {
+    std::int16_t left = 0, bulge = 0;
+    in_module([&] {
+        // From (6, 2) leftward to (2, 2); its far end is its smallest x.
+        left = api_addbezier1(6, 2, 2, 2, 6, 2, 2, 2);
+        // From (0, 0) to (2, 0) through y 3 at t = 1/2; its control points lie at y 4.
+        bulge = api_addbezier1(0, 0, 2, 0, 0, 4, 2, 4);
+    });
+    ASSERT_GT(left, 0);
+    ASSERT_GT(bulge, 0);
+    align({left}, 4, 10, 50);
+    expect_near(ref_of(left), {14, 2}, "left end on 10");
+    align({bulge}, 7, 50, 10);
+    expect_near(ref_of(bulge), {0, 7}, "top of the curve on 10");
+}
+
 TEST_F(Align, ATurnedRectangleUsesItsTurnedCorners) {
     std::int16_t rect = 0;
     in_module([&] {

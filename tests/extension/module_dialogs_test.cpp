@@ -167,6 +167,14 @@ TEST_F(ModuleFilter, CheckBooleanReadsTheFirstCharacter) {
     }
 }
 
+TEST_F(ModuleFilter, TypedTextReachesTheModuleInMacRoman) {
+    // As the toolkit hands it over: UTF-8, an e-acute and a euro sign.
+    plat::set_item_text(plat::dialog_item(d, 4), "caf\xc3\xa9 5 \xe2\x82\xac");
+    char text[256];
+    EXPECT_EQ(api_check_string(d, text, 4), 1);
+    EXPECT_STREQ(text, "caf\x8e 5 \xdb");
+}
+
 TEST_F(ModuleFilter, ShowAndCheckRoundTrip) {
     char text[256];
     api_show_boolean(d, 3, 4);

@@ -54,6 +54,13 @@ protected:
         return {x, y};
     }
     static void choose_undo(std::int16_t menu) { custom_event(1, menu, 1, 0, "", nullptr); }
+    // A file of one record: object `index` moved from (-7, 9).
+    static void one_move_of(std::int16_t index) {
+        std::int16_t ref = 0;
+        createUndoFile(&ref);
+        saveChanges(1, index, -7, 9, 0, 0, 0, 0, nullptr, ref);
+        closeUndoFile(&ref);
+    }
     // Three lines, slanted and off the origin.
     std::vector<std::int16_t> three_lines() {
         std::vector<std::int16_t> n;
@@ -147,12 +154,63 @@ TEST_F(UndoModule, ReplaySkipsAShortTailUnknownActionsAndSlotsPastTheDrawing) {
     EXPECT_EQ(ref_of(38), (std::pair<double, double>{5, 2}));
 }
 
-TEST_F(UndoModule, OnlyTheUndoItemsStartTheReplay) {
+TEST_F(UndoModule, AFileOf124BytesReplaysItsOneWholeRecord) {
     three_lines();
+    one_move_of(37);
+    {
+        std::ofstream out(undo_path(), std::ios::binary | std::ios::app);
+        const std::vector<char> tail(40, 0);
+        out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+    }
+    ASSERT_EQ(undo_bytes().size(), 124u);
+    choose_undo(502);
+    EXPECT_EQ(ref_of(37), (std::pair<double, double>{-7, 9}));
+    EXPECT_EQ(ref_of(36), (std::pair<double, double>{3, 0}));
+}
+
+TEST_F(UndoModule, ReshapedObjectsGetTheirPointsBackAndKeepTheirZRange) {
+    const std::vector<std::int16_t> n = three_lines();
+    std::int16_t text = 0;
+    double z_line = 0, z_text = 0;
+    in_module([&] {
+        text = api_addtext1(1, 1, 1, 2, 0, "ABCD");
+        const double top = 2.5;
+        api_setobj_ztop(n[0], &top);
+        api_setobj_ztop(text, &top);
+        api_getobj_ztop(n[0], &z_line);
+        api_getobj_ztop(text, &z_text);
+    });
+    ASSERT_GT(text, 0);
+    ASSERT_EQ(z_line, 2.5);
     std::int16_t ref = 0;
     createUndoFile(&ref);
-    saveChanges(1, 36, -7, 9, 0, 0, 0, 0, nullptr, ref);
+    // The line from (-1, 2) to (6, 2.5); the text at (3, 4) turned a quarter,
+    // its 31 characters cut to the 29 its record holds.
+    saveChanges(4, n[0], -1, 2, 7, 0.5, 0, 0, nullptr, ref);
+    saveChanges(4, text, 3, 4, 1.5, 0, 0, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345", ref);
     closeUndoFile(&ref);
+    choose_undo(502);
+    double fx = 0, fy = 0, z = 0, r = 0;
+    char s[256] = {};
+    EXPECT_EQ(ref_of(n[0]), (std::pair<double, double>{-1, 2}));
+    api_getline_finx(n[0], &fx);
+    api_getline_finy(n[0], &fy);
+    EXPECT_EQ(fx, 6);
+    EXPECT_EQ(fy, 2.5);
+    api_getobj_ztop(n[0], &z);
+    EXPECT_EQ(z, 2.5);
+    EXPECT_EQ(ref_of(text), (std::pair<double, double>{3, 4}));
+    api_getobj_rotation(text, &r);
+    EXPECT_EQ(r, 1.5);
+    api_getobj_ztop(text, &z);
+    EXPECT_EQ(z, 2.5);
+    api_gettext_string(text, s);
+    EXPECT_STREQ(s, "ABCDEFGHIJKLMNOPQRSTUVWXYZ123");
+}
+
+TEST_F(UndoModule, OnlyTheUndoItemsStartTheReplay) {
+    three_lines();
+    one_move_of(36);
     for (auto [menu, item] : {std::pair{502, 2}, std::pair{503, 1}, std::pair{6, 1}}) {
         custom_event(1, static_cast<std::int16_t>(menu), static_cast<std::int16_t>(item), 0, "", nullptr);
         EXPECT_EQ(ref_of(36), (std::pair<double, double>{3, 0})) << menu << " " << item;
