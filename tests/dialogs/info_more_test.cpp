@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/idle.h"
 #include "base/menu_items.h"
+#include "base/messages.h"
 #include "base/tool_options.h"
 #include "dialogs/info_dialogs.h"
 #include "display/graphics_unit.h"
@@ -492,6 +494,82 @@ TEST(LineInfo, ACommandDoubleClickOnALineOpensItsGeometry) {
         ASSERT_TRUE(plat::modal_running());
         EXPECT_NEAR(number_in(5), x, 1e-3);
         plat::post_item_hit(plat::front_dialog(), 2);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST(TextInfo, ASizeBeyondSinglePrecisionIsRefusedAtItsField) {
+    for (int item : {11, 13}) {
+        SCOPED_TRACE(item);
+        Session s;
+        std::int16_t n = 0;
+        ObjectRec before{};
+        s.then([&] {
+            n = add(text_at(1, 1), "size");
+            before = record_at(n);
+            indx = n;
+            setidle(1);
+            answers().expect("");
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        s.hit(item).type(item, "1e39").hit(1);
+        s.then([&] {
+            EXPECT_TRUE(answers().done());
+            ASSERT_TRUE(plat::modal_running());
+            plat::post_item_hit(plat::front_dialog(), 2);
+        });
+        s.then([&] { EXPECT_EQ(std::memcmp(record_at(n).b, before.b, 128), 0); });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
+TEST(GroupInfo, ATextSizeOfZeroOrBeyondSinglePrecisionIsRefused) {
+    // Either would make every text member of the group invalid.
+    for (const char* typed : {"0", "1e39"}) {
+        SCOPED_TRACE(typed);
+        Session s;
+        std::int16_t n = 0;
+        ObjectRec before{};
+        s.then([&] {
+            n = add(text_at(2, -1), "member");
+            objopts->show_group_opt = 1;
+            setidle(1);
+        });
+        group_step(s);
+        s.then([&] {
+            before = record_at(n);
+            answers().expect("");
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        s.hit(17).type(17, typed).hit(1);
+        s.then([&] {
+            EXPECT_TRUE(answers().done());
+            ASSERT_TRUE(plat::modal_running());
+            plat::post_item_hit(plat::front_dialog(), 2);
+        });
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_EQ(std::memcmp(record_at(n).b, before.b, 128), 0);
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
+TEST(FileInfo, AFileThatCannotBeOpenedGivesError119AndNoDialog) {
+    const auto path = drav::test::scratch_dir() / "gone";
+    std::filesystem::remove(path);
+    Session s;
+    s.then([&] {
+        file_dialogs().expect_open(path);
+        answers().expect(GetMyLocalCFString(tbl_errors, 119));
+    });
+    s.menu(kMyFileMenu, "GIsv");
+    s.then([] {
+        EXPECT_FALSE(plat::modal_running());
+        EXPECT_TRUE(answers().done());
     });
     quit_unchanged(s);
     s.run();

@@ -384,3 +384,80 @@ TEST_F(ObjectInfo, AFieldReachedByTabAndTypedIntoCountsOnOk) {
     quit_unchanged(s);
     s.run();
 }
+
+TEST_F(ObjectInfo, OkThatWritesMarksTheDrawingChangedForEveryKind) {
+    // New, Open and Close ask before dropping an edit only when this is set.
+    struct KindCase {
+        const char* name;
+        std::function<ObjectRec()> make;
+        int item;
+        const char* typed;
+    };
+    const KindCase cases[] = {
+        {"line", line_1234, 19, "10"},
+        {"circle", [] { return ellipse_kind(0.5, -1, 2, 2, 0, 0); }, 15, "3"},
+        {"arc", [] { return ellipse_kind(1, 1, 1, 1, 0, pi / 2); }, 21, "180"},
+        {"ellipse", [] { return ellipse_kind(-2, 3, 3, 1, 0, 0); }, 15, "4"},
+        {"polygon", polygon6, 13, "5"},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        std::int16_t n = 0;
+        ObjectRec before{};
+        s.then([&] {
+            n = add(c.make());
+            before = record_at(n);
+            indx = n;
+            didsomething = 0;
+            setidle(1);
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        s.hit(c.item).type(c.item, c.typed).hit(1);
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_NE(differing_bytes(before, record_at(n)), std::vector<int>{});
+            EXPECT_EQ(didsomething, 1);
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
+TEST_F(ObjectInfo, ARatioEditFromZeroIsRefusedAndNothingBecomesNaN) {
+    // A rectangle typed down to no size has no perimeter or area to scale from.
+    struct RatioCase {
+        int item;
+        const char* typed;
+    };
+    for (const RatioCase c : {RatioCase{19, "24"}, RatioCase{21, "36"}}) {
+        SCOPED_TRACE(c.item);
+        Session s;
+        std::int16_t n = 0;
+        ObjectRec before{};
+        s.then([&] {
+            n = add(rect_04());
+            before = record_at(n);
+            indx = n;
+            didsomething = 0;
+            setidle(1);
+            answers().expect("");
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        s.hit(13).type(13, "0").hit(15).type(15, "0").hit(c.item).type(c.item, c.typed).hit(4);
+        s.then([&] {
+            EXPECT_TRUE(answers().done());
+            ASSERT_TRUE(plat::modal_running());
+            EXPECT_EQ(number_in(13), 0);
+            for (int item : {5, 7, 9, 11, 13, 15}) EXPECT_TRUE(std::isfinite(number_in(item))) << "item " << item;
+            plat::post_item_hit(plat::front_dialog(), 2);
+        });
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_EQ(differing_bytes(before, record_at(n)), std::vector<int>{});
+            EXPECT_EQ(didsomething, 0);
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}
