@@ -18,6 +18,7 @@
 #include "display/selection_display.h"
 #include "files/file_commands.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/menus.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -181,6 +182,8 @@ TEST(TextInfo, TooLongEmptyAndNoRoom) {
             EXPECT_FALSE(is_live_object(record_at(n)));
             EXPECT_EQ(rec_kind(record_at(n)), rk_object) << "Undelete can bring it back";
             EXPECT_NE(objdeleted, 0);
+            setidle(1);
+            EXPECT_TRUE(plat::menu_item_enabled(kMyEditMenu, four_cc("OBud")));
         });
         quit_unchanged(s);
         s.run();
