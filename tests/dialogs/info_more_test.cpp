@@ -431,23 +431,34 @@ TEST(FileInfo, RecordsFarIntoALongFileCountToTheLastOne) {
     }
 }
 
-TEST(FileInfo, AnUnreadableVersionGivesAlert63AndNoDialog) {
-    drav::test::DrawingFile f = levels_file(false);
-    f.version = 12;
-    const auto path = drav::test::scratch_dir() / "old";
-    f.write(path);
-    Session s;
-    s.then([&] {
-        file_dialogs().expect_open(path);
-        answers().expect("cannot read");
-    });
-    s.menu(kMyFileMenu, "GIsv");
-    s.then([] {
-        EXPECT_FALSE(plat::modal_running());
-        EXPECT_TRUE(answers().done());
-    });
-    quit_unchanged(s);
-    s.run();
+TEST(FileInfo, AnUnreadableVersionOrAFileThatCannotBeOpenedGivesItsAlertAndNoDialog) {
+    struct Case {
+        const char* name;
+        bool exists;
+        std::string alert;
+    };
+    for (const Case& c : {Case{"old", true, "cannot read"}, Case{"gone", false, GetMyLocalCFString(tbl_errors, 119)}}) {
+        SCOPED_TRACE(c.name);
+        const auto path = drav::test::scratch_dir() / c.name;
+        std::filesystem::remove(path);
+        if (c.exists) {
+            drav::test::DrawingFile f = levels_file(false);
+            f.version = 12;
+            f.write(path);
+        }
+        Session s;
+        s.then([&] {
+            file_dialogs().expect_open(path);
+            answers().expect(c.alert);
+        });
+        s.menu(kMyFileMenu, "GIsv");
+        s.then([] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_TRUE(answers().done());
+        });
+        quit_unchanged(s);
+        s.run();
+    }
 }
 
 TEST(WorkfileInfo, AnEmptyDrawingAtTheDefaultSizes) {
@@ -559,21 +570,4 @@ TEST(GroupInfo, ATextSizeOfZeroOrBeyondSinglePrecisionIsRefused) {
         quit_unchanged(s);
         s.run();
     }
-}
-
-TEST(FileInfo, AFileThatCannotBeOpenedGivesError119AndNoDialog) {
-    const auto path = drav::test::scratch_dir() / "gone";
-    std::filesystem::remove(path);
-    Session s;
-    s.then([&] {
-        file_dialogs().expect_open(path);
-        answers().expect(GetMyLocalCFString(tbl_errors, 119));
-    });
-    s.menu(kMyFileMenu, "GIsv");
-    s.then([] {
-        EXPECT_FALSE(plat::modal_running());
-        EXPECT_TRUE(answers().done());
-    });
-    quit_unchanged(s);
-    s.run();
 }

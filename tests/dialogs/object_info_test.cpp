@@ -121,6 +121,30 @@ protected:
     void SetUp() override { set_realprecision(1, 6); }
     void TearDown() override { set_realprecision(1, 4); }
 
+    // Stores the object as the current one, the drawing unchanged, and
+    // opens Object Geometry on it.
+    static void open_on(Session& s, std::function<ObjectRec()> make, std::int16_t& n, ObjectRec& before) {
+        s.then([&n, &before, make] {
+            n = add(make());
+            before = record_at(n);
+            indx = n;
+            didsomething = 0;
+            setidle(1);
+        });
+        s.menu(kMyEditMenu, "OBgm");
+    }
+
+    // After OK: the dialog is gone, and the record and `didsomething` changed
+    // exactly when something was written.
+    static void expect_closed(Session& s, std::int16_t& n, ObjectRec& before, bool written) {
+        s.then([&n, &before, written] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_EQ(differing_bytes(before, record_at(n)).empty(), !written);
+            EXPECT_EQ(didsomething, written ? 1 : 0);
+        });
+        quit_unchanged(s);
+    }
+
     // Opens Object Geometry on the object, types, leaves, checks, OK.
     void run_case(const Case& c) {
         SCOPED_TRACE(c.name);
@@ -266,21 +290,9 @@ TEST_F(ObjectInfo, OkWithoutEnteringAFieldWritesNothing) {
     Session s;
     std::int16_t n = 0;
     ObjectRec before{};
-    s.then([&] {
-        n = add(line_1234());
-        before = record_at(n);
-        indx = n;
-        didsomething = 0;
-        setidle(1);
-    });
-    s.menu(kMyEditMenu, "OBgm");
+    open_on(s, line_1234, n, before);
     s.hit(1);
-    s.then([&] {
-        EXPECT_FALSE(plat::modal_running());
-        EXPECT_EQ(differing_bytes(before, record_at(n)), std::vector<int>{});
-        EXPECT_EQ(didsomething, 0);
-    });
-    quit_unchanged(s);
+    expect_closed(s, n, before, false);
     s.run();
 }
 
@@ -405,21 +417,9 @@ TEST_F(ObjectInfo, OkThatWritesMarksTheDrawingChangedForEveryKind) {
         Session s;
         std::int16_t n = 0;
         ObjectRec before{};
-        s.then([&] {
-            n = add(c.make());
-            before = record_at(n);
-            indx = n;
-            didsomething = 0;
-            setidle(1);
-        });
-        s.menu(kMyEditMenu, "OBgm");
+        open_on(s, c.make, n, before);
         s.hit(c.item).type(c.item, c.typed).hit(1);
-        s.then([&] {
-            EXPECT_FALSE(plat::modal_running());
-            EXPECT_NE(differing_bytes(before, record_at(n)), std::vector<int>{});
-            EXPECT_EQ(didsomething, 1);
-        });
-        quit_unchanged(s);
+        expect_closed(s, n, before, true);
         s.run();
     }
 }
@@ -435,15 +435,8 @@ TEST_F(ObjectInfo, ARatioEditFromZeroIsRefusedAndNothingBecomesNaN) {
         Session s;
         std::int16_t n = 0;
         ObjectRec before{};
-        s.then([&] {
-            n = add(rect_04());
-            before = record_at(n);
-            indx = n;
-            didsomething = 0;
-            setidle(1);
-            answers().expect("");
-        });
-        s.menu(kMyEditMenu, "OBgm");
+        s.then([] { answers().expect(""); });
+        open_on(s, rect_04, n, before);
         s.hit(13).type(13, "0").hit(15).type(15, "0").hit(c.item).type(c.item, c.typed).hit(4);
         s.then([&] {
             EXPECT_TRUE(answers().done());
@@ -452,12 +445,7 @@ TEST_F(ObjectInfo, ARatioEditFromZeroIsRefusedAndNothingBecomesNaN) {
             for (int item : {5, 7, 9, 11, 13, 15}) EXPECT_TRUE(std::isfinite(number_in(item))) << "item " << item;
             plat::post_item_hit(plat::front_dialog(), 2);
         });
-        s.then([&] {
-            EXPECT_FALSE(plat::modal_running());
-            EXPECT_EQ(differing_bytes(before, record_at(n)), std::vector<int>{});
-            EXPECT_EQ(didsomething, 0);
-        });
-        quit_unchanged(s);
+        expect_closed(s, n, before, false);
         s.run();
     }
 }
