@@ -337,6 +337,33 @@ TEST(AngularDimensionRuns, ChainKeepsTheFirstRadiusWithoutADrag) {
     s.run();
 }
 
+TEST(AngularDimensionRuns, AChainedDimensionWhoseFirstLegPointLiesFartherTakesThatRadius) {
+    // The first ends on (9, 12), 15 from V: the chained one starts there
+    // and cannot run inside its own leg point.
+    Session s;
+    start(s, true, 2);
+    s.then([] { objopts->angdim_opt1 = 1; });
+    click_at(s, ox, oy);
+    click_at(s, ox + 10, oy);
+    click_at(s, ox + 9, oy + 12);
+    click_at(s, ox + 12, oy);
+    click_at(s, ox + 1, oy + 1);
+    click_at(s, ox - 6, oy + 8);
+    click_at(s, ox + 1, oy + 1);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 4);
+        const ObjectRec d = stored(g_start + 2);
+        EXPECT_NEAR(rec_f64(d, adim::vertex_dist), 15, 1e-9);
+        EXPECT_NEAR(rec_f64(d, adim::arc_dist), 0, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + 9, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_y), oy + 12, 1e-9);
+        EXPECT_NEAR(rec_f64(stored(g_start), adim::arc_dist), 2, 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
 TEST(AngularDimensionRuns, EscapeTakesBackTheRunAndEditUndoTheLastDimension) {
     Session s;
     start(s, true, 0);

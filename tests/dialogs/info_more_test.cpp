@@ -513,6 +513,36 @@ TEST(LineInfo, ACommandDoubleClickOnALineOpensItsGeometry) {
     s.run();
 }
 
+TEST(TextInfo, ARefusedRecordMovesAndDeletesNothing) {
+    // 30 bytes would move the text to the end; a width of 0 makes the
+    // record unsound, so it is refused before anything moves.
+    Session s;
+    std::int16_t n = 0, count = 0;
+    ObjectRec before{};
+    s.then([&] {
+        n = add(text_at(3.5, -2), "stay");
+        before = record_at(n);
+        count = number_of_objects;
+        indx = n;
+        setidle(1);
+        answers().expect("");
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(5).type(5, std::string(30, 'm')).hit(11).type(11, "0").hit(1);
+    s.then([&] {
+        EXPECT_TRUE(answers().done());
+        ASSERT_TRUE(plat::modal_running());
+        plat::post_item_hit(plat::front_dialog(), 2);
+    });
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        EXPECT_EQ(number_of_objects, count);
+        EXPECT_EQ(std::memcmp(record_at(n).b, before.b, 128), 0);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
 TEST(TextInfo, ASizeBeyondSinglePrecisionIsRefusedAtItsField) {
     for (int item : {11, 13}) {
         SCOPED_TRACE(item);

@@ -352,3 +352,37 @@ TEST(PropertiesPalette, AStyleRowPastTheLastStorableShowsInTheFieldButIsNotTaken
     quit_unchanged(s);
     s.run();
 }
+
+TEST(PropertiesPalette, ALetGoOutsideTheColourPopUpKeepsTheColourAndClosesIt) {
+    Session s;
+    plat::Point origin;
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([&] {
+        props_defs.colour = 5;
+        UpdatePropsWindow();
+        const plat::Rect b = plat::dialog_bounds(properties_palette()), r = plat::item_rect(control(16));
+        const plat::Point press = offset(plat::Point{b.top, b.left}, r.left + 6, r.top + 4);
+        origin = chooser_origin(press, color_window_w, color_window_h, plat::screen_bounds());
+        plat::begin_held_press(press);
+        plat::post_command(properties_palette(), four_cc("Ppcc"));
+    });
+    s.then([&] { plat::follow_held_pointer(offset(origin, 45, 17)); });
+    // Let go far to the left of the pop-up, where another window may stand.
+    s.then([&] {
+        EXPECT_EQ(plat::item_text(control(4)), "18");
+        plat::EventRecord up;
+        up.what = plat::mouseUp;
+        up.where = offset(origin, -200, 40);
+        up.when = plat::ticks();
+        up.modifiers = plat::btnState;
+        plat::post_event(up);
+    });
+    s.then([] {
+        EXPECT_EQ(plat::item_text(control(4)), "5");
+        EXPECT_EQ(props_defs.colour, 5);
+        EXPECT_FALSE(plat::button());
+        EXPECT_FALSE(colour_popup_shown());
+    });
+    quit_unchanged(s);
+    s.run();
+}
