@@ -491,3 +491,50 @@ TEST(Choosers, TheStyleChooserLeavesTheOutputSettingsDashScaleBehind) {
     closelinstk();
     std::filesystem::remove(drav::test::use_data_folder() / line_styles_file);
 }
+
+TEST(PropsWindows, GeometryButtonsWriteTheChangeMarkTheDrawingAndOpenTheGeometry) {
+    struct Case {
+        bool group;
+        const char* command;
+    };
+    for (const Case c : {Case{false, "Opge"}, Case{true, "Gpge"}}) {
+        SCOPED_TRACE(c.command);
+        Session s;
+        std::vector<std::int16_t> members;
+        s.then([&] {
+            for (ObjectRec (*make)() : {slanted_line, point_rec}) members.push_back(add(make()));
+            if (c.group) {
+                macgroup = 1;
+                for (std::int16_t n : members) put_in_group(n, 1);
+                set_group_limits();
+            }
+            indx = members[0];
+            didsomething = 0;
+            setidle(1);
+        });
+        s.menu(kMyEditMenu, "OBpp");
+        s.then([&] {
+            ASSERT_NE(plat::front_dialog(), nullptr);
+            put(4, "3");
+            plat::post_command(plat::front_dialog(), code_of(c.command));
+        });
+        // The geometry window of the same object or group is up.
+        s.then([&] {
+            ASSERT_TRUE(plat::modal_running());
+            EXPECT_EQ(obj_colour(record_at(members[0])), 3);
+            EXPECT_EQ(obj_colour(record_at(members[1])), c.group ? 3 : 7);
+            EXPECT_EQ(didsomething, 1);
+            plat::post_item_hit(plat::front_dialog(), 2);
+        });
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            if (c.group) {
+                macgroup = 0;
+                for (std::int16_t n : members) put_in_group(n, 0);
+                set_group_limits();
+            }
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}
