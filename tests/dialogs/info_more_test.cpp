@@ -109,6 +109,39 @@ TEST(TextInfo, ATextOf29BytesStaysInTheRecord) {
     s.run();
 }
 
+TEST(TextInfo, TypedTextIsStoredInMacRomanAndCountedInItsBytes) {
+    // "é" is two bytes as typed and one in the record: 29 characters stay.
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        n = add(text_at(-1.5, 2), "plain");
+        indx = n;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(5).type(5, "\xC3\xA9" + std::string(28, 'k')).hit(1);
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        const ObjectRec r = record_at(n);
+        EXPECT_EQ(text_count(r), 29);
+        EXPECT_FALSE(text_continued(r));
+        EXPECT_EQ(static_cast<std::uint8_t>(rec_str(r, text::chars)[0]), 0x8E);
+        EXPECT_EQ(std::strlen(rec_str(r, text::chars)), 29u);
+    });
+    // A character Mac Roman lacks is refused; the dialog stays open.
+    s.then([] { answers().expect(""); });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(5).type(5, "\xE4\xB8\xAD").hit(1);
+    s.then([&] {
+        EXPECT_TRUE(answers().done());
+        ASSERT_TRUE(plat::modal_running());
+        plat::post_item_hit(plat::front_dialog(), 2);
+    });
+    s.then([&] { EXPECT_EQ(static_cast<std::uint8_t>(rec_str(record_at(n), text::chars)[0]), 0x8E); });
+    quit_unchanged(s);
+    s.run();
+}
+
 TEST(TextInfo, ATextOf30BytesMovesToTheEndWithItsContinuationAndForgetsUndo) {
     Session s;
     std::int16_t n = 0, count = 0;
