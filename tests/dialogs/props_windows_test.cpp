@@ -27,6 +27,7 @@
 #include "store/selection_state.h"
 #include "store/settings.h"
 #include "store/undo.h"
+#include "tests/support/drawing_steps.h"
 #include "tests/support/session.h"
 #include "tests/support/workfile.h"
 
@@ -537,4 +538,35 @@ TEST(PropsWindows, GeometryButtonsWriteTheChangeMarkTheDrawingAndOpenTheGeometry
         quit_unchanged(s);
         s.run();
     }
+}
+
+TEST(PropsWindows, APlainDoubleClickOnALineOpensItsPropertiesAndOkRecolours) {
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        const double x = (cur_win.xl * 3 + cur_win.xr) / 4, y = (cur_win.yb + cur_win.yt) / 2;
+        ObjectRec r = object(ok_line, x, y);
+        set_rec_f64(r, line::dx, (cur_win.xr - cur_win.xl) / 4);
+        set_rec_f64(r, line::dy, 0);
+        n = add(r);
+        indx = n;
+        didsomething = 0;
+        setidle(1);
+        const plat::Point p = drav::test::local_under(x + (cur_win.xr - cur_win.xl) / 8, y);
+        drav::test::post_click(p);
+        drav::test::post_click(p);
+    });
+    s.then([&] {
+        ASSERT_TRUE(plat::modal_running());
+        EXPECT_EQ(text_of(4), "7");
+        put(4, "12");
+        plat::post_command(plat::front_dialog(), code_of("ok  "));
+    });
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        EXPECT_EQ(obj_colour(record_at(n)), 12);
+        EXPECT_EQ(didsomething, 1);
+    });
+    quit_unchanged(s);
+    s.run();
 }
