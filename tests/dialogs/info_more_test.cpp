@@ -546,57 +546,52 @@ TEST(LineInfo, ACommandDoubleClickOnALineOpensItsGeometry) {
     s.run();
 }
 
-TEST(TextInfo, ARefusedRecordMovesAndDeletesNothing) {
-    // 30 bytes would move the text to the end; a width of 0 makes the
-    // record unsound, so it is refused before anything moves.
-    Session s;
-    std::int16_t n = 0, count = 0;
-    ObjectRec before{};
-    s.then([&] {
-        n = add(text_at(3.5, -2), "stay");
-        before = record_at(n);
-        count = number_of_objects;
-        indx = n;
-        setidle(1);
-        answers().expect("");
-    });
-    s.menu(kMyEditMenu, "OBgm");
-    s.hit(5).type(5, std::string(30, 'm')).hit(11).type(11, "0").hit(1);
-    s.then([&] {
+namespace {
+
+// OK met an alert and the window stayed open; Cancel closes it.
+void refused_then_cancel(Session& s) {
+    s.then([] {
         EXPECT_TRUE(answers().done());
         ASSERT_TRUE(plat::modal_running());
         plat::post_item_hit(plat::front_dialog(), 2);
     });
-    s.then([&] {
-        EXPECT_FALSE(plat::modal_running());
-        EXPECT_EQ(number_of_objects, count);
-        EXPECT_EQ(std::memcmp(record_at(n).b, before.b, 128), 0);
-    });
-    quit_unchanged(s);
-    s.run();
 }
 
-TEST(TextInfo, ASizeBeyondSinglePrecisionIsRefusedAtItsField) {
-    for (int item : {11, 13}) {
-        SCOPED_TRACE(item);
+}  // namespace
+
+TEST(TextInfo, ARefusedSizeOrRecordMovesAndDeletesNothing) {
+    // 30 bytes would move the text to the end; a width of 0 makes the record
+    // unsound, so it is refused before anything moves. Sizes beyond single
+    // precision are refused at their field.
+    struct Case {
+        const char* name;
+        std::string text;  // typed into item 5 first, when not empty
+        int item;
+        const char* typed;
+    };
+    for (const Case& c : {Case{"moved, width 0", std::string(30, 'm'), 11, "0"}, Case{"width", "", 11, "1e39"},
+                          Case{"height", "", 13, "1e39"}}) {
+        SCOPED_TRACE(c.name);
         Session s;
-        std::int16_t n = 0;
+        std::int16_t n = 0, count = 0;
         ObjectRec before{};
         s.then([&] {
-            n = add(text_at(1, 1), "size");
+            n = add(text_at(3.5, -2), "stay");
             before = record_at(n);
+            count = number_of_objects;
             indx = n;
             setidle(1);
             answers().expect("");
         });
         s.menu(kMyEditMenu, "OBgm");
-        s.hit(item).type(item, "1e39").hit(1);
+        if (!c.text.empty()) s.hit(5).type(5, c.text);
+        s.hit(c.item).type(c.item, c.typed).hit(1);
+        refused_then_cancel(s);
         s.then([&] {
-            EXPECT_TRUE(answers().done());
-            ASSERT_TRUE(plat::modal_running());
-            plat::post_item_hit(plat::front_dialog(), 2);
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_EQ(number_of_objects, count);
+            EXPECT_EQ(std::memcmp(record_at(n).b, before.b, 128), 0);
         });
-        s.then([&] { EXPECT_EQ(std::memcmp(record_at(n).b, before.b, 128), 0); });
         quit_unchanged(s);
         s.run();
     }
@@ -621,11 +616,7 @@ TEST(GroupInfo, ATextSizeOfZeroOrBeyondSinglePrecisionIsRefused) {
         });
         s.menu(kMyEditMenu, "OBgm");
         s.hit(17).type(17, typed).hit(1);
-        s.then([&] {
-            EXPECT_TRUE(answers().done());
-            ASSERT_TRUE(plat::modal_running());
-            plat::post_item_hit(plat::front_dialog(), 2);
-        });
+        refused_then_cancel(s);
         s.then([&] {
             EXPECT_FALSE(plat::modal_running());
             EXPECT_EQ(std::memcmp(record_at(n).b, before.b, 128), 0);

@@ -212,13 +212,11 @@ bool colour_popup_shown() {
     return false;
 }
 
-}  // namespace
-
-TEST(PropertiesPalette, APressOnTheColourButtonDraggedAndLetGoOverSwatch18Gives18) {
-    Session s;
-    plat::Point origin;
+// Palettes > Properties with colour 5, and a press held on its colour
+// button: the pop-up opens at `origin`.
+void press_colour_button(Session& s, plat::Point& origin) {
     s.menu(kMyPaletteMenu, "PLpp");
-    s.then([&] {
+    s.then([&origin] {
         props_defs.colour = 5;
         UpdatePropsWindow();
         const plat::Rect b = plat::dialog_bounds(properties_palette()), r = plat::item_rect(control(16));
@@ -227,6 +225,14 @@ TEST(PropertiesPalette, APressOnTheColourButtonDraggedAndLetGoOverSwatch18Gives1
         plat::begin_held_press(press);
         plat::post_command(properties_palette(), four_cc("Ppcc"));
     });
+}
+
+}  // namespace
+
+TEST(PropertiesPalette, APressOnTheColourButtonDraggedAndLetGoOverSwatch18Gives18) {
+    Session s;
+    plat::Point origin;
+    press_colour_button(s, origin);
     // While the button is held the field shows the swatch under the pointer,
     // outside the pop-up the colour it started from.
     s.then([&] {
@@ -356,16 +362,7 @@ TEST(PropertiesPalette, AStyleRowPastTheLastStorableShowsInTheFieldButIsNotTaken
 TEST(PropertiesPalette, ALetGoOutsideTheColourPopUpKeepsTheColourAndClosesIt) {
     Session s;
     plat::Point origin;
-    s.menu(kMyPaletteMenu, "PLpp");
-    s.then([&] {
-        props_defs.colour = 5;
-        UpdatePropsWindow();
-        const plat::Rect b = plat::dialog_bounds(properties_palette()), r = plat::item_rect(control(16));
-        const plat::Point press = offset(plat::Point{b.top, b.left}, r.left + 6, r.top + 4);
-        origin = chooser_origin(press, color_window_w, color_window_h, plat::screen_bounds());
-        plat::begin_held_press(press);
-        plat::post_command(properties_palette(), four_cc("Ppcc"));
-    });
+    press_colour_button(s, origin);
     s.then([&] { plat::follow_held_pointer(offset(origin, 45, 17)); });
     // Let go far to the left of the pop-up, where another window may stand.
     s.then([&] {
