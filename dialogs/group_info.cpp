@@ -253,6 +253,8 @@ void show_group() {
         bool passed = true;
         if (item != g.last) passed = g.check(g.last) && g.check_typed();
         if (item == 1 || item == 3) {
+            // A refused field keeps the window open with that field selected.
+            if (!passed) continue;
             g.mode = whichmarked(g.d, 20, 21, 20) == 1 ? 1 : 0;
             objopts->show_group_opt = static_cast<std::int16_t>(g.mode);
             if (g.any_mark()) {

@@ -60,7 +60,6 @@ public:
     std::map<int, int> marks;  // offset, bytes
     std::vector<Field> fields;
     int last = -1;
-    bool sets_didsomething = true;
 
     const Field* field(int item) const {
         for (const Field& f : fields)
@@ -310,7 +309,6 @@ public:
 class CircleForm : public ObjectForm {
 public:
     CircleForm() {
-        sets_didsomething = false;
         fields = {any(5), any(7), any(9), any(11), positive_pair(13), positive(15), any(17, InfoFormat::degrees),
                   positive(19), positive(21, InfoFormat::number)};
     }
@@ -373,7 +371,6 @@ public:
 class ArcForm : public ObjectForm {
 public:
     ArcForm() {
-        sets_didsomething = false;
         fields = {any(5), any(7), any(9), any(11), any(13), any(15), positive_pair(17), positive(19),
                   any(21, InfoFormat::degrees), any(23, InfoFormat::degrees), positive(25)};
     }
@@ -459,7 +456,6 @@ class EllipseForm : public ObjectForm {
 public:
     int fa = ell::radius1, fb = ell::radius2;  // the fields holding A and B
     EllipseForm() {
-        sets_didsomething = false;
         fields = {any(5), any(7), positive_pair(9), positive_pair(11), positive(13), positive(15),
                   any(17, InfoFormat::degrees), positive(19), positive(21, InfoFormat::number)};
     }
@@ -520,7 +516,6 @@ public:
 class PolygonForm : public ObjectForm {
 public:
     PolygonForm() {
-        sets_didsomething = false;
         fields = {any(5), any(7), positive_pair(9), positive(11), {13, InfoFormat::integer, 3, 180},
                   any(15, InfoFormat::degrees), positive(17), positive(19, InfoFormat::number)};
     }
@@ -848,8 +843,8 @@ void run_form(ObjectForm& form, int dialog_number) {
         }
         if (item == 1 || item == 3) {
             if (!form.marks.empty()) {
-                if (form.sets_didsomething) didsomething = 1;
                 if (!check_and_show(form.result(stored))) continue;
+                didsomething = 1;
             }
             props_geom_mode = item == 3 ? 1 : 0;
             break;
@@ -1089,10 +1084,12 @@ void show_text() {
             if (passed) form.last = item;
         }
         if (item != 1 && item != 3) continue;
+        // A refused field keeps the dialog open, as in the other forms.
+        if (!passed) continue;
         props_geom_mode = item == 3 ? 1 : 0;
         if (!form.changed()) break;
         didsomething = 1;
-        if (!check_string_length(form.d, 5, 72) || !passed) continue;
+        if (!check_string_length(form.d, 5, 72)) continue;
         if (!check_roman_text(form.d, 5)) continue;
         char typed[256];
         get_item(form.d, 5, typed);

@@ -15,6 +15,7 @@
 #include "dialogs/area_dialog.h"
 #include "dialogs/hatch_dialog.h"
 #include "dialogs/hatch_pattern_dialog.h"
+#include "dialogs/properties_palette.h"
 #include "display/graphics_unit.h"
 #include "display/redraw.h"
 #include "display/screen.h"
@@ -303,12 +304,23 @@ void hatch(int code) {
 }
 
 int finish_modeless(int part, plat::Window* window, plat::Dialog* dialog) {
-    if (modelessActive != modeless_hatch) return 1;
-    const bool in_drawing = part == plat::inContent && graphwasinit && window == whichdrawWindow();
-    const bool in_palette = dialog && dialog == windHatch;
-    if (in_drawing || in_palette) return 1;
-    plat::sys_beep();
-    return 0;
+    switch (modelessActive) {
+    case modeless_properties:
+        // A click outside the palette, or on its close box, ends the typed property.
+        if (!dialog || dialog != properties_palette() || part == plat::inGoAway) modelessActive = 0;
+        return 1;
+    case modeless_input:
+        // Refusing here would swallow every click outside the input window.
+        return 1;
+    case modeless_hatch: {
+        const bool in_drawing = part == plat::inContent && graphwasinit && window == whichdrawWindow();
+        const bool in_palette = dialog && dialog == windHatch;
+        if (in_drawing || in_palette) return 1;
+        plat::sys_beep();
+        return 0;
+    }
+    default: return 1;
+    }
 }
 
 void install_hatch_palette() {

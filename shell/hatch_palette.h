@@ -10,11 +10,11 @@ namespace drav {
 
 constexpr int palette_hatch = 13;
 constexpr int hatch_palette_pos = 8;  // its place in lastpnt
-constexpr std::int16_t modeless_hatch = 13;
+constexpr std::int16_t modeless_properties = 9, modeless_input = 10, modeless_hatch = 13;
 
 extern plat::Dialog* windHatch;         // made once, then only hidden and shown
 extern std::int16_t hatchWindVisible;
-extern std::int16_t modelessActive;     // 13 while the hatch palette's pick loop runs
+extern std::int16_t modelessActive;     // the modeless edit running: 13 the hatch palette's pick loop
 
 int sett_htch();
 int SettingsHatch();

@@ -313,28 +313,45 @@ TEST(AngularDimensionRuns, BaselineKeepsTheBaseExtensionOnTheLargestRadius) {
     s.run();
 }
 
-TEST(AngularDimensionRuns, ChainKeepsTheFirstRadiusWithoutADrag) {
+namespace {
+
+// Two chained dimensions in point mode, the automatic radius on: V, the
+// first leg (10, 0), the second leg point (leg_x, leg_y), radius 12, then the
+// chained one's second leg (-6, 8). Its first leg point is (leg_x, leg_y):
+// it keeps the radius 12 unless that point lies farther from V.
+void chain_of_two(double leg_x, double leg_y, double vertex_dist, double arc_dist) {
     Session s;
     start(s, true, 2);
     s.then([] { objopts->angdim_opt1 = 1; });
     click_at(s, ox, oy);
     click_at(s, ox + 10, oy);
-    click_at(s, ox + 3, oy + 4);
+    click_at(s, ox + leg_x, oy + leg_y);
     click_at(s, ox + 12, oy);
     click_at(s, ox + 1, oy + 1);
     click_at(s, ox - 6, oy + 8);
     click_at(s, ox + 1, oy + 1);
-    s.then([] {
+    s.then([=] {
         ASSERT_EQ(number_of_objects, g_start + 4);
         const ObjectRec d = stored(g_start + 2);
-        EXPECT_NEAR(rec_f64(d, adim::vertex_dist) + rec_f64(d, adim::arc_dist), 12, 1e-9);
-        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + 3, 1e-9);
+        EXPECT_NEAR(rec_f64(d, adim::vertex_dist), vertex_dist, 1e-9);
+        EXPECT_NEAR(rec_f64(d, adim::arc_dist), arc_dist, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + leg_x, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_y), oy + leg_y, 1e-9);
         EXPECT_EQ(rec_u16(d, adim::mode) & 3, 2);
         EXPECT_EQ(rec_u16(stored(g_start), adim::mode) & 3, 3);
+        EXPECT_NEAR(rec_f64(stored(g_start), adim::arc_dist), 2, 1e-9);
     });
     key(s, 'Q');
     test::quit_without_saving(s);
     s.run();
+}
+
+}  // namespace
+
+TEST(AngularDimensionRuns, ChainKeepsTheFirstRadiusWithoutADrag) { chain_of_two(3, 4, 5, 7); }
+
+TEST(AngularDimensionRuns, AChainedDimensionWhoseFirstLegPointLiesFartherTakesThatRadius) {
+    chain_of_two(9, 12, 15, 0);
 }
 
 TEST(AngularDimensionRuns, EscapeTakesBackTheRunAndEditUndoTheLastDimension) {

@@ -155,6 +155,29 @@ INSTANTIATE_TEST_SUITE_P(
                              -4.1875, -29.9375, 4.84375}),
     [](const testing::TestParamInfo<SideCase>& i) { return std::string(i.param.name); });
 
+TEST(DatumDimension, AHorizontalTextJustPastThePointHasNoLeader) {
+    // Cursor x 30.1 beside the point (30, 20): the gap and one pitch leave
+    // no room for a leader. A narrower view and a 0.1 lattice reach 30.1.
+    Session s;
+    start(s);
+    s.then([] {
+        wide_view(-2, 40, -2);
+        units_defs.increment = 0.1;
+    });
+    origin(s);
+    at(s, 30, 20);
+    at(s, 30, 25);
+    at(s, 30.1, 20);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 7);
+        expect_text(g_start + 6, "20.0000", 30.1, 19.9375, 0);
+        EXPECT_EQ(mo_dim_count(), 4);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
 TEST(DatumDimension, OneDirectionFollowsTheLockSwitchedDuringThePlacement) {
     Session s;
     start(s);

@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/idle.h"
 #include "base/menu_items.h"
+#include "base/messages.h"
 #include "base/tool_options.h"
 #include "dialogs/info_dialogs.h"
 #include "display/graphics_unit.h"
@@ -16,6 +18,7 @@
 #include "display/selection_display.h"
 #include "files/file_commands.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/menus.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -106,6 +109,39 @@ TEST(TextInfo, ATextOf29BytesStaysInTheRecord) {
     s.run();
 }
 
+TEST(TextInfo, TypedTextIsStoredInMacRomanAndCountedInItsBytes) {
+    // "é" is two bytes as typed and one in the record: 29 characters stay.
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        n = add(text_at(-1.5, 2), "plain");
+        indx = n;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(5).type(5, "\xC3\xA9" + std::string(28, 'k')).hit(1);
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        const ObjectRec r = record_at(n);
+        EXPECT_EQ(text_count(r), 29);
+        EXPECT_FALSE(text_continued(r));
+        EXPECT_EQ(static_cast<std::uint8_t>(rec_str(r, text::chars)[0]), 0x8E);
+        EXPECT_EQ(std::strlen(rec_str(r, text::chars)), 29u);
+    });
+    // A character Mac Roman lacks is refused; the dialog stays open.
+    s.then([] { answers().expect(""); });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(5).type(5, "\xE4\xB8\xAD").hit(1);
+    s.then([&] {
+        EXPECT_TRUE(answers().done());
+        ASSERT_TRUE(plat::modal_running());
+        plat::post_item_hit(plat::front_dialog(), 2);
+    });
+    s.then([&] { EXPECT_EQ(static_cast<std::uint8_t>(rec_str(record_at(n), text::chars)[0]), 0x8E); });
+    quit_unchanged(s);
+    s.run();
+}
+
 TEST(TextInfo, ATextOf30BytesMovesToTheEndWithItsContinuationAndForgetsUndo) {
     Session s;
     std::int16_t n = 0, count = 0;
@@ -179,6 +215,8 @@ TEST(TextInfo, TooLongEmptyAndNoRoom) {
             EXPECT_FALSE(is_live_object(record_at(n)));
             EXPECT_EQ(rec_kind(record_at(n)), rk_object) << "Undelete can bring it back";
             EXPECT_NE(objdeleted, 0);
+            setidle(1);
+            EXPECT_TRUE(plat::menu_item_enabled(kMyEditMenu, four_cc("OBud")));
         });
         quit_unchanged(s);
         s.run();
@@ -426,23 +464,34 @@ TEST(FileInfo, RecordsFarIntoALongFileCountToTheLastOne) {
     }
 }
 
-TEST(FileInfo, AnUnreadableVersionGivesAlert63AndNoDialog) {
-    drav::test::DrawingFile f = levels_file(false);
-    f.version = 12;
-    const auto path = drav::test::scratch_dir() / "old";
-    f.write(path);
-    Session s;
-    s.then([&] {
-        file_dialogs().expect_open(path);
-        answers().expect("cannot read");
-    });
-    s.menu(kMyFileMenu, "GIsv");
-    s.then([] {
-        EXPECT_FALSE(plat::modal_running());
-        EXPECT_TRUE(answers().done());
-    });
-    quit_unchanged(s);
-    s.run();
+TEST(FileInfo, AnUnreadableVersionOrAFileThatCannotBeOpenedGivesItsAlertAndNoDialog) {
+    struct Case {
+        const char* name;
+        bool exists;
+        std::string alert;
+    };
+    for (const Case& c : {Case{"old", true, "cannot read"}, Case{"gone", false, GetMyLocalCFString(tbl_errors, 119)}}) {
+        SCOPED_TRACE(c.name);
+        const auto path = drav::test::scratch_dir() / c.name;
+        std::filesystem::remove(path);
+        if (c.exists) {
+            drav::test::DrawingFile f = levels_file(false);
+            f.version = 12;
+            f.write(path);
+        }
+        Session s;
+        s.then([&] {
+            file_dialogs().expect_open(path);
+            answers().expect(c.alert);
+        });
+        s.menu(kMyFileMenu, "GIsv");
+        s.then([] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_TRUE(answers().done());
+        });
+        quit_unchanged(s);
+        s.run();
+    }
 }
 
 TEST(WorkfileInfo, AnEmptyDrawingAtTheDefaultSizes) {
@@ -495,4 +544,84 @@ TEST(LineInfo, ACommandDoubleClickOnALineOpensItsGeometry) {
     });
     quit_unchanged(s);
     s.run();
+}
+
+namespace {
+
+// OK met an alert and the window stayed open; Cancel closes it.
+void refused_then_cancel(Session& s) {
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        ASSERT_TRUE(plat::modal_running());
+        plat::post_item_hit(plat::front_dialog(), 2);
+    });
+}
+
+}  // namespace
+
+TEST(TextInfo, ARefusedSizeOrRecordMovesAndDeletesNothing) {
+    // 30 bytes would move the text to the end; a width of 0 makes the record
+    // unsound, so it is refused before anything moves. Sizes beyond single
+    // precision are refused at their field.
+    struct Case {
+        const char* name;
+        std::string text;  // typed into item 5 first, when not empty
+        int item;
+        const char* typed;
+    };
+    for (const Case& c : {Case{"moved, width 0", std::string(30, 'm'), 11, "0"}, Case{"width", "", 11, "1e39"},
+                          Case{"height", "", 13, "1e39"}}) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        std::int16_t n = 0, count = 0;
+        ObjectRec before{};
+        s.then([&] {
+            n = add(text_at(3.5, -2), "stay");
+            before = record_at(n);
+            count = number_of_objects;
+            indx = n;
+            setidle(1);
+            answers().expect("");
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        if (!c.text.empty()) s.hit(5).type(5, c.text);
+        s.hit(c.item).type(c.item, c.typed).hit(1);
+        refused_then_cancel(s);
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_EQ(number_of_objects, count);
+            EXPECT_EQ(std::memcmp(record_at(n).b, before.b, 128), 0);
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
+TEST(GroupInfo, ATextSizeOfZeroOrBeyondSinglePrecisionIsRefused) {
+    // Either would make every text member of the group invalid.
+    for (const char* typed : {"0", "1e39"}) {
+        SCOPED_TRACE(typed);
+        Session s;
+        std::int16_t n = 0;
+        ObjectRec before{};
+        s.then([&] {
+            n = add(text_at(2, -1), "member");
+            objopts->show_group_opt = 1;
+            setidle(1);
+        });
+        group_step(s);
+        s.then([&] {
+            before = record_at(n);
+            answers().expect("");
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        s.hit(17).type(17, typed).hit(1);
+        refused_then_cancel(s);
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_EQ(std::memcmp(record_at(n).b, before.b, 128), 0);
+        });
+        quit_unchanged(s);
+        s.run();
+    }
 }

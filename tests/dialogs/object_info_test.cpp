@@ -121,6 +121,30 @@ protected:
     void SetUp() override { set_realprecision(1, 6); }
     void TearDown() override { set_realprecision(1, 4); }
 
+    // Stores the object as the current one, the drawing unchanged, and
+    // opens Object Geometry on it.
+    static void open_on(Session& s, std::function<ObjectRec()> make, std::int16_t& n, ObjectRec& before) {
+        s.then([&n, &before, make] {
+            n = add(make());
+            before = record_at(n);
+            indx = n;
+            didsomething = 0;
+            setidle(1);
+        });
+        s.menu(kMyEditMenu, "OBgm");
+    }
+
+    // After OK: the dialog is gone, and the record and `didsomething` changed
+    // exactly when something was written.
+    static void expect_closed(Session& s, std::int16_t& n, ObjectRec& before, bool written) {
+        s.then([&n, &before, written] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_EQ(differing_bytes(before, record_at(n)).empty(), !written);
+            EXPECT_EQ(didsomething, written ? 1 : 0);
+        });
+        quit_unchanged(s);
+    }
+
     // Opens Object Geometry on the object, types, leaves, checks, OK.
     void run_case(const Case& c) {
         SCOPED_TRACE(c.name);
@@ -266,21 +290,9 @@ TEST_F(ObjectInfo, OkWithoutEnteringAFieldWritesNothing) {
     Session s;
     std::int16_t n = 0;
     ObjectRec before{};
-    s.then([&] {
-        n = add(line_1234());
-        before = record_at(n);
-        indx = n;
-        didsomething = 0;
-        setidle(1);
-    });
-    s.menu(kMyEditMenu, "OBgm");
+    open_on(s, line_1234, n, before);
     s.hit(1);
-    s.then([&] {
-        EXPECT_FALSE(plat::modal_running());
-        EXPECT_EQ(differing_bytes(before, record_at(n)), std::vector<int>{});
-        EXPECT_EQ(didsomething, 0);
-    });
-    quit_unchanged(s);
+    expect_closed(s, n, before, false);
     s.run();
 }
 
@@ -383,4 +395,57 @@ TEST_F(ObjectInfo, AFieldReachedByTabAndTypedIntoCountsOnOk) {
     });
     quit_unchanged(s);
     s.run();
+}
+
+TEST_F(ObjectInfo, OkThatWritesMarksTheDrawingChangedForEveryKind) {
+    // New, Open and Close ask before dropping an edit only when this is set.
+    struct KindCase {
+        const char* name;
+        std::function<ObjectRec()> make;
+        int item;
+        const char* typed;
+    };
+    const KindCase cases[] = {
+        {"line", line_1234, 19, "10"},
+        {"circle", [] { return ellipse_kind(0.5, -1, 2, 2, 0, 0); }, 15, "3"},
+        {"arc", [] { return ellipse_kind(1, 1, 1, 1, 0, pi / 2); }, 21, "180"},
+        {"ellipse", [] { return ellipse_kind(-2, 3, 3, 1, 0, 0); }, 15, "4"},
+        {"polygon", polygon6, 13, "5"},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        std::int16_t n = 0;
+        ObjectRec before{};
+        open_on(s, c.make, n, before);
+        s.hit(c.item).type(c.item, c.typed).hit(1);
+        expect_closed(s, n, before, true);
+        s.run();
+    }
+}
+
+TEST_F(ObjectInfo, ARatioEditFromZeroIsRefusedAndNothingBecomesNaN) {
+    // A rectangle typed down to no size has no perimeter or area to scale from.
+    struct RatioCase {
+        int item;
+        const char* typed;
+    };
+    for (const RatioCase c : {RatioCase{19, "24"}, RatioCase{21, "36"}}) {
+        SCOPED_TRACE(c.item);
+        Session s;
+        std::int16_t n = 0;
+        ObjectRec before{};
+        s.then([] { answers().expect(""); });
+        open_on(s, rect_04, n, before);
+        s.hit(13).type(13, "0").hit(15).type(15, "0").hit(c.item).type(c.item, c.typed).hit(4);
+        s.then([&] {
+            EXPECT_TRUE(answers().done());
+            ASSERT_TRUE(plat::modal_running());
+            EXPECT_EQ(number_in(13), 0);
+            for (int item : {5, 7, 9, 11, 13, 15}) EXPECT_TRUE(std::isfinite(number_in(item))) << "item " << item;
+            plat::post_item_hit(plat::front_dialog(), 2);
+        });
+        expect_closed(s, n, before, false);
+        s.run();
+    }
 }

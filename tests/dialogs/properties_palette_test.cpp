@@ -19,6 +19,7 @@
 #include "platform/ui/windows_qt.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
+#include "store/object_walk.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -211,13 +212,11 @@ bool colour_popup_shown() {
     return false;
 }
 
-}  // namespace
-
-TEST(PropertiesPalette, APressOnTheColourButtonDraggedAndLetGoOverSwatch18Gives18) {
-    Session s;
-    plat::Point origin;
+// Palettes > Properties with colour 5, and a press held on its colour
+// button: the pop-up opens at `origin`.
+void press_colour_button(Session& s, plat::Point& origin) {
     s.menu(kMyPaletteMenu, "PLpp");
-    s.then([&] {
+    s.then([&origin] {
         props_defs.colour = 5;
         UpdatePropsWindow();
         const plat::Rect b = plat::dialog_bounds(properties_palette()), r = plat::item_rect(control(16));
@@ -226,6 +225,14 @@ TEST(PropertiesPalette, APressOnTheColourButtonDraggedAndLetGoOverSwatch18Gives1
         plat::begin_held_press(press);
         plat::post_command(properties_palette(), four_cc("Ppcc"));
     });
+}
+
+}  // namespace
+
+TEST(PropertiesPalette, APressOnTheColourButtonDraggedAndLetGoOverSwatch18Gives18) {
+    Session s;
+    plat::Point origin;
+    press_colour_button(s, origin);
     // While the button is held the field shows the swatch under the pointer,
     // outside the pop-up the colour it started from.
     s.then([&] {
@@ -254,6 +261,122 @@ TEST(PropertiesPalette, APressOnTheColourButtonDraggedAndLetGoOverSwatch18Gives1
     s.then([] {
         EXPECT_EQ(plat::item_text(control(4)), "18");
         EXPECT_EQ(props_defs.colour, 18);
+        EXPECT_FALSE(plat::button());
+        EXPECT_FALSE(colour_popup_shown());
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST(PropertiesPalette, ObjectButtonGoesGreyAtTheNextFillAfterTheLastObjectIsErased) {
+    Session s;
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([] {
+        get_info(number_of_objects);
+        ObjectRec r{};
+        set_rec_u16(r, o_word0, rk_object);
+        set_obj_kind_colour(r, ok_line, 9);
+        r.b[obj::level] = 1;
+        set_init(-0.75, 1.25, r);
+        set_rec_f64(r, line::dx, 3.5);
+        set_rec_f64(r, line::dy, 0.5);
+        info = r;
+        const std::int16_t n = number_of_objects;
+        idle = 0;
+        EXPECT_EQ(save_object(), 1);
+        idle = 1;
+        put_on_screen(n, 1);
+        indx = n;
+        setidle(1);
+        UpdatePropsWindow();
+        EXPECT_EQ(plat::item_hilite(control(1)), 0);
+    });
+    s.menu(kMyEditMenu, "clea");
+    s.then([] {
+        EXPECT_EQ(there_are_objects(), 0);
+        plat::post_command(properties_palette(), four_cc("Pprv"));
+    });
+    s.then([] { EXPECT_EQ(plat::item_hilite(control(1)), 255); });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST(PropertiesPalette, ASymbolBeingPlacedKeepsItsOwnPropertiesUnlessTheyAreToBeTaken) {
+    struct Case {
+        std::int16_t take;  // objopts word 104
+        int colour, level;
+    } cases[] = {{0, 7, 4}, {1, 3, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.take);
+        Session s;
+        static std::uint16_t was_update;
+        s.menu(kMyPaletteMenu, "PLpp");
+        s.then([&] {
+            ObjectRec r{};
+            set_rec_u16(r, o_word0, rk_object);
+            set_obj_kind_colour(r, ok_symbol, 7);
+            r.b[obj::level] = 4;
+            set_init(2.5, -1.5, r);
+            info = r;
+            was_update = update_info;
+            update_info = 1;
+            objopts->sym_opt4 = c.take;
+            put(4, "3");
+            put(15, "12");
+            harvest();
+        });
+        s.then([&] {
+            EXPECT_EQ(props_defs.colour, 3);
+            EXPECT_EQ(obj_kind(info), ok_symbol);
+            EXPECT_EQ(obj_colour(info), c.colour);
+            EXPECT_EQ(info.b[obj::level], c.level);
+            update_info = was_update;
+            objopts->sym_opt4 = 0;
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
+TEST(PropertiesPalette, AStyleRowPastTheLastStorableShowsInTheFieldButIsNotTaken) {
+    // A 70-line style file gives 71 rows; a style is at most 63.
+    Session s;
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([] {
+        std::uint16_t style = 3;
+        put(5, "70");
+        take_chooser_value(control(5), &style, max_line_style, 1);
+        EXPECT_EQ(style, 3);
+        EXPECT_EQ(plat::item_text(control(5)), "70");
+        put(5, "63");
+        take_chooser_value(control(5), &style, max_line_style, 1);
+        EXPECT_EQ(style, 63);
+        put(5, "0");
+        take_chooser_value(control(5), &style, max_line_style, 1);
+        EXPECT_EQ(style, 63);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+TEST(PropertiesPalette, ALetGoOutsideTheColourPopUpKeepsTheColourAndClosesIt) {
+    Session s;
+    plat::Point origin;
+    press_colour_button(s, origin);
+    s.then([&] { plat::follow_held_pointer(offset(origin, 45, 17)); });
+    // Let go far to the left of the pop-up, where another window may stand.
+    s.then([&] {
+        EXPECT_EQ(plat::item_text(control(4)), "18");
+        plat::EventRecord up;
+        up.what = plat::mouseUp;
+        up.where = offset(origin, -200, 40);
+        up.when = plat::ticks();
+        up.modifiers = plat::btnState;
+        plat::post_event(up);
+    });
+    s.then([] {
+        EXPECT_EQ(plat::item_text(control(4)), "5");
+        EXPECT_EQ(props_defs.colour, 5);
         EXPECT_FALSE(plat::button());
         EXPECT_FALSE(colour_popup_shown());
     });

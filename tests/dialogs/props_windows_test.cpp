@@ -27,6 +27,7 @@
 #include "store/selection_state.h"
 #include "store/settings.h"
 #include "store/undo.h"
+#include "tests/support/drawing_steps.h"
 #include "tests/support/session.h"
 #include "tests/support/workfile.h"
 
@@ -490,4 +491,82 @@ TEST(Choosers, TheStyleChooserLeavesTheOutputSettingsDashScaleBehind) {
     s.run();
     closelinstk();
     std::filesystem::remove(drav::test::use_data_folder() / line_styles_file);
+}
+
+TEST(PropsWindows, GeometryButtonsWriteTheChangeMarkTheDrawingAndOpenTheGeometry) {
+    struct Case {
+        bool group;
+        const char* command;
+    };
+    for (const Case c : {Case{false, "Opge"}, Case{true, "Gpge"}}) {
+        SCOPED_TRACE(c.command);
+        Session s;
+        std::vector<std::int16_t> members;
+        s.then([&] {
+            for (ObjectRec (*make)() : {slanted_line, point_rec}) members.push_back(add(make()));
+            if (c.group) {
+                macgroup = 1;
+                for (std::int16_t n : members) put_in_group(n, 1);
+                set_group_limits();
+            }
+            indx = members[0];
+            didsomething = 0;
+            setidle(1);
+        });
+        s.menu(kMyEditMenu, "OBpp");
+        s.then([&] {
+            ASSERT_NE(plat::front_dialog(), nullptr);
+            put(4, "3");
+            plat::post_command(plat::front_dialog(), code_of(c.command));
+        });
+        // The geometry window of the same object or group is up.
+        s.then([&] {
+            ASSERT_TRUE(plat::modal_running());
+            EXPECT_EQ(obj_colour(record_at(members[0])), 3);
+            EXPECT_EQ(obj_colour(record_at(members[1])), c.group ? 3 : 7);
+            EXPECT_EQ(didsomething, 1);
+            plat::post_item_hit(plat::front_dialog(), 2);
+        });
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            if (c.group) {
+                macgroup = 0;
+                for (std::int16_t n : members) put_in_group(n, 0);
+                set_group_limits();
+            }
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}
+
+TEST(PropsWindows, APlainDoubleClickOnALineOpensItsPropertiesAndOkRecolours) {
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        const double x = (cur_win.xl * 3 + cur_win.xr) / 4, y = (cur_win.yb + cur_win.yt) / 2;
+        ObjectRec r = object(ok_line, x, y);
+        set_rec_f64(r, line::dx, (cur_win.xr - cur_win.xl) / 4);
+        set_rec_f64(r, line::dy, 0);
+        n = add(r);
+        indx = n;
+        didsomething = 0;
+        setidle(1);
+        const plat::Point p = drav::test::local_under(x + (cur_win.xr - cur_win.xl) / 8, y);
+        drav::test::post_click(p);
+        drav::test::post_click(p);
+    });
+    s.then([&] {
+        ASSERT_TRUE(plat::modal_running());
+        EXPECT_EQ(text_of(4), "7");
+        put(4, "12");
+        plat::post_command(plat::front_dialog(), code_of("ok  "));
+    });
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        EXPECT_EQ(obj_colour(record_at(n)), 12);
+        EXPECT_EQ(didsomething, 1);
+    });
+    quit_unchanged(s);
+    s.run();
 }

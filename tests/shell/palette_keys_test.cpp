@@ -17,12 +17,14 @@
 #include "dialogs/input_window.h"
 #include "dialogs/properties_palette.h"
 #include "display/drawing_window.h"
+#include "display/screen.h"
 #include "platform/core/clock.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "shell/event_pump.h"
+#include "shell/hatch_palette.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
 #include "store/record_ops.h"
@@ -182,5 +184,29 @@ TEST(PaletteKeys, ReturnAfterAPressInTheInputWindowEntersItsPoint) {
         EXPECT_NEAR(rec_f64(r, obj::ref_x) + rec_f64(r, line::dx), 476 * 30.0 / 952.0, 1e-9);
     });
     quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ModelessEdits, AClickOutsideThePropertiesPaletteEndsItsEditAndTheInputWindowRefusesNone) {
+    Session s;
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([] {
+        ASSERT_NE(properties_palette(), nullptr);
+        plat::Window* drawing = whichdrawWindow();
+        // A click inside the palette goes on and keeps the edit.
+        modelessActive = modeless_properties;
+        EXPECT_EQ(finish_modeless(plat::inContent, nullptr, properties_palette()), 1);
+        EXPECT_EQ(modelessActive, modeless_properties);
+        // Its close box, or any click elsewhere, ends it; the click goes on.
+        EXPECT_EQ(finish_modeless(plat::inGoAway, nullptr, properties_palette()), 1);
+        EXPECT_EQ(modelessActive, 0);
+        modelessActive = modeless_properties;
+        EXPECT_EQ(finish_modeless(plat::inContent, drawing, nullptr), 1);
+        EXPECT_EQ(modelessActive, 0);
+        modelessActive = modeless_input;
+        EXPECT_EQ(finish_modeless(plat::inContent, drawing, nullptr), 1);
+        EXPECT_EQ(finish_modeless(plat::inContent, nullptr, properties_palette()), 1);
+        modelessActive = 0;
+    });
     EXPECT_EQ(s.run(), 0);
 }
