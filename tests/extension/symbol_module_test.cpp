@@ -13,6 +13,7 @@
 #include "extension/modules/lib/symbol_placement.h"
 #include "extension/modules/lib/undo_file.h"
 #include "extension/modules/modules.h"
+#include "platform/core/memory.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"
 #include "tests/extension/module_session.h"
@@ -270,6 +271,22 @@ TEST(Symbols, WithoutTheLibraryTheProgramRunsAndSymbolsSaysSo) {
         EXPECT_EQ(last_object(), 35);
         EXPECT_TRUE(plat::menu_item_enabled(mech, four_cc("MCun")));
     });
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(Symbols, WithoutItsTrackingBlockTheModuleRefusesToPlace) {
+    Session s;
+    s.then([] {
+        CustomEventRec e{};
+        e.code = 6;
+        MechMain(&e);
+        plat::fail_next_allocations(1);
+        e.code = 0;
+        MechMain(&e);
+    });
+    s.menu(mech, "MCsy").hit(4).hit(1);
+    s.then([] { EXPECT_TRUE(message_shows(5512, 6)); }).hit(1);
+    s.then([] { EXPECT_EQ(last_object(), 35); });
     EXPECT_EQ(s.run(), 0);
 }
 
