@@ -44,7 +44,7 @@ void expect_odd_style(const char* what) {
     EXPECT_EQ(s.style, 3) << what;
 }
 
-// The break presets draw thin solid lines on level 1.
+// The break presets draw thin solid black lines on level 1.
 void expect_preset_style(std::int16_t i) {
     std::int16_t v[6] = {};
     api_getobj_level(i, &v[0]);
@@ -53,7 +53,8 @@ void expect_preset_style(std::int16_t i) {
     api_getobj_linedensity(i, &v[3]);
     api_getobj_linewidth(i, &v[4]);
     api_getobj_linestyle(i, &v[5]);
-    for (std::int16_t x : v) EXPECT_EQ(x, 1) << "piece " << i;
+    const std::int16_t want[6] = {1, 1, 255, 1, 1, 1};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(v[k], want[k]) << "piece " << i << " property " << k;
 }
 
 bool live(std::int16_t i) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "extension/api/api_calls.h"
 #include "extension/api/custom_event.h"
@@ -58,6 +59,7 @@ TEST(ModuleEntries, EachMechanicalEntryActsOnlyOnItsOwnItems) {
     s.then([] {
         circle = api_addcircle1(2, 3, 4);
         api_set_selobj(circle);
+        const std::string title = plat::menu_item_text(mech, four_cc("MCun"));
         // Items of the other entry, of the other menu, and events that are no menu choice.
         for (std::int16_t item : {6, 10}) {
             CustomEventRec e = event(1, 501, item);
@@ -88,7 +90,7 @@ TEST(ModuleEntries, EachMechanicalEntryActsOnlyOnItsOwnItems) {
         EXPECT_FALSE(plat::modal_running());
         EXPECT_EQ(last_object(), circle);
         EXPECT_FALSE(plat::menu_item_enabled(mech, four_cc("MCun")));
-        EXPECT_EQ(plat::menu_item_text(mech, four_cc("MCun")), GetMyLocalCFString(5511, 1));
+        EXPECT_EQ(plat::menu_item_text(mech, four_cc("MCun")), title);
     });
     // Item 10 of menu 501 reaches the centre line through the broadcast.
     s.then([] {

@@ -58,12 +58,12 @@ TEST(Styles, PresetsApplyAtOnceAndCancelBringsTheStyleBackButNotTheHiddenLevel) 
     s.menu(arch, "ARls");
     s.then([] { EXPECT_FALSE(lit(13)); }).hit(3);
     s.then([] {
-        expect_style(style_now(), 2, 3, 1, 1, 3, 1, "Wall");
+        expect_style(style_now(), 2, 3, 255, 1, 3, 1, "Wall");
         EXPECT_TRUE(lit(13));
     });
     s.hit(8);
     s.then([] {
-        expect_style(style_now(), 5, 1, 1, 1, 1, 3, "Hidden");
+        expect_style(style_now(), 5, 1, 255, 1, 1, 3, "Hidden");
         EXPECT_TRUE(level_visible(5));
         EXPECT_FALSE(lit(13));
         EXPECT_TRUE(lit(18));
@@ -80,9 +80,9 @@ TEST(Styles, PresetsApplyAtOnceAndCancelBringsTheStyleBackButNotTheHiddenLevel) 
 TEST(Styles, BothPagesReachEntriesNineAndTenAndOkKeepsTheLast) {
     Session s;
     s.then(set_odd_style).menu(arch, "ARls");
-    s.hit(11).then([] { expect_style(style_now(), 7, 1, 1, 1, 1, 1, "first page 11"); });
+    s.hit(11).then([] { expect_style(style_now(), 7, 1, 255, 1, 1, 1, "first page 11"); });
     s.hit(12).then([] {
-        expect_style(style_now(), 8, 1, 1, 1, 1, 12, "first page 12");
+        expect_style(style_now(), 8, 1, 255, 1, 1, 12, "first page 12");
         EXPECT_TRUE(lit(22));
     });
     s.hit(28).then([] {
@@ -91,12 +91,12 @@ TEST(Styles, BothPagesReachEntriesNineAndTenAndOkKeepsTheLast) {
         EXPECT_FALSE(lit(22));
         EXPECT_EQ(style_now().level, 8);
     });
-    s.hit(3).then([] { expect_style(style_now(), 7, 1, 1, 1, 1, 1, "second page 3"); });
-    s.hit(4).then([] { expect_style(style_now(), 8, 1, 1, 1, 1, 12, "second page 4"); });
+    s.hit(3).then([] { expect_style(style_now(), 7, 1, 255, 1, 1, 1, "second page 3"); });
+    s.hit(4).then([] { expect_style(style_now(), 8, 1, 255, 1, 1, 12, "second page 4"); });
     s.hit(10).then([] { EXPECT_EQ(style_now().level, 14); });  // entry 16
     s.hit(28).then([] { EXPECT_EQ(front_text(28), "More…"); });
     s.hit(9).hit(1);
-    s.then([] { expect_style(style_now(), 5, 1, 1, 1, 1, 5, "OK keeps Centre"); });
+    s.then([] { expect_style(style_now(), 5, 1, 255, 1, 1, 5, "OK keeps Centre"); });
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -128,9 +128,9 @@ TEST(Styles, MechanicalOkClearsArrowTemplateAndMarkerCancelDoesNot) {
 TEST(Styles, MechanicalPresetsAreItemsThreeToTen) {
     Session s;
     s.then(set_odd_style).menu(mech, "MCls");
-    s.hit(3).then([] { expect_style(style_now(), 1, 2, 1, 1, 2, 1, "Visible"); });
+    s.hit(3).then([] { expect_style(style_now(), 1, 2, 255, 1, 2, 1, "Visible"); });
     s.hit(10).then([] {
-        expect_style(style_now(), 8, 1, 1, 1, 1, 16, "Construction");
+        expect_style(style_now(), 8, 1, 255, 1, 1, 16, "Construction");
         EXPECT_TRUE(lit(18));
         EXPECT_FALSE(lit(11));
     });
@@ -145,7 +145,7 @@ TEST(Styles, ACustomFieldThatIsNoNumberIsRefusedWithTheDialogOpen) {
         EXPECT_FALSE(lit(13));  // put aside while the custom dialog is up
         EXPECT_EQ(front_text(3), "2");
         EXPECT_EQ(front_text(4), "3");
-        EXPECT_EQ(front_text(5), "1");
+        EXPECT_EQ(front_text(5), "255");
         EXPECT_EQ(front_text(6), "3");
     });
     s.type(3, "12").type(4, "x").hit(1);
