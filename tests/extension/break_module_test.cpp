@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <numbers>
 #include <vector>
@@ -202,6 +203,51 @@ TEST(BreakLines, ARectangleIsRefusedAndNothingChanges) {
         quit_without_saving(s);
         EXPECT_EQ(s.run(), 0);
     }
+}
+
+// A line of no length (as a damaged record may hold) has no arcs to divide
+// into: the short break refuses it; the long break draws its Z about it.
+TEST(BreakLines, ALineOfNoLengthGetsNoShortBreakButALongOne) {
+    Session s;
+    static std::int16_t line = 0;
+    s.then([] {
+        api_set_textheight(2);
+        line = api_addline1(3, 4, 5, 4);
+        unsigned char r[128];
+        ASSERT_TRUE(api_get_objrecord(line, r));
+        std::fill(r + 80, r + 96, 0);  // no end offset
+        ASSERT_TRUE(api_set_objrecord(line, r));
+        double fx = 0;
+        api_getline_finx(line, &fx);
+        ASSERT_EQ(fx, 3);
+        api_set_selobj(line);
+    });
+    s.menu(mech, "MCbl").hit(4).hit(1);
+    s.then([] { EXPECT_TRUE(message_shows(5512, 2)); }).hit(1);
+    s.then([] {
+        std::int16_t last = 0;
+        api_get_lastobj(&last);
+        EXPECT_EQ(last, line);
+        EXPECT_TRUE(live(line));
+    });
+    s.menu(mech, "MCbl").hit(3).hit(1);
+    s.then([] {
+        std::int16_t last = 0;
+        api_get_lastobj(&last);
+        ASSERT_EQ(last, line + 5);
+        // The diagonal from (3 + 1.125, 4 + 2) to (3 - 1.125, 4 - 2) passes through the line's point.
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        api_getline_initx(last, &x1);
+        api_getline_inity(last, &y1);
+        api_getline_finx(last, &x2);
+        api_getline_finy(last, &y2);
+        EXPECT_NEAR(x1, 4.125, 1e-9);
+        EXPECT_NEAR(y1, 6, 1e-9);
+        EXPECT_NEAR(x2, 1.875, 1e-9);
+        EXPECT_NEAR(y2, 2, 1e-9);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
 }
 
 }  // namespace
