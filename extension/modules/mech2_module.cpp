@@ -1,6 +1,5 @@
 // The second mechanical module: Text Setup and Centre Line of the
 // Mechanical menu.
-#include <cstdlib>
 #include <cmath>
 
 #include "base/messages.h"
@@ -81,9 +80,7 @@ void MechCenterLine() {
     if (last) api_set_selobj(last);
     saveChanges(undo_deleted, sel, 0, 0, 0, 0, 0, 0, nullptr, ref);
     closeUndoFile(&ref);
-    unsigned char text[256];
-    GetMyLocalPascalString(text, 5507, 1);
-    enableMenuItem(mech_module_menu, module_undo_item, text);
+    offer_undo(mech_module_menu, 5507, 1);
 }
 
 void Mech2Main(CustomEventRec* event) {

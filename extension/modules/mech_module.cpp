@@ -133,9 +133,7 @@ void MechSymbols() {
     for (int i = before + 1; i <= after; ++i)
         saveChanges(undo_added, static_cast<std::int16_t>(i), 0, 0, 0, 0, 0, 0, nullptr, ref);
     closeUndoFile(&ref);
-    unsigned char text[256];
-    GetMyLocalPascalString(text, 5505, 1);
-    enableMenuItem(mech_module_menu, module_undo_item, text);
+    offer_undo(mech_module_menu, 5505, 1);
 }
 
 void MechMain(CustomEventRec* event) {

@@ -24,17 +24,6 @@ namespace {
 
 constexpr int arch = 6, mech = 7;
 
-// A style no break preset gives, with its level shown.
-void set_odd_style() {
-    api_setlevel(20, 1);
-    api_set_level(20);
-    api_set_pen(4);
-    api_set_color(9);
-    api_set_linedensity(2);
-    api_set_linewidth(5);
-    api_set_linestyle(3);
-}
-
 void expect_odd_style(const char* what) {
     const SavedStyle s = save_style();
     EXPECT_EQ(s.level, 20) << what;
@@ -56,11 +45,6 @@ void expect_preset_style(std::int16_t i) {
     api_getobj_linestyle(i, &v[5]);
     const std::int16_t want[6] = {1, 1, 255, 1, 1, 1};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(v[k], want[k]) << "piece " << i << " property " << k;
-}
-
-bool live(std::int16_t i) {
-    std::int16_t l = 0;
-    return api_getobj_valid(i, &l) && l;
 }
 
 std::int16_t g_line = 0;

@@ -20,11 +20,6 @@ namespace {
 
 constexpr int mech = 7;
 
-bool live(std::int16_t i) {
-    std::int16_t l = 0;
-    return api_getobj_valid(i, &l) && l;
-}
-
 std::int16_t g_round = 0;
 
 void expect_cross(double cx, double cy) {

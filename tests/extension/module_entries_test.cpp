@@ -29,12 +29,6 @@ CustomEventRec event(std::int16_t code, std::int16_t a, std::int16_t b) {
     return e;
 }
 
-std::int16_t last_object() {
-    std::int16_t last = 35;
-    api_get_lastobj(&last);
-    return last;
-}
-
 TEST(ModuleEntries, StartUpTitlesBothUndoItemsDisabled) {
     Session s;
     s.then([] {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "extension/api/api_calls.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
 
@@ -33,5 +34,29 @@ inline bool lit(int item) {
 
 // The module message dialog on screen with this localized text.
 inline bool message_shows(int table, int index) { return front_text(2) == GetMyLocalCFString(table, index); }
+
+inline bool live(std::int16_t i) {
+    std::int16_t l = 0;
+    return api_getobj_valid(i, &l) && l;
+}
+
+// The last object slot; 35 while there is none.
+inline std::int16_t last_object() {
+    std::int16_t last = 35;
+    api_get_lastobj(&last);
+    return last;
+}
+
+// A style of new objects that no preset gives, its level shown: level 20,
+// pen 4, colour 9, density 2, width 5, line style 3.
+inline void set_odd_style() {
+    api_setlevel(20, 1);
+    api_set_level(20);
+    api_set_pen(4);
+    api_set_color(9);
+    api_set_linedensity(2);
+    api_set_linewidth(5);
+    api_set_linestyle(3);
+}
 
 }  // namespace drav::test

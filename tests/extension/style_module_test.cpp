@@ -37,17 +37,6 @@ bool level_visible(std::int16_t level) {
     return v != 0;
 }
 
-// A style that no preset gives, set before the command.
-void set_odd_style() {
-    api_setlevel(20, 1);
-    api_set_level(20);
-    api_set_pen(4);
-    api_set_color(9);
-    api_set_linedensity(2);
-    api_set_linewidth(5);
-    api_set_linestyle(3);
-}
-
 TEST(Styles, PresetsApplyAtOnceAndCancelBringsTheStyleBackButNotTheHiddenLevel) {
     Session s;
     s.then([] {

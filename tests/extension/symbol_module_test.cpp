@@ -44,17 +44,6 @@ void whole_increments() {
     ASSERT_TRUE(api_set_smallestincrement(&one));
 }
 
-bool live(std::int16_t i) {
-    std::int16_t l = 0;
-    return api_getobj_valid(i, &l) && l;
-}
-
-std::int16_t last_object() {
-    std::int16_t last = 35;
-    api_get_lastobj(&last);
-    return last;
-}
-
 // The placing state a module keeps, for the test's own placements.
 SymbolModule placer() {
     SymbolModule m;

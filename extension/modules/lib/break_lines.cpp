@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/messages.h"
 #include "extension/api/api_calls.h"
 #include "extension/modules/lib/dialog_fields.h"
 #include "extension/modules/lib/module_dialogs.h"
@@ -83,9 +82,7 @@ void finish_break(const ModuleTable& t, Broken* b, std::int16_t last, LocalText 
     if (last) api_set_selobj(last);
     saveChanges(undo_deleted, b->line, 0, 0, 0, 0, 0, 0, nullptr, b->ref);
     closeUndoFile(&b->ref);
-    unsigned char text[256];
-    GetMyLocalPascalString(text, undo_text.table, undo_text.index);
-    enableMenuItem(t.menu, module_undo_item, text);
+    offer_undo(t.menu, undo_text.table, undo_text.index);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void restore_style(const SavedStyle& s) {
     api_set_linestyle(s.style);
 }
 
-void apply_style_entry(const char* entry) {
+void apply_style_fields(const char* entry, void (*seventh)(std::int16_t)) {
     char field[module_text_max + 1];
     std::int16_t v = 0;
     auto number = [&](std::int16_t n) {
@@ -62,8 +62,10 @@ void apply_style_entry(const char* entry) {
     if (number(4)) api_set_color(v);
     if (number(5)) api_set_linedensity(v);
     if (number(6)) api_set_linewidth(v);
-    if (number(7)) api_set_linestyle(v);
+    if (number(7)) seventh(v);
 }
+
+void apply_style_entry(const char* entry) { apply_style_fields(entry, api_set_linestyle); }
 
 void setProps(const ModuleTable& t, std::int16_t n) {
     char entry[256];

@@ -21,6 +21,9 @@ void make_default_level(std::int16_t level);
 // Fields 2-7 of a preset entry ("name,level,pen,colour,density,width,style");
 // a field that is no number leaves its property as it was.
 void apply_style_entry(const char* entry);
+// Fields 2-6 the same, field 7 given to `seventh` (the line style, or a
+// text preset's font).
+void apply_style_fields(const char* entry, void (*seventh)(std::int16_t));
 // Entry n of the module's style table.
 void setProps(const ModuleTable& t, std::int16_t n);
 // The custom dialog: level, pen, colour and width typed.

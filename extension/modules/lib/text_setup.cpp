@@ -31,22 +31,6 @@ void show_sizes(DialogPtr dialog) {
     plat::select_item_text(plat::dialog_item(dialog, width_item), 0, selected_chars);
 }
 
-// Fields 2-7 of a mechanical text preset: the style of its text.
-void apply_text_style(const char* entry) {
-    char field[module_text_max + 1];
-    std::int16_t v = 0;
-    auto number = [&](std::int16_t n) {
-        string_item(entry, field, n);
-        return field[0] && api_str2int(field, &v) != 0;
-    };
-    if (number(2)) make_default_level(v);
-    if (number(3)) api_set_pen(v);
-    if (number(4)) api_set_color(v);
-    if (number(5)) api_set_linedensity(v);
-    if (number(6)) api_set_linewidth(v);
-    if (number(7)) api_set_textfont(v);
-}
-
 }  // namespace
 
 double line_style_scale() {
@@ -123,7 +107,8 @@ void text_setup(const ModuleTable& t) {
     if (t.text_presets_style && chosen) {
         char entry[256];
         GetMyLocalCString(entry, t.text_table, static_cast<std::int16_t>(chosen - first_preset + 1));
-        apply_text_style(entry);
+        // Its style fields, the font in place of the line style.
+        apply_style_fields(entry, api_set_textfont);
     }
     api_set_textwidth(w);
     api_set_textheight(h);
