@@ -85,19 +85,28 @@ TEST(SymbolPlacement, TheScaleIsTheTextHeightInInches) {
 }
 
 TEST(SymbolPlacement, ItFirstAppearsHalfTheWindowFromTheOrigin) {
+    double x = 0, y = 0;
+    provisional_point_of(10, 40, 10, 30, &x, &y);
+    EXPECT_EQ(x, 15);
+    EXPECT_EQ(y, 10);
     Session s;
     s.then([] {
+        // The view keeps the drawing area's proportions: its window is taller than asked.
         const double xl = 10, xr = 40, yb = 10, yt = 30;
         ASSERT_TRUE(api_set_window(&xl, &xr, &yb, &yt));
-        double wx = 0, wxr = 0, wyb = 0, wyt = 0;
-        api_get_hwindow(&wx, &wxr, &wyb, &wyt);
-        double x = 0, y = 0;
-        provisional_point(&x, &y);
-        EXPECT_NEAR(x, (wxr - wx) / 2, 1e-9);
-        EXPECT_NEAR(y, (wyt - wyb) / 2, 1e-9);
-        // The window keeps the drawing area's proportions: 30 wide, 20 high at least.
-        EXPECT_NEAR(x, 15, 1e-9);
+        double wxl = 0, wxr = 0, wyb = 0, wyt = 0;
+        api_get_hwindow(&wxl, &wxr, &wyb, &wyt);
+        // The symbol is added there before it follows the cursor: an Escape drops it at once.
+        SymbolModule m = placer();
+        post_key(27);
+        double px = 0, py = 0;
+        EXPECT_EQ(placeSymbol(m, 18, m.myLibrary, &px, &py), 0);
+        EXPECT_NEAR(px, (wxr - wxl) / 2, 1e-9);
+        EXPECT_NEAR(py, (wyt - wyb) / 2, 1e-9);
+        EXPECT_NEAR(px, 15, 1e-9);
+        dispose_track_block(&m.ourMemory);
     });
+    quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -111,6 +120,34 @@ TEST(SymbolPlacement, EscapeTakesTheSymbolAway) {
         EXPECT_EQ(placeSymbol(m, 18, m.myLibrary, &x, &y), 0);
         for (std::int16_t i = before + 1; i <= last_object(); ++i) EXPECT_FALSE(live(i)) << i;
 
+        dispose_track_block(&m.ourMemory);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// The tracking step runs only once the cursor leaves the origin: a click
+// there drops the symbol where it appeared, not at the last placement's point.
+TEST(SymbolPlacement, AClickOnTheOriginBeforeAnyStepDropsItWhereItAppeared) {
+    Session s;
+    s.then([] {
+        whole_increments();
+        const double xl = -10, xr = 20, yb = -5, yt = 15;
+        ASSERT_TRUE(api_set_window(&xl, &xr, &yb, &yt));
+        SymbolModule m = placer();
+        double x = 0, y = 0, px = 0, py = 0;
+        post_click(window_point(12, 7));
+        ASSERT_EQ(placeSymbol(m, 18, m.myLibrary, &x, &y), 1);
+        EXPECT_NEAR(x, 12, 1e-9);
+        provisional_point(&px, &py);
+        post_click(window_point(0, 0));
+        ASSERT_EQ(placeSymbol(m, 18, m.myLibrary, &x, &y), 1);
+        EXPECT_NEAR(x, px, 1e-9);
+        EXPECT_NEAR(y, py, 1e-9);
+        double hx = 0, hy = 0;
+        api_getobj_handlepoint(last_object(), &hx, &hy);
+        EXPECT_NEAR(hx, px, 1e-9);
+        EXPECT_NEAR(hy, py, 1e-9);
         dispose_track_block(&m.ourMemory);
     });
     quit_without_saving(s);

@@ -65,11 +65,15 @@ void adjustScale(double* length) {
     }
 }
 
+void provisional_point_of(double xl, double xr, double yb, double yt, double* x, double* y) {
+    *x = api_dist(xl, 0, xr, 0) * 0.5;
+    *y = api_dist(0, yb, 0, yt) * 0.5;
+}
+
 void provisional_point(double* x, double* y) {
     double xl = 0, xr = 0, yb = 0, yt = 0;
     api_get_hwindow(&xl, &xr, &yb, &yt);
-    *x = api_dist(xl, 0, xr, 0) * 0.5;
-    *y = api_dist(0, yb, 0, yt) * 0.5;
+    provisional_point_of(xl, xr, yb, yt, x, y);
 }
 
 int actionProc(double* x, double* y, unsigned char key, std::int32_t track) {

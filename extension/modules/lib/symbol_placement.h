@@ -36,6 +36,8 @@ void adjustScale(double* length);
 // Where a symbol first appears: half the window's width and half its
 // height, measured from the drawing origin.
 void provisional_point(double* x, double* y);
+// The same for the window with these sides.
+void provisional_point_of(double xl, double xr, double yb, double yt, double* x, double* y);
 // 1 when the user dropped it, the handle point's place in x, y, the symbol
 // the last object and the selection; 0 when it cannot be added (after the
 // module's alert) or was given up (nothing of it stays).
