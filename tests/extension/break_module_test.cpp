@@ -6,10 +6,14 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
+#include "base/paths.h"
 #include "extension/api/api_calls.h"
+#include "extension/modules/lib/undo_file.h"
 #include "extension/modules/lib/style_presets.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"
@@ -94,6 +98,15 @@ TEST(BreakLines, LongBreakCutsTheLineWithAZAndUndoGivesItBack) {
         expect_odd_style("after the break");
         EXPECT_TRUE(plat::menu_item_enabled(arch, four_cc("ARun")));
         EXPECT_EQ(plat::menu_item_text(arch, four_cc("ARun")), "Undo Long Break");
+        // One record for each piece added, then the line deleted.
+        std::ifstream in(plat::folder_path(ourvrefnum, ourDirID) / undo_file_name, std::ios::binary);
+        const std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(b.size(), 6u * undo_record_bytes);
+        for (int k = 0; k < 6; ++k) {
+            const UndoDataRec u = decode_undo_record(&b[static_cast<std::size_t>(k) * undo_record_bytes]);
+            EXPECT_EQ(u.action, k < 5 ? undo_added : undo_deleted) << k;
+            EXPECT_EQ(u.index, k < 5 ? g_line + 1 + k : g_line) << k;
+        }
     });
     s.menu(arch, "ARun");
     s.then([] {
