@@ -314,8 +314,11 @@ void release_data_folder() { g_folder_lock.unlock(); }
 // The built-in modules in their broadcast slots; a slot whose module is
 // not built stays empty, and one a test filled keeps the test's.
 static void install_modules() {
+    if (!module_table[0]) module_table[0] = ArchMain;
     if (!module_table[2]) module_table[2] = AlignObjMain;
     if (!module_table[4]) module_table[4] = UndoMain;
+    if (!module_table[7]) module_table[7] = MechMain;
+    if (!module_table[8]) module_table[8] = Mech2Main;
 }
 
 void install_floor_hooks() {

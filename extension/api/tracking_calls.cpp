@@ -119,9 +119,10 @@ std::int16_t api_trackmouse(double* x, double* y, std::int16_t snap, ApiStepRout
 std::int16_t api_blink_obj(std::int16_t index, std::int16_t snap, ApiStepRoutine routine, std::int32_t data) {
     // Only a live object can be drawn in XOR; anything else is given up at once.
     if (index < first_object_slot || index >= number_of_objects) return 1;
-    ObjectRec peek;
-    get_copy_info(index, peek);
-    if (!is_live_object(peek)) return 1;
+    // Read as the record stands now: the copy cache may hold its block from
+    // before the object was added.
+    std::int16_t live = 0;
+    if (!api_getobj_valid(index, &live) || !live) return 1;
 
     BusyLoop busy(snap);
     // The caller's record is kept here, not in the call frame: the routine's

@@ -10,6 +10,23 @@ namespace drav {
 
 void UndoMain(CustomEventRec* event);
 void AlignObjMain(CustomEventRec* event);
+void ArchMain(CustomEventRec* event);
+void MechMain(CustomEventRec* event);
+void Mech2Main(CustomEventRec* event);
+
+// The Architectural menu's Styles, Break Lines and Text Setup.
+void ArchSetStyles();
+void ArchBreakLines();
+void ArchTextSetup();
+// The Mechanical menu's Styles, Break Lines, Text Setup, Symbols and Centre Line.
+void MechSetStyles();
+void MechBreakLines();
+void MechTextSetup();
+void MechSymbols();
+void MechCenterLine();
+// The reference group: an opening symbol dragged into place, a typed text
+// and a closing symbol after it.
+void doReference();
 
 // Lines up the selection group on a picked point. 1 when objects moved;
 // undoText (length-prefixed, passed empty) then names the undo item, or

@@ -59,7 +59,9 @@ void message(std::int16_t table, std::int16_t index, bool centre) {
 
 }  // namespace
 
-std::int16_t ask(const char* prompt, char* text) {
+std::int16_t ask(const char* prompt, char* text) { return ask_at_most(prompt, text, 0); }
+
+std::int16_t ask_at_most(const char* prompt, char* text, int max) {
     DialogPtr dialog = open_dialog(ask_dialog_id);
     if (!dialog) return 0;
     api_center_dialog(dialog);
@@ -68,12 +70,40 @@ std::int16_t ask(const char* prompt, char* text) {
     set_item(dialog, answer_item, text);
     plat::select_item_text(plat::dialog_item(dialog, answer_item), 0, selected_chars);
     plat::show_dialog(dialog);
-    const std::int16_t item = run_until_item_1_or_2(dialog);
+    std::int16_t item = run_until_item_1_or_2(dialog);
+    while (item == 1 && max > 0 && plat::dialog_alive(dialog) && !check_string_length(dialog, answer_item, max))
+        item = run_until_item_1_or_2(dialog);
     if (plat::dialog_alive(dialog)) {
         get_item(dialog, answer_item, text);
         ourdisposdialog1(dialog);
     }
     return item == 1 ? 1 : 0;
+}
+
+DialogPtr open_module_dialog(int id) {
+    DialogPtr dialog = open_dialog(id);
+    if (!dialog) return nullptr;
+    api_center_dialog(dialog);
+    plat::show_dialog(dialog);
+    return dialog;
+}
+
+std::int16_t next_item(DialogPtr dialog) {
+    std::int16_t item = 0;
+    plat::modal_dialog(dialog, apiDlgFilter, &item);
+    return plat::dialog_alive(dialog) ? item : std::int16_t{2};
+}
+
+void redraw_dialog(DialogPtr dialog) {
+    if (!dialog || !plat::dialog_alive(dialog)) return;
+    const plat::Rect b = plat::dialog_bounds(dialog);
+    const plat::Rect all{0, 0, static_cast<std::int16_t>(b.bottom - b.top), static_cast<std::int16_t>(b.right - b.left)};
+    {
+        plat::PortSaver saver(plat::dialog_port(dialog));
+        plat::dialog_port(dialog)->erase_rect(all);
+    }
+    plat::invalidate_dialog_rect(dialog, all);
+    plat::draw_dialog(dialog);
 }
 
 void errorMsg(std::int16_t table, std::int16_t index) { message(table, index, true); }

@@ -15,6 +15,9 @@ constexpr int message_dialog_id = 850;
 
 // 1 after OK, 0 after Cancel; text holds the field's contents either way.
 std::int16_t ask(const char* prompt, char* text);
+// The same refusing an answer longer than max characters (0: any) with the
+// program's alert, the dialog left open for another.
+std::int16_t ask_at_most(const char* prompt, char* text, int max);
 // Localized string (table, index) in the message dialog, centred.
 void errorMsg(std::int16_t table, std::int16_t index);
 // The same where the layout placed it.
@@ -25,5 +28,13 @@ void debugReal(const char* prompt, double value);
 // Return and Enter press item 1 with a short flash; Escape does nothing;
 // key combinations with the command key, and everything else, pass on.
 bool apiDlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item);
+
+// A module dialog of this layout with OK as item 1 and Cancel as item 2,
+// centred and shown; null when the layout is missing (already reported).
+DialogPtr open_module_dialog(int id);
+// The next item hit, through apiDlgFilter; Cancel when the dialog is gone.
+std::int16_t next_item(DialogPtr dialog);
+// Everything the dialog shows drawn again, highlights and all inversions gone.
+void redraw_dialog(DialogPtr dialog);
 
 }  // namespace drav

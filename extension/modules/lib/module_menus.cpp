@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/messages.h"
 #include "platform/core/text.h"
 #include "platform/ui/menus.h"
 
@@ -53,6 +54,12 @@ void enableMenuItem(std::int16_t menu, std::int16_t item, const unsigned char* t
 
 void disableMenuItem(std::int16_t menu, std::int16_t item, const unsigned char* text) {
     set_item(menu, item, text, false);
+}
+
+void offer_undo(std::int16_t menu, std::int16_t table, std::int16_t index) {
+    unsigned char text[256];
+    GetMyLocalPascalString(text, table, index);
+    enableMenuItem(menu, module_undo_item, text);
 }
 
 }  // namespace drav

@@ -18,5 +18,8 @@ void checkMenuItem(std::int16_t menu, std::int16_t item, std::int16_t on);
 // disabled: an item without a name offers nothing.
 void enableMenuItem(std::int16_t menu, std::int16_t item, const unsigned char* text);
 void disableMenuItem(std::int16_t menu, std::int16_t item, const unsigned char* text);
+// The module menu's undo item titled with localized string (table, index)
+// and enabled: what an undoable command does once its records are written.
+void offer_undo(std::int16_t menu, std::int16_t table, std::int16_t index);
 
 }  // namespace drav

@@ -1,0 +1,153 @@
+// Text Setup of the Architectural and Mechanical menus on the real program:
+// presets scaled by the line-style scale, typed sizes, spacings one and a
+// half times them, and the font dialog.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "extension/api/api_calls.h"
+#include "store/settings.h"
+#include "tests/extension/module_steps.h"
+#include "tests/support/harness.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using namespace drav::test;
+
+namespace {
+
+constexpr int arch = 6, mech = 7;
+
+std::string length_text(double v) {
+    char t[64];
+    api_real2str(v, t, 1);
+    return t;
+}
+
+struct Text {
+    double w = 0, h = 0, xs = 0, ys = 0;
+    std::int16_t font = 0;
+};
+
+Text text_now() {
+    Text t;
+    api_get_textwidth(&t.w);
+    api_get_textheight(&t.h);
+    api_get_textxspacing(&t.xs);
+    api_get_textyspacing(&t.ys);
+    api_get_textfont(&t.font);
+    return t;
+}
+
+void start_text() {
+    output_defs.style_length = 48;
+    write_sav_rec();
+    api_set_textwidth(1);
+    api_set_textheight(1.25);
+    api_set_textxspacing(7);
+    api_set_textyspacing(8);
+    api_set_textfont(2);
+}
+
+TEST(TextSetup, APresetIsScaledAndShownAndTypedHeightSetsItsSpacing) {
+    Session s;
+    s.then(start_text).menu(arch, "ARts");
+    s.then([] {
+        EXPECT_EQ(front_text(3), length_text(1));
+        EXPECT_EQ(front_text(4), length_text(1.25));
+    });
+    s.hit(10).then([] {
+        EXPECT_TRUE(lit(15));
+        EXPECT_EQ(front_text(3), length_text(6));
+        EXPECT_EQ(front_text(4), length_text(4.8));
+        EXPECT_DOUBLE_EQ(text_now().w, 6);
+        EXPECT_DOUBLE_EQ(text_now().h, 4.8);
+    });
+    s.type(4, "2").hit(1);
+    s.then([] {
+        const Text t = text_now();
+        EXPECT_DOUBLE_EQ(t.w, 6);
+        EXPECT_DOUBLE_EQ(t.h, 2);
+        EXPECT_DOUBLE_EQ(t.xs, 9);
+        EXPECT_DOUBLE_EQ(t.ys, 3);
+        EXPECT_EQ(t.font, 2);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(TextSetup, CancelPutsTheSizesBackButKeepsSpacingsAndAFontPicked) {
+    Session s;
+    s.then(start_text).menu(arch, "ARts").hit(8);
+    s.hit(23).then([] { EXPECT_TRUE(lit(5)); });  // font 2
+    s.hit(9).then([] {
+        EXPECT_FALSE(lit(5));
+        EXPECT_TRUE(lit(9));
+    });
+    s.hit(1).then([] {
+        EXPECT_EQ(text_now().font, 6);
+        EXPECT_TRUE(lit(13));  // the text setup dialog shows its preset again
+    });
+    s.hit(2).then([] {
+        const Text t = text_now();
+        EXPECT_DOUBLE_EQ(t.w, 1);
+        EXPECT_DOUBLE_EQ(t.h, 1.25);
+        EXPECT_DOUBLE_EQ(t.xs, 7);
+        EXPECT_DOUBLE_EQ(t.ys, 8);
+        EXPECT_EQ(t.font, 6);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(TextSetup, OkAtOnceSetsTheSpacingsAndTheFontDialogsCancelChangesNothing) {
+    Session s;
+    s.then(start_text).menu(mech, "MCts").hit(23).hit(12).hit(2);
+    s.then([] { EXPECT_EQ(text_now().font, 2); });
+    s.hit(1).then([] {
+        const Text t = text_now();
+        EXPECT_DOUBLE_EQ(t.w, 1);
+        EXPECT_DOUBLE_EQ(t.h, 1.25);
+        EXPECT_DOUBLE_EQ(t.xs, 1.5);
+        EXPECT_DOUBLE_EQ(t.ys, 1.875);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(TextSetup, MechanicalPresetBringsItsStyleOnOkAndABadSizeIsRefused) {
+    Session s;
+    s.then([] {
+        start_text();
+        api_set_pen(4);
+        api_set_linewidth(3);
+    });
+    s.menu(mech, "MCts").hit(10);
+    s.then([] {
+        EXPECT_DOUBLE_EQ(text_now().w, 9.6);
+        EXPECT_DOUBLE_EQ(text_now().h, 12);
+        std::int16_t level = 0;
+        api_get_level(&level);
+        EXPECT_EQ(level, 1);  // the style waits for OK
+    });
+    s.type(3, "wide").hit(1).then([] { EXPECT_TRUE(message_shows(5512, 5)); }).hit(1);
+    s.then([] { EXPECT_EQ(front_text(3), "wide"); }).type(3, "8").hit(1);
+    s.then([] {
+        std::int16_t level = 0, pen = 0, width = 0, visible = 0;
+        api_get_level(&level);
+        api_get_pen(&pen);
+        api_get_linewidth(&width);
+        api_getlevel(7, &visible);
+        EXPECT_EQ(level, 7);
+        EXPECT_EQ(visible, 1);
+        EXPECT_EQ(pen, 2);
+        EXPECT_EQ(width, 2);
+        const Text t = text_now();
+        EXPECT_EQ(t.font, 2);  // its font field is empty
+        EXPECT_DOUBLE_EQ(t.w, 8);
+        EXPECT_DOUBLE_EQ(t.h, 12);
+        EXPECT_DOUBLE_EQ(t.xs, 12);
+        EXPECT_DOUBLE_EQ(t.ys, 18);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+}  // namespace
