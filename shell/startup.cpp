@@ -315,7 +315,9 @@ void release_data_folder() { g_folder_lock.unlock(); }
 // not built stays empty, and one a test filled keeps the test's.
 static void install_modules() {
     if (!module_table[2]) module_table[2] = AlignObjMain;
+    if (!module_table[3]) module_table[3] = AssocMain;
     if (!module_table[4]) module_table[4] = UndoMain;
+    if (!module_table[6]) module_table[6] = DualDimMain;
 }
 
 void install_floor_hooks() {

@@ -74,7 +74,8 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                                          "LBnw", "LBop", "PLlb", "OBud", "EHsp", "EPsh", "sall", "GPun", "GPiv", "GPfn", "GPpp", "GPob", "EDrl", "EDrr", "OBdp",
                                          "OBgm", "OBpp", "PLpp", "GIsv", "GIcr",
                                          "STlv", "STdo", "STun", "STou", "pref",
-                                         "page", "prnt", "PLht", "ARal", "MCal", "ARun", "MCun"};
+                                         "page", "prnt", "PLht", "ARal", "MCal", "ARun", "MCun",
+                                         "ARas", "ARae", "ARed", "ARdd", "ARdo", "MCas", "MCae", "MCed", "MCdd", "MCdo"};
     Session s;
     s.then([&] {
         for (int i = 0; i < menu_command_count(); ++i) {
