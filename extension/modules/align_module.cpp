@@ -65,7 +65,7 @@ void showMyPicture(DialogPtr dialog, int id) { set_picture_item(dialog, picture_
 void getBezierLimits(std::int16_t index, double* xmin, double* xmax, double* ymin, double* ymax) {
     unsigned char r[record_bytes];
     if (!api_get_objrecord(index, r)) return;
-    const double x0 = rec_f64(r, 20), y0 = rec_f64(r, 28);
+    const double x0 = rec_f64(r, 28), y0 = rec_f64(r, 36);
     const double x1 = x0 + rec_f64(r, 80), y1 = y0 + rec_f64(r, 88);
     const double x2 = x0 + rec_f64(r, 96), y2 = y0 + rec_f64(r, 104);
     const double x3 = x0 + rec_f64(r, 112), y3 = y0 + rec_f64(r, 120);

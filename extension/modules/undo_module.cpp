@@ -23,8 +23,8 @@ void put_f64(unsigned char* r, int off, double d) {
 }
 
 void put_reference(unsigned char* r, const UndoDataRec& u) {
-    put_f64(r, 20, u.value[0]);
-    put_f64(r, 28, u.value[1]);
+    put_f64(r, 28, u.value[0]);
+    put_f64(r, 36, u.value[1]);
 }
 
 // Puts back the saved geometry of one object; another type keeps its record.

@@ -153,6 +153,17 @@ TEST_F(Align, ATextIsOneAndAHalfWidthsACharacter) {
     expect_near(ref_of(text), {14.5, 1}, "right edge 5.5 on 20");
 }
 
+TEST_F(Align, ABezierLinesUpByTheCurveFromItsStart) {
+    std::int16_t bez = 0;
+    // From (2,5) to (6,5), bulging up to y 6.5 with both controls at y 7.
+    in_module([&] { bez = api_addbezier1(2, 5, 6, 5, 3, 7, 5, 7); });
+    ASSERT_GT(bez, 0);
+    align({bez}, 4, 10, 0);
+    expect_near(ref_of(bez), {10, 5}, "left end on 10");
+    align({bez}, 7, 0, 20);
+    expect_near(ref_of(bez), {10, 18.5}, "top 1.5 above the start on 20");
+}
+
 TEST_F(Align, EveryMoveLeavesOneRecordOfTheOldPlace) {
     std::vector<std::int16_t> n;
     in_module([&] {

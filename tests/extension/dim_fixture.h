@@ -30,13 +30,74 @@ struct DimSpec {
     double w = 0.1, h = 0.125, text_rot = 0;
 };
 
+// A record put straight into the next slot as a live object.
+inline int place_object(ObjectRec rec) {
+    const int n = number_of_objects;
+    get_info(static_cast<std::int16_t>(n));
+    set_rec_u16(rec, o_word0, live_object_word);
+    info = rec;
+    modified = 1;
+    number_of_objects = static_cast<std::int16_t>(n + 1);
+    nomore_info();
+    return n;
+}
+
+inline ObjectRec level_one_object(int kind, double x, double y) {
+    ObjectRec r{};
+    set_rec_u16(r, o_word0, rk_object);
+    set_obj_kind_colour(r, kind, 7);
+    r.b[obj::level] = 1;
+    set_init(x, y, r);
+    return r;
+}
+
+inline int place_text(double x, double y, const char* s, double w = 0.1, double h = 0.125, double rot = 0) {
+    ObjectRec t = level_one_object(ok_text, x, y);
+    set_rec_f32(t, text::char_width, static_cast<float>(w));
+    set_rec_f32(t, text::char_height, static_cast<float>(h));
+    set_rec_f64(t, obj::rotation, rot);
+    const std::size_t n = std::strlen(s);
+    set_rec_u16(t, text::info, static_cast<std::uint16_t>(n << 1));
+    std::memcpy(t.b + text::chars, s, n);
+    return place_object(t);
+}
+
+// A linear dimension and, when it has one, its text object after it.
+inline int place_dim(const DimSpec& d) {
+    ObjectRec r = level_one_object(ok_lindim, d.px, d.py);
+    set_rec_f64(r, obj::rotation, d.rho);
+    set_rec_f64(r, ldim::second_x, d.a);
+    set_rec_f64(r, ldim::second_y, d.b);
+    set_rec_f64(r, ldim::offset, d.o);
+    set_rec_u16(r, ldim::mode, d.bits);
+    const int n = place_object(r);
+    if (d.text) place_text(0, 0, d.text, d.w, d.h, d.text_rot);
+    return n;
+}
+
+inline ObjectRec record_of(int n) {
+    ObjectRec r{};
+    api_get_objrecord(static_cast<std::int16_t>(n), r.b);
+    return r;
+}
+
+inline std::string text_of(int n) {
+    char s[api_text_size] = {};
+    api_gettext_string(static_cast<std::int16_t>(n), s);
+    return s;
+}
+
+// The number format F and precision p of dimensions, as the settings
+// record holds them.
+inline void set_dim_format(int format, int precision) {
+    users_defs.lindim_format = static_cast<std::int16_t>(format);
+    set_fraction_code(users_defs, precision);
+    write_sav_rec();
+}
+
 class DimModules : public Api {
 public:
-    static ObjectRec rec(int n) {
-        ObjectRec r{};
-        api_get_objrecord(static_cast<std::int16_t>(n), r.b);
-        return r;
-    }
+    static ObjectRec rec(int n) { return record_of(n); }
 
 protected:
     void SetUp() override {
@@ -61,38 +122,9 @@ protected:
         users_defs = users_;
         Api::TearDown();
     }
-    // The number format F and precision p of dimensions, as the settings
-    // record holds them.
-    static void set_dim_format(int format, int precision) {
-        users_defs.lindim_format = static_cast<std::int16_t>(format);
-        set_fraction_code(users_defs, precision);
-        write_sav_rec();
-    }
-    static int add_dim(const DimSpec& d) {
-        ObjectRec r = object(ok_lindim, d.px, d.py);
-        set_rec_f64(r, obj::rotation, d.rho);
-        set_rec_f64(r, ldim::second_x, d.a);
-        set_rec_f64(r, ldim::second_y, d.b);
-        set_rec_f64(r, ldim::offset, d.o);
-        set_rec_u16(r, ldim::mode, d.bits);
-        const int n = place(r);
-        if (d.text) add_text(0, 0, d.text, d.w, d.h, d.text_rot);
-        return n;
-    }
+    static int add_dim(const DimSpec& d) { return place_dim(d); }
     static int add_text(double x, double y, const char* s, double w = 0.1, double h = 0.125, double rot = 0) {
-        ObjectRec t = object(ok_text, x, y);
-        set_rec_f32(t, text::char_width, static_cast<float>(w));
-        set_rec_f32(t, text::char_height, static_cast<float>(h));
-        set_rec_f64(t, obj::rotation, rot);
-        const std::size_t n = std::strlen(s);
-        set_rec_u16(t, text::info, static_cast<std::uint16_t>(n << 1));
-        std::memcpy(t.b + text::chars, s, n);
-        return place(t);
-    }
-    static std::string text_of(int n) {
-        char s[api_text_size] = {};
-        api_gettext_string(static_cast<std::int16_t>(n), s);
-        return s;
+        return place_text(x, y, s, w, h, rot);
     }
     static double f64(int n, int off) { return rec_f64(rec(n), off); }
     static std::uint16_t mode_of(int n) { return rec_u16(rec(n), ldim::mode); }
