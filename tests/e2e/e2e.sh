@@ -2245,6 +2245,7 @@ story_symbol_dblclick() {
 . "$here/story_plotscale.sh"
 . "$here/story_geometry.sh"
 . "$here/story_properties.sh"
+. "$here/story_assoc.sh"
 
 all_stories="story_start_and_quit story_open_named story_lines_and_recovery story_letters story_object_snap
   story_erase story_open_over_changed story_new_after_save story_save_pc_by_click story_merge_group_by_click
@@ -2252,7 +2253,8 @@ all_stories="story_start_and_quit story_open_named story_lines_and_recovery stor
   story_drag story_walls story_clipboard story_library story_shapes_and_view story_dblclick story_placement
   story_selview story_symbol_edit story_symbol_dblclick story_break story_select story_fillet story_corner
   story_copies story_parallel story_turn story_tangent story_dimension story_dimension2 story_levels story_print
-  story_hatch story_printall story_hpattern story_units story_plotspec story_plotscale story_geometry story_properties"
+  story_hatch story_printall story_hpattern story_units story_plotspec story_plotscale story_geometry story_properties
+  story_assoc"
 for s in ${E2E_STORIES:-$all_stories}; do
   run_story "$s"
 done
