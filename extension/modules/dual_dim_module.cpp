@@ -151,35 +151,37 @@ void DualDim(unsigned char* /*text*/) {
     api_get_drawingunits(&units);
     DualChoice c;
     if (!choose(units, &c)) return;
-    api_set_watch(1);
+    dual_dim_texts(c.unit, c.format == format_brackets, c.labels ? c.label1 : "", c.labels ? c.label2 : "");
+}
+
+void dual_dim_texts(std::int16_t second_unit, bool brackets, const char* label1, const char* label2) {
+    std::int16_t units = 0;
+    api_get_drawingunits(&units);
     each_dimension([&](std::int16_t d, double dist) {
         double second = dist;
-        convertUnits(units, c.unit, &second);
+        convertUnits(units, second_unit, &second);
         char first[256] = {}, other[256] = {};
         my_real2str(dist, first);
         api_real2str(second, other, 0);
         std::string s = first;
-        if (c.labels) s += c.label1;
-        s += c.format == format_slash ? "/" : " [";
+        s += label1;
+        s += brackets ? " [" : "/";
         s += other;
-        if (c.labels) s += c.label2;
-        if (c.format == format_brackets) s += "]";
+        s += label2;
+        if (brackets) s += "]";
         char text[256] = {};
         std::strncpy(text, s.c_str(), module_text_max);
         api_strtrunc(text, mrec::text_field_chars);
         rewrite(d, text);
     });
-    api_set_watch(0);
 }
 
 void DualDimOff() {
-    api_set_watch(1);
     each_dimension([](std::int16_t d, double dist) {
         char text[256] = {};
         my_real2str(dist, text);
         rewrite(d, text);
     });
-    api_set_watch(0);
 }
 
 void DualDimMain(CustomEventRec* event) {

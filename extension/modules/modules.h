@@ -39,6 +39,9 @@ double convert_dim_offset(int from, int to, double a, double b, double o);
 // undoText is not touched: the command cannot be undone.
 void DualDim(unsigned char* undoText);
 void DualDimOff();
+// Dual dimensions on once the dialog is answered: the second unit's code,
+// brackets or a slash, the labels after each value (empty for none).
+void dual_dim_texts(std::int16_t second_unit, bool brackets, const char* label1, const char* label2);
 // value from units code `from` to `to`, through inches; code 0 and codes
 // above 11 count as inches.
 void convertUnits(std::int16_t from, std::int16_t to, double* value);
