@@ -182,6 +182,32 @@ TEST_F(Assoc, LockOneStretchesAlongXOnly) {
     EXPECT_EQ(s.run(), 0);
 }
 
+TEST_F(Assoc, AStretchThatWouldFoldAnObjectOntoOnePointLeavesIt) {
+    static int line = 0, dim = 0;
+    static ObjectRec line_before, dim_before;
+    Session s;
+    s.then([] {
+        start_view();
+        in_module([] { line = api_addline1(25, 28, 45, 28); });
+        dim = place_dim({22, 32, 0, 20, 0, 1, 0, "20.00"});
+        line_before = record_of(line);
+        dim_before = record_of(dim);
+    });
+    s.menu(arch, "ARas");
+    click_at(s, 20, 20);
+    click_at(s, 40, 40);
+    click_at(s, 30, 30);
+    click_at(s, 50, 30);  // each free end onto its fixed one
+    s.then([] {
+        EXPECT_TRUE(std::memcmp(record_of(line).b, line_before.b, 128) == 0);
+        expect_at(ref_of(dim), {22, 32}, "dimension kept");
+        expect_at(vec_of(dim, ldim::second_x), {20, 0}, "its vector kept");
+        EXPECT_EQ(text_of(dim + 1), "20.00");
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 // The dimension (0,0)-(10,0) with a circle at (1,1) beside its first point.
 struct EditScene {
     int dim = 0, circle = 0;
