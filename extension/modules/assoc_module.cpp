@@ -175,14 +175,6 @@ void associativeEdit(std::int16_t* ok, double x1, double x2, double y2, double y
     *ok = 1;
 }
 
-void erase_write_draw(std::int16_t index, const unsigned char* r) {
-    api_show_object(2, index);
-    api_showobj_pivotpoint(2);
-    api_showobj_handlepoint(2);
-    api_set_objrecord(index, r);
-    api_show_object(1, index);
-}
-
 void move_whole(std::int16_t index, double x, double y) {
     api_show_object(2, index);
     api_translate_absolute(index, x, y);
@@ -214,7 +206,7 @@ void stretch_two_ends(std::int16_t index, unsigned char* r, int off, double ex, 
     put_f64(r, mrec::ref_y, ny);
     put_f64(r, off, ox);
     put_f64(r, off + 8, oy);
-    erase_write_draw(index, r);
+    rewrite_object(index, r);
 }
 
 void stretch_dimension(std::int16_t index, unsigned char* r, const Fence& f, double dx, double dy,
@@ -237,7 +229,7 @@ void stretch_dimension(std::int16_t index, unsigned char* r, const Fence& f, dou
             put_f64(r, mrec::ref_y, ny);
             put_f64(r, mrec::dim_a, a);
             put_f64(r, mrec::dim_b, b);
-            erase_write_draw(index, r);
+            rewrite_object(index, r);
         }
     }
     const auto text = static_cast<std::int16_t>(index + 1);

@@ -32,14 +32,6 @@ int orientation_of(std::uint16_t bits) {
     return aligned;
 }
 
-void redraw_with_record(std::int16_t index, const unsigned char* r) {
-    api_show_object(2, index);
-    api_showobj_pivotpoint(2);
-    api_showobj_handlepoint(2);
-    api_set_objrecord(index, r);
-    api_show_object(1, index);
-}
-
 // One group of picture buttons, one of them highlighted.
 struct Choice {
     int first, last, current;
@@ -122,7 +114,7 @@ void editDimGroup(std::int16_t* group) {
         } else {
             continue;
         }
-        redraw_with_record(index, r);
+        rewrite_object(index, r);
         api_set_selobj(index);
     }
     api_set_group(group);
@@ -233,7 +225,7 @@ void editDim() {
         put_f64(r, mrec::dim_offset,
                 convert_dim_offset(old_orientation, orientation, get_f64(r, mrec::dim_a), get_f64(r, mrec::dim_b), o));
     }
-    redraw_with_record(dim, r);
+    rewrite_object(dim, r);
     if (has_text) updateDimText(dim, reformat, 0);
     api_set_selobj(dim);
     api_sketch_window();

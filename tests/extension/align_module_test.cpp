@@ -25,29 +25,17 @@ namespace {
 
 using Point = std::pair<double, double>;
 
-std::filesystem::path undo_path() { return plat::folder_path(ourvrefnum, ourDirID) / "Undo Data"; }
+std::filesystem::path undo_path() { return UndoInDataFolder::path(); }
 
 class Align : public Api {
 protected:
     void SetUp() override {
         Api::SetUp();
-        // The undo file lies in the data folder, as after start-up.
-        saved_vol_ = ourvrefnum;
-        saved_dir_ = ourDirID;
-        ourvrefnum = plat::the_volume;
-        ourDirID = plat::folder_id(use_data_folder());
         probe::commander() = 0;
         module_table[2] = AlignObjMain;
         module_table[4] = UndoMain;
     }
-    void TearDown() override {
-        std::filesystem::remove(undo_path());
-        ourvrefnum = saved_vol_;
-        ourDirID = saved_dir_;
-        Api::TearDown();
-    }
-    std::int16_t saved_vol_ = 0;
-    std::int32_t saved_dir_ = 0;
+    UndoInDataFolder undo_folder_;
     static Point ref_of(std::int16_t i) {
         Point p;
         api_getobj_initx(i, &p.first);

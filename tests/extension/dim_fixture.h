@@ -30,26 +30,8 @@ struct DimSpec {
     double w = 0.1, h = 0.125, text_rot = 0;
 };
 
-// A record put straight into the next slot as a live object.
-inline int place_object(ObjectRec rec) {
-    const int n = number_of_objects;
-    get_info(static_cast<std::int16_t>(n));
-    set_rec_u16(rec, o_word0, live_object_word);
-    info = rec;
-    modified = 1;
-    number_of_objects = static_cast<std::int16_t>(n + 1);
-    nomore_info();
-    return n;
-}
-
-inline ObjectRec level_one_object(int kind, double x, double y) {
-    ObjectRec r{};
-    set_rec_u16(r, o_word0, rk_object);
-    set_obj_kind_colour(r, kind, 7);
-    r.b[obj::level] = 1;
-    set_init(x, y, r);
-    return r;
-}
+inline int place_object(const ObjectRec& rec) { return Api::place(rec); }
+inline ObjectRec level_one_object(int kind, double x, double y) { return Drawing::object(kind, x, y); }
 
 inline int place_text(double x, double y, const char* s, double w = 0.1, double h = 0.125, double rot = 0) {
     ObjectRec t = level_one_object(ok_text, x, y);
@@ -102,10 +84,6 @@ public:
 protected:
     void SetUp() override {
         Api::SetUp();
-        saved_vol_ = ourvrefnum;
-        saved_dir_ = ourDirID;
-        ourvrefnum = plat::the_volume;
-        ourDirID = plat::folder_id(use_data_folder());
         probe::commander() = 0;
         module_table[3] = AssocMain;
         module_table[4] = UndoMain;
@@ -116,9 +94,6 @@ protected:
     }
     void TearDown() override {
         custom_event(6, 0, 0, 0, "", nullptr);
-        std::filesystem::remove(plat::folder_path(ourvrefnum, ourDirID) / "Undo Data");
-        ourvrefnum = saved_vol_;
-        ourDirID = saved_dir_;
         users_defs = users_;
         Api::TearDown();
     }
@@ -129,8 +104,7 @@ protected:
     static double f64(int n, int off) { return rec_f64(rec(n), off); }
     static std::uint16_t mode_of(int n) { return rec_u16(rec(n), ldim::mode); }
 
-    std::int16_t saved_vol_ = 0;
-    std::int32_t saved_dir_ = 0;
+    UndoInDataFolder undo_folder_;
     UsersRec users_{};
 };
 

@@ -24,15 +24,15 @@ void read_dim_format(std::int16_t* format, std::int16_t* precision) {
     *precision = static_cast<std::int16_t>(get_u16(r, dim_style_at) & 7);
 }
 
-void redraw_with_record(std::int16_t index, const unsigned char* r) {
+}  // namespace
+
+void rewrite_object(std::int16_t index, const unsigned char* r) {
     api_show_object(2, index);
     api_showobj_pivotpoint(2);
     api_showobj_handlepoint(2);
     api_set_objrecord(index, r);
     api_show_object(1, index);
 }
-
-}  // namespace
 
 void my_real2str(double value, char* out) {
     std::int16_t units = 0;
@@ -153,7 +153,7 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
     put_f64(t, mrec::ref_x, tx);
     put_f64(t, mrec::ref_y, ty);
     put_f64(t, mrec::rotation, trot);
-    redraw_with_record(text, t);
+    rewrite_object(text, t);
 
     if (!api_get_objrecord(dim, d)) return;
     std::uint16_t mode = get_u16(d, mrec::dim_mode);
@@ -169,7 +169,7 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
         put_f64(d, mrec::dim_gap_half, upright_vertical ? 1.25 * h : 0.75 * n * w + 0.5 * w);
     }
     put_u16(d, mrec::dim_mode, mode);
-    redraw_with_record(dim, d);
+    rewrite_object(dim, d);
     api_show_object(1, text);
 }
 

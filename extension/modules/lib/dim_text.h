@@ -27,6 +27,10 @@ void getDimUnits(std::int16_t* format, std::int16_t* precision);
 // written and drawn again.
 void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust);
 
+// Object index erased with its pivot and handle marks hidden, its record
+// replaced by r, and drawn again.
+void rewrite_object(std::int16_t index, const unsigned char* r);
+
 // The length a linear dimension measures, by its orientation; from its
 // record.
 double dim_measured_length(const unsigned char* rec);
