@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "extension/modules/lib/dialog_fields.h"
 #include "extension/modules/lib/module_dialogs.h"
 #include "extension/modules/lib/module_menus.h"
 #include "platform/ui/dialogs.h"
@@ -176,6 +177,31 @@ TEST_F(EditDim, ATypedTextKeepsWhatTheRecordHolds) {
     s.type(3, forty).hit(1);
     edit(s);
     EXPECT_EQ(text_of(d + 1), forty.substr(0, 29));
+}
+
+TEST(ChoicePicture, AChosenPictureStaysInvertedWhenItIsPaintedAgain) {
+    plat::Dialog* d = open_dialog(902);
+    ASSERT_NE(d, nullptr);
+    set_picture_item(d, 3, 90108);
+    plat::show_dialog(d);
+    plat::draw_dialog(d);
+    const plat::Rect box = plat::item_rect(plat::dialog_item(d, 3));
+    // A corner pixel of the picture (blank there) inside the one-pixel rim.
+    const auto shade = [&] { return plat::dialog_port(d)->pixel(box.left + 1, box.top + 1) & 0xFFFFFF; };
+    const auto rim = [&] { return plat::dialog_port(d)->pixel(box.left, box.top) & 0xFFFFFF; };
+    const std::uint32_t plain = shade(), rim_plain = rim();
+    api_invert_item(d, 3);
+    const std::uint32_t chosen = shade();
+    EXPECT_NE(chosen, plain);
+    EXPECT_EQ(rim(), rim_plain);  // inset by one pixel
+    plat::invalidate_dialog_rect(d, box);
+    plat::draw_dialog(d);
+    EXPECT_EQ(shade(), chosen);
+    api_invert_item(d, 3);
+    plat::invalidate_dialog_rect(d, box);
+    plat::draw_dialog(d);
+    EXPECT_EQ(shade(), plain);
+    plat::dispose_dialog(d);
 }
 
 TEST_F(EditDim, CancelChangesNothing) {
