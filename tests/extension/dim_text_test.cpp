@@ -113,6 +113,17 @@ TEST_F(DimText, NumberFormatFollowsTheDrawingsUnits) {
     }
 }
 
+TEST_F(DimText, AMetricDrawingWithoutObjectsKeepsItsDecimals) {
+    units_defs.units_code = 8;
+    set_dim_format(1, 1);
+    char out[256] = {};
+    in_module([&] { my_real2str(12.26, out); });
+    EXPECT_STREQ(out, "12.3");
+    std::int16_t units = 0;
+    api_get_drawingunits(&units);
+    EXPECT_EQ(units, 8);
+}
+
 TEST_F(DimText, FeetAndInchesAreReportedAsFour) {
     for (int f : {0, 1, 2}) {
         set_dim_format(f, 5);

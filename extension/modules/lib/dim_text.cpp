@@ -44,7 +44,11 @@ void my_real2str(double value, char* out) {
         k = f == 0 ? 3 : f;
     else if (units >= 4 && units <= 6)
         k = f == 0 ? 6 : f == 1 ? 5 : f == 2 ? 4 : f;
-    // Refused outside the drawing's own family: the text stays in its units.
+    // Only within the drawing's own family do its numbers keep their
+    // meaning: a metric or unitless drawing is written in its own units,
+    // also while it has no objects to make the units call refuse.
+    const auto family = [](int u) { return u >= 1 && u <= 3 ? 1 : u >= 4 && u <= 6 ? 2 : 0; };
+    if (family(k) != family(units) || family(units) == 0) k = units;
     api_set_drawingunits(k);
     const std::int16_t kept = api_get_decimalprecision(1);
     api_set_decimalprecision(1, p);
