@@ -159,14 +159,20 @@ story_assoc() {
     pass "assoc: Architectural > Undo gave back ${got%%|*} and its text"
   else fail "assoc: after Undo: $got (stretched: $stretched)"; fi
 
-  # Each Mechanical twin once: the stretch and edit left at their first
-  # corner with Escape, the two dialogs cancelled, the removal run.
-  assoc_mech "$win" 5
-  xdotool key Escape
-  between_clicks
-  assoc_mech "$win" 4
-  xdotool key Escape
-  between_clicks
+  # Each Mechanical twin once: the stretch and edit prompt for their first
+  # corner and are left there by choosing the selection tool, the two
+  # dialogs cancelled, the removal run.
+  local msg quiet tools
+  msg=$(window_named '^Messages$')
+  tools=$(window_named '^Tools$')
+  for ups in 5 4; do
+    quiet=$(window_ink "$msg" 0 0 890 20)
+    assoc_mech "$win" "$ups"
+    wait_ink_above "$msg" "$quiet" 0 0 890 20 || fail "assoc: Mechanical item $ups up asked for no corner"
+    xdotool mousemove --window "$tools" 13 13 click 1
+    poll "$e2e_wait" ink_at_most "$msg" "$quiet" 0 0 890 20 || fail "assoc: the selection tool left the corner prompt"
+    between_clicks
+  done
   assoc_mech "$win" 3
   dlg=$(wait_window '^Edit Dimension$')
   [ -n "$dlg" ] && xdotool mousemove --window "$dlg" 280 275 click 1 || fail "assoc: Mechanical > Edit Dimensions… showed no dialog"

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "base/idle.h"
 #include "base/messages.h"
 #include "extension/modules/lib/dim_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
+#include "shell/palettes.h"
+#include "shell/tool_palette.h"
 #include "store/record_store.h"
 #include "tests/extension/dim_fixture.h"
 #include "tests/support/session.h"
@@ -223,6 +226,28 @@ EditScene edit_scene() {
     return e;
 }
 
+TEST_F(Assoc, EscapeWhileTheFenceIsDraggedStopsWithoutAChange) {
+    static int line = 0;
+    Session s;
+    s.then([] {
+        start_view();
+        in_module([] { line = api_addline1(25, 25, 50, 25); });
+    });
+    s.menu(arch, "ARas");
+    click_at(s, 20, 20);
+    s.key(27);
+    s.then([] {
+        EXPECT_EQ(getidle(), 1);  // the command ended: the program waits idle again
+        expect_at(ref_of(line), {25, 25}, "line kept");
+        std::int16_t live = 1;
+        EXPECT_TRUE(api_getobj_valid(static_cast<std::int16_t>(line + 1), &live));
+        EXPECT_EQ(live, 0);  // the band, deleted
+        EXPECT_FALSE(plat::menu_item_enabled(arch, four_cc("ARun")));
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST_F(Assoc, EditTypesTheLengthAndTheFencedEndMovesTowardsTheOther) {
     struct Case {
         const char* typed;
@@ -303,8 +328,9 @@ TEST_F(Assoc, AFenceFromTheOriginLeavesTheHeaderAlone) {
     });
     s.menu(arch, "ARas");
     click_at(s, 0, 0);
-    s.then([] { post_click(pixel_under(4, 4)); });
-    s.key(27);  // no from-point
+    click_at(s, 4, 4);  // the band followed the cursor there
+    // A tool chosen instead of the from-point ends the command.
+    s.then([] { plat::post_item_hit(addDPtr, tool_select); });
     s.then([] {
         EXPECT_TRUE(std::memcmp(record_of(0).b, header.b, 128) == 0);
         // The band was a real object for the drag; it stays as a deleted record.
