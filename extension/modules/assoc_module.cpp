@@ -41,14 +41,16 @@ bool pointInside(double x, double y, double x1, double x2, double y1, double y2)
     return Fence{min(&x1, &x2), max(&x1, &x2), min(&y1, &y2), max(&y1, &y2)}.inside(x, y);
 }
 
+// The tracking data is 32 bits, too few for the block's address: the
+// block is the module's own, found without it.
 int rectProc(double* x, double* y, unsigned char key, std::int32_t /*memory*/) {
     if (key == key_escape) return 2;
     if (!g_band || (*x == g_band->last_x && *y == g_band->last_y)) return 0;
     unsigned char r[module_record_bytes];
     api_show_object(3, g_band->rect);
     if (api_get_objrecord(g_band->rect, r)) {
-        put_f64(r, 80, *x - get_f64(r, mrec::ref_x));
-        put_f64(r, 88, *y - get_f64(r, mrec::ref_y));
+        put_f64(r, mrec::rect_w, *x - get_f64(r, mrec::ref_x));
+        put_f64(r, mrec::rect_h, *y - get_f64(r, mrec::ref_y));
         api_set_objrecord(g_band->rect, r);
     }
     api_show_object(3, g_band->rect);

@@ -14,6 +14,7 @@ constexpr int module_record_bytes = 128;
 namespace mrec {
 constexpr int ref_x = 28, ref_y = 36, rotation = 60;
 constexpr int line_dx = 80, line_dy = 88;
+constexpr int rect_w = 80, rect_h = 88;
 constexpr int bez_endx = 112, bez_endy = 120;
 constexpr int dim_a = 80, dim_b = 88, dim_offset = 96, dim_gap_half = 104, dim_gap_centre = 112, dim_mode = 120;
 constexpr int angdim_mode = 124;
