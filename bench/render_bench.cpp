@@ -388,6 +388,51 @@ void BM_AlignGroup(benchmark::State& state) {
 }
 BENCHMARK(BM_AlignGroup)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Dual Dimensions on n linear dimensions, each followed by its text, as the
+// dialog's OK leaves them to do (millimetres, in brackets), then Remove Dual
+// Dimensions: every text written again, re-placed, both records drawn.
+// The counters give each command per pass.
+void BM_DualDim(benchmark::State& state) {
+    open_screen();
+    const int n = static_cast<int>(state.range(0));
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> ux(0, view_width), uy(0, view_width * 1080 / 1920), len(-30, 30);
+    std::vector<ObjectRec> recs;
+    for (int i = 0; i < n; ++i) {
+        ObjectRec d = bench::bench_object(ok_lindim, ux(rng), uy(rng), colour_black);
+        set_rec_f64(d, ldim::second_x, len(rng));
+        set_rec_f64(d, ldim::second_y, len(rng));
+        set_rec_f64(d, ldim::offset, 2);
+        set_rec_u16(d, ldim::mode, static_cast<std::uint16_t>(i % 3 | 12));
+        recs.push_back(d);
+        ObjectRec t = bench::bench_object(ok_text, 0, 0, colour_black);
+        set_rec_f32(t, text::char_width, 0.8f);
+        set_rec_f32(t, text::char_height, 1.2f);
+        set_rec_u16(t, text::info, 1 << 1);
+        t.b[text::chars] = '0';
+        recs.push_back(t);
+    }
+    open_workfile(recs);
+    termlist();
+    mark_on_screen();
+    units_defs.units_code = uc_inch_decimal;
+    write_sav_rec();
+    double on_seconds = 0, off_seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        dual_dim_texts(uc_millimetre, true, "", "");
+        const auto t1 = std::chrono::steady_clock::now();
+        DualDimOff();
+        const auto t2 = std::chrono::steady_clock::now();
+        on_seconds += std::chrono::duration<double>(t1 - t0).count();
+        off_seconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double passes = static_cast<double>(state.iterations());
+    state.counters["on_ms"] = on_seconds * 1000 / passes;
+    state.counters["off_ms"] = off_seconds * 1000 / passes;
+}
+BENCHMARK(BM_DualDim)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Group Properties with the colour alone: every member recoloured and
 // drawn again; two colours in turn so each pass changes every record.
 void BM_GroupColour(benchmark::State& state) {

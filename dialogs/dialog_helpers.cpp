@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "base/command_loop.h"
@@ -133,8 +134,16 @@ void fill_param_text(DialogPtr dialog, const char* const texts[4]) {
 
 namespace {
 
+plat::Rect inset_by_one(plat::Rect r) {
+    return plat::Rect{static_cast<std::int16_t>(r.top + 1), static_cast<std::int16_t>(r.left + 1),
+                      static_cast<std::int16_t>(r.bottom - 1), static_cast<std::int16_t>(r.right - 1)};
+}
+
 // The picture each picture item shows, by dialog and item.
 std::map<std::pair<DialogPtr, int>, int> g_item_pictures;
+// Picture items shown inverted, the highlight of a chosen picture button;
+// a repaint of the item keeps it.
+std::set<std::pair<DialogPtr, int>> g_inverted_pictures;
 
 }  // namespace
 
@@ -146,7 +155,10 @@ void set_picture_item(DialogPtr dialog, int item, int picture_id) {
         load_mono_image("picture" + std::to_string(picture_id) + ".pbm", r.right - r.left, r.bottom - r.top);
     for (auto i = g_item_pictures.begin(); i != g_item_pictures.end();)
         i = plat::dialog_alive(i->first.first) ? std::next(i) : g_item_pictures.erase(i);
+    for (auto i = g_inverted_pictures.begin(); i != g_inverted_pictures.end();)
+        i = plat::dialog_alive(i->first) ? std::next(i) : g_inverted_pictures.erase(i);
     g_item_pictures[{dialog, item}] = picture_id;
+    g_inverted_pictures.erase({dialog, item});
     plat::set_draw_proc(it, [image](plat::Dialog* d, int n) {
         plat::DItem* at = plat::dialog_item(d, n);
         if (!at) return;
@@ -161,6 +173,7 @@ void set_picture_item(DialogPtr dialog, int item, int picture_id) {
                 const auto h = static_cast<std::int16_t>(box.left + x), v = static_cast<std::int16_t>(box.top + y);
                 port->paint_rect(plat::Rect{v, h, static_cast<std::int16_t>(v + 1), static_cast<std::int16_t>(h + 1)});
             }
+        if (g_inverted_pictures.count({d, n})) port->invert_rect(inset_by_one(box));
     });
     plat::invalidate_dialog_rect(dialog, r);
 }
@@ -173,6 +186,14 @@ int picture_item_id(DialogPtr dialog, int item) {
 void invert_item(DialogPtr dialog, int item) {
     plat::DItem* it = item_of(dialog, item);
     if (!it) return;
+    if (g_item_pictures.count({dialog, item})) {
+        // Remembered, so that the picture's own repaint shows it too.
+        const std::pair<DialogPtr, int> key{dialog, item};
+        if (!g_inverted_pictures.erase(key)) g_inverted_pictures.insert(key);
+        plat::dialog_port(dialog)->invert_rect(inset_by_one(plat::item_rect(it)));
+        plat::draw_dialog(dialog);
+        return;
+    }
     plat::dialog_port(dialog)->invert_rect(plat::item_rect(it));
     plat::draw_dialog(dialog);
 }

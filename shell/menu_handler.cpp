@@ -132,6 +132,19 @@ void align_from(std::int16_t module_menu) {
     if (DoAlign(text) == 1) enableMenuItem(module_menu, module_undo_item, text);
 }
 
+// Associative stretch and edit offer their undo in the menu they came from,
+// titled or, when nothing was written, left without a title.
+void assoc_from(std::int16_t module_menu, void (*command)(unsigned char*)) {
+    unsigned char text[256] = {};
+    command(text);
+    enableMenuItem(module_menu, module_undo_item, text);
+}
+
+void dual_dim_item() {
+    unsigned char text[256] = {};
+    DualDim(text);
+}
+
 const std::array<Entry, 84> g_table = {{
     {four_cc("new "), [] { file_command(1); }}, {four_cc("open"), [] { file_command(2); }},
     {four_cc("clos"), [] { file_command(3); }}, {four_cc("save"), [] { file_command(4); }},
@@ -163,15 +176,19 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("STdc"), nullptr}, {four_cc("STpa"), pause_drawing},
     // Arch and Mech. The undo items are the modules' item 1 of their own menus.
     {four_cc("ARls"), ArchSetStyles}, {four_cc("ARbl"), ArchBreakLines}, {four_cc("ARts"), ArchTextSetup},
-    {four_cc("ARdw"), nullptr}, {four_cc("ARsr"), nullptr}, {four_cc("ARed"), nullptr},
-    {four_cc("ARdd"), nullptr}, {four_cc("ARdo"), nullptr}, {four_cc("ARtn"), nullptr},
-    {four_cc("ARal"), [] { align_from(arch_module_menu); }}, {four_cc("ARas"), nullptr}, {four_cc("ARae"), nullptr},
+    {four_cc("ARdw"), nullptr}, {four_cc("ARsr"), nullptr}, {four_cc("ARed"), EditDimension},
+    {four_cc("ARdd"), dual_dim_item}, {four_cc("ARdo"), DualDimOff}, {four_cc("ARtn"), nullptr},
+    {four_cc("ARal"), [] { align_from(arch_module_menu); }},
+    {four_cc("ARas"), [] { assoc_from(arch_module_menu, AssociativeStretch); }},
+    {four_cc("ARae"), [] { assoc_from(arch_module_menu, AssociativeEdit); }},
     {four_cc("ARun"), [] { custom_event(1, arch_module_menu, module_undo_item, 0, "", nullptr); }},
     {four_cc("MCls"), MechSetStyles}, {four_cc("MCbl"), MechBreakLines}, {four_cc("MCts"), MechTextSetup},
     {four_cc("MCsy"), MechSymbols}, {four_cc("MCgt"), nullptr}, {four_cc("MCcl"), MechCenterLine},
-    {four_cc("MCed"), nullptr}, {four_cc("MCdd"), nullptr}, {four_cc("MCdo"), nullptr},
-    {four_cc("MCtn"), nullptr}, {four_cc("MCal"), [] { align_from(mech_module_menu); }}, {four_cc("MCas"), nullptr},
-    {four_cc("MCae"), nullptr}, {four_cc("MCun"), [] { custom_event(1, mech_module_menu, module_undo_item, 0, "", nullptr); }},
+    {four_cc("MCed"), EditDimension}, {four_cc("MCdd"), dual_dim_item}, {four_cc("MCdo"), DualDimOff},
+    {four_cc("MCtn"), nullptr}, {four_cc("MCal"), [] { align_from(mech_module_menu); }},
+    {four_cc("MCas"), [] { assoc_from(mech_module_menu, AssociativeStretch); }},
+    {four_cc("MCae"), [] { assoc_from(mech_module_menu, AssociativeEdit); }},
+    {four_cc("MCun"), [] { custom_event(1, mech_module_menu, module_undo_item, 0, "", nullptr); }},
 }};
 
 // Palettes that register their Palette-menu toggle here (their codes stand

@@ -27,6 +27,8 @@ void MechCenterLine();
 // The reference group: an opening symbol dragged into place, a typed text
 // and a closing symbol after it.
 void doReference();
+void AssocMain(CustomEventRec* event);
+void DualDimMain(CustomEventRec* event);
 
 // Lines up the selection group on a picked point. 1 when objects moved;
 // undoText (length-prefixed, passed empty) then names the undo item, or
@@ -35,5 +37,30 @@ std::int16_t DoAlign(unsigned char* undoText);
 // One object for one mode, its undo record written to ref.
 void calcOffset(std::int16_t index, std::int16_t mode, double x, double y, std::int16_t ref);
 void getBezierLimits(std::int16_t index, double* xmin, double* xmax, double* ymin, double* ymax);
+
+// The associative dimensions: a fence stretched by a picked displacement,
+// or by the length a picked dimension shall have. undoText (passed empty)
+// names the undo item once the undo records are written.
+void AssociativeStretch(unsigned char* undoText);
+void AssociativeEdit(unsigned char* undoText);
+// One selected linear dimension's text and look, or the markers of every
+// dimension of the selection group in group mode.
+void EditDimension();
+void editDim();
+void editDimGroup(std::int16_t* group);
+// The dimension line's offset kept on the same side when the orientation
+// changes from `from` to `to` (0 aligned, 1 horizontal, 2 vertical).
+double convert_dim_offset(int from, int to, double a, double b, double o);
+
+// Every linear dimension's text with a second unit, or its length alone.
+// undoText is not touched: the command cannot be undone.
+void DualDim(unsigned char* undoText);
+void DualDimOff();
+// Dual dimensions on once the dialog is answered: the second unit's code,
+// brackets or a slash, the labels after each value (empty for none).
+void dual_dim_texts(std::int16_t second_unit, bool brackets, const char* label1, const char* label2);
+// value from units code `from` to `to`, through inches; code 0 and codes
+// above 11 count as inches.
+void convertUnits(std::int16_t from, std::int16_t to, double* value);
 
 }  // namespace drav

@@ -25,29 +25,17 @@ namespace {
 
 using Point = std::pair<double, double>;
 
-std::filesystem::path undo_path() { return plat::folder_path(ourvrefnum, ourDirID) / "Undo Data"; }
+std::filesystem::path undo_path() { return UndoInDataFolder::path(); }
 
 class Align : public Api {
 protected:
     void SetUp() override {
         Api::SetUp();
-        // The undo file lies in the data folder, as after start-up.
-        saved_vol_ = ourvrefnum;
-        saved_dir_ = ourDirID;
-        ourvrefnum = plat::the_volume;
-        ourDirID = plat::folder_id(use_data_folder());
         probe::commander() = 0;
         module_table[2] = AlignObjMain;
         module_table[4] = UndoMain;
     }
-    void TearDown() override {
-        std::filesystem::remove(undo_path());
-        ourvrefnum = saved_vol_;
-        ourDirID = saved_dir_;
-        Api::TearDown();
-    }
-    std::int16_t saved_vol_ = 0;
-    std::int32_t saved_dir_ = 0;
+    UndoInDataFolder undo_folder_;
     static Point ref_of(std::int16_t i) {
         Point p;
         api_getobj_initx(i, &p.first);
@@ -167,6 +155,17 @@ TEST_F(Align, ATextIsOneAndAHalfWidthsACharacter) {
     ASSERT_GT(text, 0);
     align({text}, 5, 20, 0);
     expect_near(ref_of(text), {14.5, 1}, "right edge 5.5 on 20");
+}
+
+TEST_F(Align, ABezierLinesUpByTheCurveFromItsStart) {
+    std::int16_t bez = 0;
+    // From (2,5) to (6,5), bulging up to y 6.5 with both controls at y 7.
+    in_module([&] { bez = api_addbezier1(2, 5, 6, 5, 3, 7, 5, 7); });
+    ASSERT_GT(bez, 0);
+    align({bez}, 4, 10, 0);
+    expect_near(ref_of(bez), {10, 5}, "left end on 10");
+    align({bez}, 7, 0, 20);
+    expect_near(ref_of(bez), {10, 18.5}, "top 1.5 above the start on 20");
 }
 
 TEST_F(Align, EveryMoveLeavesOneRecordOfTheOldPlace) {

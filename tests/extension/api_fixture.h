@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "base/command_loop.h"
+#include "base/paths.h"
 #include "display/selection_display.h"
 #include "extension/api/custom_event.h"
 #include "store/geometry.h"
 #include "store/settings.h"
 #include "store/undo.h"
+#include "platform/core/files.h"
 #include "tests/extension/probe_module.h"
 #include "tests/store/drawing_fixture.h"
+#include "tests/support/workfile.h"
 
 namespace drav::test {
 
@@ -55,6 +59,8 @@ protected:
         const std::vector<double> a = run(c, std::move(args));
         return a.empty() ? -99 : a[0];
     }
+
+public:
     // A record put straight into the next slot as a live object.
     static int place(ObjectRec rec) {
         const int n = number_of_objects;
@@ -66,6 +72,8 @@ protected:
         nomore_info();
         return n;
     }
+
+protected:
     // The broadcasts heard, without the menu choices that started commands.
     static std::vector<probe::Heard> heard_except_menu() {
         std::vector<probe::Heard> out;
@@ -75,6 +83,28 @@ protected:
     }
 
     UnitsRec units_{};
+};
+
+// The module undo file in the test's data folder, where start-up puts it,
+// for the life of the holder; removed afterwards.
+class UndoInDataFolder {
+public:
+    UndoInDataFolder() : vol_(ourvrefnum), dir_(ourDirID) {
+        ourvrefnum = plat::the_volume;
+        ourDirID = plat::folder_id(use_data_folder());
+    }
+    ~UndoInDataFolder() {
+        std::filesystem::remove(path());
+        ourvrefnum = vol_;
+        ourDirID = dir_;
+    }
+    UndoInDataFolder(const UndoInDataFolder&) = delete;
+    UndoInDataFolder& operator=(const UndoInDataFolder&) = delete;
+    static std::filesystem::path path() { return plat::folder_path(ourvrefnum, ourDirID) / "Undo Data"; }
+
+private:
+    std::int16_t vol_;
+    std::int32_t dir_;
 };
 
 }  // namespace drav::test

@@ -20,7 +20,7 @@ using namespace drav::test;
 
 namespace {
 
-std::filesystem::path undo_path() { return plat::folder_path(ourvrefnum, ourDirID) / "Undo Data"; }
+std::filesystem::path undo_path() { return UndoInDataFolder::path(); }
 
 std::vector<std::uint8_t> undo_bytes() {
     std::ifstream in(undo_path(), std::ios::binary);
@@ -31,22 +31,10 @@ class UndoModule : public Api {
 protected:
     void SetUp() override {
         Api::SetUp();
-        // The undo file lies in the data folder, as after start-up.
-        saved_vol_ = ourvrefnum;
-        saved_dir_ = ourDirID;
-        ourvrefnum = plat::the_volume;
-        ourDirID = plat::folder_id(use_data_folder());
         probe::commander() = 0;
         module_table[4] = UndoMain;
     }
-    void TearDown() override {
-        std::filesystem::remove(undo_path());
-        ourvrefnum = saved_vol_;
-        ourDirID = saved_dir_;
-        Api::TearDown();
-    }
-    std::int16_t saved_vol_ = 0;
-    std::int32_t saved_dir_ = 0;
+    UndoInDataFolder undo_folder_;
     static std::pair<double, double> ref_of(std::int16_t i) {
         double x = 0, y = 0;
         api_getobj_initx(i, &x);

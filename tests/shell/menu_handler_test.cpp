@@ -75,7 +75,8 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                                          "OBgm", "OBpp", "PLpp", "GIsv", "GIcr",
                                          "STlv", "STdo", "STun", "STou", "STdg", "pref",
                                          "page", "prnt", "PLht", "ARal", "MCal", "ARun", "MCun",
-                                         "ARls", "ARbl", "ARts", "MCls", "MCbl", "MCts", "MCsy", "MCcl"};
+                                         "ARls", "ARbl", "ARts", "MCls", "MCbl", "MCts", "MCsy", "MCcl",
+                                         "ARas", "ARae", "ARed", "ARdd", "ARdo", "MCas", "MCae", "MCed", "MCdd", "MCdo"};
     Session s;
     s.then([&] {
         for (int i = 0; i < menu_command_count(); ++i) {

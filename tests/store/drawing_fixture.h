@@ -75,6 +75,7 @@ protected:
         EXPECT_TRUE(answers().done());
     }
 
+public:
     // An object of the given kind on level 1, its reference point at (x, y).
     static ObjectRec object(int kind, double x = 0, double y = 0) {
         ObjectRec r{};
@@ -90,6 +91,8 @@ protected:
         set_rec_f64(r, line::dy, dy);
         return r;
     }
+
+protected:
     // A text of the given string, char width 1 and height 2.
     static ObjectRec text_object(double x, double y) {
         ObjectRec r = object(ok_text, x, y);

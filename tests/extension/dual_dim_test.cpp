@@ -1,0 +1,132 @@
+// Dual dimensions on and off, chosen from the module menu and answered in
+// the real dialog 5200.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogs/dialog_helpers.h"
+#include "extension/modules/lib/module_menus.h"
+#include "platform/ui/dialogs.h"
+#include "tests/extension/dim_fixture.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using namespace drav::test;
+
+namespace {
+
+constexpr std::int16_t arch_dual_on = 16, arch_dual_off = 17, mech_dual_on = 17;
+
+class DualDims : public DimModules {
+protected:
+    // Runs Dual Dimensions from the module menu with the script s.
+    static void dual_on(Session& s, std::int16_t menu = arch_module_menu, std::int16_t item = arch_dual_on) {
+        s.drive([&] { custom_event(1, menu, item, 0, "", nullptr); });
+    }
+    static void dual_off() { custom_event(1, arch_module_menu, arch_dual_off, 0, "", nullptr); }
+    static std::string plain(double v) {
+        char s[64] = {};
+        api_real2str(v, s, 0);
+        return s;
+    }
+};
+
+TEST_F(DualDims, BracketsGiveTheSecondUnitAfterTheFirst) {
+    // 2 inches, turned and off the origin; the preset unit of an inch drawing is millimetres.
+    const int d = add_dim({5, 3, 0.3, 2, 0, 1, 0, "2.00"});
+    Session s;
+    s.hit(11).hit(1);
+    dual_on(s);
+    EXPECT_EQ(text_of(d + 1), "2.00 [" + plain(50.8) + "]");
+    EXPECT_EQ(plain(50.8), "50.8000");
+}
+
+TEST_F(DualDims, ASlashAndLabelsFollowEachValue) {
+    const int d = add_dim({0, 0, 0, 2, 0, 1, 0, "2.00"});
+    Session s;
+    s.hit(6).hit(10).hit(17).type(19, "in").type(20, "mm").hit(1);
+    dual_on(s, mech_module_menu, mech_dual_on);
+    EXPECT_EQ(text_of(d + 1), "2.00in/50.8000mm");
+}
+
+TEST_F(DualDims, AUnitlessDrawingPresetsNoUnitAndRepeatsTheNumber) {
+    units_defs.units_code = 0;
+    const int d = add_dim({0, 0, 0, 0, -3, 1, 2, "3"});  // vertical, 3 long
+    std::vector<int> on;
+    Session s;
+    s.then([&] {
+         for (int i = 3; i <= 9; ++i) on.push_back(getvalue(plat::front_dialog(), i));
+     })
+        .hit(11)
+        .hit(1);
+    dual_on(s);
+    EXPECT_EQ(on, std::vector<int>(7, 0));
+    EXPECT_EQ(text_of(d + 1), "3.00 [3.0000]");
+}
+
+TEST_F(DualDims, OffWritesTheLengthAloneInTheMiddleAndTheMarkersFollowTheFit) {
+    const int d = add_dim({0, 0, 0, 2, 0, 1, 0, "2.00"});
+    Session s;
+    s.hit(11).hit(1);
+    dual_on(s);
+    // 14 characters: L(16) = 2.35 is more than 2, so the markers go outside.
+    EXPECT_EQ(mode_of(d) & 32, 32);
+    dual_off();
+    EXPECT_EQ(text_of(d + 1), "2.00");
+    EXPECT_EQ(mode_of(d) & 32, 0);  // L(6) = 0.85 fits
+    // "2.00": 1 - 0.275 along, 1 + 0.0625 above.
+    EXPECT_NEAR(f64(d + 1, obj::ref_x), 0.725, 1e-6);
+    EXPECT_NEAR(f64(d + 1, obj::ref_y), 1.0625, 1e-6);
+}
+
+TEST_F(DualDims, ACombinedTextIsCutToWhatTheRecordHolds) {
+    const int d = add_dim({0, 0, 0, 2, 0, 1, 0, "2.00"});
+    Session s;
+    s.hit(17).type(19, "abcdefghij").type(20, "klmnopqrst").hit(1);
+    dual_on(s);
+    EXPECT_EQ(text_of(d + 1), "2.00abcdefghij/50.8000klmnopq");
+}
+
+TEST_F(DualDims, CancelChangesNothingAndOtherObjectsAreLeftAlone) {
+    const int d = add_dim({0, 0, 0, 2, 0, 1, 0, "2.00"});
+    const int lone = add_dim({0, 5, 0, 4, 0, 1, 0, nullptr});  // a line after it, no text
+    const int between = place(line(0, 9, 1, 0));
+    const int t = add_text(1, 1, "note");
+    const ObjectRec lone_before = rec(lone);
+    const ObjectRec before = rec(d + 1);
+    Session s;
+    s.hit(4).hit(2);
+    dual_on(s);
+    EXPECT_TRUE(same(rec(d + 1), before));
+    Session again;
+    again.hit(1);
+    dual_on(again);
+    EXPECT_EQ(text_of(t), "note");
+    EXPECT_EQ(between, lone + 1);
+    EXPECT_TRUE(same(rec(lone), lone_before));
+    EXPECT_EQ(text_of(d + 1), "2.00/50.8000");
+}
+
+TEST(DualUnits, EachUnitGoesThroughInches) {
+    struct Case {
+        std::int16_t from, to;
+        double value, want;
+    };
+    const Case cases[] = {
+        {1, 8, 2, 50.8},       {5, 1, 2, 24},    {7, 2, 1, 63360}, {8, 11, 25.4, 2.54},
+        {9, 6, 0.3048, 1},     {10, 9, 1.5, 1500}, {0, 8, 1, 25.4}, {8, 0, 25.4, 1},
+        {3, 12, 4, 4},
+    };
+    for (const Case& c : cases) {
+        double v = c.value;
+        convertUnits(c.from, c.to, &v);
+        EXPECT_NEAR(v, c.want, 1e-9 * c.want) << c.from << " to " << c.to;
+    }
+    const double miles = 3.75;
+    double v = miles;
+    convertUnits(7, 1, &v);
+    convertUnits(1, 7, &v);
+    EXPECT_EQ(v, miles);
+}
+
+}  // namespace
