@@ -153,3 +153,45 @@ TEST(Pictures, MalformedOperationsAreSkipped) {
     EXPECT_EQ(plat::draw_picture(q, pic, rect(0, 0, 4, 3)), 0);
     EXPECT_EQ(pixel_rows(q), drav::test::rows({"....", "....", "...."}));
 }
+
+// Points of a 7 by 7 frame at (3, 2) onto 5 by 3 pixels at (40, 30): each
+// lands at the quotient rounded down, inside the frame, a frame's width or
+// height around it and far beyond, on either side.
+TEST(Pictures, ScaledPointsLandAtTheQuotientRoundedDownNearAndFarFromTheFrame) {
+    const int coords[] = {-40, -20, -5, -4, -3, 0, 2, 3, 4, 9, 10, 16, 17, 18, 24, 40, 55};
+    Port rec(80, 60);
+    rec.open_picture(rect(3, 2, 10, 9));
+    for (int x : coords)
+        for (int y : coords) draw_line(rec, x, y, x, y);
+    const Picture pic = rec.close_picture();
+    Port played(80, 60), direct(80, 60);
+    EXPECT_EQ(plat::draw_picture(played, pic, rect(40, 30, 45, 33)), 1);
+    const auto down = [](long long a, long long b) { return a / b - (a % b < 0 ? 1 : 0); };
+    for (int x : coords)
+        for (int y : coords) {
+            const int h = static_cast<int>(40 + down((x - 3) * 5LL, 7)), v = static_cast<int>(30 + down((y - 2) * 3LL, 7));
+            draw_line(direct, h, v, h, v);
+        }
+    EXPECT_EQ(pixel_rows(played), pixel_rows(direct));
+}
+
+// The same line twice in a row: in a mode that flips pixels both count, and
+// a colour set between them paints the second over the first.
+TEST(Pictures, ALineRepeatedIsDrawnAgainWhereThatChangesPixels) {
+    Port rec(6, 3);
+    rec.open_picture(rect(0, 0, 6, 3));
+    rec.set_pen_mode(plat::patXor);
+    draw_line(rec, 0, 0, 5, 0);
+    draw_line(rec, 0, 0, 5, 0);
+    rec.pen_normal();
+    rec.set_fore_color({0xFFFF, 0, 0});
+    draw_line(rec, 0, 1, 5, 1);
+    rec.set_fore_color({0, 0, 0xFFFF});
+    draw_line(rec, 0, 1, 5, 1);
+    draw_line(rec, 0, 1, 5, 1);
+    draw_line(rec, 0, 2, 2, 2);
+    const Picture pic = rec.close_picture();
+    Port p(6, 3);
+    EXPECT_EQ(plat::draw_picture(p, pic, pic.frame), 1);
+    EXPECT_EQ(pixel_rows(p), drav::test::rows({"......", "bbbbbb", "bbb..."}));
+}
