@@ -410,8 +410,13 @@ int decode_region(std::span<const std::uint8_t> data, Region& out) {
     }
     if (bb.empty()) return 0;
     // Inversion point (x, y) flips every pixel at or right of x, at or
-    // below y: the edge from it down to the bottom of the box.
-    Region r;
+    // below y: the edge from it down to the bottom of the box. Two such
+    // edges of one column cancel below the lower one (even-odd), so each
+    // column's points pair into edges from one to the next, a lone last one
+    // running to the bottom: the same pixels, scaled or not, without a
+    // crossing in every row below for every point above.
+    thread_local std::vector<std::pair<int, int>> points;  // (x, y)
+    points.clear();
     std::size_t at = 10;
     int last_y = INT_MIN;
     for (;;) {
@@ -429,11 +434,22 @@ int decode_region(std::span<const std::uint8_t> data, Region& out) {
             if (x == end_mark) break;
             if (x <= last_x || x < bb.left || x > bb.right) return 0;
             last_x = x;
-            r.add_edge({static_cast<std::int16_t>(y), static_cast<std::int16_t>(x)},
-                       {bb.bottom, static_cast<std::int16_t>(x)});
+            points.emplace_back(x, y);
         }
     }
     if (at != size) return 0;
+    // By column, each column's points top to bottom as they came.
+    std::stable_sort(points.begin(), points.end(),
+                     [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
+    Region r;
+    for (std::size_t i = 0; i < points.size();) {
+        const auto x = static_cast<std::int16_t>(points[i].first);
+        const auto top = static_cast<std::int16_t>(points[i].second);
+        const bool paired = i + 1 < points.size() && points[i + 1].first == x;
+        const std::int16_t bottom = paired ? static_cast<std::int16_t>(points[i + 1].second) : bb.bottom;
+        r.add_edge({top, x}, {bottom, x});
+        i += paired ? 2 : 1;
+    }
     out = std::move(r);
     return 1;
 }

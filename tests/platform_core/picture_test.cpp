@@ -195,3 +195,49 @@ TEST(Pictures, ALineRepeatedIsDrawnAgainWhereThatChangesPixels) {
     EXPECT_EQ(plat::draw_picture(p, pic, pic.frame), 1);
     EXPECT_EQ(pixel_rows(p), drav::test::rows({"......", "bbbbbb", "bbb..."}));
 }
+
+// A region of many inversion points (an oval, a star and a box laid over
+// each other), recorded and played at an odd scale, paints what its points
+// say: each point's edge running to the bottom of the box, both ends mapped
+// and rounded down, filled even-odd.
+TEST(Pictures, ARegionPlayedScaledPaintsWhatItsInversionPointsSay) {
+    plat::Region area;
+    area.add_oval(rect(3, 2, 37, 29));
+    const Point star[] = {{2, 20}, {28, 36}, {10, 4}, {10, 36}, {28, 4}, {2, 20}};
+    area.add_polygon(star);
+    area.add_rect(rect(12, 8, 30, 14));
+    Port rec(40, 30);
+    rec.open_picture(rect(0, 0, 40, 30));
+    rec.paint_region(area);
+    const Picture pic = rec.close_picture();
+    const Rect dst = rect(5, 4, 66, 27);
+    Port played(70, 30);
+    EXPECT_EQ(plat::draw_picture(played, pic, dst), 1);
+
+    const auto down = [](long long a, long long b) { return a / b - (a % b < 0 ? 1 : 0); };
+    const auto h = [&](int x) { return static_cast<std::int16_t>(dst.left + down(x * 61LL, 40)); };
+    const auto v = [&](int y) { return static_cast<std::int16_t>(dst.top + down(y * 23LL, 30)); };
+    plat::Region want;
+    int pieces = 0;
+    for (const PictOp& op : pic.ops) {
+        if (op.opcode != plat::pict::op_region + plat::pict::paint) continue;
+        ++pieces;
+        const auto word = [&](std::size_t at) { return static_cast<std::int16_t>(op.data[at] << 8 | op.data[at + 1]); };
+        const int bottom = word(6);
+        std::size_t at = 10;
+        for (int y = word(at); y != 0x7FFF; y = word(at)) {
+            at += 2;
+            for (int x = word(at); x != 0x7FFF; x = word(at)) {
+                at += 2;
+                want.add_edge({v(y), h(x)}, {v(bottom), h(x)});
+            }
+            at += 2;
+        }
+    }
+    ASSERT_GT(pieces, 0);
+    ASSERT_GT(want.edges().size(), 40u);
+    Port direct(70, 30);
+    direct.paint_region(want);
+    EXPECT_NE(pixel_rows(played).find('#'), std::string::npos);
+    EXPECT_EQ(pixel_rows(played), pixel_rows(direct));
+}
