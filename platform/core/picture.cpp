@@ -233,24 +233,21 @@ int PictureRecorder::comment(std::int16_t kind, std::span<const std::uint8_t> da
 }
 
 void PictureRecorder::add(PictOp&& op) {
-    if (chunks_.empty() || last_used_ == chunk_ops) {
-        chunks_.push_back(std::make_unique<PictOp[]>(chunk_ops));
-        last_used_ = 0;
+    if (chunks_.empty() || chunks_.back().size() == chunk_ops) {
+        chunks_.emplace_back();
+        chunks_.back().reserve(chunk_ops);
     }
-    chunks_.back()[last_used_++] = std::move(op);
+    chunks_.back().push_back(std::move(op));
 }
 
 Picture PictureRecorder::finish() {
     Picture p;
     p.frame = frame_;
-    if (!chunks_.empty()) p.ops.reserve((chunks_.size() - 1) * chunk_ops + last_used_);
-    for (std::size_t c = 0; c < chunks_.size(); ++c) {
-        PictOp* first = chunks_[c].get();
-        const std::size_t n = c + 1 == chunks_.size() ? last_used_ : chunk_ops;
-        p.ops.insert(p.ops.end(), std::make_move_iterator(first), std::make_move_iterator(first + n));
-    }
+    std::size_t n = 0;
+    for (const auto& c : chunks_) n += c.size();
+    p.ops.reserve(n);
+    for (auto& c : chunks_) p.ops.insert(p.ops.end(), std::make_move_iterator(c.begin()), std::make_move_iterator(c.end()));
     chunks_.clear();
-    last_used_ = 0;
     recorded_ = {};
     return p;
 }

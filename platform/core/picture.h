@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -233,8 +232,7 @@ private:
     // end: a vector grown by doubling would move them all again and again.
     static constexpr std::size_t chunk_ops = 4096;
     Rect frame_;
-    std::vector<std::unique_ptr<PictOp[]>> chunks_;
-    std::size_t last_used_ = 0;
+    std::vector<std::vector<PictOp>> chunks_;
     DrawState recorded_;
 };
 
