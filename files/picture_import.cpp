@@ -76,11 +76,11 @@ std::int16_t textopt_angle() { return static_cast<std::int16_t>(textopt[2] << 8 
 double px(double h) { return g.to.left + (h - g.from.left) * g.sx; }
 double py(double v) { return g.H - (g.to.top + (v - g.from.top) * g.sy); }
 
-std::int16_t w16(const std::vector<std::uint8_t>& d, std::size_t at) {
+std::int16_t w16(std::span<const std::uint8_t> d, std::size_t at) {
     return static_cast<std::int16_t>(d[at] << 8 | d[at + 1]);
 }
-plat::Point point_at(const std::vector<std::uint8_t>& d, std::size_t at) { return {w16(d, at), w16(d, at + 2)}; }
-plat::Rect rect_at(const std::vector<std::uint8_t>& d, std::size_t at) {
+plat::Point point_at(std::span<const std::uint8_t> d, std::size_t at) { return {w16(d, at), w16(d, at + 2)}; }
+plat::Rect rect_at(std::span<const std::uint8_t> d, std::size_t at) {
     return {w16(d, at), w16(d, at + 2), w16(d, at + 4), w16(d, at + 6)};
 }
 
@@ -164,7 +164,7 @@ double dist2(plat::Point a, plat::Point b) {
     return dh * dh + dv * dv;
 }
 
-void do_poly(const std::vector<std::uint8_t>& d) {
+void do_poly(std::span<const std::uint8_t> d) {
     std::vector<plat::Point> p;
     for (std::size_t at = 10; at + 4 <= d.size(); at += 4) p.push_back(point_at(d, at));
     if (p.size() == 5 && p[4] == p[0] && dist2(p[0], p[1]) == dist2(p[2], p[3]) &&
@@ -202,7 +202,7 @@ void do_text(std::string s) {
     }
 }
 
-void do_comment(const std::vector<std::uint8_t>& d, bool with_data) {
+void do_comment(std::span<const std::uint8_t> d, bool with_data) {
     const int kind = w16(d, 0);
     const std::size_t n = with_data ? d.size() - 4 : 0;
     const std::uint8_t* data = with_data ? d.data() + 4 : nullptr;
@@ -228,7 +228,7 @@ void do_comment(const std::vector<std::uint8_t>& d, bool with_data) {
 // One operation; the reader checked its length, the sizes here follow from it.
 void play_op(const plat::PictOp& op) {
     namespace pict = plat::pict;
-    const std::vector<std::uint8_t>& d = op.data;
+    std::span<const std::uint8_t> d = op.data;
     const std::uint16_t c = op.opcode;
     // Only framed shapes make objects; an empty rectangle frames nothing.
     const bool same = (c & 8) != 0;

@@ -1,6 +1,9 @@
 #include "platform/core/picture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <type_traits>
 
 #include "platform/core/region.h"
 
@@ -11,51 +14,87 @@ namespace {
 // A polygon's size is a 16-bit word: 10 bytes and 4 a point.
 constexpr std::size_t max_poly_points = (0x7FFF - 10) / 4;
 
-void put16(std::vector<std::uint8_t>& d, int v) {
+template <class Bytes>
+void put16(Bytes& d, int v) {
     d.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
     d.push_back(static_cast<std::uint8_t>(v & 0xFF));
 }
 
-void put_point(std::vector<std::uint8_t>& d, Point p) {
+template <class Bytes>
+void put_point(Bytes& d, Point p) {
     put16(d, p.v);
     put16(d, p.h);
 }
 
-void put_rect(std::vector<std::uint8_t>& d, const Rect& r) {
+template <class Bytes>
+void put_rect(Bytes& d, const Rect& r) {
     put16(d, r.top);
     put16(d, r.left);
     put16(d, r.bottom);
     put16(d, r.right);
 }
 
-std::int16_t get16(const std::vector<std::uint8_t>& d, std::size_t at) {
+std::int16_t get16(std::span<const std::uint8_t> d, std::size_t at) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(d[at] << 8 | d[at + 1]));
 }
 
-Point get_point(const std::vector<std::uint8_t>& d, std::size_t at) {
+Point get_point(std::span<const std::uint8_t> d, std::size_t at) {
     return {get16(d, at), get16(d, at + 2)};
 }
 
-Rect get_rect(const std::vector<std::uint8_t>& d, std::size_t at) {
+Rect get_rect(std::span<const std::uint8_t> d, std::size_t at) {
     return {get16(d, at), get16(d, at + 2), get16(d, at + 4), get16(d, at + 6)};
 }
 
-// The picture's frame onto the destination rectangle.
+// The picture's frame onto the destination rectangle. Both sides are
+// below 2^17 and the products below 2^33, so a double quotient rounds down
+// to the integer one (an inexact quotient lies at least 1 / 2^17 from the
+// next integer, its rounding error below 2^-20). The coordinates of the
+// frame and a frame's width or height around it, where nearly every point
+// of a recorded drawing lies, are looked up instead: a large picture maps
+// hundreds of thousands of points.
 struct Mapping {
     Rect from, to;
     long long fw, fh, tw, th;
+    double dfw, dfh;
+    long long h0, v0;  // the first coordinate of each table
+    std::vector<std::int16_t> hs, vs;
     Mapping(const Rect& f, const Rect& t)
         : from(f),
           to(t),
           fw(f.right - f.left),
           fh(f.bottom - f.top),
           tw(t.right - t.left),
-          th(t.bottom - t.top) {}
+          th(t.bottom - t.top),
+          dfw(static_cast<double>(fw)),
+          dfh(static_cast<double>(fh)),
+          h0(f.left - fw),
+          v0(f.top - fh) {
+        // A frame too large for tables worth their making maps each point.
+        if (fw <= 0 || fh <= 0 || fw > 8192 || fh > 8192) return;
+        hs.resize(static_cast<std::size_t>(3 * fw + 1));
+        for (std::size_t i = 0; i < hs.size(); ++i) hs[i] = map_h(h0 + static_cast<long long>(i));
+        vs.resize(static_cast<std::size_t>(3 * fh + 1));
+        for (std::size_t i = 0; i < vs.size(); ++i) vs[i] = map_v(v0 + static_cast<long long>(i));
+    }
+    // Rounded down without the library's floor, which is a call here.
+    static long long down(double q) {
+        const long long t = static_cast<long long>(q);
+        return static_cast<double>(t) > q ? t - 1 : t;
+    }
+    std::int16_t map_h(long long x) const {
+        return clamp16(to.left + down(static_cast<double>((x - from.left) * tw) / dfw));
+    }
+    std::int16_t map_v(long long y) const {
+        return clamp16(to.top + down(static_cast<double>((y - from.top) * th) / dfh));
+    }
     std::int16_t h(long long x) const {
-        return clamp16(to.left + floor_div((x - from.left) * tw, fw));
+        const auto i = static_cast<std::size_t>(x - h0);
+        return i < hs.size() ? hs[i] : map_h(x);
     }
     std::int16_t v(long long y) const {
-        return clamp16(to.top + floor_div((y - from.top) * th, fh));
+        const auto i = static_cast<std::size_t>(y - v0);
+        return i < vs.size() ? vs[i] : map_v(y);
     }
     Point point(Point p) const { return {v(p.v), h(p.h)}; }
     Rect rect(const Rect& r) const { return {v(r.top), h(r.left), v(r.bottom), h(r.right)}; }
@@ -88,9 +127,12 @@ void shape_op(Port& port, std::uint16_t kind, bool oval, const Rect& r) {
 
 void PictureRecorder::sync(const DrawState& s) {
     DrawState& r = recorded_;
-    std::vector<std::uint8_t> d;
+    // Nearly always nothing changed since the last operation.
+    static_assert(std::has_unique_object_representations_v<DrawState>);
+    if (std::memcmp(&s, &r, sizeof(DrawState)) == 0) return;
+    PictBytes d;
     const auto emit = [&](std::uint16_t op) {
-        picture_.ops.push_back({op, std::move(d)});
+        add({op, std::move(d)});
         d = {};
     };
     if (s.clip != r.clip) {
@@ -127,21 +169,17 @@ void PictureRecorder::sync(const DrawState& s) {
 
 void PictureRecorder::line(const DrawState& s, Point from, Point to) {
     sync(s);
-    // One allocation for the operation's bytes: drawings record lines by
-    // the hundred thousand.
-    std::vector<std::uint8_t> d;
-    d.reserve(8);
-    put_point(d, from);
-    put_point(d, to);
-    picture_.ops.push_back({pict::op_line, std::move(d)});
+    const auto hi = [](std::int16_t v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); };
+    const auto lo = [](std::int16_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    add({pict::op_line, {hi(from.v), lo(from.v), hi(from.h), lo(from.h), hi(to.v), lo(to.v),
+                                            hi(to.h), lo(to.h)}});
 }
 
 void PictureRecorder::shape(const DrawState& s, std::uint16_t opcode, const Rect& r) {
     sync(s);
-    std::vector<std::uint8_t> d;
-    d.reserve(8);
+    PictBytes d;
     put_rect(d, r);
-    picture_.ops.push_back({opcode, std::move(d)});
+    add({opcode, std::move(d)});
 }
 
 void PictureRecorder::poly(const DrawState& s, std::uint16_t opcode,
@@ -160,7 +198,7 @@ void PictureRecorder::poly(const DrawState& s, std::uint16_t opcode,
         return;
     }
     sync(s);
-    std::vector<std::uint8_t> d;
+    PictBytes d;
     d.reserve(10 + 4 * points.size());
     put16(d, static_cast<int>(10 + 4 * points.size()));
     Rect box{32767, 32767, -32768, -32768};
@@ -170,33 +208,46 @@ void PictureRecorder::poly(const DrawState& s, std::uint16_t opcode,
     }
     put_rect(d, box);
     for (const Point& p : points) put_point(d, p);
-    picture_.ops.push_back({opcode, std::move(d)});
+    add({opcode, std::move(d)});
 }
 
 void PictureRecorder::region(const DrawState& s, std::uint16_t opcode, const Region& rgn) {
     std::vector<std::vector<std::uint8_t>> pieces = encode_region(rgn);
     if (pieces.empty()) return;
     sync(s);
-    for (auto& piece : pieces) picture_.ops.push_back({opcode, std::move(piece)});
+    for (auto& piece : pieces) add({opcode, std::move(piece)});
 }
 
 int PictureRecorder::comment(std::int16_t kind, std::span<const std::uint8_t> data) {
     if (data.size() > 0x7FFF) return 0;
-    std::vector<std::uint8_t> d;
+    PictBytes d;
     put16(d, kind);
     if (data.empty()) {
-        picture_.ops.push_back({pict::op_short_comment, std::move(d)});
+        add({pict::op_short_comment, std::move(d)});
         return 1;
     }
     put16(d, static_cast<int>(data.size()));
     d.insert(d.end(), data.begin(), data.end());
-    picture_.ops.push_back({pict::op_long_comment, std::move(d)});
+    add({pict::op_long_comment, std::move(d)});
     return 1;
 }
 
+void PictureRecorder::add(PictOp&& op) {
+    if (chunks_.empty() || chunks_.back().size() == chunk_ops) {
+        chunks_.emplace_back();
+        chunks_.back().reserve(chunk_ops);
+    }
+    chunks_.back().push_back(std::move(op));
+}
+
 Picture PictureRecorder::finish() {
-    Picture p = std::move(picture_);
-    picture_ = {};
+    Picture p;
+    p.frame = frame_;
+    std::size_t n = 0;
+    for (const auto& c : chunks_) n += c.size();
+    p.ops.reserve(n);
+    for (auto& c : chunks_) p.ops.insert(p.ops.end(), std::make_move_iterator(c.begin()), std::make_move_iterator(c.end()));
+    chunks_.clear();
     recorded_ = {};
     return p;
 }
@@ -216,15 +267,28 @@ int draw_picture(Port& port, const Picture& picture, const Rect& dst) {
     int all_played = 1;
     Point at;  // the pen in the picture's own coordinates
     Rect last_rect, last_oval;
+    // A scaled-down drawing maps many strokes in a row onto the same pixels
+    // (a small text's become dots): a line the same as the one just drawn,
+    // with nothing between them, paints nothing new unless it flips pixels
+    // or a recording is to keep it.
+    bool repeat_known = false;
+    Point last_from, last_to;
+    const bool may_skip = !port.recording_picture() && !port.recording_region();
     const auto line = [&](Point from, Point to) {
-        port.move_to(map.h(from.h), map.v(from.v));
-        port.line_to(map.h(to.h), map.v(to.v));
+        const Point f{map.v(from.v), map.h(from.h)}, t{map.v(to.v), map.h(to.h)};
         at = to;
+        if (repeat_known && f == last_from && t == last_to) return;
+        port.move_to(f.h, f.v);
+        port.line_to(t.h, t.v);
+        repeat_known = may_skip && (port.pen_state().mode & 3) != (patXor & 3);
+        last_from = f;
+        last_to = t;
     };
     for (const PictOp& op : picture.ops) {
-        const std::vector<std::uint8_t>& d = op.data;
+        const std::span<const std::uint8_t> d = op.data;
         const std::size_t n = d.size();
         const std::uint16_t code = op.opcode;
+        if (code < pict::op_line || code > pict::op_short_line_from) repeat_known = false;
         bool ok = true;
         if (code == pict::op_end) break;
         if (code >= pict::op_rect && code <= pict::op_rect + pict::invert + 8 &&
@@ -550,7 +614,7 @@ int read_picture(std::span<const std::uint8_t> bytes, Picture* out) {
         if (n < 0 || !c.has(static_cast<std::size_t>(n))) return 0;
         const auto data = c.take(static_cast<std::size_t>(n));
         if (op == pict::op_version || op == pict::op_header) continue;
-        p.ops.push_back({op, std::vector<std::uint8_t>(data.begin(), data.end())});
+        p.ops.push_back({op, PictBytes(data)});
     }
     *out = std::move(p);
     return 1;

@@ -4,8 +4,12 @@
 // and reading picture files only adds the header and the framing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/core/raster.h"
@@ -51,9 +55,107 @@ inline constexpr std::uint16_t op_header = 0x0C00;  // 24 bytes
 inline constexpr std::uint16_t frame = 0, paint = 1, erase = 2, invert = 3;
 }  // namespace pict
 
+// An operation's bytes. Short ones (lines, rectangles, colours, patterns:
+// nearly every operation of a recorded drawing) are kept in place: a drawing
+// records them by the hundred thousand, and an allocation each would cost
+// more than the recording itself.
+class PictBytes {
+public:
+    PictBytes() = default;
+    PictBytes(std::initializer_list<std::uint8_t> b) { append(b.begin(), b.size()); }
+    PictBytes(const std::vector<std::uint8_t>& v) { append(v.data(), v.size()); }  // NOLINT: implicit
+    PictBytes(std::span<const std::uint8_t> v) { append(v.data(), v.size()); }      // NOLINT: implicit
+    PictBytes(const PictBytes& o) { append(o.data(), o.size()); }
+    PictBytes(PictBytes&& o) noexcept { take(o); }
+    PictBytes& operator=(const PictBytes& o) {
+        if (this != &o) {
+            clear();
+            append(o.data(), o.size());
+        }
+        return *this;
+    }
+    PictBytes& operator=(PictBytes&& o) noexcept {
+        if (this != &o) {
+            release();
+            take(o);
+        }
+        return *this;
+    }
+    ~PictBytes() { release(); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const std::uint8_t* data() const { return cap_ > in_place ? big_ : small_; }
+    std::uint8_t* data() { return cap_ > in_place ? big_ : small_; }
+    const std::uint8_t* begin() const { return data(); }
+    const std::uint8_t* end() const { return data() + size_; }
+    std::uint8_t operator[](std::size_t i) const { return data()[i]; }
+    std::uint8_t at(std::size_t i) const {
+        if (i >= size_) throw std::out_of_range("PictBytes::at");
+        return data()[i];
+    }
+    operator std::span<const std::uint8_t>() const { return {data(), size_}; }  // NOLINT: implicit
+
+    void clear() { size_ = 0; }
+    void reserve(std::size_t n) {
+        if (n > cap_) grow(n);
+    }
+    void push_back(std::uint8_t b) {
+        if (size_ == cap_) grow(cap_ * 2);
+        data()[size_++] = b;
+    }
+    void append(const std::uint8_t* p, std::size_t n) {
+        if (size_ + n > cap_) grow(std::max<std::size_t>(size_ + n, cap_ * 2));
+        if (n) std::memcpy(data() + size_, p, n);
+        size_ += static_cast<std::uint32_t>(n);
+    }
+    // At the end only, as the writers use it.
+    template <class It>
+    void insert(const std::uint8_t* /*at the end*/, It first, It last) {
+        for (; first != last; ++first) push_back(static_cast<std::uint8_t>(*first));
+    }
+    template <class It>
+    void assign(It first, It last) {
+        clear();
+        insert(end(), first, last);
+    }
+    friend bool operator==(const PictBytes& a, const PictBytes& b) {
+        return a.size_ == b.size_ && (a.size_ == 0 || std::memcmp(a.data(), b.data(), a.size_) == 0);
+    }
+
+private:
+    static constexpr std::uint32_t in_place = 8;
+    void grow(std::size_t n) {
+        auto* bigger = new std::uint8_t[n];
+        if (size_) std::memcpy(bigger, data(), size_);
+        release();
+        big_ = bigger;
+        cap_ = static_cast<std::uint32_t>(n);
+    }
+    void release() {
+        if (cap_ > in_place) delete[] big_;
+        cap_ = in_place;
+    }
+    void take(PictBytes& o) {
+        size_ = o.size_;
+        cap_ = o.cap_;
+        if (o.cap_ > in_place)
+            big_ = o.big_;
+        else
+            std::memcpy(small_, o.small_, o.size_);
+        o.size_ = 0;
+        o.cap_ = in_place;
+    }
+    std::uint32_t size_ = 0, cap_ = in_place;
+    union {
+        std::uint8_t small_[in_place];
+        std::uint8_t* big_;
+    };
+};
+
 struct PictOp {
     std::uint16_t opcode = 0;
-    std::vector<std::uint8_t> data;
+    PictBytes data;
     friend bool operator==(const PictOp&, const PictOp&) = default;
 };
 
@@ -113,7 +215,7 @@ struct DrawState {
 // operation needs them (used by Port).
 class PictureRecorder {
 public:
-    explicit PictureRecorder(const Rect& frame) { picture_.frame = frame; }
+    explicit PictureRecorder(const Rect& frame) : frame_(frame) {}
     void line(const DrawState& s, Point from, Point to);
     // op is pict::op_rect or op_oval plus pict::frame .. invert.
     void shape(const DrawState& s, std::uint16_t opcode, const Rect& r);
@@ -125,7 +227,12 @@ public:
 
 private:
     void sync(const DrawState& s);
-    Picture picture_;
+    void add(PictOp&& op);
+    // Operations collect in chunks, moved once into the picture at the
+    // end: a vector grown by doubling would move them all again and again.
+    static constexpr std::size_t chunk_ops = 4096;
+    Rect frame_;
+    std::vector<std::vector<PictOp>> chunks_;
     DrawState recorded_;
 };
 

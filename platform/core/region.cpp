@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
+#include <span>
 #include <utility>
 
 #include "platform/core/region_scan.h"
@@ -38,13 +40,6 @@ Runs subtract(const Runs& a, const Runs& b) {
         }
         if (lo < hi) out.push_back({lo, hi});
     }
-    return out;
-}
-
-// Symmetric difference of two ordered lists of distinct values.
-std::vector<int> toggled(const std::vector<int>& a, const std::vector<int>& b) {
-    std::vector<int> out;
-    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
     return out;
 }
 
@@ -320,27 +315,55 @@ void RegionRecorder::clear() {
 
 std::vector<std::vector<std::uint8_t>> encode_region(const Region& rgn, std::size_t limit) {
     std::vector<std::vector<std::uint8_t>> out;
-    const Rect bb = rgn.bounds();
+    // The runs once, the box from them (as bounds() finds it).
+    int lo = INT_MAX, hi = INT_MIN;
+    for (const Region::Edge& e : rgn.edges()) {
+        lo = std::min<int>({lo, e.a.v, e.b.v});
+        hi = std::max<int>({hi, e.a.v, e.b.v});
+    }
+    if (lo >= hi) return out;
+    // Reused: a recorded drawing encodes a region for every filled piece.
+    thread_local std::vector<Span> spans;
+    rgn.spans(lo, hi, spans);
+    if (spans.empty()) return out;
+    Rect bb{clamp16(spans.front().y), INT16_MAX, clamp16(spans.back().y + 1LL), INT16_MIN};
+    for (const Span& sp : spans) {
+        bb.left = clamp16(std::min<int>(bb.left, sp.x0));
+        bb.right = clamp16(std::max<int>(bb.right, sp.x1));
+    }
     // 0x7FFF ends a list, so no coordinate may take that value: the last
     // row and column of the 16-bit plane are left out.
     const int bottom = std::min<int>(bb.bottom, end_mark - 1);
     if (bb.empty() || bottom <= bb.top) return out;
-    const int rows = bottom - bb.top;
-    std::vector<std::vector<int>> edges(static_cast<std::size_t>(rows) + 1);
-    for (const Span& s : rgn.spans(bb.top, bottom)) {
-        std::vector<int>& r = edges[s.y - bb.top];
-        const int x0 = std::min(s.x0, end_mark - 1), x1 = std::min(s.x1, end_mark - 1);
+    const auto rows = static_cast<std::size_t>(bottom - bb.top);
+    // Each row's run edges in one array: row i's from start[i] to start[i + 1];
+    // the row past the last is empty.
+    thread_local std::vector<int> xs;
+    thread_local std::vector<std::size_t> start;
+    xs.clear();
+    start.assign(rows + 2, 0);
+    std::size_t next_row = 0;
+    for (const Span& sp : spans) {
+        if (sp.y >= bottom) break;
+        const auto r = static_cast<std::size_t>(sp.y - bb.top);
+        while (next_row <= r) start[next_row++] = xs.size();
+        const int x0 = std::min(sp.x0, end_mark - 1), x1 = std::min(sp.x1, end_mark - 1);
         if (x0 >= x1) continue;
-        if (!r.empty() && r.back() == x0)
-            r.back() = x1;
-        else {
-            r.push_back(x0);
-            r.push_back(x1);
+        if (xs.size() > start[r] && xs.back() == x0) {
+            xs.back() = x1;
+        } else {
+            xs.push_back(x0);
+            xs.push_back(x1);
         }
     }
+    while (next_row < start.size()) start[next_row++] = xs.size();
+    const auto row = [&](std::size_t i) {
+        return std::span<const int>(xs.data() + start[i], start[i + 1] - start[i]);
+    };
     const auto piece = [&](int top, int left, int bottom, int right,
                            const std::vector<std::uint8_t>& body) {
         std::vector<std::uint8_t> d;
+        d.reserve(12 + body.size());
         put16(d, static_cast<int>(10 + body.size() + (body.empty() ? 0 : 2)));
         put16(d, top);
         put16(d, left);
@@ -350,31 +373,37 @@ std::vector<std::vector<std::uint8_t>> encode_region(const Region& rgn, std::siz
         if (!body.empty()) put16(d, end_mark);
         out.push_back(std::move(d));
     };
-    const bool rectangle =
-        std::all_of(edges.begin(), edges.end() - 1,
-                    [&](const std::vector<int>& r) { return r.size() == 2 && r == edges.front(); });
+    const std::span<const int> first = row(0);
+    bool rectangle = first.size() == 2;
+    for (std::size_t i = 1; rectangle && i < rows; ++i) {
+        const std::span<const int> r = row(i);
+        rectangle = r.size() == 2 && r[0] == first[0] && r[1] == first[1];
+    }
     if (rectangle) {
-        piece(bb.top, edges.front()[0], bottom, edges.front()[1], {});
+        piece(bb.top, first[0], bottom, first[1], {});
         return out;
     }
     const auto row_bytes = [](std::size_t n) -> std::size_t { return n ? 4 + 2 * n : 0; };
     std::vector<std::uint8_t> body;
     int top = 0, left = INT_MAX, right = INT_MIN;
-    std::vector<int> prev;
-    const auto add_row = [&](int y, const std::vector<int>& inv) {
+    std::span<const int> prev;
+    thread_local std::vector<int> inv;
+    const auto add_row = [&](int y, std::span<const int> points) {
         if (body.empty()) top = y;
         put16(body, y);
-        for (int x : inv) {
+        for (int x : points) {
             put16(body, x);
             left = std::min(left, x);
             right = std::max(right, x);
         }
         put16(body, end_mark);
     };
-    for (int i = 0; i <= rows; ++i) {
-        const int y = bb.top + i;
-        const std::vector<int>& cur = edges[i];
-        std::vector<int> inv = toggled(cur, prev);
+    for (std::size_t i = 0; i <= rows; ++i) {
+        const int y = bb.top + static_cast<int>(i);
+        const std::span<const int> cur = row(i);
+        // The inversion points: where this row's runs differ from the last's.
+        inv.clear();
+        std::set_symmetric_difference(cur.begin(), cur.end(), prev.begin(), prev.end(), std::back_inserter(inv));
         if (inv.empty()) continue;
         if (!cur.empty() && !body.empty() &&
             10 + body.size() + row_bytes(inv.size()) + row_bytes(cur.size()) + 2 > limit) {
@@ -384,7 +413,7 @@ std::vector<std::vector<std::uint8_t>> encode_region(const Region& rgn, std::siz
             body.clear();
             left = INT_MAX;
             right = INT_MIN;
-            inv = cur;
+            inv.assign(cur.begin(), cur.end());
         }
         add_row(y, inv);
         prev = cur;
@@ -410,7 +439,14 @@ int decode_region(std::span<const std::uint8_t> data, Region& out) {
     }
     if (bb.empty()) return 0;
     // Inversion point (x, y) flips every pixel at or right of x, at or
-    // below y: the edge from it down to the bottom of the box.
+    // below y: the edge from it down to the bottom of the box. Two such
+    // edges of one column cancel below the lower one (even-odd), so each
+    // column's points pair into edges from one to the next, a lone last one
+    // running to the bottom: the same pixels, scaled or not, without a
+    // crossing in every row below for every point above.
+    // Per column of the box, the top of its open edge; none: INT_MIN.
+    thread_local std::vector<int> open;
+    open.assign(static_cast<std::size_t>(bb.right - bb.left) + 1, INT_MIN);
     Region r;
     std::size_t at = 10;
     int last_y = INT_MIN;
@@ -429,11 +465,22 @@ int decode_region(std::span<const std::uint8_t> data, Region& out) {
             if (x == end_mark) break;
             if (x <= last_x || x < bb.left || x > bb.right) return 0;
             last_x = x;
-            r.add_edge({static_cast<std::int16_t>(y), static_cast<std::int16_t>(x)},
-                       {bb.bottom, static_cast<std::int16_t>(x)});
+            int& top = open[static_cast<std::size_t>(x - bb.left)];
+            if (top == INT_MIN) {
+                top = y;
+            } else {
+                r.add_edge({static_cast<std::int16_t>(top), static_cast<std::int16_t>(x)},
+                           {static_cast<std::int16_t>(y), static_cast<std::int16_t>(x)});
+                top = INT_MIN;
+            }
         }
     }
     if (at != size) return 0;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        if (open[i] == INT_MIN) continue;
+        const auto x = static_cast<std::int16_t>(bb.left + static_cast<int>(i));
+        r.add_edge({static_cast<std::int16_t>(open[i]), x}, {bb.bottom, x});
+    }
     out = std::move(r);
     return 1;
 }

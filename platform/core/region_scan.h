@@ -114,7 +114,8 @@ inline void sort_crossings(int* x, int n) {
         return;
     }
     if (n > 16) {
-        std::sort(x, x + n);
+        // A decoded region's crossings come in order.
+        if (!std::is_sorted(x, x + n)) std::sort(x, x + n);
         return;
     }
     for (int i = 1; i < n; ++i) {

@@ -74,14 +74,35 @@ char* put_num(char* s, double v) {
         *s++ = '-';
         n = -n;
     }
-    char buf[24];
-    int len = 0;
-    long long whole = n / 100;
-    do {
-        buf[len++] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole);
-    while (len) *s++ = buf[--len];
+    // Points on a page have at most four whole digits: those are written
+    // two at a time, the rest (far off the page) a digit at a time.
+    static constexpr char pairs[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+        "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+    const long long whole = n / 100;
+    if (whole < 10) {
+        *s++ = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        std::memcpy(s, pairs + 2 * whole, 2);
+        s += 2;
+    } else if (whole < 1000) {
+        *s++ = static_cast<char>('0' + whole / 100);
+        std::memcpy(s, pairs + 2 * (whole % 100), 2);
+        s += 2;
+    } else if (whole < 10000) {
+        std::memcpy(s, pairs + 2 * (whole / 100), 2);
+        std::memcpy(s + 2, pairs + 2 * (whole % 100), 2);
+        s += 4;
+    } else {
+        char buf[24];
+        int len = 0;
+        long long rest = whole;
+        do {
+            buf[len++] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest);
+        while (len) *s++ = buf[--len];
+    }
     const int frac = static_cast<int>(n % 100);
     if (frac) {
         *s++ = '.';

@@ -138,7 +138,7 @@ TEST_F(PlotSetUp, OkAtOnceKeepsTheOpeningScale) {
 // on its own; numbers nearer 0 than the tolerance are not read at all.
 TEST_F(PlotSetUp, NoScaleAndNoNumberKeepTheUserInTheFieldAndCancelRestores) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0", "out of range"}, {"-5e-8", "can't be read"}, {"abc", "can't be read"}};
+        {"0", "out of range"}, {"-5e-8", "can't be read"}, {"abc", "can't be read"}, {"-0", "out of range"}};
     for (const auto& [typed, alert] : cases) {
         Session s;
         s.hit(pstl::scale_button);

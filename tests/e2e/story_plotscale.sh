@@ -1,8 +1,10 @@
 # A person draws a line and prints it (Ctrl+P, Return); then Page Setup
 # (Ctrl+Shift+P), Return, the plot style dialog's Scale button, the ratio
 # form, half the paper length of 1 typed (the drawing length kept), Return,
-# OK, and prints again: the printed line is half as long. Sourced by
-# e2e.sh, which gives the helpers of lib.sh and story_plotspec.sh.
+# OK, and prints again: the printed line is half as long. Then Page Setup
+# once more, the paper frame's corner dragged with the mouse: the scale
+# shown changes and the line prints shorter. Sourced by e2e.sh, which
+# gives the helpers of lib.sh and story_plotspec.sh.
 
 # The length in pixels of the one horizontal run of ink on a grey map page.
 ink_run_length() {
@@ -36,6 +38,74 @@ print_now() {
   echo "$pdf"
 }
 
+# The paper frame's corner handle in a dump of the plot style dialog: the
+# top left of the bottom-right-most solid 4 by 4 block of the paper preview
+# (the drawing there is one thin line), as "x y"; nothing when there is none.
+paper_handle() {
+  python3 - "$1" <<'PY'
+import sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+ink = set(d.inked(270, 36, 220, 220))
+best = None
+for x, y in ink:
+    if all((x + i, y + j) in ink for i in range(4) for j in range(4)):
+        if best is None or x + y > best[0] + best[1]:
+            best = (x, y)
+if best:
+    print(best[0], best[1])
+PY
+}
+
+# The pixels of the rectangle X Y W H of dump $1 that differ in dump $2.
+dumps_differ() {
+  python3 - "$@" <<'PY'
+import sys
+from xwd import Dump
+a, b = Dump(sys.argv[1]), Dump(sys.argv[2])
+x0, y0, w, h = map(int, sys.argv[3:7])
+print(sum(1 for x in range(x0, x0 + w) for y in range(y0, y0 + h) if a.rgb(x, y) != b.rgb(x, y)))
+PY
+}
+
+# Page Setup again, which makes the paper area the whole sheet (the line
+# of $2 pixels at the first print); the paper frame's corner dragged up and
+# to the left with the real mouse, the screen locked: the scale shown
+# changes, and after OK the line prints shorter.
+drag_paper_corner() {
+  local win=$1 before=$2 ps corner hx hy changed pdf after
+  ps=$(page_setup_to_plot_style "$win")
+  [ -n "$ps" ] || { fail "plot drag: Page Setup and Return showed no plot style dialog"; return; }
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  wait_ink_above "$ps" 0 270 36 220 220 || { fail "plot drag: the paper preview stayed empty"; return; }
+  window_shot "$ps" "$work/drag-before.xwd"
+  corner=$(paper_handle "$work/drag-before.xwd")
+  [ -n "$corner" ] || { fail "plot drag: no corner handle in the paper preview"; return; }
+  read -r hx hy <<<"$corner"
+  hx=$((hx + 2)) hy=$((hy + 2))
+  xdotool mousemove --window "$ps" "$hx" "$hy" mousedown 1
+  for step in 10 20 30 40; do
+    sleep 0.1
+    xdotool mousemove --window "$ps" $((hx - step)) $((hy - step))
+  done
+  sleep 0.1
+  xdotool mouseup 1
+  # The scale field (item 11) shows another number.
+  poll "$e2e_wait" eval 'window_shot "$ps" "$work/drag-after.xwd" && changed=$(dumps_differ "$work/drag-before.xwd" "$work/drag-after.xwd" 92 342 130 24) && [ "$changed" -gt 0 ]'
+  if [ "${changed:-0}" -gt 0 ]; then pass "plot drag: dragging the paper frame's corner changes the scale shown"
+  else fail "plot drag: the scale shown is unchanged after the drag"; return; fi
+  xdotool key Return
+  wait_gone_id "$ps" || { fail "plot drag: OK left the plot style dialog open"; return; }
+  pdf=$(print_now "$win") || { fail "plot drag: the print after the drag wrote no PDF"; return; }
+  pdftoppm -r 72 -gray -aa no -aaVector no -singlefile "$pdf" "$work/scale-dragged" &&
+    after=$(ink_run_length "$work/scale-dragged.pgm") || { fail "plot drag: the page after the drag shows no line"; return; }
+  if [ "$after" -gt 0 ] && [ $((10 * after)) -lt $((9 * before)) ]; then
+    pass "plot drag: after the drag the line prints shorter ($before, then $after pixels)"
+  else
+    fail "plot drag: the line printed $before pixels on the whole sheet, then $after after the drag"
+  fi
+}
+
 story_plotscale() {
   local win tools ps sc pdf first second
   start
@@ -52,7 +122,6 @@ story_plotscale() {
   xdotool key q
   wait_ink_above "$win" 0 320 390 360 20 || { give_up "plot scale: the line was not drawn"; return; }
   pdf=$(print_now "$win") || { give_up "plot scale: the first print wrote no PDF"; return; }
-  sleep 1
   pdftoppm -r 72 -gray -aa no -aaVector no -singlefile "$pdf" "$work/scale-before" &&
     first=$(ink_run_length "$work/scale-before.pgm") || { give_up "plot scale: the first page shows no line"; return; }
   ps=$(page_setup_to_plot_style "$win")
@@ -72,14 +141,14 @@ story_plotscale() {
   xdotool key Return
   wait_gone_id "$ps" || { give_up "plot scale: OK left the plot style dialog open"; return; }
   pdf=$(print_now "$win") || { give_up "plot scale: the second print wrote no PDF"; return; }
-  sleep 1
-  end_program
   pdftoppm -r 72 -gray -aa no -aaVector no -singlefile "$pdf" "$work/scale-after" &&
-    second=$(ink_run_length "$work/scale-after.pgm") || { fail "plot scale: the second page shows no line"; return; }
+    second=$(ink_run_length "$work/scale-after.pgm") || { give_up "plot scale: the second page shows no line"; return; }
   # Half as long, to a pixel either way of rounding.
   if [ $((2 * second - first)) -le 2 ] && [ $((first - 2 * second)) -le 2 ]; then
     pass "plot scale: half the scale typed as a ratio prints the line half as long ($first, then $second pixels)"
   else
     fail "plot scale: the line printed $first pixels long, then $second at half the scale"
   fi
+  drag_paper_corner "$win" "$first"
+  end_program
 }

@@ -142,7 +142,7 @@ TEST(PictData, ABitmapKeepsThinLinesWhenReducedAndReadsBack) {
     p.frame = box(0, 0, 2, 16);
     plat::add_bitmap(p, port, box(0, 0, 4, 32), box(0, 0, 2, 16));
     ASSERT_EQ(p.ops.size(), 1u);
-    const Bytes& d = p.ops[0].data;
+    const auto& d = p.ops[0].data;
     // Row bytes 2, bounds and source 2 x 16, destination, srcCopy, then 2 rows of 2 bytes.
     EXPECT_EQ(Bytes(d.begin(), d.begin() + 28), w({2, 0, 0, 2, 16, 0, 0, 2, 16, 0, 0, 2, 16, 0}));
     EXPECT_EQ(Bytes(d.begin() + 28, d.end()), (Bytes{0xFF, 0xFF, 0x20, 0x00}));
@@ -161,7 +161,7 @@ TEST(PictData, WideBitmapRowsArePackedAndReadBack) {
     Picture p;
     p.frame = box(0, 0, 3, 200);
     plat::add_bitmap(p, port, box(0, 0, 3, 200), p.frame);
-    const Bytes& d = p.ops[0].data;
+    const auto& d = p.ops[0].data;
     // 26 row bytes, so each row is packed behind a one-byte count.
     const std::size_t rows = 28;
     std::vector<Bytes> unpacked;

@@ -153,3 +153,91 @@ TEST(Pictures, MalformedOperationsAreSkipped) {
     EXPECT_EQ(plat::draw_picture(q, pic, rect(0, 0, 4, 3)), 0);
     EXPECT_EQ(pixel_rows(q), drav::test::rows({"....", "....", "...."}));
 }
+
+// Points of a 7 by 7 frame at (3, 2) onto 5 by 3 pixels at (40, 30): each
+// lands at the quotient rounded down, inside the frame, a frame's width or
+// height around it and far beyond, on either side.
+TEST(Pictures, ScaledPointsLandAtTheQuotientRoundedDownNearAndFarFromTheFrame) {
+    const int coords[] = {-40, -20, -5, -4, -3, 0, 2, 3, 4, 9, 10, 16, 17, 18, 24, 40, 55};
+    Port rec(80, 60);
+    rec.open_picture(rect(3, 2, 10, 9));
+    for (int x : coords)
+        for (int y : coords) draw_line(rec, x, y, x, y);
+    const Picture pic = rec.close_picture();
+    Port played(80, 60), direct(80, 60);
+    EXPECT_EQ(plat::draw_picture(played, pic, rect(40, 30, 45, 33)), 1);
+    const auto down = [](long long a, long long b) { return a / b - (a % b < 0 ? 1 : 0); };
+    for (int x : coords)
+        for (int y : coords) {
+            const int h = static_cast<int>(40 + down((x - 3) * 5LL, 7)), v = static_cast<int>(30 + down((y - 2) * 3LL, 7));
+            draw_line(direct, h, v, h, v);
+        }
+    EXPECT_EQ(pixel_rows(played), pixel_rows(direct));
+}
+
+// The same line twice in a row: in a mode that flips pixels both count, and
+// a colour set between them paints the second over the first.
+TEST(Pictures, ALineRepeatedIsDrawnAgainWhereThatChangesPixels) {
+    Port rec(6, 3);
+    rec.open_picture(rect(0, 0, 6, 3));
+    rec.set_pen_mode(plat::patXor);
+    draw_line(rec, 0, 0, 5, 0);
+    draw_line(rec, 0, 0, 5, 0);
+    rec.pen_normal();
+    rec.set_fore_color({0xFFFF, 0, 0});
+    draw_line(rec, 0, 1, 5, 1);
+    rec.set_fore_color({0, 0, 0xFFFF});
+    draw_line(rec, 0, 1, 5, 1);
+    draw_line(rec, 0, 1, 5, 1);
+    draw_line(rec, 0, 2, 2, 2);
+    const Picture pic = rec.close_picture();
+    Port p(6, 3);
+    EXPECT_EQ(plat::draw_picture(p, pic, pic.frame), 1);
+    EXPECT_EQ(pixel_rows(p), drav::test::rows({"......", "bbbbbb", "bbb..."}));
+}
+
+// A region of many inversion points (an oval, a star and a box laid over
+// each other), recorded and played at an odd scale, paints what its points
+// say: each point's edge running to the bottom of the box, both ends mapped
+// and rounded down, filled even-odd.
+TEST(Pictures, ARegionPlayedScaledPaintsWhatItsInversionPointsSay) {
+    plat::Region area;
+    area.add_oval(rect(3, 2, 37, 29));
+    const Point star[] = {{2, 20}, {28, 36}, {10, 4}, {10, 36}, {28, 4}, {2, 20}};
+    area.add_polygon(star);
+    area.add_rect(rect(12, 8, 30, 14));
+    Port rec(40, 30);
+    rec.open_picture(rect(0, 0, 40, 30));
+    rec.paint_region(area);
+    const Picture pic = rec.close_picture();
+    const Rect dst = rect(5, 4, 66, 27);
+    Port played(70, 30);
+    EXPECT_EQ(plat::draw_picture(played, pic, dst), 1);
+
+    const auto down = [](long long a, long long b) { return a / b - (a % b < 0 ? 1 : 0); };
+    const auto h = [&](int x) { return static_cast<std::int16_t>(dst.left + down(x * 61LL, 40)); };
+    const auto v = [&](int y) { return static_cast<std::int16_t>(dst.top + down(y * 23LL, 30)); };
+    plat::Region want;
+    int pieces = 0;
+    for (const PictOp& op : pic.ops) {
+        if (op.opcode != plat::pict::op_region + plat::pict::paint) continue;
+        ++pieces;
+        const auto word = [&](std::size_t at) { return static_cast<std::int16_t>(op.data[at] << 8 | op.data[at + 1]); };
+        const int bottom = word(6);
+        std::size_t at = 10;
+        for (int y = word(at); y != 0x7FFF; y = word(at)) {
+            at += 2;
+            for (int x = word(at); x != 0x7FFF; x = word(at)) {
+                at += 2;
+                want.add_edge({v(y), h(x)}, {v(bottom), h(x)});
+            }
+            at += 2;
+        }
+    }
+    ASSERT_GT(pieces, 0);
+    ASSERT_GT(want.edges().size(), 40u);
+    Port direct(70, 30);
+    direct.paint_region(want);
+    EXPECT_NE(pixel_rows(played).find('#'), std::string::npos);
+    EXPECT_EQ(pixel_rows(played), pixel_rows(direct));
+}

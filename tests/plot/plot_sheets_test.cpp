@@ -157,6 +157,34 @@ TEST_F(PlotSheets, DeletingEmptiesTheSlotAndMarksTheDrawingChanged) {
     EXPECT_EQ(find_window("gone"), 0);
 }
 
+// Storing and deleting are no operations of Edit > Undo: what it would
+// take back stays, while the drawing counts as changed.
+TEST_F(PlotSheets, StoringAndDeletingLeaveUndoAsItWasAndMarkTheDrawingChanged) {
+    do_operation(op_add, 0, 0, 0, 0, 0, 0);
+    const SavedOperation before = saved_operation();
+    const std::string item = undo_item_text();
+    const int enabled = undo_item_enabled();
+    didsomething = 0;
+    store_as("kept", {0, 10, 0, 5}, {0, 4, 0, 2});
+    EXPECT_EQ(didsomething, 1);
+    didsomething = 0;
+    nomore_info();
+    ASSERT_EQ(find_window("kept"), 1);
+    store_as("kept", {0, 20, 0, 10}, {0, 4, 0, 2});
+    EXPECT_EQ(didsomething, 1);
+    didsomething = 0;
+    nomore_info();
+    ASSERT_EQ(find_window("kept"), 1);
+    delete_spec_in_info();
+    EXPECT_EQ(didsomething, 1);
+    const SavedOperation after = saved_operation();
+    EXPECT_EQ(after.code, before.code);
+    EXPECT_EQ(after.b1, before.b1);
+    EXPECT_EQ(after.r1, before.r1);
+    EXPECT_EQ(undo_item_text(), item);
+    EXPECT_EQ(undo_item_enabled(), enabled);
+}
+
 TEST_F(PlotSheets, ThePrintablePageBecomesTheSheetAndThePaperArea) {
     PlotRec* r = plot_record_if_any();
     r->paper = {1, 2, 1, 2};
@@ -167,6 +195,9 @@ TEST_F(PlotSheets, ThePrintablePageBecomesTheSheetAndThePaperArea) {
     EXPECT_DOUBLE_EQ(size_win.yt, 734.0 / 72);
     EXPECT_DOUBLE_EQ(r->paper.yt, 734.0 / 72);
     EXPECT_EQ(r->pageRight, 576);
+    // The page is the kept page format: no print job was opened for it.
+    EXPECT_TRUE(script.requests.empty());
+    EXPECT_TRUE(script.setup_requests.empty());
     // No page: error 92, nothing changes.
     r->abortPlot = 1;
     r->paper = {1, 2, 1, 2};
