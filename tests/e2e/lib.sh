@@ -118,9 +118,12 @@ move_messages() {
 # Opens the menu whose title lies at x $2 in the menu bar of window $1 and
 # chooses the item $3 Downs down (over the enabled items); waits for a window
 # titled $4 and prints its id. A menu opened too early is tried again.
+# A negative count goes up from the menu's bottom instead, which stays put
+# while items above come alive.
 menu_to_window() {
-  local win=$1 x=$2 downs=$3 title=$4 try found keys=()
-  for _ in $(seq "$downs"); do keys+=(Down); done
+  local win=$1 x=$2 downs=$3 title=$4 try found keys=() key=Down
+  if [ "$downs" -lt 0 ]; then key=Up downs=$((-downs)); fi
+  for _ in $(seq "$downs"); do keys+=("$key"); done
   for try in 1 2 3; do
     xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool mousemove --window "$win" "$x" 10 click 1
@@ -273,4 +276,28 @@ taken() {
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool key Escape
   wait_gone '^Save Drawing$'
+}
+
+# Starts the program and sets the caller's win and tools to the drawing
+# window and the tool palette, the message palette moved aside; false when
+# either does not show.
+start_at_tools() {
+  start
+  win=$(drawing_window)
+  tools=$(wait_window '^Tools$')
+  [ -n "$win" ] && [ -n "$tools" ] || return 1
+  move_messages 960 600
+}
+
+# With the tool palette $2, a line from pixel (300, 400) to (700, 400) of the
+# drawing window $1, then Q; true once it shows.
+draw_test_line() {
+  xdotool mousemove --window "$2" 13 39 click 1
+  between_clicks
+  xdotool mousemove --window "$1" 300 400 click 1
+  between_clicks
+  xdotool mousemove --window "$1" 700 400 click 1
+  between_clicks
+  xdotool key q
+  wait_ink_above "$1" 0 320 390 360 20
 }

@@ -65,7 +65,8 @@ story_align() {
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers ctrl+a
   poll "$e2e_wait" highlight_above "$win" $((lit + 100)) || fail "align: Select All showed no selection"
-  dlg=$(menu_to_window "$win" "$arch_x" 1 '^Align$')
+  # Align is the sixth item from the menu's bottom.
+  dlg=$(menu_to_window "$win" "$arch_x" -6 '^Align$')
   [ -n "$dlg" ] || { give_up "align: Architectural > Align showed no dialog"; return; }
   pass "align: Architectural > Align… opens the Align dialog"
   # Left edges, OK; then the point, left of every line.
@@ -112,7 +113,7 @@ PY
   if [ "$undone" = "$drawn" ]; then pass "align: Architectural > Undo puts every line back where it was drawn"
   else fail "align: after Undo the lines are '$undone', not '$drawn'"; fi
 
-  dlg=$(menu_to_window "$win" "$mech_x" 1 '^Align$')
+  dlg=$(menu_to_window "$win" "$mech_x" -6 '^Align$')
   if [ -n "$dlg" ]; then
     pass "align: Mechanical > Align… opens the Align dialog"
     xdotool mousemove --window "$dlg" 186 209 click 1

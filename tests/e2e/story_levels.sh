@@ -15,19 +15,8 @@ no_line_ink() { [ "$(window_ink "$1" 320 390 360 20)" -eq 0 ]; }
 
 story_levels() {
   local win tools lv cw f="$work/levels.drw" WIDTH HEIGHT X Y SCREEN WINDOW rec
-  start
-  win=$(drawing_window)
-  tools=$(wait_window '^Tools$')
-  [ -n "$win" ] && [ -n "$tools" ] || { give_up "levels: no drawing window or tool palette"; return; }
-  move_messages 960 600
-  xdotool mousemove --window "$tools" 13 39 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 300 400 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 700 400 click 1
-  between_clicks
-  xdotool key q
-  wait_ink_above "$win" 0 320 390 360 20 || { give_up "levels: the line was not drawn"; return; }
+  start_at_tools || { give_up "levels: no drawing window or tool palette"; return; }
+  draw_test_line "$win" "$tools" || { give_up "levels: the line was not drawn"; return; }
   lv=$(menu_to_window "$win" 218 3 '^Levels$')
   [ -n "$lv" ] || { give_up "levels: Settings > Levels showed no window"; return; }
   xdotool windowmove --sync "$lv" 840 60 2>/dev/null

@@ -108,19 +108,8 @@ drag_paper_corner() {
 
 story_plotscale() {
   local win tools ps sc pdf first second
-  start
-  win=$(drawing_window)
-  tools=$(wait_window '^Tools$')
-  [ -n "$win" ] && [ -n "$tools" ] || { give_up "plot scale: no drawing window or tool palette"; return; }
-  move_messages 960 600
-  xdotool mousemove --window "$tools" 13 39 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 300 400 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 700 400 click 1
-  between_clicks
-  xdotool key q
-  wait_ink_above "$win" 0 320 390 360 20 || { give_up "plot scale: the line was not drawn"; return; }
+  start_at_tools || { give_up "plot scale: no drawing window or tool palette"; return; }
+  draw_test_line "$win" "$tools" || { give_up "plot scale: the line was not drawn"; return; }
   pdf=$(print_now "$win") || { give_up "plot scale: the first print wrote no PDF"; return; }
   pdftoppm -r 72 -gray -aa no -aaVector no -singlefile "$pdf" "$work/scale-before" &&
     first=$(ink_run_length "$work/scale-before.pgm") || { give_up "plot scale: the first page shows no line"; return; }

@@ -24,19 +24,8 @@ page_setup_to_plot_style() {
 
 story_plotspec() {
   local win tools ps named f="$work/plotted.drw" rec pdf why
-  start
-  win=$(drawing_window)
-  tools=$(wait_window '^Tools$')
-  [ -n "$win" ] && [ -n "$tools" ] || { give_up "plot spec: no drawing window or tool palette"; return; }
-  move_messages 960 600
-  xdotool mousemove --window "$tools" 13 39 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 300 400 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 700 400 click 1
-  between_clicks
-  xdotool key q
-  wait_ink_above "$win" 0 320 390 360 20 || { give_up "plot spec: the line was not drawn"; return; }
+  start_at_tools || { give_up "plot spec: no drawing window or tool palette"; return; }
+  draw_test_line "$win" "$tools" || { give_up "plot spec: the line was not drawn"; return; }
   ps=$(page_setup_to_plot_style "$win")
   [ -n "$ps" ] || { give_up "plot spec: Page Setup and Return showed no plot style dialog"; return; }
   pass "plot spec: Page Setup ends in the plot style dialog"
