@@ -9,6 +9,10 @@ namespace {
 Cursor g_cursor = Cursor::arrow;
 bool g_visible = true;
 bool g_obscured = false;
+// The toolkit hears of the cursor from the event pump's first pass on: until
+// then no window has shown anything, and the watch the start-up sets and
+// clears would only load the desktop's animated one, frame by frame.
+bool g_pump_ran = false;
 
 void apply();
 
@@ -25,7 +29,7 @@ protected:
 };
 
 void apply() {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (!g_pump_ran || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (!g_visible || g_obscured) {
         shape = Qt::BlankCursor;
@@ -51,6 +55,12 @@ void set_cursor(Cursor c) {
 }
 
 Cursor current_cursor() { return g_cursor; }
+
+void cursor_at_pump() {
+    if (g_pump_ran) return;
+    g_pump_ran = true;
+    apply();
+}
 
 void obscure_cursor() {
     static MoveWatch* watch = nullptr;

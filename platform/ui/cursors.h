@@ -12,5 +12,8 @@ void show_cursor(bool visible);
 // Hides the cursor until the mouse next moves (typing into a field).
 void obscure_cursor();
 bool cursor_obscured();
+// Called by the event pump at each pass: the cursor asked for before its
+// first pass reaches the window system then.
+void cursor_at_pump();
 
 }  // namespace plat

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -187,6 +188,7 @@ bool window_manager_running() {
 
 bool g_sizing_by_program = false;
 std::vector<Window*> g_windows;  // front to back
+QPointer<QWidget> g_held_first_paint;  // a main window whose first paint waits
 
 bool is_palette(WindowKind k) { return k == WindowKind::palette || k == WindowKind::extension_palette; }
 
@@ -444,6 +446,15 @@ bool take_resized(Window* w) {
 }
 
 void show_window(Window* w) {
+    // A screen-sized window's first picture keeps the display busy for a
+    // while, and a window shown with it waits on the display as its own
+    // first exposure comes: the main window paints once the event pump has
+    // nothing else to do (or after a tenth of a second).
+    if (window_is_main(w) && !w->top->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        w->top->setUpdatesEnabled(false);
+        g_held_first_paint = w->top;
+        QTimer::singleShot(100, w->top, [] { paint_held_windows(); });
+    }
     show_top_level(w->top);
     order_qt_windows();
 }
@@ -539,6 +550,14 @@ bool take_invalid(Window* w, Rect* local) {
     *local = w->invalid;
     w->has_invalid = false;
     return true;
+}
+
+void paint_held_windows() {
+    QWidget* top = g_held_first_paint;
+    if (!top) return;
+    g_held_first_paint = nullptr;
+    top->setUpdatesEnabled(true);
+    if (top->isVisible()) top->repaint();
 }
 
 void present_windows() {
