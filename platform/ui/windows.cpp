@@ -76,11 +76,39 @@ int guessed_title_height() {
     return std::clamp(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 64);
 }
 
+// Whether a window manager runs on the X display (its check window is named
+// on the root): only then does a shown window get a frame worth waiting
+// for. Looked at once, at the first show, before anything large is on its
+// way to the display.
+bool window_manager_running() {
+    static int known = -1;
+    if (known >= 0) return known != 0;
+    known = 0;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return false;
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* check = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        known = check && check->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(check) >= 4 ? 1 : 0;
+        std::free(check);
+    }
+    std::free(atom);
+    return known != 0;
+}
+
 // The window manager's frame around a top-level window, as it reports it on
 // the window (_NET_FRAME_EXTENTS): false until it has framed the window, and
-// without an X display.
+// without an X display or a window manager.
 bool reported_frame(const QWidget* top, QMargins* m) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    // Nothing frames a window without a window manager: no question to the display.
+    if (!window_manager_running()) return false;
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c || !top || !top->testAttribute(Qt::WA_WState_Created)) return false;
@@ -158,32 +186,6 @@ PlaceKeeper* keeper_of(const QWidget* top) {
     for (QObject* child : top->children())
         if (auto* k = dynamic_cast<PlaceKeeper*>(child); k && !k->done()) return k;
     return nullptr;
-}
-
-// Whether a window manager runs on the X display (its check window is named
-// on the root): only then does a shown window get a frame worth waiting
-// for. Looked at once, at the first show, before anything large is on its
-// way to the display.
-bool window_manager_running() {
-    static int known = -1;
-    if (known >= 0) return known != 0;
-    known = 0;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return false;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen) return false;
-    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-    if (atom && atom->atom != XCB_ATOM_NONE) {
-        xcb_get_property_reply_t* check = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        known = check && check->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(check) >= 4 ? 1 : 0;
-        std::free(check);
-    }
-    std::free(atom);
-    return known != 0;
 }
 
 bool g_sizing_by_program = false;
