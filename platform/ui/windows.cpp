@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPainter>
@@ -316,7 +315,8 @@ Window* new_window(const WindowSpec& desc) {
     w->title = desc.title;
     w->content = new Surface(w);
     if (desc.main) {
-        // The menu bar lies inside the main window, above the content.
+        // The menu bar lies inside the main window, above the content
+        // (attach_menu_bar puts the program's there).
         auto* top = new QWidget;
         auto* layout = new QVBoxLayout(top);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -324,7 +324,6 @@ Window* new_window(const WindowSpec& desc) {
         // The window manager reads the top-level's size hints: the layout
         // keeps its minimum at the content's and the menu bar's.
         layout->setSizeConstraint(QLayout::SetMinimumSize);
-        layout->setMenuBar(new QMenuBar(top));
         layout->addWidget(w->content);
         w->top = top;
     } else {
