@@ -348,11 +348,13 @@ Window* new_window(const WindowSpec& desc) {
         }
     }
     w->top->setWindowTitle(QString::fromStdString(desc.title));
-    // The native window is made now, small: a first show would otherwise fit
-    // a window to the toolkit's idea of the screen, and the program places
-    // its windows itself.
+    // The main window's native window is made now, small: a first show would
+    // otherwise fit it to the toolkit's idea of the screen, and the program
+    // places its windows itself. The others get theirs at their first show,
+    // where the program has put them (some stay hidden all the run, and each
+    // native window costs the display several round trips).
     w->top->resize(1, 1);
-    w->top->winId();
+    if (desc.main) w->top->winId();
     // Owned through the window system only: a content surface given a parent
     // widget no longer shows its port.
     if (is_palette(desc.kind) && g_owner && w->top->windowHandle() && g_owner->windowHandle())
@@ -447,6 +449,12 @@ bool take_resized(Window* w) {
 }
 
 void show_window(Window* w) {
+    if (!w->top->testAttribute(Qt::WA_WState_Created)) {
+        // Owned before it is first mapped, so the window manager knows it at once.
+        w->top->winId();
+        if (is_palette(w->kind) && g_owner && w->top->windowHandle() && g_owner->windowHandle())
+            w->top->windowHandle()->setTransientParent(g_owner->windowHandle());
+    }
     // A screen-sized window's first picture keeps the display busy for a
     // while, and a window shown with it waits on the display as its own
     // first exposure comes: the main window paints once the event pump has
