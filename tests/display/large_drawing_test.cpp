@@ -97,13 +97,17 @@ DrawingFile job_drawing() {
     return d;
 }
 
-TEST(LargeDrawing, TheListHoldsAWholeWorkfileAndStaysOnThroughRedraws) {
-    {
-        std::filesystem::create_directories(plat::preferences_file().parent_path());
-        std::ofstream(plat::preferences_file()) << "[General]\nObjectSize=32000\n";
-    }
+// The scene written as job.drw, with a workfile large enough to open it.
+std::filesystem::path write_large_scene() {
+    std::filesystem::create_directories(plat::preferences_file().parent_path());
+    std::ofstream(plat::preferences_file()) << "[General]\nObjectSize=32000\n";
     const auto path = scratch_dir() / "job.drw";
     job_drawing().write(path);
+    return path;
+}
+
+TEST(LargeDrawing, TheListHoldsAWholeWorkfileAndStaysOnThroughRedraws) {
+    const auto path = write_large_scene();
 
     // The program asks for input while it redraws, too (to see an escape):
     // each stage waits for the idle loop, the redraw over.
@@ -150,12 +154,7 @@ TEST(LargeDrawing, TheListHoldsAWholeWorkfileAndStaysOnThroughRedraws) {
 // The redraw polls for an escape as it goes: with nothing queued and the
 // real clock each poll only looks, never waiting in the toolkit.
 TEST(LargeDrawing, AFullRedrawOfTheLargeSceneNeverWaitsInTheToolkit) {
-    {
-        std::filesystem::create_directories(plat::preferences_file().parent_path());
-        std::ofstream(plat::preferences_file()) << "[General]\nObjectSize=32000\n";
-    }
-    const auto path = scratch_dir() / "job.drw";
-    job_drawing().write(path);
+    const auto path = write_large_scene();
 
     Session s;
     bool redrawn = false;
