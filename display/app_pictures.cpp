@@ -1,9 +1,9 @@
 #include "display/app_pictures.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/core/process.h"
 
@@ -28,35 +28,60 @@ constexpr Known known[] = {{408, "strip408", 76, 16},
 }  // namespace
 
 MonoImage load_mono_image(const std::string& name, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 512 || height > 512) return MonoImage{};
+    std::ifstream in(plat::bundle_dir() / "ui" / "icons" / name, std::ios::binary);
+    if (!in) return MonoImage{};
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > 512 * 1024) return MonoImage{};
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), size)) return MonoImage{};
+    return parse_mono_image(text, width, height);
+}
+
+MonoImage parse_mono_image(std::string_view text, int width, int height) {
     MonoImage image;
     if (width <= 0 || height <= 0 || width > 512 || height > 512) return image;
-    std::ifstream in(plat::bundle_dir() / "ui" / "icons" / name);
-    if (!in) return image;
-    // Plain PBM: "P1", comments from '#', width, height, then one 0/1 per pixel.
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() > 512 * 1024) return image;
-    std::string clean;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '#') {
-            while (i < text.size() && text[i] != '\n') ++i;
-            clean += '\n';
-        } else {
-            clean += text[i];
+    // Plain PBM: "P1", comments from '#' to the line's end, width, height,
+    // then one 0/1 per pixel, any of them apart or together.
+    std::size_t i = 0;
+    const auto skip_blanks = [&] {
+        while (i < text.size()) {
+            if (text[i] == '#') {
+                while (i < text.size() && text[i] != '\n') ++i;
+            } else if (std::isspace(static_cast<unsigned char>(text[i]))) {
+                ++i;
+            } else {
+                return;
+            }
         }
-    }
-    std::istringstream s(clean);
-    std::string magic;
+    };
+    const auto number = [&](int* out) {
+        skip_blanks();
+        const std::size_t first = i;
+        long v = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && v <= 512)
+            v = v * 10 + (text[i++] - '0');
+        *out = static_cast<int>(v);
+        return i > first;
+    };
+    skip_blanks();
+    if (text.compare(i, 2, "P1") != 0) return image;
+    i += 2;
+    if (i < text.size() && text[i] != '#' && !std::isspace(static_cast<unsigned char>(text[i]))) return image;
     int w = 0, h = 0;
-    if (!(s >> magic >> w >> h) || magic != "P1" || w != width || h != height) return image;
+    if (!number(&w) || !number(&h) || w != width || h != height) return image;
     const std::size_t count = static_cast<std::size_t>(w) * h;
     std::vector<std::uint8_t> bits;
     bits.reserve(count);
-    char c;
-    while (bits.size() < count && s >> c) {
+    while (bits.size() < count) {
+        skip_blanks();
+        if (i == text.size()) return image;
+        const char c = text[i++];
         if (c != '0' && c != '1') return image;
         bits.push_back(c == '1' ? 1 : 0);
     }
-    if (bits.size() != count) return image;
     image.width = w;
     image.height = h;
     image.bits = std::move(bits);

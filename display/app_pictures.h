@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/raster.h"
@@ -18,6 +19,8 @@ struct MonoImage {
     std::vector<std::uint8_t> bits;  // row by row, 1 ink
 };
 MonoImage load_mono_image(const std::string& name, int width, int height);
+// The same from the text of such a file.
+MonoImage parse_mono_image(std::string_view text, int width, int height);
 
 struct AppPicture {
     MonoImage one, two;  // 1x, and 2x for sharper screens (may be empty)

@@ -20,13 +20,18 @@ void set_exit_throws(bool on) { g_exit_throws = on; }
 
 std::filesystem::path bundle_dir() {
     if (const char* d = std::getenv("DRAVELIN_DATA"); d && *d) return d;
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto installed = exe.parent_path().parent_path() / "share" / "dravelin";
-        if (std::filesystem::is_directory(installed, ec)) return installed;
-    }
-    return DRAV_BUILD_DATA_DIR;
+    // Where the program lies does not change while it runs: looked up once
+    // (start-up alone asks some fifty times).
+    static const std::filesystem::path found = [] {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) {
+            auto installed = exe.parent_path().parent_path() / "share" / "dravelin";
+            if (std::filesystem::is_directory(installed, ec)) return installed;
+        }
+        return std::filesystem::path(DRAV_BUILD_DATA_DIR);
+    }();
+    return found;
 }
 
 }  // namespace plat

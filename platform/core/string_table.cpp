@@ -1,8 +1,9 @@
 #include "platform/core/string_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "platform/core/process.h"
 
@@ -10,20 +11,21 @@ namespace plat {
 
 namespace {
 
-bool parse_int(const std::string& s, int& v) {
+bool parse_int(std::string_view s, int& v) {
     if (s.empty()) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool unescape(const std::string& in, std::string& out) {
+bool unescape(std::string_view in, std::string& out) {
     out.clear();
+    out.reserve(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] != '\\') {
-            out += in[i];
-            continue;
-        }
-        if (++i >= in.size()) return false;
+        const std::size_t slash = in.find('\\', i);
+        out.append(in.substr(i, slash == std::string_view::npos ? std::string_view::npos : slash - i));
+        if (slash == std::string_view::npos) break;
+        i = slash + 1;
+        if (i >= in.size()) return false;
         switch (in[i]) {
         case 'n': out += '\n'; break;
         case 't': out += '\t'; break;
@@ -39,39 +41,45 @@ bool unescape(const std::string& in, std::string& out) {
 bool StringTable::parse(const std::string& text) {
     entries_.clear();
     bad_lines_.clear();
-    std::istringstream in(text);
-    std::string line;
+    const std::string_view all(text);
     int number = 0;
-    while (std::getline(in, line)) {
+    // Lines as getline gives them: the text after the last newline is one
+    // more line only when it is not empty.
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = std::min(all.find('\n', at), all.size());
+        std::string_view line = all.substr(at, end - at);
+        at = end + 1;
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '#') continue;
-        auto tab = line.find('\t');
-        auto comma = line.find(',');
+        const auto tab = line.find('\t');
+        const auto comma = line.find(',');
         int table = 0, index = 0;
         std::string value;
-        if (tab == std::string::npos || comma == std::string::npos || comma > tab ||
-            !parse_int(line.substr(0, comma), table) ||
-            !parse_int(line.substr(comma + 1, tab - comma - 1), index) ||
+        if (tab == std::string_view::npos || comma == std::string_view::npos || comma > tab ||
+            !parse_int(line.substr(0, comma), table) || !parse_int(line.substr(comma + 1, tab - comma - 1), index) ||
             !unescape(line.substr(tab + 1), value)) {
             bad_lines_.push_back(number);
             continue;
         }
-        entries_[{table, index}] = std::move(value);
+        // The file runs in order: each entry goes in at the end.
+        entries_.insert_or_assign(entries_.end(), std::pair{table, index}, std::move(value));
     }
     return bad_lines_.empty();
 }
 
 bool StringTable::load(const std::filesystem::path& file) {
     std::ifstream f(file, std::ios::binary);
-    if (!f) {
+    if (f) f.seekg(0, std::ios::end);
+    const std::streamoff size = f ? static_cast<std::streamoff>(f.tellg()) : -1;
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (f) f.seekg(0);
+    if (!f || size < 0 || (size > 0 && !f.read(text.data(), size))) {
         entries_.clear();
         bad_lines_.clear();
         return false;
     }
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return parse(ss.str());
+    return parse(text);
 }
 
 const std::string* StringTable::find(int table, int index) const {

@@ -12,6 +12,10 @@ Cursor g_cursor = Cursor::arrow;
 bool g_visible = true;
 bool g_obscured = false;
 bool g_hide_over_main = false;
+// The toolkit hears of the cursor from the event pump's first pass on: until
+// then no window has shown anything, and the watch the start-up sets and
+// clears would only load the desktop's animated one, frame by frame.
+bool g_pump_ran = false;
 
 void apply();
 
@@ -50,7 +54,7 @@ void watch_moves() {
 }
 
 void apply() {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (!g_pump_ran || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (!g_visible || g_obscured || (g_hide_over_main && over_main())) {
         shape = Qt::BlankCursor;
@@ -77,6 +81,12 @@ void set_cursor(Cursor c) {
 }
 
 Cursor current_cursor() { return g_cursor; }
+
+void cursor_at_pump() {
+    if (g_pump_ran) return;
+    g_pump_ran = true;
+    apply();
+}
 
 void obscure_cursor() {
     watch_moves();

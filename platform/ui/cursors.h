@@ -16,5 +16,8 @@ bool cursor_obscured();
 // content: a tablet's pen points there, and its own arrow would only mislead.
 void hide_pointer_over_main(bool hide);
 bool pointer_hidden_over_main();
+// Called by the event pump at each pass: the cursor asked for before its
+// first pass reaches the window system then.
+void cursor_at_pump();
 
 }  // namespace plat

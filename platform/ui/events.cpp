@@ -18,6 +18,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/windows.h"
@@ -360,9 +361,11 @@ bool scripted() { return g_feeder && !g_feeder_paused; }
 // update the mask admits, and no script (whose next step is always ready).
 void run_toolkit(std::uint16_t mask, std::uint32_t sleep_ticks) {
     if (!QCoreApplication::instance()) return;
+    cursor_at_pump();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (g_queue.empty() && sleep_ticks > 0 && !fake_clock() && !scripted() &&
-        !((mask & updateMask) && update_pending())) {
+    const bool nothing_to_do = g_queue.empty() && !((mask & updateMask) && update_pending());
+    if (nothing_to_do) paint_held_windows();
+    if (nothing_to_do && sleep_ticks > 0 && !fake_clock() && !scripted()) {
         const int ms = wait_ms(sleep_ticks);
         if (ms > 0) {
             QTimer wake;
@@ -483,6 +486,7 @@ void wait_for_event(std::uint16_t mask, std::uint32_t until) {
     while (!take_matching(mask, &rec, false)) {
         const std::int32_t left = static_cast<std::int32_t>(until - ticks());
         if (!QCoreApplication::instance() || termination_requested()) return;
+        cursor_at_pump();
         if (left <= 0) {
             if (looked) return;
             looked = true;
@@ -490,6 +494,7 @@ void wait_for_event(std::uint16_t mask, std::uint32_t until) {
             continue;
         }
         looked = true;
+        paint_held_windows();
         // Asleep in the toolkit until input comes or the time is up.
         QTimer wake;
         wake.setSingleShot(true);

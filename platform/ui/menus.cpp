@@ -205,7 +205,7 @@ QWidget* main_top(Window* w) {
 
 Window* find_main_window() {
     for (Window* w : window_list())
-        if (main_top(w) && main_top(w)->layout()->menuBar()) return w;
+        if (window_is_main(w) && main_top(w)) return w;
     return nullptr;
 }
 

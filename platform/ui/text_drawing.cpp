@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace plat {
 
@@ -55,9 +57,36 @@ int text_line_width(const std::string& utf8, int box_height) { return widest_tex
 
 int widest_text_line(const std::vector<std::string>& lines, int box_height) {
     const QFontMetrics metrics(line_font(QFont(), box_height));
+    // Laying out every line costs most of the time (the message palette
+    // measures several hundred prompts as the program starts). A line of
+    // printable ASCII is first estimated from its characters' own advances;
+    // kerning and ligatures move a line's width by a few per cent, so a line
+    // whose estimate is a fifth below a measured width cannot be the widest.
+    std::array<int, 128> advance{};
+    advance.fill(-1);
+    std::vector<std::pair<int, const std::string*>> estimated;  // -1: not estimated
+    estimated.reserve(lines.size());
+    for (const std::string& line : lines) {
+        int sum = 0;
+        for (const char c : line) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x20 || b >= 0x80) {
+                sum = -1;
+                break;
+            }
+            if (advance[b] < 0) advance[b] = metrics.horizontalAdvance(QLatin1Char(static_cast<char>(b)));
+            sum += advance[b];
+        }
+        estimated.emplace_back(sum, &line);
+    }
+    std::stable_sort(estimated.begin(), estimated.end(), [](const auto& a, const auto& b) {
+        return (a.first < 0) != (b.first < 0) ? a.first < 0 : a.first > b.first;
+    });
     int widest = 0;
-    for (const std::string& line : lines)
-        widest = std::max(widest, static_cast<int>(metrics.horizontalAdvance(QString::fromStdString(line))));
+    for (const auto& [estimate, line] : estimated) {
+        if (estimate >= 0 && estimate * 5 < widest * 4) break;
+        widest = std::max(widest, static_cast<int>(metrics.horizontalAdvance(QString::fromStdString(*line))));
+    }
     return left_margin + widest;
 }
 

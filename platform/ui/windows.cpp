@@ -12,8 +12,8 @@
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -77,11 +77,39 @@ int guessed_title_height() {
     return std::clamp(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 64);
 }
 
+// Whether a window manager runs on the X display (its check window is named
+// on the root): only then does a shown window get a frame worth waiting
+// for. Looked at once, at the first show, before anything large is on its
+// way to the display.
+bool window_manager_running() {
+    static int known = -1;
+    if (known >= 0) return known != 0;
+    known = 0;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return false;
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* check = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        known = check && check->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(check) >= 4 ? 1 : 0;
+        std::free(check);
+    }
+    std::free(atom);
+    return known != 0;
+}
+
 // The window manager's frame around a top-level window, as it reports it on
 // the window (_NET_FRAME_EXTENTS): false until it has framed the window, and
-// without an X display.
+// without an X display or a window manager.
 bool reported_frame(const QWidget* top, QMargins* m) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    // Nothing frames a window without a window manager: no question to the display.
+    if (!window_manager_running()) return false;
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c || !top || !top->testAttribute(Qt::WA_WState_Created)) return false;
@@ -161,34 +189,9 @@ PlaceKeeper* keeper_of(const QWidget* top) {
     return nullptr;
 }
 
-// Whether a window manager runs on the X display (its check window is named
-// on the root): only then does a shown window get a frame worth waiting
-// for. Looked at once, at the first show, before anything large is on its
-// way to the display.
-bool window_manager_running() {
-    static int known = -1;
-    if (known >= 0) return known != 0;
-    known = 0;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return false;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen) return false;
-    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-    if (atom && atom->atom != XCB_ATOM_NONE) {
-        xcb_get_property_reply_t* check = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        known = check && check->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(check) >= 4 ? 1 : 0;
-        std::free(check);
-    }
-    std::free(atom);
-    return known != 0;
-}
-
 bool g_sizing_by_program = false;
 std::vector<Window*> g_windows;  // front to back
+QPointer<QWidget> g_held_first_paint;  // a main window whose first paint waits
 
 bool is_palette(WindowKind k) { return k == WindowKind::palette || k == WindowKind::extension_palette; }
 
@@ -314,7 +317,8 @@ Window* new_window(const WindowSpec& desc) {
     w->title = desc.title;
     w->content = new Surface(w);
     if (desc.main) {
-        // The menu bar lies inside the main window, above the content.
+        // The menu bar lies inside the main window, above the content
+        // (attach_menu_bar puts the program's there).
         auto* top = new QWidget;
         auto* layout = new QVBoxLayout(top);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -322,7 +326,6 @@ Window* new_window(const WindowSpec& desc) {
         // The window manager reads the top-level's size hints: the layout
         // keeps its minimum at the content's and the menu bar's.
         layout->setSizeConstraint(QLayout::SetMinimumSize);
-        layout->setMenuBar(new QMenuBar(top));
         layout->addWidget(w->content);
         w->top = top;
     } else {
@@ -347,11 +350,13 @@ Window* new_window(const WindowSpec& desc) {
         }
     }
     w->top->setWindowTitle(QString::fromStdString(desc.title));
-    // The native window is made now, small: a first show would otherwise fit
-    // a window to the toolkit's idea of the screen, and the program places
-    // its windows itself.
+    // The main window's native window is made now, small: a first show would
+    // otherwise fit it to the toolkit's idea of the screen, and the program
+    // places its windows itself. The others get theirs at their first show,
+    // where the program has put them (some stay hidden all the run, and each
+    // native window costs the display several round trips).
     w->top->resize(1, 1);
-    w->top->winId();
+    if (desc.main) w->top->winId();
     // Owned through the window system only: a content surface given a parent
     // widget no longer shows its port.
     if (is_palette(desc.kind) && g_owner && w->top->windowHandle() && g_owner->windowHandle())
@@ -446,6 +451,21 @@ bool take_resized(Window* w) {
 }
 
 void show_window(Window* w) {
+    if (!w->top->testAttribute(Qt::WA_WState_Created)) {
+        // Owned before it is first mapped, so the window manager knows it at once.
+        w->top->winId();
+        if (is_palette(w->kind) && g_owner && w->top->windowHandle() && g_owner->windowHandle())
+            w->top->windowHandle()->setTransientParent(g_owner->windowHandle());
+    }
+    // A screen-sized window's first picture keeps the display busy for a
+    // while, and a window shown with it waits on the display as its own
+    // first exposure comes: the main window paints once the event pump has
+    // nothing else to do (or after a tenth of a second).
+    if (window_is_main(w) && !w->top->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        w->top->setUpdatesEnabled(false);
+        g_held_first_paint = w->top;
+        QTimer::singleShot(100, w->top, [] { paint_held_windows(); });
+    }
     show_top_level(w->top);
     order_qt_windows();
 }
@@ -541,6 +561,14 @@ bool take_invalid(Window* w, Rect* local) {
     *local = w->invalid;
     w->has_invalid = false;
     return true;
+}
+
+void paint_held_windows() {
+    QWidget* top = g_held_first_paint;
+    if (!top) return;
+    g_held_first_paint = nullptr;
+    top->setUpdatesEnabled(true);
+    if (top->isVisible()) top->repaint();
 }
 
 void present_windows() {

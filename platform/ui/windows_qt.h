@@ -56,6 +56,9 @@ void own_palette(QWidget* top);
 // and keeps the window at the client place asked through the window
 // manager's nudges as its frame arrives.
 void show_top_level(QWidget* top);
+// Paints a main window whose first paint waits (show_window) for the event
+// pump to have nothing else to do.
+void paint_held_windows();
 // Puts a top-level widget's client area at `client`: the place kept from now on.
 void place_top_level(QWidget* top, const QRect& client);
 

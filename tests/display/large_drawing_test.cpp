@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/tool_options.h"
 #include "display/graphics_unit.h"
 #include "store/settings.h"
 
 #include "display/display_list.h"
+#include "display/redraw.h"
+#include "platform/core/clock.h"
+#include "platform/ui/events.h"
 #include "display/screen.h"
 #include "platform/ui/preferences.h"
 #include "platform/ui/windows.h"
@@ -93,13 +97,17 @@ DrawingFile job_drawing() {
     return d;
 }
 
-TEST(LargeDrawing, TheListHoldsAWholeWorkfileAndStaysOnThroughRedraws) {
-    {
-        std::filesystem::create_directories(plat::preferences_file().parent_path());
-        std::ofstream(plat::preferences_file()) << "[General]\nObjectSize=32000\n";
-    }
+// The scene written as job.drw, with a workfile large enough to open it.
+std::filesystem::path write_large_scene() {
+    std::filesystem::create_directories(plat::preferences_file().parent_path());
+    std::ofstream(plat::preferences_file()) << "[General]\nObjectSize=32000\n";
     const auto path = scratch_dir() / "job.drw";
     job_drawing().write(path);
+    return path;
+}
+
+TEST(LargeDrawing, TheListHoldsAWholeWorkfileAndStaysOnThroughRedraws) {
+    const auto path = write_large_scene();
 
     // The program asks for input while it redraws, too (to see an escape):
     // each stage waits for the idle loop, the redraw over.
@@ -141,6 +149,36 @@ TEST(LargeDrawing, TheListHoldsAWholeWorkfileAndStaysOnThroughRedraws) {
         });
     EXPECT_EQ(s.run({path.string()}), 0);
     EXPECT_GE(stage, 3);
+}
+
+// The redraw polls for an escape as it goes: with nothing queued and the
+// real clock each poll only looks, never waiting in the toolkit.
+TEST(LargeDrawing, AFullRedrawOfTheLargeSceneNeverWaitsInTheToolkit) {
+    const auto path = write_large_scene();
+
+    Session s;
+    bool redrawn = false;
+    for (int k = 0; k < 1500; ++k)
+        s.then([&] {
+            if (redrawn || !getidle() || genlist) return;
+            redrawn = true;
+            ASSERT_GE(number_of_objects, first_object_slot + 29990);
+            plat::EventRecord queued;
+            ASSERT_FALSE(plat::event_avail(plat::everyEvent, &queued));
+            plat::pause_feeder(true);
+            plat::use_fake_clock(false);
+            const int before = plat::toolkit_waits();
+            show_new_window(1);
+            const int waits = plat::toolkit_waits() - before;
+            plat::use_fake_clock(true);
+            plat::pause_feeder(false);
+            EXPECT_EQ(waits, 0);
+            EXPECT_EQ(aborted, 0);
+            EXPECT_EQ(listavail(), 1);
+            EXPECT_GT(list_records(), 512L * seg_recs_per_block);
+        });
+    EXPECT_EQ(s.run({path.string()}), 0);
+    EXPECT_TRUE(redrawn);
 }
 
 }  // namespace

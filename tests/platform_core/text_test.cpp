@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/process.h"
 #include "platform/core/string_table.h"
@@ -49,6 +51,18 @@ TEST(StringTable, ParsesEntriesEscapesAndCommentsAndSkipsBadLines) {
     EXPECT_EQ(*t.find(406, 2), "Line one\nLine two\t\\");
     EXPECT_EQ(*t.find(410, 1), "Untitled again");
     EXPECT_EQ(t.find(999, 1), nullptr);
+}
+
+TEST(StringTable, EntriesOutOfOrderAndALastLineWithoutNewlineAreRead) {
+    plat::StringTable t;
+    EXPECT_FALSE(t.parse("5,2\tfive two\n1,9\tone nine\n5,1\tfive one\n3,3\tends in a slash\\\n2,2\tno newline"));
+    EXPECT_EQ(t.bad_lines(), (std::vector<int>{4}));
+    std::vector<std::pair<int, int>> keys;
+    for (const auto& [key, text] : t.entries()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{1, 9}, {2, 2}, {5, 1}, {5, 2}}));
+    ASSERT_NE(t.find(2, 2), nullptr);
+    EXPECT_EQ(*t.find(2, 2), "no newline");
+    EXPECT_EQ(*t.find(5, 1), "five one");
 }
 
 // Every shipped text must reach records and dialogs intact.

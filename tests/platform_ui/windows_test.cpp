@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -254,4 +257,22 @@ TEST(Windows, TextIsDrawnIntoThePortInsideItsBox) {
     EXPECT_EQ(q->drawn_row(29), nullptr);
     EXPECT_EQ(q->drawn_row(50), nullptr);
     dispose_window(tall);
+}
+
+TEST(Windows, TheWidestTextLineIsTheWidestOfTheLinesEachMeasured) {
+    // Kerning pairs, ligatures, a tab, letters beyond ASCII, an empty line:
+    // in each set the widest is found as measuring every line alone finds it.
+    const std::vector<std::vector<std::string>> sets = {
+        {"AVAVAVAVAVAV", "WWWWWWWW", "iiiiiiiiiiiiiiiiiii", ""},
+        {"To Ty Yo Wa", "office affluent", "Pick a point\tthen press"},
+        {"Winkel \xc3\xb6" "ffnen \xc2\xb0\xc2\xb0\xc2\xb0", "Angle", "mmmmm"},
+        {"", "x"},
+        {},
+    };
+    for (int height : {12, 20, 30})
+        for (const auto& lines : sets) {
+            int widest = lines.empty() ? text_line_width("", height) : 0;
+            for (const std::string& line : lines) widest = std::max(widest, text_line_width(line, height));
+            EXPECT_EQ(widest_text_line(lines, height), widest) << height << " " << (lines.empty() ? "" : lines[0]);
+        }
 }
