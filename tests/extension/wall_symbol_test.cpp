@@ -21,9 +21,11 @@
 #include "platform/core/string_table.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
+#include "shell/message_palette.h"
 #include "store/files.h"
 #include "tests/extension/module_session.h"
 #include "tests/extension/module_steps.h"
+#include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -78,6 +80,12 @@ void expect_handle(std::int16_t s, double x, double y, double rotation) {
     EXPECT_NEAR(get_f64(r, mrec::ref_x) + hx, x, 1e-9);
     EXPECT_NEAR(get_f64(r, mrec::ref_y) + hy, y, 1e-9);
     EXPECT_NEAR(rot, rotation, 1e-9);
+}
+
+std::string message_line() {
+    char text[256] = {};
+    RetrieveCStringMessage(text);
+    return text;
 }
 
 std::string libname(std::int16_t s) {
@@ -453,6 +461,150 @@ TEST(SymbolInWall, RepeatGoesOnUntilAnInsertionIsGivenUp) {
         EXPECT_EQ(last_object(), g_wall.s + 7);
         EXPECT_FALSE(live(static_cast<std::int16_t>(g_wall.s + 7)));
         EXPECT_EQ(plat::menu_item_text(arch, four_cc("ARun")), "Undo Symbol in Wall");
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- Replacing placed symbols ----
+
+struct Placed {
+    std::int16_t index[5] = {};
+};
+Placed g_placed;
+
+// In a drawing in feet: doors 4 of "ArchLib1" at (1, 1), (6, 1) and (11, 1),
+// door 5 at (1, 5), and a line; clicks snapping to half feet.
+void place_doors(Session& s) {
+    s.then([] {
+        ASSERT_TRUE(api_set_drawingunits(4));
+        const double inc = 0.5;
+        ASSERT_TRUE(api_set_smallestincrement(&inc));
+        const double xl = -2, xr = 18, yb = -2, yt = 12;
+        ASSERT_TRUE(api_set_window(&xl, &xr, &yb, &yt));
+        const plat::FileRef lib{UserAppSupportFSRef.path / "Archlib1"};
+        const double at[4][2] = {{1, 1}, {6, 1}, {11, 1}, {1, 5}};
+        for (int i = 0; i < 4; ++i) {
+            g_placed.index[i] = FSRef_api_addsymbol1(at[i][0], at[i][1], lib, "ArchLib1", i < 3 ? 4 : 5, 1, 1, 1);
+            ASSERT_TRUE(g_placed.index[i]);
+            api_show_object(1, g_placed.index[i]);
+        }
+        g_placed.index[4] = api_addline1(14, 8, 16, 10);
+        api_show_object(1, g_placed.index[4]);
+    });
+}
+
+void expect_symbol(std::int16_t i, const char* lib, std::int16_t number) {
+    EXPECT_EQ(libname(i), lib) << i;
+    std::int16_t n = 0;
+    api_getsymbol_libnumber(i, &n);
+    EXPECT_EQ(n, number) << i;
+}
+
+// Replace Symbols… with this scope, library file and number, OK.
+void replace(Session& s, int scope, const char* file, const char* number) {
+    const std::string name = file;
+    s.menu(arch, "ARsr").hit(scope).then([name] {
+        file_dialogs().expect_open(UserAppSupportFSRef.path / name);
+    });
+    s.hit(11).then([name] { EXPECT_EQ(front_text(4), name); });
+    s.type(5, number).hit(1);
+}
+
+TEST(ReplaceSymbols, InTheWholeDrawingEverySymbolLikeThePickedOneIsReplaced) {
+    Session s;
+    place_doors(s);
+    replace(s, 10, "Geolib", "7");
+    s.then([] { EXPECT_EQ(message_line(), GetMyLocalCFString(5001, 4)); });
+    click(s, 7, 1);
+    s.then([] {
+        for (int i = 0; i < 3; ++i) expect_symbol(g_placed.index[i], "Geolib", 7);
+        expect_symbol(g_placed.index[3], "ArchLib1", 5);
+        EXPECT_FALSE(plat::menu_item_enabled(arch, four_cc("ARun")));
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ReplaceSymbols, InTheGroupOnlyItsMembersLikeThePickedOneAreReplaced) {
+    Session s;
+    place_doors(s);
+    s.then([] {
+        const std::int16_t group[] = {3, g_placed.index[0], g_placed.index[1], g_placed.index[3]};
+        ASSERT_TRUE(api_set_group(group));
+        api_set_groupmode(0);
+    });
+    replace(s, 9, "Archlib2", "2");
+    click(s, 12, 1);
+    s.then([] {
+        expect_symbol(g_placed.index[0], "Archlib2", 2);
+        expect_symbol(g_placed.index[1], "Archlib2", 2);
+        expect_symbol(g_placed.index[2], "ArchLib1", 4);
+        expect_symbol(g_placed.index[3], "ArchLib1", 5);
+        std::int16_t group = 0;
+        api_get_groupmode(&group);
+        EXPECT_EQ(group, 1);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ReplaceSymbols, ThisSymbolOnlyReplacesThePickOnly) {
+    Session s;
+    place_doors(s);
+    replace(s, 8, "Archlib1", "2");
+    click(s, 7, 1);
+    s.then([] {
+        expect_symbol(g_placed.index[0], "ArchLib1", 4);
+        expect_symbol(g_placed.index[1], "Archlib1", 2);
+        expect_symbol(g_placed.index[2], "ArchLib1", 4);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(ReplaceSymbols, ABadNumberKeepsTheDialogAndWrongAnswersReplaceNothing) {
+    Session s;
+    place_doors(s);
+    // A letter: the dialog stays with the number selected.
+    s.menu(arch, "ARsr").type(5, "x").hit(1);
+    s.then([] { EXPECT_TRUE(message_shows(5002, 5)); }).hit(1);
+    s.then([] { EXPECT_EQ(front_text(5), "x"); });
+    // No library chosen in this dialog.
+    s.type(5, "2").hit(1);
+    s.then([] { EXPECT_TRUE(message_shows(5002, 1)); }).hit(1);
+    // Nothing at the click, then a line.
+    replace(s, 10, "Archlib1", "2");
+    click(s, 8, 8);
+    s.then([] { EXPECT_TRUE(message_shows(5002, 9)); }).hit(1);
+    replace(s, 10, "Archlib1", "2");
+    click(s, 15, 9);
+    s.then([] { EXPECT_TRUE(message_shows(5002, 11)); }).hit(1);
+    s.then([] {
+        for (int i = 0; i < 3; ++i) expect_symbol(g_placed.index[i], "ArchLib1", 4);
+        // Two probes, each taken away again.
+        EXPECT_EQ(last_object(), g_placed.index[4] + 2);
+        for (int i = g_placed.index[4] + 1; i <= last_object(); ++i) EXPECT_FALSE(live(static_cast<std::int16_t>(i)));
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// The replacement writes no undo records: the module undo still takes back
+// the insertion before it.
+TEST(ReplaceSymbols, TheModuleUndoAfterwardsUndoesTheCommandBefore) {
+    Session s;
+    draw_wall(s, wall_a, wall_b, one_foot);
+    insert(s, 3, 3, 0.02, 6, 0.48);
+    s.hit(1);
+    replace(s, 8, "Archlib1", "2");
+    // On the door's leaf, away from the wall lines.
+    click(s, 3, 1.5);
+    s.then([] { expect_symbol(g_wall.s, "Archlib1", 2); });
+    s.menu(arch, "ARun").then([] {
+        EXPECT_TRUE(live(g_wall.a));
+        EXPECT_TRUE(live(g_wall.b));
+        EXPECT_FALSE(live(g_wall.s));
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
