@@ -665,16 +665,23 @@ void ArchSymbolReplace() {
         api_set_watch(0);
         api_free_memory(list);
     } else {
-        api_set_watch(1);
-        std::int16_t i = 0;
-        for (bool more = api_get_firstobj(&i); more; more = api_get_nextobj(&i)) {
-            // Deleted references are no longer in the drawing: drawing one would show it again.
-            std::int16_t alive = 0;
-            if (api_getobj_valid(i, &alive) && alive && is_symbol(i) && matches(i, pattern))
-                replace_one(i, lib, name, n);
-        }
-        api_set_watch(0);
+        replace_all_like(pattern.library, pattern.number, lib, name, n);
     }
+}
+
+void replace_all_like(const char* library, std::int16_t number, const plat::FileRef& lib, const char* name,
+                      std::int16_t n) {
+    Pattern pattern;
+    std::strncpy(pattern.library, library, sizeof pattern.library - 1);
+    pattern.number = number;
+    api_set_watch(1);
+    std::int16_t i = 0;
+    for (bool more = api_get_firstobj(&i); more; more = api_get_nextobj(&i)) {
+        // Deleted references are no longer in the drawing: drawing one would show it again.
+        std::int16_t alive = 0;
+        if (api_getobj_valid(i, &alive) && alive && is_symbol(i) && matches(i, pattern)) replace_one(i, lib, name, n);
+    }
+    api_set_watch(0);
 }
 
 void ArchSymbMain(CustomEventRec* event) {

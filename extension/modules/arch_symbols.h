@@ -35,6 +35,11 @@ void updateSymbol(std::int16_t jamb, std::int16_t anchor, const JambRec& j1, con
 void updateLineProps(std::int16_t line, const unsigned char* wall);
 void showWallLines(std::int16_t symbol);
 
+// Every live reference to symbol `number` (from 1) of the library named
+// `library` exchanged for symbol n of lib, named `name` in the drawing.
+void replace_all_like(const char* library, std::int16_t number, const plat::FileRef& lib, const char* name,
+                      std::int16_t n);
+
 // Size field s of kind k in drawing units, also shown in item 20; 0 when the
 // field is not a number.
 double showSize(DialogPtr dialog, std::int16_t k, std::int16_t s);
