@@ -233,23 +233,27 @@ struct Orientation {
     std::int16_t anchor_item = 8;
 };
 
-// Rotation and the signs of the symbol's scales and extents.
-void orient(std::int16_t symbol, double angle, bool flip_y, bool flip_x) {
+// Rotation and the signs of the symbol's scales and extents: x always
+// positive, y negative when mirrored across the symbol's own x axis.
+void orient(std::int16_t symbol, double angle, bool flip_y) {
     unsigned char r[module_record_bytes];
     if (!api_get_objrecord(symbol, r)) return;
     const double sy = std::fabs(get_f64(r, sym_scale_y)), h = std::fabs(get_f64(r, sym_height));
     const double sx = std::fabs(get_f64(r, sym_scale_x)), w = std::fabs(get_f64(r, sym_width));
-    put_f64(r, sym_scale_x, flip_x ? -sx : sx);
-    put_f64(r, sym_width, flip_x ? -w : w);
+    put_f64(r, sym_scale_x, sx);
+    put_f64(r, sym_width, w);
     put_f64(r, sym_scale_y, flip_y ? -sy : sy);
     put_f64(r, sym_height, flip_y ? -h : h);
     put_f64(r, mrec::rotation, api_adjrot(angle));
     api_set_objrecord(symbol, r);
 }
 
-// The choice's effect on the state and the symbol; false for an item that
-// is no choice.
-bool choose(std::int16_t item, bool centred, std::int16_t mirror, double alpha, std::int16_t symbol,
+bool is_choice(std::int16_t item, bool centred) {
+    return centred ? item == 3 || item == 4 || (item >= 6 && item <= 8) : (item >= 3 && item <= 6) || (item >= 8 && item <= 10);
+}
+
+// The choice's effect on the state, the marks and the symbol's record.
+void choose(std::int16_t item, bool centred, std::int16_t mirror, double alpha, std::int16_t symbol,
             Orientation* o, DialogPtr dialog) {
     const auto move_mark = [dialog](std::int16_t* marked, std::int16_t to) {
         if (*marked == to) return;
@@ -262,33 +266,26 @@ bool choose(std::int16_t item, bool centred, std::int16_t mirror, double alpha, 
             const bool second = item == 4 || item == 6, flipped = item == 4 || item == 5;
             o->jamb = second ? 2 : 1;
             o->mirror_mark = mirror && flipped;
-            orient(symbol, second ? alpha + pi : alpha, flipped, false);
+            orient(symbol, second ? alpha + pi : alpha, flipped);
             move_mark(&o->turn_item, item);
             if (o->anchor != 2) {
                 o->anchor = item <= 4 ? 0 : 1;
                 move_mark(&o->anchor_item, item <= 4 ? 8 : 10);
             }
-            return true;
+            return;
         }
-        if (item >= 8 && item <= 10) {
-            o->anchor = item == 8 ? 0 : item == 9 ? 2 : 1;
-            move_mark(&o->anchor_item, item);
-            return true;
-        }
-        return false;
+        o->anchor = item == 8 ? 0 : item == 9 ? 2 : 1;
+        move_mark(&o->anchor_item, item);
+        return;
     }
     if (item == 3 || item == 4) {
         o->jamb = item == 3 ? 1 : 2;
-        orient(symbol, item == 3 ? alpha : alpha + pi, false, false);
+        orient(symbol, item == 3 ? alpha : alpha + pi, false);
         move_mark(&o->turn_item, item);
-        return true;
+        return;
     }
-    if (item >= 6 && item <= 8) {
-        o->anchor = item == 6 ? 0 : item == 7 ? 2 : 1;
-        move_mark(&o->anchor_item, item);
-        return true;
-    }
-    return false;
+    o->anchor = item == 6 ? 0 : item == 7 ? 2 : 1;
+    move_mark(&o->anchor_item, item);
 }
 
 void write_added(std::int16_t symbol, std::int16_t action, std::int16_t ref) {
@@ -506,9 +503,10 @@ std::int16_t breakWall(std::int16_t number, std::int16_t centred, double width, 
     }
     while (item != 1 && item != 2) {
         item = next_item(dialog);
-        if (item == 1 || item == 2) break;
+        if (!is_choice(item, centred)) continue;
         api_show_object(3, S);
-        if (choose(item, centred, mirror, alpha, S, &o, dialog)) updateSymbol(o.jamb, o.anchor, j1, j2, S);
+        choose(item, centred, mirror, alpha, S, &o, dialog);
+        updateSymbol(o.jamb, o.anchor, j1, j2, S);
         showWallLines(S);
         api_show_object(3, S);
     }
@@ -575,7 +573,8 @@ void ArchAddSymbol() {
         }
     }
     if (plat::dialog_alive(dialog)) ourdisposdialog1(dialog);
-    if (item != 1 || !kind.k) return;
+    // A kind without a single size that is a number has nothing to insert.
+    if (item != 1 || !kind.k || kind.field < 4) return;
     const auto number = static_cast<std::int16_t>((kind.k - 1) * 15 + (kind.field - 3));
     const std::int16_t centred = kind.k >= 9;
     while (breakWall(number, centred, width, kind.mirror, current) && repeat) {

@@ -428,6 +428,20 @@ TEST(SymbolInWall, TheSizeArrowsWrapAndTheFieldNamesTheSymbol) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Sizes that are not numbers are stepped over; a kind with none inserts nothing.
+TEST(SymbolInWall, ASizeThatIsNoNumberIsSkipped) {
+    Session s;
+    draw_wall(s, wall_a, wall_b, "1575,2\t2,0,Odd,2,x,3\n1575,4\t1,0,None,x,y\n");
+    s.menu(arch, "ARdw").hit(4).then([] { EXPECT_EQ(front_text(20), length_text(2)); });
+    s.hit(22).then([] { EXPECT_EQ(front_text(20), length_text(3)); });
+    s.hit(21).then([] { EXPECT_EQ(front_text(20), length_text(2)); });
+    s.hit(21).then([] { EXPECT_EQ(front_text(20), length_text(3)); });
+    s.hit(6).then([] { EXPECT_EQ(front_text(29), "None"); }).hit(1);
+    s.then([] { EXPECT_EQ(last_object(), g_wall.b); });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(SymbolInWall, CancelOrOkWithoutAKindDoNothing) {
     Session s;
     draw_wall(s, wall_a, wall_b, one_foot);
