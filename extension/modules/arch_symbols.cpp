@@ -172,6 +172,17 @@ std::int16_t wall_line_at(double x, double y, std::int16_t other, Wall* w) {
     return index;
 }
 
+// Prompt 5001,prompt, a click with snapping, and the line there; false
+// after a quit or a refusal (said).
+bool pick_wall_line(std::int16_t prompt, std::int16_t other, double* x, double* y, Wall* w) {
+    api_clear_message();
+    api_print_message(5001, prompt);
+    if (api_trackmouse(x, y, 1, nullptr, 0)) return false;
+    api_cursoroff();
+    api_clear_message();
+    return wall_line_at(*x, *y, other, w) != 0;
+}
+
 std::int16_t add_wall_line(double x1, double y1, double x2, double y2, const unsigned char* props) {
     const std::int16_t line = api_addline1(x1, y1, x2, y2);
     if (!line) return 0;
@@ -414,17 +425,9 @@ std::int16_t breakWall(std::int16_t number, std::int16_t centred, double width, 
     api_getobj_handlex(S, &hx);
     api_getobj_handley(S, &hy);
 
-    api_clear_message();
-    api_print_message(5001, 2);
-    double c1x = 0, c1y = 0;
-    if (api_trackmouse(&c1x, &c1y, 1, nullptr, 0)) {
-        give_up(S);
-        return 0;
-    }
-    api_cursoroff();
-    api_clear_message();
+    double c1x = 0, c1y = 0, c2x = 0, c2y = 0;
     Wall a;
-    if (!wall_line_at(c1x, c1y, 0, &a)) {
+    if (!pick_wall_line(2, 0, &c1x, &c1y, &a)) {
         give_up(S);
         return 0;
     }
@@ -433,16 +436,8 @@ std::int16_t breakWall(std::int16_t number, std::int16_t centred, double width, 
     double f1x = 0, f1y = 0, t = 0;
     calcIntersectXY(a.px, a.py, a.qx, a.qy, c1x, c1y, &f1x, &f1y, &t);
 
-    api_print_message(5001, 3);
-    double c2x = 0, c2y = 0;
-    if (api_trackmouse(&c2x, &c2y, 1, nullptr, 0)) {
-        give_up(S);
-        return 0;
-    }
-    api_cursoroff();
-    api_clear_message();
     Wall b;
-    if (!wall_line_at(c2x, c2y, a.index, &b)) {
+    if (!pick_wall_line(3, a.index, &c2x, &c2y, &b)) {
         give_up(S);
         return 0;
     }

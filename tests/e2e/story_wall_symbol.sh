@@ -30,7 +30,7 @@ story_wall_symbol() {
   done
   save_as "$win" "$b" || { give_up "wall: the two lines were not saved"; return; }
   # Insert Symbol in Wall… lies eighth from the menu's end (Up from the top wraps there).
-  dlg=$(wall_menu "$win" 8 '^Insert Symbol in Wall$') || { give_up "wall: no Insert Symbol in Wall dialog"; return; }
+  dlg=$(menu_to_window "$win" $wall_arch_x -8 '^Insert Symbol in Wall$') || { give_up "wall: no Insert Symbol in Wall dialog"; return; }
   xdotool mousemove --window "$dlg" 84 57 click 1
   between_clicks
   xdotool windowfocus --sync "$dlg" 2>/dev/null
@@ -53,7 +53,7 @@ story_wall_symbol() {
   else fail "wall: $got"; fi
 
   # Replace Symbols… is seventh from the end.
-  dlg=$(wall_menu "$win" 7 '^Replace Symbols$') || { give_up "wall: no Replace Symbols dialog"; return; }
+  dlg=$(menu_to_window "$win" $wall_arch_x -7 '^Replace Symbols$') || { give_up "wall: no Replace Symbols dialog"; return; }
   xdotool mousemove --window "$dlg" 385 27 click 1
   local lib
   lib=$(wait_window '^Choose a Library$') || true
@@ -76,23 +76,6 @@ story_wall_symbol() {
   got=$(wall_check "$g" Archlib1 2)
   if [ "$got" = ok ]; then pass "wall: the door was replaced by symbol 2 of Archlib1"
   else fail "wall: after the replacement, $got"; fi
-}
-
-# Opens the Architectural menu of window $1, goes $2 items up from the top
-# (to the end and on upwards) and waits for the dialog titled $3.
-wall_menu() {
-  local win=$1 ups=$2 title=$3 keys=() found try
-  for _ in $(seq "$ups"); do keys+=(Up); done
-  for try in 1 2 3; do
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool mousemove --window "$win" $wall_arch_x 10 click 1
-    poll 5 menu_open || true
-    xdotool key "${keys[@]}" Return
-    found=$(wait_window "$title" $((e2e_wait / 3)))
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    xdotool key Escape
-  done
-  return 1
 }
 
 # ok when the saved drawing $1 holds one symbol reference, to library $2

@@ -94,6 +94,13 @@ std::string libname(std::int16_t s) {
     return name;
 }
 
+void expect_symbol(std::int16_t i, const char* lib, std::int16_t number) {
+    EXPECT_EQ(libname(i), lib) << i;
+    std::int16_t n = 0;
+    api_getsymbol_libnumber(i, &n);
+    EXPECT_EQ(n, number) << i;
+}
+
 struct Wall {
     std::int16_t a = 0, b = 0, s = 0;
     unsigned char props[module_record_bytes] = {};
@@ -163,12 +170,10 @@ TEST(SymbolInWall, TheOpeningIsCutAndClosedAndTheDoorStandsOnJambOne) {
             EXPECT_EQ(std::memcmp(r + 60, g_wall.props + 60, 20), 0) << index;
             EXPECT_EQ(std::memcmp(r + 98, g_wall.props + 98, 30), 0) << index;
         }
-        std::int16_t type = 0, number = 0;
+        std::int16_t type = 0;
         api_getobj_type(S, &type);
         EXPECT_EQ(type, api_type_symbol);
-        api_getsymbol_libnumber(S, &number);
-        EXPECT_EQ(number, 1);
-        EXPECT_EQ(libname(S), "ArchLib1");
+        expect_symbol(S, "ArchLib1", 1);
         expect_handle(S, 3, 0.5, 0);
     });
     // Turned round: jamb 2, its end 2.
@@ -239,9 +244,7 @@ TEST(SymbolInWall, AWindowSitsOnTheMiddleOfJambOne) {
         EXPECT_TRUE(heading_is("A window in a horizontal wall: turn it round."));
         EXPECT_TRUE(lit(3));
         EXPECT_TRUE(lit(7));
-        std::int16_t number = 0;
-        api_getsymbol_libnumber(g_wall.s, &number);
-        EXPECT_EQ(number, 166);
+        expect_symbol(g_wall.s, "ArchLib1", 166);
         expect_handle(g_wall.s, 3, 0.25, 0);
     });
     s.hit(4).then([] { expect_handle(g_wall.s, 4, 0.25, pi); });
@@ -296,10 +299,7 @@ TEST(SymbolInWall, TurnedOverWithTheMirrorFlagTheSecondLibrarysSymbolIsPlaced) {
         EXPECT_LT(get_f64(r, 100), 0);
     });
     s.hit(1).then([] {
-        EXPECT_EQ(libname(g_wall.s), "ArchLib2");
-        std::int16_t number = 0;
-        api_getsymbol_libnumber(g_wall.s, &number);
-        EXPECT_EQ(number, 1);
+        expect_symbol(g_wall.s, "ArchLib2", 1);
     });
     // Turned over and back: no mark, no replacement.
     insert(s, 3, 7, 0.02, 8, 0.48);
@@ -346,6 +346,11 @@ std::string length_text(double v) {
     char text[256] = {};
     api_real2str(v, text, 1);
     return text;
+}
+
+// Dialog item `item` hit, then the size shown is `size` as a drawing length.
+void size_after(Session& s, int item, double size) {
+    s.hit(item).then([size] { EXPECT_EQ(front_text(20), length_text(size)); });
 }
 
 TEST(SymbolInWall, SizesInFeetBecomeTheDrawingsUnits) {
@@ -407,9 +412,10 @@ TEST(SymbolInWall, TheSizeArrowsWrapAndTheFieldNamesTheSymbol) {
         EXPECT_EQ(front_text(20), length_text(5));
         EXPECT_EQ(front_text(29), "Slide");
     });
-    for (double size : {6, 7, 8, 9, 4}) s.hit(22).then([size] { EXPECT_EQ(front_text(20), length_text(size)); });
-    s.hit(21).then([] { EXPECT_EQ(front_text(20), length_text(9)); });
-    s.hit(21).hit(21).then([] { EXPECT_EQ(front_text(20), length_text(7)); });
+    for (double size : {6, 7, 8, 9, 4}) size_after(s, 22, size);
+    size_after(s, 21, 9);
+    s.hit(21);
+    size_after(s, 21, 7);
     // Field 7 is symbol 34, which the library does not hold.
     s.hit(1).then([] { EXPECT_TRUE(message_shows(5002, 1)); }).hit(1);
     s.then([] { EXPECT_EQ(last_object(), g_wall.b); });
@@ -418,9 +424,7 @@ TEST(SymbolInWall, TheSizeArrowsWrapAndTheFieldNamesTheSymbol) {
     click(s, 3, 0.02);
     click(s, 6, 0.48);
     s.then([] {
-        std::int16_t number = 0;
-        api_getsymbol_libnumber(g_wall.s, &number);
-        EXPECT_EQ(number, 33);
+        expect_symbol(g_wall.s, "ArchLib1", 33);
         expect_line(g_wall.s + 2, {9, 0, 9, 0.5});
     });
     s.hit(2);
@@ -432,10 +436,11 @@ TEST(SymbolInWall, TheSizeArrowsWrapAndTheFieldNamesTheSymbol) {
 TEST(SymbolInWall, ASizeThatIsNoNumberIsSkipped) {
     Session s;
     draw_wall(s, wall_a, wall_b, "1575,2\t2,0,Odd,2,x,3\n1575,4\t1,0,None,x,y\n");
-    s.menu(arch, "ARdw").hit(4).then([] { EXPECT_EQ(front_text(20), length_text(2)); });
-    s.hit(22).then([] { EXPECT_EQ(front_text(20), length_text(3)); });
-    s.hit(21).then([] { EXPECT_EQ(front_text(20), length_text(2)); });
-    s.hit(21).then([] { EXPECT_EQ(front_text(20), length_text(3)); });
+    s.menu(arch, "ARdw");
+    size_after(s, 4, 2);
+    size_after(s, 22, 3);
+    size_after(s, 21, 2);
+    size_after(s, 21, 3);
     s.hit(6).then([] { EXPECT_EQ(front_text(29), "None"); }).hit(1);
     s.then([] { EXPECT_EQ(last_object(), g_wall.b); });
     quit_without_saving(s);
@@ -506,13 +511,6 @@ void place_doors(Session& s) {
         g_placed.index[4] = api_addline1(14, 8, 16, 10);
         api_show_object(1, g_placed.index[4]);
     });
-}
-
-void expect_symbol(std::int16_t i, const char* lib, std::int16_t number) {
-    EXPECT_EQ(libname(i), lib) << i;
-    std::int16_t n = 0;
-    api_getsymbol_libnumber(i, &n);
-    EXPECT_EQ(n, number) << i;
 }
 
 // Replace Symbols… with this scope, library file and number, OK.
