@@ -116,12 +116,11 @@ move_messages() {
 }
 
 # Opens the menu whose title lies at x $2 in the menu bar of window $1 and
-# chooses the item $3 Downs down (over the enabled items; a negative $3 goes
-# up from the end instead); waits for a window
-# titled $4 and prints its id. A menu opened too early is tried again.
+# chooses the item $3 Downs down (over the enabled items; a negative $3
+# goes up from the end instead); waits for a window titled $4 and prints its
+# id. A menu opened too early is tried again.
 menu_to_window() {
   local win=$1 x=$2 downs=$3 title=$4 try found keys=() key=Down
-  # A negative count goes up from the top, to the menu's end and on upwards.
   [ "$downs" -lt 0 ] && { key=Up; downs=$((-downs)); }
   for _ in $(seq "$downs"); do keys+=("$key"); done
   for try in 1 2 3; do

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "base/paths.h"
 #include "extension/api/api_calls.h"
+#include "extension/api/custom_event.h"
 #include "extension/modules/arch_symbols.h"
 #include "extension/modules/lib/dialog_fields.h"
 #include "extension/modules/lib/record_fields.h"
@@ -340,6 +342,28 @@ TEST(SymbolInWall, AWallLineOfNoLengthIsRefusedLikeAnythingElse) {
     EXPECT_EQ(s.run(), 0);
 }
 
+TEST(SymbolInWall, WithoutTheLibraryTheInsertionSaysSoAndChangesNothing) {
+    Session s;
+    draw_wall(s, wall_a, wall_b, one_foot);
+    s.then([] {
+        std::filesystem::remove(UserAppSupportFSRef.path / "Archlib1");
+        // The module starts again and finds no library.
+        CustomEventRec e{};
+        e.code = 6;
+        ArchSymbMain(&e);
+        e.code = 0;
+        ArchSymbMain(&e);
+    });
+    s.menu(arch, "ARdw").hit(3).hit(1);
+    s.then([] { EXPECT_TRUE(message_shows(5002, 1)); }).hit(1);
+    s.then([] {
+        EXPECT_EQ(last_object(), g_wall.b);
+        EXPECT_TRUE(live(g_wall.a));
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 // ---- The kinds and sizes ----
 
 std::string length_text(double v) {
@@ -372,32 +396,42 @@ TEST(SymbolInWall, SizesInFeetBecomeTheDrawingsUnits) {
     EXPECT_EQ(s.run(), 0);
 }
 
-TEST(SymbolInWall, ASizeOfThreeFeetShowsAndCutsThirtySixInchesInAnInchDrawing) {
+// A door of 3 feet in a drawing in `units`, where it is `size` long: the
+// dialog shows that length and the opening is that wide. The wall and the
+// view are scaled with it.
+void three_feet(std::int16_t units, double size) {
     Session s;
-    s.then([] {
+    static double u = 0;
+    u = size / 36;
+    s.then([units] {
         with_entries("1575,1\t1,1,Test door,3\n");
-        ASSERT_TRUE(api_set_drawingunits(1));
-        const double inc = 1;
-        ASSERT_TRUE(api_set_smallestincrement(&inc));
-        const double xl = -10, xr = 110, yb = -20, yt = 60;
+        ASSERT_TRUE(api_set_drawingunits(units));
+        ASSERT_TRUE(api_set_smallestincrement(&u));
+        const double xl = -10 * u, xr = 110 * u, yb = -20 * u, yt = 60 * u;
         ASSERT_TRUE(api_set_window(&xl, &xr, &yb, &yt));
-        g_wall.a = api_addline1(0, 0, 100, 0);
-        g_wall.b = api_addline1(0, 6, 100, 6);
+        g_wall.a = api_addline1(0, 0, 100 * u, 0);
+        g_wall.b = api_addline1(0, 6 * u, 100 * u, 6 * u);
         api_show_object(1, g_wall.a);
         api_show_object(1, g_wall.b);
         g_wall.s = static_cast<std::int16_t>(g_wall.b + 1);
     });
-    s.menu(arch, "ARdw").hit(3).then([] { EXPECT_EQ(front_text(20), length_text(36)); }).hit(1);
-    click(s, 30, 0);
-    click(s, 60, 6);
-    s.then([] {
-        expect_line(g_wall.s + 1, {30, 0, 30, 6});
-        expect_line(g_wall.s + 2, {66, 0, 66, 6});
+    s.menu(arch, "ARdw").hit(3).then([size] { EXPECT_EQ(front_text(20), length_text(size)); }).hit(1);
+    s.then([] { post_click(window_point(30 * u, 0)); });
+    s.then([] { post_click(window_point(60 * u, 6 * u)); });
+    s.then([size] {
+        expect_line(g_wall.s + 1, {30 * u, 0, 30 * u, 6 * u});
+        const Line j2 = line_of(static_cast<std::int16_t>(g_wall.s + 2));
+        EXPECT_NEAR(j2.x1 - 30 * u, size, 1e-9 * size);
     });
     s.hit(2);
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+TEST(SymbolInWall, ThreeFeetShowAndCutThirtySixInInches) { three_feet(1, 36); }
+TEST(SymbolInWall, ThreeFeetShowAndCut914Point4InMillimetres) { three_feet(8, 914.4); }
+TEST(SymbolInWall, ThreeFeetShowAndCut0Point9144InMetres) { three_feet(9, 0.9144); }
+TEST(SymbolInWall, ThreeFeetShowAndCutThreeInCustomUnits) { three_feet(0, 3); }
 
 // Kind 3 of six sizes starting at the second: the arrows wrap, and field n
 // is symbol 30 + n - 3.
@@ -526,12 +560,21 @@ void replace(Session& s, int scope, const char* file, const char* number) {
 TEST(ReplaceSymbols, InTheWholeDrawingEverySymbolLikeThePickedOneIsReplaced) {
     Session s;
     place_doors(s);
+    // The same door placed under the file's name, as the Library window does: not like it.
+    static std::int16_t other_case = 0;
+    s.then([] {
+        other_case = FSRef_api_addsymbol1(6, 8, plat::FileRef{UserAppSupportFSRef.path / "Archlib1"}, "Archlib1", 4,
+                                          1, 1, 1);
+        ASSERT_TRUE(other_case);
+        api_show_object(1, other_case);
+    });
     replace(s, 10, "Geolib", "7");
     s.then([] { EXPECT_EQ(message_line(), GetMyLocalCFString(5001, 4)); });
     click(s, 7, 1);
     s.then([] {
         for (int i = 0; i < 3; ++i) expect_symbol(g_placed.index[i], "Geolib", 7);
         expect_symbol(g_placed.index[3], "ArchLib1", 5);
+        expect_symbol(other_case, "Archlib1", 4);
         EXPECT_FALSE(plat::menu_item_enabled(arch, four_cc("ARun")));
     });
     quit_without_saving(s);
