@@ -34,12 +34,9 @@ constexpr std::int16_t kinds_dialog = 5003, first_kind = 3, last_kind = 18, size
                        next_size = 22, repeat_box = 25, description = 29, current_box = 30;
 constexpr std::int16_t replace_dialog = 5007, libname_item = 4, number_item = 5, only_this = 8, in_group = 9,
                        in_drawing = 10, choose_item = 11;
-constexpr double small_tol = 1e-9;
+// The drawing's geometric tolerance.
+constexpr double small_tol = 1e-7;
 constexpr double pi = std::numbers::pi;
-
-// Symbol record fields the module reads and writes.
-constexpr int handle_x = 44, handle_y = 52, sym_library = 80, sym_library_size = 9, sym_number_hi = 89,
-              sym_number_lo = 90, sym_width = 92, sym_height = 100, sym_scale_x = 108, sym_scale_y = 116;
 
 struct ArchModule {
     plat::FileRef archlib1FSRef;
@@ -249,12 +246,12 @@ struct Orientation {
 void orient(std::int16_t symbol, double angle, bool flip_y) {
     unsigned char r[module_record_bytes];
     if (!api_get_objrecord(symbol, r)) return;
-    const double sy = std::fabs(get_f64(r, sym_scale_y)), h = std::fabs(get_f64(r, sym_height));
-    const double sx = std::fabs(get_f64(r, sym_scale_x)), w = std::fabs(get_f64(r, sym_width));
-    put_f64(r, sym_scale_x, sx);
-    put_f64(r, sym_width, w);
-    put_f64(r, sym_scale_y, flip_y ? -sy : sy);
-    put_f64(r, sym_height, flip_y ? -h : h);
+    const double sy = std::fabs(get_f64(r, mrec::sym_scale_y)), h = std::fabs(get_f64(r, mrec::sym_height));
+    const double sx = std::fabs(get_f64(r, mrec::sym_scale_x)), w = std::fabs(get_f64(r, mrec::sym_width));
+    put_f64(r, mrec::sym_scale_x, sx);
+    put_f64(r, mrec::sym_width, w);
+    put_f64(r, mrec::sym_scale_y, flip_y ? -sy : sy);
+    put_f64(r, mrec::sym_height, flip_y ? -h : h);
     put_f64(r, mrec::rotation, api_adjrot(angle));
     api_set_objrecord(symbol, r);
 }
@@ -320,9 +317,9 @@ struct Pattern {
 bool matches(std::int16_t index, const Pattern& p) {
     unsigned char r[module_record_bytes];
     if (!api_get_objrecord(index, r)) return false;
-    char name[sym_library_size + 1] = {};
-    std::memcpy(name, r + sym_library, sym_library_size);
-    const int number = ((r[sym_number_hi] & 0x7F) << 8 | r[sym_number_lo]) + 1;
+    char name[mrec::sym_library_size + 1] = {};
+    std::memcpy(name, r + mrec::sym_library, mrec::sym_library_size);
+    const int number = ((r[mrec::sym_number_hi] & 0x7F) << 8 | r[mrec::sym_number_lo]) + 1;
     return std::strcmp(name, p.library) == 0 && number == p.number;
 }
 
@@ -407,8 +404,8 @@ void updateSymbol(std::int16_t jamb, std::int16_t anchor, const JambRec& j1, con
     unsigned char r[module_record_bytes];
     if (!api_get_objrecord(symbol, r)) return;
     double rx = 0, ry = 0;
-    api_rotcoor(get_f64(r, handle_x), get_f64(r, handle_y), get_f64(r, mrec::rotation), &rx, &ry);
-    if (get_f64(r, sym_height) > 0)
+    api_rotcoor(get_f64(r, mrec::handle_x), get_f64(r, mrec::handle_y), get_f64(r, mrec::rotation), &rx, &ry);
+    if (get_f64(r, mrec::sym_height) > 0)
         api_translate_absolute(symbol, kx - rx, ky - ry);
     else
         api_translate_absolute(symbol, kx + rx, ky + ry);

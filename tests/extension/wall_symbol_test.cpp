@@ -78,7 +78,7 @@ void expect_handle(std::int16_t s, double x, double y, double rotation) {
     ASSERT_TRUE(api_get_objrecord(s, r));
     double hx = 0, hy = 0;
     const double rot = get_f64(r, mrec::rotation);
-    api_rotcoor(get_f64(r, 44), get_f64(r, 52), rot, &hx, &hy);
+    api_rotcoor(get_f64(r, mrec::handle_x), get_f64(r, mrec::handle_y), rot, &hx, &hy);
     EXPECT_NEAR(get_f64(r, mrec::ref_x) + hx, x, 1e-9);
     EXPECT_NEAR(get_f64(r, mrec::ref_y) + hy, y, 1e-9);
     EXPECT_NEAR(rot, rotation, 1e-9);
@@ -297,8 +297,8 @@ TEST(SymbolInWall, TurnedOverWithTheMirrorFlagTheSecondLibrarysSymbolIsPlaced) {
     s.hit(4).then([] {
         unsigned char r[module_record_bytes];
         ASSERT_TRUE(api_get_objrecord(g_wall.s, r));
-        EXPECT_LT(get_f64(r, 116), 0);
-        EXPECT_LT(get_f64(r, 100), 0);
+        EXPECT_LT(get_f64(r, mrec::sym_scale_y), 0);
+        EXPECT_LT(get_f64(r, mrec::sym_height), 0);
     });
     s.hit(1).then([] {
         expect_symbol(g_wall.s, "ArchLib2", 1);
@@ -326,18 +326,34 @@ TEST(SymbolInWall, AnOpeningWiderThanTheWallsRestOverlapsIt) {
     EXPECT_EQ(s.run(), 0);
 }
 
-TEST(SymbolInWall, AWallLineOfNoLengthIsRefusedLikeAnythingElse) {
+// A point, and a line whose record says it has no length: neither can be a
+// wall, and nothing divides by its length.
+TEST(SymbolInWall, APointOrALineOfNoLengthIsRefused) {
     Session s;
+    static std::int16_t point = 0, stub = 0;
     draw_wall(s, wall_a, wall_b, one_foot);
     s.then([] {
-        const std::int16_t point = api_addpoint1(3, 2);
-        ASSERT_TRUE(point);
+        point = api_addpoint1(3, 2);
+        stub = api_addline1(6, 2, 7, 2);
+        unsigned char r[module_record_bytes];
+        ASSERT_TRUE(point && stub && api_get_objrecord(stub, r));
+        put_f64(r, mrec::line_dx, 0);
+        ASSERT_TRUE(api_set_objrecord(stub, r));
         api_show_object(1, point);
+        api_show_object(1, stub);
+        expect_line(stub, {6, 2, 6, 2});
     });
-    s.menu(arch, "ARdw").hit(3).hit(1);
-    click(s, 3, 2);
-    s.then([] { EXPECT_TRUE(message_shows(5002, 7)); }).hit(1);
-    s.then([] { EXPECT_TRUE(live(g_wall.a)); });
+    for (double x : {3, 6}) {
+        s.menu(arch, "ARdw").hit(3).hit(1);
+        click(s, x, 2);
+        s.then([] { EXPECT_TRUE(message_shows(5002, 7)); }).hit(1);
+    }
+    s.then([] {
+        EXPECT_TRUE(live(g_wall.a));
+        EXPECT_TRUE(live(stub));
+        EXPECT_EQ(last_object(), stub + 2);
+        EXPECT_FALSE(live(static_cast<std::int16_t>(stub + 2)));
+    });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
