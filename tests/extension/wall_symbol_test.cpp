@@ -267,6 +267,13 @@ TEST(SymbolInWall, InAnUprightWallJambOneIsTheLowerAndItsEndOneTheLeft) {
         expect_line(S + 2, {0.5, 2, 0, 2});
         expect_handle(S, 0, 2, pi / 2);
     });
+    // Cancel puts the wall back; a window goes on the middle of the same jamb.
+    s.hit(2);
+    insert(s, 14, 0.5, 3, 0.02, 1);
+    s.then([] {
+        EXPECT_TRUE(heading_is("A window in a vertical wall: turn it round."));
+        expect_handle(last_object() - 6, 0.25, 2, pi / 2);
+    });
     s.hit(2);
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
