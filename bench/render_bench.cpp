@@ -33,6 +33,7 @@
 #include "display/selection_display.h"
 #include "extension/api/api_calls.h"
 #include "extension/api/custom_event.h"
+#include "extension/modules/arch_symbols.h"
 #include "extension/modules/lib/undo_file.h"
 #include "extension/modules/modules.h"
 #include "base/paths.h"
@@ -387,6 +388,73 @@ void BM_AlignGroup(benchmark::State& state) {
     ourDirID = saved_dir;
 }
 BENCHMARK(BM_AlignGroup)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A work library as a new drawing has it: room for nctrl control records
+// and `pieces` pieces, all empty.
+void open_empty_worklib(int nctrl, int pieces) {
+    const auto path = bench::scratch_folder("render") / "worklib";
+    std::vector<ObjectRec> recs(static_cast<std::size_t>(first_ctrl_record + nctrl + pieces));
+    ObjectRec& head = recs[0];
+    set_rec_u16(head, o_word0, rk_header);
+    set_rec_i16(head, hdr::version, twddbrel);
+    set_rec_i16(head, hdr::lib_lastctrl, first_ctrl_record);
+    set_rec_i16(head, hdr::lib_lastsymb, static_cast<std::int16_t>(nctrl + first_ctrl_record));
+    set_rec_i16(head, hdr::lib_maxctrls, static_cast<std::int16_t>(nctrl));
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        for (const ObjectRec& r : recs) f.write(reinterpret_cast<const char*>(r.b), 128);
+    }
+    if (worklibRefNum > 0) plat::close_file(worklibRefNum);
+    plat::open_file({path}, plat::Perm::read_write, &worklibRefNum);
+    libsize = static_cast<std::uint16_t>(recs.size());
+    ctrlsize = static_cast<std::int16_t>(nctrl);
+    init_symbols();
+}
+
+// Replace Symbols over the whole drawing: n references to one door of
+// Archlib1, each erased, exchanged for another door (the drawing state
+// written and the store flushed each time) and drawn again; back and forth
+// between doors 4 and 2 so that every pass finds n to replace.
+void BM_ReplaceAll(benchmark::State& state) {
+    open_screen();
+    plat::set_answerer(&quiet);
+    const int n = static_cast<int>(state.range(0));
+    open_empty_worklib(240, 400);
+    open_workfile({});
+    const plat::FileRef lib{plat::bundle_dir() / "Archlib1"};
+    const std::int16_t first = FSRef_api_addsymbol1(10, 10, lib, "ArchLib1", 4, 1, 1, 0);
+    ObjectRec door;
+    if (!first || !api_get_objrecord(first, door.b)) {
+        state.SkipWithError("the door of Archlib1 could not be placed");
+        return;
+    }
+    const std::int16_t ctrl = rec_i16(door, sym::ctrl);
+    ObjectRec c;
+    get_ctrlrec(ctrl, c);
+    set_rec_i16(c, sctl::users, static_cast<std::int16_t>(n));
+    put_ctrlrec(ctrl, c);
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> ux(0, view_width), uy(0, view_width * 1080 / 1920);
+    std::vector<ObjectRec> doors(static_cast<std::size_t>(n), door);
+    for (ObjectRec& d : doors) {
+        set_rec_f64(d, obj::ref_x, ux(rng));
+        set_rec_f64(d, obj::ref_y, uy(rng));
+    }
+    open_workfile(doors);
+    termlist();
+    mark_on_screen();
+    std::int16_t from = 4, to = 2;
+    for (auto _ : state) {
+        replace_all_like("ArchLib1", from, lib, "ArchLib1", to);
+        std::swap(from, to);
+    }
+    std::int16_t number = 0;
+    api_getsymbol_libnumber(first_object_slot, &number);
+    if (number != from) state.SkipWithError("the doors were not replaced");
+    state.counters["references_per_second"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReplaceAll)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Dual Dimensions on n linear dimensions, each followed by its text, as the
 // dialog's OK leaves them to do (millimetres, in brackets), then Remove Dual

@@ -8,6 +8,7 @@
 #include "base/menu_items.h"
 #include "display/screen.h"
 #include "extension/api/custom_event.h"
+#include "extension/modules/arch_symbols.h"
 #include "extension/modules/lib/module_menus.h"
 #include "extension/modules/modules.h"
 #include "files/clipboard.h"
@@ -176,7 +177,7 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("STdc"), nullptr}, {four_cc("STpa"), pause_drawing},
     // Arch and Mech. The undo items are the modules' item 1 of their own menus.
     {four_cc("ARls"), ArchSetStyles}, {four_cc("ARbl"), ArchBreakLines}, {four_cc("ARts"), ArchTextSetup},
-    {four_cc("ARdw"), nullptr}, {four_cc("ARsr"), nullptr}, {four_cc("ARed"), EditDimension},
+    {four_cc("ARdw"), ArchAddSymbol}, {four_cc("ARsr"), ArchSymbolReplace}, {four_cc("ARed"), EditDimension},
     {four_cc("ARdd"), dual_dim_item}, {four_cc("ARdo"), DualDimOff}, {four_cc("ARtn"), nullptr},
     {four_cc("ARal"), [] { align_from(arch_module_menu); }},
     {four_cc("ARas"), [] { assoc_from(arch_module_menu, AssociativeStretch); }},

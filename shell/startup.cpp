@@ -34,6 +34,7 @@
 #include "display/stroke_text.h"
 #include "extension/api/custom_event.h"
 #include "extension/api/props_refresh.h"
+#include "extension/modules/arch_symbols.h"
 #include "extension/modules/modules.h"
 #include "files/catalog_overlay.h"
 #include "files/library_window.h"
@@ -315,6 +316,7 @@ void release_data_folder() { g_folder_lock.unlock(); }
 // not built stays empty, and one a test filled keeps the test's.
 static void install_modules() {
     if (!module_table[0]) module_table[0] = ArchMain;
+    if (!module_table[1]) module_table[1] = ArchSymbMain;
     if (!module_table[2]) module_table[2] = AlignObjMain;
     if (!module_table[3]) module_table[3] = AssocMain;
     if (!module_table[4]) module_table[4] = UndoMain;

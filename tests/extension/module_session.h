@@ -45,6 +45,13 @@ inline plat::Point pixel_under(double x, double y) {
                        static_cast<std::int16_t>(std::lround(x - viewport.xl))};
 }
 
+// The window pixel of a world point, for clicks; an increment that the
+// point lies on makes the click snap to the point itself.
+inline plat::Point window_point(double x, double y) {
+    const plat::Point p = pixel_under(x, y);
+    return plat::Point{static_cast<std::int16_t>(p.v + drawRect.top), static_cast<std::int16_t>(p.h + drawRect.left)};
+}
+
 // The offscreen copy's pixel at drawing-area point p: not the background.
 inline bool offscreen_ink(plat::Point p) {
     const plat::Port& port = *myCGrafPtr;

@@ -32,13 +32,6 @@ constexpr double unit = 30.0 / 952.0;
 constexpr plat::Point click_point{100, 200};
 constexpr double click_x = 200 * unit, click_y = (675 - 100) * unit;
 
-// The window pixel of a world point; with an increment of 1 a click there
-// snaps to the point itself.
-plat::Point window_point(double x, double y) {
-    const plat::Point p = pixel_under(x, y);
-    return plat::Point{static_cast<std::int16_t>(p.v + drawRect.top), static_cast<std::int16_t>(p.h + drawRect.left)};
-}
-
 void whole_increments() {
     const double one = 1;
     ASSERT_TRUE(api_set_smallestincrement(&one));

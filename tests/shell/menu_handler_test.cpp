@@ -76,6 +76,7 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                                          "STlv", "STdo", "STun", "STou", "STdg", "pref",
                                          "page", "prnt", "PLht", "ARal", "MCal", "ARun", "MCun",
                                          "ARls", "ARbl", "ARts", "MCls", "MCbl", "MCts", "MCsy", "MCcl",
+                                         "ARdw", "ARsr",
                                          "ARas", "ARae", "ARed", "ARdd", "ARdo", "MCas", "MCae", "MCed", "MCdd", "MCdo"};
     Session s;
     s.then([&] {

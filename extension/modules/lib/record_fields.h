@@ -13,6 +13,11 @@ constexpr int module_record_bytes = 128;
 // Offsets the dimension modules read and write.
 namespace mrec {
 constexpr int ref_x = 28, ref_y = 36, rotation = 60;
+constexpr int handle_x = 44, handle_y = 52;  // the handle's offset, unturned
+// A symbol reference: its library's name, its number (from 0, 15 bits
+// over two bytes) and its extents and scales, signed alike.
+constexpr int sym_library = 80, sym_library_size = 9, sym_number_hi = 89, sym_number_lo = 90;
+constexpr int sym_width = 92, sym_height = 100, sym_scale_x = 108, sym_scale_y = 116;
 constexpr int line_dx = 80, line_dy = 88;
 constexpr int rect_w = 80, rect_h = 88;
 constexpr int bez_endx = 112, bez_endy = 120;
