@@ -63,4 +63,17 @@ void dual_dim_texts(std::int16_t second_unit, bool brackets, const char* label1,
 // above 11 count as inches.
 void convertUnits(std::int16_t from, std::int16_t to, double* value);
 
+// Text notes, one after another until Cancel or an empty text. undoText
+// (length-prefixed, passed empty) names the undo item once a note's undo
+// records are written.
+void TextNotesMain(CustomEventRec* event);
+void TextNotes(unsigned char* undoText);
+void textBubble(unsigned char* undoText, std::int32_t track);
+// The bubble of shape item 3-9: its radius from the text width, and for the
+// polygons their sides and rotation (left alone otherwise).
+void getRadius(std::int16_t item, std::int16_t* sides, double* rotation, double* radius);
+// Field 2 of a "label,value" list of defaults as a choice; lo when it is
+// not one of lo..hi.
+std::int16_t note_choice(const char* list, std::int16_t lo, std::int16_t hi);
+
 }  // namespace drav
