@@ -190,7 +190,7 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("ARae"), [] { assoc_from(arch_module_menu, AssociativeEdit); }},
     {four_cc("ARun"), [] { custom_event(1, arch_module_menu, module_undo_item, 0, "", nullptr); }},
     {four_cc("MCls"), MechSetStyles}, {four_cc("MCbl"), MechBreakLines}, {four_cc("MCts"), MechTextSetup},
-    {four_cc("MCsy"), MechSymbols}, {four_cc("MCgt"), nullptr}, {four_cc("MCcl"), MechCenterLine},
+    {four_cc("MCsy"), MechSymbols}, {four_cc("MCgt"), DoGeoTol}, {four_cc("MCcl"), MechCenterLine},
     {four_cc("MCed"), EditDimension}, {four_cc("MCdd"), dual_dim_item}, {four_cc("MCdo"), DualDimOff},
     {four_cc("MCtn"), [] { notes_from(mech_module_menu); }}, {four_cc("MCal"), [] { align_from(mech_module_menu); }},
     {four_cc("MCas"), [] { assoc_from(mech_module_menu, AssociativeStretch); }},

@@ -322,6 +322,7 @@ static void install_modules() {
     if (!module_table[6]) module_table[6] = DualDimMain;
     if (!module_table[7]) module_table[7] = MechMain;
     if (!module_table[8]) module_table[8] = Mech2Main;
+    if (!module_table[9]) module_table[9] = GeoTolMain;
 }
 
 void install_floor_hooks() {
