@@ -140,11 +140,12 @@ void assoc_from(std::int16_t module_menu, void (*command)(unsigned char*)) {
     enableMenuItem(module_menu, module_undo_item, text);
 }
 
-// Text notes offer their undo in the menu they came from.
+// Text notes offer their undo in the menu they came from. A run cancelled
+// before any note leaves the undo file, and so the item, as they were.
 void notes_from(std::int16_t module_menu) {
     unsigned char text[256] = {};
     TextNotes(text);
-    enableMenuItem(module_menu, module_undo_item, text);
+    if (text[0]) enableMenuItem(module_menu, module_undo_item, text);
 }
 
 void dual_dim_item() {

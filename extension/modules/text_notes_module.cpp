@@ -226,7 +226,8 @@ void doMenus(std::int16_t menu, std::int16_t item) {
     if ((menu != mech_module_menu && menu != arch_module_menu) || item != notes_item) return;
     unsigned char text[256] = {};
     textBubble(text, ourMemory);
-    enableMenuItem(menu, module_undo_item, text);
+    // A run cancelled before any note leaves the undo file, and so the item, as they were.
+    if (text[0]) enableMenuItem(menu, module_undo_item, text);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "extension/api/api_calls.h"
+#include "extension/api/custom_event.h"
 #include "extension/modules/lib/record_fields.h"
 #include "extension/modules/lib/undo_file.h"
 #include "extension/modules/modules.h"
@@ -452,6 +453,34 @@ TEST(TextNotes, WithoutItsTrackingBlockTheCommandSaysSoAndEnds) {
         EXPECT_EQ(last_object(), 35);
         EXPECT_FALSE(plat::menu_item_enabled(arch, four_cc("ARun")));
     });
+    EXPECT_EQ(s.run(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Cancel before any note leaves the undo of the command before it offered.
+TEST(TextNotes, CancelBeforeAnyNoteKeepsTheEarlierUndo) {
+    Session s;
+    static std::int16_t base = 0;
+    s.then([] {
+        note_drawing();
+        base = last_object();
+    });
+    s.menu(arch, "ARtn").type(12, "A").hit(3).hit(15).hit(1);
+    s.then([] { post_click(window_point(10, 5)); });
+    s.hit(2);
+    s.menu(arch, "ARtn").hit(2).then([] {
+        EXPECT_TRUE(plat::menu_item_enabled(arch, four_cc("ARun")));
+        EXPECT_EQ(undo_indexes(), (std::vector<std::int16_t>{static_cast<std::int16_t>(base + 1),
+                                                             static_cast<std::int16_t>(base + 2)}));
+    });
+    s.then([] { custom_event(1, 501, 7, 0, "", nullptr); }).hit(2).then([] {
+        EXPECT_TRUE(plat::menu_item_enabled(arch, four_cc("ARun")));
+    });
+    s.menu(arch, "ARun").then([] { EXPECT_FALSE(live(base + 1)); });
+    quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 
