@@ -234,6 +234,31 @@ TEST(GeoTolerance, AFrameWithOptionsPlacesItsMarkTextAndModifier) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Page 1 item 10: an angularity frame with the maximum material modifier and
+// a datum compartment at its out point, with its own modifier. Page 2 item 7:
+// a compartment alone at a picked point, its modifier dialog cancelled.
+TEST(GeoTolerance, DatumCompartmentsFollowTheFrameOrAPickedPoint) {
+    Session s;
+    s.then(tolerance_drawing);
+    s.menu(mech, "MCgt").hit(10).hit(ok).then([] { drop_at(px, py); });
+    s.type(3, "0.05").hit(ok).hit(ok);
+    s.then([] { EXPECT_EQ(front_text(3), "A"); }).hit(ok).hit(ok).then([] {
+        const double x = px + 8, y = py;
+        expect_objects({symbol(7, px, py), text(px + 3.25, py + 0.5), line(px + 3, py, x, py), line(x, py, x, py + 2),
+                        line(px + 3, py + 2, x, py + 2), symbol(14, px + 7, py + 1), text(x + 0.25, y + 0.5),
+                        symbol(14, x + 2.25, y + 1), line(x, y, x + 3.75, y), line(x + 3.75, y, x + 3.75, y + 2),
+                        line(x, y + 2, x + 3.75, y + 2)});
+        g_base = last_object();
+    });
+    s.menu(mech, "MCgt").hit(page).hit(7).hit(ok).then([] { drop_at(px, py); });
+    s.then([] { EXPECT_EQ(front_text(3), "A"); }).type(3, "C").hit(ok).hit(cancel).then([] {
+        expect_objects({text(px + 0.25, py + 0.5), line(px, py, px + 1.75, py), line(px + 1.75, py, px + 1.75, py + 2),
+                        line(px, py + 2, px + 1.75, py + 2)});
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(GeoTolerance, ATextTooLongIsRefusedAndCancelTakesTheHeadAway) {
     Session s;
     s.then(tolerance_drawing);
