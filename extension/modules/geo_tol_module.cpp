@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "base/messages.h"
-#include "base/paths.h"
 #include "dialogs/dialog_helpers.h"
 #include "extension/api/api_calls.h"
 #include "extension/modules/lib/dialog_fields.h"
@@ -16,7 +15,6 @@
 #include "extension/modules/lib/symbol_placement.h"
 #include "extension/modules/lib/undo_file.h"
 #include "extension/modules/modules.h"
-#include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 
 namespace drav {
@@ -243,17 +241,7 @@ void run_choice(bool first, std::int16_t choice) {
     }
 }
 
-void doOpen(SymbolModule* m) {
-    GetMyLocalCString(m->myLibrary, 5500, 7);
-    m->ourMemory = new_track_block();
-    m->alert_table = 5512;
-    // A missing library is not reported here: each placement says so.
-    m->mechlibFSRef = {};
-    if (UserAppSupportFSRef.valid()) {
-        const plat::FileRef lib{UserAppSupportFSRef.path / plat::macroman_to_utf8(m->myLibrary)};
-        if (plat::file_exists(lib)) m->mechlibFSRef = lib;
-    }
-}
+void doOpen(SymbolModule* m) { open_symbol_module(m, 5512); }
 
 void doClose(SymbolModule* m) { dispose_track_block(&m->ourMemory); }
 
@@ -497,13 +485,7 @@ void DoGeoTol() {
     std::int16_t before = no_objects_yet;
     api_get_lastobj(&before);
     run_choice(first, choice);
-    std::int16_t after = no_objects_yet;
-    api_get_lastobj(&after);
-    std::int16_t ref = -1;
-    createUndoFile(&ref);
-    for (int i = before + 1; i <= after; ++i)
-        saveChanges(undo_added, static_cast<std::int16_t>(i), 0, 0, 0, 0, 0, 0, nullptr, ref);
-    closeUndoFile(&ref);
+    undo_additions_since(before);
     offer_undo(mech_module_menu, 5505, 1);
 }
 

@@ -244,6 +244,19 @@ int actionProc(double* x, double* y, unsigned char key, std::int32_t track) {
 
 namespace {
 
+void hide_marks() {
+    api_showobj_pivotpoint(2);
+    api_showobj_handlepoint(2);
+}
+
+// After a drag: the marks and the object shown, the object selected.
+void end_drag(std::int16_t index) {
+    api_showobj_pivotpoint(1);
+    api_showobj_handlepoint(1);
+    api_show_object(1, index);
+    api_set_selobj(index);
+}
+
 // The drag of a bubble, with its leader segment (the object before it) or
 // without one.
 std::int16_t drag_bubble(std::int16_t bubble, bool with_leader, std::int32_t track, double* x, double* y) {
@@ -267,8 +280,7 @@ std::int16_t drag_bubble(std::int16_t bubble, bool with_leader, std::int32_t tra
         api_show_object(2, leader);
         api_show_object(3, leader);
     }
-    api_showobj_pivotpoint(2);
-    api_showobj_handlepoint(2);
+    hide_marks();
     const std::int16_t r = api_blink_obj(bubble, 1, with_leader ? actionProc : actionProc1, track);
     if (r == 0) {
         const double px = t->last_x, py = t->last_y;
@@ -280,11 +292,8 @@ std::int16_t drag_bubble(std::int16_t bubble, bool with_leader, std::int32_t tra
         api_setobj_initx(bubble, ix);
         api_setobj_inity(bubble, iy);
     }
-    api_showobj_pivotpoint(1);
-    api_showobj_handlepoint(1);
     if (with_leader) api_show_object(1, leader);
-    api_show_object(1, bubble);
-    api_set_selobj(bubble);
+    end_drag(bubble);
     return r == 0 ? 1 : 0;
 }
 
@@ -301,17 +310,13 @@ std::int16_t drag_last(std::int32_t track, ApiStepRoutine step, double* x, doubl
     api_getobj_inity(index, &sy);
     record_point(t, sx, sy);
     api_show_object(2, index);
-    api_showobj_pivotpoint(2);
-    api_showobj_handlepoint(2);
+    hide_marks();
     const std::int16_t r = api_blink_obj(index, 1, step, track);
     if (r == 0) {
         *x = t->last_x;
         *y = t->last_y;
     }
-    api_showobj_pivotpoint(1);
-    api_showobj_handlepoint(1);
-    api_show_object(1, index);
-    api_set_selobj(index);
+    end_drag(index);
     return r == 0 ? 1 : 0;
 }
 

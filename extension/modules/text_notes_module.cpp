@@ -209,13 +209,7 @@ bool place_note(const NoteSettings& s, std::int32_t track, double w, double h) {
 }
 
 void note_undo(std::int16_t base, unsigned char* undoText) {
-    std::int16_t last = base;
-    api_get_lastobj(&last);
-    std::int16_t ref = -1;
-    createUndoFile(&ref);
-    for (int i = base + 1; i <= last; ++i)
-        saveChanges(undo_added, static_cast<std::int16_t>(i), 0, 0, 0, 0, 0, 0, nullptr, ref);
-    closeUndoFile(&ref);
+    undo_additions_since(base);
     GetMyLocalPascalString(undoText, 5100, 1);
 }
 
