@@ -14,6 +14,7 @@
 #include "extension/api/api_calls.h"
 #include "extension/api/custom_event.h"
 #include "extension/modules/lib/record_fields.h"
+#include "extension/modules/lib/symbol_placement.h"
 #include "extension/modules/lib/undo_file.h"
 #include "extension/modules/modules.h"
 #include "extension/modules/note_tracking.h"
@@ -341,6 +342,10 @@ TEST(TextNotes, ACurvedLeaderReplacesItsStubAndTheUndoNamesIt) {
 // A rectangle bubble with no leader: it first shows half the window from
 // the origin, a click there drops it unmoved; it is sized from the text.
 TEST(TextNotes, ARectangleNoteWithoutLeaderIsSizedFromItsText) {
+    double fx = 0, fy = 0;
+    provisional_point_of(10, 40, 10, 30, &fx, &fy);
+    EXPECT_EQ(fx, 15);
+    EXPECT_EQ(fy, 10);
     Session s;
     static std::int16_t base = 0;
     static double px = 0, py = 0;
