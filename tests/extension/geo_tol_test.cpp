@@ -273,7 +273,7 @@ TEST(GeoTolerance, ATextTooLongIsRefusedAndCancelTakesTheHeadAway) {
     EXPECT_EQ(s.run(), 0);
 }
 
-TEST(GeoTolerance, DatumFeatureLetterSitsInItsBox) {
+TEST(GeoTolerance, DatumFeatureLetterSitsInItsBoxAndCancelTakesTheSymbolAway) {
     Session s;
     s.then(tolerance_drawing);
     s.menu(mech, "MCgt").hit(page).hit(9).hit(ok).then([] { drop_at(px, py); });
@@ -281,16 +281,34 @@ TEST(GeoTolerance, DatumFeatureLetterSitsInItsBox) {
         expect_objects({symbol(19, px, py), text(px + 1.75, py + 0.5)});
         EXPECT_EQ(text_of(g_base + 2), "B");
     });
+    s.then([] { g_base = last_object(); });
+    s.menu(mech, "MCgt").hit(page).hit(9).hit(ok).then([] { drop_at(px, py); });
+    s.hit(cancel).then([] {
+        EXPECT_EQ(last_object(), g_base + 1);
+        EXPECT_FALSE(live(g_base + 1));
+    });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 
-TEST(GeoTolerance, DatumTargetTextsAndItsHalfScaleMark) {
+TEST(GeoTolerance, DatumTargetTextsAndItsHalfScaleMarkOrCross) {
     Session s;
     s.then(tolerance_drawing);
     s.menu(mech, "MCgt").hit(page).hit(11).hit(ok).then([] { drop_at(10, 10); });
     s.type(3, "A").type(4, "1").hit(ok).then([] {
         expect_objects({symbol(20, 10, 10), text(9.375, 8.75), text(10.125, 8.75), symbol(18, 9, 10.6125, 0.5)});
+    });
+    // The cross instead of the mark; Cancel takes the target away.
+    s.then([] { g_base = last_object(); });
+    s.menu(mech, "MCgt").hit(page).hit(11).hit(ok).then([] { drop_at(10, 10); });
+    s.hit(9).hit(ok).then([] {
+        expect_objects({symbol(20, 10, 10), text(9.375, 8.75), text(10.125, 8.75), symbol(27, 8.5, 10.25, 0.5)});
+        g_base = last_object();
+    });
+    s.menu(mech, "MCgt").hit(page).hit(11).hit(ok).then([] { drop_at(10, 10); });
+    s.hit(cancel).then([] {
+        EXPECT_EQ(last_object(), g_base + 1);
+        EXPECT_FALSE(live(g_base + 1));
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
