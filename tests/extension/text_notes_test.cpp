@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "extension/modules/lib/undo_file.h"
 #include "extension/modules/modules.h"
 #include "extension/modules/note_tracking.h"
+#include "platform/core/string_table.h"
+#include "platform/core/process.h"
 #include "platform/ui/menus.h"
 #include "base/menu_items.h"
 #include "base/paths.h"
@@ -485,6 +488,48 @@ TEST(TextNotes, CancelBeforeAnyNoteKeepsTheEarlierUndo) {
         EXPECT_TRUE(plat::menu_item_enabled(arch, four_cc("ARun")));
     });
     s.menu(arch, "ARun").then([] { EXPECT_FALSE(live(base + 1)); });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped strings with these entries put over them, until the test ends.
+class OwnDefaults : public testing::Test {
+protected:
+    static void use(const std::string& extra) {
+        std::ifstream f(plat::bundle_dir() / "strings" / "strings.txt", std::ios::binary);
+        std::ostringstream ss;
+        ss << f.rdbuf() << "\n" << extra;
+        // The table is the program's own; the test swaps its entries and TearDown reads the file again.
+        const_cast<plat::StringTable&>(plat::strings()).parse(ss.str());
+    }
+    void TearDown() override { plat::reload_strings(); }
+};
+
+// Shape 12 is no shape: the circle. Its radius factor unreadable: the note's
+// bubble cannot be added, so the note is given up and its leader removed.
+TEST_F(OwnDefaults, AnOutOfRangeShapeIsTheCircleAndABadRadiusGivesTheNoteUp) {
+    use("5102,2\tShape,12\n5102,4\tLeader,16\n5102,5\tRadius factors,none,2.5,2.25,2.5,3.5,3,0\n");
+    Session s;
+    static std::int16_t base = 0;
+    s.then([] {
+        note_drawing();
+        base = last_object();
+    });
+    s.menu(arch, "ARtn").then([] {
+        EXPECT_TRUE(lit(3));
+        EXPECT_TRUE(lit(16));
+    });
+    s.hit(1).then([] { post_click(window_point(10, 5)); });
+    s.then([] {
+        EXPECT_FALSE(note_dialog_up());
+        EXPECT_EQ(last_object(), base + 1);
+        EXPECT_FALSE(live(base + 1));
+        EXPECT_EQ(undo_indexes(), (std::vector<std::int16_t>{static_cast<std::int16_t>(base + 1)}));
+    });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
