@@ -40,6 +40,22 @@ struct Nearest {
     }
 };
 
+// A leader segment from (sx, sy) to its end E, which stays.
+void set_line_start(Record& r, double sx, double sy, double ex, double ey) {
+    r.set(mrec::ref_x, sx);
+    r.set(mrec::ref_y, sy);
+    r.set(mrec::line_dx, ex - sx);
+    r.set(mrec::line_dy, ey - sy);
+}
+
+void centre_rect(std::int16_t index, double x, double y) {
+    Record r;
+    if (!r.read(index)) return;
+    r.set(mrec::ref_x, x - r.f(mrec::rect_w) / 2);
+    r.set(mrec::ref_y, y - r.f(mrec::rect_h) / 2);
+    r.write(index);
+}
+
 void record_point(NoteTrackRec* t, double x, double y) {
     t->last_x = x;
     t->last_y = y;
@@ -152,10 +168,7 @@ int lineAction(double* x, double* y, unsigned char key, std::int32_t track) {
         const double sx = r.f(mrec::ref_x), sy = r.f(mrec::ref_y);
         const double ex = sx + r.f(mrec::line_dx), ey = sy + r.f(mrec::line_dy);
         restrain(ex, ey, sx, sy, x, y);
-        r.set(mrec::ref_x, *x);
-        r.set(mrec::ref_y, *y);
-        r.set(mrec::line_dx, ex - *x);
-        r.set(mrec::line_dy, ey - *y);
+        set_line_start(r, *x, *y, ex, ey);
         r.write(t->index);
     }
     record_point(t, *x, *y);
@@ -186,11 +199,8 @@ int actionProc1(double* x, double* y, unsigned char key, std::int32_t track) {
     if (!t) return 2;
     std::int16_t type = 0;
     api_getobj_type(t->index, &type);
-    Record r;
-    if (type == api_type_rect && r.read(t->index)) {
-        r.set(mrec::ref_x, *x - r.f(mrec::rect_w) / 2);
-        r.set(mrec::ref_y, *y - r.f(mrec::rect_h) / 2);
-        r.write(t->index);
+    if (type == api_type_rect) {
+        centre_rect(t->index, *x, *y);
     } else {
         api_setobj_initx(t->index, *x - t->offset_x);
         api_setobj_inity(t->index, *y - t->offset_y);
@@ -217,14 +227,11 @@ int actionProc(double* x, double* y, unsigned char key, std::int32_t track) {
     restrain(ex, ey, sx, sy, x, y);
     std::int16_t type = 0;
     api_getobj_type(t->index, &type);
-    Record bubble;
     if (type == api_type_circle || type == api_type_polygon) {
         api_setobj_initx(t->index, *x - t->offset_x);
         api_setobj_inity(t->index, *y - t->offset_y);
-    } else if (type == api_type_rect && bubble.read(t->index)) {
-        bubble.set(mrec::ref_x, *x - bubble.f(mrec::rect_w) / 2);
-        bubble.set(mrec::ref_y, *y - bubble.f(mrec::rect_h) / 2);
-        bubble.write(t->index);
+    } else if (type == api_type_rect) {
+        centre_rect(t->index, *x, *y);
     } else {
         record_point(t, *x, *y);
         return 0;
@@ -232,10 +239,7 @@ int actionProc(double* x, double* y, unsigned char key, std::int32_t track) {
     api_show_object(3, leader);
     double tx = 0, ty = 0;
     attach_point(t->index, t->attach, *x - t->offset_x, *y - t->offset_y, *x, *y, ex, ey, &tx, &ty);
-    seg.set(mrec::ref_x, tx);
-    seg.set(mrec::ref_y, ty);
-    seg.set(mrec::line_dx, ex - tx);
-    seg.set(mrec::line_dy, ey - ty);
+    set_line_start(seg, tx, ty, ex, ey);
     seg.write(leader);
     api_show_object(3, leader);
     record_point(t, *x, *y);

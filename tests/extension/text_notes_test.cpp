@@ -54,6 +54,16 @@ void note_drawing(double w = 1, double h = 1) {
     api_set_textheight(h);
 }
 
+// The last object before the test's own.
+std::int16_t base = 0;
+
+void begin_notes(Session& s) {
+    s.then([] {
+        note_drawing();
+        base = last_object();
+    });
+}
+
 struct Rec {
     unsigned char b[module_record_bytes] = {};
     explicit Rec(std::int16_t i) { api_get_objrecord(i, b); }
@@ -235,7 +245,6 @@ TEST(TextNotes, TheDefaultsFallBackWhenOutOfRange) {
 // three away.
 TEST(TextNotes, AStraightLeaderCircleNoteAndItsUndo) {
     Session s;
-    static std::int16_t base = 0;
     s.then([] {
         note_drawing(0.5, 1);
         base = last_object();
@@ -283,11 +292,7 @@ TEST(TextNotes, AStraightLeaderCircleNoteAndItsUndo) {
 
 TEST(TextNotes, AKinkedLeaderHasItsArrowOnTheFirstLineOnly) {
     Session s;
-    static std::int16_t base = 0;
-    s.then([] {
-        note_drawing();
-        base = last_object();
-    });
+    begin_notes(s);
     s.menu(mech, "MCtn").type(12, "N").hit(3).hit(17).hit(20).hit(1);
     s.then([] { post_click(window_point(5, 5)); });
     s.then([] { post_click(window_point(8, 9)); });
@@ -312,11 +317,7 @@ TEST(TextNotes, AKinkedLeaderHasItsArrowOnTheFirstLineOnly) {
 
 TEST(TextNotes, ACurvedLeaderReplacesItsStubAndTheUndoNamesIt) {
     Session s;
-    static std::int16_t base = 0;
-    s.then([] {
-        note_drawing();
-        base = last_object();
-    });
+    begin_notes(s);
     s.menu(arch, "ARtn").type(12, "C").hit(5).hit(18).hit(1);
     s.then([] { post_click(window_point(5, 5)); });
     s.then([] { post_click(window_point(15, 10)); });
@@ -350,7 +351,6 @@ TEST(TextNotes, ARectangleNoteWithoutLeaderIsSizedFromItsText) {
     EXPECT_EQ(fx, 15);
     EXPECT_EQ(fy, 10);
     Session s;
-    static std::int16_t base = 0;
     static double px = 0, py = 0;
     s.then([] {
         note_drawing();
@@ -389,11 +389,7 @@ TEST(TextNotes, ARectangleNoteWithoutLeaderIsSizedFromItsText) {
 
 TEST(TextNotes, AnEmptyTextEndsTheRunAndTheUndoKeepsTheLastNote) {
     Session s;
-    static std::int16_t base = 0;
-    s.then([] {
-        note_drawing();
-        base = last_object();
-    });
+    begin_notes(s);
     s.menu(arch, "ARtn").type(12, "A").hit(3).hit(15).hit(1);
     s.then([] { post_click(window_point(10, 5)); });
     s.type(12, "").hit(1).then([] {
@@ -410,7 +406,6 @@ TEST(TextNotes, AnEmptyTextEndsTheRunAndTheUndoKeepsTheLastNote) {
 
 TEST(TextNotes, ATextTooLongIsRefusedWithTheDialogOpen) {
     Session s;
-    static std::int16_t base = 0;
     s.then([] { base = last_object(); });
     s.menu(arch, "ARtn").then([] { answers().expect("too long", 1); });
     s.type(12, std::string(73, 'A')).hit(1);
@@ -426,11 +421,7 @@ TEST(TextNotes, ATextTooLongIsRefusedWithTheDialogOpen) {
 // added goes, the undo file is still written, and the run ends.
 TEST(TextNotes, EscapeDuringTheBubblesDragGivesTheNoteUp) {
     Session s;
-    static std::int16_t base = 0;
-    s.then([] {
-        note_drawing();
-        base = last_object();
-    });
+    begin_notes(s);
     s.menu(arch, "ARtn").type(12, "E").hit(3).hit(16).hit(1);
     s.then([] { post_click(window_point(10, 5)); });
     s.then([] { post_key(27); });
@@ -471,11 +462,7 @@ namespace {
 // Cancel before any note leaves the undo of the command before it offered.
 TEST(TextNotes, CancelBeforeAnyNoteKeepsTheEarlierUndo) {
     Session s;
-    static std::int16_t base = 0;
-    s.then([] {
-        note_drawing();
-        base = last_object();
-    });
+    begin_notes(s);
     s.menu(arch, "ARtn").type(12, "A").hit(3).hit(15).hit(1);
     s.then([] { post_click(window_point(10, 5)); });
     s.hit(2);
@@ -514,11 +501,7 @@ protected:
 TEST_F(OwnDefaults, AnOutOfRangeShapeIsTheCircleAndABadRadiusGivesTheNoteUp) {
     use("5102,2\tShape,12\n5102,4\tLeader,16\n5102,5\tRadius factors,none,2.5,2.25,2.5,3.5,3,0\n");
     Session s;
-    static std::int16_t base = 0;
-    s.then([] {
-        note_drawing();
-        base = last_object();
-    });
+    begin_notes(s);
     s.menu(arch, "ARtn").then([] {
         EXPECT_TRUE(lit(3));
         EXPECT_TRUE(lit(16));
