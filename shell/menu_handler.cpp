@@ -141,6 +141,14 @@ void assoc_from(std::int16_t module_menu, void (*command)(unsigned char*)) {
     enableMenuItem(module_menu, module_undo_item, text);
 }
 
+// Text notes offer their undo in the menu they came from. A run cancelled
+// before any note leaves the undo file, and so the item, as they were.
+void notes_from(std::int16_t module_menu) {
+    unsigned char text[256] = {};
+    TextNotes(text);
+    if (text[0]) enableMenuItem(module_menu, module_undo_item, text);
+}
+
 void dual_dim_item() {
     unsigned char text[256] = {};
     DualDim(text);
@@ -178,15 +186,15 @@ const std::array<Entry, 84> g_table = {{
     // Arch and Mech. The undo items are the modules' item 1 of their own menus.
     {four_cc("ARls"), ArchSetStyles}, {four_cc("ARbl"), ArchBreakLines}, {four_cc("ARts"), ArchTextSetup},
     {four_cc("ARdw"), ArchAddSymbol}, {four_cc("ARsr"), ArchSymbolReplace}, {four_cc("ARed"), EditDimension},
-    {four_cc("ARdd"), dual_dim_item}, {four_cc("ARdo"), DualDimOff}, {four_cc("ARtn"), nullptr},
+    {four_cc("ARdd"), dual_dim_item}, {four_cc("ARdo"), DualDimOff}, {four_cc("ARtn"), [] { notes_from(arch_module_menu); }},
     {four_cc("ARal"), [] { align_from(arch_module_menu); }},
     {four_cc("ARas"), [] { assoc_from(arch_module_menu, AssociativeStretch); }},
     {four_cc("ARae"), [] { assoc_from(arch_module_menu, AssociativeEdit); }},
     {four_cc("ARun"), [] { custom_event(1, arch_module_menu, module_undo_item, 0, "", nullptr); }},
     {four_cc("MCls"), MechSetStyles}, {four_cc("MCbl"), MechBreakLines}, {four_cc("MCts"), MechTextSetup},
-    {four_cc("MCsy"), MechSymbols}, {four_cc("MCgt"), nullptr}, {four_cc("MCcl"), MechCenterLine},
+    {four_cc("MCsy"), MechSymbols}, {four_cc("MCgt"), DoGeoTol}, {four_cc("MCcl"), MechCenterLine},
     {four_cc("MCed"), EditDimension}, {four_cc("MCdd"), dual_dim_item}, {four_cc("MCdo"), DualDimOff},
-    {four_cc("MCtn"), nullptr}, {four_cc("MCal"), [] { align_from(mech_module_menu); }},
+    {four_cc("MCtn"), [] { notes_from(mech_module_menu); }}, {four_cc("MCal"), [] { align_from(mech_module_menu); }},
     {four_cc("MCas"), [] { assoc_from(mech_module_menu, AssociativeStretch); }},
     {four_cc("MCae"), [] { assoc_from(mech_module_menu, AssociativeEdit); }},
     {four_cc("MCun"), [] { custom_event(1, mech_module_menu, module_undo_item, 0, "", nullptr); }},

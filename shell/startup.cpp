@@ -320,9 +320,11 @@ static void install_modules() {
     if (!module_table[2]) module_table[2] = AlignObjMain;
     if (!module_table[3]) module_table[3] = AssocMain;
     if (!module_table[4]) module_table[4] = UndoMain;
+    if (!module_table[5]) module_table[5] = TextNotesMain;
     if (!module_table[6]) module_table[6] = DualDimMain;
     if (!module_table[7]) module_table[7] = MechMain;
     if (!module_table[8]) module_table[8] = Mech2Main;
+    if (!module_table[9]) module_table[9] = GeoTolMain;
 }
 
 void install_floor_hooks() {

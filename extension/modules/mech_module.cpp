@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/messages.h"
-#include "base/paths.h"
 #include "extension/api/api_calls.h"
 #include "extension/modules/lib/break_lines.h"
 #include "extension/modules/lib/dialog_fields.h"
@@ -15,7 +14,6 @@
 #include "extension/modules/lib/undo_file.h"
 #include "extension/modules/mech_table.h"
 #include "extension/modules/modules.h"
-#include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 
 namespace drav {
@@ -38,19 +36,11 @@ SymbolModule g_mech;
 std::int16_t checkVersion() { return 1; }
 
 void doOpen(SymbolModule* m) {
-    GetMyLocalCString(m->myLibrary, 5500, 7);
     if (!checkVersion()) return;
     unsigned char text[256];
     GetMyLocalPascalString(text, 5511, 1);
     disableMenuItem(mech_module_menu, module_undo_item, text);
-    m->ourMemory = new_track_block();
-    m->alert_table = mech_table.alert_table;
-    // A missing library is not reported here: each placement says so.
-    m->mechlibFSRef = {};
-    if (UserAppSupportFSRef.valid()) {
-        const plat::FileRef lib{UserAppSupportFSRef.path / plat::macroman_to_utf8(m->myLibrary)};
-        if (plat::file_exists(lib)) m->mechlibFSRef = lib;
-    }
+    open_symbol_module(m, mech_table.alert_table);
 }
 
 void doClose(SymbolModule* m) { dispose_track_block(&m->ourMemory); }
@@ -126,13 +116,7 @@ void MechSymbols() {
         doReference();
     else if (choice)
         placeSymbol(g_mech, choice_symbol[choice - first_choice], g_mech.myLibrary, &x, &y);
-    std::int16_t after = no_objects_yet;
-    api_get_lastobj(&after);
-    std::int16_t ref = -1;
-    createUndoFile(&ref);
-    for (int i = before + 1; i <= after; ++i)
-        saveChanges(undo_added, static_cast<std::int16_t>(i), 0, 0, 0, 0, 0, 0, nullptr, ref);
-    closeUndoFile(&ref);
+    undo_additions_since(before);
     offer_undo(mech_module_menu, 5505, 1);
 }
 

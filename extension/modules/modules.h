@@ -63,4 +63,38 @@ void dual_dim_texts(std::int16_t second_unit, bool brackets, const char* label1,
 // above 11 count as inches.
 void convertUnits(std::int16_t from, std::int16_t to, double* value);
 
+// Text notes, one after another until Cancel or an empty text. undoText
+// (length-prefixed, passed empty) names the undo item once a note's undo
+// records are written.
+void TextNotesMain(CustomEventRec* event);
+void TextNotes(unsigned char* undoText);
+void textBubble(unsigned char* undoText, std::int32_t track);
+// The bubble of shape item 3-9: its radius from the text width, and for the
+// polygons their sides and rotation (left alone otherwise).
+void getRadius(std::int16_t item, std::int16_t* sides, double* rotation, double* radius);
+// Geometric tolerancing: the chooser, then one builder, its objects then
+// undoable from the Mechanical menu.
+void GeoTolMain(CustomEventRec* event);
+void DoGeoTol();
+// A feature control frame of characteristic kind 1-13: tolerance text only,
+// or with options (datum 1 appends a datum reference compartment).
+void geoTolerance(std::int16_t kind);
+void geoSpecial(std::int16_t kind, std::int16_t datum);
+// A datum reference compartment at a picked point (pick 1) or at (x, y);
+// kind 7, 8 or 14 chooses the prompt.
+void doSecondModifier(std::int16_t kind, std::int16_t pick, double x, double y);
+// The frame's lines after the head compartment at (x, y); the out point is
+// where a further compartment starts.
+void frameBox(std::int16_t two_rows, double x, double y, double cw, double th, std::int16_t upper, std::int16_t lower,
+              double* out_x, double* out_y, std::int16_t extra);
+void datumFeature();
+void datumTarget();
+void projTolZone();
+// A box round the selected text, turned with it.
+void basicDim();
+
+// Field 2 of a "label,value" list of defaults as a choice; lo when it is
+// not one of lo..hi.
+std::int16_t note_choice(const char* list, std::int16_t lo, std::int16_t hi);
+
 }  // namespace drav

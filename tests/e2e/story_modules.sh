@@ -49,7 +49,7 @@ story_modules() {
   modules_dialog "$win" $modules_mech_x 1 '^Styles$' "99 57" "346 235" || { end_program; return; }
   modules_dialog "$win" $modules_mech_x 3 '^Text Setup$' "346 245" || { end_program; return; }
   # Symbols: the diameter sign, OK, then a click where it goes.
-  modules_dialog "$win" $modules_mech_x 4 '^Symbols$' "356 99" "386 325" || { end_program; return; }
+  modules_dialog "$win" $modules_mech_x 5 '^Symbols$' "356 99" "386 325" || { end_program; return; }
   xdotool mousemove --window "$win" 500 250
   between_clicks
   xdotool mousemove --window "$win" 520 240 click 1
@@ -72,7 +72,7 @@ story_modules() {
   between_clicks
   xdotool key q
   between_clicks
-  dlg=$(menu_to_window "$win" $modules_mech_x 5 '^Question$')
+  dlg=$(menu_to_window "$win" $modules_mech_x 7 '^Question$')
   [ -n "$dlg" ] || { give_up "modules: Centre Line asked nothing"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool type --delay 5 2

@@ -36,13 +36,12 @@ TEST(ModuleEntries, StartUpTitlesBothUndoItemsDisabled) {
         EXPECT_EQ(plat::menu_item_text(mech, four_cc("MCun")), GetMyLocalCFString(5511, 1));
         EXPECT_FALSE(plat::menu_item_enabled(arch, four_cc("ARun")));
         EXPECT_FALSE(plat::menu_item_enabled(mech, four_cc("MCun")));
-        // The eight commands can be chosen; the text notes cannot.
-        for (std::uint32_t c : {four_cc("ARls"), four_cc("ARbl"), four_cc("ARts")})
+        // The commands, text notes and tolerancing among them, can be chosen.
+        for (std::uint32_t c : {four_cc("ARls"), four_cc("ARbl"), four_cc("ARts"), four_cc("ARtn")})
             EXPECT_TRUE(plat::menu_item_enabled(arch, c)) << c;
-        for (std::uint32_t c : {four_cc("MCls"), four_cc("MCbl"), four_cc("MCts"), four_cc("MCsy"), four_cc("MCcl")})
+        for (std::uint32_t c : {four_cc("MCls"), four_cc("MCbl"), four_cc("MCts"), four_cc("MCsy"), four_cc("MCcl"),
+                                four_cc("MCtn"), four_cc("MCgt")})
             EXPECT_TRUE(plat::menu_item_enabled(mech, c)) << c;
-        EXPECT_FALSE(plat::menu_item_enabled(arch, four_cc("ARtn")));
-        EXPECT_FALSE(plat::menu_item_enabled(mech, four_cc("MCtn")));
     });
     EXPECT_EQ(s.run(), 0);
 }

@@ -261,5 +261,22 @@ TEST(ShippedLibraries, TheToleranceHeadsFillTheFirstCompartment) {
         EXPECT_EQ(rec_u16(read_rec(g, number - 1 + 4), sctl::valid), 1) << number;
 }
 
+// The datum feature's letter box is 4 text heights wide with its handle at
+// the box's lower left; the datum target's handle is its centre.
+TEST(ShippedLibraries, TheDatumSymbolsHaveTheirHandlesWhereTheLettersGo) {
+    const fs::path g = fs::path(DRAV_BUILD_DATA_DIR) / "Geolib";
+    struct Case {
+        int number;
+        double width, height, hx, hy;
+    };
+    for (const Case& k : {Case{19, 4, 2.8, 0, 0.8}, Case{20, 4, 4, 2, 2}}) {
+        const ObjectRec c = read_rec(g, k.number - 1 + 4);
+        EXPECT_DOUBLE_EQ(rec_f64(c, sctl::width), k.width) << k.number;
+        EXPECT_DOUBLE_EQ(rec_f64(c, sctl::height), k.height) << k.number;
+        EXPECT_DOUBLE_EQ(rec_f64(c, sctl::handle_x), k.hx) << k.number;
+        EXPECT_DOUBLE_EQ(rec_f64(c, sctl::handle_y), k.hy) << k.number;
+    }
+}
+
 }  // namespace
 }  // namespace drav::test

@@ -77,7 +77,8 @@ TEST(MenuHandler, EachCommandIsEnabledOnlyWhenItsHandlerIsBuilt) {
                                          "page", "prnt", "PLht", "ARal", "MCal", "ARun", "MCun",
                                          "ARls", "ARbl", "ARts", "MCls", "MCbl", "MCts", "MCsy", "MCcl",
                                          "ARdw", "ARsr",
-                                         "ARas", "ARae", "ARed", "ARdd", "ARdo", "MCas", "MCae", "MCed", "MCdd", "MCdo"};
+                                         "ARas", "ARae", "ARed", "ARdd", "ARdo", "MCas", "MCae", "MCed", "MCdd", "MCdo",
+                                         "ARtn", "MCtn", "MCgt"};
     Session s;
     s.then([&] {
         for (int i = 0; i < menu_command_count(); ++i) {

@@ -21,6 +21,10 @@ constexpr int sym_width = 92, sym_height = 100, sym_scale_x = 108, sym_scale_y =
 constexpr int line_dx = 80, line_dy = 88;
 constexpr int rect_w = 80, rect_h = 88;
 constexpr int bez_endx = 112, bez_endy = 120;
+constexpr int bez_c1x = 80, bez_c1y = 88, bez_c2x = 96, bez_c2y = 104;
+constexpr int radius = 80, sides = 112;
+// Bits 3-2 of the byte: the end marker, 1 an arrow.
+constexpr int marks = 3;
 constexpr int dim_a = 80, dim_b = 88, dim_offset = 96, dim_gap_half = 104, dim_gap_centre = 112, dim_mode = 120;
 constexpr int angdim_mode = 124;
 constexpr int text_info = 96, text_chars = 98;

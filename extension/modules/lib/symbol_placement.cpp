@@ -3,9 +3,12 @@
 #include <array>
 #include <new>
 
+#include "base/messages.h"
+#include "base/paths.h"
 #include "extension/api/api_calls.h"
 #include "extension/modules/lib/module_dialogs.h"
 #include "platform/core/memory.h"
+#include "platform/core/text.h"
 
 namespace drav {
 
@@ -43,6 +46,17 @@ void dispose_track_block(std::int32_t* handle) {
         g_blocks[static_cast<std::size_t>(*handle - 1)] = nullptr;
     }
     *handle = 0;
+}
+
+void open_symbol_module(SymbolModule* m, std::int16_t alert_table) {
+    GetMyLocalCString(m->myLibrary, 5500, 7);
+    m->ourMemory = new_track_block();
+    m->alert_table = alert_table;
+    m->mechlibFSRef = {};
+    if (UserAppSupportFSRef.valid()) {
+        const plat::FileRef lib{UserAppSupportFSRef.path / plat::macroman_to_utf8(m->myLibrary)};
+        if (plat::file_exists(lib)) m->mechlibFSRef = lib;
+    }
 }
 
 void adjustScale(double* length) {

@@ -25,6 +25,11 @@ struct SymbolModule {
     std::int16_t alert_table = 0; // entry 6: the symbol cannot be placed
 };
 
+// A module's placing state at start-up: the library's name (5500,7), its
+// tracking record and the library file in the user's data folder (left
+// invalid when missing: each placement then says so).
+void open_symbol_module(SymbolModule* m, std::int16_t alert_table);
+
 // A tracking record: its handle, 0 when it cannot be had.
 std::int32_t new_track_block();
 SymbolTrackRec* track_of(std::int32_t handle);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/messages.h"
+#include "extension/api/api_calls.h"
 #include "base/paths.h"
 #include "extension/modules/lib/module_menus.h"
 #include "platform/core/files.h"
@@ -112,6 +113,16 @@ void disableUndo() {
     GetMyLocalPascalString(title, undo_title_table, 1);
     disableMenuItem(mech_module_menu, module_undo_item, title);
     disableMenuItem(arch_module_menu, module_undo_item, title);
+}
+
+void undo_additions_since(std::int16_t before) {
+    std::int16_t last = before;
+    api_get_lastobj(&last);
+    std::int16_t ref = -1;
+    createUndoFile(&ref);
+    for (int i = before + 1; i <= last; ++i)
+        saveChanges(undo_added, static_cast<std::int16_t>(i), 0, 0, 0, 0, 0, 0, nullptr, ref);
+    closeUndoFile(&ref);
 }
 
 }  // namespace drav

@@ -47,6 +47,11 @@ std::int16_t deleteUndoFile();
 // emptied name; -1 for none.
 std::int16_t undo_file_highest_index();
 
+// The undo file emptied and given one record of action 2 for every object
+// index after `before` up to the drawing's last, deleted ones included: the
+// undo of a command that only added objects.
+void undo_additions_since(std::int16_t before);
+
 // The disabled undo items' title, (5600, 1), on both items.
 void disableUndo();
 
