@@ -109,6 +109,17 @@ bool mydlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item)
     return dlgFilter(dialog, event, item);
 }
 
+void forget_digitizer_setup() {
+    world_x1 = world_y1 = world_x2 = world_y2 = 0;
+    tablet_x1 = tablet_y1 = tablet_x2 = tablet_y2 = 0;
+    pt1_item = item_waiting1;
+    pt2_item = item_waiting2;
+    current_point = 1;
+    pen_down = false;
+    dig_xpivot = dig_ypivot = 0;
+    dig_rotation = dig_xscale = dig_yscale = dig_xworld = dig_yworld = 0;
+}
+
 void digitizer_setup() {
     plat::PortSaver saver;
     SettingsDialog frame(652, {{item_world_x, FieldKind::length, -bigrnum, bigrnum},

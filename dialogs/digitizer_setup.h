@@ -16,5 +16,7 @@ void digitizer_setup();
 bool mydlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item);
 // Writes x and y as lengths into the world fields of the open dialog.
 void show_coords(double x, double y);
+// A program starts with no reference points and no mapping.
+void forget_digitizer_setup();
 
 }  // namespace drav

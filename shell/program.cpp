@@ -6,6 +6,7 @@
 #include "base/menu_items.h"
 #include "base/shutdown.h"
 #include "commands/edit/pointer_input.h"
+#include "dialogs/digitizer_setup.h"
 #include "dialogs/hatch_pattern_dialog.h"
 #include "display/line_styles.h"
 #include "display/selection_display.h"
@@ -70,6 +71,7 @@ int run_program(int argc, char** argv) {
     setidle(1);
     reset_undo();
     set_digitizer_mode(0);
+    forget_digitizer_setup();
     // Digitizer set-up needs a stylus or puck the window system knows.
     if (!openTablet(&ADBIndex)) MyDisableMenuItem(kMySettingMenu, four_cc("STdg"));
     enableSystemCursor(ADBIndex);
