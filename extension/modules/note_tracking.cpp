@@ -61,6 +61,22 @@ void record_point(NoteTrackRec* t, double x, double y) {
     t->last_y = y;
 }
 
+// One step of a drag that edits the tracked object's record where it stands.
+template <class Edit>
+int edit_step(double* x, double* y, unsigned char key, std::int32_t track, Edit edit) {
+    if (key == key_escape) return 2;
+    NoteTrackRec* t = note_of(track);
+    if (!t) return 2;
+    if (*x == t->last_x && *y == t->last_y) return 0;
+    Record r;
+    if (r.read(t->index)) {
+        edit(r);
+        r.write(t->index);
+    }
+    record_point(t, *x, *y);
+    return 0;
+}
+
 }  // namespace
 
 std::int32_t new_note_block() {
@@ -159,38 +175,22 @@ void attach_point(std::int16_t bubble, std::int16_t attach, double ax, double ay
 }
 
 int lineAction(double* x, double* y, unsigned char key, std::int32_t track) {
-    if (key == key_escape) return 2;
-    NoteTrackRec* t = note_of(track);
-    if (!t) return 2;
-    if (*x == t->last_x && *y == t->last_y) return 0;
-    Record r;
-    if (r.read(t->index)) {
+    return edit_step(x, y, key, track, [x, y](Record& r) {
         const double sx = r.f(mrec::ref_x), sy = r.f(mrec::ref_y);
         const double ex = sx + r.f(mrec::line_dx), ey = sy + r.f(mrec::line_dy);
         restrain(ex, ey, sx, sy, x, y);
         set_line_start(r, *x, *y, ex, ey);
-        r.write(t->index);
-    }
-    record_point(t, *x, *y);
-    return 0;
+    });
 }
 
 int bezierAction(double* x, double* y, unsigned char key, std::int32_t track) {
-    if (key == key_escape) return 2;
-    NoteTrackRec* t = note_of(track);
-    if (!t) return 2;
-    if (*x == t->last_x && *y == t->last_y) return 0;
-    Record r;
-    if (r.read(t->index)) {
+    return edit_step(x, y, key, track, [x, y](Record& r) {
         const double cx = *x - r.f(mrec::ref_x), cy = *y - r.f(mrec::ref_y);
         r.set(mrec::bez_c1x, cx);
         r.set(mrec::bez_c1y, cy);
         r.set(mrec::bez_c2x, cx);
         r.set(mrec::bez_c2y, cy);
-        r.write(t->index);
-    }
-    record_point(t, *x, *y);
-    return 0;
+    });
 }
 
 int actionProc1(double* x, double* y, unsigned char key, std::int32_t track) {
