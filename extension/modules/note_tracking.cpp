@@ -7,6 +7,7 @@
 
 #include "extension/api/api_calls.h"
 #include "extension/modules/lib/line_foot.h"
+#include "extension/modules/lib/object_drag.h"
 #include "extension/modules/lib/record_fields.h"
 #include "platform/core/memory.h"
 
@@ -268,15 +269,11 @@ std::int16_t drag_bubble(std::int16_t bubble, bool with_leader, std::int32_t tra
     if (!t) return 0;
     api_set_selobj(bubble);
     t->index = bubble;
-    double ix = 0, iy = 0, hx = 0, hy = 0, vx = 0, vy = 0;
-    api_getobj_initx(bubble, &ix);
-    api_getobj_inity(bubble, &iy);
-    api_getobj_handlepoint(bubble, &hx, &hy);
-    api_getobj_pivotpoint(bubble, &vx, &vy);
-    t->offset_x = hx - ix;
-    t->offset_y = hy - iy;
+    const DragStart start = drag_start(bubble);
+    t->offset_x = start.hx - start.ix;
+    t->offset_y = start.hy - start.iy;
     // A click before the cursor ever moved drops the bubble where it is.
-    record_point(t, hx, hy);
+    record_point(t, start.hx, start.hy);
     t->prev_x = t->prev_y = std::numeric_limits<double>::quiet_NaN();
     const std::int16_t leader = static_cast<std::int16_t>(bubble - 1);
     api_show_object(2, bubble);
@@ -286,16 +283,7 @@ std::int16_t drag_bubble(std::int16_t bubble, bool with_leader, std::int32_t tra
     }
     hide_marks();
     const std::int16_t r = api_blink_obj(bubble, 1, with_leader ? actionProc : actionProc1, track);
-    if (r == 0) {
-        const double px = t->last_x, py = t->last_y;
-        api_setobj_handlepoint(bubble, px, py);
-        api_setobj_pivotpoint(bubble, vx + (px - hx), vy + (py - hy));
-        *x = px;
-        *y = py;
-    } else if (r == 1 || r == 2) {
-        api_setobj_initx(bubble, ix);
-        api_setobj_inity(bubble, iy);
-    }
+    apply_drag(bubble, start, r, t->last_x, t->last_y, x, y);
     if (with_leader) api_show_object(1, leader);
     end_drag(bubble);
     return r == 0 ? 1 : 0;
