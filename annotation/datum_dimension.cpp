@@ -88,6 +88,21 @@ void set_text(double dx, double dy) {
     dim_tol_texts(kind_datum);
 }
 
+// Along one axis, for text of n characters starting at t: the leader
+// leaves the gap g beside p and stops one pitch s short of the text.
+struct LeaderSpan {
+    double start, d;
+};
+
+LeaderSpan leader_span(double p, double t, double g, double s, double n) {
+    if (t >= p) {
+        const double start = p + g;
+        return {start, std::max(t - start - s, 0.0)};
+    }
+    const double start = p - g;
+    return {start, std::min(s * n + (t - start) + s, 0.0)};
+}
+
 // The text on the horizontal through P starting at x, the leader from the
 // gap beside P to one pitch s short of the text.
 void horiz_datum(double px, double py, double x, double s) {
@@ -100,14 +115,7 @@ void horiz_datum(double px, double py, double x, double s) {
     set_obj_kind_colour(dd->leader, ok_line, props_defs.colour);
     set_rec_f64(info, obj::ref_x, x);
     set_rec_f64(info, obj::ref_y, py - h / 2);
-    double start = 0, d = 0;
-    if (x >= px) {
-        start = px + g;
-        d = std::max(x - start - s, 0.0);
-    } else {
-        start = px - g;
-        d = std::min(s * n + (x - start) + s, 0.0);
-    }
+    const auto [start, d] = leader_span(px, x, g, s, n);
     set_rec_f64(dd->leader, obj::ref_x, start);
     set_rec_f64(dd->leader, obj::ref_y, py);
     set_rec_f64(dd->leader, line::dx, d);
@@ -126,14 +134,7 @@ void vertical_datum(double px, double py, double y, double s) {
     set_obj_kind_colour(dd->leader, ok_line, props_defs.colour);
     set_rec_f64(info, obj::ref_x, px + h / 2);
     set_rec_f64(info, obj::ref_y, y);
-    double start = 0, d = 0;
-    if (y >= py) {
-        start = py + g;
-        d = std::max(y - start - s, 0.0);
-    } else {
-        start = py - g;
-        d = std::min(s * n + (y - start) + s, 0.0);
-    }
+    const auto [start, d] = leader_span(py, y, g, s, n);
     set_rec_f64(dd->leader, obj::ref_x, px);
     set_rec_f64(dd->leader, obj::ref_y, start);
     set_rec_f64(dd->leader, line::dx, 0);

@@ -302,14 +302,38 @@ void mark_on_screen() {
     }
 }
 
+// The drawing opened with the list set aside, as a redraw leaves it.
+void open_marked(const std::vector<ObjectRec>& objects) {
+    open_workfile(objects);
+    termlist();
+    mark_on_screen();
+}
+
+// Each pass in two halves, each timed; the counters give each half per pass.
+template <class First, class Second>
+void time_halves(benchmark::State& state, const char* first_name, First first, const char* second_name,
+                 Second second) {
+    double first_seconds = 0, second_seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        first();
+        const auto t1 = std::chrono::steady_clock::now();
+        second();
+        const auto t2 = std::chrono::steady_clock::now();
+        first_seconds += std::chrono::duration<double>(t1 - t0).count();
+        second_seconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double passes = static_cast<double>(state.iterations());
+    state.counters[first_name] = first_seconds * 1000 / passes;
+    state.counters[second_name] = second_seconds * 1000 / passes;
+}
+
 // Select All on the mixed drawing: the group emptied, then every object
 // made a member and drawn highlighted.
 void BM_SelectAll(benchmark::State& state) {
     open_screen();
     const int n = static_cast<int>(state.range(0));
-    open_workfile(mixed_drawing(n));
-    termlist();
-    mark_on_screen();
+    open_marked(mixed_drawing(n));
     macgroup = 1;
     for (auto _ : state) {
         build_group(1);
@@ -325,9 +349,7 @@ BENCHMARK(BM_SelectAll)->Arg(30000)->Unit(benchmark::kMillisecond);
 void BM_GroupMove(benchmark::State& state) {
     open_screen();
     const int n = static_cast<int>(state.range(0));
-    open_workfile(mixed_drawing(n));
-    termlist();
-    mark_on_screen();
+    open_marked(mixed_drawing(n));
     install_modify_commands();
     macgroup = 1;
     build_group(1);
@@ -358,31 +380,22 @@ void BM_AlignGroup(benchmark::State& state) {
         set_rec_f64(r, line::dy, len(rng));
         lines.push_back(r);
     }
-    open_workfile(lines);
-    termlist();
-    mark_on_screen();
+    open_marked(lines);
     const std::int16_t saved_vol = ourvrefnum;
     const std::int32_t saved_dir = ourDirID;
     ourvrefnum = plat::the_volume;
     ourDirID = plat::folder_id(bench::scratch_folder("render"));
     ModuleEntry saved_entry = module_table[4];
     module_table[4] = UndoMain;
-    double align_seconds = 0, replay_seconds = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        std::int16_t ref = -1;
-        createUndoFile(&ref);
-        for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) calcOffset(i, 4, 150, 0, ref);
-        closeUndoFile(&ref);
-        const auto t1 = std::chrono::steady_clock::now();
-        custom_event(1, 502, 1, 0, "", nullptr);
-        const auto t2 = std::chrono::steady_clock::now();
-        align_seconds += std::chrono::duration<double>(t1 - t0).count();
-        replay_seconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double passes = static_cast<double>(state.iterations());
-    state.counters["align_ms"] = align_seconds * 1000 / passes;
-    state.counters["replay_ms"] = replay_seconds * 1000 / passes;
+    time_halves(
+        state, "align_ms",
+        [] {
+            std::int16_t ref = -1;
+            createUndoFile(&ref);
+            for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) calcOffset(i, 4, 150, 0, ref);
+            closeUndoFile(&ref);
+        },
+        "replay_ms", [] { custom_event(1, 502, 1, 0, "", nullptr); });
     module_table[4] = saved_entry;
     ourvrefnum = saved_vol;
     ourDirID = saved_dir;
@@ -440,9 +453,7 @@ void BM_ReplaceAll(benchmark::State& state) {
         set_rec_f64(d, obj::ref_x, ux(rng));
         set_rec_f64(d, obj::ref_y, uy(rng));
     }
-    open_workfile(doors);
-    termlist();
-    mark_on_screen();
+    open_marked(doors);
     std::int16_t from = 4, to = 2;
     for (auto _ : state) {
         replace_all_like("ArchLib1", from, lib, "ArchLib1", to);
@@ -480,24 +491,11 @@ void BM_DualDim(benchmark::State& state) {
         t.b[text::chars] = '0';
         recs.push_back(t);
     }
-    open_workfile(recs);
-    termlist();
-    mark_on_screen();
+    open_marked(recs);
     units_defs.units_code = uc_inch_decimal;
     write_sav_rec();
-    double on_seconds = 0, off_seconds = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        dual_dim_texts(uc_millimetre, true, "", "");
-        const auto t1 = std::chrono::steady_clock::now();
-        DualDimOff();
-        const auto t2 = std::chrono::steady_clock::now();
-        on_seconds += std::chrono::duration<double>(t1 - t0).count();
-        off_seconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double passes = static_cast<double>(state.iterations());
-    state.counters["on_ms"] = on_seconds * 1000 / passes;
-    state.counters["off_ms"] = off_seconds * 1000 / passes;
+    time_halves(
+        state, "on_ms", [] { dual_dim_texts(uc_millimetre, true, "", ""); }, "off_ms", [] { DualDimOff(); });
 }
 BENCHMARK(BM_DualDim)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -506,9 +504,7 @@ BENCHMARK(BM_DualDim)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_GroupColour(benchmark::State& state) {
     open_screen();
     const int n = static_cast<int>(state.range(0));
-    open_workfile(mixed_drawing(n));
-    termlist();
-    mark_on_screen();
+    open_marked(mixed_drawing(n));
     macgroup = 1;
     build_group(1);
     build_group(2);
@@ -532,9 +528,7 @@ BENCHMARK(BM_GroupColour)->Arg(30000)->Unit(benchmark::kMillisecond);
 void BM_GroupInfoWhole(benchmark::State& state) {
     open_screen();
     const int n = static_cast<int>(state.range(0));
-    open_workfile(mixed_drawing(n));
-    termlist();
-    mark_on_screen();
+    open_marked(mixed_drawing(n));
     macgroup = 1;
     build_group(1);
     build_group(2);
@@ -582,9 +576,7 @@ BENCHMARK(BM_GroupInfoWhole)->Arg(30000)->Unit(benchmark::kMillisecond);
 void BM_GroupRotate(benchmark::State& state) {
     open_screen();
     const int n = static_cast<int>(state.range(0));
-    open_workfile(mixed_drawing(n));
-    termlist();
-    mark_on_screen();
+    open_marked(mixed_drawing(n));
     install_modify_commands();
     // Each member is erased and drawn again through the store's display hooks.
     install_display_hooks();

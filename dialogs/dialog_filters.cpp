@@ -23,19 +23,6 @@ char first_char(int index) {
     return text[0];
 }
 
-// The edit-text item under the global point, if any.
-bool over_field(DialogPtr dialog, plat::Point global) {
-    const plat::Rect b = plat::dialog_bounds(dialog);
-    const int h = global.h - b.left, v = global.v - b.top;
-    for (int i = 1; i <= plat::item_count(dialog); ++i) {
-        plat::DItem* it = plat::dialog_item(dialog, i);
-        if (!it || plat::item_kind(it) != plat::ItemKind::edit_text || !plat::item_visible(it)) continue;
-        const plat::Rect r = plat::item_rect(it);
-        if (h >= r.left && h < r.right && v >= r.top && v < r.bottom) return true;
-    }
-    return false;
-}
-
 bool answer_keys(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item, bool with_no) {
     *item = 0;
     myEvent = *event;
@@ -79,7 +66,7 @@ bool dlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item) {
     switch (event->what) {
     case plat::nullEvent:
     case plat::updateEvt:
-        plat::set_cursor(over_field(dialog, plat::mouse_global()) ? plat::Cursor::ibeam : plat::Cursor::arrow);
+        field_cursor(dialog);
         break;
     case plat::mouseDown: {
         plat::DItem* it = plat::dialog_item(dialog, event->item);

@@ -17,6 +17,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/data_browser.h"
+#include "platform/ui/events.h"
 #include "platform/ui/menus.h"
 #include "store/number_text.h"
 
@@ -393,6 +394,22 @@ void RunAppModalLoopForWindow(DialogPtr window, bool (*handler)(DialogPtr, std::
 void dialog_cursor() {
     plat::set_cursor(plat::Cursor::arrow);
     show_system_cursor();
+}
+
+void field_cursor(DialogPtr dialog) {
+    const plat::Point g = plat::mouse_global();
+    const plat::Rect b = plat::dialog_bounds(dialog);
+    const int h = g.h - b.left, v = g.v - b.top;
+    for (int i = 1; i <= plat::item_count(dialog); ++i) {
+        plat::DItem* it = plat::dialog_item(dialog, i);
+        if (!it || plat::item_kind(it) != plat::ItemKind::edit_text || !plat::item_visible(it)) continue;
+        const plat::Rect r = plat::item_rect(it);
+        if (h >= r.left && h < r.right && v >= r.top && v < r.bottom) {
+            plat::set_cursor(plat::Cursor::ibeam);
+            return;
+        }
+    }
+    plat::set_cursor(plat::Cursor::arrow);
 }
 
 void setup_dialog(DialogPtr dialog) {

@@ -92,6 +92,8 @@ void install_control_hit_handler(DialogPtr window, ControlRef control, ControlHi
 void MySwitchItemOfTabControl(DialogPtr window, ControlRef tabControl, int tab);
 
 void dialog_cursor();
+// The I-beam over a shown text field of the dialog, the arrow elsewhere.
+void field_cursor(DialogPtr dialog);
 void setup_dialog(DialogPtr dialog);
 void setup_dialog_noncentered(DialogPtr dialog);
 void showmessage(const char* text);

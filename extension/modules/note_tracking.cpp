@@ -7,6 +7,7 @@
 
 #include "extension/api/api_calls.h"
 #include "extension/modules/lib/line_foot.h"
+#include "extension/modules/lib/object_drag.h"
 #include "extension/modules/lib/record_fields.h"
 #include "platform/core/memory.h"
 
@@ -59,6 +60,22 @@ void centre_rect(std::int16_t index, double x, double y) {
 void record_point(NoteTrackRec* t, double x, double y) {
     t->last_x = x;
     t->last_y = y;
+}
+
+// One step of a drag that edits the tracked object's record where it stands.
+template <class Edit>
+int edit_step(double* x, double* y, unsigned char key, std::int32_t track, Edit edit) {
+    if (key == key_escape) return 2;
+    NoteTrackRec* t = note_of(track);
+    if (!t) return 2;
+    if (*x == t->last_x && *y == t->last_y) return 0;
+    Record r;
+    if (r.read(t->index)) {
+        edit(r);
+        r.write(t->index);
+    }
+    record_point(t, *x, *y);
+    return 0;
 }
 
 }  // namespace
@@ -159,38 +176,22 @@ void attach_point(std::int16_t bubble, std::int16_t attach, double ax, double ay
 }
 
 int lineAction(double* x, double* y, unsigned char key, std::int32_t track) {
-    if (key == key_escape) return 2;
-    NoteTrackRec* t = note_of(track);
-    if (!t) return 2;
-    if (*x == t->last_x && *y == t->last_y) return 0;
-    Record r;
-    if (r.read(t->index)) {
+    return edit_step(x, y, key, track, [x, y](Record& r) {
         const double sx = r.f(mrec::ref_x), sy = r.f(mrec::ref_y);
         const double ex = sx + r.f(mrec::line_dx), ey = sy + r.f(mrec::line_dy);
         restrain(ex, ey, sx, sy, x, y);
         set_line_start(r, *x, *y, ex, ey);
-        r.write(t->index);
-    }
-    record_point(t, *x, *y);
-    return 0;
+    });
 }
 
 int bezierAction(double* x, double* y, unsigned char key, std::int32_t track) {
-    if (key == key_escape) return 2;
-    NoteTrackRec* t = note_of(track);
-    if (!t) return 2;
-    if (*x == t->last_x && *y == t->last_y) return 0;
-    Record r;
-    if (r.read(t->index)) {
+    return edit_step(x, y, key, track, [x, y](Record& r) {
         const double cx = *x - r.f(mrec::ref_x), cy = *y - r.f(mrec::ref_y);
         r.set(mrec::bez_c1x, cx);
         r.set(mrec::bez_c1y, cy);
         r.set(mrec::bez_c2x, cx);
         r.set(mrec::bez_c2y, cy);
-        r.write(t->index);
-    }
-    record_point(t, *x, *y);
-    return 0;
+    });
 }
 
 int actionProc1(double* x, double* y, unsigned char key, std::int32_t track) {
@@ -268,15 +269,11 @@ std::int16_t drag_bubble(std::int16_t bubble, bool with_leader, std::int32_t tra
     if (!t) return 0;
     api_set_selobj(bubble);
     t->index = bubble;
-    double ix = 0, iy = 0, hx = 0, hy = 0, vx = 0, vy = 0;
-    api_getobj_initx(bubble, &ix);
-    api_getobj_inity(bubble, &iy);
-    api_getobj_handlepoint(bubble, &hx, &hy);
-    api_getobj_pivotpoint(bubble, &vx, &vy);
-    t->offset_x = hx - ix;
-    t->offset_y = hy - iy;
+    const DragStart start = drag_start(bubble);
+    t->offset_x = start.hx - start.ix;
+    t->offset_y = start.hy - start.iy;
     // A click before the cursor ever moved drops the bubble where it is.
-    record_point(t, hx, hy);
+    record_point(t, start.hx, start.hy);
     t->prev_x = t->prev_y = std::numeric_limits<double>::quiet_NaN();
     const std::int16_t leader = static_cast<std::int16_t>(bubble - 1);
     api_show_object(2, bubble);
@@ -286,16 +283,7 @@ std::int16_t drag_bubble(std::int16_t bubble, bool with_leader, std::int32_t tra
     }
     hide_marks();
     const std::int16_t r = api_blink_obj(bubble, 1, with_leader ? actionProc : actionProc1, track);
-    if (r == 0) {
-        const double px = t->last_x, py = t->last_y;
-        api_setobj_handlepoint(bubble, px, py);
-        api_setobj_pivotpoint(bubble, vx + (px - hx), vy + (py - hy));
-        *x = px;
-        *y = py;
-    } else if (r == 1 || r == 2) {
-        api_setobj_initx(bubble, ix);
-        api_setobj_inity(bubble, iy);
-    }
+    apply_drag(bubble, start, r, t->last_x, t->last_y, x, y);
     if (with_leader) api_show_object(1, leader);
     end_drag(bubble);
     return r == 0 ? 1 : 0;

@@ -110,38 +110,29 @@ void queue_hit(Dialog* d, int item, Point where, std::uint16_t modifiers = btnSt
     post_event(std::move(r));
 }
 
-void queue_command(Dialog* d, std::uint32_t command) {
+// A command event for the dialog, from where the mouse is now.
+EventRecord app_event(Dialog* d, std::uint32_t message) {
     EventRecord r;
     r.what = app1Evt;
     r.when = ticks();
     r.where = mouse_global();
     r.modifiers = btnState;
-    r.message = command;
+    r.message = message;
     r.dialog = d;
-    post_event(std::move(r));
+    return r;
 }
 
+void queue_command(Dialog* d, std::uint32_t command) { post_event(app_event(d, command)); }
+
 void queue_control_hit(Dialog* d, DItem* control) {
-    EventRecord r;
-    r.what = app1Evt;
-    r.when = ticks();
-    r.where = mouse_global();
-    r.modifiers = btnState;
-    r.message = control_hit_command;
-    r.dialog = d;
+    EventRecord r = app_event(d, control_hit_command);
     r.control = control;
     post_event(std::move(r));
 }
 
 void queue_notice(Dialog* d, std::uint32_t notice) {
-    EventRecord r;
-    r.what = app1Evt;
-    r.when = ticks();
-    r.where = mouse_global();
-    r.modifiers = btnState;
-    r.message = browser_notice_command;
+    EventRecord r = app_event(d, browser_notice_command);
     r.notice = notice;
-    r.dialog = d;
     post_event(std::move(r));
 }
 

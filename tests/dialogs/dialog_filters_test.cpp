@@ -15,33 +15,16 @@
 #include "tests/support/harness.h"
 #include "tests/support/layouts.h"
 #include "tests/support/session.h"
+#include "tests/support/test_dialog_fixture.h"
 
 using namespace drav;
 using drav::test::Session;
 
 namespace {
 
-class Filters : public testing::Test {
+class Filters : public drav::test::TestDialogFixture {
 protected:
-    void SetUp() override {
-        drav::test::use_test_layouts();
-        init_answer_chars();
-        d = plat::new_dialog(drav::test::test_dialog, nullptr);
-        ASSERT_NE(d, nullptr);
-        plat::show_dialog(d);
-    }
-    void TearDown() override {
-        plat::dispose_dialog(d);
-        plat::flush_events(plat::everyEvent);
-        drav::test::drop_test_layouts();
-    }
-    static plat::EventRecord key(char c, std::uint16_t mods = 0) {
-        plat::EventRecord e;
-        e.what = plat::keyDown;
-        e.message = static_cast<std::uint8_t>(c);
-        e.modifiers = mods;
-        return e;
-    }
+    void before_dialog() override { init_answer_chars(); }
     // The filter's verdict, the item, and the ticks it took.
     struct Outcome {
         bool handled;
@@ -54,7 +37,6 @@ protected:
         const bool handled = filter(d, &e, &item);
         return {handled, item, plat::ticks() - t0};
     }
-    DialogPtr d = nullptr;
 };
 
 }  // namespace

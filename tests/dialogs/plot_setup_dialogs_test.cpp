@@ -23,25 +23,17 @@
 #include "store/number_text.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
+#include "tests/dialogs/plot_dialog_fixture.h"
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/session.h"
 
 namespace drav::test {
 namespace {
 
-plat::DItem* item_of(int n) { return plat::dialog_item(plat::front_dialog(), n); }
-std::string text_of(int n) { return plat::item_text(item_of(n)); }
-double value_of(int n) { return std::stod(text_of(n)); }
-bool visible(int n) { return plat::item_visible(item_of(n)); }
-bool enabled(int n) { return plat::item_hilite(item_of(n)) != 255; }
-bool in_sub_dialog() { return plat::front_dialog() && plat::front_dialog() != plotDPtr; }
+using namespace plot_dialog;
 
-void expect_window(const WindowRec& w, const WindowRec& want, const char* what) {
-    EXPECT_NEAR(w.xl, want.xl, 1e-9) << what;
-    EXPECT_NEAR(w.xr, want.xr, 1e-9) << what;
-    EXPECT_NEAR(w.yb, want.yb, 1e-9) << what;
-    EXPECT_NEAR(w.yt, want.yt, 1e-9) << what;
-}
+double value_of(int n) { return std::stod(text_of(n)); }
+bool in_sub_dialog() { return plat::front_dialog() && plat::front_dialog() != plotDPtr; }
 
 std::string paper_text(double inches) {
     char text[number_text_size];
@@ -52,19 +44,8 @@ std::string paper_text(double inches) {
 // Items of the scale dialog.
 constexpr int s_ok = 1, s_cancel = 2, s_paper = 3, s_paper_unit = 4, s_drawing = 6, s_ratio = 8, s_scale = 10;
 
-class PlotSetUp : public Plotting {
+class PlotSetUp : public PlotDialog {
 protected:
-    void SetUp() override {
-        Plotting::SetUp();
-        output_defs.paper_units = 1;
-        output_defs.flags = 0;
-        cur_win = {0, 100, 0, 50};
-        PlotDefault();
-    }
-    PlotRec* rec() { return plot_record_if_any(); }
-    static void run_dialog(Session& s) {
-        s.drive([] { PlStlDialog(plot_record_if_any()); });
-    }
     static void type_in(Session& s, int item, const char* text) {
         s.type(item, text);
         s.hit(item);

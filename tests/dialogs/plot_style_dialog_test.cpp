@@ -20,6 +20,7 @@
 #include "store/number_text.h"
 #include "store/record_store.h"
 #include "store/undo.h"
+#include "tests/dialogs/plot_dialog_fixture.h"
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/file_dialog_script.h"
@@ -29,17 +30,7 @@ namespace drav::test {
 namespace {
 
 PlotRec* rec_of() { return plot_record_if_any(); }
-plat::DItem* item_of(int n) { return plat::dialog_item(plat::front_dialog(), n); }
-std::string text_of(int n) { return plat::item_text(item_of(n)); }
-bool enabled(int n) { return plat::item_hilite(item_of(n)) != 255; }
-bool visible(int n) { return plat::item_visible(item_of(n)); }
-
-void expect_window(const WindowRec& w, const WindowRec& want, const char* what) {
-    EXPECT_NEAR(w.xl, want.xl, 1e-9) << what;
-    EXPECT_NEAR(w.xr, want.xr, 1e-9) << what;
-    EXPECT_NEAR(w.yb, want.yb, 1e-9) << what;
-    EXPECT_NEAR(w.yt, want.yt, 1e-9) << what;
-}
+using namespace plot_dialog;
 
 void expect_rect(const plat::Rect& r, const plat::Rect& want, const char* what) {
     EXPECT_EQ(r.top, want.top) << what;
@@ -68,19 +59,8 @@ ObjectRec spec_record(const char* name, const WindowRec& world, const WindowRec&
 
 const WindowRec letter_area{0, 8, 0, 734.0 / 72};
 
-class PlotStyle : public Plotting {
+class PlotStyle : public PlotDialog {
 protected:
-    void SetUp() override {
-        Plotting::SetUp();
-        output_defs.paper_units = 1;
-        output_defs.flags = 0;
-        cur_win = {0, 100, 0, 50};
-        PlotDefault();
-    }
-    PlotRec* rec() { return plot_record_if_any(); }
-    static void run_dialog(Session& s) {
-        s.drive([] { PlStlDialog(plot_record_if_any()); });
-    }
     void put_specs(const std::vector<ObjectRec>& specs) {
         std::int16_t slot = first_view_slot;
         for (const ObjectRec& r : specs) dir_put_info(slot++, r);

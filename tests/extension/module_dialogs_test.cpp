@@ -15,6 +15,7 @@
 #include "tests/support/harness.h"
 #include "tests/support/layouts.h"
 #include "tests/support/session.h"
+#include "tests/support/test_dialog_fixture.h"
 
 using namespace drav;
 using drav::test::Session;
@@ -99,28 +100,7 @@ TEST(ModuleMessage, ShowsTheLocalizedStringUntilItsButton) {
     EXPECT_EQ(s.steps_left(), 0u);
 }
 
-class ModuleFilter : public testing::Test {
-protected:
-    void SetUp() override {
-        drav::test::use_test_layouts();
-        d = plat::new_dialog(drav::test::test_dialog, nullptr);
-        ASSERT_NE(d, nullptr);
-        plat::show_dialog(d);
-    }
-    void TearDown() override {
-        plat::dispose_dialog(d);
-        plat::flush_events(plat::everyEvent);
-        drav::test::drop_test_layouts();
-    }
-    static plat::EventRecord key(char c, std::uint16_t mods = 0) {
-        plat::EventRecord e;
-        e.what = plat::keyDown;
-        e.message = static_cast<std::uint8_t>(c);
-        e.modifiers = mods;
-        return e;
-    }
-    DialogPtr d = nullptr;
-};
+class ModuleFilter : public drav::test::TestDialogFixture {};
 
 TEST_F(ModuleFilter, ReturnAndEnterHitItemOneAfterThreeTicks) {
     struct Case {

@@ -9,25 +9,18 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
+#include "tests/platform_ui/window_fixture.h"
 
 using namespace plat;
 
 namespace {
 
-class Events : public testing::Test {
+class Events : public plat::test::WindowFixture {
 protected:
     void SetUp() override {
-        int argc = 0;
-        ASSERT_TRUE(init_application(argc, nullptr));
-        WindowSpec s;
-        s.bounds = Rect{100, 50, 300, 350};
-        s.visible = true;
-        window_ = new_window(s);
+        WindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         drain();
-    }
-    void TearDown() override {
-        dispose_window(window_);
-        close_application();
     }
     static void drain() {
         EventRecord r;
@@ -35,7 +28,6 @@ protected:
         flush_events(everyEvent);
     }
     void send(QEvent* e) { QApplication::sendEvent(content_widget(window_), e); }
-    Window* window_ = nullptr;
 };
 
 EventRecord posted(std::int16_t what, std::uint32_t message = 0) {

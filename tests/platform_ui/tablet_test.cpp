@@ -11,27 +11,23 @@
 #include "platform/ui/tablet.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
+#include "tests/platform_ui/window_fixture.h"
 
 using namespace plat;
 
 namespace {
 
-class Tablet : public testing::Test {
+class Tablet : public plat::test::WindowFixture {
 protected:
     void SetUp() override {
-        int argc = 0;
-        ASSERT_TRUE(init_application(argc, nullptr));
-        WindowSpec s;
-        s.bounds = Rect{100, 50, 300, 350};
-        s.visible = true;
-        window_ = new_window(s);
+        WindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         script_tablet(true);
     }
     void TearDown() override {
         take_tablet_events(false);
         script_tablet(false);
-        dispose_window(window_);
-        close_application();
+        WindowFixture::TearDown();
     }
     // The event as the pen gives it over the window; true when something took it.
     bool pen(QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
@@ -41,7 +37,6 @@ protected:
         QApplication::sendEvent(content_widget(window_), &e);
         return e.isAccepted();
     }
-    Window* window_ = nullptr;
     QPointingDevice stylus_{QStringLiteral("test stylus"), 7, QInputDevice::DeviceType::Stylus,
                             QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position, 1, 3};
 };

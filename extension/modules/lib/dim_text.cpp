@@ -98,6 +98,13 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
     double dist = 0;
     double tx = get_f64(t, mrec::ref_x), ty = get_f64(t, mrec::ref_y), trot = t0;
     const bool broken = (bits & dim_broken) != 0;
+    // The text at (x, y) in the frame turned by angle about (bx, by).
+    const auto place = [&](double bx, double by, double x, double y, double angle) {
+        double rx = 0, ry = 0;
+        api_rotcoor(x, y, angle, &rx, &ry);
+        tx = bx + rx;
+        ty = by + ry;
+    };
     const auto measure = [&](double length) {
         dist = length;
         if (reformat) my_real2str(dist, s);
@@ -118,20 +125,14 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
         const double theta = from_p ? api_getangle(qx - px, qy - py) : api_getangle(px - qx, py - qy);
         const double along = dist / 2 - dim_text_length(w, n) / 2;
         const double across = broken ? o2 - h / 2 : o2 + h / 2;
-        double rx = 0, ry = 0;
-        api_rotcoor(along, across, theta, &rx, &ry);
-        tx = bx + rx;
-        ty = by + ry;
+        place(bx, by, along, across, theta);
         trot = theta;
     }
     if (bits & dim_horizontal) {
         measure(std::fabs(qpx - px));
         const double along = px >= qpx ? -(dist / 2 + dim_text_length(w, n) / 2) : dist / 2 - dim_text_length(w, n) / 2;
         const double across = broken ? o - h / 2 : o + h / 2;
-        double rx = 0, ry = 0;
-        api_rotcoor(along, across, rho, &rx, &ry);
-        tx = px + rx;
-        ty = py + ry;
+        place(px, py, along, across, rho);
         trot = rho;
     }
     if (bits & dim_vertical) {
@@ -145,10 +146,7 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
         } else {
             const double along = py >= qpy ? l / 2 - dist / 2 : dist / 2 + l / 2;
             const double across = broken ? o - h / 2 : o + h / 2;
-            double rx = 0, ry = 0;
-            api_rotcoor(across, along, rho, &rx, &ry);
-            tx = px + rx;
-            ty = py + ry;
+            place(px, py, across, along, rho);
             if (t0 != 0) trot = rho - quarter_turn;
         }
     }

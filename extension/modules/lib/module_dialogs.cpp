@@ -6,7 +6,6 @@
 #include "extension/api/api_calls.h"
 #include "extension/modules/lib/text_fields.h"
 #include "platform/core/clock.h"
-#include "platform/ui/cursors.h"
 #include "platform/ui/dialogs.h"
 
 namespace drav {
@@ -17,18 +16,6 @@ constexpr std::uint8_t key_return = 13, key_enter = 3, key_escape = 27;
 constexpr std::uint32_t flash_ticks = 3;
 constexpr int answer_item = 3;
 constexpr int selected_chars = 25;
-
-bool over_edit_field(DialogPtr dialog, plat::Point global) {
-    const plat::Rect b = plat::dialog_bounds(dialog);
-    const int h = global.h - b.left, v = global.v - b.top;
-    for (int i = 1; i <= plat::item_count(dialog); ++i) {
-        plat::DItem* it = plat::dialog_item(dialog, i);
-        if (!it || plat::item_kind(it) != plat::ItemKind::edit_text || !plat::item_visible(it)) continue;
-        const plat::Rect r = plat::item_rect(it);
-        if (h >= r.left && h < r.right && v >= r.top && v < r.bottom) return true;
-    }
-    return false;
-}
 
 std::int16_t run_until_item_1_or_2(DialogPtr dialog) {
     std::int16_t item = 0;
@@ -127,7 +114,7 @@ bool apiDlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item
     switch (event->what) {
     case plat::nullEvent:
     case plat::updateEvt:
-        plat::set_cursor(over_edit_field(dialog, plat::mouse_global()) ? plat::Cursor::ibeam : plat::Cursor::arrow);
+        field_cursor(dialog);
         return false;
     case plat::keyDown:
     case plat::autoKey:

@@ -5,17 +5,13 @@
 #include "base/messages.h"
 #include "platform/core/text.h"
 #include "platform/ui/menus.h"
+#include "store/files.h"
 
 namespace drav {
 
 namespace {
 
 constexpr int arch_menu = 6, mech_menu = 7;
-
-constexpr std::uint32_t four_cc(const char (&s)[5]) {
-    return (std::uint32_t(std::uint8_t(s[0])) << 24) | (std::uint32_t(std::uint8_t(s[1])) << 16) |
-           (std::uint32_t(std::uint8_t(s[2])) << 8) | std::uint32_t(std::uint8_t(s[3]));
-}
 
 struct Place {
     int menu = 0;

@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "extension/api/api_calls.h"
 #include "extension/modules/lib/module_dialogs.h"
+#include "extension/modules/lib/object_drag.h"
 #include "platform/core/memory.h"
 #include "platform/core/text.h"
 
@@ -107,27 +108,14 @@ std::int16_t doTrack(std::int32_t track, double* x, double* y) {
     std::int16_t index = 0;
     if (!api_get_lastobj(&index)) return 0;
     t->index = index;
-    double ix = 0, iy = 0, hx = 0, hy = 0, vx = 0, vy = 0;
-    api_getobj_initx(index, &ix);
-    api_getobj_inity(index, &iy);
-    api_getobj_handlepoint(index, &hx, &hy);
-    api_getobj_pivotpoint(index, &vx, &vy);
-    t->offset_x = hx - ix;
-    t->offset_y = hy - iy;
+    const DragStart start = drag_start(index);
+    t->offset_x = start.hx - start.ix;
+    t->offset_y = start.hy - start.iy;
     api_show_object(2, index);
     api_showobj_pivotpoint(2);
     api_showobj_handlepoint(2);
     const std::int16_t r = api_blink_obj(index, 1, actionProc, track);
-    if (r == 0) {
-        const double px = t->last_x, py = t->last_y;
-        api_setobj_handlepoint(index, px, py);
-        api_setobj_pivotpoint(index, vx + (px - hx), vy + (py - hy));
-        *x = px;
-        *y = py;
-    } else if (r == 1 || r == 2) {
-        api_setobj_initx(index, ix);
-        api_setobj_inity(index, iy);
-    }
+    apply_drag(index, start, r, t->last_x, t->last_y, x, y);
     api_showobj_pivotpoint(1);
     api_showobj_handlepoint(1);
     api_show_object(1, index);
