@@ -38,7 +38,7 @@
 #include "dialogs/view_windows.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
-#include "shell/props_geom.h"
+#include "dialogs/props_geom.h"
 #include "shell/restraints_palette.h"
 #include "shell/tool_palette.h"
 #include "shell/window_layers.h"
