@@ -44,7 +44,7 @@
 #include "shell/window_layers.h"
 #include "files/library_command.h"
 #include "shell/palettes.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/preferences_window.h"
 #include "plot/plot_record.h"
 #include "store/files.h"
