@@ -19,7 +19,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
 #include "commands/edit/blink.h"
-#include "shell/props_geom.h"
+#include "dialogs/props_geom.h"
 #include "shell/clipboard_menu.h"
 #include "shell/construct_palette.h"
 #include "shell/hatch_palette.h"

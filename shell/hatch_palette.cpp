@@ -21,7 +21,7 @@
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "shell/palettes.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "store/files.h"
 #include "store/idle_menus.h"
 #include "store/object_walk.h"

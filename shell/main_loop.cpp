@@ -7,7 +7,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
 #include "shell/menu_handler.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "store/record_store.h"
 #include "store/settings.h"
 

@@ -16,7 +16,7 @@
 #include "shell/hatch_palette.h"
 #include "shell/message_palette.h"
 #include "shell/multi_line_palette.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/preferences_window.h"
 #include "shell/restraints_palette.h"
 #include "dialogs/select_accept.h"

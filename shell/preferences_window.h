@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dialogs/dialog_helpers.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 
 namespace drav {
 

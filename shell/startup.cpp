@@ -61,7 +61,7 @@
 #include "shell/message_palette.h"
 #include "shell/multi_line_palette.h"
 #include "shell/palettes.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/restraints_palette.h"
 #include "dialogs/select_accept.h"
 #include "shell/tool_options.h"

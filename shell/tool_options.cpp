@@ -22,7 +22,7 @@
 #include "display/object_renderer.h"
 #include "display/redraw.h"
 #include "dialogs/dialog_filters.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "store/geometry.h"
 #include "store/group_build.h"
 #include "store/object_snap.h"

@@ -7,7 +7,7 @@
 #include "display/screen.h"
 #include "shell/menu_handler.h"
 #include "shell/message_palette.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/preferences_window.h"
 #include "shell/startup.h"
 

@@ -15,7 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "plot/plot_sheets.h"
 #include "plot/plot_spec.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "store/record_ops.h"
 #include "store/number_text.h"
 #include "store/record_store.h"

@@ -576,10 +576,14 @@ story_erase() {
   # The copy lands exactly on the line: nothing on the screen tells that the
   # paste is done, but the Save As dialog opens only after it.
   taken "$win" || fail "erase: the program did not take the copy and paste"
-  shot erase1
-  extra=$(erase_ink extra "$work/erase0.xwd" "$work/erase1.xwd" $segs)
-  # (Only the selection's markers may add ink.)
-  if [ "$extra" -le 80 ]; then pass "erase: the pasted copy lies on the first line"
+  # (Only the selection's markers may add ink.) Where the dialog was, the
+  # window shows the drawing again once the program has repainted it.
+  on_the_line() {
+    shot erase1
+    extra=$(erase_ink extra "$work/erase0.xwd" "$work/erase1.xwd" $segs)
+    [ "$extra" -le 80 ]
+  }
+  if poll "$e2e_wait" on_the_line; then pass "erase: the pasted copy lies on the first line"
   else fail "erase: the paste added $extra pixels away from the lines"; fi
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers ctrl+x

@@ -48,7 +48,17 @@ window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 
 has_window() { [ -n "$(window_named "$1")" ]; }
 no_window() { [ -z "$(window_named "$1")" ]; }
 wait_window() {
-  poll "${2:-$e2e_wait}" has_window "$1" && window_named "$1"
+  e2e_seen= e2e_id=
+  poll "${2:-$e2e_wait}" steady_window "$1" && echo "$e2e_id"
+}
+# True once two searches in a row find the same window: a window the toolkit
+# maps again at start, or a search that met a window going away, would
+# otherwise give the id of a window no longer there, or none.
+steady_window() {
+  e2e_id=$(window_named "$1")
+  [ -n "$e2e_id" ] && [ "$e2e_id" = "$e2e_seen" ] && return 0
+  e2e_seen=$e2e_id
+  return 1
 }
 # True once no window is titled $1.
 wait_gone() { poll "${2:-$e2e_wait}" no_window "$1"; }

@@ -19,7 +19,7 @@
 #include "platform/core/picture.h"
 #include "platform/core/process.h"
 #include "platform/ui/preferences.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "store/files.h"
 #include "store/levels.h"
 #include "store/library_file.h"

@@ -23,7 +23,7 @@
 #include "shell/coordinate_palette.h"
 #include "shell/dimension_palette.h"
 #include "shell/message_palette.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/restraints_palette.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"

@@ -30,7 +30,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/preferences.h"
 #include "shell/event_pump.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/tool_options.h"
 #include "store/files.h"
 #include "store/undo.h"

@@ -17,7 +17,7 @@
 #include "platform/core/memory.h"
 #include "platform/core/process.h"
 #include "platform/core/string_table.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/tool_options.h"
 #include "store/geometry.h"
 #include "store/record_ops.h"

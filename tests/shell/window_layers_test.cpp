@@ -17,7 +17,7 @@
 #include "platform/ui/windows_qt.h"
 #include "shell/event_pump.h"
 #include "shell/message_palette.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "shell/startup.h"
 #include "shell/window_layers.h"
 #include "store/files.h"

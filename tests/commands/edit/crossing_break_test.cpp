@@ -199,6 +199,8 @@ TEST(CrossingBreak, TwoCirclesBecomeFourArcs) {
 
 // ---- pairs that are not broken ----
 
+namespace {
+
 struct RefusedCase {
     const char* name;
     void (*scene)();
@@ -209,6 +211,8 @@ struct RefusedCase {
 };
 
 class CrossingRefused : public testing::TestWithParam<RefusedCase> {};
+
+}  // namespace
 
 TEST_P(CrossingRefused, CutsNothing) {
     static RefusedCase c;

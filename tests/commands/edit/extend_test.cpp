@@ -48,6 +48,8 @@ bool same_bytes(int n, const ObjectRec& r) { return std::memcmp(stored(n).b, r.b
 
 // ---- two lines ----
 
+namespace {
+
 struct TwoLineCase {
     const char* name;
     Seg first, second;
@@ -57,6 +59,8 @@ struct TwoLineCase {
 };
 
 class ExtendTwoLines : public testing::TestWithParam<TwoLineCase> {};
+
+}  // namespace
 
 TEST_P(ExtendTwoLines, MeetAtTheirCrossing) {
     static TwoLineCase c;
@@ -339,6 +343,8 @@ TEST(ExtendUndo, EditUndoAfterTheCommandAndRedo) {
 
 // ---- refused pairs ----
 
+namespace {
+
 struct RefusedCase {
     const char* name;
     void (*scene)();
@@ -347,6 +353,8 @@ struct RefusedCase {
 };
 
 class ExtendRefused : public testing::TestWithParam<RefusedCase> {};
+
+}  // namespace
 
 TEST_P(ExtendRefused, ChangesNothing) {
     static RefusedCase c;

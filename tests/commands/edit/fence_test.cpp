@@ -185,12 +185,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, FenceGroup,
 
 // ---- whole objects inside the fence ----
 
+namespace {
+
 struct InsideCase {
     const char* name;
     int kind;  // 0 circle, else the characters of a text
     bool goes;
 };
 class FenceInside : public testing::TestWithParam<InsideCase> {};
+
+}  // namespace
 
 TEST_P(FenceInside, AWholeObjectGoesOnlyWhenItLiesInside) {
     const InsideCase c = GetParam();

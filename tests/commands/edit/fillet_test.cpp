@@ -74,6 +74,8 @@ void expect_placed_arc(const Place& p, int n, Arc a) {
 
 // ---- two lines ----
 
+namespace {
+
 struct TwoLineCase {
     const char* name;
     Place place;
@@ -86,6 +88,8 @@ struct TwoLineCase {
 };
 
 class FilletTwoLines : public testing::TestWithParam<TwoLineCase> {};
+
+}  // namespace
 
 TEST_P(FilletTwoLines, TheCornerBecomesAnArcAndTheLinesMeetIt) {
     static TwoLineCase c;

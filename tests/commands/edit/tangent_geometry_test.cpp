@@ -30,6 +30,8 @@ void expect_line(const TanLine& got, double x1, double y1, double x2, double y2,
 
 // ---- from a point ----
 
+namespace {
+
 struct FreeCase {
     const char* name;
     TanEllipse e;
@@ -38,6 +40,8 @@ struct FreeCase {
     double tx, ty;  // the touch point; the line ends at the cursor
 };
 class FreeTangent : public testing::TestWithParam<FreeCase> {};
+
+}  // namespace
 
 TEST_P(FreeTangent, RunsFromTheTouchPointToTheCursor) {
     const FreeCase c = GetParam();
@@ -86,6 +90,8 @@ TEST(FreeTangent, EveryPointOnTheMajorAxisOutsideHasOne) {
 
 // ---- with a direction ----
 
+namespace {
+
 struct DirCase {
     const char* name;
     TanEllipse e;
@@ -96,6 +102,8 @@ struct DirCase {
     double ex, ey;    // the line's end for that cursor
 };
 class DirectionTangent : public testing::TestWithParam<DirCase> {};
+
+}  // namespace
 
 TEST_P(DirectionTangent, TouchesAndEndsAtTheFootFromTheCursor) {
     const DirCase c = GetParam();
@@ -131,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- common tangents of two circles ----
 
+namespace {
+
 struct CommonCase {
     const char* name;
     double x1, y1, r1, x2, y2, r2;
@@ -138,6 +148,8 @@ struct CommonCase {
     double ends[4][4];
 };
 class CommonTangents : public testing::TestWithParam<CommonCase> {};
+
+}  // namespace
 
 TEST_P(CommonTangents, LinesRunFromTheLargerCircleToTheSmaller) {
     const CommonCase c = GetParam();
@@ -201,11 +213,15 @@ TEST(CommonTangents, TurnedCentreLineTouchesBothAtEveryLine) {
     }
 }
 
+namespace {
+
 struct InsideCase {
     const char* name;
     double x1, y1, r1, x2, y2, r2;
 };
 class CommonTangentsInside : public testing::TestWithParam<InsideCase> {};
+
+}  // namespace
 
 TEST_P(CommonTangentsInside, GiveError25) {
     const InsideCase c = GetParam();

@@ -78,6 +78,8 @@ std::string error_text(int n) { return GetMyLocalCFString(tbl_errors, n); }
 
 // ---- free mode ----
 
+namespace {
+
 struct FreeCase {
     const char* name;
     const char* keys;  // pressed before the click
@@ -85,6 +87,8 @@ struct FreeCase {
     Pt touch;          // relative to the centre
 };
 class TangentFree : public testing::TestWithParam<FreeCase> {};
+
+}  // namespace
 
 TEST_P(TangentFree, AClickStoresTheLineFromTheTouchPoint) {
     static FreeCase c;
@@ -178,6 +182,8 @@ TEST(TangentFree, ATurnedEllipseTangentIsTurnedBack) {
 // Radius 1 at (5, 8) and radius 3 at (15, 8).
 constexpr double ax = 5, ay = 8, bx = 15, by = 8;
 
+namespace {
+
 struct CommonCase {
     const char* name;
     bool larger_first;
@@ -185,6 +191,8 @@ struct CommonCase {
     int line;
 };
 class TangentCommon : public testing::TestWithParam<CommonCase> {};
+
+}  // namespace
 
 TEST_P(TangentCommon, TheKeysStepThroughTheFourLines) {
     static CommonCase c;
@@ -287,6 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TangentCommonEnds,
                                          EndCase{"undo", 'U', construct_tangent}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+namespace {
+
 struct RefusedCase {
     const char* name;
     double r1x, r1, r2x, r2;
@@ -294,6 +304,8 @@ struct RefusedCase {
     int error;
 };
 class TangentCommonRefused : public testing::TestWithParam<RefusedCase> {};
+
+}  // namespace
 
 TEST_P(TangentCommonRefused, AnErrorEndsTheRunAndTheCommandGoesOn) {
     static RefusedCase c;
@@ -335,6 +347,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TangentCommonRefused,
 // A horizontal line drawn left to right below the circle.
 constexpr double ly = 2;
 
+namespace {
+
 struct DirCase {
     const char* name;
     int mode;
@@ -344,6 +358,8 @@ struct DirCase {
     Pt start, end;
 };
 class TangentDirection : public testing::TestWithParam<DirCase> {};
+
+}  // namespace
 
 TEST_P(TangentDirection, TheLineRunsFromTheTouchPointToTheFoot) {
     static DirCase c;

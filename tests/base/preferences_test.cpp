@@ -5,7 +5,7 @@
 
 #include "platform/core/string_table.h"
 #include "platform/ui/preferences.h"
-#include "shell/preferences.h"
+#include "base/preferences.h"
 #include "tests/support/harness.h"
 
 using namespace drav;

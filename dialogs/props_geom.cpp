@@ -1,4 +1,4 @@
-#include "shell/props_geom.h"
+#include "dialogs/props_geom.h"
 
 #include "base/idle.h"
 #include "dialogs/info_dialogs.h"
