@@ -47,7 +47,7 @@
 #include "files/library_command.h"
 #include "shell/palettes.h"
 #include "base/preferences.h"
-#include "shell/preferences_window.h"
+#include "dialogs/preferences_dialog.h"
 #include "plot/plot_record.h"
 #include "store/files.h"
 #include "store/object_walk.h"

@@ -17,7 +17,7 @@
 #include "shell/message_palette.h"
 #include "shell/multi_line_palette.h"
 #include "base/preferences.h"
-#include "shell/preferences_window.h"
+#include "shell/palette_places.h"
 #include "shell/restraints_palette.h"
 #include "dialogs/select_accept.h"
 #include "shell/startup.h"

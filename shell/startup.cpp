@@ -10,6 +10,7 @@
 #include "base/messages.h"
 #include "base/questions.h"
 #include "base/shutdown.h"
+#include "dialogs/preferences_dialog.h"
 #include "dialogs/plot_style_dialog.h"
 #include "dialogs/arc_radius_dialog.h"
 #include "dialogs/fillet_radius_dialogs.h"
@@ -48,6 +49,8 @@
 #include "shell/apple_events.h"
 #include "dialogs/info_windows.h"
 #include "shell/debug_window.h"
+#include "shell/main_loop.h"
+#include "shell/palette_places.h"
 #include "shell/hatch_palette.h"
 #include "commands/edit/blink.h"
 #include "shell/bundle_data.h"
@@ -379,6 +382,7 @@ void install_floor_hooks() {
     set_overlay_filter(dlgFilter);
     set_mlin_palette_refresh(refresh_mlin_palette);
     set_plot_style_dialog(PlStlDialog);
+    set_preferences_hooks({SetWindowPositions, UpdateMenus});
 }
 
 void initexit() { exit_program(1); }

@@ -8,7 +8,7 @@
 #include "shell/menu_handler.h"
 #include "shell/message_palette.h"
 #include "base/preferences.h"
-#include "shell/preferences_window.h"
+#include "shell/palette_places.h"
 #include "shell/startup.h"
 
 namespace drav {

@@ -7,7 +7,7 @@
 
 #include "platform/ui/dialogs.h"
 #include "shell/debug_window.h"
-#include "shell/preferences_window.h"
+#include "shell/palette_places.h"
 #include "tests/support/session.h"
 
 using namespace drav;

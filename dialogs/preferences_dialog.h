@@ -3,10 +3,7 @@
 // resetting of the palettes' places.
 #pragma once
 
-#include <cstdint>
-
 #include "dialogs/dialog_helpers.h"
-#include "base/preferences.h"
 
 namespace drav {
 
@@ -20,12 +17,11 @@ DialogPtr DrawPreferencesWindow();
 void RunPreferencesWindow(DialogPtr window);
 void PreferencesCommand();
 
-// Save (1) or reset (0) the places of the palettes and windows.
-void SetWindowPositions(int save);
-// Every visibility, position and corner key from the windows as they stand.
-void store_window_places(PrefsRec* prefs);
-// Visible set to 1 and the global corners written when the window exists
-// and is shown; else visible 0 and the corners left alone.
-void isvisible(DialogPtr window, std::int16_t* visible, plat::Point* top_left, plat::Point* bottom_right);
+// The palettes and menus live above this floor.
+struct PreferencesHooks {
+    void (*window_places)(int save) = nullptr;  // the save (1) and reset (0) buttons
+    void (*module_menus)() = nullptr;            // shows or hides the module menus
+};
+void set_preferences_hooks(const PreferencesHooks& hooks);
 
 }  // namespace drav
