@@ -1357,12 +1357,16 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
         for (int k = band_of(item.top); k <= band_of(item.bottom); ++k)
             buckets[static_cast<std::size_t>(k)].push_back(static_cast<std::uint32_t>(n));
     }
+    // A band nothing reaches leaves its rows as they are: a canvas still
+    // blank keeps its memory unused, and the window it is copied to too.
     static std::array<plat::Port, max_replay_bands> ports;
     for (int k = 0; k < bands; ++k)
-        ports[static_cast<std::size_t>(k)].share_rows(*target, seam[static_cast<std::size_t>(k)],
-                                                      seam[static_cast<std::size_t>(k) + 1]);
+        if (!buckets[static_cast<std::size_t>(k)].empty())
+            ports[static_cast<std::size_t>(k)].share_rows(*target, seam[static_cast<std::size_t>(k)],
+                                                          seam[static_cast<std::size_t>(k) + 1]);
     auto draw_band = [&](int k) {
         const auto ks = static_cast<std::size_t>(k);
+        if (buckets[ks].empty()) return;
         plat::Port& p = ports[ks];
         const int top = seam[ks];
         BandPen pen{&p, colours, &levels};
@@ -1389,7 +1393,7 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
     for (int k = 0; k < bands; ++k) {
         plat::Port& p = ports[static_cast<std::size_t>(k)];
         plat::Rect r{};
-        if (p.take_changed(&r))
+        if (!buckets[static_cast<std::size_t>(k)].empty() && p.take_changed(&r))
             target->mark_changed(r.left, r.top + seam[static_cast<std::size_t>(k)], r.right,
                                  r.bottom + seam[static_cast<std::size_t>(k)]);
         for (int u = 0; u < unknown[static_cast<std::size_t>(k)]; ++u) zoommsg(msg_unknown_prim);

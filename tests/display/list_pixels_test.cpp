@@ -438,6 +438,29 @@ TEST_F(ListPixels, AReplayInBandsDrawsWhatOneThreadDraws) {
     EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
 }
 
+// Rows no band draws in keep no pixels: the canvas of an empty drawing
+// costs no memory, nor does the window it is copied to.
+TEST_F(ListPixels, BandsNothingReachesLeaveTheirRowsUndrawn) {
+    const auto replay_into_fresh_canvas = [] {
+        ASSERT_TRUE(myCGrafPtr->resize(myCGrafPtr->width(), myCGrafPtr->height()));
+        replay_bands = 7;
+        sketchlist();
+        replay_bands = 0;
+        EXPECT_EQ(last_replay_bands, 7);
+    };
+    record_view(20);
+    replay_into_fresh_canvas();
+    EXPECT_TRUE(myCGrafPtr->blank());
+
+    // Rows 9 to 18 of 100, in the first two of seven bands.
+    store({drav::test::line_rec(3.1, 8.2, 3.6, 0.9)});
+    record_view(20);
+    replay_into_fresh_canvas();
+    EXPECT_EQ(myCGrafPtr->pixel(31, 18), plat::black_pixel);
+    EXPECT_NE(myCGrafPtr->drawn_row(12), nullptr);
+    for (int y : {30, 60, myCGrafPtr->height() - 1}) EXPECT_EQ(myCGrafPtr->drawn_row(y), nullptr) << "row " << y;
+}
+
 TEST_F(ListPixels, ThinSolidObjectsInsideTheViewLookTheSameFromTheList) {
     std::vector<ObjectRec> v;
     v.push_back(drav::test::line_rec(1, 1, 5, 3));
