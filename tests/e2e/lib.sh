@@ -145,14 +145,13 @@ menu_to_window() {
   done
   return 1
 }
-# True while a menu is open: its popup is a window titled as the program,
-# wider than the 1-pixel helper windows that bear the same title.
+# True while a menu is open: its popup is a top-level window titled as the
+# program, wider than the 1-pixel helper window that bears the same title.
+# xdotool's search does not find the popup (it is override-redirect), so the
+# root's children are read as xwininfo lists them.
 menu_open() {
-  local w
-  for w in $(xdotool search --onlyvisible --name '^Dravelin$' 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -Eq '^ *Width: ([2-9]|[1-9][0-9]+)$' && return 0
-  done
-  return 1
+  xwininfo -root -children 2>/dev/null |
+    grep -Eq '^ +0x[0-9a-f]+ "Dravelin": \("dravelin" "Dravelin"\) +([2-9]|[1-9][0-9]+)x[0-9]+'
 }
 
 # Save As in window $1 through its key, the name $2 typed into the dialog;
