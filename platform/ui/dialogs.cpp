@@ -214,7 +214,13 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(e);
-            if (me->button() == Qt::LeftButton) note_dialog_press(d);
+            if (me->button() == Qt::LeftButton) {
+                note_dialog_press(d);
+                // A new press ends any held before it, even one whose release
+                // went to a window a modal dialog blocked meanwhile: that one
+                // would otherwise take this press's release from its control.
+                pressed_ = nullptr;
+            }
             DItem* it = item_of_widget(d, w);
             if (!it) return false;
             if (me->button() != Qt::LeftButton) return false;

@@ -31,7 +31,9 @@ story_copies() {
   # gives the new dialog late.
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool mousemove --window "$dlg" 30 99 click 1
-  between_clicks
+  # The array's Rows label and field show once the program has taken the
+  # choice; a click sent sooner lands where no field is yet.
+  wait_ink_above "$dlg" 0 240 72 230 26 || { give_up "copies: choosing An array showed no Rows field"; return; }
   xdotool mousemove --window "$dlg" 435 50 click --repeat 3 1
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool key --clearmodifiers ctrl+a

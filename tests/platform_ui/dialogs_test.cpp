@@ -298,6 +298,46 @@ TEST_F(Dialogs, AButtonThatActsOnThePressFollowsTheHeldButtonToItsRelease) {
     dispose_dialog(w);
 }
 
+// A double click on a palette square that opens a modal dialog: the
+// second release goes to a window the dialog now blocks, so the press it
+// ends is never seen to end. The next press is a new one all the same, and
+// a click on the dialog's own control is that control's.
+TEST_F(Dialogs, APressWhoseReleaseWasLostDoesNotTakeTheNextClicksRelease) {
+    drav::test::write_layout("ui/drav/Held Press.ui", R"(<ui version="4.0"><widget class="QWidget" name="w">
+      <property name="geometry"><rect><x>0</x><y>0</y><width>120</width><height>60</height></rect></property>
+      <property name="modeless" stdset="0"><bool>true</bool></property>
+      <widget class="QPushButton" name="b">
+       <property name="geometry"><rect><x>10</x><y>10</y><width>30</width><height>20</height></rect></property>
+       <property name="command" stdset="0"><string>Hldp</string></property>
+       <property name="on_press" stdset="0"><bool>true</bool></property>
+      </widget></widget></ui>)");
+    std::string error;
+    Dialog* palette = new_nib_window("drav", "Held Press", &error);
+    ASSERT_NE(palette, nullptr) << error;
+    show_dialog(palette);
+    show_dialog(d);
+    flush_events(everyEvent);
+    auto send = [](QWidget* to, QEvent::Type type, QPointF local, Qt::MouseButtons held) {
+        QMouseEvent e(type, local, to->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(to, &e);
+    };
+    send(item_widget(command_control(palette, 0x486C6470)), QEvent::MouseButtonPress, QPointF(5, 7),
+         Qt::LeftButton);  // 'Hldp', its release lost
+    auto* box = dialog_widget(d)->findChild<QCheckBox*>("check");
+    ASSERT_NE(box, nullptr);
+    set_item_value(item(6), 0);
+    flush_events(everyEvent);
+    const QPointF inside(box->width() / 4.0, box->height() / 2.0);
+    send(box, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    send(box, QEvent::MouseButtonRelease, inside, Qt::NoButton);
+    ASSERT_FALSE(box->isDown()) << "the check box never saw its release";
+    std::int16_t hit = 0;
+    modal_dialog(d, nullptr, &hit);
+    EXPECT_EQ(hit, 6);
+    EXPECT_FALSE(button());
+    dispose_dialog(palette);
+}
+
 TEST_F(Dialogs, MissingOrMalformedLayoutsAreReported) {
     std::string error;
     EXPECT_EQ(new_dialog(4321, &error), nullptr);
