@@ -53,6 +53,29 @@ EventRecord key_event(char c, std::uint16_t mods = 0) {
     return r;
 }
 
+// A palette with one button that acts on the press ('Hldp'), shown.
+Dialog* held_press_palette() {
+    drav::test::write_layout("ui/drav/Held Press.ui", R"(<ui version="4.0"><widget class="QWidget" name="w">
+      <property name="geometry"><rect><x>0</x><y>0</y><width>120</width><height>60</height></rect></property>
+      <property name="modeless" stdset="0"><bool>true</bool></property>
+      <widget class="QPushButton" name="b">
+       <property name="geometry"><rect><x>10</x><y>10</y><width>30</width><height>20</height></rect></property>
+       <property name="command" stdset="0"><string>Hldp</string></property>
+       <property name="on_press" stdset="0"><bool>true</bool></property>
+      </widget></widget></ui>)");
+    std::string error;
+    Dialog* w = new_nib_window("drav", "Held Press", &error);
+    EXPECT_NE(w, nullptr) << error;
+    if (w) show_dialog(w);
+    return w;
+}
+
+// A left-button mouse event sent to widget `to` at `local`.
+void send_mouse(QWidget* to, QEvent::Type type, QPointF local, Qt::MouseButtons held) {
+    QMouseEvent e(type, local, to->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+}
+
 }  // namespace
 
 TEST_F(Dialogs, EveryItemKindComesFromTheLayout) {
@@ -252,25 +275,12 @@ TEST_F(Dialogs, ANibWindowSendsCommandsAndFindsControlsById) {
 }
 
 TEST_F(Dialogs, AButtonThatActsOnThePressFollowsTheHeldButtonToItsRelease) {
-    drav::test::write_layout("ui/drav/Held Press.ui", R"(<ui version="4.0"><widget class="QWidget" name="w">
-      <property name="geometry"><rect><x>0</x><y>0</y><width>120</width><height>60</height></rect></property>
-      <property name="modeless" stdset="0"><bool>true</bool></property>
-      <widget class="QPushButton" name="b">
-       <property name="geometry"><rect><x>10</x><y>10</y><width>30</width><height>20</height></rect></property>
-       <property name="command" stdset="0"><string>Hldp</string></property>
-       <property name="on_press" stdset="0"><bool>true</bool></property>
-      </widget></widget></ui>)");
-    std::string error;
-    Dialog* w = new_nib_window("drav", "Held Press", &error);
-    ASSERT_NE(w, nullptr) << error;
-    show_dialog(w);
+    Dialog* w = held_press_palette();
+    ASSERT_NE(w, nullptr);
     flush_events(everyEvent);
     QWidget* b = item_widget(command_control(w, 0x486C6470));  // 'Hldp'
     ASSERT_NE(b, nullptr);
-    auto send = [b](QEvent::Type type, QPointF local, Qt::MouseButtons held) {
-        QMouseEvent e(type, local, b->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(b, &e);
-    };
+    auto send = [b](QEvent::Type type, QPointF local, Qt::MouseButtons held) { send_mouse(b, type, local, held); };
     auto global = [b](int x, int y) {
         const QPoint g = b->mapToGlobal(QPoint(x, y));
         return Point{static_cast<std::int16_t>(g.y()), static_cast<std::int16_t>(g.x())};
@@ -303,33 +313,19 @@ TEST_F(Dialogs, AButtonThatActsOnThePressFollowsTheHeldButtonToItsRelease) {
 // ends is never seen to end. The next press is a new one all the same, and
 // a click on the dialog's own control is that control's.
 TEST_F(Dialogs, APressWhoseReleaseWasLostDoesNotTakeTheNextClicksRelease) {
-    drav::test::write_layout("ui/drav/Held Press.ui", R"(<ui version="4.0"><widget class="QWidget" name="w">
-      <property name="geometry"><rect><x>0</x><y>0</y><width>120</width><height>60</height></rect></property>
-      <property name="modeless" stdset="0"><bool>true</bool></property>
-      <widget class="QPushButton" name="b">
-       <property name="geometry"><rect><x>10</x><y>10</y><width>30</width><height>20</height></rect></property>
-       <property name="command" stdset="0"><string>Hldp</string></property>
-       <property name="on_press" stdset="0"><bool>true</bool></property>
-      </widget></widget></ui>)");
-    std::string error;
-    Dialog* palette = new_nib_window("drav", "Held Press", &error);
-    ASSERT_NE(palette, nullptr) << error;
-    show_dialog(palette);
+    Dialog* palette = held_press_palette();
+    ASSERT_NE(palette, nullptr);
     show_dialog(d);
     flush_events(everyEvent);
-    auto send = [](QWidget* to, QEvent::Type type, QPointF local, Qt::MouseButtons held) {
-        QMouseEvent e(type, local, to->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(to, &e);
-    };
-    send(item_widget(command_control(palette, 0x486C6470)), QEvent::MouseButtonPress, QPointF(5, 7),
-         Qt::LeftButton);  // 'Hldp', its release lost
+    send_mouse(item_widget(command_control(palette, 0x486C6470)), QEvent::MouseButtonPress, QPointF(5, 7),
+               Qt::LeftButton);  // 'Hldp', its release lost
     auto* box = dialog_widget(d)->findChild<QCheckBox*>("check");
     ASSERT_NE(box, nullptr);
     set_item_value(item(6), 0);
     flush_events(everyEvent);
     const QPointF inside(box->width() / 4.0, box->height() / 2.0);
-    send(box, QEvent::MouseButtonPress, inside, Qt::LeftButton);
-    send(box, QEvent::MouseButtonRelease, inside, Qt::NoButton);
+    send_mouse(box, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    send_mouse(box, QEvent::MouseButtonRelease, inside, Qt::NoButton);
     ASSERT_FALSE(box->isDown()) << "the check box never saw its release";
     std::int16_t hit = 0;
     modal_dialog(d, nullptr, &hit);
