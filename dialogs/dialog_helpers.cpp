@@ -355,6 +355,13 @@ void install_control_hit_handler(DialogPtr window, ControlRef control, ControlHi
     e.push_back(ControlHitEntry{window, control, proc});
 }
 
+void follow_tab_click(DialogPtr window, ControlRef tabControl, std::int16_t* shown) {
+    const int v = plat::item_value(tabControl);
+    if (v == *shown) return;
+    MySwitchItemOfTabControl(window, tabControl, v);
+    *shown = static_cast<std::int16_t>(v);
+}
+
 void MySwitchItemOfTabControl(DialogPtr window, ControlRef tabControl, int tab) {
     if (!window || !tabControl) return;
     const std::int32_t base = plat::control_id(tabControl);

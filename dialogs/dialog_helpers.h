@@ -90,6 +90,9 @@ void install_control_hit_handler(DialogPtr window, ControlRef control, ControlHi
 // tab, with the same signature), hides the tab control's other panes, takes
 // the keyboard focus off the window's fields and redraws the tab control.
 void MySwitchItemOfTabControl(DialogPtr window, ControlRef tabControl, int tab);
+// The tab control's hit: switches to the clicked tab unless it is *shown,
+// the window's own memory of its shown tab, which it then updates.
+void follow_tab_click(DialogPtr window, ControlRef tabControl, std::int16_t* shown);
 
 void dialog_cursor();
 // The I-beam over a shown text field of the dialog, the arrow elsewhere.

@@ -43,12 +43,7 @@ bool CreditsEventHandlerProc(DialogPtr window, std::uint32_t command) {
 
 bool HelpEventHandlerProc(DialogPtr window, std::uint32_t command) { return CreditsEventHandlerProc(window, command); }
 
-void MyTabEventHandlerProc(DialogPtr window, ControlRef control) {
-    const int v = plat::item_value(control);
-    if (v == lastTabIndex) return;
-    MySwitchItemOfTabControl(window, control, v);
-    lastTabIndex = static_cast<std::int16_t>(v);
-}
+void MyTabEventHandlerProc(DialogPtr window, ControlRef control) { follow_tab_click(window, control, &lastTabIndex); }
 
 void MyToolEventHandlerProc(DialogPtr window, ControlRef control) {
     const int first = tool_help_entry(plat::control_id(control));

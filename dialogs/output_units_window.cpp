@@ -138,12 +138,7 @@ bool same_output(const OutputRec& a, const OutputRec& b) {
            a.dim_size_84 == b.dim_size_84;
 }
 
-void MyTabEventHandlerProc(DialogPtr window, ControlRef control) {
-    const int v = plat::item_value(control);
-    if (v == lastTabIndex) return;
-    MySwitchItemOfTabControl(window, control, v);
-    lastTabIndex = static_cast<std::int16_t>(v);
-}
+void MyTabEventHandlerProc(DialogPtr window, ControlRef control) { follow_tab_click(window, control, &lastTabIndex); }
 
 bool OutputUnitsEventHandler(DialogPtr window, std::uint32_t command) {
     if (command == cmd_ok) {

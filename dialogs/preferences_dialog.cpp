@@ -1,38 +1,27 @@
 #include "dialogs/preferences_dialog.h"
 
-
 #include <array>
 
 #include "base/idle.h"
-#include "base/menu_items.h"
 #include "base/paths.h"
 #include "base/preferences.h"
 #include "base/tool_options.h"
-#include "base/window_places.h"
 #include "commands/draw/draw_frame.h"
-#include "commands/edit/blink.h"
 #include "dialogs/choosers.h"
 #include "dialogs/edit_fields.h"
-#include "dialogs/input_window.h"
 #include "dialogs/properties_palette.h"
 #include "dialogs/settings_window.h"
 #include "display/display_list.h"
 #include "display/drawing_window.h"
-#include "display/graphics_unit.h"
 #include "display/list_view.h"
 #include "display/pan_canvas.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "display/view_commands.h"
-#include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/windows.h"
 #include "store/object_walk.h"
 #include "store/record_store.h"
-#include "store/records.h"
 #include "store/selection_state.h"
-#include "store/files.h"
-#include "store/settings.h"
 
 namespace drav {
 
@@ -202,12 +191,7 @@ void SetScrolling(DialogPtr window) {
     }
 }
 
-void MyTabEventHandlerProc(DialogPtr window, ControlRef control) {
-    const int v = plat::item_value(control);
-    if (v == lastTabIndex) return;
-    MySwitchItemOfTabControl(window, control, v);
-    lastTabIndex = static_cast<std::int16_t>(v);
-}
+void MyTabEventHandlerProc(DialogPtr window, ControlRef control) { follow_tab_click(window, control, &lastTabIndex); }
 
 void MyChooserEventHandlerProc(DialogPtr window, ControlRef control) {
     plat::set_port(plat::dialog_port(window));
@@ -238,21 +222,16 @@ bool PreferencesEventHandler(DialogPtr window, std::uint32_t command) {
         if (hooks.window_places) hooks.window_places(command == cmd_save_places ? 1 : 0);
         return false;
     }
+    if (command != cmd_ok && command != cmd_cancel) return false;
     if (command == cmd_ok) {
         SetColors(window);
         SetWorkingFiles(window);
         SetMisc(window);
         SetScrolling(window);
-        ourdisposdialog1(window);
-        lastTabIndex = 1;
-        return true;
     }
-    if (command == cmd_cancel) {
-        ourdisposdialog1(window);
-        lastTabIndex = 1;
-        return true;
-    }
-    return false;
+    ourdisposdialog1(window);
+    lastTabIndex = 1;
+    return true;
 }
 
 }  // namespace
