@@ -126,24 +126,36 @@ move_messages() {
 }
 
 # Opens the menu whose title lies at x $2 in the menu bar of window $1 and
-# chooses the item $3 Downs down (over the enabled items); waits for a window
-# titled $4 and prints its id. A menu opened too early is tried again.
-# A negative count goes up from the menu's bottom instead, which stays put
-# while items above come alive.
+# chooses the item as menu_choose does (a negative count goes up from the
+# menu's bottom, which stays put while items above come alive); waits for a
+# window titled $4 and prints its id. A menu opened too early is tried again.
 menu_to_window() {
-  local win=$1 x=$2 downs=$3 title=$4 try found keys=() key=Down
-  if [ "$downs" -lt 0 ]; then key=Up downs=$((-downs)); fi
-  for _ in $(seq "$downs"); do keys+=("$key"); done
+  local win=$1 x=$2 n=$3 title=$4 try found
   for try in 1 2 3; do
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool mousemove --window "$win" "$x" 10 click 1
-    poll 5 menu_open || true
-    xdotool key "${keys[@]}" Return
+    menu_choose "$win" "$x" "$n"
     found=$(wait_window "$title" $((e2e_wait / 3)))
     [ -n "$found" ] && { echo "$found"; return 0; }
     xdotool key Escape
   done
   return 1
+}
+# Opens the menu whose title lies at x $2 of window $1's menu bar and
+# presses the keys $3... in it (the item's arrows, then Return).
+menu_keys() {
+  local win=$1 x=$2
+  shift 2
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool mousemove --window "$win" "$x" 10 click 1
+  poll 5 menu_open || true
+  xdotool key "$@"
+}
+# Chooses the item $3 Downs down the menu at x $2 of window $1 (a negative
+# $3 counts Ups from the menu's bottom), over the enabled items.
+menu_choose() {
+  local n=$3 key=Down keys=()
+  if [ "$n" -lt 0 ]; then key=Up n=$((-n)); fi
+  for _ in $(seq "$n"); do keys+=("$key"); done
+  menu_keys "$1" "$2" "${keys[@]}" Return
 }
 # True while a menu is open: its popup is a top-level window titled as the
 # program, wider than the 1-pixel helper window that bears the same title.

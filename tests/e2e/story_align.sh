@@ -6,17 +6,6 @@
 # Architectural menu is turned off, and the menu bar loses it; turned on
 # again, it is back. Sourced by e2e.sh, which gives the helpers of lib.sh.
 
-# Opens the menu whose title lies at x $2 of window $1's menu bar and
-# chooses the item $3 Downs down (over the enabled items), for items that
-# open no window: what the item does tells whether it was chosen.
-menu_choose() {
-  local win=$1 x=$2 downs=$3 keys=()
-  for _ in $(seq "$downs"); do keys+=(Down); done
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool mousemove --window "$win" "$x" 10 click 1
-  poll 5 menu_open || true
-  xdotool key "${keys[@]}" Return
-}
 # True once window $1 shows ink in the rectangle X Y W H.
 ink_in() { [ "$(window_ink "$@")" -gt 0 ]; }
 

@@ -9,12 +9,7 @@
 # Chooses the item $3 places up from the bottom of the menu whose title lies
 # at x $2 in window $1 (the dimension commands close both module menus).
 assoc_menu_up() {
-  local win=$1 x=$2 ups=$3 keys=()
-  for _ in $(seq "$ups"); do keys+=(Up); done
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool mousemove --window "$win" "$x" 10 click 1
-  poll 5 menu_open || true
-  xdotool key "${keys[@]}" Return
+  menu_choose "$1" "$2" "-$3"
   between_clicks
 }
 assoc_arch() { assoc_menu_up "$1" 298 "$2"; }
@@ -193,9 +188,6 @@ story_assoc() {
 
 # Chooses the first enabled item of the Architectural menu.
 assoc_menu_down_first() {
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  xdotool mousemove --window "$1" 298 10 click 1
-  poll 5 menu_open || true
-  xdotool key Down Return
+  menu_choose "$1" 298 1
   between_clicks
 }

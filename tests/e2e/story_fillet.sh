@@ -46,9 +46,7 @@ story_fillet() {
   between_clicks
   save_as "$win" "$f"
   [ -s "$f" ] || fail "fillet: the drawing was not saved"
-  xdotool mousemove --window "$win" 157 8 click 1
-  poll 5 menu_open || true
-  xdotool key Down Down Down Down Return
+  menu_choose "$win" 157 4
   wait_gone '^Construct$'
   quit_program "$win"
   [ "$status" -eq 0 ] || { fail "fillet: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }

@@ -69,10 +69,7 @@ story_geotol() {
   if [ "$got" = "line;line;line;symbol 1;text 0.05" ]; then pass "geotol: the frame holds its head symbol, its text and three lines"
   else fail "geotol: the saved frame holds $got"; fi
   # Mechanical > Undo, the menu's first item now.
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool mousemove --window "$win" $geotol_mech_x 10 click 1
-  poll 5 menu_open || true
-  xdotool key Down Return
+  menu_choose "$win" "$geotol_mech_x" 1
   taken "$win" || fail "geotol: the program did not take the undo"
   save_as "$win" "$undone" || { give_up "geotol: the drawing after Undo was not saved"; return; }
   got=$(geotol_objects "$undone")

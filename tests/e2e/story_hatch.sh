@@ -20,16 +20,7 @@ hatch_built_rectangle() {
   xdotool key q
   wait_ink_above "$win" 100 290 240 420 220 || fail "$name: no rectangle drawn: $(window_ink "$win" 290 240 420 220) pixels"
   # Palettes > Hatch, the menu's last item: Up from the title reaches it whatever is grey above.
-  hat=
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool mousemove --window "$win" 157 10 click 1
-    poll 5 menu_open || true
-    xdotool key Up Return
-    hat=$(wait_window '^Hatch$' $((e2e_wait / 3)))
-    [ -n "$hat" ] && break
-    xdotool key Escape
-  done
+  hat=$(menu_to_window "$win" 157 -1 '^Hatch$')
   [ -n "$hat" ] || { give_up "$name: Palettes > Hatch showed no palette"; return 1; }
   xdotool windowmove --sync "$hat" 960 200 2>/dev/null
   # Pick (its second button), a click on the rectangle's bottom side, A, Done.

@@ -82,10 +82,7 @@ story_modules() {
   n=$(modules_lines "$before")
   if [ "$n" = "5 6" ]; then pass "modules: the centre line added its six lines"
   else fail "modules: with the centre line, lines of the long break and of the cross: $n"; fi
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool mousemove --window "$win" $modules_mech_x 10 click 1
-  poll 5 menu_open || true
-  xdotool key Down Return
+  menu_choose "$win" "$modules_mech_x" 1
   taken "$win" || fail "modules: the program did not take the undo"
   save_as "$win" "$f" || fail "modules: the drawing was not saved"
   quit_program "$win"

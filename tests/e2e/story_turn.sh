@@ -51,9 +51,7 @@ story_turn() {
   between_clicks
   # Edit > Rotate > Rotate Left: the last three items of the Edit menu are
   # the Rotate, Object Handle and Object Pivot submenus.
-  xdotool mousemove --window "$win" 50 8 click 1
-  poll 5 menu_open || true
-  xdotool key Up Up Up Right Return
+  menu_keys "$win" 50 Up Up Up Right Return
   between_clicks
   # The mirror tool's settings (a double click): originals kept.
   xdotool mousemove --window "$tools" 13 221 click --repeat 2 --delay 60 1
@@ -80,9 +78,7 @@ story_turn() {
   save_as "$win" "$f"
   [ -s "$f" ] || fail "turn: the drawing was not saved"
   # The palette closed again, so that later starts do not find it open.
-  xdotool mousemove --window "$win" 157 8 click 1
-  poll 5 menu_open || true
-  xdotool key Down Down Down Return
+  menu_choose "$win" 157 3
   wait_gone '^Restraints$'
   quit_program "$win"
   [ "$status" -eq 0 ] || { fail "turn: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }
