@@ -1,6 +1,7 @@
 #include "display/display_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -25,6 +26,7 @@
 namespace drav {
 
 SegBlocks seg_blocks;
+void (*stop_list_readers)() = nullptr;
 std::uint16_t genlist = 0;
 std::uint16_t segclipped = 0;
 std::uint32_t list_edits = 0;
@@ -34,7 +36,9 @@ std::int16_t shiftforHulv = 16375;
 namespace {
 
 std::uint8_t* chandles[seg_ctrl_blocks] = {};
-// Slots of seg_blocks.at, which is got and grown by doubling.
+// Slots of seg_blocks.at, got whole with the first block: threads that
+// replay the list while it is recorded read it without a lock, so it must
+// never move.
 int handles_room = 0;
 // Bytes past a block's last record that the line recorder's 16-byte
 // stores may write.
@@ -48,6 +52,10 @@ std::uint16_t lavail = 0;
 
 // The segment being recorded.
 std::uint16_t segfirst = 0, segcnt = 0, segblock = 0, segrec = 0, segclass = 0;
+// Whether it has a filled piece, and the same of the last one closed.
+bool segfilled = false;
+int stopped_index = -1;
+bool stopped_filled = false;
 // The segment's pixel limits; its primitives' corners are whole pixels.
 // Kept as the vector recorder keeps them, lanes x y x y: the least in
 // seglo, the most in seghi; a limit is the better of its two lanes. Lanes
@@ -90,26 +98,26 @@ void list_memory_short() {
     }
 }
 
-// One more slot in the block table; false when the memory for it ran out.
+// The block table; false when the memory for it ran out. Its pages are
+// only touched as blocks come.
 bool grow_table() {
     if (seg_blocks.used < handles_room) return true;
-    const int room = std::min(seg_max_blocks, std::max(64, 2 * handles_room));
-    auto* at = static_cast<std::uint8_t**>(plat::raw_alloc(sizeof(std::uint8_t*) * static_cast<std::size_t>(room)));
+    if (seg_blocks.at) return false;
+    auto* at = static_cast<std::uint8_t**>(plat::raw_alloc(sizeof(std::uint8_t*) * seg_max_blocks));
     if (!at) return false;
-    if (seg_blocks.at) {
-        std::memcpy(at, seg_blocks.at, sizeof(std::uint8_t*) * static_cast<std::size_t>(handles_room));
-        plat::raw_free(seg_blocks.at);
-    }
     seg_blocks.at = at;
-    handles_room = room;
+    handles_room = seg_max_blocks;
     return true;
 }
+
+// Blocks in use: read by replay threads while the list is recorded.
+void set_blocks_used(int n) { std::atomic_ref<int>(seg_blocks.used).store(n, std::memory_order_relaxed); }
 
 bool room_slow() {
     if (seg_blocks.used > 0 && lreccnt < seg_recs_per_block) return true;
     if (!lavail) return false;
     if (seg_blocks.used < lblockkept) {
-        ++seg_blocks.used;
+        set_blocks_used(seg_blocks.used + 1);
         lreccnt = 0;
         return true;
     }
@@ -120,7 +128,8 @@ bool room_slow() {
         list_memory_short();
         return false;
     }
-    seg_blocks.at[seg_blocks.used++] = block;
+    seg_blocks.at[seg_blocks.used] = block;
+    set_blocks_used(seg_blocks.used + 1);
     lblockkept = seg_blocks.used;
     lreccnt = 0;
     return true;
@@ -184,6 +193,7 @@ inline std::int16_t canvas_pixel(double v) {
     if (lavail && objfirst) {
         if (room()) {
             const int w1 = (objstrokes >= 3 ? 0x1000 : 0) | (objclass & 15) << 8 | (objglevel & 0xFF);
+            if (objstrokes >= 3) segfilled = true;
             const int w2 = (objlstyle & 0xFF) << 8 | (objscolor & 0xFF);
             put_prim(next_record(), seg_attr, w1, w2, 0, 0);
         }
@@ -242,6 +252,8 @@ SegCtrlRec* seg_entry(int index) {
 
 int seg_records_in_last_block() { return lreccnt; }
 
+int closed_with_fill(int index) { return index == stopped_index ? stopped_filled : -1; }
+
 void ourLockPixels(void*) {}
 void ourUnlockPixels(void*) {}
 
@@ -249,6 +261,7 @@ void ourUnlockPixels(void*) {}
 
 void _startseg(std::int16_t cls) {
     segcnt = 0;
+    segfilled = false;
     segfirst = 1;
     segclass = static_cast<std::uint16_t>(cls);
     listing = 1;
@@ -517,6 +530,8 @@ int growdashes(std::uint16_t* any) {
 
 void _stopseg(std::int16_t index) {
     ++list_edits;
+    stopped_index = index;
+    stopped_filled = lavail && segcnt > 0 && segfilled;
     if (lavail) {
         if (SegCtrlRec* e = seg_entry(index)) {
             if (segcnt > 0) {
@@ -604,10 +619,11 @@ void _zoommsg(std::int16_t n) { show_error(n, 0); }
 namespace {
 
 void free_blocks() {
+    if (stop_list_readers) stop_list_readers();
     for (int i = 0; i < lblockkept; ++i) plat::raw_free(seg_blocks.at[i]);
     plat::raw_free(seg_blocks.at);
     seg_blocks.at = nullptr;
-    seg_blocks.used = 0;
+    set_blocks_used(0);
     handles_room = 0;
     lblockkept = 0;
 }
@@ -615,10 +631,12 @@ void free_blocks() {
 // The primitive blocks stay allocated for the next recording: nothing reads
 // a record past the last one written, so their old bytes need no clearing.
 void empty_list() {
+    if (stop_list_readers) stop_list_readers();
     ++list_edits;
     for (int i = 0; i < seg_ctrl_blocks && chandles[i]; ++i) std::memset(chandles[i], 0, seg_ctrl_block_bytes);
-    seg_blocks.used = 0;
+    set_blocks_used(0);
     lreccnt = 0;
+    stopped_index = -1;
     // A list that was never installed stays unavailable.
     lavail = linstalled;
 }

@@ -5,6 +5,7 @@
 // the engine's own operations carry a leading underscore.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "store/records.h"
@@ -199,19 +200,24 @@ void HulvTerminate();
 void panforHulv();
 
 // ---- Reading the list (replay and tests) ----
-// The primitive blocks in use, first to last. The table grows while
-// segments are recorded and moves only then, never during a replay.
+// The primitive blocks in use, first to last. The table never moves while
+// blocks are in it; `used` grows while segments are recorded, and threads
+// replaying the segments already closed read it meanwhile.
 struct SegBlocks {
     std::uint8_t** at = nullptr;
     int used = 0;
 };
 extern SegBlocks seg_blocks;
+// Set while other threads replay the list as it is recorded: called before
+// the list is emptied or its memory given back, it stops them.
+extern void (*stop_list_readers)();
 
 // The control entry of record index, or null when it has none to hold it.
 SegCtrlRec* seg_entry(int index);
 // Record rec of primitive block block, or null when that block is not in use.
 inline SegPrimRec* seg_record(int block, int rec) {
-    if (static_cast<unsigned>(block) >= static_cast<unsigned>(seg_blocks.used) ||
+    if (static_cast<unsigned>(block) >=
+            static_cast<unsigned>(std::atomic_ref<int>(seg_blocks.used).load(std::memory_order_relaxed)) ||
         static_cast<unsigned>(rec) >= static_cast<unsigned>(seg_recs_per_block))
         return nullptr;
     return reinterpret_cast<SegPrimRec*>(seg_blocks.at[block] + rec * 10);
@@ -226,6 +232,9 @@ inline void set_seg_word(std::uint8_t* p, int word, std::uint16_t v) {
 // Blocks in use, and records used in the last of them.
 inline int seg_blocks_used() { return seg_blocks.used; }
 int seg_records_in_last_block();
+// Whether the segment stopseg last closed, that of record index, has a
+// filled piece (1) or not (0); -1 when the last one closed was another's.
+int closed_with_fill(int index);
 
 // Locks of the offscreen copy's pixels: nothing to do on our ports, kept so
 // that the whole redraw can hold one lock for all.

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bitset>
+#include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1402,7 +1407,237 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
     myCGrafPtr = offscreen;
 }
 
+// The replay going along with the recording of a whole redraw: the band
+// threads draw each object's segment as soon as it is closed while the
+// calling thread records the next ones, so most of the replay is done by
+// the time the recording ends. The threads draw what the whole replay in
+// bands would draw, in the same order: each band walks the objects in list
+// order. A segment with a filled piece is kept by the first band that
+// comes to it (the kept drawing tells which rows it reaches) and drawn by
+// every band it reaches.
+struct AlongItem {
+    const SegCtrlRec* e;
+    SegPrimRec* first;
+    int top, bottom;    // buffer rows of its limits, a row more each side
+    std::uint8_t kind;  // 0 none drawn, 1 plain, 2 with a filled piece
+    // Of a filled one: 0 not kept yet, 1 being kept, 2 kept in `fill`.
+    std::atomic<std::uint8_t> fill_state;
+    const FillOps* fill;
+};
+
+// Items ready, and this bit once the recording is over.
+constexpr std::uint32_t along_over = 1u << 31;
+// Fewer objects than this are replayed after the recording: waking the
+// threads would cost more than it saves.
+constexpr int min_along_objects = 1000;
+constexpr std::size_t along_room = static_cast<std::size_t>(seg_ctrl_blocks) * seg_ctrl_per_block;
+
+struct Along {
+    bool running = false;  // band threads at work
+    bool due = false;      // their drawing not yet handed to the target
+    int bands = 0, rows = 0, ov = 0;
+    std::unique_ptr<AlongItem[]> items;
+    std::uint32_t count = 0;  // the recording thread's own count of items
+    // On a line of its own: the bands read it while the recording thread
+    // writes its neighbours.
+    alignas(64) std::atomic<std::uint32_t> state{0};
+    alignas(64) plat::Port* target = nullptr;
+    plat::RGBColor colours[colour_count];
+    std::bitset<256> levels;
+    std::array<int, max_replay_bands + 1> seam{};
+    std::array<plat::Port, max_replay_bands> ports;
+    // Kept drawings: a deque, so that those already kept stay where they
+    // are while more are added.
+    std::array<std::deque<FillOps>, max_replay_bands> kept;
+    std::array<std::size_t, max_replay_bands> nkept{};
+    std::array<int, max_replay_bands> unknown{};
+};
+Along along;
+
+// Keeps the drawing of a filled item unless another band has taken it;
+// true when this band kept it.
+bool keep_along_fill(AlongItem& item, std::size_t ks) {
+    std::uint8_t s = 0;
+    if (!item.fill_state.compare_exchange_strong(s, 1, std::memory_order_acq_rel)) return false;
+    std::deque<FillOps>& store = along.kept[ks];
+    std::size_t& n = along.nkept[ks];
+    if (store.size() == n) store.emplace_back();
+    FillOps& f = store[n++];
+    f.clear();
+    f.colours = along.colours;
+    f.levels = &along.levels;
+    f.top = 1 << 30;
+    f.bottom = -(1 << 30);
+    capture = &f;
+    showseg_entry(mode_draw, item.e);
+    capture = nullptr;
+    thickobject = 0;
+    along.unknown[ks] += f.unknown;
+    item.fill = &f;
+    item.fill_state.store(2, std::memory_order_release);
+    return true;
+}
+
+// The kept drawing of a filled item. While another band keeps it, this one
+// keeps those after it that no band has taken (up to `ready`), or yields.
+const FillOps& along_fill(AlongItem& item, std::uint32_t at, std::uint32_t ready, std::size_t ks) {
+    if (item.fill_state.load(std::memory_order_acquire) != 2 && !keep_along_fill(item, ks)) {
+        std::uint32_t ahead = at + 1;
+        while (item.fill_state.load(std::memory_order_acquire) != 2) {
+            while (ahead < ready && (along.items[ahead].kind != 2 ||
+                                     along.items[ahead].fill_state.load(std::memory_order_relaxed) != 0))
+                ++ahead;
+            if (ahead < ready)
+                keep_along_fill(along.items[ahead++], ks);
+            else
+                std::this_thread::yield();
+        }
+    }
+    return *item.fill;
+}
+
+void along_band(void*, int k) {
+    const auto ks = static_cast<std::size_t>(k);
+    plat::Port& p = along.ports[ks];
+    const int top = along.seam[ks], bottom = along.seam[ks + 1];
+    BandPen pen{&p, along.colours, &along.levels};
+    plat::LineRun run(p);
+    PlainState last;
+    for (std::uint32_t next = 0;;) {
+        const std::uint32_t s = along.state.load(std::memory_order_acquire);
+        const std::uint32_t ready = s & ~along_over;
+        if (next == ready) {
+            if (s & along_over) break;
+            // A short sleep, not a wait to be woken: waking threads would
+            // cost the recording thread a call into the kernel each time.
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            continue;
+        }
+        for (; next < ready; ++next) {
+            AlongItem& item = along.items[next];
+            if (item.kind == 0) continue;
+            if (item.kind == 2) {
+                const FillOps& f = along_fill(item, next, ready, ks);
+                if (f.bottom - along.ov < top || f.top - along.ov >= bottom) continue;
+                last.flush(run);
+                draw_fill(f, p, run);
+                last.colour = -1;
+                continue;
+            }
+            if (item.bottom < top || item.top >= bottom || item.bottom < item.top) continue;
+            const int first_row = std::clamp(item.top, 0, along.rows - 1);
+            pen.home = first_row >= top && first_row < bottom;
+            sketch_plain(*item.e, item.first, run, last, pen);
+        }
+    }
+    last.flush(run);
+    along.unknown[ks] += pen.unknown_count;
+}
+
+// Ends the band threads' work; what they drew is handed over later.
+void stop_along() {
+    if (!along.running) return;
+    along.state.store(along.count | along_over, std::memory_order_release);
+    plat::finish_bands();
+    along.running = false;
+    stop_list_readers = nullptr;
+}
+
 }  // namespace
+
+bool last_replay_along = false;
+
+bool begin_replay_along(int objects) {
+    last_replay_along = false;
+    if (replay_bands == 1 || listdriver.sketchlist != _sketchlist || !listavail() || along.running) return false;
+    plat::Port* const target = myCGrafPtr;
+    if (!target || !plat::fast_lines() || printing || vector_target || drawourrgn || target->recording_region() ||
+        target->recording_picture() || target->sharing() || !(target->pen_size() == plat::Point{1, 1}))
+        return false;
+    const int rows = target->height();
+    int bands = 0;
+    if (replay_bands > 1) {
+        bands = std::min(replay_bands, rows);
+    } else {
+        // The calling thread records: the bands get the other free cores.
+        if (objects < min_along_objects || plat::band_workers() == 1) return false;
+        bands = std::min(plat::band_workers_now() - 1, rows / min_band_rows);
+    }
+    if (bands < 1) return false;
+
+    if (!along.items) along.items = std::make_unique<AlongItem[]>(along_room);
+    along.bands = bands;
+    along.rows = rows;
+    along.ov = target->origin().v;
+    along.target = target;
+    along.count = 0;
+    along.state.store(0, std::memory_order_relaxed);
+    const int background = objopts ? objopts->background_colour : -1;
+    for (int n = 0; n < colour_count; ++n) {
+        int g = n;
+        if (n == background && (background == colour_white || background == colour_black))
+            g = background == colour_white ? colour_black : colour_white;
+        along.colours[n] = dravColors[g];
+    }
+    for (int n = 0; n < 256; ++n) along.levels[static_cast<std::size_t>(n)] = LevelShowable(n) != 0;
+    for (int k = 0; k <= bands; ++k) along.seam[static_cast<std::size_t>(k)] = rows * k / bands;
+    for (int k = 0; k < bands; ++k) {
+        const auto ks = static_cast<std::size_t>(k);
+        along.ports[ks].share_rows(*target, along.seam[ks], along.seam[ks + 1]);
+        along.nkept[ks] = 0;
+        along.unknown[ks] = 0;
+    }
+    along.running = along.due = true;
+    stop_list_readers = stop_along;
+    last_replay_bands = bands;
+    last_replay_along = true;
+    plat::start_bands(bands, along_band, nullptr);
+    return true;
+}
+
+void replay_along(int index) {
+    if (!along.running || along.count >= along_room) return;
+    AlongItem& item = along.items[along.count];
+    item.kind = 0;
+    // What the whole replay marks and draws of this object.
+    const SegCtrlRec* e = seg_entry(index);
+    if (!has_segment(e)) {
+        put_on_screen(index, 0);
+    } else if (SegPrimRec* const first = first_record(*e); limits_meet(first, panvp)) {
+        put_on_screen(index, 1);
+        const int H = qdviewport.yt;
+        const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(first->b, k)); };
+        item.e = e;
+        item.first = first;
+        item.top = H - vy(w(4)) - along.ov - 1;
+        item.bottom = H - vy(w(3)) - along.ov + 1;
+        int filled = closed_with_fill(index);
+        if (filled < 0) filled = filled_segment(*e, first);
+        item.kind = filled ? 2 : 1;
+        item.fill = nullptr;
+        item.fill_state.store(0, std::memory_order_relaxed);
+    }
+    ++along.count;
+    // Handed over in runs: every store makes the bands fetch the line again.
+    if ((along.count & 63) == 0) along.state.store(along.count, std::memory_order_release);
+}
+
+void end_replay_along(bool whole) {
+    if (!along.due) return;
+    stop_along();
+    along.due = false;
+    for (int k = 0; k < along.bands; ++k) {
+        const auto ks = static_cast<std::size_t>(k);
+        plat::Rect r{};
+        if (along.ports[ks].take_changed(&r))
+            along.target->mark_changed(r.left, r.top + along.seam[ks], r.right, r.bottom + along.seam[ks]);
+        for (int u = 0; u < along.unknown[ks]; ++u) zoommsg(msg_unknown_prim);
+    }
+    if (!whole) return;
+    const Replaying replaying;
+    plat::PortSaver port(myCGrafPtr);
+    replaying.finish();
+}
 
 void _findseg(std::int16_t* index, double x, double y) {
     const std::int16_t given = *index;

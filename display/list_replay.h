@@ -32,6 +32,18 @@ constexpr int max_replay_bands = 32;
 extern int replay_bands;
 // How many bands the last whole replay was drawn in.
 extern int last_replay_bands;
+// A whole redraw of `objects` objects may have the band threads replay
+// each segment as soon as it is recorded: begin_replay_along before the
+// first is recorded (false where it cannot, and the redraw replays after
+// recording), replay_along once object `index` is done with (every object
+// in turn from the first, recorded or not), end_replay_along at the end,
+// `whole` when every object was recorded and the copy holds the whole
+// replay. The pixels are the whole replay's.
+bool begin_replay_along(int objects);
+void replay_along(int index);
+void end_replay_along(bool whole);
+// Whether the last whole redraw replayed along with its recording.
+extern bool last_replay_along;
 void _findseg(std::int16_t* index, double x, double y);
 // Every object on screen whose outline meets the fence (world corners):
 // mode 5 adds it to the selection group, mode 6 adds every object it misses.

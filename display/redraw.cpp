@@ -46,6 +46,7 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     int last = number_of_objects - 1;
     if (last < first - 1) last = first - 1;
     genlist = 1;
+    const bool along = first == first_object_slot && begin_replay_along(last - first + 1);
     int i = first;
     int counter = 0;
     // Where the list was switched off on the way (it ran out of memory):
@@ -69,6 +70,7 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
             list_on = false;
             list_off_at = i;
         }
+        if (along) replay_along(i);
         if (counter > 100) {
             counter = 0;
             if (loop_esc_scan()) aborted = 1;
@@ -77,10 +79,11 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
         }
     }
     genlist = 0;
+    if (along) end_replay_along(!aborted && listavail());
     if (aborted) {
         for (; i <= last; ++i) put_on_screen(i, 0);
     } else if (listavail()) {
-        sketchlist();
+        if (!along) sketchlist();
     } else {
         for (int k = first; k < list_off_at && !aborted; ++k) draw_object(k);
     }

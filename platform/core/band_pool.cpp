@@ -67,6 +67,25 @@ public:
         done_.wait(lock, [&] { return round->left.load(std::memory_order_acquire) == 0; });
     }
 
+    void start(int n, void (*f)(void*, int), void* ctx) {
+        started_ = std::make_shared<Round>(f, ctx, n);
+        {
+            std::lock_guard lock(m_);
+            current_ = started_;
+            ++serial_;
+        }
+        wake_.notify_all();
+    }
+
+    void finish() {
+        if (!started_) return;
+        const std::shared_ptr<Round> round = std::move(started_);
+        work(*round);
+        if (round->left.load(std::memory_order_acquire) == 0) return;
+        std::unique_lock lock(m_);
+        done_.wait(lock, [&] { return round->left.load(std::memory_order_acquire) == 0; });
+    }
+
     void hold(bool h) {
         {
             std::lock_guard lock(m_);
@@ -109,6 +128,7 @@ private:
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
     std::shared_ptr<Round> current_;
+    std::shared_ptr<Round> started_;  // the caller's, until finish()
     unsigned serial_ = 0;
     bool stop_ = false;
     bool held_ = false;
@@ -168,6 +188,35 @@ void run_bands(int n, void (*f)(void* ctx, int k), void* ctx) {
         return;
     }
     pool().run(n, f, ctx);
+}
+
+namespace {
+// The started round where the pool has no threads: done by finish_bands.
+struct Deferred {
+    void (*f)(void*, int) = nullptr;
+    void* ctx = nullptr;
+    int n = 0;
+};
+Deferred deferred;
+}  // namespace
+
+void start_bands(int n, void (*f)(void* ctx, int k), void* ctx) {
+    if (n <= 0) return;
+    if (band_workers() == 1) {
+        deferred = {f, ctx, n};
+        return;
+    }
+    pool().start(n, f, ctx);
+}
+
+void finish_bands() {
+    if (deferred.n > 0) {
+        const Deferred d = deferred;
+        deferred = {};
+        for (int k = 0; k < d.n; ++k) d.f(d.ctx, k);
+        return;
+    }
+    if (band_workers() > 1) pool().finish();
 }
 
 }  // namespace plat

@@ -21,6 +21,16 @@ int workers_for_load(const char* loadavg, int workers);
 // nest: f must not call run_bands.
 void run_bands(int n, void (*f)(void* ctx, int k), void* ctx);
 
+// Starts n pieces on the pool's threads alone and returns at once, so the
+// caller can go on with work of its own; finish_bands then does the pieces
+// no thread has taken yet and waits for the rest. A piece may wait for what
+// the caller gives it later, as long as it stops waiting once the caller is
+// done giving: where no thread runs, the caller does every piece in
+// finish_bands. One started round at a time, and no run_bands until it is
+// finished.
+void start_bands(int n, void (*f)(void* ctx, int k), void* ctx);
+void finish_bands();
+
 // For tests: while held, the pool's threads stop after waking for a round
 // and before taking a piece, where the scheduler may leave any of them.
 void hold_band_workers(bool held);

@@ -567,7 +567,9 @@ TEST_F(DisplayList, RunningOutOfMemorySaysWhatRanOutOnceAndTheDrawingIsStillDraw
 }
 
 // A whole redraw that runs out of memory half way: what it recorded before
-// went with the list, and is drawn directly like the rest.
+// went with the list, and is drawn directly like the rest. The same where
+// band threads were replaying the list as it was recorded: they stop before
+// its memory goes.
 TEST_F(DisplayList, AWholeRedrawThatRunsShortStillDrawsWhatItRecordedFirst) {
     add(drav::test::line_rec(1.5, 1.5, 5, 2.5));
     add(drav::test::line_rec(2, 7, 6, 0));
@@ -575,18 +577,31 @@ TEST_F(DisplayList, AWholeRedrawThatRunsShortStillDrawsWhatItRecordedFirst) {
     for (int k = 0; k < 50; ++k)
         dir_put_info(number_of_objects++, drav::test::ellipse_rec(18 + 0.003 * k, 8.5, 0.9, 0.6, 0.1, 0, 0, false, 40));
     nomore_info();
-    ASSERT_EQ(seg_blocks_used(), 1);
-    answers().expect("not enough memory to keep the drawing ready for quick redraws");
-    plat::fail_next_allocations(1);
-    reset_on_screen = 1;
-    show_objects(1, 1, first_object_slot);
-    EXPECT_TRUE(answers().done());
-    EXPECT_EQ(listavail(), 0);
-    EXPECT_EQ(myCGrafPtr->pixel(15, 85), plat::black_pixel);  // (1.5, 1.5), the first line
-    EXPECT_EQ(myCGrafPtr->pixel(40, 30), plat::black_pixel);  // (4, 7), the second
-    EXPECT_EQ(myCGrafPtr->pixel(180, 9), plat::black_pixel);   // (18, 9.1), the polygons' top
-    EXPECT_EQ(myCGrafPtr->pixel(100, 50), plat::white_pixel);
-    EXPECT_EQ(get_on_screen(first_object_slot), 1);
+    for (const int bands : {1, 4}) {
+        SCOPED_TRACE(bands);
+        if (bands > 1) {
+            // The list back with one block, holding the first line.
+            initlist();
+            get_info(first_object_slot);
+            show(mode_draw, &info);
+        }
+        ASSERT_EQ(seg_blocks_used(), 1);
+        clear_screen();
+        answers().expect("not enough memory to keep the drawing ready for quick redraws");
+        plat::fail_next_allocations(1);
+        replay_bands = bands;
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        replay_bands = 0;
+        EXPECT_EQ(last_replay_along, bands > 1);
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(listavail(), 0);
+        EXPECT_EQ(myCGrafPtr->pixel(15, 85), plat::black_pixel);  // (1.5, 1.5), the first line
+        EXPECT_EQ(myCGrafPtr->pixel(40, 30), plat::black_pixel);  // (4, 7), the second
+        EXPECT_EQ(myCGrafPtr->pixel(180, 9), plat::black_pixel);   // (18, 9.1), the polygons' top
+        EXPECT_EQ(myCGrafPtr->pixel(100, 50), plat::white_pixel);
+        EXPECT_EQ(get_on_screen(first_object_slot), 1);
+    }
 }
 
 // A list far past what 512 blocks held: no message, the list stays on, and

@@ -438,6 +438,71 @@ TEST_F(ListPixels, AReplayInBandsDrawsWhatOneThreadDraws) {
     EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
 }
 
+// A whole redraw whose band threads replay each segment as soon as it is
+// recorded draws and marks what the redraw replaying after its recording
+// draws and marks: lines across band edges, filled outlines cut at the
+// view's edges (kept by one band, drawn by every band they reach), a hidden
+// level, at every zoom and off the origin.
+TEST_F(ListPixels, AWholeRedrawReplayedAlongItsRecordingDrawsWhatTheReplayAfterItDraws) {
+    const double W = 20, H = 20 * aspectratio;
+    std::vector<ObjectRec> v;
+    std::mt19937 rng(53);
+    std::uniform_real_distribution<double> ux(-3, W + 3), uy(-3, H + 3), size(0.2, 4.5), turn(0, 6.28);
+    for (int n = 0; n < 300; ++n) {
+        ObjectRec r;
+        const double x = ux(rng), y = uy(rng);
+        switch (n % 4) {
+        case 0: r = drav::test::line_rec(x, y, ux(rng) - x, uy(rng) - y); break;
+        case 1: r = drav::test::rect_rec(x, y, size(rng), size(rng), turn(rng)); break;
+        case 2: r = drav::test::ellipse_rec(x, y, size(rng), size(rng), turn(rng)); break;
+        default: r = drav::test::ellipse_rec(x, y, size(rng), size(rng), 0, turn(rng), turn(rng)); break;
+        }
+        if (n % 3 == 1) r.b[obj::width] = static_cast<std::uint8_t>(3 + n % 6);
+        set_obj_kind_colour(r, obj_kind(r), 7 + 31 * n % 240);
+        r.b[obj::style] = 1;
+        r.b[obj::level] = static_cast<std::uint8_t>(n % 29 == 0 ? 9 : 1);
+        v.push_back(r);
+    }
+    store(v);
+    filled_widths();
+    record_view(W);
+    ASSERT_EQ(LevelShowable(9), 0);
+    ASSERT_EQ(LevelShowable(1), 1);
+    const auto redraw = [](int bands) {
+        replay_bands = bands;
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        replay_bands = 0;
+        std::vector<int> marks;
+        for (int i = first_object_slot; i < number_of_objects; ++i) marks.push_back(get_on_screen(i));
+        return std::pair{screen(), marks};
+    };
+    const auto compare = [&](const char* where) {
+        SCOPED_TRACE(where);
+        const auto after = redraw(1);
+        EXPECT_FALSE(last_replay_along);
+        const auto along = redraw(5);
+        EXPECT_TRUE(last_replay_along);
+        EXPECT_EQ(last_replay_bands, 5);
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < std::min(after.first.size(), along.first.size()); ++k)
+            differ += after.first[k] != along.first[k];
+        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(after.second, along.second);
+        EXPECT_EQ(listavail(), 1);
+        EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
+    };
+    compare("zoom 0");
+    for (int z = 1; z <= maxzoom; ++z) {
+        zoomlist(1);
+        ASSERT_EQ(zoom, z);
+        compare("zoomed");
+    }
+    zoomlist(-maxzoom);
+    move_view(-41, 17);
+    compare("moved");
+}
+
 // Rows no band draws in keep no pixels: the canvas of an empty drawing
 // costs no memory, nor does the window it is copied to.
 TEST_F(ListPixels, BandsNothingReachesLeaveTheirRowsUndrawn) {

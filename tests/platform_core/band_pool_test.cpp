@@ -56,6 +56,47 @@ TEST(BandPool, CallerDoesEveryPieceWhileThePoolThreadsStand) {
     for (int k = 0; k < 40; ++k) EXPECT_EQ(t.runs[static_cast<std::size_t>(k)].load(), 1);
 }
 
+// Started pieces that wait for what the caller gives them after starting
+// them: with the pool's threads free and with them held (where the caller
+// must do every piece itself once it is done giving), each piece runs once
+// and sees all the caller gave.
+TEST(BandPool, StartedPiecesRunBesideTheCallerAndFinishWithIt) {
+    for (const bool held : {false, true}) {
+        if (held && plat::band_workers() == 1) continue;
+        plat::hold_band_workers(held);
+        for (const int n : {1, 3, 7, 12}) {
+            struct Work {
+                std::atomic<int> given{0};
+                std::atomic<bool> over{false};
+                std::vector<std::atomic<int>> runs, seen;
+                explicit Work(int n) : runs(static_cast<std::size_t>(n)), seen(static_cast<std::size_t>(n)) {}
+            } w(n);
+            plat::start_bands(
+                n,
+                [](void* c, int k) {
+                    auto& w = *static_cast<Work*>(c);
+                    while (!w.over.load()) std::this_thread::yield();
+                    w.runs[static_cast<std::size_t>(k)].fetch_add(1);
+                    w.seen[static_cast<std::size_t>(k)] = w.given.load();
+                },
+                &w);
+            for (int i = 0; i < 1000; ++i) w.given.fetch_add(1);
+            w.over = true;
+            plat::finish_bands();
+            for (int k = 0; k < n; ++k) {
+                EXPECT_EQ(w.runs[static_cast<std::size_t>(k)].load(), 1) << held << " " << n << " " << k;
+                EXPECT_EQ(w.seen[static_cast<std::size_t>(k)].load(), 1000);
+            }
+        }
+        plat::hold_band_workers(false);
+    }
+    // The pool goes on with ordinary rounds afterwards.
+    Tally t(9);
+    auto f = [&](int k) { t.runs[static_cast<std::size_t>(k)].fetch_add(1); };
+    plat::run_bands(9, f);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(t.runs[static_cast<std::size_t>(k)].load(), 1);
+}
+
 }  // namespace
 
 namespace {
