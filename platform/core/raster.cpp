@@ -1,6 +1,7 @@
 #include "platform/core/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -790,9 +791,14 @@ void Port::fill_local_spans(std::span<const Span> spans, const Ink& k) {
     }
 }
 
-void Port::move_to(std::int16_t h, std::int16_t v) {
-    pen_.location = {v, h};
+void Port::set_location(Point p) {
+    // One store: line_to reads the location back whole, and a read of two
+    // halves stored apart waits for both stores to reach the cache.
+    const auto bits = std::bit_cast<std::uint32_t>(p);
+    std::memcpy(static_cast<void*>(&pen_.location), &bits, sizeof bits);
 }
+
+void Port::move_to(std::int16_t h, std::int16_t v) { set_location({v, h}); }
 
 void Port::move(std::int16_t dh, std::int16_t dv) {
     pen_.location = {clamp16(pen_.location.v + dv), clamp16(pen_.location.h + dh)};
@@ -801,7 +807,7 @@ void Port::move(std::int16_t dh, std::int16_t dv) {
 void Port::line_to(std::int16_t h, std::int16_t v) {
     const Point from = pen_.location;
     const Point to{v, h};
-    pen_.location = to;
+    set_location(to);
     if (region_rec_) region_rec_->line(from, to);
     if (picture_rec_) picture_rec_->line(state(), from, to);
     if (!hidden()) draw_line(from, to, pen_.size);
@@ -1148,7 +1154,7 @@ void LineRun::line(std::int16_t h0, std::int16_t v0, std::int16_t h1, std::int16
         port_.line_to(h1, v1);
         return;
     }
-    port_.pen_.location = {v1, h1};
+    port_.set_location({v1, h1});
     const Point o = port_.origin_;
     port_.store_line(h0 - o.h, v0 - o.v, h1 - o.h, v1 - o.v, l_, t_, r_, b_, colour_);
 }
@@ -1161,7 +1167,7 @@ void LineRun::lines(std::span<const Ends> ends) {
     }
     Port& p = port_;
     const Ends& last = ends.back();
-    p.pen_.location = {last.v1, last.h1};
+    p.set_location({last.v1, last.h1});
     const int l = l_, t = t_, r = r_, b = b_;
     std::uint32_t* base = p.base();
     if (p.fresh_count_ > 0) {

@@ -312,6 +312,7 @@ public:
     int detail_state(const Detail& d) const;
 
 private:
+    void set_location(Point p);
     struct Ink {
         int op = 0;  // 0..7: copy, or, xor, bic; +4 for the inverted modes
         Pattern pattern = black_pattern;
