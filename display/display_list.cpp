@@ -36,6 +36,8 @@ std::int16_t shiftforHulv = 16375;
 namespace {
 
 std::uint8_t* chandles[seg_ctrl_blocks] = {};
+// The entries' boxes, block for block.
+SegBox* cboxes[seg_ctrl_blocks] = {};
 // Slots of seg_blocks.at, got whole with the first block: threads that
 // replay the list while it is recorded read it without a lock, so it must
 // never move.
@@ -248,6 +250,12 @@ SegCtrlRec* seg_entry(int index) {
     std::uint8_t* block = chandles[e >> 11];
     if (!block) return nullptr;
     return reinterpret_cast<SegCtrlRec*>(block + (e & 2047) * 8);
+}
+
+const SegBox* seg_box(int index) {
+    const int e = index - first_object_slot;
+    if (e < 0 || e >= seg_ctrl_blocks * seg_ctrl_per_block || !cboxes[e >> 11]) return nullptr;
+    return &cboxes[e >> 11][e & 2047];
 }
 
 int seg_records_in_last_block() { return lreccnt; }
@@ -537,6 +545,9 @@ void _stopseg(std::int16_t index) {
             if (segcnt > 0) {
                 put_words(e->b, 0x8000 | (segclass & 15) << 11, segblock, segrec, segcnt);
                 if (SegPrimRec* lim = seg_record(segblock, segrec)) {
+                    const int e = index - first_object_slot;
+                    cboxes[e >> 11][e & 2047] = {std::min(seglo[0], seglo[2]), std::max(seghi[0], seghi[2]),
+                                                 std::min(seglo[1], seglo[3]), std::max(seghi[1], seghi[3])};
 #if defined(__SSE2__)
                     // The better of each limit's two lanes, in the order xl xr yb yt, byte-swapped.
                     const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(seglo));
@@ -575,7 +586,10 @@ void _crunchseg(std::int16_t to, std::int16_t from) {
     ++list_edits;
     SegCtrlRec* t = seg_entry(to);
     const SegCtrlRec* f = seg_entry(from);
-    if (t && f) *t = *f;
+    if (t && f) {
+        *t = *f;
+        *const_cast<SegBox*>(seg_box(to)) = *seg_box(from);
+    }
 }
 
 void _startinq(std::int16_t index) {
@@ -667,11 +681,14 @@ void _initlist() {
     // up, so every control block a workfile can need is got now.
     for (int i = 0; i < seg_ctrl_blocks; ++i) {
         if (!chandles[i]) chandles[i] = static_cast<std::uint8_t*>(plat::raw_alloc(seg_ctrl_block_bytes));
-        if (!chandles[i]) {
+        if (!cboxes[i]) cboxes[i] = static_cast<SegBox*>(plat::raw_alloc(sizeof(SegBox) * seg_ctrl_per_block));
+        if (!chandles[i] || !cboxes[i]) {
             linstalled = lavail = 0;
             for (int k = 0; k < seg_ctrl_blocks; ++k) {
                 plat::raw_free(chandles[k]);
                 chandles[k] = nullptr;
+                plat::raw_free(cboxes[k]);
+                cboxes[k] = nullptr;
             }
             return;
         }
@@ -686,6 +703,8 @@ void _termlist() {
     for (int i = 0; i < seg_ctrl_blocks; ++i) {
         plat::raw_free(chandles[i]);
         chandles[i] = nullptr;
+        plat::raw_free(cboxes[i]);
+        cboxes[i] = nullptr;
     }
     linstalled = lavail = 0;
     if (HulvActive()) HulvTerminate();

@@ -214,6 +214,15 @@ extern void (*stop_list_readers)();
 
 // The control entry of record index, or null when it has none to hold it.
 SegCtrlRec* seg_entry(int index);
+// What the limits record of a segment holds (canvas pixels), kept beside
+// the control entries as well, so that a walk over every object reads the
+// limits in order rather than one block record each.
+struct SegBox {
+    std::int16_t xl, xr, yb, yt;
+};
+// The box of record index's segment, meaningful while its entry has a
+// segment; null where seg_entry is.
+const SegBox* seg_box(int index);
 // Record rec of primitive block block, or null when that block is not in use.
 inline SegPrimRec* seg_record(int block, int rec) {
     if (static_cast<unsigned>(block) >=

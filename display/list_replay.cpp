@@ -489,6 +489,9 @@ inline bool limits_meet(const SegPrimRec* r, const ViewportRec& v) {
     return w(1) <= v.xr && w(2) >= v.xl && w(3) <= v.yt && w(4) >= v.yb;
 }
 bool limits_meet(const SegCtrlRec& e, const ViewportRec& v) { return limits_meet(first_record(e), v); }
+inline bool limits_meet(const SegBox& b, const ViewportRec& v) {
+    return b.xl <= v.xr && b.xr >= v.xl && b.yb <= v.yt && b.yt >= v.yb;
+}
 
 // Replays the drawing records of an entry; thickobject afterwards tells
 // whether any piece is a filled outline.
@@ -782,14 +785,15 @@ bool same_sketch(const Sketched& a, const Sketched& b) {
 }
 
 // Replays, in list order, the segments meeting the view whose limits
-// record `wanted` accepts, into `target` (standing in for the offscreen
+// `wanted` accepts, into `target` (standing in for the offscreen
 // copy); with `mark`, marks every object on screen or not.
 int replay_band_count(const plat::Port* target);
 template <class Wanted>
 void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark);
 
 // The segments a whole replay draws, in list order: those meeting the view
-// that `wanted` takes; with `mark`, every object is marked on screen or not.
+// whose limits `wanted` takes; with `mark`, every object is marked on
+// screen or not.
 template <class Wanted, class Take>
 void for_each_shown(Wanted&& wanted, bool mark, Take&& take) {
     for (int i = first_object_slot; i < number_of_objects; ++i) {
@@ -798,10 +802,11 @@ void for_each_shown(Wanted&& wanted, bool mark, Take&& take) {
             if (mark) put_on_screen(i, 0);
             continue;
         }
-        SegPrimRec* const first = first_record(*e);
-        if (!limits_meet(first, panvp)) continue;
+        const SegBox& box = *seg_box(i);
+        if (!limits_meet(box, panvp)) continue;
         if (mark) put_on_screen(i, 1);
-        if (wanted(*e)) take(e, first);
+        if (!wanted(box)) continue;
+        if (SegPrimRec* const first = first_record(*e)) take(e, first, box);
     }
 }
 
@@ -820,7 +825,7 @@ void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true) {
     std::optional<plat::LineRun> run;
     run.emplace(target ? *target : scratch);
     PlainState last;
-    for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first) {
+    for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox&) {
         if (!sketch_plain(*e, first, *run, last, screen_pen)) {
             last.flush(*run);
             showseg_entry(mode_draw, e);
@@ -883,7 +888,7 @@ void finish_replay(std::int16_t saved_mode, std::int16_t saved_pat, std::int16_t
 void _sketchlist() {
     const Replaying replaying;
     plat::PortSaver port(myCGrafPtr);
-    replay_view(myCGrafPtr, [](const SegCtrlRec&) { return true; });
+    replay_view(myCGrafPtr, [](const SegBox&) { return true; });
     replaying.finish();
 }
 
@@ -901,10 +906,8 @@ void replay_area(const plat::Rect& area) {
     const int H = qdviewport.yt;
     replay_view(
         p,
-        [&](const SegCtrlRec& e) {
-            const SegPrimRec* lim = first_record(e);
-            const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(lim->b, k)); };
-            const int l = vx(w(1)) - 1, r = vx(w(2)) + 1, t = H - vy(w(4)) - 1, b = H - vy(w(3)) + 1;
+        [&](const SegBox& box) {
+            const int l = vx(box.xl) - 1, r = vx(box.xr) + 1, t = H - vy(box.yt) - 1, b = H - vy(box.yb) + 1;
             return l < area.right && r >= area.left && t < area.bottom && b >= area.top;
         },
         false);
@@ -965,22 +968,18 @@ struct Tiles {
     }
 };
 
-// The limits record of an entry as local pixels of the offscreen copy at
-// zoom 0 (left, top, right, bottom inclusive), one pixel wider all round.
+// The limits of a segment as local pixels of the offscreen copy at zoom 0
+// (left, top, right, bottom inclusive), one pixel wider all round.
 struct LocalBox {
     int l, t, r, b;
 };
-LocalBox local_box(const SegCtrlRec& e) {
-    const SegPrimRec* lim = seg_record(seg_word(e.b, 1), seg_word(e.b, 2));
-    const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(lim->b, k)); };
+LocalBox local_box(const SegBox& box) {
     const int H = qdviewport.yt;
-    return {w(1) - panvp.xl - 1, H - (w(4) - panvp.yb) - 1, w(2) - panvp.xl + 1, H - (w(3) - panvp.yb) + 1};
+    return {box.xl - panvp.xl - 1, H - (box.yt - panvp.yb) - 1, box.xr - panvp.xl + 1, H - (box.yb - panvp.yb) + 1};
 }
 
-bool inside(const SegCtrlRec& e, const ViewportRec& v) {
-    const SegPrimRec* lim = seg_record(seg_word(e.b, 1), seg_word(e.b, 2));
-    const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(lim->b, k)); };
-    return w(1) >= v.xl && w(2) <= v.xr && w(3) >= v.yb && w(4) <= v.yt;
+bool inside(const SegBox& box, const ViewportRec& v) {
+    return box.xl >= v.xl && box.xr <= v.xr && box.yb >= v.yb && box.yt <= v.yt;
 }
 
 bool has_filled_piece(const SegCtrlRec& e) {
@@ -1029,9 +1028,11 @@ std::int16_t scroll_sketchlist() {
     // view's frame: its pixels depend on the view, so its box is drawn again.
     for (int i = first_object_slot; i < number_of_objects; ++i) {
         const SegCtrlRec* e = seg_entry(i);
-        if (!has_segment(e) || !limits_meet(*e, panvp) || (inside(*e, was) && inside(*e, panvp))) continue;
+        if (!has_segment(e)) continue;
+        const SegBox& box = *seg_box(i);
+        if (!limits_meet(box, panvp) || (inside(box, was) && inside(box, panvp))) continue;
         if (!has_filled_piece(*e)) continue;
-        const LocalBox b = local_box(*e);
+        const LocalBox b = local_box(box);
         tiles.mark(b.l, b.t, b.r, b.b);
     }
 
@@ -1044,8 +1045,8 @@ std::int16_t scroll_sketchlist() {
     fresh.set_back_color(p->back_color());
     fresh.set_clip(p->clip());
     tiles.runs(W, H, [&](const plat::Rect& r) { fresh.erase_rect(r); });
-    replay_view(&fresh, [&](const SegCtrlRec& e) {
-        const LocalBox b = local_box(e);
+    replay_view(&fresh, [&](const SegBox& box) {
+        const LocalBox b = local_box(box);
         return tiles.meets(b.l, b.t, b.r, b.b);
     });
     tiles.runs(W, H, [&](const plat::Rect& r) { plat::copy_bits(fresh, *p, r, r, plat::srcCopy); });
@@ -1283,9 +1284,8 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
     static std::vector<BandItem> items;
     items.clear();
     const int H = qdviewport.yt, ov = target->origin().v;
-    for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first) {
-        const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(first->b, k)); };
-        items.push_back({e, first, H - vy(w(4)) - ov - 1, H - vy(w(3)) - ov + 1, nullptr, 0});
+    for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox& box) {
+        items.push_back({e, first, H - vy(box.yt) - ov - 1, H - vy(box.yb) - ov + 1, nullptr, 0});
     });
 
     plat::RGBColor colours[colour_count];
@@ -1603,14 +1603,14 @@ void replay_along(int index) {
     const SegCtrlRec* e = seg_entry(index);
     if (!has_segment(e)) {
         put_on_screen(index, 0);
-    } else if (SegPrimRec* const first = first_record(*e); limits_meet(first, panvp)) {
+    } else if (const SegBox& box = *seg_box(index); limits_meet(box, panvp)) {
         put_on_screen(index, 1);
+        SegPrimRec* const first = first_record(*e);
         const int H = qdviewport.yt;
-        const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(first->b, k)); };
         item.e = e;
         item.first = first;
-        item.top = H - vy(w(4)) - along.ov - 1;
-        item.bottom = H - vy(w(3)) - along.ov + 1;
+        item.top = H - vy(box.yt) - along.ov - 1;
+        item.bottom = H - vy(box.yb) - along.ov + 1;
         int filled = closed_with_fill(index);
         if (filled < 0) filled = filled_segment(*e, first);
         item.kind = filled ? 2 : 1;

@@ -165,6 +165,13 @@ TEST_F(DisplayList, ALineIsFiledAsLimitsAttributesAndPixels) {
     EXPECT_NE(myCGrafPtr->pixel(20, 70), plat::white_pixel);
     EXPECT_NE(myCGrafPtr->pixel(50, 30), plat::white_pixel);
     EXPECT_EQ(clipped, 1);
+    // The same limits beside the entry, and with it where the entry moves.
+    for (const std::int16_t at : {n, static_cast<std::int16_t>(n + 7)}) {
+        if (at != n) crunchseg(at, n);
+        const SegBox* box = seg_box(at);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ((std::vector<int>{box->xl, box->xr, box->yb, box->yt}), (std::vector<int>{20, 50, 30, 70}));
+    }
 }
 
 TEST_F(DisplayList, ASegmentContinuesInTheNextBlockAfterRecord1637) {
