@@ -54,10 +54,8 @@ std::uint16_t lavail = 0;
 
 // The segment being recorded.
 std::uint16_t segfirst = 0, segcnt = 0, segblock = 0, segrec = 0, segclass = 0;
-// Whether it has a filled piece, and the same of the last one closed.
+// Whether it has a filled piece.
 bool segfilled = false;
-int stopped_index = -1;
-bool stopped_filled = false;
 // The segment's pixel limits; its primitives' corners are whole pixels.
 // Kept as the vector recorder keeps them, lanes x y x y: the least in
 // seglo, the most in seghi; a limit is the better of its two lanes. Lanes
@@ -259,8 +257,6 @@ const SegBox* seg_box(int index) {
 }
 
 int seg_records_in_last_block() { return lreccnt; }
-
-int closed_with_fill(int index) { return index == stopped_index ? stopped_filled : -1; }
 
 void ourLockPixels(void*) {}
 void ourUnlockPixels(void*) {}
@@ -538,8 +534,6 @@ int growdashes(std::uint16_t* any) {
 
 void _stopseg(std::int16_t index) {
     ++list_edits;
-    stopped_index = index;
-    stopped_filled = lavail && segcnt > 0 && segfilled;
     if (lavail) {
         if (SegCtrlRec* e = seg_entry(index)) {
             if (segcnt > 0) {
@@ -547,7 +541,8 @@ void _stopseg(std::int16_t index) {
                 if (SegPrimRec* lim = seg_record(segblock, segrec)) {
                     const int e = index - first_object_slot;
                     cboxes[e >> 11][e & 2047] = {std::min(seglo[0], seglo[2]), std::max(seghi[0], seghi[2]),
-                                                 std::min(seglo[1], seglo[3]), std::max(seghi[1], seghi[3])};
+                                                 std::min(seglo[1], seglo[3]), std::max(seghi[1], seghi[3]),
+                                                 segfilled};
 #if defined(__SSE2__)
                     // The better of each limit's two lanes, in the order xl xr yb yt, byte-swapped.
                     const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(seglo));
@@ -650,7 +645,6 @@ void empty_list() {
     for (int i = 0; i < seg_ctrl_blocks && chandles[i]; ++i) std::memset(chandles[i], 0, seg_ctrl_block_bytes);
     set_blocks_used(0);
     lreccnt = 0;
-    stopped_index = -1;
     // A list that was never installed stays unavailable.
     lavail = linstalled;
 }

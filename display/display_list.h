@@ -219,6 +219,7 @@ SegCtrlRec* seg_entry(int index);
 // limits in order rather than one block record each.
 struct SegBox {
     std::int16_t xl, xr, yb, yt;
+    std::uint16_t filled;  // 1 when a piece of it is a filled outline
 };
 // The box of record index's segment, meaningful while its entry has a
 // segment; null where seg_entry is.
@@ -241,9 +242,7 @@ inline void set_seg_word(std::uint8_t* p, int word, std::uint16_t v) {
 // Blocks in use, and records used in the last of them.
 inline int seg_blocks_used() { return seg_blocks.used; }
 int seg_records_in_last_block();
-// Whether the segment stopseg last closed, that of record index, has a
-// filled piece (1) or not (0); -1 when the last one closed was another's.
-int closed_with_fill(int index);
+
 
 // Locks of the offscreen copy's pixels: nothing to do on our ports, kept so
 // that the whole redraw can hold one lock for all.

@@ -982,13 +982,6 @@ bool inside(const SegBox& box, const ViewportRec& v) {
     return box.xl >= v.xl && box.xr <= v.xr && box.yb >= v.yb && box.yt <= v.yt;
 }
 
-bool has_filled_piece(const SegCtrlRec& e) {
-    bool filled = false;
-    walk_records(e, [&](const SegPrimRec& r) {
-        if ((seg_word(r.b, 0) & 15) == seg_attr && (seg_word(r.b, 1) & 0xF000)) filled = true;
-    });
-    return filled;
-}
 
 }  // namespace
 
@@ -1031,7 +1024,7 @@ std::int16_t scroll_sketchlist() {
         if (!has_segment(e)) continue;
         const SegBox& box = *seg_box(i);
         if (!limits_meet(box, panvp) || (inside(box, was) && inside(box, panvp))) continue;
-        if (!has_filled_piece(*e)) continue;
+        if (!box.filled) continue;
         const LocalBox b = local_box(box);
         tiles.mark(b.l, b.t, b.r, b.b);
     }
@@ -1224,29 +1217,6 @@ struct BandPen {
     void unknown() { unknown_count += home; }
 };
 
-// A segment of the replay: its entry, its first record and the buffer rows
-// it reaches (its limits' and a row more each side, or its kept drawing's).
-struct BandItem {
-    const SegCtrlRec* e;
-    SegPrimRec* first;
-    int top, bottom;
-    const FillOps* fill;  // the kept drawing of a filled one
-    std::uint32_t kept_at;  // its place in its thread's store, plus 1, until fill is set
-};
-
-bool filled_segment(const SegCtrlRec& e, SegPrimRec* first) {
-    bool filled = false;
-    walk_runs(e, first, [&](const SegPrimRec* r, int count) {
-        for (const SegPrimRec* const end = r + count; r != end; ++r)
-            if ((r->b[1] & 15) == seg_attr && (r->b[2] & 0xF0)) {
-                filled = true;
-                return false;
-            }
-        return true;
-    });
-    return filled;
-}
-
 // The kept drawing of a filled segment drawn into a band's port.
 void draw_fill(const FillOps& f, plat::Port& p, plat::LineRun& run) {
     for (const FillOps::Op& op : f.ops) {
@@ -1271,151 +1241,21 @@ void draw_fill(const FillOps& f, plat::Port& p, plat::LineRun& run) {
 }
 
 // The whole replay cut into horizontal bands of the target's buffer, each
-// drawn on a thread of its own through a port sharing its rows, walking the
-// segments whose rows it meets in list order: every pixel sees what it sees
-// in the replay on one thread, in the same order. What touches the
-// program's state (marks, the chosen segments, the drawing of filled
-// segments, whose outlines the replay's clipping state builds) is done here
-// first; the threads only read the list and write their rows.
-template <class Wanted>
-void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
-    plat::Port* const offscreen = myCGrafPtr;
-    myCGrafPtr = target;
-    static std::vector<BandItem> items;
-    items.clear();
-    const int H = qdviewport.yt, ov = target->origin().v;
-    for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox& box) {
-        items.push_back({e, first, H - vy(box.yt) - ov - 1, H - vy(box.yb) - ov + 1, nullptr, 0});
-    });
-
-    plat::RGBColor colours[colour_count];
-    const int background = objopts ? objopts->background_colour : -1;
-    for (int n = 0; n < colour_count; ++n) {
-        int g = n;
-        if (n == background && (background == colour_white || background == colour_black))
-            g = background == colour_white ? colour_black : colour_white;
-        colours[n] = dravColors[g];
-    }
-    std::bitset<256> levels;
-    for (int n = 0; n < 256; ++n) levels[static_cast<std::size_t>(n)] = LevelShowable(n) != 0;
-
-    // First, a slice of the segments a thread: those with a filled piece are
-    // replayed as the replay on one thread replays them, their screen
-    // drawing kept (a filled piece cut at the view's edge is closed along a
-    // frame outside it, so what it draws may reach rows beyond its limits).
-    static std::array<std::vector<FillOps>, max_replay_bands> kept;
-    std::array<std::size_t, max_replay_bands> nkept{};
-    std::array<int, max_replay_bands> unknown{};
-    const std::size_t count = items.size();
-    const std::uint16_t thick = thickobject;
-    auto keep_fills = [&](int k) {
-        const auto ks = static_cast<std::size_t>(k);
-        std::vector<FillOps>& store = kept[ks];
-        std::size_t& n = nkept[ks];
-        const std::size_t from = count * ks / static_cast<std::size_t>(bands);
-        const std::size_t to = count * (ks + 1) / static_cast<std::size_t>(bands);
-        for (std::size_t i = from; i < to; ++i) {
-            BandItem& item = items[i];
-            if (!filled_segment(*item.e, item.first)) continue;
-            if (store.size() == n) store.emplace_back();
-            FillOps& f = store[n];
-            f.clear();
-            f.colours = colours;
-            f.levels = &levels;
-            f.top = 1 << 30;
-            f.bottom = -(1 << 30);
-            capture = &f;
-            showseg_entry(mode_draw, item.e);
-            capture = nullptr;
-            unknown[ks] += f.unknown;
-            item.top = f.top - ov;
-            item.bottom = f.bottom - ov;
-            // Its place, not a pointer: the store may still grow.
-            item.kept_at = static_cast<std::uint32_t>(++n);
-        }
-        thickobject = 0;
-    };
-    plat::run_bands(bands, keep_fills);
-    for (int k = 0; k < bands; ++k) {
-        const auto ks = static_cast<std::size_t>(k);
-        const std::size_t from = count * ks / static_cast<std::size_t>(bands);
-        const std::size_t to = count * (ks + 1) / static_cast<std::size_t>(bands);
-        for (std::size_t i = from; i < to; ++i)
-            if (items[i].kept_at) items[i].fill = &kept[ks][items[i].kept_at - 1];
-    }
-
-    // Then each band's segments in list order, those whose rows meet it.
-    const int rows = target->height();
-    std::array<int, max_replay_bands + 1> seam{};
-    for (int k = 0; k <= bands; ++k) seam[static_cast<std::size_t>(k)] = rows * k / bands;
-    static std::array<std::vector<std::uint32_t>, max_replay_bands> buckets;
-    for (int k = 0; k < bands; ++k) buckets[static_cast<std::size_t>(k)].clear();
-    const auto band_of = [&](int row) {
-        int k = std::clamp(row, 0, rows - 1) * bands / rows;
-        while (k > 0 && seam[static_cast<std::size_t>(k)] > row) --k;
-        while (k < bands - 1 && seam[static_cast<std::size_t>(k) + 1] <= row) ++k;
-        return k;
-    };
-    for (std::size_t n = 0; n < count; ++n) {
-        const BandItem& item = items[n];
-        if (item.bottom < 0 || item.top >= rows || item.bottom < item.top) continue;
-        for (int k = band_of(item.top); k <= band_of(item.bottom); ++k)
-            buckets[static_cast<std::size_t>(k)].push_back(static_cast<std::uint32_t>(n));
-    }
-    // A band nothing reaches leaves its rows as they are: a canvas still
-    // blank keeps its memory unused, and the window it is copied to too.
-    static std::array<plat::Port, max_replay_bands> ports;
-    for (int k = 0; k < bands; ++k)
-        if (!buckets[static_cast<std::size_t>(k)].empty())
-            ports[static_cast<std::size_t>(k)].share_rows(*target, seam[static_cast<std::size_t>(k)],
-                                                          seam[static_cast<std::size_t>(k) + 1]);
-    auto draw_band = [&](int k) {
-        const auto ks = static_cast<std::size_t>(k);
-        if (buckets[ks].empty()) return;
-        plat::Port& p = ports[ks];
-        const int top = seam[ks];
-        BandPen pen{&p, colours, &levels};
-        plat::LineRun run(p);
-        PlainState last;
-        for (const std::uint32_t n : buckets[ks]) {
-            const BandItem& item = items[n];
-            if (item.fill) {
-                last.flush(run);
-                draw_fill(*item.fill, p, run);
-                last.colour = -1;
-                continue;
-            }
-            const int first_row = std::clamp(item.top, 0, rows - 1);
-            pen.home = first_row >= top && first_row < seam[ks + 1];
-            sketch_plain(*item.e, item.first, run, last, pen);
-        }
-        last.flush(run);
-        unknown[ks] += pen.unknown_count;
-    };
-    plat::run_bands(bands, draw_band);
-    thickobject = thick;
-
-    for (int k = 0; k < bands; ++k) {
-        plat::Port& p = ports[static_cast<std::size_t>(k)];
-        plat::Rect r{};
-        if (!buckets[static_cast<std::size_t>(k)].empty() && p.take_changed(&r))
-            target->mark_changed(r.left, r.top + seam[static_cast<std::size_t>(k)], r.right,
-                                 r.bottom + seam[static_cast<std::size_t>(k)]);
-        for (int u = 0; u < unknown[static_cast<std::size_t>(k)]; ++u) zoommsg(msg_unknown_prim);
-    }
-    thickobject = 0;
-    myCGrafPtr = offscreen;
-}
-
-// The replay going along with the recording of a whole redraw: the band
-// threads draw each object's segment as soon as it is closed while the
-// calling thread records the next ones, so most of the replay is done by
-// the time the recording ends. The threads draw what the whole replay in
-// bands would draw, in the same order: each band walks the objects in list
-// order. A segment with a filled piece is kept by the first band that
-// comes to it (the kept drawing tells which rows it reaches) and drawn by
-// every band it reaches.
-struct AlongItem {
+// drawn on a thread of its own through a port sharing its rows. Every band
+// walks the segments in list order and draws those whose rows meet it, so
+// every pixel sees what it sees in the replay on one thread, in the same
+// order. What touches the program's state (the marks, the choice of
+// segments) is done on the calling thread; the threads only read the list
+// and write their rows. A segment with a filled piece is kept by the first
+// band that comes to it (the kept drawing tells which rows it reaches: an
+// outline cut at the view's edge is closed along a frame outside it) and
+// drawn by every band it reaches.
+//
+// The same bands may go along with the recording of a whole redraw: they
+// draw each object's segment as soon as it is closed while the calling
+// thread records the next ones, so most of the replay is done by the time
+// the recording ends.
+struct BandItem {
     const SegCtrlRec* e;
     SegPrimRec* first;
     int top, bottom;    // buffer rows of its limits, a row more each side
@@ -1425,26 +1265,27 @@ struct AlongItem {
     const FillOps* fill;
 };
 
-// Items ready, and this bit once the recording is over.
-constexpr std::uint32_t along_over = 1u << 31;
+// Items ready, and this bit once no more will come.
+constexpr std::uint32_t items_over = 1u << 31;
 // Fewer objects than this are replayed after the recording: waking the
 // threads would cost more than it saves.
 constexpr int min_along_objects = 1000;
-constexpr std::size_t along_room = static_cast<std::size_t>(seg_ctrl_blocks) * seg_ctrl_per_block;
+constexpr std::size_t band_items_room = static_cast<std::size_t>(seg_ctrl_blocks) * seg_ctrl_per_block;
 
-struct Along {
-    bool running = false;  // band threads at work
+struct BandReplay {
+    bool running = false;  // band threads at work on a replay going along
     bool due = false;      // their drawing not yet handed to the target
     int bands = 0, rows = 0, ov = 0;
-    std::unique_ptr<AlongItem[]> items;
-    std::uint32_t count = 0;  // the recording thread's own count of items
-    // On a line of its own: the bands read it while the recording thread
+    std::unique_ptr<BandItem[]> items;
+    std::uint32_t count = 0;  // the calling thread's own count of items
+    // On a line of its own: the bands read it while the calling thread
     // writes its neighbours.
     alignas(64) std::atomic<std::uint32_t> state{0};
     alignas(64) plat::Port* target = nullptr;
     plat::RGBColor colours[colour_count];
     std::bitset<256> levels;
     std::array<int, max_replay_bands + 1> seam{};
+    std::array<bool, max_replay_bands> shared{};
     std::array<plat::Port, max_replay_bands> ports;
     // Kept drawings: a deque, so that those already kept stay where they
     // are while more are added.
@@ -1452,27 +1293,72 @@ struct Along {
     std::array<std::size_t, max_replay_bands> nkept{};
     std::array<int, max_replay_bands> unknown{};
 };
-Along along;
+BandReplay band_replay;
+
+// Sets up the bands' colours, levels and rows for a replay into target.
+void start_band_replay(plat::Port* target, int bands) {
+    BandReplay& b = band_replay;
+    if (!b.items) b.items = std::make_unique<BandItem[]>(band_items_room);
+    b.bands = bands;
+    b.rows = target->height();
+    b.ov = target->origin().v;
+    b.target = target;
+    b.count = 0;
+    b.state.store(0, std::memory_order_relaxed);
+    const int background = objopts ? objopts->background_colour : -1;
+    for (int n = 0; n < colour_count; ++n) {
+        int g = n;
+        if (n == background && (background == colour_white || background == colour_black))
+            g = background == colour_white ? colour_black : colour_white;
+        b.colours[n] = dravColors[g];
+    }
+    for (int n = 0; n < 256; ++n) b.levels[static_cast<std::size_t>(n)] = LevelShowable(n) != 0;
+    for (int k = 0; k <= bands; ++k) b.seam[static_cast<std::size_t>(k)] = b.rows * k / bands;
+    for (int k = 0; k < bands; ++k) {
+        const auto ks = static_cast<std::size_t>(k);
+        b.shared[ks] = false;
+        b.nkept[ks] = 0;
+        b.unknown[ks] = 0;
+    }
+}
+
+// The next item: the segment e (first record, limits box) to be drawn, or
+// nothing to draw when e is null.
+void add_band_item(const SegCtrlRec* e, SegPrimRec* first, const SegBox* box) {
+    BandReplay& b = band_replay;
+    BandItem& item = b.items[b.count++];
+    item.kind = 0;
+    if (!e || !first) return;
+    const int H = qdviewport.yt;
+    item.e = e;
+    item.first = first;
+    item.top = H - vy(box->yt) - b.ov - 1;
+    item.bottom = H - vy(box->yb) - b.ov + 1;
+    item.kind = box->filled ? 2 : 1;
+    item.fill = nullptr;
+    item.fill_state.store(0, std::memory_order_relaxed);
+}
 
 // Keeps the drawing of a filled item unless another band has taken it;
 // true when this band kept it.
-bool keep_along_fill(AlongItem& item, std::size_t ks) {
+bool keep_band_fill(BandItem& item, std::size_t ks) {
     std::uint8_t s = 0;
     if (!item.fill_state.compare_exchange_strong(s, 1, std::memory_order_acq_rel)) return false;
-    std::deque<FillOps>& store = along.kept[ks];
-    std::size_t& n = along.nkept[ks];
+    BandReplay& b = band_replay;
+    std::deque<FillOps>& store = b.kept[ks];
+    std::size_t& n = b.nkept[ks];
     if (store.size() == n) store.emplace_back();
     FillOps& f = store[n++];
     f.clear();
-    f.colours = along.colours;
-    f.levels = &along.levels;
+    f.colours = b.colours;
+    f.levels = &b.levels;
     f.top = 1 << 30;
     f.bottom = -(1 << 30);
     capture = &f;
     showseg_entry(mode_draw, item.e);
     capture = nullptr;
     thickobject = 0;
-    along.unknown[ks] += f.unknown;
+    b.unknown[ks] += f.unknown;
     item.fill = &f;
     item.fill_state.store(2, std::memory_order_release);
     return true;
@@ -1480,15 +1366,16 @@ bool keep_along_fill(AlongItem& item, std::size_t ks) {
 
 // The kept drawing of a filled item. While another band keeps it, this one
 // keeps those after it that no band has taken (up to `ready`), or yields.
-const FillOps& along_fill(AlongItem& item, std::uint32_t at, std::uint32_t ready, std::size_t ks) {
-    if (item.fill_state.load(std::memory_order_acquire) != 2 && !keep_along_fill(item, ks)) {
+const FillOps& band_fill(BandItem& item, std::uint32_t at, std::uint32_t ready, std::size_t ks) {
+    if (item.fill_state.load(std::memory_order_acquire) != 2 && !keep_band_fill(item, ks)) {
         std::uint32_t ahead = at + 1;
         while (item.fill_state.load(std::memory_order_acquire) != 2) {
-            while (ahead < ready && (along.items[ahead].kind != 2 ||
-                                     along.items[ahead].fill_state.load(std::memory_order_relaxed) != 0))
+            const BandItem* items = band_replay.items.get();
+            while (ahead < ready &&
+                   (items[ahead].kind != 2 || items[ahead].fill_state.load(std::memory_order_relaxed) != 0))
                 ++ahead;
             if (ahead < ready)
-                keep_along_fill(along.items[ahead++], ks);
+                keep_band_fill(band_replay.items[ahead++], ks);
             else
                 std::this_thread::yield();
         }
@@ -1496,50 +1383,113 @@ const FillOps& along_fill(AlongItem& item, std::uint32_t at, std::uint32_t ready
     return *item.fill;
 }
 
-void along_band(void*, int k) {
+// Band k's walk over the items, as they come, until no more will.
+void draw_band_items(void*, int k) {
+    BandReplay& b = band_replay;
     const auto ks = static_cast<std::size_t>(k);
-    plat::Port& p = along.ports[ks];
-    const int top = along.seam[ks], bottom = along.seam[ks + 1];
-    BandPen pen{&p, along.colours, &along.levels};
+    if (!b.shared[ks]) return;
+    plat::Port& p = b.ports[ks];
+    const int top = b.seam[ks], bottom = b.seam[ks + 1];
+    BandPen pen{&p, b.colours, &b.levels};
     plat::LineRun run(p);
     PlainState last;
     for (std::uint32_t next = 0;;) {
-        const std::uint32_t s = along.state.load(std::memory_order_acquire);
-        const std::uint32_t ready = s & ~along_over;
+        const std::uint32_t s = b.state.load(std::memory_order_acquire);
+        const std::uint32_t ready = s & ~items_over;
         if (next == ready) {
-            if (s & along_over) break;
+            if (s & items_over) break;
             // A short sleep, not a wait to be woken: waking threads would
             // cost the recording thread a call into the kernel each time.
             std::this_thread::sleep_for(std::chrono::microseconds(20));
             continue;
         }
         for (; next < ready; ++next) {
-            AlongItem& item = along.items[next];
+            BandItem& item = b.items[next];
             if (item.kind == 0) continue;
             if (item.kind == 2) {
-                const FillOps& f = along_fill(item, next, ready, ks);
-                if (f.bottom - along.ov < top || f.top - along.ov >= bottom) continue;
+                const FillOps& f = band_fill(item, next, ready, ks);
+                if (f.bottom - b.ov < top || f.top - b.ov >= bottom) continue;
                 last.flush(run);
                 draw_fill(f, p, run);
                 last.colour = -1;
                 continue;
             }
             if (item.bottom < top || item.top >= bottom || item.bottom < item.top) continue;
-            const int first_row = std::clamp(item.top, 0, along.rows - 1);
+            const int first_row = std::clamp(item.top, 0, b.rows - 1);
             pen.home = first_row >= top && first_row < bottom;
             sketch_plain(*item.e, item.first, run, last, pen);
         }
     }
     last.flush(run);
-    along.unknown[ks] += pen.unknown_count;
+    b.unknown[ks] += pen.unknown_count;
 }
 
-// Ends the band threads' work; what they drew is handed over later.
+// What the bands drew, handed to the target; their unknown primitives reported.
+void finish_band_replay() {
+    BandReplay& b = band_replay;
+    for (int k = 0; k < b.bands; ++k) {
+        const auto ks = static_cast<std::size_t>(k);
+        plat::Rect r{};
+        if (b.shared[ks] && b.ports[ks].take_changed(&r))
+            b.target->mark_changed(r.left, r.top + b.seam[ks], r.right, r.bottom + b.seam[ks]);
+        for (int u = 0; u < b.unknown[ks]; ++u) zoommsg(msg_unknown_prim);
+    }
+}
+
+void share_band_rows(int k) {
+    BandReplay& b = band_replay;
+    const auto ks = static_cast<std::size_t>(k);
+    b.ports[ks].share_rows(*b.target, b.seam[ks], b.seam[ks + 1]);
+    b.shared[ks] = true;
+}
+
+template <class Wanted>
+void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
+    plat::Port* const offscreen = myCGrafPtr;
+    myCGrafPtr = target;
+    start_band_replay(target, bands);
+    BandReplay& b = band_replay;
+    const int rows = b.rows;
+    // A band nothing reaches leaves its rows as they are: a canvas still
+    // blank keeps its memory unused, and the window it is copied to too.
+    // Where a segment has a filled piece its rows are known only once it is
+    // kept: every band gets its rows.
+    bool any_filled = false;
+    std::array<bool, max_replay_bands> reached{};
+    const auto band_of = [&](int row) {
+        int k = std::clamp(row, 0, rows - 1) * bands / rows;
+        while (k > 0 && b.seam[static_cast<std::size_t>(k)] > row) --k;
+        while (k < bands - 1 && b.seam[static_cast<std::size_t>(k) + 1] <= row) ++k;
+        return k;
+    };
+    for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox& box) {
+        add_band_item(e, first, &box);
+        const BandItem& item = b.items[b.count - 1];
+        if (item.kind == 2) {
+            any_filled = true;
+        } else if (item.bottom >= 0 && item.top < rows && item.bottom >= item.top) {
+            for (int k = band_of(item.top); k <= band_of(item.bottom); ++k) reached[static_cast<std::size_t>(k)] = true;
+        }
+    });
+    for (int k = 0; k < bands; ++k)
+        if (any_filled || reached[static_cast<std::size_t>(k)]) share_band_rows(k);
+    b.state.store(b.count | items_over, std::memory_order_release);
+    const std::uint16_t thick = thickobject;
+    plat::run_bands(bands, draw_band_items, nullptr);
+    thickobject = thick;
+    finish_band_replay();
+    thickobject = 0;
+    myCGrafPtr = offscreen;
+}
+
+// Ends the band threads' work on a replay going along; what they drew is
+// handed over later.
 void stop_along() {
-    if (!along.running) return;
-    along.state.store(along.count | along_over, std::memory_order_release);
+    BandReplay& b = band_replay;
+    if (!b.running) return;
+    b.state.store(b.count | items_over, std::memory_order_release);
     plat::finish_bands();
-    along.running = false;
+    b.running = false;
     stop_list_readers = nullptr;
 }
 
@@ -1549,7 +1499,8 @@ bool last_replay_along = false;
 
 bool begin_replay_along(int objects) {
     last_replay_along = false;
-    if (replay_bands == 1 || listdriver.sketchlist != _sketchlist || !listavail() || along.running) return false;
+    BandReplay& b = band_replay;
+    if (replay_bands == 1 || listdriver.sketchlist != _sketchlist || !listavail() || b.running) return false;
     plat::Port* const target = myCGrafPtr;
     if (!target || !plat::fast_lines() || printing || vector_target || drawourrgn || target->recording_region() ||
         target->recording_picture() || target->sharing() || !(target->pen_size() == plat::Point{1, 1}))
@@ -1564,75 +1515,41 @@ bool begin_replay_along(int objects) {
         bands = std::min(plat::band_workers_now() - 1, rows / min_band_rows);
     }
     if (bands < 1) return false;
-
-    if (!along.items) along.items = std::make_unique<AlongItem[]>(along_room);
-    along.bands = bands;
-    along.rows = rows;
-    along.ov = target->origin().v;
-    along.target = target;
-    along.count = 0;
-    along.state.store(0, std::memory_order_relaxed);
-    const int background = objopts ? objopts->background_colour : -1;
-    for (int n = 0; n < colour_count; ++n) {
-        int g = n;
-        if (n == background && (background == colour_white || background == colour_black))
-            g = background == colour_white ? colour_black : colour_white;
-        along.colours[n] = dravColors[g];
-    }
-    for (int n = 0; n < 256; ++n) along.levels[static_cast<std::size_t>(n)] = LevelShowable(n) != 0;
-    for (int k = 0; k <= bands; ++k) along.seam[static_cast<std::size_t>(k)] = rows * k / bands;
-    for (int k = 0; k < bands; ++k) {
-        const auto ks = static_cast<std::size_t>(k);
-        along.ports[ks].share_rows(*target, along.seam[ks], along.seam[ks + 1]);
-        along.nkept[ks] = 0;
-        along.unknown[ks] = 0;
-    }
-    along.running = along.due = true;
+    start_band_replay(target, bands);
+    // What each band will draw is not known yet: every band gets its rows.
+    for (int k = 0; k < bands; ++k) share_band_rows(k);
+    b.running = b.due = true;
     stop_list_readers = stop_along;
     last_replay_bands = bands;
     last_replay_along = true;
-    plat::start_bands(bands, along_band, nullptr);
+    plat::start_bands(bands, draw_band_items, nullptr);
     return true;
 }
 
 void replay_along(int index) {
-    if (!along.running || along.count >= along_room) return;
-    AlongItem& item = along.items[along.count];
-    item.kind = 0;
+    BandReplay& b = band_replay;
+    if (!b.running || b.count >= band_items_room) return;
     // What the whole replay marks and draws of this object.
     const SegCtrlRec* e = seg_entry(index);
     if (!has_segment(e)) {
         put_on_screen(index, 0);
+        add_band_item(nullptr, nullptr, nullptr);
     } else if (const SegBox& box = *seg_box(index); limits_meet(box, panvp)) {
         put_on_screen(index, 1);
-        SegPrimRec* const first = first_record(*e);
-        const int H = qdviewport.yt;
-        item.e = e;
-        item.first = first;
-        item.top = H - vy(box.yt) - along.ov - 1;
-        item.bottom = H - vy(box.yb) - along.ov + 1;
-        int filled = closed_with_fill(index);
-        if (filled < 0) filled = filled_segment(*e, first);
-        item.kind = filled ? 2 : 1;
-        item.fill = nullptr;
-        item.fill_state.store(0, std::memory_order_relaxed);
+        add_band_item(e, first_record(*e), &box);
+    } else {
+        add_band_item(nullptr, nullptr, nullptr);
     }
-    ++along.count;
     // Handed over in runs: every store makes the bands fetch the line again.
-    if ((along.count & 63) == 0) along.state.store(along.count, std::memory_order_release);
+    if ((b.count & 63) == 0) b.state.store(b.count, std::memory_order_release);
 }
 
 void end_replay_along(bool whole) {
-    if (!along.due) return;
+    BandReplay& b = band_replay;
+    if (!b.due) return;
     stop_along();
-    along.due = false;
-    for (int k = 0; k < along.bands; ++k) {
-        const auto ks = static_cast<std::size_t>(k);
-        plat::Rect r{};
-        if (along.ports[ks].take_changed(&r))
-            along.target->mark_changed(r.left, r.top + along.seam[ks], r.right, r.bottom + along.seam[ks]);
-        for (int u = 0; u < along.unknown[ks]; ++u) zoommsg(msg_unknown_prim);
-    }
+    b.due = false;
+    finish_band_replay();
     if (!whole) return;
     const Replaying replaying;
     plat::PortSaver port(myCGrafPtr);
