@@ -170,7 +170,8 @@ TEST_F(DisplayList, ALineIsFiledAsLimitsAttributesAndPixels) {
         if (at != n) crunchseg(at, n);
         const SegBox* box = seg_box(at);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ((std::vector<int>{box->xl, box->xr, box->yb, box->yt}), (std::vector<int>{20, 50, 30, 70}));
+        EXPECT_EQ((std::vector<int>{box->xl, box->xr, box->yb, box->yt, box->filled}),
+                  (std::vector<int>{20, 50, 30, 70, 0}));
     }
 }
 
@@ -820,6 +821,15 @@ TEST_F(DisplayList, AFilledOutlineAroundTheWholeViewFillsIt) {
     showseg(mode_draw, 36);
     EXPECT_EQ(clipped, 0);
     const std::uint32_t red = plat::pixel_of(dravColors[215]);
+    for (auto [x, y] : {std::pair{0, 0}, {100, 50}, {199, 99}}) EXPECT_EQ(myCGrafPtr->pixel(x, y), red) << x;
+    // Its box says so, and a whole replay in bands (the outline kept by one
+    // band, drawn by all) fills the view too.
+    EXPECT_EQ(seg_box(36)->filled, 1);
+    clear_screen();
+    replay_bands = 4;
+    sketchlist();
+    replay_bands = 0;
+    EXPECT_EQ(last_replay_bands, 4);
     for (auto [x, y] : {std::pair{0, 0}, {100, 50}, {199, 99}}) EXPECT_EQ(myCGrafPtr->pixel(x, y), red) << x;
     // A test box anywhere in the view touches it.
     t_vp = panvp;
