@@ -439,6 +439,21 @@ void copy_rows(const std::uint32_t* sbase, int sstride, std::uint32_t* dbase, in
 void copy_any(int mode, const std::uint32_t* sbase, int sstride, std::uint32_t* dbase, int dstride,
               const Box& box, const std::vector<int>& sx, const std::vector<int>& sy, std::uint32_t sback,
               std::uint32_t fore, std::uint32_t back) {
+    // A plain copy of whole runs of neighbouring source pixels, row by row.
+    const int n = box.r - box.l;
+    if ((mode & 7) == 0 && n > 0 && sx[0] >= 0) {
+        bool run = true;
+        for (int i = 1; i < n && run; ++i) run = sx[static_cast<std::size_t>(i)] == sx[0] + i;
+        if (run) {
+            for (int y = box.t; y < box.b; ++y) {
+                const int srow = sy[static_cast<std::size_t>(y - box.t)];
+                if (srow < 0) continue;
+                std::memcpy(dbase + static_cast<std::size_t>(y) * dstride + box.l,
+                            sbase + static_cast<std::size_t>(srow) * sstride + sx[0], static_cast<std::size_t>(n) * 4);
+            }
+            return;
+        }
+    }
     switch (mode & 7) {
         case 0: copy_rows<0>(sbase, sstride, dbase, dstride, box, sx, sy, sback, fore, back); break;
         case 1: copy_rows<1>(sbase, sstride, dbase, dstride, box, sx, sy, sback, fore, back); break;
