@@ -1260,9 +1260,12 @@ struct BandItem {
     SegPrimRec* first;
     int top, bottom;    // buffer rows of its limits, a row more each side
     std::uint8_t kind;  // 0 none drawn, 1 plain, 2 with a filled piece
-    // Of a filled one: 0 not kept yet, 1 being kept, 2 kept in `fill`.
-    std::atomic<std::uint8_t> fill_state;
+    // Of a filled one: 0 not kept yet, 1 being kept, 2 kept in `fill`;
+    // reached through `fill_state` by every band. A plain byte, so that
+    // the items' memory is taken only as far as they are used.
+    std::uint8_t fill_byte;
     const FillOps* fill;
+    std::atomic_ref<std::uint8_t> fill_state() { return std::atomic_ref<std::uint8_t>(fill_byte); }
 };
 
 // Items ready, and this bit once no more will come.
@@ -1298,7 +1301,7 @@ BandReplay band_replay;
 // Sets up the bands' colours, levels and rows for a replay into target.
 void start_band_replay(plat::Port* target, int bands) {
     BandReplay& b = band_replay;
-    if (!b.items) b.items = std::make_unique<BandItem[]>(band_items_room);
+    if (!b.items) b.items.reset(new BandItem[band_items_room]);
     b.bands = bands;
     b.rows = target->height();
     b.ov = target->origin().v;
@@ -1336,14 +1339,14 @@ void add_band_item(const SegCtrlRec* e, SegPrimRec* first, const SegBox* box) {
     item.bottom = H - vy(box->yb) - b.ov + 1;
     item.kind = box->filled ? 2 : 1;
     item.fill = nullptr;
-    item.fill_state.store(0, std::memory_order_relaxed);
+    item.fill_state().store(0, std::memory_order_relaxed);
 }
 
 // Keeps the drawing of a filled item unless another band has taken it;
 // true when this band kept it.
 bool keep_band_fill(BandItem& item, std::size_t ks) {
     std::uint8_t s = 0;
-    if (!item.fill_state.compare_exchange_strong(s, 1, std::memory_order_acq_rel)) return false;
+    if (!item.fill_state().compare_exchange_strong(s, 1, std::memory_order_acq_rel)) return false;
     BandReplay& b = band_replay;
     std::deque<FillOps>& store = b.kept[ks];
     std::size_t& n = b.nkept[ks];
@@ -1360,19 +1363,19 @@ bool keep_band_fill(BandItem& item, std::size_t ks) {
     thickobject = 0;
     b.unknown[ks] += f.unknown;
     item.fill = &f;
-    item.fill_state.store(2, std::memory_order_release);
+    item.fill_state().store(2, std::memory_order_release);
     return true;
 }
 
 // The kept drawing of a filled item. While another band keeps it, this one
 // keeps those after it that no band has taken (up to `ready`), or yields.
 const FillOps& band_fill(BandItem& item, std::uint32_t at, std::uint32_t ready, std::size_t ks) {
-    if (item.fill_state.load(std::memory_order_acquire) != 2 && !keep_band_fill(item, ks)) {
+    if (item.fill_state().load(std::memory_order_acquire) != 2 && !keep_band_fill(item, ks)) {
         std::uint32_t ahead = at + 1;
-        while (item.fill_state.load(std::memory_order_acquire) != 2) {
-            const BandItem* items = band_replay.items.get();
+        while (item.fill_state().load(std::memory_order_acquire) != 2) {
+            BandItem* items = band_replay.items.get();
             while (ahead < ready &&
-                   (items[ahead].kind != 2 || items[ahead].fill_state.load(std::memory_order_relaxed) != 0))
+                   (items[ahead].kind != 2 || items[ahead].fill_state().load(std::memory_order_relaxed) != 0))
                 ++ahead;
             if (ahead < ready)
                 keep_band_fill(band_replay.items[ahead++], ks);
