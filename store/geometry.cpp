@@ -109,13 +109,6 @@ void init_poly() {
     fill_poly(9, poly9_rcos, poly9_rsin);
 }
 
-std::int32_t trunc_i32(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
-
 std::int32_t ltrunc(double v) {
     return trunc_i32(v >= 0 ? v + 1e-7 : v - 1e-7);
 }

@@ -76,8 +76,14 @@ inline std::int16_t iround(double v) {
     return static_cast<std::int16_t>(static_cast<std::int32_t>(v));
 }
 std::int32_t ltrunc(double v);    // pushed 1e-7 away from zero, truncated
-// Truncation toward zero to 32 bits, saturating; NaN gives 0.
-std::int32_t trunc_i32(double v);
+// Truncation toward zero to 32 bits, saturating; NaN gives 0. Inline: it
+// turns every coordinate a direct redraw draws.
+inline std::int32_t trunc_i32(double v) {
+    if (v != v) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<std::int32_t>(v);
+}
 double real_round(double v);
 std::int16_t sign(double v);
 int odd(int n);
