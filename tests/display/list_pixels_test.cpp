@@ -100,6 +100,32 @@ protected:
         EXPECT_EQ(differ, 0u) << "pixels differ between one band and seven";
         return banded;
     }
+    // Lines (long and short), turned rectangles, ellipses and arcs scattered
+    // over the view and `margin` beyond it, in many colours; every
+    // `wide_every`th from the second wide enough to be a filled outline.
+    static std::vector<ObjectRec> scattered(unsigned seed, int count, double margin, double max_size, int wide_every) {
+        const double W = 20, H = 20 * aspectratio;
+        std::vector<ObjectRec> v;
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> ux(-margin, W + margin), uy(-margin, H + margin), size(0.2, max_size),
+            turn(0, 6.28);
+        for (int n = 0; n < count; ++n) {
+            ObjectRec r;
+            const double x = ux(rng), y = uy(rng);
+            switch (n % 5) {
+            case 0: r = drav::test::line_rec(x, y, ux(rng) - x, uy(rng) - y); break;
+            case 1: r = drav::test::rect_rec(x, y, size(rng), size(rng), turn(rng)); break;
+            case 2: r = drav::test::ellipse_rec(x, y, size(rng), size(rng), turn(rng)); break;
+            case 3: r = drav::test::ellipse_rec(x, y, size(rng), size(rng), 0, turn(rng), turn(rng)); break;
+            default: r = drav::test::line_rec(x, y, 0.7 * (ux(rng) - x), 0.7 * (uy(rng) - y)); break;
+            }
+            if (n % wide_every == 1) r.b[obj::width] = static_cast<std::uint8_t>(3 + n % 7);
+            set_obj_kind_colour(r, obj_kind(r), 11 + 23 * n % 240);
+            r.b[obj::style] = 1;
+            v.push_back(r);
+        }
+        return v;
+    }
     // Units under which lines of width 3 and up are drawn as filled outlines.
     static void filled_widths() {
         init_worldunits();
@@ -393,26 +419,8 @@ TEST_F(ListPixels, APanDrawsEverythingAgainWhenTheCopyNoLongerHoldsTheLastReplay
 // lines on the copy's last column and last row, seen at every zoom and off
 // the canvas origin: the replay in bands draws what one thread draws.
 TEST_F(ListPixels, AReplayInBandsDrawsWhatOneThreadDraws) {
-    const double W = 20, H = 20 * aspectratio;
-    std::vector<ObjectRec> v;
-    std::mt19937 rng(29);
-    std::uniform_real_distribution<double> ux(-2, W + 2), uy(-2, H + 2), size(0.2, 3.5), turn(0, 6.28);
-    for (int n = 0; n < 160; ++n) {
-        ObjectRec r;
-        const double x = ux(rng), y = uy(rng);
-        switch (n % 5) {
-        case 0: r = drav::test::line_rec(x, y, ux(rng) - x, uy(rng) - y); break;
-        case 1: r = drav::test::rect_rec(x, y, size(rng), size(rng), turn(rng)); break;
-        case 2: r = drav::test::ellipse_rec(x, y, size(rng), size(rng), turn(rng)); break;
-        case 3: r = drav::test::ellipse_rec(x, y, size(rng), size(rng), 0, turn(rng), turn(rng)); break;
-        default: r = drav::test::line_rec(x, y, 0.7 * (ux(rng) - x), 0.7 * (uy(rng) - y)); break;
-        }
-        // Every fourth one wide enough to be a filled outline.
-        if (n % 4 == 1) r.b[obj::width] = static_cast<std::uint8_t>(3 + n % 7);
-        set_obj_kind_colour(r, obj_kind(r), 11 + 23 * n % 240);
-        r.b[obj::style] = 1;
-        v.push_back(r);
-    }
+    const double W = 20;
+    std::vector<ObjectRec> v = scattered(29, 160, 2, 3.5, 4);
     // World x 19.93 is pixel column 199.3, the last; y 0.07 is row
     // 100 - 0.7, the last. Black, drawn after everything else.
     v.push_back(drav::test::line_rec(19.93, 2.5, 0, 5));
@@ -444,28 +452,11 @@ TEST_F(ListPixels, AReplayInBandsDrawsWhatOneThreadDraws) {
 // view's edges (kept by one band, drawn by every band they reach), a hidden
 // level, at every zoom and off the origin.
 TEST_F(ListPixels, AWholeRedrawReplayedAlongItsRecordingDrawsWhatTheReplayAfterItDraws) {
-    const double W = 20, H = 20 * aspectratio;
-    std::vector<ObjectRec> v;
-    std::mt19937 rng(53);
-    std::uniform_real_distribution<double> ux(-3, W + 3), uy(-3, H + 3), size(0.2, 4.5), turn(0, 6.28);
-    for (int n = 0; n < 300; ++n) {
-        ObjectRec r;
-        const double x = ux(rng), y = uy(rng);
-        switch (n % 4) {
-        case 0: r = drav::test::line_rec(x, y, ux(rng) - x, uy(rng) - y); break;
-        case 1: r = drav::test::rect_rec(x, y, size(rng), size(rng), turn(rng)); break;
-        case 2: r = drav::test::ellipse_rec(x, y, size(rng), size(rng), turn(rng)); break;
-        default: r = drav::test::ellipse_rec(x, y, size(rng), size(rng), 0, turn(rng), turn(rng)); break;
-        }
-        if (n % 3 == 1) r.b[obj::width] = static_cast<std::uint8_t>(3 + n % 6);
-        set_obj_kind_colour(r, obj_kind(r), 7 + 31 * n % 240);
-        r.b[obj::style] = 1;
-        r.b[obj::level] = static_cast<std::uint8_t>(n % 29 == 0 ? 9 : 1);
-        v.push_back(r);
-    }
+    std::vector<ObjectRec> v = scattered(53, 300, 3, 4.5, 3);
+    for (std::size_t n = 0; n < v.size(); n += 29) v[n].b[obj::level] = 9;
     store(v);
     filled_widths();
-    record_view(W);
+    record_view(20);
     ASSERT_EQ(LevelShowable(9), 0);
     ASSERT_EQ(LevelShowable(1), 1);
     const auto redraw = [](int bands) {
