@@ -36,8 +36,10 @@ std::int16_t shiftforHulv = 16375;
 namespace {
 
 std::uint8_t* chandles[seg_ctrl_blocks] = {};
-// The entries' boxes, block for block.
-SegBox* cboxes[seg_ctrl_blocks] = {};
+// The entries' boxes, in one piece: its pages are only touched as the
+// drawing reaches them.
+SegBox* cboxes = nullptr;
+constexpr std::size_t box_count = std::size_t{seg_ctrl_blocks} * seg_ctrl_per_block;
 // Slots of seg_blocks.at, got whole with the first block: threads that
 // replay the list while it is recorded read it without a lock, so it must
 // never move.
@@ -252,8 +254,8 @@ SegCtrlRec* seg_entry(int index) {
 
 const SegBox* seg_box(int index) {
     const int e = index - first_object_slot;
-    if (e < 0 || e >= seg_ctrl_blocks * seg_ctrl_per_block || !cboxes[e >> 11]) return nullptr;
-    return &cboxes[e >> 11][e & 2047];
+    if (e < 0 || e >= seg_ctrl_blocks * seg_ctrl_per_block || !cboxes) return nullptr;
+    return &cboxes[e];
 }
 
 int seg_records_in_last_block() { return lreccnt; }
@@ -540,7 +542,7 @@ void _stopseg(std::int16_t index) {
                 put_words(e->b, 0x8000 | (segclass & 15) << 11, segblock, segrec, segcnt);
                 if (SegPrimRec* lim = seg_record(segblock, segrec)) {
                     const int e = index - first_object_slot;
-                    cboxes[e >> 11][e & 2047] = {std::min(seglo[0], seglo[2]), std::max(seghi[0], seghi[2]),
+                    cboxes[e] = {std::min(seglo[0], seglo[2]), std::max(seghi[0], seghi[2]),
                                                  std::min(seglo[1], seglo[3]), std::max(seghi[1], seghi[3]),
                                                  segfilled};
 #if defined(__SSE2__)
@@ -673,17 +675,17 @@ void _initlist() {
     linstalled = lavail = 1;
     // The workfile's size is not known yet when the start-up sets the list
     // up, so every control block a workfile can need is got now.
+    if (!cboxes) cboxes = static_cast<SegBox*>(plat::raw_alloc(sizeof(SegBox) * box_count));
     for (int i = 0; i < seg_ctrl_blocks; ++i) {
         if (!chandles[i]) chandles[i] = static_cast<std::uint8_t*>(plat::raw_alloc(seg_ctrl_block_bytes));
-        if (!cboxes[i]) cboxes[i] = static_cast<SegBox*>(plat::raw_alloc(sizeof(SegBox) * seg_ctrl_per_block));
-        if (!chandles[i] || !cboxes[i]) {
+        if (!chandles[i] || !cboxes) {
             linstalled = lavail = 0;
             for (int k = 0; k < seg_ctrl_blocks; ++k) {
                 plat::raw_free(chandles[k]);
                 chandles[k] = nullptr;
-                plat::raw_free(cboxes[k]);
-                cboxes[k] = nullptr;
             }
+            plat::raw_free(cboxes);
+            cboxes = nullptr;
             return;
         }
         std::memset(chandles[i], 0, seg_ctrl_block_bytes);
@@ -697,9 +699,9 @@ void _termlist() {
     for (int i = 0; i < seg_ctrl_blocks; ++i) {
         plat::raw_free(chandles[i]);
         chandles[i] = nullptr;
-        plat::raw_free(cboxes[i]);
-        cboxes[i] = nullptr;
     }
+    plat::raw_free(cboxes);
+    cboxes = nullptr;
     linstalled = lavail = 0;
     if (HulvActive()) HulvTerminate();
 }
