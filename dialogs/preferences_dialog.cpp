@@ -14,7 +14,6 @@
 #include "display/display_list.h"
 #include "display/drawing_window.h"
 #include "display/list_view.h"
-#include "display/pan_canvas.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "display/view_commands.h"
@@ -161,15 +160,7 @@ void move_pan_limits(int new_count) {
     objopts->zoom_right = x_max;
     objopts->zoom_top = y_max;
     objopts->zoom_bottom = y_min;
-    // The canvas's top edge is its lower one in the world: the y maximum
-    // stays below the upper edge and the y minimum above the lower.
-    double x1 = leftzoomlimit, y1 = topzoomlimit, x2 = rightzoomlimit, y2 = bottomzoomlimit;
-    pscreen_world(&x1, &y1);
-    pscreen_world(&x2, &y2);
-    if (objopts->zoom_left < x1) objopts->zoom_left = x1;
-    if (objopts->zoom_right > x2) objopts->zoom_right = x2;
-    if (objopts->zoom_top > y2) objopts->zoom_top = y2;
-    if (objopts->zoom_bottom < y1) objopts->zoom_bottom = y1;
+    hold_zoom_limits_in_canvas();
 }
 
 void SetScrolling(DialogPtr window) {

@@ -75,6 +75,12 @@ void changezoomlimits() {
     objopts->zoom_right = cur_win.xr + k * W;
     objopts->zoom_top = cur_win.yt + k * H;
     objopts->zoom_bottom = cur_win.yb - k * H;
+    hold_zoom_limits_in_canvas();
+}
+
+void hold_zoom_limits_in_canvas() {
+    // The canvas's top edge is its lower one in the world: the y maximum
+    // stays below the upper edge and the y minimum above the lower.
     double x1 = leftzoomlimit, y1 = topzoomlimit, x2 = rightzoomlimit, y2 = bottomzoomlimit;
     pscreen_world(&x1, &y1);
     pscreen_world(&x2, &y2);

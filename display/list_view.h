@@ -28,6 +28,8 @@ void _fulllist(double* xl, double* xr, double* yb, double* yt);
 void _crunchlist();
 // The scroll limits of the tool options around `cur_win`, held inside the canvas.
 void changezoomlimits();
+// The tool options' scroll limits held inside the canvas.
+void hold_zoom_limits_in_canvas();
 void newpandeltas();
 void adjzoom(std::int16_t xl, std::int16_t yt, std::int16_t width, std::int16_t height);
 
