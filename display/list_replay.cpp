@@ -810,8 +810,11 @@ void for_each_shown(Wanted&& wanted, bool mark, Take&& take) {
     }
 }
 
+void cut_along_short();
+
 template <class Wanted>
 void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true) {
+    cut_along_short();
     const int bands = replay_band_count(target);
     last_replay_bands = bands;
     if (bands > 1) {
@@ -1496,6 +1499,17 @@ void stop_along() {
     stop_list_readers = nullptr;
 }
 
+// Another replay while the bands go along ends their walk first (they
+// share its state) and hands over what they drew; the redraw then replays
+// everything at its end.
+void cut_along_short() {
+    BandReplay& b = band_replay;
+    if (!b.running) return;
+    stop_along();
+    finish_band_replay();
+    b.due = false;
+}
+
 }  // namespace
 
 bool last_replay_along = false;
@@ -1547,16 +1561,17 @@ void replay_along(int index) {
     if ((b.count & 63) == 0) b.state.store(b.count, std::memory_order_release);
 }
 
-void end_replay_along(bool whole) {
+bool end_replay_along(bool whole) {
     BandReplay& b = band_replay;
-    if (!b.due) return;
+    if (!b.due) return false;
     stop_along();
     b.due = false;
     finish_band_replay();
-    if (!whole) return;
+    if (!whole) return false;
     const Replaying replaying;
     plat::PortSaver port(myCGrafPtr);
     replaying.finish();
+    return true;
 }
 
 void _findseg(std::int16_t* index, double x, double y) {

@@ -37,11 +37,13 @@ extern int last_replay_bands;
 // first is recorded (false where it cannot, and the redraw replays after
 // recording), replay_along once object `index` is done with (every object
 // in turn from the first, recorded or not), end_replay_along at the end,
-// `whole` when every object was recorded and the copy holds the whole
-// replay. The pixels are the whole replay's.
+// `whole` when every object was recorded: true when the copy then holds the
+// whole replay, false when the redraw must still replay (another replay
+// came in between and ended the bands' walk). The pixels are the whole
+// replay's.
 bool begin_replay_along(int objects);
 void replay_along(int index);
-void end_replay_along(bool whole);
+bool end_replay_along(bool whole);
 // Whether the last whole redraw replayed along with its recording.
 extern bool last_replay_along;
 void _findseg(std::int16_t* index, double x, double y);

@@ -79,11 +79,11 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
         }
     }
     genlist = 0;
-    if (along) end_replay_along(!aborted && listavail());
+    const bool replayed = along && end_replay_along(!aborted && listavail());
     if (aborted) {
         for (; i <= last; ++i) put_on_screen(i, 0);
     } else if (listavail()) {
-        if (!along) sketchlist();
+        if (!replayed) sketchlist();
     } else {
         for (int k = first; k < list_off_at && !aborted; ++k) draw_object(k);
     }

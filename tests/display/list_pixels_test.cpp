@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/loop_services.h"
 #include "display/display_list.h"
 #include "display/line_styles.h"
 #include "display/list_replay.h"
@@ -492,6 +493,42 @@ TEST_F(ListPixels, AWholeRedrawReplayedAlongItsRecordingDrawsWhatTheReplayAfterI
     zoomlist(-maxzoom);
     move_view(-41, 17);
     compare("moved");
+}
+
+// A replay that comes while the bands replay along with a redraw's
+// recording (from the redraw's key poll, say) ends their walk first, and
+// the redraw replays everything once more at its end: its pixels and marks
+// are those of a redraw without it.
+TEST_F(ListPixels, AReplayInTheMiddleOfARedrawGoingAlongLeavesTheRedrawsPixels) {
+    store(scattered(71, 400, 2, 4, 3));
+    filled_widths();
+    record_view(20);
+    const auto redraw = [](int bands) {
+        replay_bands = bands;
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        replay_bands = 0;
+        std::vector<int> marks;
+        for (int i = first_object_slot; i < number_of_objects; ++i) marks.push_back(get_on_screen(i));
+        return std::pair{screen(), marks};
+    };
+    const auto want = redraw(1);
+    static int polls = 0;
+    polls = 0;
+    LoopServices services;
+    services.esc_scan = [] {
+        if (polls++ == 1) sketchlist();
+        return 0;
+    };
+    set_loop_services(services);
+    const auto got = redraw(4);
+    set_loop_services(LoopServices{});
+    EXPECT_GE(polls, 2);
+    EXPECT_TRUE(last_replay_along);
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < std::min(want.first.size(), got.first.size()); ++k) differ += want.first[k] != got.first[k];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(want.second, got.second);
 }
 
 // Rows no band draws in keep no pixels: the canvas of an empty drawing
