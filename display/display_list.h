@@ -243,7 +243,6 @@ inline void set_seg_word(std::uint8_t* p, int word, std::uint16_t v) {
 inline int seg_blocks_used() { return seg_blocks.used; }
 int seg_records_in_last_block();
 
-
 // Locks of the offscreen copy's pixels: nothing to do on our ports, kept so
 // that the whole redraw can hold one lock for all.
 void ourLockPixels(void* pixmap);
