@@ -127,6 +127,28 @@ protected:
         }
         return v;
     }
+    // A whole redraw with the replay in `bands` (1: after the recording, on
+    // the calling thread): the pixels and every object's on-screen mark.
+    struct Drawn {
+        Pixels pixels;
+        std::vector<int> marks;
+    };
+    static Drawn redraw_in(int bands) {
+        replay_bands = bands;
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        replay_bands = 0;
+        Drawn d{screen(), {}};
+        for (int i = first_object_slot; i < number_of_objects; ++i) d.marks.push_back(get_on_screen(i));
+        return d;
+    }
+    static void expect_same(const Drawn& a, const Drawn& b) {
+        ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < a.pixels.size(); ++k) differ += a.pixels[k] != b.pixels[k];
+        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(a.marks, b.marks);
+    }
     // Units under which lines of width 3 and up are drawn as filled outlines.
     static void filled_widths() {
         init_worldunits();
@@ -460,27 +482,14 @@ TEST_F(ListPixels, AWholeRedrawReplayedAlongItsRecordingDrawsWhatTheReplayAfterI
     record_view(20);
     ASSERT_EQ(LevelShowable(9), 0);
     ASSERT_EQ(LevelShowable(1), 1);
-    const auto redraw = [](int bands) {
-        replay_bands = bands;
-        reset_on_screen = 1;
-        show_objects(1, 1, first_object_slot);
-        replay_bands = 0;
-        std::vector<int> marks;
-        for (int i = first_object_slot; i < number_of_objects; ++i) marks.push_back(get_on_screen(i));
-        return std::pair{screen(), marks};
-    };
     const auto compare = [&](const char* where) {
         SCOPED_TRACE(where);
-        const auto after = redraw(1);
+        const Drawn after = redraw_in(1);
         EXPECT_FALSE(last_replay_along);
-        const auto along = redraw(5);
+        const Drawn along = redraw_in(5);
         EXPECT_TRUE(last_replay_along);
         EXPECT_EQ(last_replay_bands, 5);
-        std::size_t differ = 0;
-        for (std::size_t k = 0; k < std::min(after.first.size(), along.first.size()); ++k)
-            differ += after.first[k] != along.first[k];
-        EXPECT_EQ(differ, 0u);
-        EXPECT_EQ(after.second, along.second);
+        expect_same(after, along);
         EXPECT_EQ(listavail(), 1);
         EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
     };
@@ -503,16 +512,7 @@ TEST_F(ListPixels, AReplayInTheMiddleOfARedrawGoingAlongLeavesTheRedrawsPixels) 
     store(scattered(71, 400, 2, 4, 3));
     filled_widths();
     record_view(20);
-    const auto redraw = [](int bands) {
-        replay_bands = bands;
-        reset_on_screen = 1;
-        show_objects(1, 1, first_object_slot);
-        replay_bands = 0;
-        std::vector<int> marks;
-        for (int i = first_object_slot; i < number_of_objects; ++i) marks.push_back(get_on_screen(i));
-        return std::pair{screen(), marks};
-    };
-    const auto want = redraw(1);
+    const Drawn want = redraw_in(1);
     static int polls = 0;
     polls = 0;
     LoopServices services;
@@ -521,14 +521,11 @@ TEST_F(ListPixels, AReplayInTheMiddleOfARedrawGoingAlongLeavesTheRedrawsPixels) 
         return 0;
     };
     set_loop_services(services);
-    const auto got = redraw(4);
+    const Drawn got = redraw_in(4);
     set_loop_services(LoopServices{});
     EXPECT_GE(polls, 2);
     EXPECT_TRUE(last_replay_along);
-    std::size_t differ = 0;
-    for (std::size_t k = 0; k < std::min(want.first.size(), got.first.size()); ++k) differ += want.first[k] != got.first[k];
-    EXPECT_EQ(differ, 0u);
-    EXPECT_EQ(want.second, got.second);
+    expect_same(want, got);
 }
 
 // Rows no band draws in keep no pixels: the canvas of an empty drawing
