@@ -238,6 +238,12 @@ inline void widen_limits(int x1, int y1, int x2, int y2) {
     widen_limits(px1, py1, px2, py2);
 }
 
+SegBox* box_at(int index) {
+    const int e = index - first_object_slot;
+    if (e < 0 || e >= seg_ctrl_blocks * seg_ctrl_per_block || !cboxes) return nullptr;
+    return &cboxes[e];
+}
+
 void clear_entry(SegCtrlRec* e) {
     if (e) std::memset(e->b, 0, sizeof e->b);
 }
@@ -252,11 +258,7 @@ SegCtrlRec* seg_entry(int index) {
     return reinterpret_cast<SegCtrlRec*>(block + (e & 2047) * 8);
 }
 
-const SegBox* seg_box(int index) {
-    const int e = index - first_object_slot;
-    if (e < 0 || e >= seg_ctrl_blocks * seg_ctrl_per_block || !cboxes) return nullptr;
-    return &cboxes[e];
-}
+const SegBox* seg_box(int index) { return box_at(index); }
 
 int seg_records_in_last_block() { return lreccnt; }
 
@@ -541,22 +543,11 @@ void _stopseg(std::int16_t index) {
             if (segcnt > 0) {
                 put_words(e->b, 0x8000 | (segclass & 15) << 11, segblock, segrec, segcnt);
                 if (SegPrimRec* lim = seg_record(segblock, segrec)) {
-                    const int e = index - first_object_slot;
-                    cboxes[e] = {std::min(seglo[0], seglo[2]), std::max(seghi[0], seghi[2]),
-                                                 std::min(seglo[1], seglo[3]), std::max(seghi[1], seghi[3]),
-                                                 segfilled};
-#if defined(__SSE2__)
-                    // The better of each limit's two lanes, in the order xl xr yb yt, byte-swapped.
-                    const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(seglo));
-                    const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(seghi));
-                    const __m128i w = _mm_unpacklo_epi16(_mm_min_epi16(lo, _mm_srli_si128(lo, 4)),
-                                                         _mm_max_epi16(hi, _mm_srli_si128(hi, 4)));
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(lim->b + 2),
-                                     _mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8)));
-#else
-                    put_words(lim->b + 2, std::min(seglo[0], seglo[2]), std::max(seghi[0], seghi[2]),
-                              std::min(seglo[1], seglo[3]), std::max(seghi[1], seghi[3]));
-#endif
+                    // The better of each limit's two lanes, into the box and the limits record.
+                    SegBox& box = *box_at(index);
+                    box = {std::min(seglo[0], seglo[2]), std::max(seghi[0], seghi[2]), std::min(seglo[1], seglo[3]),
+                           std::max(seghi[1], seghi[3]), segfilled};
+                    put_words(lim->b + 2, box.xl, box.xr, box.yb, box.yt);
                 }
             } else {
                 clear_entry(e);
@@ -585,7 +576,7 @@ void _crunchseg(std::int16_t to, std::int16_t from) {
     const SegCtrlRec* f = seg_entry(from);
     if (t && f) {
         *t = *f;
-        *const_cast<SegBox*>(seg_box(to)) = *seg_box(from);
+        *box_at(to) = *box_at(from);
     }
 }
 

@@ -985,7 +985,6 @@ bool inside(const SegBox& box, const ViewportRec& v) {
     return box.xl >= v.xl && box.xr <= v.xr && box.yb >= v.yb && box.yt <= v.yt;
 }
 
-
 }  // namespace
 
 std::int16_t scroll_sketchlist() {
@@ -1381,7 +1380,7 @@ const FillOps& band_fill(BandItem& item, std::uint32_t at, std::uint32_t ready, 
                    (items[ahead].kind != 2 || items[ahead].fill_state().load(std::memory_order_relaxed) != 0))
                 ++ahead;
             if (ahead < ready)
-                keep_band_fill(band_replay.items[ahead++], ks);
+                keep_band_fill(items[ahead++], ks);
             else
                 std::this_thread::yield();
         }

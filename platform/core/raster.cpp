@@ -816,7 +816,7 @@ void Port::set_location(Point p) {
 void Port::move_to(std::int16_t h, std::int16_t v) { set_location({v, h}); }
 
 void Port::move(std::int16_t dh, std::int16_t dv) {
-    pen_.location = {clamp16(pen_.location.v + dv), clamp16(pen_.location.h + dh)};
+    set_location({clamp16(pen_.location.v + dv), clamp16(pen_.location.h + dh)});
 }
 
 void Port::line_to(std::int16_t h, std::int16_t v) {
