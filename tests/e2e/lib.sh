@@ -11,7 +11,19 @@ fail() {
   failures=$((failures + 1))
   # Kept stories keep the screen as it was at each failure.
   [ -n "${E2E_KEEP:-}" ] && [ -n "${work:-}" ] && screen_shot "$work/failure-$failures.xwd" 2>/dev/null
+  shown_windows
   return 0
+}
+# The program's windows on screen, front first, and the one given the keys:
+# what the log of a failure needs when no screenshot is kept.
+shown_windows() {
+  local id rest list=
+  while read -r id rest; do
+    case "$rest" in \"*) ;; *) continue ;; esac
+    xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || continue
+    list+="${list:+, }${rest%%\":*}\""
+  done < <(xwininfo -root -children 2>/dev/null | grep -E '^ +0x')
+  echo "e2e:   on screen, front first: ${list:-nothing}; the keys go to: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo nothing)"
 }
 pass() { echo "e2e: ok: $* [${SECONDS}s]"; }
 

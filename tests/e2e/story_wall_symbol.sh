@@ -62,6 +62,8 @@ story_wall_symbol() {
   xdotool type --delay 5 "$XDG_DATA_HOME/Dravelin/Archlib1"
   xdotool key alt+o
   wait_gone '^Choose a Library$' || { give_up "wall: the library chooser stayed"; return; }
+  # Back in the dialog, as a person's eyes would follow it there.
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool mousemove --window "$dlg" 180 62 click 1
   between_clicks
   xdotool type --delay 5 2
