@@ -1182,6 +1182,10 @@ namespace {
 // Rows a band should have at least: below that the threads cost more than
 // they save.
 constexpr int min_band_rows = 24;
+// A drawing of fewer objects is replayed by the calling thread alone: waking
+// the threads (and at the first replay, starting them) would cost more than
+// they save.
+constexpr int min_banded_objects = 1000;
 
 // How many bands the whole replay into target may be cut into: 1 where
 // anything but its pixels would be drawn (the screen, a print, a vector
@@ -1191,6 +1195,7 @@ int replay_band_count(const plat::Port* target) {
         drawtoscreen || gdrawmode != mode_draw || target->recording_region() || target->recording_picture() ||
         target->sharing() || !(target->pen_size() == plat::Point{1, 1}))
         return 1;
+    if (replay_bands == 0 && number_of_objects - first_object_slot < min_banded_objects) return 1;
     const int rows = target->height();
     // A band a thread: more, smaller bands cost more wakes and walks than
     // they save, even with other work on the machine.
@@ -1272,9 +1277,6 @@ struct BandItem {
 
 // Items ready, and this bit once no more will come.
 constexpr std::uint32_t items_over = 1u << 31;
-// Fewer objects than this are replayed after the recording: waking the
-// threads would cost more than it saves.
-constexpr int min_along_objects = 1000;
 constexpr std::size_t band_items_room = static_cast<std::size_t>(seg_ctrl_blocks) * seg_ctrl_per_block;
 
 struct BandReplay {
@@ -1527,7 +1529,7 @@ bool begin_replay_along(int objects) {
         bands = std::min(replay_bands, rows);
     } else {
         // The calling thread records: the bands get the other free cores.
-        if (objects < min_along_objects || plat::band_workers() == 1) return false;
+        if (objects < min_banded_objects || plat::band_workers() == 1) return false;
         bands = std::min(plat::band_workers_now() - 1, rows / min_band_rows);
     }
     if (bands < 1) return false;

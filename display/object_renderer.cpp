@@ -523,6 +523,26 @@ void draw_closed_line(double x, double y, double dx, double dy, std::int16_t w) 
     note_clip();
 }
 
+namespace {
+
+struct Turn {
+    double c, s;
+};
+
+// The last half angle of an arrow head asked for, kept: it changes only with
+// the settings.
+Turn turn_of(double a) {
+    static double last = 0;
+    static Turn turn{1, 0};
+    if (a != last) {
+        last = a;
+        turn = {std::cos(a), std::sin(a)};
+    }
+    return turn;
+}
+
+}  // namespace
+
 void end_marker(double x, double y, double angle, std::int16_t code) {
     const int kind = obj_kind(sinfo);
     if (listing) {
@@ -561,15 +581,20 @@ void end_marker(double x, double y, double angle, std::int16_t code) {
     default: break;
     }
     const double px = x - sx, py = y - sy;
-    const double a1x = size * std::cos(angle + half), a1y = size * std::sin(angle + half);
-    const double a2x = size * std::cos(angle - half), a2y = size * std::sin(angle - half);
+    // The heads' sides turn the direction by a fixed angle: one sine and
+    // cosine of the direction a mark (dimensions draw thousands of them).
+    const double ca = std::cos(angle), sa = std::sin(angle);
+    const Turn h = turn_of(half);
+    const double a1x = size * (ca * h.c - sa * h.s), a1y = size * (sa * h.c + ca * h.s);
+    const double a2x = size * (ca * h.c + sa * h.s), a2y = size * (sa * h.c - ca * h.s);
     const double l1x = px - a1x, l1y = py - a1y, l2x = px - a2x, l2y = py - a2y;
 
-    const auto tick = [&](double a) {
-        const double tx = size * std::cos(a), ty = size * std::sin(a);
+    const auto tick = [&](double sign) {
+        static const Turn t{std::cos(tick_angle), std::sin(tick_angle)};
+        const double tx = size * (ca * t.c - sign * sa * t.s), ty = size * (sa * t.c + sign * ca * t.s);
         draw_closed_line(px - tx, py - ty, 2 * tx, 2 * ty, 1);
     };
-    const auto onward = [&] { draw_closed_line(px, py, size * std::cos(angle), size * std::sin(angle), 1); };
+    const auto onward = [&] { draw_closed_line(px, py, size * ca, size * sa, 1); };
     switch (code) {
     case 1:
     case 6:
@@ -595,19 +620,19 @@ void end_marker(double x, double y, double angle, std::int16_t code) {
             }
             if (code == 6) {
                 move_abs(px, py);
-                line_rel(size / 2 * std::cos(angle), size / 2 * std::sin(angle));
+                line_rel(size / 2 * ca, size / 2 * sa);
                 note_clip();
             }
         }
         break;
-    case 2: tick(angle - tick_angle); break;
-    case 3: tick(angle + tick_angle); break;
+    case 2: tick(-1); break;
+    case 3: tick(1); break;
     case 4:
-        tick(angle - tick_angle);
+        tick(-1);
         onward();
         break;
     case 5:
-        tick(angle + tick_angle);
+        tick(1);
         onward();
         break;
     default: break;
