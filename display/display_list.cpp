@@ -35,10 +35,16 @@ std::int16_t shiftforHulv = 16375;
 
 namespace {
 
-std::uint8_t* chandles[seg_ctrl_blocks] = {};
-// The entries' boxes, in one piece: its pages are only touched as the
-// drawing reaches them.
-SegBox* cboxes = nullptr;
+// The control blocks, and the entries' boxes in one piece (its pages are
+// only touched as the drawing reaches them). The band threads read these
+// while the recording runs: on cache lines of their own, away from the
+// recorder's counters, each change of which would take a shared line from
+// every thread reading it.
+struct alignas(64) ControlTable {
+    std::uint8_t* handles[seg_ctrl_blocks] = {};
+    SegBox* boxes = nullptr;
+};
+ControlTable control;
 constexpr std::size_t box_count = std::size_t{seg_ctrl_blocks} * seg_ctrl_per_block;
 // Slots of seg_blocks.at, got whole with the first block: threads that
 // replay the list while it is recorded read it without a lock, so it must
@@ -240,8 +246,8 @@ inline void widen_limits(int x1, int y1, int x2, int y2) {
 
 SegBox* box_at(int index) {
     const int e = index - first_object_slot;
-    if (e < 0 || e >= seg_ctrl_blocks * seg_ctrl_per_block || !cboxes) return nullptr;
-    return &cboxes[e];
+    if (e < 0 || e >= seg_ctrl_blocks * seg_ctrl_per_block || !control.boxes) return nullptr;
+    return &control.boxes[e];
 }
 
 void clear_entry(SegCtrlRec* e) {
@@ -253,7 +259,7 @@ void clear_entry(SegCtrlRec* e) {
 SegCtrlRec* seg_entry(int index) {
     const int e = index - first_object_slot;
     if (e < 0 || e >= seg_ctrl_blocks * seg_ctrl_per_block) return nullptr;
-    std::uint8_t* block = chandles[e >> 11];
+    std::uint8_t* block = control.handles[e >> 11];
     if (!block) return nullptr;
     return reinterpret_cast<SegCtrlRec*>(block + (e & 2047) * 8);
 }
@@ -635,7 +641,7 @@ void free_blocks() {
 void empty_list() {
     if (stop_list_readers) stop_list_readers();
     ++list_edits;
-    for (int i = 0; i < seg_ctrl_blocks && chandles[i]; ++i) std::memset(chandles[i], 0, seg_ctrl_block_bytes);
+    for (int i = 0; i < seg_ctrl_blocks && control.handles[i]; ++i) std::memset(control.handles[i], 0, seg_ctrl_block_bytes);
     set_blocks_used(0);
     lreccnt = 0;
     // A list that was never installed stays unavailable.
@@ -666,20 +672,20 @@ void _initlist() {
     linstalled = lavail = 1;
     // The workfile's size is not known yet when the start-up sets the list
     // up, so every control block a workfile can need is got now.
-    if (!cboxes) cboxes = static_cast<SegBox*>(plat::raw_alloc(sizeof(SegBox) * box_count));
+    if (!control.boxes) control.boxes = static_cast<SegBox*>(plat::raw_alloc(sizeof(SegBox) * box_count));
     for (int i = 0; i < seg_ctrl_blocks; ++i) {
-        if (!chandles[i]) chandles[i] = static_cast<std::uint8_t*>(plat::raw_alloc(seg_ctrl_block_bytes));
-        if (!chandles[i] || !cboxes) {
+        if (!control.handles[i]) control.handles[i] = static_cast<std::uint8_t*>(plat::raw_alloc(seg_ctrl_block_bytes));
+        if (!control.handles[i] || !control.boxes) {
             linstalled = lavail = 0;
             for (int k = 0; k < seg_ctrl_blocks; ++k) {
-                plat::raw_free(chandles[k]);
-                chandles[k] = nullptr;
+                plat::raw_free(control.handles[k]);
+                control.handles[k] = nullptr;
             }
-            plat::raw_free(cboxes);
-            cboxes = nullptr;
+            plat::raw_free(control.boxes);
+            control.boxes = nullptr;
             return;
         }
-        std::memset(chandles[i], 0, seg_ctrl_block_bytes);
+        std::memset(control.handles[i], 0, seg_ctrl_block_bytes);
     }
 }
 
@@ -688,11 +694,11 @@ void _termlist() {
     _freelist();
     free_blocks();
     for (int i = 0; i < seg_ctrl_blocks; ++i) {
-        plat::raw_free(chandles[i]);
-        chandles[i] = nullptr;
+        plat::raw_free(control.handles[i]);
+        control.handles[i] = nullptr;
     }
-    plat::raw_free(cboxes);
-    cboxes = nullptr;
+    plat::raw_free(control.boxes);
+    control.boxes = nullptr;
     linstalled = lavail = 0;
     if (HulvActive()) HulvTerminate();
 }

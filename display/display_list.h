@@ -203,7 +203,8 @@ void panforHulv();
 // The primitive blocks in use, first to last. The table never moves while
 // blocks are in it; `used` grows while segments are recorded, and threads
 // replaying the segments already closed read it meanwhile.
-struct SegBlocks {
+// Read by the band threads while the recording runs: a cache line of its own.
+struct alignas(64) SegBlocks {
     std::uint8_t** at = nullptr;
     int used = 0;
 };

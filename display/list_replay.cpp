@@ -155,6 +155,34 @@ int zrnd(int v) {
 int vx(int px) { return zrnd(px - panvp.xl); }
 int vy(int py) { return zrnd(py - panvp.yb); }
 
+// The view a replay draws in, taken once: the band threads read it instead
+// of the view's globals, whose cache lines the recording thread keeps
+// writing (its own globals lie beside them), which would stall it.
+struct ReplayView {
+    int H = 0;  // the port row of viewport row 0
+    int shift = 0, round = 0, xl = 0, yb = 0;
+    std::int16_t dx = 0, dy = 0;
+    bool unzoomed = true;
+    static ReplayView now() {
+        ReplayView v;
+        v.H = qdviewport.yt;
+        v.shift = std::min(zoom & 63, 31);
+        v.round = zoomround;
+        v.xl = panvp.xl;
+        v.yb = panvp.yb;
+        v.dx = pandx;
+        v.dy = pandy;
+        v.unzoomed = zoom == 0;
+        return v;
+    }
+    // vx and vy.
+    int x(int px) const { return scaled(px - xl); }
+    int y(int py) const { return scaled(py - yb); }
+
+private:
+    int scaled(int v) const { return cut16(v >= 0 ? (v + round) >> shift : -((round - v) >> shift)); }
+};
+
 // Port rows count down from the screen's top.
 int port_v(int y) { return qdviewport.yt - y; }
 
@@ -735,6 +763,7 @@ struct PlainState {
 // The pen of the plain replay on the calling thread: the screen's colour
 // setter, the level table, the message for an unknown primitive.
 struct ScreenPen {
+    ReplayView view() const { return ReplayView::now(); }
     plat::Port* port() const { return myCGrafPtr; }
     void colour(int n) const { setscreencolor(static_cast<std::int16_t>(n)); }
     bool showable(int level) const { return LevelShowable(level) != 0; }
@@ -1059,11 +1088,11 @@ namespace {
 // turns the four words at once where it is there.
 class PortEnds {
 public:
-    explicit PortEnds(int H)
-        : H_(H)
+    explicit PortEnds(const ReplayView& v)
+        : v_(v)
 #if defined(__SSE2__)
           ,
-          add_(_mm_setr_epi16(pandx, static_cast<short>(H - pandy), pandx, static_cast<short>(H - pandy), 0, 0,
+          add_(_mm_setr_epi16(v.dx, static_cast<short>(v.H - v.dy), v.dx, static_cast<short>(v.H - v.dy), 0, 0,
                               0, 0)),
           negate_(_mm_setr_epi16(0, -1, 0, -1, 0, 0, 0, 0))
 #endif
@@ -1077,17 +1106,18 @@ public:
         v = _mm_sub_epi16(_mm_xor_si128(v, negate_), negate_);  // rows count down
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_add_epi16(v, add_));
 #else
-        *out = {cut16(w(r, 1) + pandx), cut16(H_ - (w(r, 2) + pandy)), cut16(w(r, 3) + pandx),
-                cut16(H_ - (w(r, 4) + pandy))};
+        *out = {cut16(w(r, 1) + v_.dx), cut16(v_.H - (w(r, 2) + v_.dy)), cut16(w(r, 3) + v_.dx),
+                cut16(v_.H - (w(r, 4) + v_.dy))};
 #endif
     }
     void put_zoomed(const SegPrimRec& r, plat::LineRun::Ends* out) const {
-        *out = {cut16(vx(w(r, 1))), cut16(H_ - vy(w(r, 2))), cut16(vx(w(r, 3))), cut16(H_ - vy(w(r, 4)))};
+        *out = {cut16(v_.x(w(r, 1))), cut16(v_.H - v_.y(w(r, 2))), cut16(v_.x(w(r, 3))),
+                cut16(v_.H - v_.y(w(r, 4)))};
     }
 
 private:
     static int w(const SegPrimRec& r, int k) { return static_cast<std::int16_t>(seg_word(r.b, k)); }
-    const int H_;
+    const ReplayView& v_;
 #if defined(__SSE2__)
     const __m128i add_, negate_;
 #endif
@@ -1097,9 +1127,10 @@ template <class Pen>
 bool sketch_plain(const SegCtrlRec& e, SegPrimRec* first, plat::LineRun& run, PlainState& last, Pen& pen) {
     plat::Port* p = pen.port();
     if (!p) return true;
-    const int H = qdviewport.yt;
-    const PortEnds ends(H);
-    const bool unzoomed = zoom == 0;
+    const ReplayView& view = pen.view();
+    const int H = view.H;
+    const PortEnds ends(view);
+    const bool unzoomed = view.unzoomed;
     bool shown = true, filled = false;
     // The batch's count stays in a register while the records go by.
     std::size_t n = last.lines;
@@ -1154,7 +1185,7 @@ bool sketch_plain(const SegCtrlRec& e, SegPrimRec* first, plat::LineRun& run, Pl
                 if (!shown) continue;
                 flush();
                 const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(r->b, k)); };
-                const int x1 = vx(w(1)), x2 = vx(w(2)), y1 = H - vy(w(3)), y2 = H - vy(w(4));
+                const int x1 = view.x(w(1)), x2 = view.x(w(2)), y1 = H - view.y(w(3)), y2 = H - view.y(w(4));
                 const plat::Rect rr{cut16(std::min(y1, y2)), cut16(std::min(x1, x2)),
                                     cut16(std::max(y1, y2) + 1), cut16(std::max(x1, x2) + 1)};
                 if (type == seg_rect)
@@ -1214,10 +1245,12 @@ struct BandPen {
     plat::Port* p;
     const plat::RGBColor* colours;
     const std::bitset<256>* levels;
+    const ReplayView* v;
     int unknown_count = 0;
     // Whether the segment's first row is this band's: only that band
     // counts its unknown primitives.
     bool home = false;
+    const ReplayView& view() const { return *v; }
     plat::Port* port() const { return p; }
     void colour(int n) const { p->set_fore_color(colours[n & 0xFF]); }
     bool showable(int level) const { return (*levels)[static_cast<std::size_t>(level & 0xFF)]; }
@@ -1284,12 +1317,15 @@ struct BandReplay {
     bool due = false;      // their drawing not yet handed to the target
     int bands = 0, rows = 0, ov = 0;
     std::unique_ptr<BandItem[]> items;
-    std::uint32_t count = 0;  // the calling thread's own count of items
+    // The calling thread's own count of items, changed with each: on a line
+    // of its own, away from what the bands read.
+    alignas(64) std::uint32_t count = 0;
     // On a line of its own: the bands read it while the calling thread
     // writes its neighbours.
     alignas(64) std::atomic<std::uint32_t> state{0};
     alignas(64) plat::Port* target = nullptr;
     plat::RGBColor colours[colour_count];
+    ReplayView view;
     std::bitset<256> levels;
     std::array<int, max_replay_bands + 1> seam{};
     std::array<bool, max_replay_bands> shared{};
@@ -1312,6 +1348,7 @@ void start_band_replay(plat::Port* target, int bands) {
     b.target = target;
     b.count = 0;
     b.state.store(0, std::memory_order_relaxed);
+    b.view = ReplayView::now();
     const int background = objopts ? objopts->background_colour : -1;
     for (int n = 0; n < colour_count; ++n) {
         int g = n;
@@ -1397,7 +1434,7 @@ void draw_band_items(void*, int k) {
     if (!b.shared[ks]) return;
     plat::Port& p = b.ports[ks];
     const int top = b.seam[ks], bottom = b.seam[ks + 1];
-    BandPen pen{&p, b.colours, &b.levels};
+    BandPen pen{&p, b.colours, &b.levels, &b.view};
     plat::LineRun run(p);
     PlainState last;
     for (std::uint32_t next = 0;;) {
