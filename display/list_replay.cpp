@@ -1228,13 +1228,16 @@ int replay_band_count(const plat::Port* target) {
         return 1;
     if (replay_bands == 0 && number_of_objects - first_object_slot < min_banded_objects) return 1;
     const int rows = target->height();
-    // A band a thread: more, smaller bands cost more wakes and walks than
-    // they save, even with other work on the machine.
-    // Chosen here, as many as there are cores free now: on a busy machine
-    // a band handed to a thread that then waits for a core holds up the
-    // whole replay, and the calling thread alone does better.
+    // Two bands a thread, taken as each thread comes free: where the drawing
+    // is dense in some rows, no one thread is left with all of them (more,
+    // smaller bands cost more walks than they save).
+    // Chosen here, from the cores free now: on a busy machine a band handed
+    // to a thread that then waits for a core holds up the whole replay, and
+    // the calling thread alone does better.
+    const int workers = plat::band_workers_now();
     const int n = replay_bands > 1 ? std::min(replay_bands, rows)
-                                   : std::min(plat::band_workers_now(), rows / min_band_rows);
+                  : workers == 1   ? 1
+                                   : std::min(2 * workers, rows / min_band_rows);
     return plat::band_workers() == 1 && replay_bands == 0 ? 1 : std::clamp(n, 1, max_replay_bands);
 }
 
