@@ -567,7 +567,8 @@ void end_marker(double x, double y, double angle, std::int16_t code) {
     double sx = 0, sy = 0;
     switch (kind) {
     case ok_line:
-        rotate_cr(0, bw, &sx, &sy, get_radangle(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy)));
+        // A line of one stroke has no band to step in from.
+        if (bw != 0) rotate_cr(0, bw, &sx, &sy, get_radangle(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy)));
         break;
     case ok_point:
     case ok_bezier: rotate_cr(0, bw, &sx, &sy, rot); break;
