@@ -7,6 +7,7 @@
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/shutdown.h"
+#include "display/clip_tests.h"
 #include "display/display_list.h"
 #include "display/line_styles.h"
 #include "display/pan_canvas.h"
@@ -316,6 +317,50 @@ void emit_piece(double x1, double y1, double x2, double y2, int type) {
     }
 }
 
+// Lines drawn straight into the offscreen copy, where nothing but its pixels
+// sees them (no list, no window, no region, no print, no points kept): a
+// run of them at a time gives the pixels drawline gives one by one, without
+// the calls each line makes on its way there. Without the fast loops they
+// go one by one, the way the fast ones are checked against.
+bool direct_runs() {
+    return plat::fast_lines() && printing == 0 && !listing && !save_pts && !vector_target && !drawourrgn && !drawtoscreen &&
+           (gdrawmode == mode_draw || gdrawmode == mode_erase) && myCGrafPtr && !myCGrafPtr->recording_region() &&
+           !myCGrafPtr->recording_picture();
+}
+
+constexpr int direct_run = 64;
+
+// n (at most direct_run) clipped lines in world units, as emit_piece and
+// drawline would draw each.
+void draw_direct(const double* q, int n) {
+    plat::LineRun::Ends ends[direct_run];
+    const int H = qdviewport.yt;
+    const auto v = [H](std::int16_t py) { return static_cast<std::int16_t>(std::clamp(H - py, -32768, 32767)); };
+    for (int i = 0; i < n; ++i, q += 4) {
+        const std::int16_t px1 = to_pixel(q[0] * wvxm + wvxar), py1 = to_pixel(q[1] * wvym + wvyar);
+        const std::int16_t px2 = to_pixel(q[2] * wvxm + wvxar), py2 = to_pixel(q[3] * wvym + wvyar);
+        ends[i] = {px1, v(py1), px2, v(py2)};
+    }
+    plat::LineRun run(*myCGrafPtr);
+    run.lines({ends, static_cast<std::size_t>(n)});
+}
+
+// Keeps the lines of q (n of them) that the clip leaves, clipped, at the
+// front; their count.
+int clip_lines(double* q, int n, const WindowRec& win) {
+    if (!clip_it) return n;
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const double* p = q + 4 * i;
+        double a = p[0], b = p[1], c = p[2], d = p[3];
+        // Most pieces lie wholly inside, where the clip changes nothing.
+        if ((outcode(a, b, win) | outcode(c, d, win)) && !clip_line(a, b, c, d, win)) continue;
+        double* k = q + 4 * kept++;
+        k[0] = a, k[1] = b, k[2] = c, k[3] = d;
+    }
+    return kept;
+}
+
 // A dashed segment recorded into the list: the pen-down pieces cut, clipped
 // and recorded a run at a time, as the piece-by-piece loop would. False
 // when the list switched itself off on the way: the rest of the segment is
@@ -381,6 +426,17 @@ void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, in
         clipped = visible;
         return;
     }
+    if (direct_runs()) {
+        double xy[4 * direct_run];
+        for (int n; (n = getlinstk_down(xy, direct_run)) > 0;) {
+            const int kept = clip_lines(xy, n, win);
+            if (kept == 0) continue;
+            visible = 1;
+            draw_direct(xy, kept);
+        }
+        clipped = visible;
+        return;
+    }
     double a = 0, b = 0, c = 0, d = 0;
     std::int16_t pendown = 0;
     while (getlinstk(&a, &b, &c, &d, &pendown)) {
@@ -435,6 +491,33 @@ bool polyline_abs(const double* xy, int n) {
                 cy_pos = i == 0 ? y0 : xy[2 * i - 1];
                 break;
             }
+        }
+    }
+    if (!dashed && direct_runs()) {
+        // Solid lines straight into the offscreen copy, a run at a time.
+        double q[4 * direct_run];
+        const WindowRec& win = cur_win;
+        std::uint16_t code = outcode(cx_pos, cy_pos, win);
+        while (i < n) {
+            const int m = std::min(n - i, direct_run);
+            int kept = 0;
+            for (int k = 0; k < m; ++k, ++i) {
+                double a = cx_pos, b = cy_pos, c = xy[2 * i], d = xy[2 * i + 1];
+                cx_pos = c;
+                cy_pos = d;
+                clipped = 1;
+                const std::uint16_t before = code;
+                code = outcode(c, d, win);
+                if (clip_it && (before | code) && !clip_line(a, b, c, d, win)) {
+                    clipped = 0;
+                    continue;
+                }
+                double* p = q + 4 * kept++;
+                p[0] = a, p[1] = b, p[2] = c, p[3] = d;
+            }
+            if (kept == 0) continue;
+            any = true;
+            draw_direct(q, kept);
         }
     }
     for (; i < n; ++i) {

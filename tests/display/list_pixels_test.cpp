@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <utility>
@@ -40,6 +41,9 @@ protected:
         ASSERT_EQ(setup_workfile(), 1);
         ASSERT_EQ(init_selection_sets(), 1);
         Renderer::SetUp();
+        // Dashed styles, so that the scenes' styled lines are cut in pieces.
+        std::ofstream(drav::test::use_data_folder() / line_styles_file, std::ios::binary)
+            << "3 d0.25 m0.125\n5 d0.75 m0.125 d0.125 m0.125\n7 d0.125 m0.0625\n9 m0.3 d0.2 d0.1 m0.05\n";
         openlinstk();
         vmlistinit();
         swaper = sw_wide_strokes | sw_midmarks;
@@ -202,6 +206,37 @@ protected:
 TEST_F(ListPixels, TheFastLoopDrawsWhatTheGeneralPathDraws) {
     store(drav::test::mixed_objects(30000, 5));
     expect_fast_draws_general([this] { return draw_all_ways(); });
+}
+
+// Without the list, dashed and solid lines (and the polylines of arcs) that
+// run from the view to thousands of units beyond it, in a small view off
+// the origin: only the world clip keeps their pixels off the 16-bit edge, in
+// the runs the redraw draws at a time as in the lines drawn one by one.
+TEST_F(ListPixels, LinesFarBeyondTheViewDrawnWithoutTheListGiveTheGeneralPathsPixels) {
+    std::vector<ObjectRec> v;
+    const double far[][4] = {{3.2, 4.1, 9000, 2500},  {1.1, 2.7, -7000, -6500}, {-8000, 3.3, 16000, 0.4},
+                             {2.9, -9000, 0.7, 18000}, {-6000, -5000, 12000, 10000.5}, {4.4, 1.2, 0.3, -12000}};
+    int n = 0;
+    for (const auto& f : far)
+        for (int style = 1; style <= 9; style += 2) {
+            ObjectRec r = drav::test::line_rec(f[0], f[1], f[2], f[3]);
+            r.b[obj::style] = static_cast<std::uint8_t>(style);
+            set_obj_kind_colour(r, ok_line, 20 + 29 * n++ % 230);
+            v.push_back(r);
+        }
+    ObjectRec arc = drav::test::ellipse_rec(2.5, 3.5, 4000, 3000, 0.3, 0.2, 2.9);
+    arc.b[obj::style] = 3;
+    v.push_back(arc);
+    store(v);
+    ASSERT_EQ(patopen, 1);
+    expect_fast_draws_general([] {
+        termlist();
+        change_window(-1.25, 7.75, 0.6, aspectratio, 1);
+        changezoomlimits();
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        return std::vector<Pixels>{screen()};
+    });
 }
 
 TEST_F(ListPixels, AnXorReplayTwiceRestoresTheWindow) {
