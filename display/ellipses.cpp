@@ -278,8 +278,8 @@ void draw_ellipse(std::int16_t stroke, std::uint16_t thk) {
     }
     zero_rot = rot == 0 ? 1 : 0;
     if (!zero_rot) {
-        costheta = std::cos(rot);
-        sintheta = std::sin(rot);
+        // The pieces of a turned symbol share its turn: kept from the last.
+        cos_sin(rot, &costheta, &sintheta);
     }
 
     if (!arc) {
