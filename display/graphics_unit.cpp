@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/command_loop.h"
 #include "base/idle.h"
@@ -336,7 +339,27 @@ void draw_direct(const double* q, int n) {
     plat::LineRun::Ends ends[direct_run];
     const int H = qdviewport.yt;
     const auto v = [H](std::int16_t py) { return static_cast<std::int16_t>(std::clamp(H - py, -32768, 32767)); };
+#if defined(__SSE2__)
+    // Both ends of a line at once where they lie well inside 16 bits (no
+    // clamp to do): truncated, the rows turned to count down, saturated.
+    const __m128d mul = _mm_setr_pd(wvxm, wvym), add = _mm_setr_pd(wvxar, wvyar);
+    const __m128d sign = _mm_set1_pd(-0.0), range = _mm_set1_pd(32767.0);
+    const __m128i flip = _mm_setr_epi32(1, -1, 1, -1), rows = _mm_setr_epi32(0, H, 0, H);
+#endif
     for (int i = 0; i < n; ++i, q += 4) {
+#if defined(__SSE2__)
+        const __m128d a = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(q), mul), add);
+        const __m128d b = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(q + 2), mul), add);
+        if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range),
+                                       _mm_cmplt_pd(_mm_andnot_pd(sign, b), range))) == 3) [[likely]] {
+            const __m128i p = _mm_unpacklo_epi64(_mm_cvttpd_epi32(a), _mm_cvttpd_epi32(b));
+            // x stays, y becomes H - y: SSE2 has no 32-bit multiply, so by sign.
+            const __m128i neg = _mm_cmplt_epi32(flip, _mm_setzero_si128());
+            const __m128i turned = _mm_add_epi32(_mm_sub_epi32(_mm_xor_si128(p, neg), neg), rows);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(&ends[i]), _mm_packs_epi32(turned, turned));
+            continue;
+        }
+#endif
         const std::int16_t px1 = to_pixel(q[0] * wvxm + wvxar), py1 = to_pixel(q[1] * wvym + wvyar);
         const std::int16_t px2 = to_pixel(q[2] * wvxm + wvxar), py2 = to_pixel(q[3] * wvym + wvyar);
         ends[i] = {px1, v(py1), px2, v(py2)};
