@@ -1149,13 +1149,16 @@ void Port::store_line(int x0, int y0, int x1, int y1, int l, int t, int r, int b
 }
 
 LineRun::LineRun(Port& port) : port_(port) {
-    const Box v = visible_box(port);
+    // The port keeps its visible box and line colour until its state changes.
+    if (port.line_pen_.serial != port.serial_ || port.line_pen_.fast_flag != g_fast_lines) port.refresh_line_pen();
+    const Port::LinePen& lp = port.line_pen_;
     const Point size = port.pen_size();
-    direct_ = !port.hidden() && !v.empty() && size.h == 1 && size.v == 1 && port.solid_colour(&colour_);
-    l_ = v.l;
-    t_ = v.t;
-    r_ = v.r;
-    b_ = v.b;
+    direct_ = !port.hidden() && lp.on && size.h == 1 && size.v == 1;
+    colour_ = lp.colour;
+    l_ = lp.l;
+    t_ = lp.t;
+    r_ = lp.r;
+    b_ = lp.b;
     InsideBox::make(lanes_, port.origin_.h, port.origin_.v, l_, t_, r_, b_, port.width_);
 }
 
