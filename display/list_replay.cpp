@@ -1496,6 +1496,25 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
     myCGrafPtr = target;
     start_band_replay(target, bands);
     BandReplay& b = band_replay;
+    const std::uint16_t thick = thickobject;
+    if (!target->has_fresh_rows()) {
+        // Every row holds pixels already: the bands start at once and draw
+        // the segments as they are handed over.
+        for (int k = 0; k < bands; ++k) share_band_rows(k);
+        plat::start_bands(bands, draw_band_items, nullptr);
+        for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox& box) {
+            add_band_item(e, first, &box);
+            // Handed over in runs: every store makes the bands fetch the line again.
+            if ((b.count & 63) == 0) b.state.store(b.count, std::memory_order_release);
+        });
+        b.state.store(b.count | items_over, std::memory_order_release);
+        plat::finish_bands();
+        thickobject = thick;
+        finish_band_replay();
+        thickobject = 0;
+        myCGrafPtr = offscreen;
+        return;
+    }
     const int rows = b.rows;
     // A band nothing reaches leaves its rows as they are: a canvas still
     // blank keeps its memory unused, and the window it is copied to too.
@@ -1521,7 +1540,6 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
     for (int k = 0; k < bands; ++k)
         if (any_filled || reached[static_cast<std::size_t>(k)]) share_band_rows(k);
     b.state.store(b.count | items_over, std::memory_order_release);
-    const std::uint16_t thick = thickobject;
     plat::run_bands(bands, draw_band_items, nullptr);
     thickobject = thick;
     finish_band_replay();

@@ -128,6 +128,8 @@ public:
     // Nothing has changed a pixel since resize(): every pixel is the back
     // colour resize() found, pixel(0, 0).
     bool blank() const { return blank_; }
+    // Whether some rows were never written: they take memory when first drawn.
+    bool has_fresh_rows() const { return fresh_count_ > 0; }
     // Buffer coordinates; 0 outside the buffer.
     std::uint32_t pixel(int x, int y) const;
     // Row y when something has drawn in it, else null: every pixel of the
