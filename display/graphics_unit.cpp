@@ -371,7 +371,6 @@ void draw_direct(const double* q, int n) {
 // Keeps the lines of q (n of them) that the clip leaves, clipped, at the
 // front; their count.
 int clip_lines(double* q, int n, const WindowRec& win) {
-    if (!clip_it) return n;
     int kept = 0;
     for (int i = 0; i < n; ++i) {
         const double* p = q + 4 * i;
@@ -380,6 +379,31 @@ int clip_lines(double* q, int n, const WindowRec& win) {
         if ((outcode(a, b, win) | outcode(c, d, win)) && !clip_line(a, b, c, d, win)) continue;
         double* k = q + 4 * kept++;
         k[0] = a, k[1] = b, k[2] = c, k[3] = d;
+    }
+    return kept;
+}
+
+// The next lines of the polyline xy (n points, from point *i on, starting at
+// the pen), at most m of them, clipped as worldclip clips each, into q; with
+// from, the point each kept line ends at. The pen, *i, `clipped` and *code
+// (the pen's outcode, kept from run to run) move along. The count kept.
+int clip_polyline_run(const double* xy, int n, int* i, int m, const WindowRec& win, std::uint16_t* code, double* q,
+                      int* from) {
+    int kept = 0;
+    for (const int end = std::min(n, *i + m); *i < end; ++*i) {
+        double a = cx_pos, b = cy_pos, c = xy[2 * *i], d = xy[2 * *i + 1];
+        cx_pos = c;
+        cy_pos = d;
+        clipped = 1;
+        const std::uint16_t before = *code;
+        *code = outcode(c, d, win);
+        if (clip_it && (before | *code) && !clip_line(a, b, c, d, win)) {
+            clipped = 0;
+            continue;
+        }
+        if (from) from[kept] = *i;
+        double* p = q + 4 * kept++;
+        p[0] = a, p[1] = b, p[2] = c, p[3] = d;
     }
     return kept;
 }
@@ -405,18 +429,7 @@ bool record_dashes(const WindowRec& win, std::uint16_t* visible) {
         if (done >= 0) return done == 1;
     }
     for (int n; (n = getlinstk_down(xy, run)) > 0;) {
-        int kept = n;
-        if (clip) {
-            kept = 0;
-            for (int i = 0; i < n; ++i) {
-                const double* p = xy + 4 * i;
-                double a = p[0], b = p[1], c = p[2], d = p[3];
-                // Most pieces lie wholly inside, where the clip changes nothing.
-                if ((outcode(a, b, win) | outcode(c, d, win)) && !clip_line(a, b, c, d, win)) continue;
-                double* q = xy + 4 * kept++;
-                q[0] = a, q[1] = b, q[2] = c, q[3] = d;
-            }
-        }
+        const int kept = clip ? clip_lines(xy, n, win) : n;
         if (kept == 0) continue;
         *visible = 1;
         const int done = growsegs(xy, kept);
@@ -452,7 +465,7 @@ void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, in
     if (direct_runs()) {
         double xy[4 * direct_run];
         for (int n; (n = getlinstk_down(xy, direct_run)) > 0;) {
-            const int kept = clip_lines(xy, n, win);
+            const int kept = clip_it ? clip_lines(xy, n, win) : n;
             if (kept == 0) continue;
             visible = 1;
             draw_direct(xy, kept);
@@ -486,23 +499,7 @@ bool polyline_abs(const double* xy, int n) {
         // Each point's outcode serves the line to it and the line from it.
         std::uint16_t code = outcode(cx_pos, cy_pos, win);
         while (i < n && listing) {
-            const int m = std::min(n - i, run);
-            int kept = 0;
-            for (int k = 0; k < m; ++k, ++i) {
-                double a = cx_pos, b = cy_pos, c = xy[2 * i], d = xy[2 * i + 1];
-                cx_pos = c;
-                cy_pos = d;
-                clipped = 1;
-                const std::uint16_t before = code;
-                code = outcode(c, d, win);
-                if (clip_it && (before | code) && !clip_line(a, b, c, d, win)) {
-                    clipped = 0;
-                    continue;
-                }
-                from[kept] = i;
-                double* p = q + 4 * kept++;
-                p[0] = a, p[1] = b, p[2] = c, p[3] = d;
-            }
+            const int kept = clip_polyline_run(xy, n, &i, run, win, &code, q, from);
             if (kept == 0) continue;
             const int done = growsegs(q, kept);
             if (done > 0) any = true;
@@ -522,22 +519,7 @@ bool polyline_abs(const double* xy, int n) {
         const WindowRec& win = cur_win;
         std::uint16_t code = outcode(cx_pos, cy_pos, win);
         while (i < n) {
-            const int m = std::min(n - i, direct_run);
-            int kept = 0;
-            for (int k = 0; k < m; ++k, ++i) {
-                double a = cx_pos, b = cy_pos, c = xy[2 * i], d = xy[2 * i + 1];
-                cx_pos = c;
-                cy_pos = d;
-                clipped = 1;
-                const std::uint16_t before = code;
-                code = outcode(c, d, win);
-                if (clip_it && (before | code) && !clip_line(a, b, c, d, win)) {
-                    clipped = 0;
-                    continue;
-                }
-                double* p = q + 4 * kept++;
-                p[0] = a, p[1] = b, p[2] = c, p[3] = d;
-            }
+            const int kept = clip_polyline_run(xy, n, &i, direct_run, win, &code, q, nullptr);
             if (kept == 0) continue;
             any = true;
             draw_direct(q, kept);
