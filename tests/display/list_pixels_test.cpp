@@ -537,6 +537,14 @@ TEST_F(ListPixels, AWholeRedrawReplayedAlongItsRecordingDrawsWhatTheReplayAfterI
     zoomlist(-maxzoom);
     move_view(-41, 17);
     compare("moved");
+    // Left to the program, a drawing this small (300 objects) is redrawn and
+    // replayed by the calling thread alone: no band thread is woken, or
+    // started at all, for it.
+    redraw_in(0);
+    EXPECT_FALSE(last_replay_along);
+    EXPECT_EQ(last_replay_bands, 1);
+    sketchlist();
+    EXPECT_EQ(last_replay_bands, 1);
 }
 
 // A replay that comes while the bands replay along with a redraw's
