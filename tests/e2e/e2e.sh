@@ -1425,7 +1425,7 @@ PY
 }
 story_drag() {
   start
-  local win tools msg at moved back
+  local win tools msg at= moved= back=
   win=$(drawing_window)
   tools=$(wait_window '^Tools$')
   move_messages 60 700
@@ -1450,7 +1450,9 @@ story_drag() {
   pass "the picked line shows its handle marker at $hx,$hy"
   # Press on the marker, drag it 60 right and 40 up, let go. The button is
   # held while the pointer moves, as a hand does: nothing shows when the
-  # program has taken each step.
+  # program has taken each step. The press comes no sooner after the click
+  # that picked the line than a person's: closer, the two are a double click.
+  between_clicks
   xdotool mousemove --window "$win" "$hx" "$hy" mousedown 1
   sleep 0.5
   for s in 1 2 3 4; do
