@@ -641,7 +641,8 @@ void free_blocks() {
 void empty_list() {
     if (stop_list_readers) stop_list_readers();
     ++list_edits;
-    for (int i = 0; i < seg_ctrl_blocks && control.handles[i]; ++i) std::memset(control.handles[i], 0, seg_ctrl_block_bytes);
+    for (int i = 0; i < seg_ctrl_blocks && control.handles[i]; ++i)
+        std::memset(control.handles[i], 0, seg_ctrl_block_bytes);
     set_blocks_used(0);
     lreccnt = 0;
     // A list that was never installed stays unavailable.

@@ -326,9 +326,9 @@ void emit_piece(double x1, double y1, double x2, double y2, int type) {
 // the calls each line makes on its way there. Without the fast loops they
 // go one by one, the way the fast ones are checked against.
 bool direct_runs() {
-    return plat::fast_lines() && printing == 0 && !listing && !save_pts && !vector_target && !drawourrgn && !drawtoscreen &&
-           (gdrawmode == mode_draw || gdrawmode == mode_erase) && myCGrafPtr && !myCGrafPtr->recording_region() &&
-           !myCGrafPtr->recording_picture();
+    return plat::fast_lines() && printing == 0 && !listing && !save_pts && !vector_target && !drawourrgn &&
+           !drawtoscreen && (gdrawmode == mode_draw || gdrawmode == mode_erase) && myCGrafPtr &&
+           !myCGrafPtr->recording_region() && !myCGrafPtr->recording_picture();
 }
 
 constexpr int direct_run = 64;

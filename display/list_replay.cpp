@@ -146,12 +146,11 @@ std::int16_t cut16(int v) { return static_cast<std::int16_t>(v); }
 
 // Canvas pixels to viewport pixels: a division by 2^zoom, rounding half
 // away from zero.
-int zrnd(int v) {
-    int s = zoom & 63;
-    if (s >= 32) s = 31;
-    const int r = v >= 0 ? (v + zoomround) >> s : -((zoomround - v) >> s);
-    return cut16(r);
+int zoom_shift() { return std::min(zoom & 63, 31); }
+int scaled_down(int v, int shift, int round) {
+    return cut16(v >= 0 ? (v + round) >> shift : -((round - v) >> shift));
 }
+int zrnd(int v) { return scaled_down(v, zoom_shift(), zoomround); }
 int vx(int px) { return zrnd(px - panvp.xl); }
 int vy(int py) { return zrnd(py - panvp.yb); }
 
@@ -166,7 +165,7 @@ struct ReplayView {
     static ReplayView now() {
         ReplayView v;
         v.H = qdviewport.yt;
-        v.shift = std::min(zoom & 63, 31);
+        v.shift = zoom_shift();
         v.round = zoomround;
         v.xl = panvp.xl;
         v.yb = panvp.yb;
@@ -176,11 +175,8 @@ struct ReplayView {
         return v;
     }
     // vx and vy.
-    int x(int px) const { return scaled(px - xl); }
-    int y(int py) const { return scaled(py - yb); }
-
-private:
-    int scaled(int v) const { return cut16(v >= 0 ? (v + round) >> shift : -((round - v) >> shift)); }
+    int x(int px) const { return scaled_down(px - xl, shift, round); }
+    int y(int py) const { return scaled_down(py - yb, shift, round); }
 };
 
 // Port rows count down from the screen's top.
@@ -1386,6 +1382,14 @@ void add_band_item(const SegCtrlRec* e, SegPrimRec* first, const SegBox* box) {
     item.fill_state().store(0, std::memory_order_relaxed);
 }
 
+// The next item added and, every 64, handed to the bands going through
+// them: every store makes them fetch the line again.
+void hand_over_item(const SegCtrlRec* e, SegPrimRec* first, const SegBox* box) {
+    add_band_item(e, first, box);
+    BandReplay& b = band_replay;
+    if ((b.count & 63) == 0) b.state.store(b.count, std::memory_order_release);
+}
+
 // Keeps the drawing of a filled item unless another band has taken it;
 // true when this band kept it.
 bool keep_band_fill(BandItem& item, std::size_t ks) {
@@ -1491,6 +1495,9 @@ void share_band_rows(int k) {
 }
 
 template <class Wanted>
+void replay_banded_items(int bands, Wanted&& wanted, bool mark);
+
+template <class Wanted>
 void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
     plat::Port* const offscreen = myCGrafPtr;
     myCGrafPtr = target;
@@ -1503,18 +1510,24 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
         for (int k = 0; k < bands; ++k) share_band_rows(k);
         plat::start_bands(bands, draw_band_items, nullptr);
         for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox& box) {
-            add_band_item(e, first, &box);
-            // Handed over in runs: every store makes the bands fetch the line again.
-            if ((b.count & 63) == 0) b.state.store(b.count, std::memory_order_release);
+            hand_over_item(e, first, &box);
         });
         b.state.store(b.count | items_over, std::memory_order_release);
         plat::finish_bands();
-        thickobject = thick;
-        finish_band_replay();
-        thickobject = 0;
-        myCGrafPtr = offscreen;
-        return;
+    } else {
+        replay_banded_items(bands, wanted, mark);
     }
+    thickobject = thick;
+    finish_band_replay();
+    thickobject = 0;
+    myCGrafPtr = offscreen;
+}
+
+// The items of a whole replay into a canvas with rows never written, then
+// the bands: only the bands something reaches get their rows.
+template <class Wanted>
+void replay_banded_items(int bands, Wanted&& wanted, bool mark) {
+    BandReplay& b = band_replay;
     const int rows = b.rows;
     // A band nothing reaches leaves its rows as they are: a canvas still
     // blank keeps its memory unused, and the window it is copied to too.
@@ -1541,10 +1554,6 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
         if (any_filled || reached[static_cast<std::size_t>(k)]) share_band_rows(k);
     b.state.store(b.count | items_over, std::memory_order_release);
     plat::run_bands(bands, draw_band_items, nullptr);
-    thickobject = thick;
-    finish_band_replay();
-    thickobject = 0;
-    myCGrafPtr = offscreen;
 }
 
 // Ends the band threads' work on a replay going along; what they drew is
@@ -1609,15 +1618,13 @@ void replay_along(int index) {
     const SegCtrlRec* e = seg_entry(index);
     if (!has_segment(e)) {
         put_on_screen(index, 0);
-        add_band_item(nullptr, nullptr, nullptr);
+        hand_over_item(nullptr, nullptr, nullptr);
     } else if (const SegBox& box = *seg_box(index); limits_meet(box, panvp)) {
         put_on_screen(index, 1);
-        add_band_item(e, first_record(*e), &box);
+        hand_over_item(e, first_record(*e), &box);
     } else {
-        add_band_item(nullptr, nullptr, nullptr);
+        hand_over_item(nullptr, nullptr, nullptr);
     }
-    // Handed over in runs: every store makes the bands fetch the line again.
-    if ((b.count & 63) == 0) b.state.store(b.count, std::memory_order_release);
 }
 
 bool end_replay_along(bool whole) {
