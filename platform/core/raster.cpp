@@ -732,8 +732,7 @@ static inline void store_run(std::uint32_t* p, int n, std::uint32_t c) {
 bool Port::solid_pen_inside(const Rect& r, std::uint32_t* c) {
     // The one-pixel line's pen holds the box and colour, kept while the
     // pen, colours, clip and origin stay.
-    if (line_pen_.serial != serial_ || line_pen_.fast_flag != g_fast_lines) refresh_line_pen();
-    const LinePen& lp = line_pen_;
+    const LinePen& lp = line_pen();
     if (!lp.on || r.left - origin_.h < lp.l || r.top - origin_.v < lp.t || r.right - origin_.h > lp.r ||
         r.bottom - origin_.v > lp.b)
         return false;
@@ -846,9 +845,7 @@ void Port::draw_line(Point a, Point b, Point size) {
     const int pw = size.h, ph = size.v;
     if (pw <= 0 || ph <= 0) return;
     if (pw == 1 && ph == 1) {
-        if (line_pen_.serial != serial_ || line_pen_.fast_flag != g_fast_lines) refresh_line_pen();
-        if (line_pen_.on) {
-            const LinePen& lp = line_pen_;
+        if (const LinePen& lp = line_pen(); lp.on) {
             store_line(a.h - origin_.h, a.v - origin_.v, b.h - origin_.h, b.v - origin_.v, lp.l, lp.t, lp.r,
                        lp.b, lp.colour);
             return;
@@ -893,6 +890,11 @@ bool Port::solid_colour(std::uint32_t* c) const {
     // Copy with all bits on, or its inverse with all off, draws the fore colour.
     *c = pixel_of(ones != (op == 4) ? fore_ : back_);
     return true;
+}
+
+const Port::LinePen& Port::line_pen() {
+    if (line_pen_.serial != serial_ || line_pen_.fast_flag != g_fast_lines) refresh_line_pen();
+    return line_pen_;
 }
 
 void Port::refresh_line_pen() {
@@ -1150,8 +1152,7 @@ void Port::store_line(int x0, int y0, int x1, int y1, int l, int t, int r, int b
 
 LineRun::LineRun(Port& port) : port_(port) {
     // The port keeps its visible box and line colour until its state changes.
-    if (port.line_pen_.serial != port.serial_ || port.line_pen_.fast_flag != g_fast_lines) port.refresh_line_pen();
-    const Port::LinePen& lp = port.line_pen_;
+    const Port::LinePen& lp = port.line_pen();
     const Point size = port.pen_size();
     direct_ = !port.hidden() && lp.on && size.h == 1 && size.v == 1;
     colour_ = lp.colour;

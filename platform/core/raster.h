@@ -353,6 +353,8 @@ private:
         int l = 0, t = 0, r = 0, b = 0;
     };
     void refresh_line_pen();
+    // The line pen, worked out again first where the port changed since.
+    const LinePen& line_pen();
     // One line of colour c inside the box (l, t, r, b), buffer coordinates.
     void store_line(int x0, int y0, int x1, int y1, int l, int t, int r, int b, std::uint32_t c);
     friend class LineRun;
