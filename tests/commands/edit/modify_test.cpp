@@ -72,6 +72,11 @@ protected:
             *x = p.x;
             *y = p.y;
             accepted = p.click ? 1 : 0;
+            // A click registers its point, as the command loop's does.
+            if (p.click) {
+                zpos_x = p.x;
+                zpos_y = p.y;
+            }
             return p.key;
         };
         s.give_key = [](char k) { given_keys().push_back(k); };
