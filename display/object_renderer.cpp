@@ -142,7 +142,7 @@ void draw_markers(int kind, bool arrow, bool middle) {
     switch (kind) {
     case ok_line: {
         const double dx = rec_f64(sinfo, line::dx), dy = rec_f64(sinfo, line::dy);
-        if (arrow) draw_arrow(x + dx, y + dy, get_radangle(dx, dy), 1);
+        if (arrow) draw_arrow(x + dx, y + dy, heading_of(dx, dy), 1);
         if (middle) show_marker(dx / 2, dy / 2);
         break;
     }
@@ -160,8 +160,7 @@ void draw_markers(int kind, bool arrow, bool middle) {
     case ok_bezier: {
         const double ex = rec_f64(sinfo, bez::endx), ey = rec_f64(sinfo, bez::endy);
         if (arrow)
-            draw_arrow(x + ex, y + ey,
-                       get_radangle(ex - rec_f64(sinfo, bez::c2x), ey - rec_f64(sinfo, bez::c2y)), 1);
+            draw_arrow(x + ex, y + ey, heading_of(ex - rec_f64(sinfo, bez::c2x), ey - rec_f64(sinfo, bez::c2y)), 1);
         if (middle) {
             show_marker(0, 0);
             show_marker(rec_f64(sinfo, bez::c1x), rec_f64(sinfo, bez::c1y));
@@ -389,10 +388,12 @@ void change_thick(std::int16_t stroke, std::int16_t ow) {
     const double rot = rec_f64(sinfo, obj::rotation);
     if (stroke <= 2) {
         switch (kind) {
-        case ok_line:
-            rotate_cr(0, wdist, &shft_xwidth, &shft_ywidth,
-                      get_radangle(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy)));
+        case ok_line: {
+            const Heading h = heading_of(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy));
+            shft_xwidth = -wdist * h.s;
+            shft_ywidth = wdist * h.c;
             break;
+        }
         case ok_rect:
             rect_sign = sign(rec_f64(sinfo, rect::width)) == sign(rec_f64(sinfo, rect::height)) ? 1 : -1;
             rotate_cr(wdist, rect_sign * wdist, &shft_xwidth, &shft_ywidth, rot);
@@ -543,7 +544,22 @@ Turn turn_of(double a) {
 
 }  // namespace
 
+Heading heading_of(double dx, double dy) {
+    const double len = std::sqrt(dx * dx + dy * dy);
+    // Lengths too small or too large to square go through the angle.
+    if (!(len > 1e-150 && len < 1e150)) {
+        if (dx == 0 && dy == 0) return {1, 0};
+        const double a = get_radangle(dx, dy);
+        return {std::cos(a), std::sin(a)};
+    }
+    return {dx / len, dy / len};
+}
+
 void end_marker(double x, double y, double angle, std::int16_t code) {
+    end_marker(x, y, Heading{std::cos(angle), std::sin(angle)}, code);
+}
+
+void end_marker(double x, double y, Heading along, std::int16_t code) {
     const int kind = obj_kind(sinfo);
     if (listing) {
         begseg(static_cast<std::int16_t>(kind), obj_colour16(), solidstyle, sinfo.b[obj::level], numstrokes);
@@ -568,7 +584,11 @@ void end_marker(double x, double y, double angle, std::int16_t code) {
     switch (kind) {
     case ok_line:
         // A line of one stroke has no band to step in from.
-        if (bw != 0) rotate_cr(0, bw, &sx, &sy, get_radangle(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy)));
+        if (bw != 0) {
+            const Heading h = heading_of(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy));
+            sx = -bw * h.s;
+            sy = bw * h.c;
+        }
         break;
     case ok_point:
     case ok_bezier: rotate_cr(0, bw, &sx, &sy, rot); break;
@@ -582,9 +602,9 @@ void end_marker(double x, double y, double angle, std::int16_t code) {
     default: break;
     }
     const double px = x - sx, py = y - sy;
-    // The heads' sides turn the direction by a fixed angle: one sine and
-    // cosine of the direction a mark (dimensions draw thousands of them).
-    const double ca = std::cos(angle), sa = std::sin(angle);
+    // The heads' sides turn the direction by a fixed angle (dimensions draw
+    // thousands of them).
+    const double ca = along.c, sa = along.s;
     const Turn h = turn_of(half);
     const double a1x = size * (ca * h.c - sa * h.s), a1y = size * (sa * h.c + ca * h.s);
     const double a2x = size * (ca * h.c + sa * h.s), a2y = size * (sa * h.c - ca * h.s);
@@ -642,9 +662,13 @@ void end_marker(double x, double y, double angle, std::int16_t code) {
 }
 
 void draw_arrow(double x, double y, double angle, std::int16_t code) {
+    draw_arrow(x, y, Heading{std::cos(angle), std::sin(angle)}, code);
+}
+
+void draw_arrow(double x, double y, Heading along, std::int16_t code) {
     const std::uint16_t keep = save_pts;
     save_pts = 0;
-    end_marker(x, y, angle, code);
+    end_marker(x, y, along, code);
     save_pts = keep;
 }
 

@@ -67,11 +67,19 @@ void draw_point(std::uint16_t thick);
 std::int16_t rectinbounds(double xl, double xr, double yb, double yt);
 // The segment, as the outline of a band while the current object is wide.
 void draw_closed_line(double x, double y, double dx, double dy, std::int16_t w);
+// A unit vector along a line: the cosine and sine of its angle.
+struct Heading {
+    double c, s;
+};
+// The heading of (dx, dy), found without its angle; (1, 0) for none.
+Heading heading_of(double dx, double dy);
 // Terminator `code` with its tip at (x, y), the line running into it at
 // `angle`: 1 arrow, 2-5 ticks, 6 arrow with a stub; 0 and above 6 nothing.
 void end_marker(double x, double y, double angle, std::int16_t code);
+void end_marker(double x, double y, Heading along, std::int16_t code);
 // `end_marker` without collecting end points.
 void draw_arrow(double x, double y, double angle, std::int16_t code);
+void draw_arrow(double x, double y, Heading along, std::int16_t code);
 // A cross at the reference point of `sinfo` + (dx, dy).
 void show_marker(double dx, double dy);
 

@@ -153,6 +153,36 @@ TEST_F(Renderer, TerminatorsByCode) {
     EXPECT_EQ(pixel_rows(*myCGrafPtr, 3, 91, 12, 8), cases[1].picture);
 }
 
+// Heads on slanted lines in all four quarters point along them: the line
+// that carries its arrow draws what the line and the terminator at the
+// line's angle draw, and a wide line's band stands off it square to it.
+TEST_F(Renderer, HeadsAndBandsOfSlantedLinesFollowTheirDirection) {
+    set_arrow_style(output_defs, 1);
+    struct Dir {
+        double dx, dy;
+    };
+    const Dir dirs[] = {{0.48, 0.36}, {-0.48, 0.36}, {-0.36, -0.48}, {0.6, -0.25}};
+    for (const Dir& d : dirs) {
+        const double x = 1.3 - d.dx / 2, y = 0.55 - d.dy / 2;
+        ObjectRec l = line_rec(x, y, d.dx, d.dy);
+        cleargraphics();
+        show(mode_draw, &l);
+        end_marker(x + d.dx, y + d.dy, get_radangle(d.dx, d.dy), 1);
+        const std::string by_angle = pixel_rows(*myCGrafPtr, 0, 80, 40, 30);
+        cleargraphics();
+        set_obj_density_marks(l, 0, 1, 0);
+        show(mode_draw, &l);
+        EXPECT_EQ(pixel_rows(*myCGrafPtr, 0, 80, 40, 30), by_angle) << d.dx << ", " << d.dy;
+        EXPECT_NE(by_angle.find('#'), std::string::npos);
+    }
+    // A band 0.2 wide about the line from (3, 1) by (-1.6, 1.2): its sides
+    // stand off by 0.1 along (-0.6, -0.8).
+    ObjectRec w = line_rec(3, 1, -1.6, 1.2);
+    swaper = sw_wide_strokes;
+    w.b[obj::width] = 3;
+    expect_vertices(traced(w), {3.06, 1.08, 1.46, 2.28, 1.34, 2.12, 2.94, 0.92, 3.06, 1.08}, "slanted band");
+}
+
 TEST_F(Renderer, WideArrowsSpanTheBandAndMarkersTakeThePropertiesColour) {
     ObjectRec w = line_rec(0.2, 0.5, 0.8, 0);
     w.b[obj::width] = 5;
