@@ -300,8 +300,14 @@ void draw_ellipse(std::int16_t stroke, std::uint16_t thk) {
     }
 
     if (stroke != 1 && !thk) return;
-    const double cb = std::cos(begin_angle), sb = std::sin(begin_angle);
-    const double ce = std::cos(end_angle), se = std::sin(end_angle);
+    // Points kept for a trace take the library's values; drawn ones need not.
+    const auto unit = save_pts ? [](double a, double* c, double* s) {
+        *c = std::cos(a);
+        *s = std::sin(a);
+    } : drawn_cos_sin;
+    double cb = 0, sb = 0, ce = 0, se = 0;
+    unit(begin_angle, &cb, &sb);
+    unit(end_angle, &ce, &se);
     if (stroke == 1) {
         arc_edge(cb, sb, ce, se);
         if (thk) {

@@ -555,9 +555,15 @@ Heading heading_of(double dx, double dy) {
     return {dx / len, dy / len};
 }
 
-void end_marker(double x, double y, double angle, std::int16_t code) {
-    end_marker(x, y, Heading{std::cos(angle), std::sin(angle)}, code);
+namespace {
+Heading heading_at(double angle) {
+    Heading h;
+    drawn_cos_sin(angle, &h.c, &h.s);
+    return h;
 }
+}  // namespace
+
+void end_marker(double x, double y, double angle, std::int16_t code) { end_marker(x, y, heading_at(angle), code); }
 
 void end_marker(double x, double y, Heading along, std::int16_t code) {
     const int kind = obj_kind(sinfo);
@@ -581,6 +587,7 @@ void end_marker(double x, double y, Heading along, std::int16_t code) {
     const double rot = rec_f64(sinfo, obj::rotation);
     const double e = rec_f64(sinfo, ell::end);
     double sx = 0, sy = 0;
+    Heading arc_end{1, 0};
     switch (kind) {
     case ok_line:
         // A line of one stroke has no band to step in from.
@@ -594,8 +601,9 @@ void end_marker(double x, double y, Heading along, std::int16_t code) {
     case ok_bezier: rotate_cr(0, bw, &sx, &sy, rot); break;
     case ok_ellipse:
         // (x, y) is the centre: the tip sits on the arc's end.
-        rotate_cr((rec_f64(sinfo, ell::radius1) - bw) * std::cos(e),
-                  (rec_f64(sinfo, ell::radius2) - bw) * std::sin(e), &sx, &sy, rot);
+        arc_end = heading_at(e);
+        rotate_cr((rec_f64(sinfo, ell::radius1) - bw) * arc_end.c, (rec_f64(sinfo, ell::radius2) - bw) * arc_end.s,
+                  &sx, &sy, rot);
         sx = -sx;
         sy = -sy;
         break;
@@ -621,8 +629,8 @@ void end_marker(double x, double y, Heading along, std::int16_t code) {
     case 6:
         if (thick) {
             if (kind == ok_ellipse) {
-                rotate_cr((rec_f64(sinfo, ell::radius1) + bw) * std::cos(e),
-                          (rec_f64(sinfo, ell::radius2) + bw) * std::sin(e), &sx, &sy, rot);
+                rotate_cr((rec_f64(sinfo, ell::radius1) + bw) * arc_end.c,
+                          (rec_f64(sinfo, ell::radius2) + bw) * arc_end.s, &sx, &sy, rot);
             }
             const double tx = x + sx, ty = y + sy;
             move_abs(l1x, l1y);
@@ -662,7 +670,7 @@ void end_marker(double x, double y, Heading along, std::int16_t code) {
 }
 
 void draw_arrow(double x, double y, double angle, std::int16_t code) {
-    draw_arrow(x, y, Heading{std::cos(angle), std::sin(angle)}, code);
+    draw_arrow(x, y, heading_at(angle), code);
 }
 
 void draw_arrow(double x, double y, Heading along, std::int16_t code) {

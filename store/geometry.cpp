@@ -1,5 +1,6 @@
 #include "store/geometry.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -223,6 +224,27 @@ void cos_sin(double angle, double* c, double* s) {
     }
     *c = last_c;
     *s = last_s;
+}
+
+void drawn_cos_sin(double angle, double* c, double* s) {
+    if (!(angle >= 0 && angle < two_pie) || rcos[0] != 1) {
+        *c = std::cos(angle);
+        *s = std::sin(angle);
+        return;
+    }
+    // A degree in two parts: whole degrees times the first are exact, so
+    // the remainder keeps every bit the angle has.
+    static const double deg_hi = std::bit_cast<double>(std::bit_cast<std::uint64_t>(pie / 180) & ~0x3ffULL);
+    static const double deg_lo =
+        static_cast<double>(3.14159265358979323846264338327950288L / 180 - static_cast<long double>(deg_hi));
+    const int k = std::min(static_cast<int>(angle * (180 / pie)), 359);
+    const double d = (angle - k * deg_hi) - k * deg_lo;
+    // |d| stays within a degree: the series end far below a unit in the last place.
+    const double d2 = d * d;
+    const double cd = 1 - d2 * (1.0 / 2 - d2 * (1.0 / 24 - d2 * (1.0 / 720 - d2 * (1.0 / 40320))));
+    const double sd = d - d * d2 * (1.0 / 6 - d2 * (1.0 / 120 - d2 * (1.0 / 5040 - d2 * (1.0 / 362880))));
+    *c = rcos[k] * cd - rsin[k] * sd;
+    *s = rsin[k] * cd + rcos[k] * sd;
 }
 
 void calc_sides(double angle, double length, double* x, double* y) {

@@ -100,6 +100,11 @@ double degrad(double d);
 double get_radangle(double dx, double dy);
 // std::cos and std::sin of angle, the very same doubles.
 void cos_sin(double angle, double* c, double* s);
+// The cosine and sine of angle for drawing only: from the whole-degree
+// tables and a short series, within a few units in the last place of the
+// library's and several times quicker. Angles outside [0, 2 pi), or before
+// the tables are filled, take the library's.
+void drawn_cos_sin(double angle, double* c, double* s);
 void calc_sides(double angle, double length, double* x, double* y);
 void rotate_cr(double x, double y, double* nx, double* ny, double angle);
 double adjust_rotation(double a);

@@ -103,6 +103,37 @@ TEST(Geometry, KeptAnglesGiveTheLibrarysBits) {
     }
 }
 
+// The drawing's quick cosine and sine: within two units in the last place
+// of 1 from the library's over the whole turn, at and beside every whole
+// degree (where the table changes) and at the turn's ends; outside the turn
+// they are the library's very doubles.
+TEST(Geometry, DrawnCosSinStaysWithTheLibrary) {
+    opencossin();
+    const double tol = 2 * std::numeric_limits<double>::epsilon();
+    const auto check = [&](double a) {
+        double c = 9, s = 9;
+        drawn_cos_sin(a, &c, &s);
+        EXPECT_NEAR(c, std::cos(a), tol) << a;
+        EXPECT_NEAR(s, std::sin(a), tol) << a;
+    };
+    for (int d = 0; d <= 360; ++d) {
+        const double a = d * (pi_v / 180);
+        for (double v : {a, std::nextafter(a, 0.0), std::nextafter(a, 7.0), a + 0.37 * (pi_v / 180)})
+            if (v >= 0 && v < two_pie) check(v);
+    }
+    for (int i = 0; i < 20000; ++i) check(two_pie * (i + 0.5) / 20000);
+    check(std::nextafter(two_pie, 0.0));
+    check(3e-310);
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (double a : {-1e-9, two_pie, 7.5, 1e300, -inf_v, inf_v, nan_v}) {
+        double c = 9, s = 9;
+        drawn_cos_sin(a, &c, &s);
+        volatile double va = a;
+        EXPECT_EQ(bits(c), bits(std::cos(va))) << a;
+        EXPECT_EQ(bits(s), bits(std::sin(va))) << a;
+    }
+}
+
 TEST(Geometry, IroundKeepsLow16BitsAndNeverTraps) {
     struct Case { double v; std::int16_t want; } cases[] = {
         {2.5, 3},          {-2.5, -3},        {0.49, 0},        {-0.49, 0},
