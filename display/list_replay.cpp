@@ -1327,6 +1327,9 @@ struct BandReplay {
     ReplayView view;
     std::bitset<256> levels;
     std::array<int, max_replay_bands + 1> seam{};
+    // Erased by each band in its rows before it draws.
+    bool erase = false;
+    plat::Rect erase_rect{};
     std::array<bool, max_replay_bands> shared{};
     std::array<plat::Port, max_replay_bands> ports;
     // Kept drawings: a deque, so that those already kept stay where they
@@ -1348,6 +1351,7 @@ void start_band_replay(plat::Port* target, int bands) {
     b.count = 0;
     b.state.store(0, std::memory_order_relaxed);
     b.view = ReplayView::now();
+    b.erase = false;
     const int background = objopts ? objopts->background_colour : -1;
     for (int n = 0; n < colour_count; ++n) {
         int g = n;
@@ -1441,6 +1445,7 @@ void draw_band_items(void*, int k) {
     if (!b.shared[ks]) return;
     plat::Port& p = b.ports[ks];
     const int top = b.seam[ks], bottom = b.seam[ks + 1];
+    if (b.erase) p.erase_rect(b.erase_rect);
     BandPen pen{&p, b.colours, &b.levels, &b.view};
     plat::LineRun run(p);
     PlainState last;
@@ -1582,7 +1587,7 @@ void cut_along_short() {
 
 bool last_replay_along = false;
 
-bool begin_replay_along(int objects) {
+bool begin_replay_along(int objects, const plat::Rect* erase) {
     last_replay_along = false;
     BandReplay& b = band_replay;
     if (replay_bands == 1 || listdriver.sketchlist != _sketchlist || !listavail() || b.running) return false;
@@ -1603,6 +1608,10 @@ bool begin_replay_along(int objects) {
     start_band_replay(target, bands);
     // What each band will draw is not known yet: every band gets its rows.
     for (int k = 0; k < bands; ++k) share_band_rows(k);
+    if (erase) {
+        b.erase = true;
+        b.erase_rect = *erase;
+    }
     b.running = b.due = true;
     stop_list_readers = stop_along;
     last_replay_bands = bands;

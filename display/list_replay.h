@@ -40,8 +40,9 @@ extern int last_replay_bands;
 // `whole` when every object was recorded: true when the copy then holds the
 // whole replay, false when the redraw must still replay (another replay
 // came in between and ended the bands' walk). The pixels are the whole
-// replay's.
-bool begin_replay_along(int objects);
+// replay's. With `erase`, each band first erases what of that rectangle
+// lies in its rows, so the redraw's clear is done beside the recording.
+bool begin_replay_along(int objects, const plat::Rect* erase = nullptr);
 void replay_along(int index);
 bool end_replay_along(bool whole);
 // Whether the last whole redraw replayed along with its recording.

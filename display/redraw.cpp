@@ -39,14 +39,22 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     const ObjectRec saved = info;
     const std::int16_t index = prev_index;
     nomore_info();
-    if (clear) cleargraphics();
     if (listinstalled() && first == first_object_slot) freelist();
-    if (swaper & sw_grid) draw_grids(1);
-
     int last = number_of_objects - 1;
     if (last < first - 1) last = first - 1;
+    const bool whole = first == first_object_slot;
+    const bool grid = (swaper & sw_grid) != 0;
+    // Bands that replay along erase their rows themselves, beside the
+    // recording; a grid is drawn on the cleared canvas before them.
+    bool along = clear && whole && !grid && printing == 0 && begin_replay_along(last - first + 1, &offRect);
+    if (along) {
+        forget_erased();
+    } else {
+        if (clear) cleargraphics();
+        if (grid) draw_grids(1);
+        along = whole && begin_replay_along(last - first + 1);
+    }
     genlist = 1;
-    const bool along = first == first_object_slot && begin_replay_along(last - first + 1);
     int i = first;
     int counter = 0;
     // Where the list was switched off on the way (it ran out of memory):

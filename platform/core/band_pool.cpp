@@ -55,6 +55,7 @@ public:
             current_ = round;
             ++serial_;
         }
+        // Every thread at once: the caller waits for them all.
         wake_.notify_all();
         f(ctx, first);
         round->left.fetch_sub(1, std::memory_order_acq_rel);
@@ -74,7 +75,10 @@ public:
             current_ = started_;
             ++serial_;
         }
-        wake_.notify_all();
+        // One thread, which wakes the next: a wake costs the waker a call
+        // into the kernel (far more on a virtual machine), and the caller
+        // goes on with its own work meanwhile.
+        wake_.notify_one();
     }
 
     void finish() {
@@ -120,6 +124,8 @@ private:
                 wake_.wait(lock, [&] { return stop_ || !held_; });
                 if (stop_) return;
             }
+            // A started round wakes its threads one by one.
+            wake_.notify_one();
             work(*round);
         }
     }

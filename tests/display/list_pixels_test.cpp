@@ -517,10 +517,21 @@ TEST_F(ListPixels, AWholeRedrawReplayedAlongItsRecordingDrawsWhatTheReplayAfterI
     record_view(20);
     ASSERT_EQ(LevelShowable(9), 0);
     ASSERT_EQ(LevelShowable(1), 1);
+    // What the canvas held before is cleared either way, in rows no segment
+    // reaches too.
+    const auto smear = [] {
+        plat::Port& p = *myCGrafPtr;
+        const plat::RGBColor keep = p.fore_color();
+        p.set_fore_color({0x8000, 0x2000, 0x6000});
+        p.paint_rect(p.port_rect());
+        p.set_fore_color(keep);
+    };
     const auto compare = [&](const char* where) {
         SCOPED_TRACE(where);
+        smear();
         const Drawn after = redraw_in(1);
         EXPECT_FALSE(last_replay_along);
+        smear();
         const Drawn along = redraw_in(5);
         EXPECT_TRUE(last_replay_along);
         EXPECT_EQ(last_replay_bands, 5);
