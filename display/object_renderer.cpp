@@ -515,8 +515,8 @@ void draw_closed_line(double x, double y, double dx, double dy, std::int16_t w) 
         return;
     }
     if (width_key(w) != curlwidth) derive_width(w);
-    double ox = 0, oy = 0;
-    rotate_cr(0, widthdist, &ox, &oy, get_radangle(dx, dy));
+    const Heading h = heading_of(dx, dy);
+    double ox = -widthdist * h.s, oy = widthdist * h.c;
     if (!thick) ox = oy = 0;
     move_abs(x - ox, y - oy);
     const double pts[] = {x - ox + dx, y - oy + dy, x + ox + dx, y + oy + dy, x + ox, y + oy, x - ox, y - oy};
