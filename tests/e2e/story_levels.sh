@@ -34,6 +34,8 @@ story_levels() {
   xdotool mousemove --window "$win" 51 $((HEIGHT - 6)) click --repeat 2 --delay 80 1
   cw=$(wait_window '^Current Window$')
   [ -n "$cw" ] || { give_up "levels: the double click showed no current window setup"; return; }
+  # The keys go to the window in front: the setup, before its name is typed.
+  xdotool windowfocus --sync "$cw" 2>/dev/null
   xdotool mousemove --window "$cw" 155 102 click 1
   xdotool type --delay 5 "front"
   xdotool mousemove --window "$cw" 155 138 click 1

@@ -25,6 +25,7 @@ story_units() {
   un=$(menu_to_window "$win" 218 1 '^Units$')
   [ -n "$un" ] || { give_up "units: Settings > Units showed no window"; return; }
   xdotool windowmove --sync "$un" 700 80 2>/dev/null
+  xdotool windowfocus --sync "$un" 2>/dev/null
   # The drawing unit's pop-up, then its entry typed as a person finds it in the list.
   xdotool mousemove --window "$un" 320 207 click 1
   sleep 0.5
@@ -46,6 +47,7 @@ PY
   pref=$(menu_to_window "$win" 20 14 '^Preferences$')
   [ -n "$pref" ] || { give_up "units: File > Preferences showed no window"; return; }
   xdotool windowmove --sync "$pref" 700 80 2>/dev/null
+  xdotool windowfocus --sync "$pref" 2>/dev/null
   xdotool mousemove --window "$pref" 236 70 click --repeat 3 --delay 60 1
   xdotool key ctrl+a
   xdotool type --delay 20 "300"
@@ -59,6 +61,7 @@ PY
   pref=$(menu_to_window "$win" 20 14 '^Preferences$')
   [ -n "$pref" ] || { give_up "units: File > Preferences showed no window the second time"; return; }
   xdotool windowmove --sync "$pref" 700 80 2>/dev/null
+  xdotool windowfocus --sync "$pref" 2>/dev/null
   # The fifth tab holds the window places.
   xdotool mousemove --window "$pref" 430 26 click 1
   between_clicks
