@@ -52,6 +52,13 @@ void note_clip() {
     if (clipped) save_clip = 1;
 }
 
+// The offset d to the left of a line along h, square to it: where a wide
+// line's side stands.
+void beside(Heading h, double d, double* x, double* y) {
+    *x = -d * h.s;
+    *y = d * h.c;
+}
+
 // The four edges of a w x h box at (x, y) turned by rot, each drawn as
 // line_rel would; with `note`, a visible edge is noted in `save_clip`.
 void box_outline(double x, double y, double w, double h, double rot, bool note) {
@@ -388,12 +395,10 @@ void change_thick(std::int16_t stroke, std::int16_t ow) {
     const double rot = rec_f64(sinfo, obj::rotation);
     if (stroke <= 2) {
         switch (kind) {
-        case ok_line: {
-            const Heading h = heading_of(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy));
-            shft_xwidth = -wdist * h.s;
-            shft_ywidth = wdist * h.c;
+        case ok_line:
+            beside(heading_of(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy)), wdist, &shft_xwidth,
+                   &shft_ywidth);
             break;
-        }
         case ok_rect:
             rect_sign = sign(rec_f64(sinfo, rect::width)) == sign(rec_f64(sinfo, rect::height)) ? 1 : -1;
             rotate_cr(wdist, rect_sign * wdist, &shft_xwidth, &shft_ywidth, rot);
@@ -515,8 +520,8 @@ void draw_closed_line(double x, double y, double dx, double dy, std::int16_t w) 
         return;
     }
     if (width_key(w) != curlwidth) derive_width(w);
-    const Heading h = heading_of(dx, dy);
-    double ox = -widthdist * h.s, oy = widthdist * h.c;
+    double ox = 0, oy = 0;
+    beside(heading_of(dx, dy), widthdist, &ox, &oy);
     if (!thick) ox = oy = 0;
     move_abs(x - ox, y - oy);
     const double pts[] = {x - ox + dx, y - oy + dy, x + ox + dx, y + oy + dy, x + ox, y + oy, x - ox, y - oy};
@@ -591,11 +596,7 @@ void end_marker(double x, double y, Heading along, std::int16_t code) {
     switch (kind) {
     case ok_line:
         // A line of one stroke has no band to step in from.
-        if (bw != 0) {
-            const Heading h = heading_of(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy));
-            sx = -bw * h.s;
-            sy = bw * h.c;
-        }
+        if (bw != 0) beside(heading_of(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy)), bw, &sx, &sy);
         break;
     case ok_point:
     case ok_bezier: rotate_cr(0, bw, &sx, &sy, rot); break;
