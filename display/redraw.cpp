@@ -46,7 +46,7 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     const bool grid = (swaper & sw_grid) != 0;
     // Bands that replay along erase their rows themselves, beside the
     // recording; a grid is drawn on the cleared canvas before them.
-    bool along = clear && whole && !grid && printing == 0 && begin_replay_along(last - first + 1, &offRect);
+    bool along = clear && whole && !grid && begin_replay_along(last - first + 1, &offRect);
     if (along) {
         forget_erased();
     } else {

@@ -27,7 +27,9 @@ struct Round {
     int n;
     std::atomic<int> next{0};
     std::atomic<int> left;  // pieces not yet finished
-    Round(void (*f_)(void*, int), void* c, int count) : f(f_), ctx(c), n(count), left(count) {}
+    bool chained;           // each woken thread wakes the next
+    Round(void (*f_)(void*, int), void* c, int count, bool chain)
+        : f(f_), ctx(c), n(count), left(count), chained(chain) {}
 };
 
 class Pool {
@@ -46,7 +48,7 @@ public:
     }
 
     void run(int n, void (*f)(void*, int), void* ctx) {
-        auto round = std::make_shared<Round>(f, ctx, n);
+        auto round = std::make_shared<Round>(f, ctx, n, false);
         // The caller's first piece is its own before any thread wakes: on a
         // busy machine the woken threads may take the processor from it.
         const int first = round->next.fetch_add(1, std::memory_order_relaxed);
@@ -69,7 +71,7 @@ public:
     }
 
     void start(int n, void (*f)(void*, int), void* ctx) {
-        started_ = std::make_shared<Round>(f, ctx, n);
+        started_ = std::make_shared<Round>(f, ctx, n, true);
         {
             std::lock_guard lock(m_);
             current_ = started_;
@@ -124,8 +126,7 @@ private:
                 wake_.wait(lock, [&] { return stop_ || !held_; });
                 if (stop_) return;
             }
-            // A started round wakes its threads one by one.
-            wake_.notify_one();
+            if (round->chained) wake_.notify_one();
             work(*round);
         }
     }
