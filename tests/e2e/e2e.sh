@@ -235,7 +235,9 @@ story_lines_and_recovery() {
   [ "$(xwd_probe "$work/tri.xwd" near $((wx + 550)) $((wy + 400)))" = 0 ] || fail "the triangle's inside is not empty"
   ink1=$(xwd_probe "$work/tri.xwd" count "$wx" "$wy" 900 650)
   if [ -n "$input" ]; then
-    # Absolute 2, 2: a point of the drawing's lower left.
+    # Absolute 2, 2: a point of the drawing's lower left, typed with the
+    # input window in front.
+    xdotool windowfocus --sync "$input" 2>/dev/null
     xdotool mousemove --window "$input" 190 70 click --repeat 3 1 type "2"
     xdotool mousemove --window "$input" 190 100 click --repeat 3 1 type "2"
     xdotool mousemove --window "$input" 246 172 click 1
@@ -1512,6 +1514,7 @@ story_walls() {
   xdotool key --clearmodifiers ctrl+shift+F2
   dlg=$(wait_window '^Multi-line settings$')
   [ -n "$dlg" ] || { give_up "walls: the wall settings did not open"; return; }
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool mousemove --window "$dlg" 60 51 click 1
   xdotool mousemove --window "$dlg" 200 212 click --repeat 3 --delay 30 1 type "1"
   xdotool mousemove --window "$dlg" 180 246 click --repeat 3 --delay 30 1 type "2"
@@ -1780,7 +1783,9 @@ story_shapes_and_view() {
     xdotool mousemove --window "$win" "$1" "$2" click 1
     between_clicks
   done
-  # The input window stays above the drawing: these clicks reach its fields.
+  # The input window stays above the drawing: these clicks reach its fields,
+  # and the keys go to it once it is in front.
+  xdotool windowfocus --sync "$input" 2>/dev/null
   xdotool mousemove --window "$input" 190 70 click --repeat 3 1 type "2"
   xdotool mousemove --window "$input" 190 100 click --repeat 3 1 type "2"
   xdotool mousemove --window "$input" 246 172 click 1
