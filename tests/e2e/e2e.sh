@@ -43,7 +43,10 @@ display_up() { DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1; }
 for _ in $(seq 20); do
   n=$((100 + RANDOM % 800))
   [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$top/xvfb.log" 2>&1 &
+  # -noreset: the server otherwise resets whenever its last client leaves,
+  # between two stories say, and a client connecting meanwhile (the program,
+  # the window manager, a poll) is refused.
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$top/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 300); do
     display_up "$n" && break
@@ -82,6 +85,7 @@ run_story() {
       [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
       for p in "${story_pids[@]}"; do kill "$p" 2>/dev/null; done
       wait 2>/dev/null
+      forget_window_manager
       if [ "$failures" -ne 0 ] && [ -s "$work/app.log" ]; then
         echo "e2e: $name: the program said:"; sed 's/^/  /' "$work/app.log" | tail -n 20
       fi
@@ -1031,8 +1035,15 @@ story_palettes() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     story_pids+=("$wm_pid")
-    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; }
-    poll "$e2e_wait" wm_ready || fail "palettes: openbox did not start"
+    # Up once the window its root property names says so too (the
+    # property alone may be a window manager's of an earlier story).
+    wm_ready() {
+      local id
+      id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -oE 'window id # 0x[0-9a-f]+$') || return 1
+      id=${id##* }
+      xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id # $id\$"
+    }
+    poll "$e2e_wait" wm_ready || fail "palettes: openbox did not start: $(tail -n 1 "$work/openbox.log")"
   else
     echo "e2e: skipped: palettes in front of the drawing window (no window manager: openbox is not installed)"
   fi

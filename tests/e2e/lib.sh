@@ -126,6 +126,15 @@ quit_program() {
   [ -n "$1" ] && { xdotool windowfocus --sync "$1" 2>/dev/null; xdotool key --clearmodifiers ctrl+q; }
   wait_end
 }
+# The server outlives each story: what a window manager the story ended left
+# on the root window goes too, so that the next story's program does not
+# take it for one still running.
+forget_window_manager() {
+  local p
+  for p in $(xprop -root 2>/dev/null | grep -oE '^(_NET|_OB)_[A-Z_]+' | sort -u); do
+    xprop -root -remove "$p" 2>/dev/null
+  done
+}
 # Gives up on a story: says why, ends the program.
 give_up() { fail "$*"; end_program; }
 
