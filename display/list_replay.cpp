@@ -1587,6 +1587,33 @@ void cut_along_short() {
 
 bool last_replay_along = false;
 
+namespace {
+
+// Whole redraws on a machine whose cores all look taken: whether the bands
+// go along is learnt from what such redraws cost an object each way.
+plat::BusyChoice busy_choice;
+struct BusyRedraw {
+    bool timed = false;
+    bool banded = false;
+    int objects = 0;
+    std::chrono::steady_clock::time_point began;
+} busy_redraw;
+
+// Bands along the recording on a busy machine: about the share of the
+// processors our session gets beside another one, less the recording's.
+int busy_bands() { return std::max(1, plat::band_workers() / 2 - 1); }
+
+}  // namespace
+
+void whole_redraw_done(bool complete) {
+    BusyRedraw& r = busy_redraw;
+    if (!r.timed) return;
+    r.timed = false;
+    if (!complete) return;
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - r.began).count();
+    busy_choice.note(r.banded, ns / std::max(1, r.objects));
+}
+
 bool begin_replay_along(int objects, const plat::Rect* erase) {
     last_replay_along = false;
     BandReplay& b = band_replay;
@@ -1602,7 +1629,19 @@ bool begin_replay_along(int objects, const plat::Rect* erase) {
     } else {
         // The calling thread records: the bands get the other free cores.
         if (objects < min_banded_objects || plat::band_workers() == 1) return false;
-        bands = std::min(plat::band_workers_now() - 1, rows / min_band_rows);
+        const int free = plat::band_workers_now();
+        if (free > 1) {
+            busy_redraw.timed = false;
+            bands = std::min(free - 1, rows / min_band_rows);
+        } else if (rows >= min_band_rows) {
+            // Timed from the first call: a redraw over a grid asks again
+            // after its clear.
+            BusyRedraw& r = busy_redraw;
+            if (!r.timed) {
+                r = {true, busy_choice.banded(), objects, std::chrono::steady_clock::now()};
+            }
+            if (r.banded) bands = std::min(busy_bands(), rows / min_band_rows);
+        }
     }
     if (bands < 1) return false;
     start_band_replay(target, bands);

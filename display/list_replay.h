@@ -45,6 +45,10 @@ extern int last_replay_bands;
 bool begin_replay_along(int objects, const plat::Rect* erase = nullptr);
 void replay_along(int index);
 bool end_replay_along(bool whole);
+// The end of a whole redraw that called begin_replay_along, `complete` when
+// it recorded and replayed every object: on a busy machine, what it cost
+// decides whether the next one replays along.
+void whole_redraw_done(bool complete);
 // Whether the last whole redraw replayed along with its recording.
 extern bool last_replay_along;
 void _findseg(std::int16_t* index, double x, double y);

@@ -95,6 +95,7 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     } else {
         for (int k = first; k < list_off_at && !aborted; ++k) draw_object(k);
     }
+    if (whole) whole_redraw_done(!aborted && listavail());
     reset_on_screen = aborted;
     if (index != -1) {
         get_info(index);

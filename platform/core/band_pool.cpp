@@ -174,9 +174,16 @@ int workers_for_load(const char* loadavg, int workers) {
     return std::clamp(workers - (running - 1), 1, workers);
 }
 
+namespace {
+int pretended_free = 0;
+}
+
+void pretend_free_workers(int n) { pretended_free = n; }
+
 int band_workers_now() {
     const int workers = band_workers();
     if (workers == 1) return 1;
+    if (pretended_free > 0) return std::min(pretended_free, workers);
     char text[128] = {};
     const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return workers;
@@ -184,6 +191,20 @@ int band_workers_now() {
     ::close(fd);
     if (got <= 0) return workers;
     return workers_for_load(text, workers);
+}
+
+bool BusyChoice::banded() const {
+    if (cost_[1] < 0) return true;
+    if (cost_[0] < 0) return false;
+    const bool cheaper = cost_[1] < cost_[0];
+    return passed_[cheaper ? 0 : 1] >= retry ? !cheaper : cheaper;
+}
+
+void BusyChoice::note(bool banded, double cost) {
+    const int k = banded ? 1 : 0;
+    cost_[k] = cost_[k] < 0 ? cost : (cost_[k] + cost) / 2;
+    passed_[k] = 0;
+    ++passed_[1 - k];
 }
 
 void hold_band_workers(bool held) { pool().hold(held); }

@@ -16,6 +16,26 @@ int band_workers_now();
 // The same from the text of /proc/loadavg.
 int workers_for_load(const char* loadavg, int workers);
 
+// Whether work that could be cut into bands should be, on a machine whose
+// cores all look taken. That depends on whose the other work is: the
+// scheduler shares the processors between sessions first, so beside work
+// started in a session of its own our bands still get their share, while
+// beside work in our own session every thread of ours competes with each
+// of its threads, and a band waiting for the processor holds up the whole.
+// Only the times tell which holds: each way's cost (per unit of work, the
+// latest weighted most) is kept, the cheaper way taken, and the other tried
+// again after `retry` choices of the cheaper.
+class BusyChoice {
+public:
+    static constexpr int retry = 16;
+    bool banded() const;
+    void note(bool banded, double cost);
+
+private:
+    double cost_[2] = {-1, -1};  // alone, banded; below 0 until tried
+    int passed_[2] = {0, 0};     // choices since each way was last taken
+};
+
 // Calls f(ctx, k) for k = 0..n-1, the pieces spread over the pool's threads
 // and the caller's, and returns when every call has returned. Calls do not
 // nest: f must not call run_bands.
@@ -30,6 +50,10 @@ void run_bands(int n, void (*f)(void* ctx, int k), void* ctx);
 // finished.
 void start_bands(int n, void (*f)(void* ctx, int k), void* ctx);
 void finish_bands();
+
+// For tests: band_workers_now answers n (at most band_workers()) whatever
+// the load; 0 lets it look again.
+void pretend_free_workers(int n);
 
 // For tests: while held, the pool's threads stop after waking for a round
 // and before taking a piece, where the scheduler may leave any of them.

@@ -18,6 +18,7 @@
 #include "display/list_view.h"
 #include "display/pan_canvas.h"
 #include "display/redraw.h"
+#include "platform/core/band_pool.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
 #include "store/units.h"
@@ -556,6 +557,37 @@ TEST_F(ListPixels, AWholeRedrawReplayedAlongItsRecordingDrawsWhatTheReplayAfterI
     EXPECT_EQ(last_replay_bands, 1);
     sketchlist();
     EXPECT_EQ(last_replay_bands, 1);
+}
+
+// On a machine whose cores all look taken, whole redraws try the bands
+// along their recording and the recording alone, and then keep trying both
+// (the cheaper mostly): each draws what the redraw on one thread draws.
+TEST_F(ListPixels, BusyRedrawsTryBothWaysAndDrawTheSame) {
+    if (plat::band_workers() == 1) GTEST_SKIP() << "one core: no bands to try";
+    store(scattered(17, 1300, 2, 4, 3));
+    filled_widths();
+    record_view(20);
+    const Drawn want = redraw_in(1);
+    plat::pretend_free_workers(1);
+    const int busy_bands = std::max(1, plat::band_workers() / 2 - 1);
+    std::vector<bool> along;
+    for (int n = 0; n < 2 + plat::BusyChoice::retry + 1; ++n) {
+        SCOPED_TRACE(n);
+        expect_same(want, redraw_in(0));
+        along.push_back(last_replay_along);
+        if (last_replay_along) {
+            EXPECT_EQ(last_replay_bands, busy_bands);
+        }
+    }
+    plat::pretend_free_workers(0);
+    // Neither way tried: the bands first, then the recording alone.
+    EXPECT_TRUE(along[0]);
+    EXPECT_FALSE(along[1]);
+    // Whichever turns out cheaper, the other is tried again within as many
+    // redraws as the retry allows.
+    const auto rest = std::vector<bool>(along.begin() + 2, along.end());
+    EXPECT_NE(std::count(rest.begin(), rest.end(), true), 0);
+    EXPECT_NE(std::count(rest.begin(), rest.end(), false), 0);
 }
 
 // A replay that comes while the bands replay along with a redraw's

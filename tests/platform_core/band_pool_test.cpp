@@ -101,6 +101,33 @@ TEST(BandPool, StartedPiecesRunBesideTheCallerAndFinishWithIt) {
 
 namespace {
 
+// Costs given one by one (banded or not, per unit), and after each the way
+// chosen next.
+TEST(BandPool, BusyChoiceTakesTheCheaperWayAndTriesTheOtherNowAndThen) {
+    plat::BusyChoice c;
+    EXPECT_TRUE(c.banded());  // nothing known: the bands first
+    c.note(true, 700);
+    EXPECT_FALSE(c.banded());  // then alone
+    c.note(false, 1200);
+    // Banded is cheaper: taken until the alone way has waited its turns.
+    for (int n = 0; n < plat::BusyChoice::retry - 1; ++n) {
+        ASSERT_TRUE(c.banded()) << n;
+        c.note(true, 650 + 20 * (n % 3));
+    }
+    EXPECT_TRUE(c.banded());
+    c.note(true, 690);
+    EXPECT_FALSE(c.banded());  // sixteen banded choices since alone
+    // Each way's cost weighs its latest half: one cheap alone redraw takes
+    // alone from 1200 to 700, still above banded's 684; a dear banded one
+    // then takes banded to 792, above it.
+    c.note(false, 200);
+    EXPECT_TRUE(c.banded());
+    c.note(true, 900);
+    EXPECT_FALSE(c.banded());
+    c.note(false, 600);
+    EXPECT_FALSE(c.banded());
+}
+
 TEST(BandPool, WorkersForLoadLeaveTheCoresOthersAreRunningOn) {
     struct Case {
         const char* loadavg;
