@@ -721,6 +721,10 @@ double filled_segments() {
 }
 
 // Full redraw from the records: every object recorded into the list, then the list replayed.
+// With every core busy the redraws learn whether bands beside the recording
+// pay: beside `setsid stress --cpu 8` (work of another session, as a program
+// started elsewhere is) they do, beside `stress --cpu 8` in the same session
+// they may not.
 void BM_ListFullRedraw(benchmark::State& state) {
     list_ready(state);
     for (auto _ : state) {

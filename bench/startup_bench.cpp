@@ -1,7 +1,9 @@
 // Start-up cost: the program (startup_probe) and a minimal Qt window
 // (minimal_window), each started as its own process on the headless platform
 // with a 1920 x 1080 screen, or on the X server DRAV_BENCH_DISPLAY names
-// (e.g. Xvfb :140 -screen 0 1920x1080x24), until its first idle pass: ten
+// (e.g. Xvfb :140 -screen 0 1920x1080x24 -noreset: without -noreset the
+// server resets each time a run ends, as a desktop's never does, and the next
+// run's connection may be refused meanwhile), until its first idle pass: ten
 // runs each or DRAV_BENCH_RUNS if more, the median time from the start to
 // that pass and the peak resident size. One run of each before timing fills
 // the data folder and the caches, as a second start on a desktop finds them.
@@ -55,8 +57,8 @@ struct Run {
 Run run_once(const char* program) {
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / program;
     const Scratch& s = scratch();
-    // An X server still closing the last run's connection refuses the next
-    // one now and then.
+    // A server that resets when a run ends (no -noreset) refuses the next
+    // connection while it does.
     if (std::getenv("DRAV_BENCH_DISPLAY")) ::usleep(300000);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return {};
