@@ -560,8 +560,8 @@ TEST_F(ListPixels, AWholeRedrawReplayedAlongItsRecordingDrawsWhatTheReplayAfterI
 }
 
 // On a machine whose cores all look taken, whole redraws try the bands
-// along their recording and the recording alone, and then keep trying both
-// (the cheaper mostly): each draws what the redraw on one thread draws.
+// along their recording and the recording alone, and keep trying both (the
+// cheaper mostly): each draws what the redraw on one thread draws.
 TEST_F(ListPixels, BusyRedrawsTryBothWaysAndDrawTheSame) {
     if (plat::band_workers() == 1) GTEST_SKIP() << "one core: no bands to try";
     store(scattered(17, 1300, 2, 4, 3));
@@ -580,14 +580,11 @@ TEST_F(ListPixels, BusyRedrawsTryBothWaysAndDrawTheSame) {
         }
     }
     plat::pretend_free_workers(0);
-    // Neither way tried: the bands first, then the recording alone.
-    EXPECT_TRUE(along[0]);
-    EXPECT_FALSE(along[1]);
-    // Whichever turns out cheaper, the other is tried again within as many
-    // redraws as the retry allows.
-    const auto rest = std::vector<bool>(along.begin() + 2, along.end());
-    EXPECT_NE(std::count(rest.begin(), rest.end(), true), 0);
-    EXPECT_NE(std::count(rest.begin(), rest.end(), false), 0);
+    // Whatever earlier busy redraws left the choice knowing (this process's
+    // tests, or a machine really busy while they ran), each way is taken
+    // within the first two and the retry after them.
+    EXPECT_NE(std::count(along.begin(), along.end(), true), 0);
+    EXPECT_NE(std::count(along.begin(), along.end(), false), 0);
 }
 
 // A replay that comes while the bands replay along with a redraw's
