@@ -126,7 +126,9 @@ private:
                 wake_.wait(lock, [&] { return stop_ || !held_; });
                 if (stop_) return;
             }
-            if (round->chained) wake_.notify_one();
+            // The next thread only while pieces are left for it: past them
+            // a wake would cost a busy machine a thread that takes nothing.
+            if (round->chained && round->next.load(std::memory_order_relaxed) + 1 < round->n) wake_.notify_one();
             work(*round);
         }
     }
