@@ -794,6 +794,23 @@ void BM_ListReplay(benchmark::State& state) {
 }
 BENCHMARK(BM_ListReplay)->Args({30000, 0})->Args({30000, 1})->Args({30000, 8})->Args({30000, 16})->Args({30000, 32})->Unit(benchmark::kMillisecond);
 
+// The same replay with the drawing in the middle of a view twice its size:
+// the rows of the margins above and below hold nothing, as a drawing
+// fitted to a wider window leaves them.
+void BM_ListReplayMargins(benchmark::State& state) {
+    list_ready(state);
+    initlist();
+    change_window(-view_width / 2, 1.5 * view_width, -view_width * aspectratio / 2, aspectratio, 1);
+    changezoomlimits();
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
+    for (auto _ : state) {
+        cleargraphics();
+        sketchlist();
+    }
+}
+BENCHMARK(BM_ListReplayMargins)->Args({30000, 0})->Args({30000, 8})->Args({30000, 16})->Unit(benchmark::kMillisecond);
+
 // The object under the cursor, at points spread over the view.
 void BM_ListPick(benchmark::State& state) {
     list_ready(state);

@@ -30,6 +30,7 @@ void (*stop_list_readers)() = nullptr;
 std::uint16_t genlist = 0;
 std::uint16_t segclipped = 0;
 std::uint32_t list_edits = 0;
+std::uint32_t list_starts = 0;
 std::int32_t Hulv_Error = -14;
 std::int16_t shiftforHulv = 16375;
 
@@ -664,6 +665,7 @@ void release_list_memory() {
 
 void _initlist() {
     ++list_edits;
+    ++list_starts;
     init_list_view();
     // The accelerator's set-up runs only when it started (`Hulv_Error` 0): never here.
     lavail = linstalled = 0;
@@ -692,6 +694,7 @@ void _initlist() {
 
 void _termlist() {
     ++list_edits;
+    ++list_starts;
     _freelist();
     free_blocks();
     for (int i = 0; i < seg_ctrl_blocks; ++i) {

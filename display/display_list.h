@@ -55,6 +55,9 @@ extern std::uint16_t segclipped;  // the last replay drew or hit something
 // Bumped by every change of the recorded segments or of the canvas they
 // lie on: pixels kept from a replay stay good only while it holds.
 extern std::uint32_t list_edits;
+// Bumped when the list is set up or taken down: what was learnt of the
+// list before no longer holds.
+extern std::uint32_t list_starts;
 // Accelerator state: never present here.
 extern std::int32_t Hulv_Error;
 extern std::int16_t shiftforHulv;

@@ -174,6 +174,7 @@ struct ReplayView {
         v.unzoomed = zoom == 0;
         return v;
     }
+    friend bool operator==(const ReplayView&, const ReplayView&) = default;
     // vx and vy.
     int x(int px) const { return scaled_down(px - xl, shift, round); }
     int y(int py) const { return scaled_down(py - yb, shift, round); }
@@ -811,10 +812,11 @@ bool same_sketch(const Sketched& a, const Sketched& b) {
 
 // Replays, in list order, the segments meeting the view whose limits
 // `wanted` accepts, into `target` (standing in for the offscreen
-// copy); with `mark`, marks every object on screen or not.
-int replay_band_count(const plat::Port* target);
+// copy); with `mark`, marks every object on screen or not; `whole` when
+// `wanted` takes every segment.
+int replay_band_count(const plat::Port* target, bool whole);
 template <class Wanted>
-void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark);
+void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark, bool whole);
 
 // The segments a whole replay draws, in list order: those meeting the view
 // whose limits `wanted` takes; with `mark`, every object is marked on
@@ -838,12 +840,12 @@ void for_each_shown(Wanted&& wanted, bool mark, Take&& take) {
 void cut_along_short();
 
 template <class Wanted>
-void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true) {
+void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true, bool whole = false) {
     cut_along_short();
-    const int bands = replay_band_count(target);
+    const int bands = replay_band_count(target, whole);
     last_replay_bands = bands;
     if (bands > 1) {
-        replay_banded(target, bands, wanted, mark);
+        replay_banded(target, bands, wanted, mark, whole);
         return;
     }
     ScreenPen screen_pen;
@@ -916,7 +918,7 @@ void finish_replay(std::int16_t saved_mode, std::int16_t saved_pat, std::int16_t
 void _sketchlist() {
     const Replaying replaying;
     plat::PortSaver port(myCGrafPtr);
-    replay_view(myCGrafPtr, [](const SegBox&) { return true; });
+    replay_view(myCGrafPtr, [](const SegBox&) { return true; }, true, true);
     replaying.finish();
 }
 
@@ -1214,26 +1216,55 @@ constexpr int min_band_rows = 24;
 // they save.
 constexpr int min_banded_objects = 1000;
 
+// What the segments of the last whole replay weighed, row by row, and the
+// view and copy they were drawn in: the next whole replay of that view
+// cuts its bands where each gets the same share, so that a view with empty
+// margins or one dense corner keeps every thread busy to the end.
+struct Weights {
+    static constexpr int block = 8;  // rows
+    // The view: the list's pan and zoom, and the world's window it was
+    // recorded in; and the list.
+    ReplayView view;
+    std::array<double, 4> world{};
+    int rows = -1, ov = 0;
+    std::uint32_t list = 0;
+    bool whole = false;
+    // sum[i]: what the rows above block i weigh.
+    std::vector<double> sum;
+    static std::array<double, 4> world_now() { return {wvxm, wvym, wvxar, wvyar}; }
+    bool same_view(const ReplayView& v, int r, int o) const {
+        return rows == r && ov == o && list == list_starts && view == v && world == world_now();
+    }
+    bool fit(const plat::Port& target) const {
+        return whole && same_view(ReplayView::now(), target.height(), target.origin().v);
+    }
+};
+Weights weights;
+
 // How many bands the whole replay into target may be cut into: 1 where
 // anything but its pixels would be drawn (the screen, a print, a vector
 // target, a region, a recording port), which only the calling thread may do.
-int replay_band_count(const plat::Port* target) {
+int replay_band_count(const plat::Port* target, bool whole) {
     if (replay_bands == 1 || !target || !plat::fast_lines() || printing || vector_target || drawourrgn ||
         drawtoscreen || gdrawmode != mode_draw || target->recording_region() || target->recording_picture() ||
         target->sharing() || !(target->pen_size() == plat::Point{1, 1}))
         return 1;
     if (replay_bands == 0 && number_of_objects - first_object_slot < min_banded_objects) return 1;
     const int rows = target->height();
-    // Two bands a thread, taken as each thread comes free: where the drawing
-    // is dense in some rows, no one thread is left with all of them (more,
-    // smaller bands cost more walks than they save).
+    // Where the rows can be cut by weight (the segments are all known before
+    // the bands start into a canvas with rows never written, or the last
+    // whole replay weighed this view), one band a thread. Otherwise rows of
+    // one height, two bands a thread taken as each thread comes free, so
+    // that where the drawing is dense in some rows no one thread is left
+    // with all of them (more, smaller bands cost more walks than they save).
     // Chosen here, from the cores free now: on a busy machine a band handed
     // to a thread that then waits for a core holds up the whole replay, and
     // the calling thread alone does better.
     const int workers = plat::band_workers_now();
+    const int each = whole && (target->has_fresh_rows() || weights.fit(*target)) ? 1 : 2;
     const int n = replay_bands > 1 ? std::min(replay_bands, rows)
                   : workers == 1   ? 1
-                                   : std::min(2 * workers, rows / min_band_rows);
+                                   : std::min(each * workers, rows / min_band_rows);
     return plat::band_workers() == 1 && replay_bands == 0 ? 1 : std::clamp(n, 1, max_replay_bands);
 }
 
@@ -1369,6 +1400,59 @@ void start_band_replay(plat::Port* target, int bands) {
     }
 }
 
+// Weighs the items handed over so far into w: an item weighs its records
+// and a little more, spread evenly over its rows. `whole` when they are
+// every item of a whole replay, so that the next replay of the view may
+// use them.
+void weigh_items(Weights& w, bool whole) {
+    const BandReplay& b = band_replay;
+    constexpr int block = Weights::block;
+    const int rows = b.rows, blocks = (rows + block - 1) / block;
+    w.view = b.view;
+    w.world = Weights::world_now();
+    w.list = list_starts;
+    w.rows = rows;
+    w.ov = b.ov;
+    w.whole = whole;
+    // The change of weight a row from block to block, then summed twice.
+    w.sum.assign(static_cast<std::size_t>(blocks) + 1, 0.0);
+    for (std::uint32_t n = 0; n < b.count; ++n) {
+        const BandItem& item = b.items[n];
+        if (item.kind == 0 || item.bottom < 0 || item.top >= rows || item.bottom < item.top) continue;
+        const int first = std::max(item.top, 0) / block, last = std::min(item.bottom, rows - 1) / block;
+        const double per_block = (2.0 + seg_word(item.e->b, 3)) / (last - first + 1);
+        w.sum[static_cast<std::size_t>(first)] += per_block;
+        w.sum[static_cast<std::size_t>(last) + 1] -= per_block;
+    }
+    double density = 0, total = 0;
+    for (double& s : w.sum) {
+        density += s;
+        s = total;
+        total += density;
+    }
+}
+
+// The bands' seams where each gets the same share of w, when w was taken in
+// this view (and, unless `own`, of a whole replay). Every band keeps a block
+// of rows at least.
+void weigh_seams(const Weights& w, bool own) {
+    BandReplay& b = band_replay;
+    constexpr int block = Weights::block;
+    const int rows = b.rows, bands = b.bands;
+    if (bands < 2 || rows < bands * block || !(own || w.whole) || !w.same_view(b.view, rows, b.ov)) return;
+    const double total = w.sum.back();
+    if (!(total > 0)) return;
+    int k = 1;
+    for (std::size_t i = 1; i < w.sum.size() && k < bands; ++i)
+        for (; k < bands && w.sum[i] >= total * k / bands; ++k)
+            b.seam[static_cast<std::size_t>(k)] = std::min(rows, static_cast<int>(i) * block);
+    for (; k < bands; ++k) b.seam[static_cast<std::size_t>(k)] = rows;
+    for (k = 1; k < bands; ++k) {
+        int& s = b.seam[static_cast<std::size_t>(k)];
+        s = std::clamp(s, b.seam[static_cast<std::size_t>(k) - 1] + block, rows - (bands - k) * block);
+    }
+}
+
 // The next item: the segment e (first record, limits box) to be drawn, or
 // nothing to draw when e is null.
 void add_band_item(const SegCtrlRec* e, SegPrimRec* first, const SegBox* box) {
@@ -1492,6 +1576,12 @@ void finish_band_replay() {
     }
 }
 
+}  // namespace
+
+int last_replay_seam(int k) { return band_replay.seam[static_cast<std::size_t>(std::clamp(k, 0, max_replay_bands))]; }
+
+namespace {
+
 void share_band_rows(int k) {
     BandReplay& b = band_replay;
     const auto ks = static_cast<std::size_t>(k);
@@ -1500,10 +1590,10 @@ void share_band_rows(int k) {
 }
 
 template <class Wanted>
-void replay_banded_items(int bands, Wanted&& wanted, bool mark);
+void replay_banded_items(int bands, Wanted&& wanted, bool mark, bool whole);
 
 template <class Wanted>
-void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
+void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark, bool whole) {
     plat::Port* const offscreen = myCGrafPtr;
     myCGrafPtr = target;
     start_band_replay(target, bands);
@@ -1512,15 +1602,18 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
     if (!target->has_fresh_rows()) {
         // Every row holds pixels already: the bands start at once and draw
         // the segments as they are handed over.
+        if (whole) weigh_seams(weights, false);
         for (int k = 0; k < bands; ++k) share_band_rows(k);
         plat::start_bands(bands, draw_band_items, nullptr);
         for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox& box) {
             hand_over_item(e, first, &box);
         });
         b.state.store(b.count | items_over, std::memory_order_release);
+        // Weighed while the bands finish, for the next replay.
+        if (whole) weigh_items(weights, true);
         plat::finish_bands();
     } else {
-        replay_banded_items(bands, wanted, mark);
+        replay_banded_items(bands, wanted, mark, whole);
     }
     thickobject = thick;
     finish_band_replay();
@@ -1531,7 +1624,7 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark) {
 // The items of a whole replay into a canvas with rows never written, then
 // the bands: only the bands something reaches get their rows.
 template <class Wanted>
-void replay_banded_items(int bands, Wanted&& wanted, bool mark) {
+void replay_banded_items(int bands, Wanted&& wanted, bool mark, bool whole) {
     BandReplay& b = band_replay;
     const int rows = b.rows;
     // A band nothing reaches leaves its rows as they are: a canvas still
@@ -1548,13 +1641,20 @@ void replay_banded_items(int bands, Wanted&& wanted, bool mark) {
     };
     for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox& box) {
         add_band_item(e, first, &box);
-        const BandItem& item = b.items[b.count - 1];
+    });
+    // A part of the view weighs only for this replay.
+    static Weights part;
+    Weights& w = whole ? weights : part;
+    weigh_items(w, whole);
+    weigh_seams(w, true);
+    for (std::uint32_t n = 0; n < b.count; ++n) {
+        const BandItem& item = b.items[n];
         if (item.kind == 2) {
             any_filled = true;
-        } else if (item.bottom >= 0 && item.top < rows && item.bottom >= item.top) {
+        } else if (item.kind == 1 && item.bottom >= 0 && item.top < rows && item.bottom >= item.top) {
             for (int k = band_of(item.top); k <= band_of(item.bottom); ++k) reached[static_cast<std::size_t>(k)] = true;
         }
-    });
+    }
     for (int k = 0; k < bands; ++k)
         if (any_filled || reached[static_cast<std::size_t>(k)]) share_band_rows(k);
     b.state.store(b.count | items_over, std::memory_order_release);
@@ -1562,15 +1662,18 @@ void replay_banded_items(int bands, Wanted&& wanted, bool mark) {
 }
 
 // Ends the band threads' work on a replay going along; what they drew is
-// handed over later.
-void stop_along() {
+// handed over later. With `whole` (every object was handed over), the
+// items are weighed for the next replay while the bands finish.
+void end_walk(bool whole) {
     BandReplay& b = band_replay;
     if (!b.running) return;
     b.state.store(b.count | items_over, std::memory_order_release);
+    if (whole) weigh_items(weights, true);
     plat::finish_bands();
     b.running = false;
     stop_list_readers = nullptr;
 }
+void stop_along() { end_walk(false); }
 
 // Another replay while the bands go along ends their walk first (they
 // share its state) and hands over what they drew; the redraw then replays
@@ -1645,6 +1748,7 @@ bool begin_replay_along(int objects, const plat::Rect* erase) {
     }
     if (bands < 1) return false;
     start_band_replay(target, bands);
+    weigh_seams(weights, false);
     // What each band will draw is not known yet: every band gets its rows.
     for (int k = 0; k < bands; ++k) share_band_rows(k);
     if (erase) {
@@ -1678,7 +1782,7 @@ void replay_along(int index) {
 bool end_replay_along(bool whole) {
     BandReplay& b = band_replay;
     if (!b.due) return false;
-    stop_along();
+    end_walk(whole);
     b.due = false;
     finish_band_replay();
     if (!whole) return false;

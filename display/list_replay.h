@@ -32,6 +32,12 @@ constexpr int max_replay_bands = 32;
 extern int replay_bands;
 // How many bands the last whole replay was drawn in.
 extern int last_replay_bands;
+// Where the last replay in bands cut the copy's rows: band k took rows
+// last_replay_seam(k) to last_replay_seam(k + 1) - 1. A whole replay cuts
+// them where the segments give each band the same share when it can weigh
+// them: every segment known before the bands start, or the last whole
+// replay of the same view weighed; otherwise in rows of one height.
+int last_replay_seam(int k);
 // A whole redraw of `objects` objects may have the band threads replay
 // each segment as soon as it is recorded: begin_replay_along before the
 // first is recorded (false where it cannot, and the redraw replays after

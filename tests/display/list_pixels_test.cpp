@@ -634,6 +634,68 @@ TEST_F(ListPixels, BandsNothingReachesLeaveTheirRowsUndrawn) {
     for (int y : {30, 60, myCGrafPtr->height() - 1}) EXPECT_EQ(myCGrafPtr->drawn_row(y), nullptr) << "row " << y;
 }
 
+// A whole replay cuts its bands where the drawing is, not in rows of one
+// height: nearly everything here lies in the lowest fifth of the view, and
+// the seams of seven bands follow it (each band keeps 8 rows of the 100),
+// drawing what one thread draws. A view no whole replay has weighed yet is
+// cut in rows of one height; into a fresh canvas the replay weighs its own
+// segments first.
+TEST_F(ListPixels, WholeReplaysCutTheirBandsWhereTheDrawingIs) {
+    std::vector<ObjectRec> v;
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<double> ux(0.3, 19.7), uy(0.3, 1.7), d(-0.6, 0.6);
+    for (int n = 0; n < 1400; ++n) v.push_back(drav::test::line_rec(ux(rng), uy(rng), d(rng), 0.4 * d(rng)));
+    // A few slanted lines across the view, over band edges wherever they are.
+    for (int n = 0; n < 6; ++n) v.push_back(drav::test::line_rec(1.1 + 3 * n, 0.4, 1.3, 9.1));
+    store(v);
+    const auto seams = [] {
+        std::vector<int> s;
+        for (int k = 0; k <= last_replay_bands; ++k) s.push_back(last_replay_seam(k));
+        return s;
+    };
+    const std::vector<int> even{0, 14, 28, 42, 57, 71, 85, 100};
+    const std::vector<int> weighed{0, 52, 60, 68, 76, 84, 92, 100};
+    const auto replay_in_seven = [] {
+        cleargraphics();
+        replay_bands = 7;
+        sketchlist();
+        replay_bands = 0;
+        EXPECT_EQ(last_replay_bands, 7);
+    };
+
+    replay_bands = 1;
+    record_view(20);
+    replay_in_seven();
+    EXPECT_EQ(seams(), even) << "the view was not weighed yet";
+    replay_whole();
+    EXPECT_EQ(seams(), weighed);
+    EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
+
+    // Another view: rows of one height until a whole replay has weighed it.
+    replay_bands = 1;
+    record_view(24);
+    replay_in_seven();
+    EXPECT_EQ(seams(), even);
+    replay_whole();
+    EXPECT_EQ(seams(), weighed);
+
+    // Part of the view replayed leaves the whole view's weights as they were.
+    replay_bands = 7;
+    replay_area(plat::Rect{10, 20, 30, 120});
+    replay_whole();
+    EXPECT_EQ(seams(), weighed);
+
+    // Into a canvas with rows never written, weighed at once.
+    replay_bands = 1;
+    record_view(20);
+    ASSERT_TRUE(myCGrafPtr->resize(myCGrafPtr->width(), myCGrafPtr->height()));
+    replay_bands = 7;
+    sketchlist();
+    replay_bands = 0;
+    EXPECT_EQ(seams(), weighed);
+    EXPECT_NE(myCGrafPtr->drawn_row(90), nullptr);
+}
+
 TEST_F(ListPixels, ThinSolidObjectsInsideTheViewLookTheSameFromTheList) {
     std::vector<ObjectRec> v;
     v.push_back(drav::test::line_rec(1, 1, 5, 3));
