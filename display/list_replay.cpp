@@ -1334,9 +1334,13 @@ struct BandItem {
     // reached through `fill_state` by every band. A plain byte, so that
     // the items' memory is taken only as far as they are used.
     std::uint8_t fill_byte;
+    // Its records, for weighing the rows: kept here, where the weighing
+    // finds it without a visit to the entry.
+    std::uint16_t records;
     const FillOps* fill;
     std::atomic_ref<std::uint8_t> fill_state() { return std::atomic_ref<std::uint8_t>(fill_byte); }
 };
+static_assert(sizeof(BandItem) <= 40);
 
 // Items ready, and this bit once no more will come.
 constexpr std::uint32_t items_over = 1u << 31;
@@ -1368,6 +1372,10 @@ struct BandReplay {
     std::array<std::deque<FillOps>, max_replay_bands> kept;
     std::array<std::size_t, max_replay_bands> nkept{};
     std::array<int, max_replay_bands> unknown{};
+    // Whether the bands weigh the items whose first row is theirs as they
+    // walk them, each into its own changes of weight (see weigh_items).
+    bool weigh = false;
+    std::array<std::vector<double>, max_replay_bands> change;
 };
 BandReplay band_replay;
 
@@ -1392,6 +1400,7 @@ void start_band_replay(plat::Port* target, int bands) {
     }
     for (int n = 0; n < 256; ++n) b.levels[static_cast<std::size_t>(n)] = LevelShowable(n) != 0;
     for (int k = 0; k <= bands; ++k) b.seam[static_cast<std::size_t>(k)] = b.rows * k / bands;
+    b.weigh = false;
     for (int k = 0; k < bands; ++k) {
         const auto ks = static_cast<std::size_t>(k);
         b.shared[ks] = false;
@@ -1400,36 +1409,67 @@ void start_band_replay(plat::Port* target, int bands) {
     }
 }
 
-// Weighs the items handed over so far into w: an item weighs its records
-// and a little more, spread evenly over its rows. `whole` when they are
-// every item of a whole replay, so that the next replay of the view may
-// use them.
-void weigh_items(Weights& w, bool whole) {
+// The bands weigh the items as they walk them, for weigh_walked.
+void weigh_along() {
+    BandReplay& b = band_replay;
+    const std::size_t blocks = static_cast<std::size_t>((b.rows + Weights::block - 1) / Weights::block);
+    for (int k = 0; k < b.bands; ++k) b.change[static_cast<std::size_t>(k)].assign(blocks + 1, 0.0);
+    b.weigh = true;
+}
+
+// The view and copy of the items being weighed into w, and no weight yet.
+void start_weights(Weights& w, bool whole) {
     const BandReplay& b = band_replay;
-    constexpr int block = Weights::block;
-    const int rows = b.rows, blocks = (rows + block - 1) / block;
     w.view = b.view;
     w.world = Weights::world_now();
     w.list = list_starts;
-    w.rows = rows;
+    w.rows = b.rows;
     w.ov = b.ov;
     w.whole = whole;
-    // The change of weight a row from block to block, then summed twice.
-    w.sum.assign(static_cast<std::size_t>(blocks) + 1, 0.0);
-    for (std::uint32_t n = 0; n < b.count; ++n) {
-        const BandItem& item = b.items[n];
-        if (item.kind == 0 || item.bottom < 0 || item.top >= rows || item.bottom < item.top) continue;
-        const int first = std::max(item.top, 0) / block, last = std::min(item.bottom, rows - 1) / block;
-        const double per_block = (2.0 + seg_word(item.e->b, 3)) / (last - first + 1);
-        w.sum[static_cast<std::size_t>(first)] += per_block;
-        w.sum[static_cast<std::size_t>(last) + 1] -= per_block;
-    }
+    w.sum.assign(static_cast<std::size_t>((b.rows + Weights::block - 1) / Weights::block) + 1, 0.0);
+}
+
+// The changes of weight from block to block turned into sums (see Weights).
+void sum_weights(Weights& w) {
     double density = 0, total = 0;
     for (double& s : w.sum) {
         density += s;
         s = total;
         total += density;
     }
+}
+
+// Adds one item to changes of weight: it weighs its records and a little
+// more in every block of rows it reaches, as every band it reaches walks all
+// its records.
+inline void weigh_item(const BandItem& item, int rows, double* change) {
+    if (item.kind == 0 || item.bottom < 0 || item.top >= rows || item.bottom < item.top) return;
+    const double weight = 2.0 + item.records;
+    change[std::max(item.top, 0) / Weights::block] += weight;
+    change[std::min(item.bottom, rows - 1) / Weights::block + 1] -= weight;
+}
+
+// Weighs the items handed over so far into w; `whole` when they are every
+// item of a whole replay, so that the next replay of the view may use them.
+void weigh_items(Weights& w, bool whole) {
+    const BandReplay& b = band_replay;
+    start_weights(w, whole);
+    for (std::uint32_t n = 0; n < b.count; ++n) weigh_item(b.items[n], b.rows, w.sum.data());
+    sum_weights(w);
+}
+
+// What the bands weighed as they walked every item of a whole replay, kept
+// for the next replay of the view.
+void weigh_walked() {
+    const BandReplay& b = band_replay;
+    if (!b.weigh) return;
+    Weights& w = weights;
+    start_weights(w, true);
+    for (int k = 0; k < b.bands; ++k) {
+        const std::vector<double>& c = b.change[static_cast<std::size_t>(k)];
+        for (std::size_t i = 0; i < w.sum.size() && i < c.size(); ++i) w.sum[i] += c[i];
+    }
+    sum_weights(w);
 }
 
 // The bands' seams where each gets the same share of w, when w was taken in
@@ -1466,6 +1506,7 @@ void add_band_item(const SegCtrlRec* e, SegPrimRec* first, const SegBox* box) {
     item.top = H - vy(box->yt) - b.ov - 1;
     item.bottom = H - vy(box->yb) - b.ov + 1;
     item.kind = box->filled ? 2 : 1;
+    item.records = seg_word(e->b, 3);
     item.fill = nullptr;
     item.fill_state().store(0, std::memory_order_relaxed);
 }
@@ -1533,6 +1574,7 @@ void draw_band_items(void*, int k) {
     BandPen pen{&p, b.colours, &b.levels, &b.view};
     plat::LineRun run(p);
     PlainState last;
+    double* const change = b.weigh ? b.change[ks].data() : nullptr;
     for (std::uint32_t next = 0;;) {
         const std::uint32_t s = b.state.load(std::memory_order_acquire);
         const std::uint32_t ready = s & ~items_over;
@@ -1546,6 +1588,10 @@ void draw_band_items(void*, int k) {
         for (; next < ready; ++next) {
             BandItem& item = b.items[next];
             if (item.kind == 0) continue;
+            const int first_row = std::clamp(item.top, 0, b.rows - 1);
+            const bool home = first_row >= top && first_row < bottom;
+            // Each item is weighed by the band its first row lies in.
+            if (change && home) weigh_item(item, b.rows, change);
             if (item.kind == 2) {
                 const FillOps& f = band_fill(item, next, ready, ks);
                 if (f.bottom - b.ov < top || f.top - b.ov >= bottom) continue;
@@ -1555,8 +1601,7 @@ void draw_band_items(void*, int k) {
                 continue;
             }
             if (item.bottom < top || item.top >= bottom || item.bottom < item.top) continue;
-            const int first_row = std::clamp(item.top, 0, b.rows - 1);
-            pen.home = first_row >= top && first_row < bottom;
+            pen.home = home;
             sketch_plain(*item.e, item.first, run, last, pen);
         }
     }
@@ -1602,16 +1647,18 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark, bo
     if (!target->has_fresh_rows()) {
         // Every row holds pixels already: the bands start at once and draw
         // the segments as they are handed over.
-        if (whole) weigh_seams(weights, false);
+        if (whole) {
+            weigh_seams(weights, false);
+            weigh_along();
+        }
         for (int k = 0; k < bands; ++k) share_band_rows(k);
         plat::start_bands(bands, draw_band_items, nullptr);
         for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox& box) {
             hand_over_item(e, first, &box);
         });
         b.state.store(b.count | items_over, std::memory_order_release);
-        // Weighed while the bands finish, for the next replay.
-        if (whole) weigh_items(weights, true);
         plat::finish_bands();
+        weigh_walked();
     } else {
         replay_banded_items(bands, wanted, mark, whole);
     }
@@ -1662,14 +1709,14 @@ void replay_banded_items(int bands, Wanted&& wanted, bool mark, bool whole) {
 }
 
 // Ends the band threads' work on a replay going along; what they drew is
-// handed over later. With `whole` (every object was handed over), the
-// items are weighed for the next replay while the bands finish.
+// handed over later. With `whole` (every object was handed over), what
+// they weighed is kept for the next replay.
 void end_walk(bool whole) {
     BandReplay& b = band_replay;
     if (!b.running) return;
     b.state.store(b.count | items_over, std::memory_order_release);
-    if (whole) weigh_items(weights, true);
     plat::finish_bands();
+    if (whole) weigh_walked();
     b.running = false;
     stop_list_readers = nullptr;
 }
@@ -1749,6 +1796,7 @@ bool begin_replay_along(int objects, const plat::Rect* erase) {
     if (bands < 1) return false;
     start_band_replay(target, bands);
     weigh_seams(weights, false);
+    weigh_along();
     // What each band will draw is not known yet: every band gets its rows.
     for (int k = 0; k < bands; ++k) share_band_rows(k);
     if (erase) {

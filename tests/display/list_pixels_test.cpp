@@ -685,6 +685,15 @@ TEST_F(ListPixels, WholeReplaysCutTheirBandsWhereTheDrawingIs) {
     replay_whole();
     EXPECT_EQ(seams(), weighed);
 
+    // A whole redraw whose bands go along its recording weighs the view for
+    // the next replay.
+    replay_bands = 1;
+    record_view(20);
+    redraw_in(7);
+    EXPECT_TRUE(last_replay_along);
+    replay_in_seven();
+    EXPECT_EQ(seams(), weighed);
+
     // Into a canvas with rows never written, weighed at once.
     replay_bands = 1;
     record_view(20);
