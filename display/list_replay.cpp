@@ -1588,10 +1588,9 @@ void draw_band_items(void*, int k) {
         for (; next < ready; ++next) {
             BandItem& item = b.items[next];
             if (item.kind == 0) continue;
-            const int first_row = std::clamp(item.top, 0, b.rows - 1);
-            const bool home = first_row >= top && first_row < bottom;
             // Each item is weighed by the band its first row lies in.
-            if (change && home) weigh_item(item, b.rows, change);
+            if (change && item.top < bottom && (item.top >= top || (top == 0 && item.top < 0)))
+                weigh_item(item, b.rows, change);
             if (item.kind == 2) {
                 const FillOps& f = band_fill(item, next, ready, ks);
                 if (f.bottom - b.ov < top || f.top - b.ov >= bottom) continue;
@@ -1601,7 +1600,8 @@ void draw_band_items(void*, int k) {
                 continue;
             }
             if (item.bottom < top || item.top >= bottom || item.bottom < item.top) continue;
-            pen.home = home;
+            const int first_row = std::clamp(item.top, 0, b.rows - 1);
+            pen.home = first_row >= top && first_row < bottom;
             sketch_plain(*item.e, item.first, run, last, pen);
         }
     }
