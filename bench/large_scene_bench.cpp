@@ -15,6 +15,7 @@
 #include "base/messages.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
+#include "display/list_replay.h"
 #include "display/list_view.h"
 #include "display/object_find.h"
 #include "display/object_renderer.h"
@@ -327,10 +328,10 @@ void BM_LargeReplay(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        cleargraphics();
         if (state.range(0)) {
-            sketchlist();
+            clear_and_sketchlist();
         } else {
+            cleargraphics();
             curlwidth = 0;
             for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
                 get_info(i);

@@ -784,13 +784,11 @@ void BM_ListRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ListRecord)->Args({30000, 0})->Unit(benchmark::kMillisecond);
 
-// The offscreen copy cleared and the list replayed into it.
+// The offscreen copy cleared and the list replayed into it, as the redraw
+// from the list does it.
 void BM_ListReplay(benchmark::State& state) {
     list_ready(state);
-    for (auto _ : state) {
-        cleargraphics();
-        sketchlist();
-    }
+    for (auto _ : state) clear_and_sketchlist();
 }
 BENCHMARK(BM_ListReplay)->Args({30000, 0})->Args({30000, 1})->Args({30000, 8})->Args({30000, 16})->Args({30000, 32})->Unit(benchmark::kMillisecond);
 
@@ -804,10 +802,7 @@ void BM_ListReplayMargins(benchmark::State& state) {
     changezoomlimits();
     reset_on_screen = 1;
     show_objects(1, 1, first_object_slot);
-    for (auto _ : state) {
-        cleargraphics();
-        sketchlist();
-    }
+    for (auto _ : state) clear_and_sketchlist();
 }
 BENCHMARK(BM_ListReplayMargins)->Args({30000, 0})->Args({30000, 8})->Args({30000, 16})->Unit(benchmark::kMillisecond);
 

@@ -24,6 +24,7 @@
 #include "display/clip_tests.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
+#include "display/grid.h"
 #include "display/line_styles.h"
 #include "display/list_view.h"
 #include "display/object_renderer.h"
@@ -839,6 +840,16 @@ void for_each_shown(Wanted&& wanted, bool mark, Take&& take) {
 
 void cut_along_short();
 
+// What the next whole replay clears first, set by clear_and_sketchlist:
+// the bands clear their own rows of it, or the calling thread the whole.
+const plat::Rect* replay_erase = nullptr;
+
+void erase_before_replay(plat::Port* target) {
+    if (!replay_erase) return;
+    if (target) target->erase_rect(*replay_erase);
+    replay_erase = nullptr;
+}
+
 template <class Wanted>
 void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true, bool whole = false) {
     cut_along_short();
@@ -848,6 +859,7 @@ void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true, bool who
         replay_banded(target, bands, wanted, mark, whole);
         return;
     }
+    erase_before_replay(target);
     ScreenPen screen_pen;
     plat::Port* const offscreen = myCGrafPtr;
     myCGrafPtr = target;
@@ -920,6 +932,21 @@ void _sketchlist() {
     plat::PortSaver port(myCGrafPtr);
     replay_view(myCGrafPtr, [](const SegBox&) { return true; }, true, true);
     replaying.finish();
+}
+
+void clear_and_sketchlist() {
+    // A grid goes between the clear and the replay: all on this thread.
+    if (printing != 0 || !myCGrafPtr || (swaper & sw_grid) || listdriver.sketchlist != _sketchlist) {
+        cleargraphics();
+        if (swaper & sw_grid) draw_grids(1);
+        sketchlist();
+        return;
+    }
+    const plat::Rect area = offRect;
+    replay_erase = &area;
+    _sketchlist();
+    replay_erase = nullptr;
+    forget_erased();
 }
 
 void replay_area(const plat::Rect& area) {
@@ -1644,9 +1671,18 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark, bo
     start_band_replay(target, bands);
     BandReplay& b = band_replay;
     const std::uint16_t thick = thickobject;
+    // Into a canvas with rows never written the clear goes first, here: a
+    // blank canvas stays as it is, any other has every row written after.
+    if (target->has_fresh_rows()) erase_before_replay(target);
     if (!target->has_fresh_rows()) {
         // Every row holds pixels already: the bands start at once and draw
-        // the segments as they are handed over.
+        // the segments as they are handed over, each clearing its rows
+        // first where the replay clears.
+        if (replay_erase) {
+            b.erase = true;
+            b.erase_rect = *replay_erase;
+            replay_erase = nullptr;
+        }
         if (whole) {
             weigh_seams(weights, false);
             weigh_along();

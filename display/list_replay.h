@@ -23,6 +23,10 @@ std::int16_t scroll_sketchlist();
 // copy) replayed into it in list order, the objects' on-screen marks left
 // alone; the caller clips the copy to the area and erases it first.
 void replay_area(const plat::Rect& area);
+// The offscreen copy cleared (as cleargraphics clears it), its grid drawn
+// where one is shown, and the list replayed into it (as sketchlist does):
+// where the replay goes in bands, each band clears its own rows first.
+void clear_and_sketchlist();
 // The whole replay (_sketchlist, replay_area, scroll_sketchlist) is cut
 // into this many horizontal bands, drawn by the band threads (one a core, at
 // most 8) as they come free; 0 (the start value) lets the replay choose by

@@ -8,6 +8,7 @@
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
+#include "display/list_replay.h"
 #include "display/list_view.h"
 #include "display/object_find.h"
 #include "display/object_renderer.h"
@@ -55,9 +56,7 @@ void sketch() {
     nomore_info();
     if (listavail()) {
         cur_stop();
-        cleargraphics();
-        if (swaper & sw_grid) draw_grids(1);
-        sketchlist();
+        clear_and_sketchlist();
         cur_go();
         loop_status_line();
     } else {

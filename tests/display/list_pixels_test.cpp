@@ -705,6 +705,59 @@ TEST_F(ListPixels, WholeReplaysCutTheirBandsWhereTheDrawingIs) {
     EXPECT_NE(myCGrafPtr->drawn_row(90), nullptr);
 }
 
+// The redraw from the list clears the copy and replays the list; in bands,
+// each band clears its own rows, those no segment reaches too: the pixels
+// are those of the clear and the replay on one thread, into a canvas with
+// rows never written too.
+TEST_F(ListPixels, AClearAndReplayInBandsDrawsWhatTheClearAndOneThreadDraw) {
+    // Turned rectangles, slanted lines and a wide line or two, all in the
+    // lowest three fifths of the view (10 high) but one line near the top.
+    std::vector<ObjectRec> v;
+    std::mt19937 rng(53);
+    std::uniform_real_distribution<double> ux(-0.5, 20.5), uy(-0.5, 5.5), d(-0.8, 0.8), turn(0, 6.28);
+    for (int n = 0; n < 1200; ++n) {
+        ObjectRec r = n % 2 ? drav::test::rect_rec(ux(rng), uy(rng), 0.3 + std::abs(d(rng)), 0.2 + std::abs(d(rng)), turn(rng))
+                            : drav::test::line_rec(ux(rng), uy(rng), d(rng), d(rng));
+        if (n % 97 == 1) r.b[obj::width] = 5;
+        set_obj_kind_colour(r, obj_kind(r), 11 + 37 * n % 240);
+        v.push_back(r);
+    }
+    v.push_back(drav::test::line_rec(2.3, 9.6, 14.1, 0.2));
+    store(v);
+    filled_widths();
+    record_view(20);
+    const auto smear = [] {
+        plat::Port& p = *myCGrafPtr;
+        const plat::RGBColor keep = p.fore_color();
+        p.set_fore_color({0x8000, 0x2000, 0x6000});
+        p.paint_rect(p.port_rect());
+        p.set_fore_color(keep);
+    };
+    smear();
+    replay_bands = 1;
+    clear_and_sketchlist();
+    EXPECT_EQ(last_replay_bands, 1);
+    const Pixels single = screen();
+    EXPECT_EQ(myCGrafPtr->pixel(5, 10), plat::white_pixel) << "the smear is cleared";
+    for (int bands : {7, 3}) {
+        smear();
+        replay_bands = bands;
+        clear_and_sketchlist();
+        EXPECT_EQ(last_replay_bands, bands);
+        const Pixels banded = screen();
+        ASSERT_EQ(single.size(), banded.size());
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < single.size(); ++k) differ += single[k] != banded[k];
+        EXPECT_EQ(differ, 0u) << bands << " bands";
+    }
+    ASSERT_TRUE(myCGrafPtr->resize(myCGrafPtr->width(), myCGrafPtr->height()));
+    replay_bands = 7;
+    clear_and_sketchlist();
+    replay_bands = 0;
+    EXPECT_EQ(last_replay_bands, 7);
+    EXPECT_TRUE(screen() == single);
+}
+
 TEST_F(ListPixels, ThinSolidObjectsInsideTheViewLookTheSameFromTheList) {
     std::vector<ObjectRec> v;
     v.push_back(drav::test::line_rec(1, 1, 5, 3));
