@@ -83,6 +83,15 @@ protected:
         nomore_info();
     }
     static Pixels screen() { return myCGrafPtr->pixels(); }
+    // The whole canvas painted a colour no scene draws in, so that what a
+    // clear leaves shows.
+    static void smear() {
+        plat::Port& p = *myCGrafPtr;
+        const plat::RGBColor keep = p.fore_color();
+        p.set_fore_color({0x8000, 0x2000, 0x6000});
+        p.paint_rect(p.port_rect());
+        p.set_fore_color(keep);
+    }
     // The whole replay drawn on the calling thread, then again from the same
     // pixels cut into seven uneven bands on the band threads (where the fast
     // paths allow bands): both must give the same pixels, which it returns.
@@ -520,13 +529,6 @@ TEST_F(ListPixels, AWholeRedrawReplayedAlongItsRecordingDrawsWhatTheReplayAfterI
     ASSERT_EQ(LevelShowable(1), 1);
     // What the canvas held before is cleared either way, in rows no segment
     // reaches too.
-    const auto smear = [] {
-        plat::Port& p = *myCGrafPtr;
-        const plat::RGBColor keep = p.fore_color();
-        p.set_fore_color({0x8000, 0x2000, 0x6000});
-        p.paint_rect(p.port_rect());
-        p.set_fore_color(keep);
-    };
     const auto compare = [&](const char* where) {
         SCOPED_TRACE(where);
         smear();
@@ -726,13 +728,6 @@ TEST_F(ListPixels, AClearAndReplayInBandsDrawsWhatTheClearAndOneThreadDraw) {
     store(v);
     filled_widths();
     record_view(20);
-    const auto smear = [] {
-        plat::Port& p = *myCGrafPtr;
-        const plat::RGBColor keep = p.fore_color();
-        p.set_fore_color({0x8000, 0x2000, 0x6000});
-        p.paint_rect(p.port_rect());
-        p.set_fore_color(keep);
-    };
     smear();
     replay_bands = 1;
     clear_and_sketchlist();
