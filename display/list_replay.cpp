@@ -814,10 +814,11 @@ bool same_sketch(const Sketched& a, const Sketched& b) {
 // Replays, in list order, the segments meeting the view whose limits
 // `wanted` accepts, into `target` (standing in for the offscreen
 // copy); with `mark`, marks every object on screen or not; `whole` when
-// `wanted` takes every segment.
+// `wanted` takes every segment; with `erase`, that rectangle of the target
+// cleared first (by the bands, each in its own rows, where there are bands).
 int replay_band_count(const plat::Port* target, bool whole);
 template <class Wanted>
-void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark, bool whole);
+void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark, bool whole, const plat::Rect* erase);
 
 // The segments a whole replay draws, in list order: those meeting the view
 // whose limits `wanted` takes; with `mark`, every object is marked on
@@ -840,26 +841,17 @@ void for_each_shown(Wanted&& wanted, bool mark, Take&& take) {
 
 void cut_along_short();
 
-// What the next whole replay clears first, set by clear_and_sketchlist:
-// the bands clear their own rows of it, or the calling thread the whole.
-const plat::Rect* replay_erase = nullptr;
-
-void erase_before_replay(plat::Port* target) {
-    if (!replay_erase) return;
-    if (target) target->erase_rect(*replay_erase);
-    replay_erase = nullptr;
-}
-
 template <class Wanted>
-void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true, bool whole = false) {
+void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true, bool whole = false,
+                 const plat::Rect* erase = nullptr) {
     cut_along_short();
     const int bands = replay_band_count(target, whole);
     last_replay_bands = bands;
     if (bands > 1) {
-        replay_banded(target, bands, wanted, mark, whole);
+        replay_banded(target, bands, wanted, mark, whole, erase);
         return;
     }
-    erase_before_replay(target);
+    if (erase && target) target->erase_rect(*erase);
     ScreenPen screen_pen;
     plat::Port* const offscreen = myCGrafPtr;
     myCGrafPtr = target;
@@ -927,12 +919,15 @@ void finish_replay(std::int16_t saved_mode, std::int16_t saved_pat, std::int16_t
 
 }  // namespace
 
-void _sketchlist() {
+// The whole replay into the offscreen copy, with `erase` cleared first.
+void sketch_whole(const plat::Rect* erase) {
     const Replaying replaying;
     plat::PortSaver port(myCGrafPtr);
-    replay_view(myCGrafPtr, [](const SegBox&) { return true; }, true, true);
+    replay_view(myCGrafPtr, [](const SegBox&) { return true; }, true, true, erase);
     replaying.finish();
 }
+
+void _sketchlist() { sketch_whole(nullptr); }
 
 void clear_and_sketchlist() {
     // A grid goes between the clear and the replay: all on this thread.
@@ -943,9 +938,7 @@ void clear_and_sketchlist() {
         return;
     }
     const plat::Rect area = offRect;
-    replay_erase = &area;
-    _sketchlist();
-    replay_erase = nullptr;
+    sketch_whole(&area);
     forget_erased();
 }
 
@@ -1249,6 +1242,7 @@ constexpr int min_banded_objects = 1000;
 // margins or one dense corner keeps every thread busy to the end.
 struct Weights {
     static constexpr int block = 8;  // rows
+    static std::size_t blocks(int rows) { return static_cast<std::size_t>((rows + block - 1) / block); }
     // The view: the list's pan and zoom, and the world's window it was
     // recorded in; and the list.
     ReplayView view;
@@ -1439,8 +1433,7 @@ void start_band_replay(plat::Port* target, int bands) {
 // The bands weigh the items as they walk them, for weigh_walked.
 void weigh_along() {
     BandReplay& b = band_replay;
-    const std::size_t blocks = static_cast<std::size_t>((b.rows + Weights::block - 1) / Weights::block);
-    for (int k = 0; k < b.bands; ++k) b.change[static_cast<std::size_t>(k)].assign(blocks + 1, 0.0);
+    for (int k = 0; k < b.bands; ++k) b.change[static_cast<std::size_t>(k)].assign(Weights::blocks(b.rows) + 1, 0.0);
     b.weigh = true;
 }
 
@@ -1453,7 +1446,7 @@ void start_weights(Weights& w, bool whole) {
     w.rows = b.rows;
     w.ov = b.ov;
     w.whole = whole;
-    w.sum.assign(static_cast<std::size_t>((b.rows + Weights::block - 1) / Weights::block) + 1, 0.0);
+    w.sum.assign(Weights::blocks(b.rows) + 1, 0.0);
 }
 
 // The changes of weight from block to block turned into sums (see Weights).
@@ -1590,6 +1583,13 @@ const FillOps& band_fill(BandItem& item, std::uint32_t at, std::uint32_t ready, 
     return *item.fill;
 }
 
+// Whether the item's first row (within the copy) lies in rows top to
+// bottom - 1: the band that weighs it and reports its unknown primitives.
+inline bool starts_in(const BandItem& item, int top, int bottom, int rows) {
+    const int first_row = std::clamp(item.top, 0, rows - 1);
+    return first_row >= top && first_row < bottom;
+}
+
 // Band k's walk over the items, as they come, until no more will.
 void draw_band_items(void*, int k) {
     BandReplay& b = band_replay;
@@ -1615,9 +1615,7 @@ void draw_band_items(void*, int k) {
         for (; next < ready; ++next) {
             BandItem& item = b.items[next];
             if (item.kind == 0) continue;
-            // Each item is weighed by the band its first row lies in.
-            if (change && item.top < bottom && (item.top >= top || (top == 0 && item.top < 0)))
-                weigh_item(item, b.rows, change);
+            if (change && starts_in(item, top, bottom, b.rows)) weigh_item(item, b.rows, change);
             if (item.kind == 2) {
                 const FillOps& f = band_fill(item, next, ready, ks);
                 if (f.bottom - b.ov < top || f.top - b.ov >= bottom) continue;
@@ -1627,8 +1625,7 @@ void draw_band_items(void*, int k) {
                 continue;
             }
             if (item.bottom < top || item.top >= bottom || item.bottom < item.top) continue;
-            const int first_row = std::clamp(item.top, 0, b.rows - 1);
-            pen.home = first_row >= top && first_row < bottom;
+            pen.home = starts_in(item, top, bottom, b.rows);
             sketch_plain(*item.e, item.first, run, last, pen);
         }
     }
@@ -1665,7 +1662,7 @@ template <class Wanted>
 void replay_banded_items(int bands, Wanted&& wanted, bool mark, bool whole);
 
 template <class Wanted>
-void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark, bool whole) {
+void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark, bool whole, const plat::Rect* erase) {
     plat::Port* const offscreen = myCGrafPtr;
     myCGrafPtr = target;
     start_band_replay(target, bands);
@@ -1673,15 +1670,17 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark, bo
     const std::uint16_t thick = thickobject;
     // Into a canvas with rows never written the clear goes first, here: a
     // blank canvas stays as it is, any other has every row written after.
-    if (target->has_fresh_rows()) erase_before_replay(target);
+    if (erase && target->has_fresh_rows()) {
+        target->erase_rect(*erase);
+        erase = nullptr;
+    }
     if (!target->has_fresh_rows()) {
         // Every row holds pixels already: the bands start at once and draw
         // the segments as they are handed over, each clearing its rows
         // first where the replay clears.
-        if (replay_erase) {
+        if (erase) {
             b.erase = true;
-            b.erase_rect = *replay_erase;
-            replay_erase = nullptr;
+            b.erase_rect = *erase;
         }
         if (whole) {
             weigh_seams(weights, false);
@@ -1726,7 +1725,7 @@ void replay_banded_items(int bands, Wanted&& wanted, bool mark, bool whole) {
         add_band_item(e, first, &box);
     });
     // A part of the view weighs only for this replay.
-    static Weights part;
+    Weights part;
     Weights& w = whole ? weights : part;
     weigh_items(w, whole);
     weigh_seams(w, true);
