@@ -408,6 +408,19 @@ int clip_polyline_run(const double* xy, int n, int* i, int m, const WindowRec& w
     return kept;
 }
 
+// Whether the pieces of the segment startlinstk has set must be clipped:
+// a segment well inside the window has pieces that stay on it to far less
+// than the margin, so they pass the clip unchanged.
+bool dashes_need_clip(const WindowRec& win) {
+    if (!clip_it) return false;
+    const double margin = 1e-6 * (std::fabs(win.xl) + std::fabs(win.xr) + std::fabs(win.yb) + std::fabs(win.yt) +
+                                  std::fabs(x_current) + std::fabs(y_current) + std::fabs(x_final) + std::fabs(y_final));
+    const auto well_inside = [&](double x, double y) {
+        return x > win.xl + margin && x < win.xr - margin && y > win.yb + margin && y < win.yt - margin;
+    };
+    return !(well_inside(x_current, y_current) && well_inside(x_final, y_final));
+}
+
 // A dashed segment recorded into the list: the pen-down pieces cut, clipped
 // and recorded a run at a time, as the piece-by-piece loop would. False
 // when the list switched itself off on the way: the rest of the segment is
@@ -415,15 +428,7 @@ int clip_polyline_run(const double* xy, int n, int* i, int m, const WindowRec& w
 bool record_dashes(const WindowRec& win, std::uint16_t* visible) {
     constexpr int run = 64;
     double xy[4 * run];
-    // A segment (as startlinstk has set it) well inside the window: its
-    // pieces, which stay on it to far less than the margin, pass the clip
-    // unchanged.
-    const double margin = 1e-6 * (std::fabs(win.xl) + std::fabs(win.xr) + std::fabs(win.yb) + std::fabs(win.yt) +
-                                  std::fabs(x_current) + std::fabs(y_current) + std::fabs(x_final) + std::fabs(y_final));
-    const auto well_inside = [&](double x, double y) {
-        return x > win.xl + margin && x < win.xr - margin && y > win.yb + margin && y < win.yt - margin;
-    };
-    const bool clip = clip_it && !(well_inside(x_current, y_current) && well_inside(x_final, y_final));
+    const bool clip = dashes_need_clip(win);
     if (!clip) {
         const int done = growdashes(visible);
         if (done >= 0) return done == 1;
@@ -464,8 +469,9 @@ void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, in
     }
     if (direct_runs()) {
         double xy[4 * direct_run];
+        const bool clip = dashes_need_clip(win);
         for (int n; (n = getlinstk_down(xy, direct_run)) > 0;) {
-            const int kept = clip_it ? clip_lines(xy, n, win) : n;
+            const int kept = clip ? clip_lines(xy, n, win) : n;
             if (kept == 0) continue;
             visible = 1;
             draw_direct(xy, kept);

@@ -11,6 +11,7 @@
 #include "display/graphics_unit.h"
 #include "display/object_renderer.h"
 #include "platform/core/process.h"
+#include "platform/core/raster.h"
 #include "store/geometry.h"
 #include "tests/display/renderer_fixture.h"
 #include "tests/support/workfile.h"
@@ -218,6 +219,39 @@ TEST_F(Renderer, DashedLinesReachTheScreenWithTheirGaps) {
     const int dashed = ink(*myCGrafPtr);
     EXPECT_GT(dashed, solid / 2);
     EXPECT_LT(dashed, solid - 10);  // about 12 gaps of 2 pixels
+}
+
+// Dashed objects drawn straight into the offscreen copy a run of pieces at
+// a time, those well inside the view unclipped, against the pieces drawn
+// one by one.
+TEST_F(Renderer, DashedObjectsDrawnStraightGiveThePixelsOfOneByOne) {
+    use_styles("5 d0.5 m0.25\n6 m0.3 d0.2 d0.1 m0.05\n");
+    // Off the origin, 11.1 pixels a unit.
+    change_window(-2.35, 15.65, -1.15, 0.5, 0);
+    std::vector<ObjectRec> recs = {
+        test::line_rec(-1.3, 0.2, 14.9, 6.1),     // slanted across the view
+        test::line_rec(3.7, -0.4, 0.35, 7.2),     // steep
+        test::line_rec(10.2, 3.3, 9.4, 1.9),      // beyond the right edge: clipped
+        test::rect_rec(1.15, 2.05, 5.3, 2.6, 0.41),
+        test::ellipse_rec(11.3, 4.4, 2.9, 1.2, 2.2),
+    };
+    for (std::size_t i = 0; i < recs.size(); ++i) recs[i].b[obj::style] = static_cast<std::uint8_t>(5 + i % 2);
+    const auto draw = [&](bool straight) {
+        plat::set_fast_lines(straight);
+        cleargraphics();
+        for (const ObjectRec& r : recs) show(mode_draw, &r);
+        plat::set_fast_lines(true);
+        return myCGrafPtr->pixels();
+    };
+    const std::vector<std::uint32_t> straight = draw(true), one_by_one = draw(false);
+    ASSERT_EQ(straight.size(), one_by_one.size());
+    int ink = 0, differ = 0;
+    for (std::size_t i = 0; i < straight.size(); ++i) {
+        ink += one_by_one[i] != plat::white_pixel;
+        differ += straight[i] != one_by_one[i];
+    }
+    EXPECT_GT(ink, 350);
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
