@@ -370,8 +370,18 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     std::int16_t hardware = 0;
     loadfont(font, 0, &hardware, nullptr);
     const double sx = w / stk_xsize(), sy = h / stk_ysize();
+    // A character's strokes with the pen down one after another go as one
+    // polyline: the points line_rel would reach, a run at a time.
+    constexpr int run = 64;
+    double pts[2 * run];
+    int m = 0;
+    const auto flush = [&] {
+        if (m > 0) polyline_abs(pts, m);
+        m = 0;
+    };
     for (std::int16_t i = 0; i < bytes;) {
         move_abs(x0, y0);
+        double px = x0, py = y0;
         std::int16_t count = 0;
         startstk(text, &i, &count);
         for (std::int16_t k = 0; k < count; ++k) {
@@ -385,11 +395,19 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
                 dy = dx * s + dy * c;
                 dx = rx;
             }
-            if (penup)
-                move_rel(dx, dy);
-            else
-                line_rel(dx, dy);
+            px += dx;
+            py += dy;
+            if (penup) {
+                flush();
+                move_abs(px, py);
+                continue;
+            }
+            if (m == run) flush();
+            pts[2 * m] = px;
+            pts[2 * m + 1] = py;
+            ++m;
         }
+        flush();
         x0 += ax;
         y0 += ay;
     }

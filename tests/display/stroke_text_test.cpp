@@ -21,6 +21,7 @@
 #include "platform/core/files.h"
 #include "platform/core/memory.h"
 #include "platform/core/process.h"
+#include "platform/core/raster.h"
 #include "store/geometry.h"
 #include "store/record_ops.h"
 #include "store/records.h"
@@ -535,6 +536,52 @@ TEST_F(StrokeText, ShippedFontsDrawEveryPrintableCharacterInsideItsAdvance) {
             EXPECT_LE(top, y0 + stk_cell_height);
         }
     }
+}
+
+// A character's strokes go to the offscreen copy as runs of lines: turned
+// text off the origin, one word running past the view's right edge, gives
+// the pixels, the pen and the clip state of its strokes drawn one by one.
+TEST_F(StrokeText, TextDrawnInRunsGivesThePixelsOfItsStrokesOneByOne) {
+    for (const auto& entry : fs::directory_iterator(plat::bundle_dir()))
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), plat::user_data_dir() / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+    openfontlist("DRAVfonts.txt", 0, 0);
+    const struct {
+        double x, y, w, h, t;
+        int font;
+        const char* s;
+    } texts[] = {
+        {13.7, 21.4, 6.3, 9.9, 0.37, 1, "Wall A-17 & 4'6\""},
+        {66.2, 151.8, 7.1, 11.2, 5.1, 2, "@Qg%8$"},
+        {118.4, 60.3, 7.6, 12.8, 0, 1, "beyond the edge"},
+    };
+    std::vector<std::uint32_t> pictures[2];
+    double pens[2][2] = {};
+    std::uint16_t clips[2] = {};
+    for (int general = 0; general < 2; ++general) {
+        plat::set_fast_lines(general == 0);
+        cleargraphics();
+        for (const auto& t : texts) {
+            set_text(t.x, t.y, t.w, t.h, t.t, t.font, t.s);
+            draw_text(mode_draw, 1);
+        }
+        pictures[general] = port().pixels();
+        pens[general][0] = cx_pos;
+        pens[general][1] = cy_pos;
+        clips[general] = clipped;
+    }
+    plat::set_fast_lines(true);
+    int ink = 0, differ = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+        ink += pictures[1][i] != plat::white_pixel;
+        differ += pictures[0][i] != pictures[1][i];
+    }
+    EXPECT_GT(ink, 350);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(pens[0][0], pens[1][0]);
+    EXPECT_EQ(pens[0][1], pens[1][1]);
+    EXPECT_EQ(clips[0], clips[1]);
 }
 
 // Every Mac Roman character of every shipped font, the non-breaking space
