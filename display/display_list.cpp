@@ -425,7 +425,7 @@ int growdashes(std::uint16_t* any) {
     // getlinstk_down's steps (a ring is scaled whole, so every element's
     // scaled length is good), each pen-down piece written as growsegs
     // writes it, the cutter's and the recorder's state in locals.
-    DashCut s{pat, linedist, leftover, unitdist, pieces_cut};
+    DashCut s = take_cut();
     const __m128d u = _mm_setr_pd(ux, uy), fin = _mm_setr_pd(x_final, y_final);
     __m128d at = _mm_setr_pd(x_current, y_current);
     LineConv c = line_conv();
@@ -529,13 +529,7 @@ int growdashes(std::uint16_t* any) {
     flush();
     keep_limits(c);
     if (down_met) *any = 1;
-    curlpat = s.pat;
-    linedist = s.dist;
-    leftover = s.left;
-    unitdist = s.unit;
-    pieces_cut = s.cut;
-    x_current = _mm_cvtsd_f64(at);
-    y_current = _mm_cvtsd_f64(_mm_unpackhi_pd(at, at));
+    put_cut(s, _mm_cvtsd_f64(at), _mm_cvtsd_f64(_mm_unpackhi_pd(at, at)));
     return result;
 #else
     (void)any;

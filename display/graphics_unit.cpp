@@ -333,12 +333,46 @@ bool direct_runs() {
 
 constexpr int direct_run = 64;
 
-// n (at most direct_run) clipped lines in world units, as emit_piece and
-// drawline would draw each.
-void draw_direct(const double* q, int n) {
-    plat::LineRun::Ends ends[direct_run];
-    const int H = qdviewport.yt;
-    const auto v = [H](std::int16_t py) { return static_cast<std::int16_t>(std::clamp(H - py, -32768, 32767)); };
+// Lines in world units turned into the port's ends as emit_piece and
+// drawline turn each.
+class PortEnds {
+public:
+    PortEnds() : H(qdviewport.yt) {}
+    void put(const double* q, plat::LineRun::Ends* e) const {
+#if defined(__SSE2__)
+        put(_mm_loadu_pd(q), _mm_loadu_pd(q + 2), e);
+#else
+        slow(q, e);
+#endif
+    }
+#if defined(__SSE2__)
+    [[gnu::always_inline]] void put(__m128d from, __m128d to, plat::LineRun::Ends* e) const {
+        const __m128d a = _mm_add_pd(_mm_mul_pd(from, mul), add);
+        const __m128d b = _mm_add_pd(_mm_mul_pd(to, mul), add);
+        if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range),
+                                       _mm_cmplt_pd(_mm_andnot_pd(sign, b), range))) == 3) [[likely]] {
+            const __m128i p = _mm_unpacklo_epi64(_mm_cvttpd_epi32(a), _mm_cvttpd_epi32(b));
+            // x stays, y becomes H - y: SSE2 has no 32-bit multiply, so by sign.
+            const __m128i neg = _mm_cmplt_epi32(flip, _mm_setzero_si128());
+            const __m128i turned = _mm_add_epi32(_mm_sub_epi32(_mm_xor_si128(p, neg), neg), rows);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(e), _mm_packs_epi32(turned, turned));
+            return;
+        }
+        double q[4];
+        _mm_storeu_pd(q, from);
+        _mm_storeu_pd(q + 2, to);
+        slow(q, e);
+    }
+#endif
+
+private:
+    void slow(const double* q, plat::LineRun::Ends* e) const {
+        const auto v = [this](std::int16_t py) { return static_cast<std::int16_t>(std::clamp(H - py, -32768, 32767)); };
+        const std::int16_t px1 = to_pixel(q[0] * wvxm + wvxar), py1 = to_pixel(q[1] * wvym + wvyar);
+        const std::int16_t px2 = to_pixel(q[2] * wvxm + wvxar), py2 = to_pixel(q[3] * wvym + wvyar);
+        *e = {px1, v(py1), px2, v(py2)};
+    }
+    const int H;
 #if defined(__SSE2__)
     // Both ends of a line at once where they lie well inside 16 bits (no
     // clamp to do): truncated, the rows turned to count down, saturated.
@@ -346,27 +380,57 @@ void draw_direct(const double* q, int n) {
     const __m128d sign = _mm_set1_pd(-0.0), range = _mm_set1_pd(32767.0);
     const __m128i flip = _mm_setr_epi32(1, -1, 1, -1), rows = _mm_setr_epi32(0, H, 0, H);
 #endif
-    for (int i = 0; i < n; ++i, q += 4) {
-#if defined(__SSE2__)
-        const __m128d a = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(q), mul), add);
-        const __m128d b = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(q + 2), mul), add);
-        if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range),
-                                       _mm_cmplt_pd(_mm_andnot_pd(sign, b), range))) == 3) [[likely]] {
-            const __m128i p = _mm_unpacklo_epi64(_mm_cvttpd_epi32(a), _mm_cvttpd_epi32(b));
-            // x stays, y becomes H - y: SSE2 has no 32-bit multiply, so by sign.
-            const __m128i neg = _mm_cmplt_epi32(flip, _mm_setzero_si128());
-            const __m128i turned = _mm_add_epi32(_mm_sub_epi32(_mm_xor_si128(p, neg), neg), rows);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(&ends[i]), _mm_packs_epi32(turned, turned));
-            continue;
-        }
-#endif
-        const std::int16_t px1 = to_pixel(q[0] * wvxm + wvxar), py1 = to_pixel(q[1] * wvym + wvyar);
-        const std::int16_t px2 = to_pixel(q[2] * wvxm + wvxar), py2 = to_pixel(q[3] * wvym + wvyar);
-        ends[i] = {px1, v(py1), px2, v(py2)};
-    }
+};
+
+// n (at most direct_run) clipped lines in world units, as emit_piece and
+// drawline would draw each.
+void draw_direct(const double* q, int n) {
+    plat::LineRun::Ends ends[direct_run];
+    const PortEnds turn;
+    for (int i = 0; i < n; ++i, q += 4) turn.put(q, &ends[i]);
     plat::LineRun run(*myCGrafPtr);
     run.lines({ends, static_cast<std::size_t>(n)});
 }
+
+#if defined(__SSE2__)
+// The pen-down pieces of a dashed segment well inside the window (as
+// startlinstk set it) straight into the offscreen copy: getlinstk_down's
+// steps with each piece turned into the port's ends as it is cut. False
+// when the ring is not scaled yet: the caller cuts it the general way,
+// which scales it.
+bool draw_dashes_direct(std::uint16_t* visible) {
+    if (!curlpat || curlpat->scale != sclpatlen) return false;
+    DashCut s = take_cut();
+    const __m128d u = _mm_setr_pd(ux, uy), fin = _mm_setr_pd(x_final, y_final);
+    __m128d at = _mm_setr_pd(x_current, y_current);
+    const PortEnds turn;
+    plat::LineRun::Ends ends[direct_run];
+    int n = 0;
+    while (std::fabs(s.dist) > small_tol) {
+        const __m128d from = at;
+        __m128d to = fin;
+        double piece = 0;
+        bool down = true;
+        if (cut_piece(s, &piece, &down)) {
+            at = _mm_add_pd(at, _mm_mul_pd(_mm_set1_pd(piece), u));
+            to = at;
+        }
+        if (!down) continue;
+        turn.put(from, to, &ends[n]);
+        if (++n == direct_run) {
+            plat::LineRun(*myCGrafPtr).lines({ends, static_cast<std::size_t>(n)});
+            n = 0;
+            *visible = 1;
+        }
+    }
+    if (n > 0) {
+        plat::LineRun(*myCGrafPtr).lines({ends, static_cast<std::size_t>(n)});
+        *visible = 1;
+    }
+    put_cut(s, _mm_cvtsd_f64(at), _mm_cvtsd_f64(_mm_unpackhi_pd(at, at)));
+    return true;
+}
+#endif
 
 // Keeps the lines of q (n of them) that the clip leaves, clipped, at the
 // front; their count.
@@ -468,8 +532,14 @@ void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, in
         return;
     }
     if (direct_runs()) {
-        double xy[4 * direct_run];
         const bool clip = dashes_need_clip(win);
+#if defined(__SSE2__)
+        if (!clip && draw_dashes_direct(&visible)) {
+            clipped = visible;
+            return;
+        }
+#endif
+        double xy[4 * direct_run];
         for (int n; (n = getlinstk_down(xy, direct_run)) > 0;) {
             const int kept = clip ? clip_lines(xy, n, win) : n;
             if (kept == 0) continue;

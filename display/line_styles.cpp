@@ -295,7 +295,7 @@ int getlinstk_down(double* xy, int max) {
     // pieces, the same arithmetic, the same state left behind.
     // A ring is scaled whole: one look serves every element met below.
     if (curlpat && curlpat->scale != sclpatlen) scale_ring(curlpat);
-    DashCut s{curlpat, linedist, leftover, unitdist, pieces_cut};
+    DashCut s = take_cut();
     double xc = x_current, yc = y_current;
     int n = 0;
     while (n < max && std::fabs(s.dist) > small_tol) {
@@ -314,13 +314,7 @@ int getlinstk_down(double* xy, int max) {
         }
         if (down) ++n;
     }
-    curlpat = s.pat;
-    linedist = s.dist;
-    leftover = s.left;
-    unitdist = s.unit;
-    pieces_cut = s.cut;
-    x_current = xc;
-    y_current = yc;
+    put_cut(s, xc, yc);
     return n;
 }
 

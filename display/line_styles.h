@@ -93,6 +93,18 @@ struct DashCut {
     double dist, left, unit;
     int cut;
 };
+// The cutter's state, held in locals while a segment is cut and put back
+// with the point the cut reached.
+inline DashCut take_cut() { return {curlpat, linedist, leftover, unitdist, pieces_cut}; }
+inline void put_cut(const DashCut& s, double x, double y) {
+    curlpat = s.pat;
+    linedist = s.dist;
+    leftover = s.left;
+    unitdist = s.unit;
+    pieces_cut = s.cut;
+    x_current = x;
+    y_current = y;
+}
 // getlinstk's step on a ring scaled to the scale in force: true when the
 // piece ends inside the segment, *piece along it from the start; false when
 // it runs to the segment's end. *down: the pen is down for it.

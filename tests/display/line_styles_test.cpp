@@ -221,9 +221,9 @@ TEST_F(Renderer, DashedLinesReachTheScreenWithTheirGaps) {
     EXPECT_LT(dashed, solid - 10);  // about 12 gaps of 2 pixels
 }
 
-// Dashed objects drawn straight into the offscreen copy a run of pieces at
-// a time, those well inside the view unclipped, against the pieces drawn
-// one by one.
+// Dashed objects drawn straight into the offscreen copy (the pieces of a
+// line well inside the view turned into pixels as they are cut, the others
+// clipped a run at a time) against the pieces drawn one by one.
 TEST_F(Renderer, DashedObjectsDrawnStraightGiveThePixelsOfOneByOne) {
     use_styles("5 d0.5 m0.25\n6 m0.3 d0.2 d0.1 m0.05\n");
     // Off the origin, 11.1 pixels a unit.
