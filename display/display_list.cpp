@@ -495,13 +495,8 @@ int growdashes(std::uint16_t* any) {
         // Any other step, as getlinstk_down takes it.
         const __m128d from = at;
         const DashCut before = s;
-        __m128d to = fin;
-        double piece = 0;
         bool down = true;
-        if (cut_piece(s, &piece, &down)) {
-            at = _mm_add_pd(at, _mm_mul_pd(_mm_set1_pd(piece), u));
-            to = at;
-        }
+        const __m128d to = cut_step(s, at, u, fin, &down);
         if (!down) continue;
         down_met = true;
         if (p == end) [[unlikely]] {

@@ -408,13 +408,8 @@ bool draw_dashes_direct(std::uint16_t* visible) {
     int n = 0;
     while (std::fabs(s.dist) > small_tol) {
         const __m128d from = at;
-        __m128d to = fin;
-        double piece = 0;
         bool down = true;
-        if (cut_piece(s, &piece, &down)) {
-            at = _mm_add_pd(at, _mm_mul_pd(_mm_set1_pd(piece), u));
-            to = at;
-        }
+        const __m128d to = cut_step(s, at, u, fin, &down);
         if (!down) continue;
         turn.put(from, to, &ends[n]);
         if (++n == direct_run) {

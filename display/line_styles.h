@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "display/graphics_unit.h"
 #include "store/geometry.h"
@@ -137,6 +140,17 @@ inline void put_cut(const DashCut& s, double x, double y) {
     }
     return false;
 }
+#if defined(__SSE2__)
+// cut_piece from the point `at` (x, y) along the unit direction u: the
+// piece's far end, the segment's end `fin` where the piece runs to it, and
+// `at` moved on.
+[[gnu::always_inline]] inline __m128d cut_step(DashCut& s, __m128d& at, __m128d u, __m128d fin, bool* down) {
+    double piece = 0;
+    if (!cut_piece(s, &piece, down)) return fin;
+    at = _mm_add_pd(at, _mm_mul_pd(_mm_set1_pd(piece), u));
+    return at;
+}
+#endif
 // getlinstk run on: up to max pen-down pieces of the segment, x1 y1 x2 y2
 // each into xy; pen-up pieces are passed over. 0 when the segment is used up.
 int getlinstk_down(double* xy, int max);
