@@ -288,38 +288,6 @@ void circle_abs(double x1, double y1, double x2, double y2) {
 
 namespace {
 
-// What worldclip does with a piece that survived the clip.
-void emit_piece(double x1, double y1, double x2, double y2, int type) {
-    if (printing == 0 && listing) {
-        switch (type) {
-            case prim_line: growseg_now(x1, y1, x2, y2); break;
-            case prim_rect: growrect(x1, y1, x2, y2); break;
-            case prim_circle: growcir(x1, y1, x2, y2); break;
-            default: break;
-        }
-        return;
-    }
-    if (save_pts && trace_sink) {
-        trace_sink->insert(trace_sink->end(), {x1, y1, x2, y2});
-    } else if (save_pts && endpoints && num_pts * 8 + 24 <= 3999) {
-        endpoints[num_pts] = x1;
-        endpoints[num_pts + 1] = y1;
-        endpoints[num_pts + 2] = x2;
-        endpoints[num_pts + 3] = y2;
-        num_pts += 2;
-    }
-    if (gdrawmode == mode_trace) return;
-
-    const std::int16_t px1 = to_pixel(x1 * wvxm + wvxar), py1 = to_pixel(y1 * wvym + wvyar);
-    const std::int16_t px2 = to_pixel(x2 * wvxm + wvxar), py2 = to_pixel(y2 * wvym + wvyar);
-    switch (type) {
-        case prim_line: drawline(px1, py1, px2, py2); break;
-        case prim_rect: drawrectangle(px1, py1, px2, py2); break;
-        case prim_circle: drawcircle(px1, py1, px2, py2); break;
-        default: break;
-    }
-}
-
 // Lines drawn straight into the offscreen copy, where nothing but its pixels
 // sees them (no list, no window, no region, no print, no points kept): a
 // run of them at a time gives the pixels drawline gives one by one, without
@@ -390,6 +358,47 @@ void draw_direct(const double* q, int n) {
     for (int i = 0; i < n; ++i, q += 4) turn.put(q, &ends[i]);
     plat::LineRun run(*myCGrafPtr);
     run.lines({ends, static_cast<std::size_t>(n)});
+}
+
+// What worldclip does with a piece that survived the clip.
+void emit_piece(double x1, double y1, double x2, double y2, int type) {
+    if (printing == 0 && listing) {
+        switch (type) {
+            case prim_line: growseg_now(x1, y1, x2, y2); break;
+            case prim_rect: growrect(x1, y1, x2, y2); break;
+            case prim_circle: growcir(x1, y1, x2, y2); break;
+            default: break;
+        }
+        return;
+    }
+    if (save_pts && trace_sink) {
+        trace_sink->insert(trace_sink->end(), {x1, y1, x2, y2});
+    } else if (save_pts && endpoints && num_pts * 8 + 24 <= 3999) {
+        endpoints[num_pts] = x1;
+        endpoints[num_pts + 1] = y1;
+        endpoints[num_pts + 2] = x2;
+        endpoints[num_pts + 3] = y2;
+        num_pts += 2;
+    }
+    if (gdrawmode == mode_trace) return;
+    // A line into the offscreen copy alone goes there without the router.
+    if (type == prim_line && direct_runs()) {
+        const double q[4] = {x1, y1, x2, y2};
+        plat::LineRun::Ends e;
+        PortEnds().put(q, &e);
+        myCGrafPtr->move_to(e.h0, e.v0);
+        myCGrafPtr->line_to(e.h1, e.v1);
+        return;
+    }
+
+    const std::int16_t px1 = to_pixel(x1 * wvxm + wvxar), py1 = to_pixel(y1 * wvym + wvyar);
+    const std::int16_t px2 = to_pixel(x2 * wvxm + wvxar), py2 = to_pixel(y2 * wvym + wvyar);
+    switch (type) {
+        case prim_line: drawline(px1, py1, px2, py2); break;
+        case prim_rect: drawrectangle(px1, py1, px2, py2); break;
+        case prim_circle: drawcircle(px1, py1, px2, py2); break;
+        default: break;
+    }
 }
 
 #if defined(__SSE2__)
