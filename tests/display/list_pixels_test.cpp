@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -18,6 +19,9 @@
 #include "display/list_view.h"
 #include "display/pan_canvas.h"
 #include "display/redraw.h"
+#include "display/stroke_text.h"
+#include "platform/core/files.h"
+#include "platform/core/process.h"
 #include "platform/core/band_pool.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
@@ -751,6 +755,57 @@ TEST_F(ListPixels, AClearAndReplayInBandsDrawsWhatTheClearAndOneThreadDraw) {
     replay_bands = 0;
     EXPECT_EQ(last_replay_bands, 7);
     EXPECT_TRUE(screen() == single);
+}
+
+// Stroke letters go to the list as runs of lines, and straight to the copy
+// as runs too: turned texts and one running past the view's edge look the
+// same both ways.
+TEST_F(ListPixels, StrokeTextFromTheListLooksAsDrawnDirectly) {
+    for (const auto& entry : std::filesystem::directory_iterator(plat::bundle_dir()))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), plat::user_data_dir() / entry.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    openfontlist("DRAVfonts.txt", 0, 0);
+    struct Fonts {
+        ~Fonts() { closestk(); }
+    } fonts;
+    swaper |= sw_stroke_text;
+    const struct {
+        double x, y, w, h, t;
+        const char* s;
+    } texts[] = {
+        {1.37, 2.14, 0.63, 0.99, 0.37, "Wall A-17 & 4'6\""},
+        {6.62, 9.18, 0.71, 1.12, 5.1, "@Qg%8$ m2"},
+        {14.84, 6.03, 0.76, 1.28, 0, "beyond the edge"},
+    };
+    std::vector<ObjectRec> v;
+    for (const auto& t : texts) {
+        ObjectRec r = drav::test::text_rec(t.x, t.y, t.w, t.h);
+        set_rec_f64(r, obj::rotation, t.t);
+        ObjectRec tail{};
+        ASSERT_EQ(set_text_chars(r, tail, t.s), 0);
+        v.push_back(r);
+    }
+    store(v);
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
+    ASSERT_EQ(listavail(), 1);
+    const Pixels from_list = screen();
+    termlist();
+    cleargraphics();
+    for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
+        get_info(i);
+        cumstgs(i);
+        show(mode_draw, &info);
+    }
+    const Pixels direct = screen();
+    int ink = 0, differ = 0;
+    for (std::size_t k = 0; k < direct.size(); ++k) {
+        ink += direct[k] != plat::white_pixel;
+        differ += direct[k] != from_list[k];
+    }
+    EXPECT_GT(ink, 450);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(ListPixels, ThinSolidObjectsInsideTheViewLookTheSameFromTheList) {
