@@ -14,6 +14,7 @@
 #include "platform/core/raster.h"
 #include "store/geometry.h"
 #include "tests/display/renderer_fixture.h"
+#include "tests/support/pixels.h"
 #include "tests/support/workfile.h"
 
 using drav::test::Renderer;
@@ -244,14 +245,9 @@ TEST_F(Renderer, DashedObjectsDrawnStraightGiveThePixelsOfOneByOne) {
         return myCGrafPtr->pixels();
     };
     const std::vector<std::uint32_t> straight = draw(true), one_by_one = draw(false);
-    ASSERT_EQ(straight.size(), one_by_one.size());
-    int ink = 0, differ = 0;
-    for (std::size_t i = 0; i < straight.size(); ++i) {
-        ink += one_by_one[i] != plat::white_pixel;
-        differ += straight[i] != one_by_one[i];
-    }
-    EXPECT_GT(ink, 350);
-    EXPECT_EQ(differ, 0);
+    const test::PictureDiff d = test::compare_pictures(straight, one_by_one);
+    EXPECT_GT(d.ink, 350);
+    EXPECT_EQ(d.differ, 0);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "store/selection_state.h"
 #include "store/workfile.h"
 #include "tests/display/renderer_fixture.h"
+#include "tests/support/pixels.h"
 #include "tests/support/workfile.h"
 
 namespace {
@@ -798,14 +799,9 @@ TEST_F(ListPixels, StrokeTextFromTheListLooksAsDrawnDirectly) {
         cumstgs(i);
         show(mode_draw, &info);
     }
-    const Pixels direct = screen();
-    int ink = 0, differ = 0;
-    for (std::size_t k = 0; k < direct.size(); ++k) {
-        ink += direct[k] != plat::white_pixel;
-        differ += direct[k] != from_list[k];
-    }
-    EXPECT_GT(ink, 450);
-    EXPECT_EQ(differ, 0);
+    const drav::test::PictureDiff d = drav::test::compare_pictures(from_list, screen());
+    EXPECT_GT(d.ink, 450);
+    EXPECT_EQ(d.differ, 0);
 }
 
 TEST_F(ListPixels, ThinSolidObjectsInsideTheViewLookTheSameFromTheList) {

@@ -572,13 +572,9 @@ TEST_F(StrokeText, TextDrawnInRunsGivesThePixelsOfItsStrokesOneByOne) {
         clips[general] = clipped;
     }
     plat::set_fast_lines(true);
-    int ink = 0, differ = 0;
-    for (std::size_t i = 0; i < pictures[0].size(); ++i) {
-        ink += pictures[1][i] != plat::white_pixel;
-        differ += pictures[0][i] != pictures[1][i];
-    }
-    EXPECT_GT(ink, 350);
-    EXPECT_EQ(differ, 0);
+    const test::PictureDiff d = test::compare_pictures(pictures[0], pictures[1]);
+    EXPECT_GT(d.ink, 350);
+    EXPECT_EQ(d.differ, 0);
     EXPECT_EQ(pens[0][0], pens[1][0]);
     EXPECT_EQ(pens[0][1], pens[1][1]);
     EXPECT_EQ(clips[0], clips[1]);

@@ -1,5 +1,7 @@
 #include "tests/support/pixels.h"
 
+#include <algorithm>
+
 namespace drav::test {
 
 namespace {
@@ -70,6 +72,17 @@ plat::Rect rect(int left, int top, int right, int bottom) {
 void draw_line(plat::Port& p, int x0, int y0, int x1, int y1) {
     p.move_to(static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0));
     p.line_to(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1));
+}
+
+PictureDiff compare_pictures(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& expected) {
+    PictureDiff d;
+    for (std::uint32_t px : expected) d.ink += px != plat::white_pixel;
+    if (got.size() != expected.size()) {
+        d.differ = static_cast<int>(std::max(got.size(), expected.size()));
+        return d;
+    }
+    for (std::size_t i = 0; i < got.size(); ++i) d.differ += got[i] != expected[i];
+    return d;
 }
 
 }  // namespace drav::test

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/core/raster.h"
 
@@ -20,6 +21,14 @@ std::string rows(std::initializer_list<const char*> lines);
 // Sets the top-left pixels of the port from lines of the same letters.
 void set_pixel_rows(plat::Port& port, std::initializer_list<const char*> lines);
 std::uint32_t pixel_of_char(char c);
+
+// Two pictures of one size compared: the pixels of `expected` that are not
+// white, and the pixels where the two differ (all of them when the sizes do).
+struct PictureDiff {
+    int ink = 0;
+    int differ = 0;
+};
+PictureDiff compare_pictures(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& expected);
 
 // A rectangle given the way people read it: left, top, right, bottom.
 plat::Rect rect(int left, int top, int right, int bottom);
