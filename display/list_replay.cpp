@@ -469,13 +469,22 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
     return true;
 }
 
-// The records of one entry in order, a block's run at a time: f(first,
+// Where a segment's records lie: the block and record of the first, that
+// record (where the caller has it already), and how many there are.
+struct SegRecords {
+    int block, rec, count;
+    SegPrimRec* first;
+};
+inline SegRecords records_of(const SegCtrlRec& e, SegPrimRec* first) {
+    return {seg_word(e.b, 1), seg_word(e.b, 2), seg_word(e.b, 3), first};
+}
+// The records of one segment in order, a block's run at a time: f(first,
 // count), continuing into the next block after record 1637 while f gives
-// true. `r` is the entry's first record where the caller has it already.
+// true.
 template <class F>
-void walk_runs(const SegCtrlRec& e, SegPrimRec* r, F&& f) {
-    int block = seg_word(e.b, 1), rec = seg_word(e.b, 2);
-    int count = seg_word(e.b, 3);
+void walk_runs(const SegRecords& s, F&& f) {
+    int block = s.block, rec = s.rec, count = s.count;
+    SegPrimRec* r = s.first;
     while (count > 0) {
         if (!r) return;
         const int run = std::min(count, seg_recs_per_block - rec);
@@ -488,7 +497,7 @@ void walk_runs(const SegCtrlRec& e, SegPrimRec* r, F&& f) {
 }
 template <class F>
 void walk_runs(const SegCtrlRec& e, F&& f) {
-    if (seg_word(e.b, 3) > 0) walk_runs(e, seg_record(seg_word(e.b, 1), seg_word(e.b, 2)), f);
+    if (seg_word(e.b, 3) > 0) walk_runs(records_of(e, seg_record(seg_word(e.b, 1), seg_word(e.b, 2))), f);
 }
 
 // The same a record at a time.
@@ -768,7 +777,7 @@ struct ScreenPen {
     void unknown() const { zoommsg(msg_unknown_prim); }
 };
 template <class Pen>
-bool sketch_plain(const SegCtrlRec& e, SegPrimRec* first, plat::LineRun& run, PlainState& last, Pen& pen);
+bool sketch_plain(const SegRecords& seg, plat::LineRun& run, PlainState& last, Pen& pen);
 }  // namespace
 
 namespace {
@@ -860,7 +869,7 @@ void replay_view(plat::Port* target, Wanted&& wanted, bool mark = true, bool who
     run.emplace(target ? *target : scratch);
     PlainState last;
     for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox&) {
-        if (!sketch_plain(*e, first, *run, last, screen_pen)) {
+        if (!sketch_plain(records_of(*e, first), *run, last, screen_pen)) {
             last.flush(*run);
             showseg_entry(mode_draw, e);
             run.emplace(target ? *target : scratch);
@@ -1142,7 +1151,7 @@ private:
 };
 
 template <class Pen>
-bool sketch_plain(const SegCtrlRec& e, SegPrimRec* first, plat::LineRun& run, PlainState& last, Pen& pen) {
+bool sketch_plain(const SegRecords& seg, plat::LineRun& run, PlainState& last, Pen& pen) {
     plat::Port* p = pen.port();
     if (!p) return true;
     const ReplayView& view = pen.view();
@@ -1157,7 +1166,7 @@ bool sketch_plain(const SegCtrlRec& e, SegPrimRec* first, plat::LineRun& run, Pl
         last.flush(run);
         n = 0;
     };
-    walk_runs(e, first, [&](const SegPrimRec* r, int count) {
+    walk_runs(seg, [&](const SegPrimRec* r, int count) {
         for (const SegPrimRec* const end = r + count; r != end; ++r) {
             const int type = r->b[1] & 15;  // the low byte of word 0
             if (type == seg_line) {
@@ -1346,38 +1355,61 @@ void draw_fill(const FillOps& f, plat::Port& p, plat::LineRun& run) {
 // draw each object's segment as soon as it is closed while the calling
 // thread records the next ones, so most of the replay is done by the time
 // the recording ends.
+//
+// Every band has a queue of its own: the calling thread puts each item into
+// the queues of the bands it reaches (and of the band of its first row,
+// which weighs it), so that a band reads only its items. Every line of
+// memory the bands read is one the calling thread writes again at the next
+// redraw, which costs it the more the more threads read it: the items are
+// small for that reason, and a segment's control entry is not read at all.
 struct BandItem {
-    const SegCtrlRec* e;
-    SegPrimRec* first;
-    int top, bottom;    // buffer rows of its limits, a row more each side
-    std::uint8_t kind;  // 0 none drawn, 1 plain, 2 with a filled piece
-    // Of a filled one: 0 not kept yet, 1 being kept, 2 kept in `fill`;
-    // reached through `fill_state` by every band. A plain byte, so that
-    // the items' memory is taken only as far as they are used.
-    std::uint8_t fill_byte;
-    // Its records, for weighing the rows: kept here, where the weighing
-    // finds it without a visit to the entry.
-    std::uint16_t records;
-    const FillOps* fill;
-    std::atomic_ref<std::uint8_t> fill_state() { return std::atomic_ref<std::uint8_t>(fill_byte); }
+    std::uint16_t block, rec;  // its first record
+    std::uint16_t records;     // how many: its walk, and its weight
+    // Of a segment with a filled piece, its slot in `fills` + 1; 0 for
+    // any other.
+    std::uint16_t fill;
+    // Buffer rows of its limits, a row more each side, held within one
+    // row above and below the buffer.
+    std::int32_t top, bottom;
 };
-static_assert(sizeof(BandItem) <= 40);
+static_assert(sizeof(BandItem) == 16);
+
+// A segment with a filled piece, shared by every band: kept by the first
+// that comes to it.
+struct FillSlot {
+    const SegCtrlRec* e;
+    const FillOps* ops;
+    // 0 not kept yet, 1 being kept, 2 kept in `ops`. A plain byte, so that
+    // the slots' memory is taken only as far as they are used.
+    std::uint8_t state_byte;
+    std::atomic_ref<std::uint8_t> state() { return std::atomic_ref<std::uint8_t>(state_byte); }
+};
 
 // Items ready, and this bit once no more will come.
 constexpr std::uint32_t items_over = 1u << 31;
 constexpr std::size_t band_items_room = static_cast<std::size_t>(seg_ctrl_blocks) * seg_ctrl_per_block;
+static_assert(band_items_room < 65536, "a fill slot's number must fit BandItem::fill");
 
 struct BandReplay {
     bool running = false;  // band threads at work on a replay going along
     bool due = false;      // their drawing not yet handed to the target
     int bands = 0, rows = 0, ov = 0;
-    std::unique_ptr<BandItem[]> items;
-    // The calling thread's own count of items, changed with each: on a line
-    // of its own, away from what the bands read.
+    std::array<std::unique_ptr<BandItem[]>, max_replay_bands> queue;
+    std::unique_ptr<FillSlot[]> fills;
+    // Items put aside until the seams are known (a replay into a canvas
+    // with rows never written cuts its bands by what the items weigh).
+    std::unique_ptr<BandItem[]> aside;
+    // The band of every row of the buffer.
+    std::vector<std::uint8_t> band_at;
+    // The calling thread's own counts, changed with each item: on lines of
+    // their own, away from what the bands read. `count`: objects handed over.
     alignas(64) std::uint32_t count = 0;
-    // On a line of its own: the bands read it while the calling thread
-    // writes its neighbours.
-    alignas(64) std::atomic<std::uint32_t> state{0};
+    std::uint32_t nfills = 0, naside = 0;
+    std::array<std::uint32_t, max_replay_bands> queued{};
+    // Items ready in each band's queue, and this bit once no more will
+    // come. Apart from the above: the bands read them while the calling
+    // thread changes its counts.
+    alignas(64) std::array<std::atomic<std::uint32_t>, max_replay_bands> ready{};
     alignas(64) plat::Port* target = nullptr;
     plat::RGBColor colours[colour_count];
     ReplayView view;
@@ -1403,13 +1435,18 @@ BandReplay band_replay;
 // Sets up the bands' colours, levels and rows for a replay into target.
 void start_band_replay(plat::Port* target, int bands) {
     BandReplay& b = band_replay;
-    if (!b.items) b.items.reset(new BandItem[band_items_room]);
+    if (!b.fills) b.fills.reset(new FillSlot[band_items_room]);
+    for (int k = 0; k < bands; ++k)
+        if (!b.queue[static_cast<std::size_t>(k)]) b.queue[static_cast<std::size_t>(k)].reset(new BandItem[band_items_room]);
     b.bands = bands;
     b.rows = target->height();
     b.ov = target->origin().v;
     b.target = target;
-    b.count = 0;
-    b.state.store(0, std::memory_order_relaxed);
+    b.count = b.nfills = b.naside = 0;
+    for (int k = 0; k < bands; ++k) {
+        b.queued[static_cast<std::size_t>(k)] = 0;
+        b.ready[static_cast<std::size_t>(k)].store(0, std::memory_order_relaxed);
+    }
     b.view = ReplayView::now();
     b.erase = false;
     const int background = objopts ? objopts->background_colour : -1;
@@ -1463,18 +1500,18 @@ void sum_weights(Weights& w) {
 // more in every block of rows it reaches, as every band it reaches walks all
 // its records.
 inline void weigh_item(const BandItem& item, int rows, double* change) {
-    if (item.kind == 0 || item.bottom < 0 || item.top >= rows || item.bottom < item.top) return;
+    if (item.bottom < 0 || item.top >= rows || item.bottom < item.top) return;
     const double weight = 2.0 + item.records;
     change[std::max(item.top, 0) / Weights::block] += weight;
     change[std::min(item.bottom, rows - 1) / Weights::block + 1] -= weight;
 }
 
-// Weighs the items handed over so far into w; `whole` when they are every
-// item of a whole replay, so that the next replay of the view may use them.
+// Weighs the items put aside into w; `whole` when they are every item of a
+// whole replay, so that the next replay of the view may use them.
 void weigh_items(Weights& w, bool whole) {
     const BandReplay& b = band_replay;
     start_weights(w, whole);
-    for (std::uint32_t n = 0; n < b.count; ++n) weigh_item(b.items[n], b.rows, w.sum.data());
+    for (std::uint32_t n = 0; n < b.naside; ++n) weigh_item(b.aside[n], b.rows, w.sum.data());
     sum_weights(w);
 }
 
@@ -1513,37 +1550,77 @@ void weigh_seams(const Weights& w, bool own) {
     }
 }
 
-// The next item: the segment e (first record, limits box) to be drawn, or
-// nothing to draw when e is null.
-void add_band_item(const SegCtrlRec* e, SegPrimRec* first, const SegBox* box) {
+// The seams are set: the band of every row, for putting items into queues.
+void fix_seams() {
     BandReplay& b = band_replay;
-    BandItem& item = b.items[b.count++];
-    item.kind = 0;
-    if (!e || !first) return;
+    b.band_at.resize(static_cast<std::size_t>(b.rows));
+    for (int k = 0; k < b.bands; ++k)
+        for (int row = std::max(b.seam[static_cast<std::size_t>(k)], 0);
+             row < std::min(b.seam[static_cast<std::size_t>(k) + 1], b.rows); ++row)
+            b.band_at[static_cast<std::size_t>(row)] = static_cast<std::uint8_t>(k);
+}
+
+// The item of the segment e (first record, limits box).
+BandItem band_item(const SegCtrlRec* e, const SegBox* box) {
+    BandReplay& b = band_replay;
     const int H = qdviewport.yt;
-    item.e = e;
-    item.first = first;
-    item.top = H - vy(box->yt) - b.ov - 1;
-    item.bottom = H - vy(box->yb) - b.ov + 1;
-    item.kind = box->filled ? 2 : 1;
+    BandItem item;
+    item.block = seg_word(e->b, 1);
+    item.rec = seg_word(e->b, 2);
     item.records = seg_word(e->b, 3);
-    item.fill = nullptr;
-    item.fill_state().store(0, std::memory_order_relaxed);
+    item.top = std::clamp(H - vy(box->yt) - b.ov - 1, -1, b.rows);
+    item.bottom = std::clamp(H - vy(box->yb) - b.ov + 1, -1, b.rows);
+    item.fill = 0;
+    if (box->filled) {
+        FillSlot& f = b.fills[b.nfills++];
+        item.fill = static_cast<std::uint16_t>(b.nfills);
+        f.e = e;
+        f.ops = nullptr;
+        f.state().store(0, std::memory_order_relaxed);
+    }
+    return item;
 }
 
-// The next item added and, every 64, handed to the bands going through
-// them: every store makes them fetch the line again.
-void hand_over_item(const SegCtrlRec* e, SegPrimRec* first, const SegBox* box) {
-    add_band_item(e, first, box);
+// Puts the item into the queues of the bands it reaches and of the band of
+// its first row; a filled one, whose rows are known once it is kept, into
+// every queue.
+void queue_item(const BandItem& item) {
     BandReplay& b = band_replay;
-    if ((b.count & 63) == 0) b.state.store(b.count, std::memory_order_release);
+    int from = 0, to = b.bands - 1;
+    if (!item.fill) {
+        const auto band = [&](int r) { return b.band_at[static_cast<std::size_t>(std::clamp(r, 0, b.rows - 1))]; };
+        from = band(item.top);
+        to = item.bottom < item.top ? from : band(item.bottom);
+    }
+    for (int k = from; k <= to; ++k) {
+        const auto ks = static_cast<std::size_t>(k);
+        b.queue[ks][b.queued[ks]++] = item;
+    }
 }
 
-// Keeps the drawing of a filled item unless another band has taken it;
+// Every band's queue as it stands handed to it; `over` when no more will come.
+void publish_queues(bool over) {
+    BandReplay& b = band_replay;
+    for (int k = 0; k < b.bands; ++k) {
+        const auto ks = static_cast<std::size_t>(k);
+        b.ready[ks].store(b.queued[ks] | (over ? items_over : 0), std::memory_order_release);
+    }
+}
+
+// The next object: the segment e (first record, limits box) to be drawn,
+// or nothing to draw when e is null. Every 64 objects the queues are handed
+// to the bands going through them: every store makes them fetch the line again.
+void hand_over_item(const SegCtrlRec* e, const SegBox* box) {
+    BandReplay& b = band_replay;
+    if (e) queue_item(band_item(e, box));
+    if ((++b.count & 63) == 0) publish_queues(false);
+}
+
+// Keeps the drawing of a filled segment unless another band has taken it;
 // true when this band kept it.
-bool keep_band_fill(BandItem& item, std::size_t ks) {
+bool keep_band_fill(FillSlot& slot, std::size_t ks) {
     std::uint8_t s = 0;
-    if (!item.fill_state().compare_exchange_strong(s, 1, std::memory_order_acq_rel)) return false;
+    if (!slot.state().compare_exchange_strong(s, 1, std::memory_order_acq_rel)) return false;
     BandReplay& b = band_replay;
     std::deque<FillOps>& store = b.kept[ks];
     std::size_t& n = b.nkept[ks];
@@ -1555,32 +1632,36 @@ bool keep_band_fill(BandItem& item, std::size_t ks) {
     f.top = 1 << 30;
     f.bottom = -(1 << 30);
     capture = &f;
-    showseg_entry(mode_draw, item.e);
+    showseg_entry(mode_draw, slot.e);
     capture = nullptr;
     thickobject = 0;
     b.unknown[ks] += f.unknown;
-    item.fill = &f;
-    item.fill_state().store(2, std::memory_order_release);
+    slot.ops = &f;
+    slot.state().store(2, std::memory_order_release);
     return true;
 }
 
-// The kept drawing of a filled item. While another band keeps it, this one
-// keeps those after it that no band has taken (up to `ready`), or yields.
-const FillOps& band_fill(BandItem& item, std::uint32_t at, std::uint32_t ready, std::size_t ks) {
-    if (item.fill_state().load(std::memory_order_acquire) != 2 && !keep_band_fill(item, ks)) {
+// The kept drawing of the filled item at `at` of band ks's queue. While
+// another band keeps it, this one keeps those after it in its queue that no
+// band has taken (up to `ready`), or yields.
+const FillOps& band_fill(std::uint32_t at, std::uint32_t ready, std::size_t ks) {
+    BandReplay& b = band_replay;
+    const BandItem* const items = b.queue[ks].get();
+    FillSlot& slot = b.fills[items[at].fill - 1];
+    if (slot.state().load(std::memory_order_acquire) != 2 && !keep_band_fill(slot, ks)) {
         std::uint32_t ahead = at + 1;
-        while (item.fill_state().load(std::memory_order_acquire) != 2) {
-            BandItem* items = band_replay.items.get();
-            while (ahead < ready &&
-                   (items[ahead].kind != 2 || items[ahead].fill_state().load(std::memory_order_relaxed) != 0))
-                ++ahead;
+        const auto untaken = [&](std::uint32_t n) {
+            return items[n].fill && b.fills[items[n].fill - 1].state().load(std::memory_order_relaxed) == 0;
+        };
+        while (slot.state().load(std::memory_order_acquire) != 2) {
+            while (ahead < ready && !untaken(ahead)) ++ahead;
             if (ahead < ready)
-                keep_band_fill(items[ahead++], ks);
+                keep_band_fill(b.fills[items[ahead++].fill - 1], ks);
             else
                 std::this_thread::yield();
         }
     }
-    return *item.fill;
+    return *slot.ops;
 }
 
 // Whether the item's first row (within the copy) lies in rows top to
@@ -1602,8 +1683,9 @@ void draw_band_items(void*, int k) {
     plat::LineRun run(p);
     PlainState last;
     double* const change = b.weigh ? b.change[ks].data() : nullptr;
+    const BandItem* const items = b.queue[ks].get();
     for (std::uint32_t next = 0;;) {
-        const std::uint32_t s = b.state.load(std::memory_order_acquire);
+        const std::uint32_t s = b.ready[ks].load(std::memory_order_acquire);
         const std::uint32_t ready = s & ~items_over;
         if (next == ready) {
             if (s & items_over) break;
@@ -1613,11 +1695,10 @@ void draw_band_items(void*, int k) {
             continue;
         }
         for (; next < ready; ++next) {
-            BandItem& item = b.items[next];
-            if (item.kind == 0) continue;
+            const BandItem& item = items[next];
             if (change && starts_in(item, top, bottom, b.rows)) weigh_item(item, b.rows, change);
-            if (item.kind == 2) {
-                const FillOps& f = band_fill(item, next, ready, ks);
+            if (item.fill) {
+                const FillOps& f = band_fill(next, ready, ks);
                 if (f.bottom - b.ov < top || f.top - b.ov >= bottom) continue;
                 last.flush(run);
                 draw_fill(f, p, run);
@@ -1626,7 +1707,7 @@ void draw_band_items(void*, int k) {
             }
             if (item.bottom < top || item.top >= bottom || item.bottom < item.top) continue;
             pen.home = starts_in(item, top, bottom, b.rows);
-            sketch_plain(*item.e, item.first, run, last, pen);
+            sketch_plain({item.block, item.rec, item.records, seg_record(item.block, item.rec)}, run, last, pen);
         }
     }
     last.flush(run);
@@ -1686,12 +1767,12 @@ void replay_banded(plat::Port* target, int bands, Wanted&& wanted, bool mark, bo
             weigh_seams(weights, false);
             weigh_along();
         }
+        fix_seams();
         for (int k = 0; k < bands; ++k) share_band_rows(k);
         plat::start_bands(bands, draw_band_items, nullptr);
-        for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox& box) {
-            hand_over_item(e, first, &box);
-        });
-        b.state.store(b.count | items_over, std::memory_order_release);
+        for_each_shown(wanted, mark,
+                       [&](const SegCtrlRec* e, SegPrimRec*, const SegBox& box) { hand_over_item(e, &box); });
+        publish_queues(true);
         plat::finish_bands();
         weigh_walked();
     } else {
@@ -1715,31 +1796,29 @@ void replay_banded_items(int bands, Wanted&& wanted, bool mark, bool whole) {
     // kept: every band gets its rows.
     bool any_filled = false;
     std::array<bool, max_replay_bands> reached{};
-    const auto band_of = [&](int row) {
-        int k = std::clamp(row, 0, rows - 1) * bands / rows;
-        while (k > 0 && b.seam[static_cast<std::size_t>(k)] > row) --k;
-        while (k < bands - 1 && b.seam[static_cast<std::size_t>(k) + 1] <= row) ++k;
-        return k;
-    };
-    for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec* first, const SegBox& box) {
-        add_band_item(e, first, &box);
+    if (!b.aside) b.aside.reset(new BandItem[band_items_room]);
+    for_each_shown(wanted, mark, [&](const SegCtrlRec* e, SegPrimRec*, const SegBox& box) {
+        b.aside[b.naside++] = band_item(e, &box);
     });
     // A part of the view weighs only for this replay.
     Weights part;
     Weights& w = whole ? weights : part;
     weigh_items(w, whole);
     weigh_seams(w, true);
-    for (std::uint32_t n = 0; n < b.count; ++n) {
-        const BandItem& item = b.items[n];
-        if (item.kind == 2) {
+    fix_seams();
+    for (std::uint32_t n = 0; n < b.naside; ++n) {
+        const BandItem& item = b.aside[n];
+        queue_item(item);
+        if (item.fill) {
             any_filled = true;
-        } else if (item.kind == 1 && item.bottom >= 0 && item.top < rows && item.bottom >= item.top) {
-            for (int k = band_of(item.top); k <= band_of(item.bottom); ++k) reached[static_cast<std::size_t>(k)] = true;
+        } else if (item.bottom >= 0 && item.top < rows && item.bottom >= item.top) {
+            const auto band = [&](int r) { return b.band_at[static_cast<std::size_t>(std::clamp(r, 0, rows - 1))]; };
+            for (int k = band(item.top); k <= band(item.bottom); ++k) reached[static_cast<std::size_t>(k)] = true;
         }
     }
     for (int k = 0; k < bands; ++k)
         if (any_filled || reached[static_cast<std::size_t>(k)]) share_band_rows(k);
-    b.state.store(b.count | items_over, std::memory_order_release);
+    publish_queues(true);
     plat::run_bands(bands, draw_band_items, nullptr);
 }
 
@@ -1749,7 +1828,7 @@ void replay_banded_items(int bands, Wanted&& wanted, bool mark, bool whole) {
 void end_walk(bool whole) {
     BandReplay& b = band_replay;
     if (!b.running) return;
-    b.state.store(b.count | items_over, std::memory_order_release);
+    publish_queues(true);
     plat::finish_bands();
     if (whole) weigh_walked();
     b.running = false;
@@ -1831,6 +1910,7 @@ bool begin_replay_along(int objects, const plat::Rect* erase) {
     if (bands < 1) return false;
     start_band_replay(target, bands);
     weigh_seams(weights, false);
+    fix_seams();
     weigh_along();
     // What each band will draw is not known yet: every band gets its rows.
     for (int k = 0; k < bands; ++k) share_band_rows(k);
@@ -1853,12 +1933,12 @@ void replay_along(int index) {
     const SegCtrlRec* e = seg_entry(index);
     if (!has_segment(e)) {
         put_on_screen(index, 0);
-        hand_over_item(nullptr, nullptr, nullptr);
+        hand_over_item(nullptr, nullptr);
     } else if (const SegBox& box = *seg_box(index); limits_meet(box, panvp)) {
         put_on_screen(index, 1);
-        hand_over_item(e, first_record(*e), &box);
+        hand_over_item(seg_word(e->b, 3) > 0 ? e : nullptr, &box);
     } else {
-        hand_over_item(nullptr, nullptr, nullptr);
+        hand_over_item(nullptr, nullptr);
     }
 }
 
