@@ -31,6 +31,7 @@ std::uint16_t genlist = 0;
 std::uint16_t segclipped = 0;
 std::uint32_t list_edits = 0;
 std::uint32_t list_starts = 0;
+bool list_read_by_bands = false;
 std::int32_t Hulv_Error = -14;
 std::int16_t shiftforHulv = 16375;
 
@@ -54,6 +55,14 @@ int handles_room = 0;
 // Bytes past a block's last record that the line recorder's 16-byte
 // stores may write.
 constexpr int record_store_slack = 6;
+// A whole redraw writes its records again into the blocks the band threads
+// have just read (they replayed the last one), and a line their caches
+// hold costs the recording a wait before it can write it. So, where they
+// have read the list since it was last emptied, each line is asked for
+// this far ahead of the records written, which the blocks' memory runs on
+// to. Elsewhere that only costs time.
+constexpr int write_ahead_bytes = 512;
+bool write_ahead_on = false;
 // Blocks got so far, in use or kept from the last emptying: a whole redraw
 // fills them again, so it neither allocates nor zeroes 16 KB a block.
 int lblockkept = 0;
@@ -132,7 +141,7 @@ bool room_slow() {
     }
     std::uint8_t* block = nullptr;
     if (seg_blocks.used < seg_max_blocks && grow_table())
-        block = static_cast<std::uint8_t*>(plat::raw_alloc(seg_block_bytes + record_store_slack));
+        block = static_cast<std::uint8_t*>(plat::raw_alloc(seg_block_bytes + record_store_slack + write_ahead_bytes));
     if (!block) {
         list_memory_short();
         return false;
@@ -144,9 +153,24 @@ bool room_slow() {
     return true;
 }
 
+// Asks for the line write_ahead_bytes past the record at p, once a line:
+// the record that starts in a line's first ten bytes.
+[[gnu::always_inline]] inline void write_ahead(const std::uint8_t* p) {
+    if (!write_ahead_on || (reinterpret_cast<std::uintptr_t>(p) & 63) >= 10) return;
+#if defined(__x86_64__) || defined(__i386__)
+    // Not __builtin_prefetch: without -mprfchw it asks for the line to read,
+    // and the write would wait for the other caches all the same. A no-op
+    // on processors without it.
+    __asm__("prefetchw %0" : : "m"(p[write_ahead_bytes]));
+#else
+    __builtin_prefetch(p + write_ahead_bytes, 1);
+#endif
+}
+
 // The next free record; only after room() said yes.
 [[gnu::always_inline]] inline std::uint8_t* next_record() {
     std::uint8_t* p = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
+    write_ahead(p);
     ++lreccnt;
     ++segcnt;
     return p;
@@ -359,8 +383,10 @@ void record_lines(const double* q, int m) {
     std::uint8_t* p = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
 #if defined(__SSE2__)
     LineConv c = line_conv();
-    for (const double* end = q + 4 * m; q != end; q += 4, p += 10)
+    for (const double* end = q + 4 * m; q != end; q += 4, p += 10) {
+        write_ahead(p);
         put_line(p, _mm_loadu_pd(q), _mm_loadu_pd(q + 2), c);
+    }
     keep_limits(c);
 #else
     const double xm = pwvxm, xa = pwvxa, ym = pwvym, ya = pwvya;
@@ -470,6 +496,7 @@ int growdashes(std::uint16_t* any) {
                 s.dist -= piece;
                 s.pat = s.pat->next;
                 at = _mm_add_pd(at, _mm_mul_pd(_mm_set1_pd(piece), u));
+                write_ahead(p);
                 put_line<decltype(checked)::value>(p, from, at, c);
                 p += 10;
             }
@@ -518,6 +545,7 @@ int growdashes(std::uint16_t* any) {
             p = base = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
             end = p + 10 * (seg_recs_per_block - lreccnt);
         }
+        write_ahead(p);
         put_line(p, from, to, c);
         p += 10;
     }
@@ -635,6 +663,8 @@ void empty_list() {
         std::memset(control.handles[i], 0, seg_ctrl_block_bytes);
     set_blocks_used(0);
     lreccnt = 0;
+    write_ahead_on = list_read_by_bands;
+    list_read_by_bands = false;
     // A list that was never installed stays unavailable.
     lavail = linstalled;
 }

@@ -58,6 +58,9 @@ extern std::uint32_t list_edits;
 // Bumped when the list is set up or taken down: what was learnt of the
 // list before no longer holds.
 extern std::uint32_t list_starts;
+// Set when band threads replay the list (see list_replay.h): its memory
+// then lies in their caches too.
+extern bool list_read_by_bands;
 // Accelerator state: never present here.
 extern std::int32_t Hulv_Error;
 extern std::int16_t shiftforHulv;

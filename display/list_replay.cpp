@@ -1435,6 +1435,7 @@ BandReplay band_replay;
 // Sets up the bands' colours, levels and rows for a replay into target.
 void start_band_replay(plat::Port* target, int bands) {
     BandReplay& b = band_replay;
+    list_read_by_bands = true;
     if (!b.fills) b.fills.reset(new FillSlot[band_items_room]);
     for (int k = 0; k < bands; ++k)
         if (!b.queue[static_cast<std::size_t>(k)]) b.queue[static_cast<std::size_t>(k)].reset(new BandItem[band_items_room]);
