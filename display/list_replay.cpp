@@ -1358,10 +1358,10 @@ void draw_fill(const FillOps& f, plat::Port& p, plat::LineRun& run) {
 //
 // Every band has a queue of its own: the calling thread puts each item into
 // the queues of the bands it reaches (and of the band of its first row,
-// which weighs it), so that a band reads only its items. Every line of
-// memory the bands read is one the calling thread writes again at the next
-// redraw, which costs it the more the more threads read it: the items are
-// small for that reason, and a segment's control entry is not read at all.
+// which weighs it), so that a band reads only its items. Each line a band
+// reads is written again by the calling thread at the next redraw, and the
+// more threads have read it, the longer that write waits: hence small
+// items, and no visit to a segment's control entry.
 struct BandItem {
     std::uint16_t block, rec;  // its first record
     std::uint16_t records;     // how many: its walk, and its weight
@@ -1561,6 +1561,13 @@ void fix_seams() {
             b.band_at[static_cast<std::size_t>(row)] = static_cast<std::uint8_t>(k);
 }
 
+// The band of a buffer row; rows above and below the buffer are the first's
+// and the last's.
+inline int band_of(int row) {
+    const BandReplay& b = band_replay;
+    return b.band_at[static_cast<std::size_t>(std::clamp(row, 0, b.rows - 1))];
+}
+
 // The item of the segment e (first record, limits box).
 BandItem band_item(const SegCtrlRec* e, const SegBox* box) {
     BandReplay& b = band_replay;
@@ -1589,9 +1596,8 @@ void queue_item(const BandItem& item) {
     BandReplay& b = band_replay;
     int from = 0, to = b.bands - 1;
     if (!item.fill) {
-        const auto band = [&](int r) { return b.band_at[static_cast<std::size_t>(std::clamp(r, 0, b.rows - 1))]; };
-        from = band(item.top);
-        to = item.bottom < item.top ? from : band(item.bottom);
+        from = band_of(item.top);
+        to = item.bottom < item.top ? from : band_of(item.bottom);
     }
     for (int k = from; k <= to; ++k) {
         const auto ks = static_cast<std::size_t>(k);
@@ -1813,8 +1819,7 @@ void replay_banded_items(int bands, Wanted&& wanted, bool mark, bool whole) {
         if (item.fill) {
             any_filled = true;
         } else if (item.bottom >= 0 && item.top < rows && item.bottom >= item.top) {
-            const auto band = [&](int r) { return b.band_at[static_cast<std::size_t>(std::clamp(r, 0, rows - 1))]; };
-            for (int k = band(item.top); k <= band(item.bottom); ++k) reached[static_cast<std::size_t>(k)] = true;
+            for (int k = band_of(item.top); k <= band_of(item.bottom); ++k) reached[static_cast<std::size_t>(k)] = true;
         }
     }
     for (int k = 0; k < bands; ++k)
