@@ -393,6 +393,7 @@ void record_lines(const double* q, int m) {
     for (const double* end = q + 4 * m; q != end; q += 4, p += 10) {
         const int px1 = canvas_pixel(q[0] * xm + xa), py1 = canvas_pixel(q[1] * ym + ya);
         const int px2 = canvas_pixel(q[2] * xm + xa), py2 = canvas_pixel(q[3] * ym + ya);
+        write_ahead(p);
         put_prim(p, seg_line, px1, py1, px2, py2);
         widen_limits(px1, py1, px2, py2);
     }
