@@ -151,9 +151,6 @@ int zoom_shift() { return std::min(zoom & 63, 31); }
 int scaled_down(int v, int shift, int round) {
     return cut16(v >= 0 ? (v + round) >> shift : -((round - v) >> shift));
 }
-int zrnd(int v) { return scaled_down(v, zoom_shift(), zoomround); }
-int vx(int px) { return zrnd(px - panvp.xl); }
-int vy(int py) { return zrnd(py - panvp.yb); }
 
 // The view a replay draws in, taken once: the band threads read it instead
 // of the view's globals, whose cache lines the recording thread keeps
@@ -163,6 +160,9 @@ struct ReplayView {
     int shift = 0, round = 0, xl = 0, yb = 0;
     std::int16_t dx = 0, dy = 0;
     bool unzoomed = true;
+    // What the clipping of a filled piece reads besides: `panvp`, `max_resolution`.
+    ViewportRec vp{};
+    bool fine = false;
     static ReplayView now() {
         ReplayView v;
         v.H = qdviewport.yt;
@@ -173,6 +173,8 @@ struct ReplayView {
         v.dx = pandx;
         v.dy = pandy;
         v.unzoomed = zoom == 0;
+        v.vp = panvp;
+        v.fine = max_resolution != 0;
         return v;
     }
     friend bool operator==(const ReplayView&, const ReplayView&) = default;
@@ -181,13 +183,25 @@ struct ReplayView {
     int y(int py) const { return scaled_down(py - yb, shift, round); }
 };
 
+// The view the clipping reads: the globals, but on a band thread keeping a
+// filled drawing, its replay's copy of them.
+thread_local const ReplayView* clip_view = nullptr;
+const ViewportRec& clip_vp() { return clip_view ? clip_view->vp : panvp; }
+int view_top() { return clip_view ? clip_view->H : qdviewport.yt; }
+int zrnd(int v) {
+    return clip_view ? scaled_down(v, clip_view->shift, clip_view->round) : scaled_down(v, zoom_shift(), zoomround);
+}
+int vx(int px) { return zrnd(px - clip_vp().xl); }
+int vy(int py) { return zrnd(py - clip_vp().yb); }
+
 // Port rows count down from the screen's top.
-int port_v(int y) { return qdviewport.yt - y; }
+int port_v(int y) { return view_top() - y; }
 
 void emit_line(int x1, int y1, int x2, int y2) {
     if (to_screen()) {
         if (capture) {
-            capture->line({cut16(x1), clamp16(qdviewport.yt - cut16(y1)), cut16(x2), clamp16(qdviewport.yt - cut16(y2))});
+            const int top = view_top();
+            capture->line({cut16(x1), clamp16(top - cut16(y1)), cut16(x2), clamp16(top - cut16(y2))});
         } else if (direct_lines) {
             if (direct_count == std::size(direct_batch)) flush_direct();
             direct_batch[direct_count++] = {cut16(x1), clamp16(qdviewport.yt - cut16(y1)), cut16(x2),
@@ -218,14 +232,15 @@ int outcode(int x, int y, const ViewportRec& v) {
 
 // Outcodes of the joining, with the view's edges counted as outside.
 int join_code(int x, int y) {
+    const ViewportRec& vp = clip_vp();
     int c = 0;
-    if (x <= panvp.xl)
+    if (x <= vp.xl)
         c |= 1;
-    else if (x >= panvp.xr)
+    else if (x >= vp.xr)
         c |= 2;
-    if (y <= panvp.yb)
+    if (y <= vp.yb)
         c |= 4;
-    else if (y >= panvp.yt)
+    else if (y >= vp.yt)
         c |= 8;
     return c;
 }
@@ -234,7 +249,8 @@ int join_code(int x, int y) {
 // just outside the view, so that a clipped outline stays closed.
 void jointheseg(int x1, int y1, int x2, int y2) {
     const int c1 = join_code(x1, y1), c2 = join_code(x2, y2);
-    const int L = panvp.xl - 4, R = panvp.xr + 4, B = panvp.yb - 4, T = panvp.yt + 4;
+    const ViewportRec& vp = clip_vp();
+    const int L = vp.xl - 4, R = vp.xr + 4, B = vp.yb - 4, T = vp.yt + 4;
     const int m = x1 + (x2 - x1) / 2;
     const auto path = [](std::initializer_list<std::pair<int, int>> pts) {
         const std::pair<int, int>* prev = nullptr;
@@ -301,7 +317,8 @@ void closetheseg() {
             if (lastxdraw != firstxdraw || lastydraw != firstydraw)
                 jointheseg(lastxdraw, lastydraw, firstxdraw, firstydraw);
         } else if (surrounds) {
-            const int L = panvp.xl - 4, R = panvp.xr + 4, B = panvp.yb - 4, T = panvp.yt + 4;
+            const ViewportRec& vp = clip_vp();
+            const int L = vp.xl - 4, R = vp.xr + 4, B = vp.yb - 4, T = vp.yt + 4;
             canvas_line(L, B, R, B);
             canvas_line(R, B, R, T);
             canvas_line(R, T, L, T);
@@ -331,10 +348,11 @@ bool clip_rect(int x1, int y1, int x2, int y2, int mode) {
     isarect = 1;
     // Narrowed to the view grown by 2 pixels, so edges far outside cost nothing.
     int xa = std::min(x1, x2), xb = std::max(x1, x2), ya = std::min(y1, y2), yb = std::max(y1, y2);
-    xa = std::max(xa, panvp.xl - 2);
-    ya = std::max(ya, panvp.yb - 2);
-    xb = std::min(xb, panvp.xr + 2);
-    yb = std::min(yb, panvp.yt + 2);
+    const ViewportRec& vp = clip_vp();
+    xa = std::max(xa, vp.xl - 2);
+    ya = std::max(ya, vp.yb - 2);
+    xb = std::min(xb, vp.xr + 2);
+    yb = std::min(yb, vp.yt + 2);
     cenx = cut16(xa + (xb - xa) / 2);
     ceny = cut16(ya + (yb - ya) / 2);
     bool any = false;
@@ -374,8 +392,9 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
     surrounds = 0;
     bool kept = true;
     bool whole_box = false;
+    const ViewportRec& vp = clip_vp();
     if (!(mode != mode_trace && !thickobject)) {
-        int c1 = outcode(x1, y1, panvp), c2 = outcode(x2, y2, panvp);
+        int c1 = outcode(x1, y1, vp), c2 = outcode(x2, y2, vp);
         if (type == seg_line) {
             while ((c1 | c2) && kept) {
                 if (c1 & c2) {
@@ -387,24 +406,24 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
                 const double dx = x2 - x1, dy = y2 - y1;
                 int x, y;
                 if (c & 1) {
-                    x = panvp.xl;
+                    x = vp.xl;
                     y = iround(y1 + dy * (x - x1) / dx);
                 } else if (c & 2) {
-                    x = panvp.xr;
+                    x = vp.xr;
                     y = iround(y1 + dy * (x - x1) / dx);
                 } else if (c & 4) {
-                    y = panvp.yb;
+                    y = vp.yb;
                     x = iround(x1 + dx * (y - y1) / dy);
                 } else {
-                    y = panvp.yt;
+                    y = vp.yt;
                     x = iround(x1 + dx * (y - y1) / dy);
                 }
                 if (first) {
                     x1 = x, y1 = y;
-                    c1 = outcode(x1, y1, panvp);
+                    c1 = outcode(x1, y1, vp);
                 } else {
                     x2 = x, y2 = y;
-                    c2 = outcode(x2, y2, panvp);
+                    c2 = outcode(x2, y2, vp);
                 }
             }
         } else {
@@ -415,7 +434,7 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
             } else {
                 // Whether the box holds the whole real view (in a test the
                 // view is in `t_vp`, `panvp` holding the test box).
-                const ViewportRec& view = mode == mode_trace ? t_vp : panvp;
+                const ViewportRec& view = mode == mode_trace ? t_vp : vp;
                 const int xa = std::min(x1, x2), xb = std::max(x1, x2);
                 const int ya = std::min(y1, y2), yb = std::max(y1, y2);
                 const bool surround = outcode(xa, yb, view) == 9 && outcode(xb, ya, view) == 6;
@@ -454,7 +473,7 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
             if (capture) {
                 // As drawrectangle and drawcircle put them on the port.
                 const int h1 = cut16(a), h2 = cut16(c);
-                const int v1 = qdviewport.yt - cut16(b), v2 = qdviewport.yt - cut16(d);
+                const int v1 = view_top() - cut16(b), v2 = view_top() - cut16(d);
                 const plat::Rect rr{clamp16(std::min(v1, v2)), clamp16(std::min(h1, h2)),
                                     clamp16(std::max(v1, v2) + 1), clamp16(std::max(h1, h2) + 1)};
                 capture->shape(type == seg_rect ? FillOps::frame : FillOps::oval, rr);
@@ -502,6 +521,13 @@ void walk_runs(const SegCtrlRec& e, F&& f) {
 
 // The same a record at a time.
 template <class F>
+void walk_records(const SegRecords& s, F&& f) {
+    walk_runs(s, [&](SegPrimRec* r, int count) {
+        for (int k = 0; k < count; ++k) f(r[k]);
+        return true;
+    });
+}
+template <class F>
 void walk_records(const SegCtrlRec& e, F&& f) {
     walk_runs(e, [&](SegPrimRec* r, int count) {
         for (int k = 0; k < count; ++k) f(r[k]);
@@ -515,6 +541,7 @@ bool has_segment(const SegCtrlRec* e) { return e && (seg_word(e->b, 0) & 0x8000)
 SegPrimRec* first_record(const SegCtrlRec& e) {
     return seg_word(e.b, 3) == 0 ? nullptr : seg_record(seg_word(e.b, 1), seg_word(e.b, 2));
 }
+SegRecords records_of(const SegCtrlRec* e) { return e ? records_of(*e, first_record(*e)) : SegRecords{0, 0, 0, nullptr}; }
 
 // The limits record first (r, the entry's first record), and its box
 // meeting the view.
@@ -523,14 +550,13 @@ inline bool limits_meet(const SegPrimRec* r, const ViewportRec& v) {
     const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(r->b, k)); };
     return w(1) <= v.xr && w(2) >= v.xl && w(3) <= v.yt && w(4) >= v.yb;
 }
-bool limits_meet(const SegCtrlRec& e, const ViewportRec& v) { return limits_meet(first_record(e), v); }
 inline bool limits_meet(const SegBox& b, const ViewportRec& v) {
     return b.xl <= v.xr && b.xr >= v.xl && b.yb <= v.yt && b.yt >= v.yb;
 }
 
 // Replays the drawing records of an entry; thickobject afterwards tells
 // whether any piece is a filled outline.
-void replay_records(const SegCtrlRec& e, int mode) {
+void replay_records(const SegRecords& s, int mode) {
     bool shown = true;
     int level = -1;
     // The colour the last attributes set while lines go through
@@ -538,7 +564,7 @@ void replay_records(const SegCtrlRec& e, int mode) {
     // the same colour again needs no change (and ends no batch).
     int set_colour = -1;
     std::uint16_t any_filled = thickobject;
-    walk_records(e, [&](const SegPrimRec& r) {
+    walk_records(s, [&](const SegPrimRec& r) {
         const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(r.b, k)); };
         switch (seg_word(r.b, 0) & 15) {
         case seg_attr: {
@@ -583,14 +609,14 @@ void replay_records(const SegCtrlRec& e, int mode) {
 }
 
 // The area of a filled segment, collected from its outline.
-plat::Region collect_area(const SegCtrlRec& e, int mode) {
+plat::Region collect_area(const SegRecords& s, int mode) {
     plat::RegionRecorder rec;
     const Sink saved_sink = sink;
     plat::RegionRecorder* saved = outline;
     sink = Sink::region;
     outline = &rec;
     thickobject = 0;
-    replay_records(e, mode);
+    replay_records(s, mode);
     sink = saved_sink;
     outline = saved;
     return rec.finish();
@@ -635,31 +661,31 @@ void paint_area(int mode, const plat::Region& area) {
 }
 
 // Fills a filled segment in modes 1-3.
-void ourfilltheobject(int mode, const SegCtrlRec& e) {
+void ourfilltheobject(int mode, const SegRecords& s) {
     const std::uint16_t screen = drawtoscreen;
     drawtoscreen = 0;
-    const plat::Region area = collect_area(e, mode);
+    const plat::Region area = collect_area(s, mode);
     drawtoscreen = screen;
     paint_area(mode, area);
 }
 
 // Whether the test box (in `panvp`) meets the area of a filled segment of
 // the real view `t_vp`.
-bool test_area(const SegCtrlRec& e) {
+bool test_area(const SegRecords& s) {
     const ViewportRec box = panvp;
     panvp = t_vp;
-    const plat::Region area = collect_area(e, mode_trace);
+    const plat::Region area = collect_area(s, mode_trace);
     const int l = vx(box.xl), r = vx(box.xr), b = vy(box.yb), t = vy(box.yt);
     panvp = box;
     const plat::Rect rr{cut16(port_v(t)), cut16(std::min(l, r)), cut16(port_v(b) + 1), cut16(std::max(l, r) + 1)};
     return area.meets(rr);
 }
 
-void showseg_entry(std::int16_t mode, const SegCtrlRec* e) {
+void showseg_records(std::int16_t mode, const SegRecords& s) {
     thickobject = 0;
     note_clipped(0);
     startclipping = 1;
-    if (!e || !limits_meet(*e, panvp)) return;
+    if (!limits_meet(s.first, clip_vp())) return;
     const Sink saved_sink = sink;
     sink = mode == mode_trace ? Sink::none : Sink::screen;
     if (mode == mode_erase) {
@@ -682,7 +708,7 @@ void showseg_entry(std::int16_t mode, const SegCtrlRec* e) {
             !drawourrgn && myCGrafPtr)
             run.emplace(*myCGrafPtr);
         direct_lines = run ? &*run : nullptr;
-        replay_records(*e, mode);
+        replay_records(s, mode);
         if (direct_lines) flush_direct();
         direct_lines = nullptr;
         outline = saved;
@@ -690,22 +716,23 @@ void showseg_entry(std::int16_t mode, const SegCtrlRec* e) {
         sink = saved_sink;
         return;
     }
-    replay_records(*e, mode);
+    replay_records(s, mode);
     if (thickobject && (mode != mode_trace || !segclipped)) {
         if (mode == mode_trace)
-            segclipped = test_area(*e) ? 1 : 0;
+            segclipped = test_area(s) ? 1 : 0;
         else
-            ourfilltheobject(mode == mode_erase ? mode_draw : mode, *e);
+            ourfilltheobject(mode == mode_erase ? mode_draw : mode, s);
     }
     sink = saved_sink;
 }
+void showseg_entry(std::int16_t mode, const SegCtrlRec* e) { showseg_records(mode, records_of(e)); }
 
 }  // namespace
 
 ViewportRec t_vp{};
 
 void determine_sides(int x1, int y1, int x2, int y2) {
-    if (max_resolution) {
+    if (clip_view ? clip_view->fine : max_resolution != 0) {
         sides = 180;
     } else {
         const int r = std::max(std::abs(x2 - x1) / 2, std::abs(y2 - y1) / 2);
@@ -1362,7 +1389,7 @@ void draw_fill(const FillOps& f, plat::Port& p, plat::LineRun& run) {
 // reads is written again by the calling thread at the next redraw, and the
 // more threads have read it, the longer that write waits: hence small
 // items, and no visit to a segment's control entry.
-struct BandItem {
+struct alignas(16) BandItem {
     std::uint16_t block, rec;  // its first record
     std::uint16_t records;     // how many: its walk, and its weight
     // Of a segment with a filled piece, its slot in `fills` + 1; 0 for
@@ -1375,9 +1402,10 @@ struct BandItem {
 static_assert(sizeof(BandItem) == 16);
 
 // A segment with a filled piece, shared by every band: kept by the first
-// that comes to it.
-struct FillSlot {
-    const SegCtrlRec* e;
+// that comes to it. A line each: the calling thread fills in the next
+// slots while the bands take this one.
+struct alignas(64) FillSlot {
+    SegRecords s;
     const FillOps* ops;
     // 0 not kept yet, 1 being kept, 2 kept in `ops`. A plain byte, so that
     // the slots' memory is taken only as far as they are used.
@@ -1582,7 +1610,7 @@ BandItem band_item(const SegCtrlRec* e, const SegBox* box) {
     if (box->filled) {
         FillSlot& f = b.fills[b.nfills++];
         item.fill = static_cast<std::uint16_t>(b.nfills);
-        f.e = e;
+        f.s = records_of(e);
         f.ops = nullptr;
         f.state().store(0, std::memory_order_relaxed);
     }
@@ -1592,6 +1620,10 @@ BandItem band_item(const SegCtrlRec* e, const SegBox* box) {
 // Puts the item into the queues of the bands it reaches and of the band of
 // its first row; a filled one, whose rows are known once it is kept, into
 // every queue.
+//
+// Written past the caches where the processor can: the band that read a
+// queue's line at the last redraw still holds it, and an ordinary store
+// would wait for that band's cache to give it up.
 void queue_item(const BandItem& item) {
     BandReplay& b = band_replay;
     int from = 0, to = b.bands - 1;
@@ -1599,15 +1631,26 @@ void queue_item(const BandItem& item) {
         from = band_of(item.top);
         to = item.bottom < item.top ? from : band_of(item.bottom);
     }
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&item));
+#endif
     for (int k = from; k <= to; ++k) {
         const auto ks = static_cast<std::size_t>(k);
+#if defined(__SSE2__)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(&b.queue[ks][b.queued[ks]++]), v);
+#else
         b.queue[ks][b.queued[ks]++] = item;
+#endif
     }
 }
 
 // Every band's queue as it stands handed to it; `over` when no more will come.
 void publish_queues(bool over) {
     BandReplay& b = band_replay;
+#if defined(__SSE2__)
+    // The queues' streamed stores are seen before the counts.
+    _mm_sfence();
+#endif
     for (int k = 0; k < b.bands; ++k) {
         const auto ks = static_cast<std::size_t>(k);
         b.ready[ks].store(b.queued[ks] | (over ? items_over : 0), std::memory_order_release);
@@ -1639,7 +1682,9 @@ bool keep_band_fill(FillSlot& slot, std::size_t ks) {
     f.top = 1 << 30;
     f.bottom = -(1 << 30);
     capture = &f;
-    showseg_entry(mode_draw, slot.e);
+    clip_view = &b.view;
+    showseg_records(mode_draw, slot.s);
+    clip_view = nullptr;
     capture = nullptr;
     thickobject = 0;
     b.unknown[ks] += f.unknown;
