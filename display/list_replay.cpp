@@ -514,22 +514,11 @@ void walk_runs(const SegRecords& s, F&& f) {
         if (count > 0) r = seg_record(block, rec);
     }
 }
-template <class F>
-void walk_runs(const SegCtrlRec& e, F&& f) {
-    if (seg_word(e.b, 3) > 0) walk_runs(records_of(e, seg_record(seg_word(e.b, 1), seg_word(e.b, 2))), f);
-}
 
 // The same a record at a time.
 template <class F>
 void walk_records(const SegRecords& s, F&& f) {
     walk_runs(s, [&](SegPrimRec* r, int count) {
-        for (int k = 0; k < count; ++k) f(r[k]);
-        return true;
-    });
-}
-template <class F>
-void walk_records(const SegCtrlRec& e, F&& f) {
-    walk_runs(e, [&](SegPrimRec* r, int count) {
         for (int k = 0; k < count; ++k) f(r[k]);
         return true;
     });
@@ -759,7 +748,7 @@ void _colorseg(std::int16_t index, std::int16_t colour) {
     ++list_edits;
     const SegCtrlRec* e = seg_entry(index);
     if (!has_segment(e)) return;
-    walk_records(*e, [&](SegPrimRec& r) {
+    walk_records(records_of(e), [&](SegPrimRec& r) {
         if ((seg_word(r.b, 0) & 15) == seg_attr) r.b[5] = static_cast<std::uint8_t>(colour);
     });
 }
