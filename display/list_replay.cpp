@@ -157,10 +157,10 @@ int scaled_down(int v, int shift, int round) {
 // writing (its own globals lie beside them), which would stall it.
 struct ReplayView {
     int H = 0;  // the port row of viewport row 0
-    int shift = 0, round = 0, xl = 0, yb = 0;
+    int shift = 0, round = 0;
     std::int16_t dx = 0, dy = 0;
     bool unzoomed = true;
-    // What the clipping of a filled piece reads besides: `panvp`, `max_resolution`.
+    // `panvp` and `max_resolution`, read by the clipping of a filled piece.
     ViewportRec vp{};
     bool fine = false;
     static ReplayView now() {
@@ -168,8 +168,6 @@ struct ReplayView {
         v.H = qdviewport.yt;
         v.shift = zoom_shift();
         v.round = zoomround;
-        v.xl = panvp.xl;
-        v.yb = panvp.yb;
         v.dx = pandx;
         v.dy = pandy;
         v.unzoomed = zoom == 0;
@@ -179,8 +177,8 @@ struct ReplayView {
     }
     friend bool operator==(const ReplayView&, const ReplayView&) = default;
     // vx and vy.
-    int x(int px) const { return scaled_down(px - xl, shift, round); }
-    int y(int py) const { return scaled_down(py - yb, shift, round); }
+    int x(int px) const { return scaled_down(px - vp.xl, shift, round); }
+    int y(int py) const { return scaled_down(py - vp.yb, shift, round); }
 };
 
 // The view the clipping reads: the globals, but on a band thread keeping a
@@ -188,11 +186,8 @@ struct ReplayView {
 thread_local const ReplayView* clip_view = nullptr;
 const ViewportRec& clip_vp() { return clip_view ? clip_view->vp : panvp; }
 int view_top() { return clip_view ? clip_view->H : qdviewport.yt; }
-int zrnd(int v) {
-    return clip_view ? scaled_down(v, clip_view->shift, clip_view->round) : scaled_down(v, zoom_shift(), zoomround);
-}
-int vx(int px) { return zrnd(px - clip_vp().xl); }
-int vy(int py) { return zrnd(py - clip_vp().yb); }
+int vx(int px) { return clip_view ? clip_view->x(px) : scaled_down(px - panvp.xl, zoom_shift(), zoomround); }
+int vy(int py) { return clip_view ? clip_view->y(py) : scaled_down(py - panvp.yb, zoom_shift(), zoomround); }
 
 // Port rows count down from the screen's top.
 int port_v(int y) { return view_top() - y; }
