@@ -195,16 +195,28 @@ int band_workers_now() {
     return workers_for_load(text, workers);
 }
 
+double BusyChoice::cost(int way) const {
+    const int n = std::min(noted_[way], kept);
+    if (n == 0) return -1;
+    double c[kept];
+    std::copy(last_[way], last_[way] + n, c);
+    std::nth_element(c, c + n / 2, c + n);
+    return c[n / 2];
+}
+
 bool BusyChoice::banded() const {
-    if (cost_[1] < 0) return true;
-    if (cost_[0] < 0) return false;
-    const bool cheaper = cost_[1] < cost_[0];
+    const double alone = cost(0), banded = cost(1);
+    if (banded < 0) return true;
+    if (alone < 0) return false;
+    const bool cheaper = banded < alone;
     return passed_[cheaper ? 0 : 1] >= retry ? !cheaper : cheaper;
 }
 
 void BusyChoice::note(bool banded, double cost) {
     const int k = banded ? 1 : 0;
-    cost_[k] = cost_[k] < 0 ? cost : (cost_[k] + cost) / 2;
+    last_[k][next_[k]] = cost;
+    next_[k] = (next_[k] + 1) % kept;
+    noted_[k] = std::min(noted_[k] + 1, kept);
     passed_[k] = 0;
     ++passed_[1 - k];
 }

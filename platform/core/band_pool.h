@@ -22,17 +22,23 @@ int workers_for_load(const char* loadavg, int workers);
 // started in a session of its own our bands still get their share, while
 // beside work in our own session every thread of ours competes with each
 // of its threads, and a band waiting for the processor holds up the whole.
-// Only the times tell which holds: each way's cost (per unit of work, the
-// latest weighted most) is kept, the cheaper way taken, and the other tried
-// again after `retry` choices of the cheaper.
+// Only the times tell which holds: each way's cost (per unit of work) is
+// the median of its last `kept` costs, the cheaper way taken, and the other
+// tried again after `retry` choices of the cheaper. A median, since on a
+// busy machine one banded redraw in a few waits for a band the scheduler
+// left aside: that one must not turn the choice for the next `retry`.
 class BusyChoice {
 public:
     static constexpr int retry = 16;
+    static constexpr int kept = 5;
     bool banded() const;
     void note(bool banded, double cost);
 
 private:
-    double cost_[2] = {-1, -1};  // alone, banded; below 0 until tried
+    double cost(int way) const;  // below 0 until tried
+    double last_[2][kept] = {};  // alone, banded: the latest costs, a ring
+    int noted_[2] = {0, 0};      // costs in each ring, up to kept
+    int next_[2] = {0, 0};       // where each ring's next cost goes
     int passed_[2] = {0, 0};     // choices since each way was last taken
 };
 

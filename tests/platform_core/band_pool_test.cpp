@@ -117,15 +117,26 @@ TEST(BandPool, BusyChoiceTakesTheCheaperWayAndTriesTheOtherNowAndThen) {
     EXPECT_TRUE(c.banded());
     c.note(true, 690);
     EXPECT_FALSE(c.banded());  // sixteen banded choices since alone
-    // Each way's cost weighs its latest half: one cheap alone redraw takes
-    // alone from 1200 to 700, still above banded's 684; a dear banded one
-    // then takes banded to 792, above it.
+    // Each way's cost is the median of its last five: banded's is 690 (of
+    // 690, 650, 670, 690, 690); of two, the dearer: alone's stays 1200.
     c.note(false, 200);
     EXPECT_TRUE(c.banded());
-    c.note(true, 900);
+    // One banded redraw that waited for a band turns nothing, nor does a
+    // second (690 of 670, 690, 690, 5000, 5000); a third does.
+    c.note(true, 5000);
+    EXPECT_TRUE(c.banded());
+    c.note(true, 5000);
+    EXPECT_TRUE(c.banded());
+    c.note(true, 5000);
     EXPECT_FALSE(c.banded());
-    c.note(false, 600);
-    EXPECT_FALSE(c.banded());
+    // Alone is now 200 (of 1200, 200, 180) and taken until banded has
+    // waited its turns.
+    c.note(false, 180);
+    for (int n = 0; n < plat::BusyChoice::retry - 1; ++n) {
+        ASSERT_FALSE(c.banded()) << n;
+        c.note(false, 210);
+    }
+    EXPECT_TRUE(c.banded());
 }
 
 TEST(BandPool, WorkersForLoadLeaveTheCoresOthersAreRunningOn) {
