@@ -195,8 +195,9 @@ int band_workers_now() {
     return workers_for_load(text, workers);
 }
 
+// Of an even count, the dearer of the middle two.
 double BusyChoice::cost(int way) const {
-    const int n = std::min(noted_[way], kept);
+    const int n = noted_[way];
     if (n == 0) return -1;
     double c[kept];
     std::copy(last_[way], last_[way] + n, c);
