@@ -197,7 +197,7 @@ int band_workers_now() {
 
 // Of an even count, the dearer of the middle two.
 double BusyChoice::cost(int way) const {
-    const int n = noted_[way];
+    const int n = static_cast<int>(std::min(noted_[way], unsigned{kept}));
     if (n == 0) return -1;
     double c[kept];
     std::copy(last_[way], last_[way] + n, c);
@@ -215,9 +215,7 @@ bool BusyChoice::banded() const {
 
 void BusyChoice::note(bool banded, double cost) {
     const int k = banded ? 1 : 0;
-    last_[k][next_[k]] = cost;
-    next_[k] = (next_[k] + 1) % kept;
-    noted_[k] = std::min(noted_[k] + 1, kept);
+    last_[k][noted_[k]++ % kept] = cost;
     passed_[k] = 0;
     ++passed_[1 - k];
 }

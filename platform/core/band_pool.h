@@ -35,11 +35,10 @@ public:
     void note(bool banded, double cost);
 
 private:
-    double cost(int way) const;  // below 0 until tried
-    double last_[2][kept] = {};  // alone, banded: the latest costs, a ring
-    int noted_[2] = {0, 0};      // costs in each ring, up to kept
-    int next_[2] = {0, 0};       // where each ring's next cost goes
-    int passed_[2] = {0, 0};     // choices since each way was last taken
+    double cost(int way) const;   // below 0 until tried
+    double last_[2][kept] = {};   // alone, banded: the latest costs, a ring
+    unsigned noted_[2] = {0, 0};  // costs each way has been given
+    int passed_[2] = {0, 0};      // choices since each way was last taken
 };
 
 // Calls f(ctx, k) for k = 0..n-1, the pieces spread over the pool's threads
