@@ -123,6 +123,29 @@ TEST_F(DimensionText, LengthInAFootDrawingIsInchesWithAFractionAndMillimetresSta
     EXPECT_EQ(text_count(info), 5);
 }
 
+// Each number style in a foot, an inch and a millimetre drawing: 3 3/8 feet
+// is 40 1/2 inches, 11 3/4 inches is no whole foot.
+TEST_F(DimensionText, FeetAndInchesFollowTheDrawingsUnit) {
+    struct {
+        int units, style;
+        double length;
+        const char* text;
+    } const cases[] = {
+        {uc_foot_inches, 2, 3.375, "3'-4.1/2\""},   {uc_foot_fraction, 1, 3.375, "40.1/2\""},
+        {uc_foot_decimal, 0, 3.375, "3.375"},        {uc_inch_fraction, 1, 40.5, "40.1/2\""},
+        {uc_inch_feet, 2, 40.5, "3'-4.1/2\""},      {uc_inch_decimal, 2, 11.75, "11.3/4\""},
+        {uc_inch_decimal, 2, 36, "3'-0\""},         {uc_millimetre, 2, 40.5, "40.500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "units " << c.units << " style " << c.style << " " << c.length);
+        units_defs.units_code = static_cast<std::int16_t>(c.units);
+        users_defs.lindim_format = static_cast<std::int16_t>(c.style);
+        dimlen = c.length;
+        select_dimension(0);
+        EXPECT_STREQ(textline, c.text);
+    }
+}
+
 TEST_F(DimensionText, LimitsAreRightJustifiedOverEachOther) {
     set_fraction_code(users_defs, 2);
     set_lindim_tol_mode(users_defs, 2);

@@ -3,6 +3,7 @@
 // ESC and the Edit menu, and the refused picks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <numbers>
 
@@ -317,3 +318,73 @@ TEST(ChamferRefused, TheTwentyFirstInARun) {
     // Nothing changed: the program quits without a question.
     EXPECT_EQ(s.run(), 0);
 }
+
+// ---- general position: a first line at 30 degrees, a bevel of 1.5 at 60 ----
+
+namespace {
+
+struct Pt {
+    double x, y;
+};
+
+// Where the line through p along d meets the line through q along e.
+Pt meet(Pt p, Pt d, Pt q, Pt e) {
+    const double t = ((q.x - p.x) * e.y - (q.y - p.y) * e.x) / (d.x * e.y - d.y * e.x);
+    return Pt{p.x + t * d.x, p.y + t * d.y};
+}
+
+// The first line runs up at 30 degrees from (-6, -3), 12 long; the second
+// runs down from (-4, 6) to (3, -6) and crosses it near (-0.58, 0.13). Each
+// pair of picks names one of the four corners; the bevel leaves the first
+// line's trim point at 30 + 60 degrees when that reaches the second pick's
+// side of the first line, else at 30 - 60.
+struct SlantCase {
+    const char* name;
+    Pt pick1, pick2;
+    int toward;          // -1: the trim point lies toward the first line's start
+    double bevel_angle;  // degrees
+    bool second_upper;   // the second line keeps its upper end
+};
+
+class ChamferInGeneralPosition : public testing::TestWithParam<SlantCase> {};
+
+}  // namespace
+
+TEST_P(ChamferInGeneralPosition, TrimsAlongTheSlantAndBevelsAtTheAngle) {
+    static SlantCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle_chamfer();
+        objopts->chamfer_value1 = pi / 3;
+        objopts->chamfer_value2 = 1.5;
+        const Pt s1{-6, -3}, u1{std::sqrt(3.0) / 2, 0.5};
+        const Pt e1{s1.x + 12 * u1.x, s1.y + 12 * u1.y};
+        const Pt s2{-4, 6}, e2{3, -6}, d2{7, -12};
+        add_line(s1.x, s1.y, e1.x, e1.y);
+        add_line(s2.x, s2.y, e2.x, e2.y);
+        do_operation(op_chamfer, c.pick1.x, c.pick1.y, c.pick2.x, c.pick2.y, 0, 0);
+        const Pt k = meet(s1, u1, s2, d2);
+        const Pt a{k.x + c.toward * 1.5 * u1.x, k.y + c.toward * 1.5 * u1.y};
+        const double g = c.bevel_angle * pi / 180;
+        const Pt b = meet(a, Pt{std::cos(g), std::sin(g)}, s2, d2);
+        const Pt far1 = c.toward < 0 ? s1 : e1, far2 = c.second_upper ? s2 : e2;
+        EXPECT_EQ(number_of_objects, 41);
+        expect_deleted(36);
+        expect_deleted(37);
+        expect_vector(38, far1.x, far1.y, a.x - far1.x, a.y - far1.y);
+        expect_vector(39, a.x, a.y, b.x - a.x, b.y - a.y);
+        expect_vector(40, b.x, b.y, far2.x - b.x, far2.y - b.y);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Picks at a fifth and four fifths along each line.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChamferInGeneralPosition,
+    testing::Values(SlantCase{"start_side_upper", {-3.9215390309, -1.8}, {-2.6, 3.6}, -1, 90, true},
+                    SlantCase{"start_side_lower", {-3.9215390309, -1.8}, {1.6, -3.6}, -1, -30, false},
+                    SlantCase{"end_side_lower", {3.3530743609, 2.4}, {1.6, -3.6}, 1, 90, false},
+                    SlantCase{"end_side_upper", {3.3530743609, 2.4}, {-2.6, 3.6}, 1, -30, true}),
+    [](const auto& i) { return std::string(i.param.name); });

@@ -3,7 +3,9 @@
 // extensions back with 'U', ESC and the Edit menu, and the refused pairs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <numbers>
 
 #include "base/menu_items.h"
@@ -234,6 +236,107 @@ TEST(ExtendArc, DoneAfterTheCurveKeepsItAndUndoBringsItBack) {
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+// ---- a turned elliptic arc with unequal radii and a slanted line ----
+
+namespace {
+
+struct EllipseCase {
+    const char* name;
+    const char* arc_keys;
+    const char* line_keys;
+    bool begin_moves;   // else the end
+    int arc_crossing;   // 1: the crossing of larger x in the ellipse's frame
+    bool line_start_kept;
+    int line_crossing;
+};
+
+class ExtendTurnedEllipse : public testing::TestWithParam<EllipseCase> {};
+
+// The arc about (2, -1), radii 4 and 2, turned 30 degrees, from 0 to pi; the
+// line from (-6, -5) to (-3, -3) crosses its upper half twice when extended.
+constexpr double ecx = 2, ecy = -1, era = 4, erb = 2, erot = pi / 6;
+
+struct Crossing {
+    double x, y, angle;  // world point; eccentric angle in the ellipse's frame
+};
+
+// Both crossings, the one of larger x in the ellipse's frame first: the
+// line taken into that frame and its y stretched by a / b meets a circle.
+void crossings(Crossing out[2]) {
+    const double c = std::cos(erot), s = std::sin(erot);
+    auto to_frame = [&](double x, double y, double* u, double* v) {
+        x -= ecx, y -= ecy;
+        *u = x * c + y * s;
+        *v = (-x * s + y * c) * era / erb;
+    };
+    double pu, pv, qu, qv;
+    to_frame(-6, -5, &pu, &pv);
+    to_frame(-3, -3, &qu, &qv);
+    const double du = qu - pu, dv = qv - pv;
+    const double qa = du * du + dv * dv, qb = 2 * (pu * du + pv * dv), qc = pu * pu + pv * pv - era * era;
+    const double root = std::sqrt(qb * qb - 4 * qa * qc);
+    for (int i = 0; i < 2; ++i) {
+        const double t = (-qb + (i == 0 ? root : -root)) / (2 * qa);
+        const double u = pu + t * du, v = pv + t * dv;
+        double ang = std::atan2(v, u);
+        if (ang < 0) ang += 2 * pi;
+        const double fy = v * erb / era;
+        out[i] = Crossing{ecx + u * c - fy * s, ecy + u * s + fy * c, ang};
+    }
+    if (std::cos(out[0].angle) < std::cos(out[1].angle)) std::swap(out[0], out[1]);
+}
+
+}  // namespace
+
+TEST_P(ExtendTurnedEllipse, TheArcAndTheLineEndAtTheChosenCrossings) {
+    static EllipseCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle_extend(1, 1);
+        ObjectRec r = blank_object(ok_ellipse);
+        set_rec_f64(r, obj::ref_x, ecx);
+        set_rec_f64(r, obj::ref_y, ecy);
+        set_rec_f64(r, obj::rotation, erot);
+        set_rec_f64(r, ell::radius1, era);
+        set_rec_f64(r, ell::radius2, erb);
+        set_rec_f64(r, ell::begin, 0);
+        set_rec_f64(r, ell::end, pi);
+        add_record(r);
+        add_line(-6, -5, -3, -3);
+    });
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    // The arc's top in its own frame, (0, 2), then the line's middle.
+    click_at(s, ecx - erb * std::sin(erot), ecy + erb * std::cos(erot));
+    click_at(s, -4.5, -4);
+    for (const char* k = c.arc_keys; *k; ++k) key(s, *k);
+    click_at(s, 25, -10);
+    for (const char* k = c.line_keys; *k; ++k) key(s, *k);
+    click_at(s, 25, -10);
+    s.then([] {
+        Crossing x[2];
+        crossings(x);
+        const Crossing& a = x[c.arc_crossing - 1];
+        const Crossing& l = x[c.line_crossing - 1];
+        expect_arc(36, c.begin_moves ? a.angle : 0, c.begin_moves ? pi : a.angle);
+        if (c.line_start_kept)
+            expect_vector(37, -6, -5, l.x + 6, l.y + 5);
+        else
+            expect_vector(37, l.x, l.y, -3 - l.x, -3 - l.y);
+        EXPECT_EQ(extend_chge_cnt, 2);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtendTurnedEllipse,
+                         testing::Values(EllipseCase{"begin_and_start", ">", ">>", true, 1, true, 2},
+                                         EllipseCase{"end_and_end", "<", "<<", false, 2, false, 1},
+                                         EllipseCase{"begin_second_start_first", ">>", ">", true, 2, true, 1}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // ---- taking extensions back ----
 

@@ -17,6 +17,7 @@
 #include "store/record_store.h"
 #include "store/number_text.h"
 #include "store/undo.h"
+#include "tests/commands/edit/corner_steps.h"
 #include "tests/commands/edit/fillet_steps.h"
 #include "tests/support/harness.h"
 
@@ -57,11 +58,11 @@ void click_placed(Session& s, const Place& p, double x, double y) {
     click_at(s, u, v);
 }
 
-void expect_placed_vector(const Place& p, int n, double x, double y, double dx, double dy) {
+void expect_placed_vector(const Place& p, int n, double x, double y, double dx, double dy, double tol = 1e-9) {
     double a, b, c, d;
     p.at(x, y, &a, &b);
     p.vec(dx, dy, &c, &d);
-    expect_vector(n, a, b, c, d);
+    expect_vector(n, a, b, c, d, tol);
 }
 
 void expect_placed_arc(const Place& p, int n, Arc a) {
@@ -461,6 +462,10 @@ struct ChoiceCase {
     bool arc_first;
     int entry;         // the one the click takes
     int sense = 1;
+    // The scene worked out with the line from (0, 0) to (10, 0) and the
+    // circle about (5, 4), turned and moved; off the lattice clicks do not snap.
+    Place place{0, lx, ly};
+    bool snap = true;
 };
 
 class FilletLineAndCircle : public testing::TestWithParam<ChoiceCase> {};
@@ -470,42 +475,55 @@ TEST_P(FilletLineAndCircle, TheCandidatesAlternateAndTheClickTakesOne) {
     c = GetParam();
     Session s;
     s.then([] {
+        corner_test::corner_view();
         settle(2);
+        if (!c.snap) misc_defs.snap_mode = snap_fraction;
         fillet_settings(1.5, 1, c.sense);
-        line_and_circle();
+        add_placed_line(c.place, 0, 0, 10, 0);
+        double x, y;
+        c.place.at(5, 4, &x, &y);
+        add_circle(x, y, 2, false);
     });
     open_palette(s);
     press_fillet(s);
     if (c.arc_first) {
-        click_at(s, lx + 7, ly + 4);
-        click_at(s, lx + 8, ly);
+        click_placed(s, c.place, 7, 4);
+        click_placed(s, c.place, 8, 0);
     } else {
-        click_at(s, lx + 8, ly);
-        click_at(s, lx + 7, ly + 4);
+        click_placed(s, c.place, 8, 0);
+        click_placed(s, c.place, 7, 4);
     }
     s.then([] {
         EXPECT_EQ(blink_timer_installed(), 1);
         for (int e = 0; e < fillet::candidates; ++e) EXPECT_EQ(fillet::fillary[e].valid, e < 2 ? 1 : 0) << e;
     });
     for (const char* k = c.keys; *k; ++k) key(s, *k);
-    click_at(s, lx + 2, ly + 9);
+    click_placed(s, c.place, 2, 9);
     s.then([] {
         EXPECT_EQ(number_of_objects, 41);
         EXPECT_EQ(chges[1][0], 36);
         EXPECT_EQ(chges[1][1], 37);
+        const Place& p = c.place;
+        // The circle part keeps the circle's own angle 0 at one end; the
+        // tangent point's angle turns with the scene.
+        double x, y;
+        p.at(5, 4, &x, &y);
+        auto circle_part = [&](double begin, double end, bool begin_turns) {
+            expect_arc(40, Arc{x, y, 2, begin + (begin_turns ? p.turn : 0), end + (begin_turns ? 0 : p.turn), 0});
+        };
         if (c.sense == 0) {
             // The other arc of the same circle; each object keeps the other part.
-            expect_vector(38, lx, ly, 7.4495, 0, 1e-4);
-            expect_arc(39, Arc{lx + 7.4495, ly + 1.5, 1.5, 4.7124, 2.3460, 0});
-            expect_arc(40, Arc{lx + 5, ly + 4, 2, 0, 5.4876, 0});
+            expect_placed_vector(p, 38, 0, 0, 7.4495, 0, 1e-4);
+            expect_placed_arc(p, 39, Arc{7.4495, 1.5, 1.5, 4.7124, 2.3460, 0});
+            circle_part(0, 5.4876, false);
         } else if (c.entry == 0) {
-            expect_vector(38, lx + 10, ly, -2.5505, 0, 1e-4);
-            expect_arc(39, Arc{lx + 7.4495, ly + 1.5, 1.5, 4.7124, 2.3460, 1});
-            expect_arc(40, Arc{lx + 5, ly + 4, 2, 5.4876, 0, 0});
+            expect_placed_vector(p, 38, 10, 0, -2.5505, 0, 1e-4);
+            expect_placed_arc(p, 39, Arc{7.4495, 1.5, 1.5, 4.7124, 2.3460, 1});
+            circle_part(5.4876, 0, true);
         } else {
-            expect_vector(38, lx, ly, 2.5505, 0, 1e-4);
-            expect_arc(39, Arc{lx + 2.5505, ly + 1.5, 1.5, 4.7124, 0.7956, 0});
-            expect_arc(40, Arc{lx + 5, ly + 4, 2, 0, 3.9372, 0});
+            expect_placed_vector(p, 38, 0, 0, 2.5505, 0, 1e-4);
+            expect_placed_arc(p, 39, Arc{2.5505, 1.5, 1.5, 4.7124, 0.7956, 0});
+            circle_part(0, 3.9372, false);
         }
     });
     key(s, 'Q');
@@ -513,12 +531,23 @@ TEST_P(FilletLineAndCircle, TheCandidatesAlternateAndTheClickTakesOne) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Turned a quarter either way the line runs straight up or down, where the
+// side of the centre cannot be told from the line's x alone.
 INSTANTIATE_TEST_SUITE_P(Cases, FilletLineAndCircle,
                          testing::Values(ChoiceCase{"first", "", false, 0}, ChoiceCase{"next", ">", false, 1},
                                          ChoiceCase{"next_twice", ">>", false, 0},
                                          ChoiceCase{"previous", "<", false, 1},
+                                         ChoiceCase{"comma_and_period", ",.,", false, 1},
                                          ChoiceCase{"arc_picked_first", "", true, 0},
-                                         ChoiceCase{"sense_reversed", "", false, 0, 0}),
+                                         ChoiceCase{"sense_reversed", "", false, 0, 0},
+                                         ChoiceCase{"line_down", "", false, 0, 1, Place{-pi / 2, 6, 14}},
+                                         ChoiceCase{"line_down_next", ">", false, 1, 1, Place{-pi / 2, 6, 14}},
+                                         ChoiceCase{"line_up", "", false, 0, 1, Place{pi / 2, 14, 2}},
+                                         ChoiceCase{"line_up_next", ">", false, 1, 1, Place{pi / 2, 14, 2}},
+                                         ChoiceCase{"line_leftward_below", "", true, 0, 1, Place{pi, 16, 12}},
+                                         ChoiceCase{"line_slanted", "", false, 0, 1, Place{pi / 6, -3, -6}, false},
+                                         ChoiceCase{"line_slanted_reversed", "", false, 0, 0,
+                                                    Place{-5 * pi / 6, 12, 8}, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(FilletLineAndCircleRadius, DialogShowsTheSmallestRadiusAndRefusesZero) {

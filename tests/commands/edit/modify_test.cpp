@@ -349,6 +349,52 @@ TEST_F(Modify, AStretchMovesOnlyThePointsInsideTheFences) {
     }
 }
 
+// A linear dimension's ends and its text point move by the fence; the
+// dimension line and the text stay where they were unless fenced.
+TEST_F(Modify, AStretchedDimensionKeepsItsUnfencedLineAndTextInPlace) {
+    const double r34 = std::sqrt(34.0);
+    struct {
+        const char* what;
+        std::uint16_t mode;
+        double x, y, sx, sy, depth, along;  // as stored
+        double fx, fy;                      // a 1 x 1 fence's lower left corner
+        double vx, vy;
+        double want[6];  // ref x, y, second x, y, depth, along
+    } const cases[] = {
+        // Measured upward: (-3, -2) to (-2, 3), its line at x = -5 and the
+        // text 2.5 up it; the first point moves by (1, -2).
+        {"vertical, first point", ldim::vertical, -3, -2, 1, 5, -2, 2.5, -3.5, -2.5, 1, -2, {-2, -4, 0, 7, -3, 4.5}},
+        // (1, 1) to (4, 5), 2 off it and 1.5 along: the text point (0.3, 3.4)
+        // seen from the second point moved to (6, 4).
+        {"aligned, second point", 0, 1, 1, 3, 4, 2, 1.5, 3.5, 4.5, 2, -1,
+         {1, 1, 5, 3, 14.1 / r34, 3.7 / r34}},
+        // Horizontal at (2, -6) to (6, -9), its line 1 below: the text point
+        // (3, -7) alone moves by (-2, -1.5).
+        {"horizontal, text point", ldim::horizontal, 2, -6, 4, -3, -1, 1, 2.5, -7.5, -2, -1.5,
+         {2, -6, 4, -3, -2.5, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        macgroup = 0;
+        free_fences();
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        ObjectRec d = object(ok_lindim, c.x, c.y);
+        set_rec_f64(d, ldim::second_x, c.sx);
+        set_rec_f64(d, ldim::second_y, c.sy);
+        set_rec_f64(d, ldim::offset, c.depth);
+        set_rec_f64(d, ldim::text_pos, c.along);
+        set_rec_u16(d, ldim::mode, c.mode);
+        const std::int16_t n = current(d);
+        group_all();
+        gfnce_link(c.fx, c.fy, 1, 1, 0);
+        stretch_group(c.vx, c.vy, 1, 1);
+        const ObjectRec r = record(n);
+        const int fields[] = {obj::ref_x, obj::ref_y, ldim::second_x, ldim::second_y, ldim::offset, ldim::text_pos};
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(rec_f64(r, fields[k]), c.want[k], 1e-9) << "field " << k;
+    }
+}
+
 TEST_F(Modify, TheFencesFollowAStretchAndItsUndoAndACircleMovesWhole) {
     const std::int16_t n = current(line(0, 0, 10, 0));
     ObjectRec circle = object(ok_ellipse, 30, 30);

@@ -209,3 +209,37 @@ TEST_F(Rotate, AGroupHandleOnThePivotIsPutBesideItByALength) {
     EXPECT_NEAR(hx, 1000, 1e-9);
     EXPECT_NEAR(hy, 1000, 1e-9);
 }
+
+// 'S' turns the working copy end for end: the pivot goes to the line's far
+// end, and the stored line turns about it, never reversed itself.
+TEST_F(Rotate, SwapPivotsAboutTheFarEndAndASecondSwapComesBack) {
+    // From (2, 1) down to (8, -2), pivot off the line at (-1, -1); the line is
+    // sqrt(45) long and points at -26.57 degrees, 153.43 from its far end.
+    const double len = std::sqrt(45.0), back = std::atan2(3.0, -6.0);
+    // Unswapped, the handle (2, 1) points at 33.69 degrees from the pivot.
+    const double plain = std::atan2(2.0, 3.0), turned = std::atan2(-3.0, 6.0) - plain;
+    struct {
+        const char* keys;
+        int lock;
+        double px, py, angle;
+        double x, y, dx, dy;
+    } const cases[] = {
+        {"", 1, -1, -1, 2 * pi - plain, -1 + std::sqrt(13.0), -1, len * std::cos(turned), len * std::sin(turned)},
+        {"S", 1, 8, -2, 2 * pi - back, 8 + len, -2, -len, 0},
+        {"S", 2, 8, -2, pi / 2 - back + 2 * pi, 8, -2 + len, 0, -len},
+        {"SS", 1, 2, 1, std::atan2(3.0, 6.0), 2, 1, len, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "keys '" << c.keys << "' lock " << c.lock);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        const std::int16_t n = current(line(2, 1, 6, -3), -1, -1);
+        lock(c.lock);
+        polls().clear();
+        for (const char* k = c.keys; *k; ++k) polls().push_back(Poll{30, 30, *k, false});
+        polls().push_back(at_angle(200, true, 10, -1, -1));
+        modify_objects(3);
+        expect_saved(op_rotate, c.px, c.py, c.angle, 0, 0, 0);
+        expect_line(n, c.x, c.y, c.dx, c.dy);
+    }
+}

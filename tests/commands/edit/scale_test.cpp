@@ -180,3 +180,31 @@ TEST_F(Scale, ASymbolThatForbidsUnequalFactorsIsScaledProportionally) {
             expect_saved(op_scale, 1.9, 1.9, 0, 0, 1, 1);
     }
 }
+
+// Unequal typed factors act along the turned object's own axes, about a
+// pivot off it; a y factor of 0 takes the x factor.
+TEST_F(Scale, UnequalTypedFactorsScaleAlongTheTurnedObjectsAxes) {
+    const double a = pi / 6, c = std::cos(a), s = std::sin(a);
+    struct {
+        double fx, fy, rx, ry;
+    } const cases[] = {{3, 0.5, 3, 0.5}, {0.25, 0, 0.25, 0.25}, {2, 4, 2, 4}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.fx << " by " << k.fy);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        ObjectRec r = rectangle(2, -1, 4, 2);
+        set_rec_f64(r, obj::rotation, a);
+        const std::int16_t n = current(r, -1, -2);
+        options(2, 0);
+        objopts->scale_value2 = k.fx;
+        objopts->scale_value3 = k.fy;
+        lock(0);
+        polls() = {Poll{50, 50, 0, false}};
+        modify_objects(4);
+        expect_saved(op_scale, k.rx, k.ry, -1, -2, 1, 1);
+        // (3, 1) from the pivot is (3c + s, c - 3s) along the rectangle's axes.
+        const double u = k.rx * (3 * c + s), v = k.ry * (c - 3 * s);
+        expect_rect(n, -1 + u * c - v * s, -2 + u * s + v * c, 4 * k.rx, 2 * k.ry);
+        EXPECT_NEAR(rec_f64(record(n), obj::rotation), a, 1e-12);
+    }
+}
