@@ -157,7 +157,7 @@ int breaksetup() {
 
 int fillsetup() {
     constexpr int radius_field = 4;
-    SettingsDialog frame(489, {{radius_field, FieldKind::length, tinyrnum, bigrnum}}, true);
+    SettingsDialog frame(489, {{radius_field, FieldKind::length, tinyrnum, bigrnum, true}}, true);
     DialogPtr d = frame.dialog();
     if (!d) return 0;
     frame.put(radius_field, users_defs.fillet_radius);
@@ -181,7 +181,7 @@ int chamsetup() {
     constexpr int angle_field = 4, distance_field = 6;
     SettingsDialog frame(491,
                          {{angle_field, FieldKind::angle, -bigrnum, bigrnum},
-                          {distance_field, FieldKind::length, tinyrnum, bigrnum}},
+                          {distance_field, FieldKind::length, tinyrnum, bigrnum, true}},
                          true);
     if (!frame.dialog()) return 0;
     frame.put(angle_field, raddeg(objopts->chamfer_value1));

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <numbers>
 
 #include "base/command_loop.h"
 #include "base/tool_options.h"
+#include "dialogs/construct_settings.h"
 #include "dialogs/tool_setting_dialogs.h"
 #include "display/screen.h"
 #include "platform/ui/dialogs.h"
@@ -411,4 +414,106 @@ TEST_F(ToolSettingDialogs, AMissingLayoutIsReportedAndCountsAsCancel) {
     }
     EXPECT_EQ(aborted, 1);  // the text settings' caller is told
     drav::test::drop_test_layouts();
+}
+
+// ---- typed as a person types: keys into the current field, clicks between ----
+
+namespace {
+
+void typed(Session& s, const char* keys) {
+    s.then([keys] {
+        for (const char* k = keys; *k; ++k) {
+            plat::EventRecord e;
+            e.what = plat::keyDown;
+            e.message = static_cast<std::uint8_t>(*k);
+            post(e);
+        }
+    });
+}
+
+// The toolkit gives the clicked field the focus, its caret after the last
+// character, then reports the click.
+void click_item(Session& s, int item) {
+    s.then([item] {
+        DialogPtr d = front();
+        plat::DItem* it = plat::dialog_item(d, item);
+        const int n = static_cast<int>(plat::item_text(it).size());
+        plat::select_item_text(it, n, n);
+        const plat::Rect r = plat::item_rect(it);
+        const plat::Rect b = plat::dialog_bounds(d);
+        plat::EventRecord e;
+        e.what = plat::mouseDown;
+        e.dialog = d;
+        e.item = static_cast<std::int16_t>(item);
+        e.where = plat::Point{static_cast<std::int16_t>(b.top + (r.top + r.bottom) / 2),
+                              static_cast<std::int16_t>(b.left + r.right - 3)};
+        post(e);
+    });
+}
+
+}  // namespace
+
+// The bevel's angle replaces its selected text; a distance of 0 is refused
+// when the person clicks back into the angle, and an unreadable angle when
+// Return is pressed; nothing is stored until both stand.
+TEST_F(ToolSettingDialogs, ChamferFieldsTypedWithKeysAreCheckedWhenLeftAndAtReturn) {
+    objopts->chamfer_value1 = std::numbers::pi / 4;
+    objopts->chamfer_value2 = 0.25;
+    Session s;
+    s.then([] {
+        EXPECT_TRUE(focused(4));
+        EXPECT_EQ(text(6), "0.2500");
+    });
+    typed(s, "60");
+    click_item(s, 6);
+    s.then([] {
+        EXPECT_TRUE(focused(6));
+        EXPECT_EQ(text(4), "60.0000");
+        answers().expect("it must be more than 0.");
+    });
+    typed(s, "\b\b\b\b\b\b0");
+    click_item(s, 4);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_TRUE(focused(6));
+        EXPECT_EQ(objopts->chamfer_value2, 0.25);
+    });
+    typed(s, "1.5");
+    click_item(s, 4);
+    s.then([] { answers().expect(unreadable); });
+    typed(s, "o\r");
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_TRUE(focused(4));
+        EXPECT_EQ(objopts->chamfer_value2, 0.25);
+    });
+    typed(s, "-30\r");
+    s.ends();
+    int result = -1;
+    EXPECT_EQ(changes(s, [] { return chamsetup(); }, &result),
+              (Names{"objopts.chamfer_value1", "objopts.chamfer_value2"}));
+    EXPECT_EQ(result, 1);
+    EXPECT_NEAR(objopts->chamfer_value1, 330 * std::numbers::pi / 180, 1e-12);
+    EXPECT_EQ(objopts->chamfer_value2, 1.5);
+}
+
+// A radius of 0 passes the range's tolerance but makes no fillet: refused at Return.
+TEST_F(ToolSettingDialogs, FilletRadiusTypedAsZeroIsRefusedAtReturn) {
+    users_defs.fillet_radius = 0.5;
+    Session s;
+    s.then([] {
+        EXPECT_TRUE(focused(4));
+        answers().expect("it must be more than 0.");
+    });
+    typed(s, "0\r");
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(users_defs.fillet_radius, 0.5);
+    });
+    typed(s, "0.75\r");
+    s.ends();
+    int result = -1;
+    EXPECT_EQ(changes(s, [] { return fillsetup(); }, &result), (Names{"users_defs.fillet_radius"}));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(users_defs.fillet_radius, 0.75);
 }
