@@ -282,6 +282,16 @@ TEST_P(ShapeOffset, IsStoredRightAfterTheSidePoint) {
     EXPECT_EQ(s.run(), 0);
 }
 
+void add_upright_ellipse() {
+    ObjectRec r = blank_object(ok_ellipse);
+    set_rec_f64(r, obj::ref_x, ox + 12);
+    set_rec_f64(r, obj::ref_y, oy + 8);
+    set_rec_f64(r, obj::rotation, half_pie);
+    set_rec_f64(r, ell::radius1, 4);
+    set_rec_f64(r, ell::radius2, 7);
+    add_record(r);
+}
+
 const ShapeCase shape_cases[] = {
     {"rect_right", 0, [] { add_rectangle(ox, oy, 10, 4, 0); }, 10, 1, 12, 2, [] { expect_rect(37, -2, -2, 14, 8); }},
     {"rect_above", 0, [] { add_rectangle(ox, oy, 10, 4, 0); }, 10, 1, 5, 6, [] { expect_rect(37, -2, -2, 14, 8); }},
@@ -303,6 +313,12 @@ const ShapeCase shape_cases[] = {
          add_record(r);
      },
      22, 8, 20, 8, [] { expect_radii(37, 12, 8); }},
+    // Its shorter first radius, 4, turned upright: the side point 5.5 or 2.5
+    // above the centre moves both radii by 1.5.
+    {"ellipse_tall_turned_outside", 0, [] { add_upright_ellipse(); }, 12, 12, 12, 13.5,
+     [] { expect_radii(37, 5.5, 8.5); }},
+    {"ellipse_tall_turned_inside", 0, [] { add_upright_ellipse(); }, 12, 12, 12, 10.5,
+     [] { expect_radii(37, 2.5, 5.5); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShapeOffset, testing::ValuesIn(shape_cases),
