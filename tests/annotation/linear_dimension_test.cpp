@@ -196,3 +196,37 @@ TEST(LinearDimension, AnAlignedGapFollowsTheCursorAlongTheSlantedLine) {
     test::quit_without_saving(s);
     s.run();
 }
+
+// Unbroken and placed by a click, the text of a turned dimension sits on its
+// line, moved by its height to the side of the click: the same dimension 5
+// to the right with the click below its line has its text 2 x 0.125 lower.
+TEST(LinearDimension, AnUnbrokenTurnedTextMovesToTheClicksSideOfTheLine) {
+    Session s;
+    s.then([] {
+        settle(3);
+        set_lindim_breaks(users_defs, 0);
+        set_lindim_centred(users_defs, 0);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_linear(s);
+    for (double dx : {0.0, 5.0}) {
+        click_at(s, ox + dx, oy);
+        click_at(s, ox + dx + 3, oy + 4);
+        click_at(s, ox + dx + 3, oy + 10);
+        click_at(s, ox + dx + 3, oy + (dx == 0 ? 10.5 : 9.5));
+    }
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 4);
+        for (int n : {static_cast<int>(g_start), g_start + 2}) {
+            EXPECT_NEAR(rec_f64(stored(n), obj::rotation), pi / 2, 1e-9);
+            EXPECT_NEAR(rec_f64(stored(n), ldim::offset), 10, 1e-9);
+        }
+        const ObjectRec above = stored(g_start + 1), below = stored(g_start + 3);
+        EXPECT_NEAR(rec_f64(above, obj::ref_x) + 5, rec_f64(below, obj::ref_x), 1e-9);
+        EXPECT_NEAR(rec_f64(above, obj::ref_y) - rec_f64(below, obj::ref_y), 0.25, 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
