@@ -354,6 +354,39 @@ TEST(AngularDimensionRuns, AChainedDimensionWhoseFirstLegPointLiesFartherTakesTh
     chain_of_two(9, 12, 15, 0);
 }
 
+// A chain about (ox + 5, oy + 5) whose first leg slants up to (4, 3) from it,
+// radius 6: after 'U' takes back the chained dimension the next one still
+// measures on radius 6, its first leg point (-3, 4) being 5 from the vertex.
+TEST(AngularDimensionRuns, AfterATakeBackTheChainGoesOnAtTheSlantedFirstRadius) {
+    static constexpr double vx = ox + 5, vy = oy + 5;
+    Session s;
+    start(s, true, 2);
+    s.then([] { objopts->angdim_opt1 = 1; });
+    click_at(s, vx, vy);
+    click_at(s, vx + 4, vy + 3);
+    click_at(s, vx - 3, vy + 4);
+    click_at(s, vx + 4.8, vy + 3.6);
+    click_at(s, vx + 1, vy + 1);
+    click_at(s, vx - 4, vy - 3);
+    click_at(s, vx + 1, vy + 1);
+    s.then([] { ASSERT_EQ(number_of_objects, g_start + 4); });
+    key(s, 'U');
+    s.then([] { ASSERT_EQ(number_of_objects, g_start + 2); });
+    click_at(s, vx - 4, vy - 3);
+    click_at(s, vx + 1, vy + 1);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 4);
+        const ObjectRec d = stored(g_start + 2);
+        EXPECT_NEAR(rec_f64(d, adim::vertex_dist), 5, 1e-9);
+        EXPECT_NEAR(rec_f64(d, adim::arc_dist), 1, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), vx - 3, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_y), vy + 4, 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
 TEST(AngularDimensionRuns, EscapeTakesBackTheRunAndEditUndoTheLastDimension) {
     Session s;
     start(s, true, 0);
