@@ -14,6 +14,8 @@ using drav::test::polls;
 
 namespace {
 
+constexpr double pi = std::numbers::pi;
+
 class Mirror : public drav::test::Transform {
 protected:
     void SetUp() override {
@@ -133,4 +135,57 @@ TEST_F(Mirror, EscapeChangesNothing) {
     modify_objects(5);
     EXPECT_TRUE(same(record(n), before));
     EXPECT_EQ(saved_operation().code, 0);
+}
+
+// A turned elliptic arc of unequal radii mirrored about the line at 30
+// degrees through (2, -1): its ends and its middle go to their images.
+TEST_F(Mirror, ATurnedEllipticArcGoesToItsImageEndsAndMiddle) {
+    const double th = pi / 6, c2 = std::cos(2 * th), s2 = std::sin(2 * th);
+    auto image = [&](double x, double y, double* u, double* v) {
+        x -= 2, y += 1;
+        *u = 2 + c2 * x + s2 * y;
+        *v = -1 + s2 * x - c2 * y;
+    };
+    // The point of eccentric angle t, and the arc's middle angle.
+    auto at = [](const ObjectRec& r, double t, double* x, double* y) {
+        const double a = rec_f64(r, ell::radius1) * std::cos(t), b = rec_f64(r, ell::radius2) * std::sin(t);
+        const double rot = rec_f64(r, obj::rotation);
+        *x = rec_f64(r, obj::ref_x) + a * std::cos(rot) - b * std::sin(rot);
+        *y = rec_f64(r, obj::ref_y) + a * std::sin(rot) + b * std::cos(rot);
+    };
+    auto middle = [](const ObjectRec& r) {
+        const double b = rec_f64(r, ell::begin), e = rec_f64(r, ell::end);
+        const double ccw = std::fmod(e - b + 4 * pi, 2 * pi);
+        return (rec_u16(r, ell::flags) & ell::clockwise) ? b - (2 * pi - ccw) / 2 : b + ccw / 2;
+    };
+    ObjectRec arc = object(ok_ellipse, 4, 1);
+    set_rec_f64(arc, obj::rotation, 20 * pi / 180);
+    set_rec_f64(arc, ell::radius1, 3);
+    set_rec_f64(arc, ell::radius2, 1.5);
+    set_rec_f64(arc, ell::begin, 0.3);
+    set_rec_f64(arc, ell::end, 2.0);
+    const std::int16_t n = current(arc);
+    lock(3, 30);
+    polls() = {Poll{3, -3}, Poll{2, -1, 0, true}};
+    modify_objects(5);
+    const ObjectRec m = record(n);
+    double want[3][2], got[3][2];
+    const double t_old[3] = {0.3, 2.0, middle(arc)};
+    for (int k = 0; k < 3; ++k) {
+        double x, y;
+        at(arc, t_old[k], &x, &y);
+        image(x, y, &want[k][0], &want[k][1]);
+    }
+    at(m, rec_f64(m, ell::begin), &got[0][0], &got[0][1]);
+    at(m, rec_f64(m, ell::end), &got[1][0], &got[1][1]);
+    at(m, middle(m), &got[2][0], &got[2][1]);
+    // The ends may trade places, the middle may not.
+    const bool swapped = std::hypot(got[0][0] - want[1][0], got[0][1] - want[1][1]) < 1e-9;
+    for (int k = 0; k < 2; ++k) {
+        const int w = swapped ? 1 - k : k;
+        EXPECT_NEAR(got[k][0], want[w][0], 1e-9) << "end " << k;
+        EXPECT_NEAR(got[k][1], want[w][1], 1e-9) << "end " << k;
+    }
+    EXPECT_NEAR(got[2][0], want[2][0], 1e-9);
+    EXPECT_NEAR(got[2][1], want[2][1], 1e-9);
 }
