@@ -414,15 +414,20 @@ TEST_F(Copies, ExplodeSplitsCirclesAndArcsIntoArcsWithTheDirectionCleared) {
         double b, e;
         std::uint16_t flags;
         double pieces[2][2];
+        double r2 = 2, rot = 0;
     } const cases[] = {
         {"full circle", 0, 0, 0, {{0, pi}, {pi, 0}}},
         {"arc, direction set", 0, pi / 2, ell::clockwise, {{pi / 2, 5 * pi / 4}, {5 * pi / 4, 0}}},
+        // Halved in its own eccentric angle, radii and turn kept.
+        {"turned elliptic arc", 1, 5.5, 0, {{1, 3.25}, {3.25, 5.5}}, 1.25, 0.7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         erase_many_objects(first_object_slot);
         number_of_objects = first_object_slot;
-        const std::int16_t n = current(ellipse(3, -2, 2, 2, c.b, c.e, c.flags));
+        ObjectRec e = ellipse(3, -2, 2, c.r2, c.b, c.e, c.flags);
+        set_rec_f64(e, obj::rotation, c.rot);
+        const std::int16_t n = current(e);
         modify_objects(6);
         ASSERT_EQ(number_of_objects, n + 3);
         for (int k = 0; k < 2; ++k) {
@@ -431,6 +436,8 @@ TEST_F(Copies, ExplodeSplitsCirclesAndArcsIntoArcsWithTheDirectionCleared) {
             EXPECT_NEAR(rec_f64(p, ell::end), c.pieces[k][1], 1e-9);
             EXPECT_EQ(rec_u16(p, ell::flags) & ell::clockwise, 0);
             EXPECT_DOUBLE_EQ(rec_f64(p, ell::radius1), 2);
+            EXPECT_DOUBLE_EQ(rec_f64(p, ell::radius2), c.r2);
+            EXPECT_DOUBLE_EQ(rec_f64(p, obj::rotation), c.rot);
             EXPECT_DOUBLE_EQ(rec_f64(p, obj::ref_x), 3);
         }
     }
