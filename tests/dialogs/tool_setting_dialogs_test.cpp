@@ -56,19 +56,23 @@ int dark(int item) {
     return n;
 }
 
+// The toolkit's report of a press on item `item` of d at (v, h) of its port.
+void post_press(DialogPtr d, int item, int v, int h) {
+    const plat::Rect b = plat::dialog_bounds(d);
+    plat::EventRecord e;
+    e.what = plat::mouseDown;
+    e.dialog = d;
+    e.item = static_cast<std::int16_t>(item);
+    e.where = plat::Point{static_cast<std::int16_t>(b.top + v), static_cast<std::int16_t>(b.left + h)};
+    post(e);
+}
+
 // A click on click area `area` over the square item `square`.
 Session& click_square(Session& s, int area, int square) {
     return s.then([area, square] {
         DialogPtr d = front();
         const plat::Rect r = plat::item_rect(plat::dialog_item(d, square));
-        const plat::Rect b = plat::dialog_bounds(d);
-        plat::EventRecord e;
-        e.what = plat::mouseDown;
-        e.dialog = d;
-        e.item = static_cast<std::int16_t>(area);
-        e.where = plat::Point{static_cast<std::int16_t>(b.top + (r.top + r.bottom) / 2),
-                              static_cast<std::int16_t>(b.left + (r.left + r.right) / 2)};
-        post(e);
+        post_press(d, area, (r.top + r.bottom) / 2, (r.left + r.right) / 2);
     });
 }
 
@@ -440,14 +444,7 @@ void click_item(Session& s, int item) {
         const int n = static_cast<int>(plat::item_text(it).size());
         plat::select_item_text(it, n, n);
         const plat::Rect r = plat::item_rect(it);
-        const plat::Rect b = plat::dialog_bounds(d);
-        plat::EventRecord e;
-        e.what = plat::mouseDown;
-        e.dialog = d;
-        e.item = static_cast<std::int16_t>(item);
-        e.where = plat::Point{static_cast<std::int16_t>(b.top + (r.top + r.bottom) / 2),
-                              static_cast<std::int16_t>(b.left + r.right - 3)};
-        post(e);
+        post_press(d, item, (r.top + r.bottom) / 2, r.right - 3);
     });
 }
 
