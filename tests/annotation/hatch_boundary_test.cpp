@@ -12,6 +12,7 @@
 #include "annotation/hatch_picks.h"
 #include "base/messages.h"
 #include "display/graphics_unit.h"
+#include "store/selection_state.h"
 #include "tests/annotation/hatch_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
@@ -186,5 +187,31 @@ TEST(HatchBoundary, APickWhoseObjectIsGoneIsSkippedAndCounted) {
         EXPECT_TRUE(answers().done());
         EXPECT_EQ(picks_skipped, 1);
         EXPECT_EQ(boundary().size(), 4u);
+    });
+}
+
+// A cut point beside a partly picked circle outside the view: error 75
+// (off screen, where one on screen would be told the point misses it).
+TEST(HatchBoundary, ACutBesideAnObjectOffTheScreenSaysSo) {
+    run([] {
+        ObjectRec r = blank_object(ok_ellipse);
+        set_rec_f64(r, obj::ref_x, -5000);
+        set_rec_f64(r, obj::ref_y, 4000);
+        set_rec_f64(r, ell::radius1, 2);
+        set_rec_f64(r, ell::radius2, 3);
+        PickRec p;
+        p.index = add_record(r);
+        ASSERT_EQ(get_boolean(on_screen, p.index), 0);
+        p.partial = true;
+        p.kx = -5000, p.ky = 4003;
+        p.s1x = -4990, p.s1y = 4000;
+        p.s2x = -5002, p.s2y = 4000;
+        put_pick(1, p);
+        pick_number = 2;
+        answers().expect(GetMyLocalCFString(406, 75));
+        make_boundaries();
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(aborted, 1);
+        aborted = 0;
     });
 }
