@@ -208,3 +208,22 @@ TEST_F(Scale, UnequalTypedFactorsScaleAlongTheTurnedObjectsAxes) {
         EXPECT_NEAR(rec_f64(record(n), obj::rotation), a, 1e-12);
     }
 }
+
+// 'S' turns the working copy end for end: the centre goes to the far corner
+// (4, 2), which the pivot marker follows, and the drag to (-4, -1) scales
+// the rectangle about that corner by 2 and 1.5.
+TEST_F(Scale, SwapScalesAboutTheFarCornerAndMovesThePivotThere) {
+    const std::int16_t n = current(with_handle(rectangle(0, 0, 4, 2), 4, 2));
+    currentitem = n;  // selected, so that its markers move
+    options(1, 0);
+    lock(0);
+    polls() = {Poll{9, 9, 'S', false}, Poll{-4, -1, 0, true}};
+    modify_objects(4);
+    expect_saved(op_scale, 2, 1.5, 4, 2, 1, 1);
+    expect_rect(n, -4, -1, 8, 3);
+    double px = 0, py = 0;
+    get_ogpivot(&px, &py);
+    EXPECT_NEAR(px, 4, 1e-9);
+    EXPECT_NEAR(py, 2, 1e-9);
+    currentitem = 0;
+}
