@@ -321,7 +321,7 @@ TEST(SymbolInWall, TurnedOverWithTheMirrorFlagTheSecondLibrarysSymbolIsPlaced) {
 // with a message, and the wall stays whole: past the far end (12 ft from
 // x 3), past the start (1 ft back from x 0.5), and in a wall whose second
 // line stops short of the first one's end (1 ft from x 8.5 on a line
-// ending at 9).
+// ending at 9); one that reaches just to the end fits.
 TEST(SymbolInWall, AnOpeningThatDoesNotFitBetweenTheWallsEndsIsRefused) {
     struct Case {
         const char* sizes;
@@ -351,11 +351,8 @@ TEST(SymbolInWall, AnOpeningThatDoesNotFitBetweenTheWallsEndsIsRefused) {
         quit_without_saving(s);
         EXPECT_EQ(s.run(), 0);
     }
-}
-
-// A door as wide as the wall's rest from the click fits: its jamb 2 stands
-// on the wall's end.
-TEST(SymbolInWall, AnOpeningReachingJustToTheWallsEndFits) {
+    // A door as wide as the wall's rest from the click fits: its jamb 2
+    // stands on the wall's end.
     Session s;
     draw_wall(s, wall_a, wall_b, "1575,1\t1,1,Door,2\n");
     insert(s, 3, 8, 0.02, 9, 0.48);
