@@ -9,10 +9,16 @@
 # The Architectural menu's title in the menu bar.
 wall_arch_x=290
 
-# The wall in drawing window $1 with the tool palette $2: lines from pixel
-# (150, 425) to (900, 425) and (150, 400) to (900, 400).
+# The wall in drawing window $1 with the tool palette $2, the view first
+# zoomed out two steps (the third window button) so that a door of 3 feet
+# fits: lines from pixel (150, 425) to (900, 425) and (150, 400) to (900, 400).
 wall_draw() {
-  local y
+  local y WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  for y in 1 2; do
+    xdotool mousemove --window "$1" 38 $((HEIGHT - 7)) click 1
+    between_clicks
+  done
   for y in 425 400; do
     xdotool mousemove --window "$2" 13 39 click 1
     between_clicks
