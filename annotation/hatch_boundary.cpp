@@ -40,6 +40,29 @@ constexpr double pi = std::numbers::pi;
 std::int16_t cnt_start = 0, cnt1 = 0, cnt2 = 0, cnt = 0;
 int g_pick = 0;
 
+// The chords of circles and circular arcs among the boundary records, by
+// record number, with their circle.
+struct TracedCircle {
+    CoorRec chord;
+    double cx = 0, cy = 0, r = 0;
+    bool on = false;
+};
+std::vector<TracedCircle> traced_circles;
+TracedCircle g_circle;  // the circle of the object being traced, if any
+
+// The picked object in `info` is a circle or circular arc: its records are
+// chords of that circle.
+void note_circle() {
+    g_circle = TracedCircle{};
+    if (obj_kind(info) != ok_ellipse || (rec_u16(info, ell::flags) & ell::polygon)) return;
+    const double r1 = rec_f64(info, ell::radius1), r2 = rec_f64(info, ell::radius2);
+    if (!(r1 > 0) || r1 != r2) return;
+    g_circle.cx = rec_f64(info, obj::ref_x);
+    g_circle.cy = rec_f64(info, obj::ref_y);
+    g_circle.r = r1;
+    g_circle.on = true;
+}
+
 int next_seg(int i) { return i >= cnt_limit ? 0 : i + 1; }
 int prev_seg(int i) { return i <= 0 ? cnt_limit : i - 1; }
 
@@ -221,8 +244,19 @@ int stuff_coors(double x, double y, double dx, double dy) {
     if (std::fabs(dx) <= tiny_piece && std::fabs(dy) <= tiny_piece) return 1;
     coors_info = CoorRec{x, y, dx, dy};
     if (!change_coors(coor_cnt)) return 0;
+    if (traced_circles.size() <= static_cast<std::size_t>(coor_cnt)) traced_circles.resize(coor_cnt + 1);
+    traced_circles[coor_cnt] = g_circle;
+    traced_circles[coor_cnt].chord = coors_info;
     ++coor_cnt;
     return 1;
+}
+
+bool boundary_circle(int n, const CoorRec& c, double* cx, double* cy, double* r) {
+    if (n < 0 || static_cast<std::size_t>(n) >= traced_circles.size()) return false;
+    const TracedCircle& t = traced_circles[n];
+    if (!t.on || t.chord.x != c.x || t.chord.y != c.y || t.chord.dx != c.dx || t.chord.dy != c.dy) return false;
+    *cx = t.cx, *cy = t.cy, *r = t.r;
+    return true;
 }
 
 void setup_endpoints() {
@@ -274,6 +308,7 @@ void setup_text() {
 void do_all_object(int pick) {
     g_pick = pick;
     setup_endpoints();
+    note_circle();
     switch (obj_kind(info)) {
     case ok_text: setup_text(); break;
     case ok_ellipse:
@@ -289,6 +324,7 @@ void do_all_object(int pick) {
 void do_partial_object(int pick) {
     g_pick = pick;
     setup_endpoints();
+    note_circle();
     if (cnt_limit < 0) return;
     double best = 9999999;
     cnt_start = 0;
@@ -344,6 +380,8 @@ void make_boundaries() {
     hatch_io_failed = 0;
     coor_number = 1;
     coor_cnt = 1;
+    traced_circles.clear();
+    g_circle = TracedCircle{};
     picks_skipped = 0;
     watch_on();
     cur_stop();
@@ -358,6 +396,8 @@ void make_boundaries() {
         if (loop_esc_scan()) aborted = 1;
     }
     ends_found = static_cast<int>(ends.size());
+    // What joins the ends of different picks is straight.
+    g_circle = TracedCircle{};
     if (!aborted) {
         if (!ends.empty()) mergepnt();
         if (!aborted) {

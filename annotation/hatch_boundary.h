@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "annotation/hatch_picks.h"
+#include "annotation/hatch_scratch.h"
 
 namespace drav {
 
@@ -38,5 +39,10 @@ void get_segs(int i, double* x, double* y, double* dx, double* dy);
 int stuff_coors(double x, double y, double dx, double dy);
 int newpnt(double x, double y, int pick);
 void mergepnt();
+
+// The circle boundary record n was traced from, when it is a chord of a
+// circle or circular arc of the last build and still holds that chord:
+// the area sweep measures on the circle itself, not on its chords.
+bool boundary_circle(int n, const CoorRec& c, double* cx, double* cy, double* r);
 
 }  // namespace drav

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "annotation/hatch_boundary.h"
 #include "annotation/hatch_scratch.h"
 #include "base/command_loop.h"
 #include "base/idle.h"
@@ -55,6 +56,26 @@ void limits(double x, double y) {
     hxr = std::max(hxr, x);
     hyb = std::min(hyb, y);
     hyt = std::max(hyt, y);
+}
+
+// A vertical sweep's cut of a chord of a traced circle moved onto the
+// circle, on the chord's side of its centre: the strips then measure the
+// curve, and their sums tend to its exact area and moments.
+void onto_circle(const CoorRec& c, double x, double* y) {
+    double cx = 0, cy = 0, r = 0;
+    if (!boundary_circle(g_rec, c, &cx, &cy, &r)) return;
+    const double u = x - cx;
+    if (std::fabs(u) > r) return;
+    *y = cy + std::copysign(std::sqrt(r * r - u * u), *y - cy);
+}
+
+// The length of a boundary record: a chord of a traced circle counts as
+// its arc.
+double record_length(int n, const CoorRec& c) {
+    const double chord = distance(c.dx, c.dy);
+    double cx = 0, cy = 0, r = 0;
+    if (!boundary_circle(n, c, &cx, &cy, &r)) return chord;
+    return 2 * r * std::asin(std::min(1.0, chord / (2 * r)));
 }
 
 void setup_direction() { direction = sign_of(hatch_side((hxl + hxr) / 2, (hyb + hyt) / 2)); }
@@ -453,7 +474,7 @@ void hatch_limits() {
         if (!get_coors(n, &c)) break;
         limits(c.x, c.y);
         limits(c.x + c.dx, c.y + c.dy);
-        perimeter += distance(c.dx, c.dy);
+        perimeter += record_length(n, c);
     }
 }
 
@@ -468,7 +489,10 @@ void object_intersection() {
             if (std::fabs(hatch_side(mx, my)) < on_line) stuff_intersections(1, mx, my);
         } else {
             double ix = 0, iy = 0;
-            if (intersect(c.x, c.y, c.dx, c.dy, hx, hy, hdx, hdy, &ix, &iy, 1, 0)) stuff_intersections(0, ix, iy);
+            if (intersect(c.x, c.y, c.dx, c.dy, hx, hy, hdx, hdy, &ix, &iy, 1, 0)) {
+                if (do_area) onto_circle(c, ix, &iy);
+                stuff_intersections(0, ix, iy);
+            }
         }
     }
     if (inter_number > 1 && !aborted) {

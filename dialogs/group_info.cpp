@@ -244,7 +244,8 @@ void show_group() {
     setup_dialog(g.d);
     plat::show_dialog(g.d);
     for (;;) {
-        const int item = next_info_hit(g.d);
+        bool tabbed = false;
+        const int item = next_form_hit(g.d, &tabbed);
         if (item <= 0) continue;
         if (item == 2) {
             props_geom_mode = 0;
@@ -273,6 +274,7 @@ void show_group() {
             continue;
         }
         if (passed) g.last = item;
+        if (tabbed && passed) select_text(g.d, item);
     }
     ourdisposdialog1(g.d);
     setvalidrect(whichdrawWindow(), drawRect, 0);

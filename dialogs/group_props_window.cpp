@@ -243,6 +243,7 @@ void PropSetGroup(const GroupChange& c) {
     if (any) {
         didsomething = 1;
         setvalidrect(whichdrawWindow(), drawRect, 0);
+        if (c.leveled) say_level_hidden(v.level);
     }
     cur_go();
 }

@@ -59,6 +59,27 @@ int next_info_hit(DialogPtr d) {
     return item;
 }
 
+int next_form_hit(DialogPtr d, bool* tabbed) {
+    *tabbed = false;
+    std::int16_t item = 0;
+    plat::modal_dialog(
+        d,
+        [tabbed](plat::Dialog* dd, plat::EventRecord* e, std::int16_t* it) {
+            const bool key = e->what == plat::keyDown || e->what == plat::autoKey;
+            if (key && (e->message & 0xFF) == '\t' && !(e->modifiers & plat::cmdKey)) {
+                plat::apply_key(dd, *e);
+                if (const plat::DItem* f = plat::focus_item(dd)) {
+                    *it = static_cast<std::int16_t>(plat::item_number(f));
+                    *tabbed = true;
+                }
+                return true;
+            }
+            return dlgFilter(dd, e, it);
+        },
+        &item);
+    return item;
+}
+
 DialogPtr open_info_dialog(int number) {
     loop_blink_off();
     DialogPtr d = open_dialog(number);

@@ -23,6 +23,10 @@ bool read_info_field(DialogPtr d, int item, InfoFormat format, double min, doubl
 void refuse_info_field(DialogPtr d, int item, double min, double max, InfoFormat format);
 // One hit of the modal loop with the shared filter (0 for none).
 int next_info_hit(DialogPtr d);
+// The same for the geometry forms, where leaving a field by Tab counts as a
+// click in the field it goes to: that field is the hit, and *tabbed tells
+// that its text is to be selected again once the form has rewritten it.
+int next_form_hit(DialogPtr d, bool* tabbed);
 // An old-style dialog made ready: default item 1, cancel item 2.
 DialogPtr open_info_dialog(int number);
 

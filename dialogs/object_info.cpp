@@ -830,7 +830,8 @@ void run_form(ObjectForm& form, int dialog_number) {
     setup_dialog(form.d);
     plat::show_dialog(form.d);
     for (;;) {
-        const int item = next_info_hit(form.d);
+        bool tabbed = false;
+        const int item = next_form_hit(form.d, &tabbed);
         if (item <= 0) continue;
         if (item == 2) {
             props_geom_mode = 0;
@@ -841,6 +842,7 @@ void run_form(ObjectForm& form, int dialog_number) {
             if (!form.check_typed([&](int i) { return form.check(i); })) continue;
             form.last = item;
         }
+        if (tabbed) select_text(form.d, item);
         if (item == 1 || item == 3) {
             if (!form.marks.empty()) {
                 if (!check_and_show(form.result(stored))) continue;
@@ -1071,7 +1073,8 @@ void show_text() {
     setup_dialog(form.d);
     plat::show_dialog(form.d);
     for (;;) {
-        const int item = next_info_hit(form.d);
+        bool tabbed = false;
+        const int item = next_form_hit(form.d, &tabbed);
         if (item <= 0) continue;
         if (item == 2) {
             props_geom_mode = 0;
@@ -1083,6 +1086,7 @@ void show_text() {
             passed = form.check_text(form.last) && form.check_typed([&](int i) { return form.check(i); });
             if (passed) form.last = item;
         }
+        if (tabbed && passed) select_text(form.d, item);
         if (item != 1 && item != 3) continue;
         // A refused field keeps the dialog open, as in the other forms.
         if (!passed) continue;

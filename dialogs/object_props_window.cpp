@@ -131,6 +131,7 @@ void UpdateObject() {
     macshow(1, indx);
     put_on_screen(indx, clipped);
     cur_go();
+    say_level_hidden(info.b[obj::level]);
 }
 
 void focus(DialogPtr w, int id) {

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,10 @@
 #include "store/units.h"
 
 namespace drav {
+
+namespace {
+constexpr int msg_level_hidden = 82;
+}  // namespace
 
 PropValues props_of_record(const ObjectRec& r) {
     PropValues v;
@@ -101,6 +106,16 @@ void show_level_name(DialogPtr window, int level) {
     else
         get_LevelName(level, text);
     plat::set_item_text(control0(window, 19), plat::macroman_to_utf8(text));
+}
+
+void say_level_hidden(int level) {
+    if (level < 1 || LevelShowable(level)) return;
+    char text[256], number[16];
+    GetMyLocalCString(text, tbl_misc_prompts, msg_level_hidden);
+    std::snprintf(number, sizeof number, "%d", level);
+    std::string s = text;
+    if (const auto at = s.find("^0"); at != std::string::npos) s.replace(at, 2, number);
+    mac_pr_text(s.c_str());
 }
 
 PropValues default_prop_values() {

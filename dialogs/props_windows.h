@@ -36,6 +36,9 @@ float read_prop_z(ControlRef field);
 void read_prop_name(ControlRef field, char name[8]);
 // The level's name into static text 19; below 1 a symbol's pieces decide.
 void show_level_name(DialogPtr window, int level);
+// When objects were just put on a hidden level they vanish: the message
+// line says which level and where it is shown.
+void say_level_hidden(int level);
 // The program's defaults, table 417; colour 255, no markers, no template.
 PropValues default_prop_values();
 

@@ -26,6 +26,21 @@ namespace drav {
 std::uint16_t reset_on_screen = 0;
 std::uint16_t zoom_arrows = 0;
 
+namespace {
+
+// The levels shown at the last whole redraw. Objects of a level hidden then
+// were not drawn and so are not marked on screen: once such a level is
+// shown, every record must be drawn again, however the level came to show.
+std::uint16_t drawn_levels[level_set_words] = {};
+
+bool levels_shown_since_drawn() {
+    for (int w = 0; w < level_set_words; ++w)
+        if (levels_visible[w] & ~drawn_levels[w]) return true;
+    return false;
+}
+
+}  // namespace
+
 void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     plat::Window* window = whichdrawWindow();
     if (window) plat::validate_rect(window, drawRect);
@@ -43,6 +58,10 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     int last = number_of_objects - 1;
     if (last < first - 1) last = first - 1;
     const bool whole = first == first_object_slot;
+    if (whole) {
+        if (levels_shown_since_drawn()) reset_on_screen = 1;
+        std::memcpy(drawn_levels, levels_visible, sizeof drawn_levels);
+    }
     const bool grid = (swaper & sw_grid) != 0;
     // Bands that replay along erase their rows themselves, beside the
     // recording; a grid is drawn on the cleared canvas before them.

@@ -28,7 +28,7 @@ namespace {
 constexpr std::int16_t insert_item = 8, replace_item = 9;
 constexpr std::int16_t alert_table = 5002;
 constexpr std::int16_t no_symbol = 1, not_parallel = 6, not_a_line = 7, same_line = 8, nothing_there = 9,
-                       bad_number = 5, not_a_symbol = 11;
+                       bad_number = 5, not_a_symbol = 11, no_room = 12;
 constexpr std::int16_t kinds_table = 1575;
 constexpr std::int16_t kinds_dialog = 5003, first_kind = 3, last_kind = 18, size_text = 20, previous_size = 21,
                        next_size = 22, repeat_box = 25, description = 29, current_box = 30;
@@ -134,6 +134,13 @@ double param_on(const Wall& w, double x, double y) {
     double ox = 0, oy = 0, t = 0;
     calcIntersectXY(w.px, w.py, w.qx, w.qy, x, y, &ox, &oy, &t);
     return t;
+}
+
+// Whether the foot of (x, y) lies on the wall line between its ends.
+bool within(const Wall& w, double x, double y) {
+    const double slack = small_tol / api_dist(w.px, w.py, w.qx, w.qy);
+    const double t = param_on(w, x, y);
+    return t >= -slack && t <= 1 + slack;
 }
 
 // The line at the click, searching on from the last object; 0 after the
@@ -449,12 +456,19 @@ std::int16_t breakWall(std::int16_t number, std::int16_t centred, double width, 
     double g1x = 0, g1y = 0, t_g1 = 0;
     calcIntersectXY(b.px, b.py, b.qx, b.qy, c1x, c1y, &g1x, &g1y, &t_g1);
     const double t_c2 = param_on(b, c2x, c2y);
-    add_wall_line(f1x, f1y, g1x, g1y, props);
     double vx = 0, vy = 0;
     api_rotcoor(t_c2 > t_g1 ? width : -width, 0, a_b, &vx, &vy);
     const double f2x = f1x + vx, f2y = f1y + vy;
     double g2x = 0, g2y = 0;
     calcIntersectXY(b.px, b.py, b.qx, b.qy, f2x, f2y, &g2x, &g2y, &t);
+    // An opening past a wall line's end would cut beyond it and leave the
+    // corner in pieces: the symbol must fit between both lines' ends.
+    if (!within(a, f1x, f1y) || !within(a, f2x, f2y) || !within(b, g1x, g1y) || !within(b, g2x, g2y)) {
+        errorMsg(alert_table, no_room);
+        give_up(S);
+        return 0;
+    }
+    add_wall_line(f1x, f1y, g1x, g1y, props);
     add_wall_line(f2x, f2y, g2x, g2y, props);
     for (const Wall* w : {&a, &b}) {
         api_show_object(2, w->index);

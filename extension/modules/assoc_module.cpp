@@ -245,6 +245,31 @@ void stretch_dimension(std::int16_t index, unsigned char* r, const Fence& f, dou
     updateDimText(index, 1, 1);
 }
 
+// A rectangle as the move tool's stretch takes it: its corner and the
+// opposite corner, each moved when it lies in the fence.
+void stretch_rectangle(std::int16_t index, unsigned char* r, const Fence& f, double dx, double dy) {
+    const double sx = get_f64(r, mrec::ref_x), sy = get_f64(r, mrec::ref_y), rot = get_f64(r, mrec::rotation);
+    double ox = 0, oy = 0;
+    api_rotcoor(get_f64(r, mrec::rect_w), get_f64(r, mrec::rect_h), rot, &ox, &oy);
+    const double ex = sx + ox, ey = sy + oy;
+    const bool s_in = f.inside(sx, sy), e_in = f.inside(ex, ey);
+    if (s_in && e_in) {
+        move_whole(index, sx + dx, sy + dy);
+        return;
+    }
+    if (!s_in && !e_in) return;
+    const double nx = s_in ? sx + dx : sx, ny = s_in ? sy + dy : sy;
+    const double mx = e_in ? ex + dx : ex, my = e_in ? ey + dy : ey;
+    double w = 0, h = 0;
+    api_rotcoor(mx - nx, my - ny, -rot, &w, &h);
+    if (std::fabs(w) < degenerate || std::fabs(h) < degenerate) return;
+    put_f64(r, mrec::ref_x, nx);
+    put_f64(r, mrec::ref_y, ny);
+    put_f64(r, mrec::rect_w, w);
+    put_f64(r, mrec::rect_h, h);
+    rewrite_object(index, r);
+}
+
 void stretch_object(std::int16_t index, const Fence& f, double dx, double dy, std::int16_t ref) {
     std::int16_t type = 0, level = 0, locked = 0, before = 0;
     if (!api_getobj_type(index, &type)) return;
@@ -274,6 +299,11 @@ void stretch_object(std::int16_t index, const Fence& f, double dx, double dy, st
                     get_f64(r, mrec::dim_gap_half), get_f64(r, mrec::dim_gap_centre), nullptr, ref);
         stretch_dimension(index, r, f, dx, dy, ref);
         return;
+    case api_type_rect:
+        saveChanges(undo_reshaped, index, sx, sy, get_f64(r, mrec::rect_w), get_f64(r, mrec::rect_h), 0, 0, nullptr,
+                    ref);
+        stretch_rectangle(index, r, f, dx, dy);
+        return;
     case api_type_text:
         // A dimension's text follows its dimension.
         if (api_getobj_type(static_cast<std::int16_t>(index - 1), &before) && before == api_type_lindim) return;
@@ -281,6 +311,11 @@ void stretch_object(std::int16_t index, const Fence& f, double dx, double dy, st
     default:
         break;
     }
+    // What cannot be stretched moves whole only when its reference point (a
+    // circle's or arc's centre, the first point an angular dimension
+    // measures) is fenced: one that merely reaches into the fence would
+    // leave behind what it is drawn or measured from.
+    if (!f.inside(sx, sy)) return;
     saveChanges(undo_moved, index, sx, sy, 0, 0, 0, 0, nullptr, ref);
     api_show_object(2, index);
     api_showobj_pivotpoint(2);

@@ -36,6 +36,7 @@ void restore_shape(const UndoDataRec& u, std::int16_t type) {
     if (!api_get_objrecord(u.index, r)) return;
     switch (type) {
     case api_type_line:
+    case api_type_rect:
         put_reference(r, u);
         put_f64(r, 80, u.value[2]);
         put_f64(r, 88, u.value[3]);

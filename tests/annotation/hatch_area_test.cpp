@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <string>
 
+#include "annotation/hatch_boundary.h"
 #include "annotation/hatch_engine.h"
+#include "annotation/hatch_picks.h"
 #include "base/messages.h"
 #include "dialogs/area_dialog.h"
 #include "platform/ui/dialogs.h"
@@ -132,6 +136,109 @@ TEST(AreaSweepSlanted, StripsMeasureAtTheirLeftEdges) {
     s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }
+
+// Curved boundaries built from real circles and arcs: as the divisions
+// grow the sums tend to the exact values worked out by hand, and the
+// perimeter is the curves' own length, not their chords'.
+constexpr double pi = std::numbers::pi;
+
+std::int16_t add_arc(double cx, double cy, double r, double begin, double end) {
+    ObjectRec o = blank_object(ok_ellipse);
+    set_rec_f64(o, obj::ref_x, cx);
+    set_rec_f64(o, obj::ref_y, cy);
+    set_rec_f64(o, ell::radius1, r);
+    set_rec_f64(o, ell::radius2, r);
+    set_rec_f64(o, ell::begin, begin);
+    set_rec_f64(o, ell::end, end);
+    return add_record(o);
+}
+
+void pick_all(std::initializer_list<std::int16_t> objects) {
+    pick_whole(objects);
+    make_boundaries();
+}
+
+struct CurvedCase {
+    const char* name;
+    std::function<void()> build;  // picks the objects, sets the user origin at the centroid
+    double area, cx, cy, ix, iy, perimeter;
+};
+
+// The circle r 0.5 off the origin; a half disc r 1.2 (an arc and the line
+// across it), centroid 4r / 3pi above its centre, Ix about it
+// (pi/8 - 8/9pi) r^4; a slot of two half circles r 0.5 whose centres lie 3
+// apart, with a hole r 0.25 in its middle: the rectangle, one whole circle
+// less the hole, Iy with each half circle moved out by parallel axes.
+const double slot_half = pi * 0.25 / 2, slot_e = 4 * 0.5 / (3 * pi);
+const CurvedCase curved_cases[] = {
+    {"circle",
+     [] {
+         pick_all({add_arc(2.3, -1.1, 0.5, 0, 0)});
+         misc_defs.user_origin_x = 2.3, misc_defs.user_origin_y = -1.1;
+     },
+     pi * 0.25, 0, 0, pi * std::pow(0.5, 4) / 4, pi * std::pow(0.5, 4) / 4, pi},
+    {"half disc",
+     [] {
+         pick_all({add_arc(-0.7, 2.4, 1.2, 0, pi), add_line(-1.9, 2.4, 0.5, 2.4)});
+         misc_defs.user_origin_x = -0.7, misc_defs.user_origin_y = 2.4;
+     },
+     pi * 1.44 / 2, 0, 4 * 1.2 / (3 * pi), (pi / 8 - 8 / (9 * pi)) * std::pow(1.2, 4), pi * std::pow(1.2, 4) / 8,
+     pi * 1.2 + 2.4},
+    {"slot with a hole",
+     [] {
+         const double x = 1.25, y = -0.75;
+         pick_all({add_arc(x, y, 0.5, pi / 2, 3 * pi / 2), add_line(x, y - 0.5, x + 3, y - 0.5),
+                   add_arc(x + 3, y, 0.5, 3 * pi / 2, pi / 2), add_line(x + 3, y + 0.5, x, y + 0.5),
+                   add_arc(x + 1.5, y, 0.25, 0, 0)});
+         misc_defs.user_origin_x = x + 1.5, misc_defs.user_origin_y = y;
+     },
+     3 + pi * 0.25 - pi * 0.0625, 0, 0, 3.0 / 12 + pi * std::pow(0.5, 4) / 4 - pi * std::pow(0.25, 4) / 4,
+     27.0 / 12 + 2 * (pi * std::pow(0.5, 4) / 8 + slot_half * (2.25 + 2 * 1.5 * slot_e)) - pi * std::pow(0.25, 4) / 4,
+     6 + pi + pi * 0.5},
+};
+
+class CurvedArea : public testing::TestWithParam<CurvedCase> {};
+
+TEST_P(CurvedArea, TendsToTheExactValuesAsTheDivisionsGrow) {
+    const CurvedCase c = GetParam();
+    Session s;
+    s.then([c] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        c.build();
+        double last_error = 0;
+        for (int divisions : {100, 1000, 10000}) {
+            SCOPED_TRACE(divisions);
+            users_defs.area_divisions = static_cast<std::int16_t>(divisions);
+            ASSERT_EQ(init_lookat(), 1);
+            moments = 1;
+            draw_hatch(1);
+            moments = 0;
+            free_lookat();
+            const AreaResults& r = area_results;
+            last_error = std::fabs(r.area - c.area);
+            // The strips' own error shrinks with their width w = (xr - xl) / n.
+            const double tol = 4.0 / divisions;
+            EXPECT_NEAR(r.area, c.area, tol * c.area);
+            EXPECT_NEAR(r.x_cent_grav, c.cx, tol);
+            EXPECT_NEAR(r.y_cent_grav, c.cy, tol);
+            EXPECT_NEAR(r.x_rel_inertia, c.ix, tol * c.ix);
+            EXPECT_NEAR(r.y_rel_inertia, c.iy, tol * c.iy);
+            EXPECT_NEAR(perimeter, c.perimeter, 1e-9);
+        }
+        EXPECT_LT(last_error, 1e-4 * c.area);
+        reset_area_state();
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CurvedArea, testing::ValuesIn(curved_cases),
+                         [](const testing::TestParamInfo<CurvedCase>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
 
 TEST(AreaSettings, ADrawingWithTooFewDivisionsGetsTheStartValue) {
     Session s;

@@ -24,16 +24,6 @@ using drav::test::Session;
 
 namespace {
 
-void pick_whole(std::initializer_list<std::int16_t> objects) {
-    int entry = 1;
-    for (std::int16_t n : objects) {
-        PickRec p;
-        p.index = n;
-        put_pick(entry++, p);
-    }
-    pick_number = static_cast<std::int16_t>(entry);
-}
-
 std::vector<Seg> boundary() {
     std::vector<Seg> out;
     CoorRec c;

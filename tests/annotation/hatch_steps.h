@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "annotation/hatch_engine.h"
+#include "annotation/hatch_picks.h"
 #include "base/command_loop.h"
 #include "display/graphics_unit.h"
 #include "platform/core/qd_types.h"
@@ -78,6 +80,17 @@ inline std::int16_t add_rectangle(double x, double y, double w, double h, double
 }
 
 // The quit that ends a session asks to save a changed drawing: No.
+// The objects picked whole, in order.
+inline void pick_whole(std::initializer_list<std::int16_t> objects) {
+    int entry = 1;
+    for (std::int16_t n : objects) {
+        PickRec p;
+        p.index = n;
+        put_pick(entry++, p);
+    }
+    pick_number = static_cast<std::int16_t>(entry);
+}
+
 inline void refuse_saving() {
     if (number_of_objects != first_object_slot && didsomething) test::answers().expect("Save the changes", 3);
 }

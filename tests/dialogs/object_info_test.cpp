@@ -397,6 +397,50 @@ TEST_F(ObjectInfo, AFieldReachedByTabAndTypedIntoCountsOnOk) {
     s.run();
 }
 
+// Keys typed as a person types them: a new radius and Tab, and the end
+// point and the arc length follow before any click. The arc about
+// (1.5, -0.5), radius 2, turned 30 degrees, runs from 0 to 90 degrees of its
+// own: with radius 3 its end lies at 120 degrees, (1.5 + 3 cos 120,
+// -0.5 + 3 sin 120) = (0, 2.098076), and it is 3 pi / 2 = 4.712389 long;
+// a sweep of 45 then makes it 3 pi / 4 = 2.356194 long.
+TEST_F(ObjectInfo, TabToTheNextFieldUpdatesTheFieldsThatDependOnIt) {
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        ObjectRec r = ellipse_kind(1.5, -0.5, 2, 2, 0, pi / 2);
+        set_rec_f64(r, obj::rotation, pi / 6);
+        n = add(r);
+        indx = n;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    // From the first field, item 5, seven Tabs reach the radius, item 19.
+    for (int i = 0; i < 7; ++i) s.key('\t');
+    s.key('3').key('\t');
+    s.then([] {
+        EXPECT_NEAR(number_in(19), 3, 1e-9);
+        EXPECT_NEAR(number_in(17), 6, 1e-9);
+        EXPECT_NEAR(number_in(13), 0, 1e-6);
+        EXPECT_NEAR(number_in(15), 2.098076, 1e-6);
+        EXPECT_NEAR(number_in(25), 4.712389, 1e-6);
+    });
+    // The sweep's text is selected: typing replaces it; Shift+Tab goes back.
+    s.key('4').key('5').key('\t', plat::shiftKey);
+    s.then([] {
+        EXPECT_NEAR(number_in(21), 45, 1e-9);
+        EXPECT_NEAR(number_in(25), 2.356194, 1e-6);
+        plat::post_item_hit(plat::front_dialog(), 1);
+    });
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        const ObjectRec r = record_at(n);
+        EXPECT_NEAR(rec_f64(r, ell::radius1), 3, 1e-12);
+        EXPECT_NEAR(rec_f64(r, ell::end), pi / 4, 1e-6);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
 TEST_F(ObjectInfo, OkThatWritesMarksTheDrawingChangedForEveryKind) {
     // New, Open and Close ask before dropping an edit only when this is set.
     struct KindCase {

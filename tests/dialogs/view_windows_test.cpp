@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/idle.h"
+#include "base/menu_items.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
 #include "dialogs/edit_fields.h"
@@ -19,6 +21,10 @@
 #include "platform/ui/data_browser.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows_qt.h"
+#include "shell/message_palette.h"
+#include "store/record_ops.h"
+#include "store/records.h"
+#include "store/selection_state.h"
 #include "store/levels.h"
 #include "store/record_store.h"
 #include "store/settings.h"
@@ -206,6 +212,47 @@ TEST_F(ViewWindows, HidingALevelTakesEffectOnAcceptAndCancelPutsItBack) {
         const std::vector<std::uint8_t> names = workfile_level_names();
         ASSERT_EQ(names.size(), static_cast<std::size_t>(level_table_bytes));
         EXPECT_STREQ(reinterpret_cast<const char*>(names.data()) + 7 * level_name_bytes, "Walls");
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+// A line moved to hidden level 4 in Object Properties vanishes with a word
+// on the message line; ticking the level's Shown box and Accept draws it
+// again at once, marked on screen, so that it can be picked.
+TEST_F(ViewWindows, AnObjectMovedToAHiddenLevelComesBackWhenTheLevelIsShown) {
+    const auto path = line_drawing("moved.2d", 1);
+    int with_line = 0;
+    Session s;
+    s.then([&] {
+        with_line = drawn_pixels();
+        EXPECT_GT(with_line, 10);
+        indx = first_object_slot;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBpp");
+    s.then([] {
+        plat::set_item_text(front_control(15), "4");
+        plat::post_command(plat::front_dialog(), four_cc("ok  "));
+    });
+    s.then([] {
+        EXPECT_FALSE(plat::modal_running());
+        get_info(first_object_slot);
+        EXPECT_EQ(info.b[obj::level], 4);
+        char said[256] = {};
+        RetrieveCStringMessage(said);
+        EXPECT_STREQ(said, "The object is now on level 4, which is hidden: Settings > Levels\xC9 shows it.");
+    });
+    s.menu(5, "STlv");
+    s.then([] {
+        EXPECT_EQ(plat::browser_cell(levels_list(), 4, Lvsh).check, 0);
+        plat::post_browser_check(levels_list(), 4, Lvsh, 1);
+    });
+    s.press("ok  ");
+    s.then([&] {
+        EXPECT_EQ(get_LevelVisible(4), 1);
+        EXPECT_GE(drawn_pixels(), with_line);
+        EXPECT_EQ(get_on_screen(first_object_slot), 1);
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);

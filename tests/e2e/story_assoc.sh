@@ -47,6 +47,26 @@ except ValueError:
 PY
 }
 
+# With the dimension palette (opened from Palettes, put aside), a linear
+# dimension of drawing window $1 from pixel $2 to $3, its line and text
+# through $4 ("x y" each), then Q; false when no palette came.
+assoc_draw_dimension() {
+  local win=$1 dim p
+  dim=$(menu_to_window "$win" 157 5 '^Dimensions$')
+  [ -n "$dim" ] || return 1
+  xdotool windowmove --sync "$dim" 960 300 2>/dev/null
+  between_clicks
+  xdotool mousemove --window "$dim" 13 13 click 1
+  between_clicks
+  for p in "$2" "$3" "$4" "$4"; do
+    set -- $p
+    xdotool mousemove --window "$win" "$1" "$2" click 1
+    between_clicks
+  done
+  xdotool key q
+  between_clicks
+}
+
 story_assoc() {
   local win dim dlg got before after stretched edited
   start
@@ -54,19 +74,7 @@ story_assoc() {
   [ -n "$win" ] || { give_up "assoc: no drawing window"; return; }
   wait_drawn "$win" || true
   # A linear dimension from (300,450) to (700,450), its line and text at y 350.
-  dim=$(menu_to_window "$win" 157 5 '^Dimensions$')
-  [ -n "$dim" ] || { give_up "assoc: Palettes > Dimensions showed no palette"; return; }
-  xdotool windowmove --sync "$dim" 960 300 2>/dev/null
-  between_clicks
-  xdotool mousemove --window "$dim" 13 13 click 1
-  between_clicks
-  for p in "300 450" "700 450" "500 350" "500 350"; do
-    set -- $p
-    xdotool mousemove --window "$win" "$1" "$2" click 1
-    between_clicks
-  done
-  xdotool key q
-  between_clicks
+  assoc_draw_dimension "$win" "300 450" "700 450" "500 350" || { give_up "assoc: Palettes > Dimensions showed no palette"; return; }
   save_as "$win" "$work/drawn.drw" || { give_up "assoc: the dimension was not saved"; return; }
   before=$(assoc_dimension "$work/drawn.drw")
   [ -n "$before" ] || { give_up "assoc: no linear dimension was drawn"; return; }

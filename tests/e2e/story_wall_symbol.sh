@@ -9,6 +9,28 @@
 # The Architectural menu's title in the menu bar.
 wall_arch_x=290
 
+# The wall in drawing window $1 with the tool palette $2, the view first
+# zoomed out two steps (the third window button) so that a door of 3 feet
+# fits: lines from pixel (150, 425) to (900, 425) and (150, 400) to (900, 400).
+wall_draw() {
+  local y WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  for y in 1 2; do
+    xdotool mousemove --window "$1" 38 $((HEIGHT - 7)) click 1
+    between_clicks
+  done
+  for y in 425 400; do
+    xdotool mousemove --window "$2" 13 39 click 1
+    between_clicks
+    xdotool mousemove --window "$1" 150 "$y" click 1
+    between_clicks
+    xdotool mousemove --window "$1" 900 "$y" click 1
+    between_clicks
+    xdotool key q
+    between_clicks
+  done
+}
+
 story_wall_symbol() {
   local win tools dlg b="$work/wall-before.drw" f="$work/wall.drw" g="$work/wall-replaced.drw" got
   start
@@ -16,18 +38,7 @@ story_wall_symbol() {
   tools=$(wait_window '^Tools$')
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "wall: no drawing window or tool palette"; return; }
   move_messages 960 600
-  # The wall: lines from pixel (150, 425) to (900, 425) and (150, 400) to (900, 400).
-  local y
-  for y in 425 400; do
-    xdotool mousemove --window "$tools" 13 39 click 1
-    between_clicks
-    xdotool mousemove --window "$win" 150 "$y" click 1
-    between_clicks
-    xdotool mousemove --window "$win" 900 "$y" click 1
-    between_clicks
-    xdotool key q
-    between_clicks
-  done
+  wall_draw "$win" "$tools"
   save_as "$win" "$b" || { give_up "wall: the two lines were not saved"; return; }
   # Insert Symbol in Wall… lies eighth from the menu's end (Up from the top wraps there).
   dlg=$(menu_to_window "$win" $wall_arch_x -8 '^Insert Symbol in Wall$') || { give_up "wall: no Insert Symbol in Wall dialog"; return; }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <numbers>
 #include <string>
 
 #include "base/idle.h"
@@ -156,6 +158,60 @@ TEST_F(Assoc, StretchMovesWhatIsFencedAndStretchesWhatReachesIn) {
         EXPECT_EQ(text_of(sc.dim + 1), "20.00");
         expect_at(ref_of(sc.dim + 1), {0, 0}, "its text back");
         EXPECT_FALSE(plat::menu_item_enabled(arch, four_cc("ARun")));
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// The fence holds only the right edge of a rectangle turned a quarter turn
+// (corner (10,10), width 20, height -40: opposite corner (50,30)), the end
+// of the dimension of its top edge, a piece of an arc about (40,20) and the
+// centre of a circle that reaches out of it. Stretched by (10,0): the
+// rectangle grows as the move tool's stretch makes it, its opposite corner
+// at (60,30), that is width 20 and height -50 in its own frame; the
+// dimension reads 50.00 as the edge now measures; the arc, whose centre
+// lies outside, stays; the circle moves whole. Undo puts all back.
+TEST_F(Assoc, StretchDeformsARectangleAndLeavesWhatOnlyReachesIn) {
+    static int rect = 0, dim = 0, arc = 0, circle = 0;
+    static ObjectRec arc_before;
+    Session s;
+    s.then([] {
+        start_view();
+        ObjectRec r = level_one_object(ok_rect, 10, 10);
+        set_rec_f64(r, obj::rotation, std::numbers::pi / 2);
+        set_rec_f64(r, rect::width, 20);
+        set_rec_f64(r, rect::height, -40);
+        rect = place_object(r);
+        dim = place_dim({10, 30, 0, 40, 0, 3, 0, "40.00"});
+        in_module([] {
+            arc = api_addarc1(40, 20, 8, 5 * std::numbers::pi / 3, std::numbers::pi / 3, 0);
+            circle = api_addcircle1(60, 38, 4);
+            // The arc reaches into the fence; the circle reaches out of it.
+            EXPECT_EQ(api_fenceobj(static_cast<std::int16_t>(arc), 46, 61, 0, 40), 1);
+            EXPECT_EQ(api_fenceobj(static_cast<std::int16_t>(circle), 46, 61, 40.5, 45), 1);
+        });
+        arc_before = record_of(arc);
+    });
+    s.menu(arch, "ARas");
+    click_at(s, 46, 0);
+    click_at(s, 61, 40);
+    click_at(s, 50, 20);
+    click_at(s, 60, 20);
+    s.then([] {
+        expect_at(ref_of(rect), {10, 10}, "rectangle corner outside");
+        expect_at(vec_of(rect, rect::width), {20, -50}, "rectangle stretched");
+        expect_at(ref_of(dim), {10, 30}, "dimension first point");
+        expect_at(vec_of(dim, ldim::second_x), {50, 0}, "dimension vector");
+        EXPECT_EQ(text_of(dim + 1), "50.00");
+        EXPECT_TRUE(std::memcmp(record_of(arc).b, arc_before.b, 128) == 0);
+        expect_at(ref_of(circle), {70, 38}, "circle moved whole");
+    });
+    s.menu(arch, "ARun");
+    s.then([] {
+        expect_at(ref_of(rect), {10, 10}, "rectangle back");
+        expect_at(vec_of(rect, rect::width), {20, -40}, "rectangle size back");
+        expect_at(vec_of(dim, ldim::second_x), {40, 0}, "dimension back");
+        expect_at(ref_of(circle), {60, 38}, "circle back");
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);

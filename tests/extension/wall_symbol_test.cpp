@@ -317,16 +317,48 @@ TEST(SymbolInWall, TurnedOverWithTheMirrorFlagTheSecondLibrarysSymbolIsPlaced) {
     EXPECT_EQ(s.run(), 0);
 }
 
-TEST(SymbolInWall, AnOpeningWiderThanTheWallsRestOverlapsIt) {
+// An opening that would run past an end of either wall line is refused
+// with a message, and the wall stays whole: past the far end (12 ft from
+// x 3), past the start (1 ft back from x 0.5), and in a wall whose second
+// line stops short of the first one's end (1 ft from x 8.5 on a line
+// ending at 9); one that reaches just to the end fits.
+TEST(SymbolInWall, AnOpeningThatDoesNotFitBetweenTheWallsEndsIsRefused) {
+    struct Case {
+        const char* sizes;
+        Line b;
+        double x1, x2;
+    };
+    const Case cases[] = {
+        {"1575,1\t1,1,Wide door,12\n", wall_b, 3, 6},
+        {"1575,1\t1,1,Test door,1\n", wall_b, 0.5, 0.2},
+        {"1575,1\t1,1,Test door,1\n", {0, 0.5, 9, 0.5}, 8.5, 8.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x1);
+        Session s;
+        draw_wall(s, wall_a, c.b, c.sizes);
+        insert(s, 3, c.x1, 0.02, c.x2, 0.48);
+        s.then([] { EXPECT_TRUE(message_shows(5002, 12)); }).hit(1);
+        s.then([c] {
+            EXPECT_TRUE(live(g_wall.a));
+            EXPECT_TRUE(live(g_wall.b));
+            expect_line(g_wall.a, wall_a);
+            expect_line(g_wall.b, c.b);
+            EXPECT_FALSE(live(g_wall.s));
+            EXPECT_EQ(last_object(), g_wall.s);
+            EXPECT_FALSE(plat::menu_item_enabled(arch, four_cc("ARun")));
+        });
+        quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
+    // A door as wide as the wall's rest from the click fits: its jamb 2
+    // stands on the wall's end.
     Session s;
-    draw_wall(s, wall_a, wall_b, "1575,1\t1,1,Wide door,12\n");
-    insert(s, 3, 3, 0.02, 6, 0.48);
+    draw_wall(s, wall_a, wall_b, "1575,1\t1,1,Door,2\n");
+    insert(s, 3, 8, 0.02, 9, 0.48);
     s.then([] {
-        const std::int16_t S = g_wall.s;
-        expect_line(S + 2, {15, 0, 15, 0.5});
-        expect_line(S + 3, {0, 0, 3, 0});
-        expect_line(S + 4, {10, 0, 15, 0});
-        expect_line(S + 6, {10, 0.5, 15, 0.5});
+        expect_line(g_wall.s + 1, {8, 0, 8, 0.5});
+        expect_line(g_wall.s + 2, {10, 0, 10, 0.5});
     });
     s.hit(2);
     quit_without_saving(s);
