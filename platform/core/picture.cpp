@@ -658,18 +658,45 @@ void add_bitmap(Picture& picture, const Port& port, const Rect& src, const Rect&
     put_rect(d, dst);
     put16(d, srcCopy);
     std::vector<std::uint8_t> row(row_bytes);
+    // Each destination pixel is black when any pixel of its block of the
+    // source is not white. The block's pixels ANDed together keep every
+    // colour bit set only when all are white: a block is a run of plain
+    // ANDs along rows read whole, and a row nothing drew in is skipped.
+    std::vector<int> xs0(static_cast<std::size_t>(w)), xs1(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        const int x0 = src.left + static_cast<int>(static_cast<long long>(x) * sw / w);
+        const int x1 = std::max(x0 + 1, src.left + static_cast<int>(static_cast<long long>(x + 1) * sw / w));
+        // Outside the port counts as white.
+        xs0[static_cast<std::size_t>(x)] = std::clamp(x0, 0, port.width());
+        xs1[static_cast<std::size_t>(x)] = std::clamp(x1, 0, port.width());
+    }
+    constexpr std::uint32_t colour_bits = 0x00FFFFFFu;
+    const bool blank_white = (port.blank_pixel() & colour_bits) == colour_bits;
+    std::vector<std::uint32_t> acc(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
         std::fill(row.begin(), row.end(), 0);
+        std::fill(acc.begin(), acc.end(), ~0u);
         const int y0 = src.top + static_cast<int>(static_cast<long long>(y) * sh / h);
         const int y1 = std::max(y0 + 1, src.top + static_cast<int>(static_cast<long long>(y + 1) * sh / h));
+        bool blank_seen = false;
+        for (int yy = std::max(y0, 0); yy < std::min(y1, port.height()); ++yy) {
+            const std::uint32_t* line = port.drawn_row(yy);
+            if (!line) {
+                blank_seen = true;
+                continue;
+            }
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t a = acc[static_cast<std::size_t>(x)];
+                const std::uint32_t* p = line + xs0[static_cast<std::size_t>(x)];
+                const std::uint32_t* const end = line + xs1[static_cast<std::size_t>(x)];
+                for (; p < end; ++p) a &= *p;
+                acc[static_cast<std::size_t>(x)] = a;
+            }
+        }
         for (int x = 0; x < w; ++x) {
-            const int x0 = src.left + static_cast<int>(static_cast<long long>(x) * sw / w);
-            const int x1 = std::max(x0 + 1, src.left + static_cast<int>(static_cast<long long>(x + 1) * sw / w));
-            bool black = false;
-            for (int yy = y0; yy < y1 && !black; ++yy)
-                for (int xx = x0; xx < x1 && !black; ++xx)
-                    black = xx >= 0 && yy >= 0 && xx < port.width() && yy < port.height() &&
-                            (port.pixel(xx, yy) & 0x00FFFFFFu) != (white_pixel & 0x00FFFFFFu);
+            const bool any = xs0[static_cast<std::size_t>(x)] < xs1[static_cast<std::size_t>(x)];
+            const bool black = ((acc[static_cast<std::size_t>(x)] & colour_bits) != colour_bits) ||
+                               (any && blank_seen && !blank_white);
             if (black) row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
         if (row_bytes < 8) {
