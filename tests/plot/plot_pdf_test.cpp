@@ -220,7 +220,7 @@ void print_every_piece(const std::filesystem::path& file, double scale, double w
     ASSERT_TRUE(v->finish());
 }
 
-// A dash pattern no element of which reaches a printer's dot prints as a
+// A dash pattern none of whose dashes reaches a printer's dot prints as a
 // solid line, and what prints looks as the lines cut into every piece do,
 // at 600 pixels an inch: line styles in drawing units and on paper.
 TEST_F(Plotting, DashesFinerThanADotPrintSolidAndLookTheSame) {
