@@ -85,12 +85,15 @@ inline void use_stroke_fonts(const std::filesystem::path& folder) {
     drav::openfontlist("DRAVfonts.txt", 0, 0);
 }
 
-// Texts of `objects` in fonts 1 to `fonts` by turns.
+// Texts of `objects` in font 1, or (`fonts` 4) in four fonts by turns:
+// 1, 7, 11 and 12, whose letters are drawn with as many strokes as font
+// 1's, so that the two scenes differ in their fonts and not in their ink.
 inline void texts_in_fonts(std::vector<drav::ObjectRec>& objects, int fonts) {
     using namespace drav;
+    static const int four[] = {1, 7, 11, 12};
     int k = 0;
     for (ObjectRec& r : objects)
-        if (obj_kind(r) == ok_text) set_text_info(r, 1 + k++ % fonts, text_count(r), text_continued(r));
+        if (obj_kind(r) == ok_text) set_text_info(r, fonts == 4 ? four[k++ % 4] : 1, text_count(r), text_continued(r));
 }
 
 // Processor time of the whole process and of the calling thread, in ms.

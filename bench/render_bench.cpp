@@ -763,7 +763,7 @@ void BM_ListRecordNothingShown(benchmark::State& state) {
 BENCHMARK(BM_ListRecordNothingShown)->Args({30000, 0})->Unit(benchmark::kMillisecond);
 
 // The whole redraw of the mixed drawing with its texts in stroke fonts:
-// all in font 1, or fonts 1 to 4 by turns (arg 1); list on or off (arg 2).
+// all in font 1, or in four by turns (arg 1 4); list on or off (arg 2).
 void BM_FontsFullRedraw(benchmark::State& state) {
     open_screen();
     replay_bands = 0;
