@@ -729,12 +729,12 @@ double filled_segments() {
 //
 // band_cpu_share: the processor time of every thread but the calling one
 // (the band threads) over the calling thread's.
-void whole_redraws(benchmark::State& state) {
+void whole_redraws(benchmark::State& state, std::int16_t clear = 1) {
     double process = 0, caller = 0;
     for (auto _ : state) {
         const double p0 = bench::process_cpu_ms(), t0 = bench::thread_cpu_ms();
         reset_on_screen = 1;
-        show_objects(1, 1, first_object_slot);
+        show_objects(clear, 1, first_object_slot);
         process += bench::process_cpu_ms() - p0;
         caller += bench::thread_cpu_ms() - t0;
     }
@@ -747,20 +747,21 @@ void BM_ListFullRedraw(benchmark::State& state) {
     state.counters["filled_segments"] = filled_segments();
     state.counters["bands"] = last_replay_bands;
 }
-BENCHMARK(BM_ListFullRedraw)->Args({30000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFullRedraw)->Args({30000, 0})->Args({30000, 1})->Args({30000, 3})->Unit(benchmark::kMillisecond);
 
-// The same whole redraw of a view beside the drawing: every object is
-// recorded and none is shown, so the bands that go along get nothing.
+// The same whole redraw, without the clear, of a view beside the drawing:
+// every object is recorded and none is shown, so the bands that go along
+// get nothing to do.
 void BM_ListRecordNothingShown(benchmark::State& state) {
     list_ready(state);
     change_window(3 * view_width, 4 * view_width, 0, aspectratio, 1);
     changezoomlimits();
-    whole_redraws(state);
+    whole_redraws(state, 0);
     if (!listavail()) state.SkipWithError("the display list switched itself off");
     state.counters["bands"] = last_replay_bands;
     state.counters["along"] = last_replay_along;
 }
-BENCHMARK(BM_ListRecordNothingShown)->Args({30000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRecordNothingShown)->Args({30000, 0})->Args({30000, 3})->Unit(benchmark::kMillisecond);
 
 // The whole redraw of the mixed drawing with its texts in stroke fonts:
 // all in font 1, or in four by turns (arg 1 4); list on or off (arg 2).
