@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "display/line_styles.h"
@@ -266,11 +268,25 @@ TEST_F(Plotting, DashesFinerThanADotPrintSolidAndLookTheSame) {
     }
 }
 
-TEST(PdfWriter, OnePathWhileThePenStateHolds) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_writer_test.pdf";
+// A page written without compression into the temporary folder.
+std::unique_ptr<plat::VectorContext> raw_page(const std::filesystem::path& file) {
     plat::PdfPage page;
     page.compression = 0;
-    auto v = plat::VectorContext::for_pdf(file, page);
+    return plat::VectorContext::for_pdf(file, page);
+}
+
+// The file's bytes; the file is removed.
+std::string take_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(file);
+    return bytes;
+}
+
+TEST(PdfWriter, OnePathWhileThePenStateHolds) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_writer_test.pdf";
+    auto v = raw_page(file);
     ASSERT_NE(v, nullptr);
     v->set_line_width(0.354331);
     v->move_to(1, 2.346);
@@ -285,9 +301,7 @@ TEST(PdfWriter, OnePathWhileThePenStateHolds) {
     v->line_to(5, 5);
     v->stroke();
     ASSERT_TRUE(v->finish());
-    std::ifstream in(file, std::ios::binary);
-    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(file);
+    const std::string pdf = take_file(file);
     const std::string content =
         "1 0 0 1 18 40 cm\n"
         "0.35 w\n0 0 0 RG\n1 2.35 m\n10.5 2.35 l\n10.5 -7 l\nS\n"
@@ -307,9 +321,7 @@ TEST(PdfWriter, OnePathWhileThePenStateHolds) {
 // the page and are not written.
 TEST(PdfWriter, MovesInARowAndLinesOfNoLengthAfterALineAreNotWritten) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_folds_test.pdf";
-    plat::PdfPage page;
-    page.compression = 0;
-    auto v = plat::VectorContext::for_pdf(file, page);
+    auto v = raw_page(file);
     ASSERT_NE(v, nullptr);
     v->move_to(1, 1);
     v->move_to(2.5, -2);
@@ -321,9 +333,7 @@ TEST(PdfWriter, MovesInARowAndLinesOfNoLengthAfterALineAreNotWritten) {
     v->move_to(8, 8);
     v->stroke();
     ASSERT_TRUE(v->finish());
-    std::ifstream in(file, std::ios::binary);
-    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(file);
+    const std::string pdf = take_file(file);
     const std::string content = "1 0 0 1 18 40 cm\n1 w\n0 0 0 RG\n2.5 -2 m\n4 -2.5 l\n4 5 l\nS\n";
     EXPECT_NE(pdf.find("stream\n" + content + "\nendstream"), std::string::npos) << pdf;
 }
