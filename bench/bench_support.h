@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "display/line_styles.h"
+#include "display/stroke_text.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/ui/answerer.h"
@@ -69,6 +71,41 @@ inline std::filesystem::path prepare_scratch(const char* name) {
                                std::filesystem::copy_options::overwrite_existing, ec);
     openlinstk();
     return folder;
+}
+
+// The program's stroke fonts and their list copied into `folder`, as the
+// first start copies them, and the list named.
+inline void use_stroke_fonts(const std::filesystem::path& folder) {
+    for (const auto& e : std::filesystem::directory_iterator(plat::bundle_dir()))
+        if (e.is_regular_file() && e.path().extension().empty())
+            std::filesystem::copy_file(e.path(), folder / e.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(plat::bundle_dir() / "DRAVfonts.txt", folder / "DRAVfonts.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    drav::openfontlist("DRAVfonts.txt", 0, 0);
+}
+
+// Texts of `objects` in font 1, or (`fonts` 4) in four fonts by turns:
+// 1, 7, 11 and 12, whose letters are drawn with as many strokes as font
+// 1's, so that the two scenes differ in their fonts and not in their ink.
+inline void texts_in_fonts(std::vector<drav::ObjectRec>& objects, int fonts) {
+    using namespace drav;
+    static const int four[] = {1, 7, 11, 12};
+    int k = 0;
+    for (ObjectRec& r : objects)
+        if (obj_kind(r) == ok_text) set_text_info(r, fonts == 4 ? four[k++ % 4] : 1, text_count(r), text_continued(r));
+}
+
+// Processor time of the whole process and of the calling thread, in ms.
+inline double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+inline double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Runs the benchmarks on an offscreen screen of a fixed size, then removes

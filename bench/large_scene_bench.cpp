@@ -23,6 +23,7 @@
 #include "display/screen.h"
 #include "files/drawing_reader.h"
 #include "files/drawing_writer.h"
+#include "files/preview_pictures.h"
 #include "platform/ui/answerer.h"
 #include "shell/tool_options.h"
 #include "store/current_drawing.h"
@@ -305,6 +306,25 @@ void BM_LargeSave(benchmark::State& state) {
     counters(state);
 }
 BENCHMARK(BM_LargeSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The save's previews alone, the list on: the small one, and the large
+// one of the drawing area's size (second arg 1) that the tool option adds.
+void BM_LargeSavePreview(benchmark::State& state) {
+    if (!opened(state)) return;
+    const plat::Rect size = state.range(1) ? plat::Rect{0, 0, static_cast<std::int16_t>(drawRect.bottom - drawRect.top),
+                                                        static_cast<std::int16_t>(drawRect.right - drawRect.left)}
+                                           : small_preview_rect();
+    if (size.empty()) {
+        state.SkipWithError("no preview size");
+        return;
+    }
+    std::size_t ops = 0;
+    for (auto _ : state) ops += preview_picture(size, 0).ops.size();
+    if (ops != static_cast<std::size_t>(state.iterations())) state.SkipWithError("no bitmap in the preview");
+    state.counters["width"] = size.right;
+    state.counters["height"] = size.bottom;
+}
+BENCHMARK(BM_LargeSavePreview)->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 // The redraw of the whole view from the records (recording the list when on).
 void BM_LargeFullRedraw(benchmark::State& state) {

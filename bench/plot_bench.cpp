@@ -103,13 +103,13 @@ void open_symbol_library() {
     init_symbols();
 }
 
-// The mixed drawing with its texts in font 1 and the symbols among it.
-std::vector<ObjectRec> plot_drawing(int n) {
-    std::vector<ObjectRec> mixed = bench::mixed_drawing(n - placed_symbols, extent);
-    for (ObjectRec& r : mixed)
-        if (obj_kind(r) == ok_text) set_text_info(r, 1, text_count(r), text_continued(r));
+// The mixed drawing `width` units across with its texts in font 1 and the
+// symbols among it.
+std::vector<ObjectRec> plot_drawing(int n, double width) {
+    std::vector<ObjectRec> mixed = bench::mixed_drawing(n - placed_symbols, width);
+    bench::texts_in_fonts(mixed, 1);
     std::mt19937 rng(4242);
-    std::uniform_real_distribution<double> u(0, extent);
+    std::uniform_real_distribution<double> u(0, width);
     std::vector<ObjectRec> v;
     v.reserve(static_cast<std::size_t>(n));
     int placed = 0;
@@ -130,19 +130,20 @@ std::vector<ObjectRec> plot_drawing(int n) {
     return v;
 }
 
+// Arguments: the records; line styles in drawing units (0) or on paper
+// (1); the scale: 0 the world of 400 units on 8 inches of paper, 1250 a
+// drawing in metres at 1:1,250 (254 metres on 8 inches) with its texts in
+// four fonts.
 void BM_PlotToPdf(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    const bool on_paper = state.range(1) != 0;
+    const bool metres = state.range(2) == 1250;
+    const double world = metres ? 254 : extent;
     const auto folder = bench::prepare_scratch("plot");
     bench::open_bench_screen();
-    // The program's stroke fonts, as the first start copies them.
-    for (const auto& e : std::filesystem::directory_iterator(plat::bundle_dir()))
-        if (e.is_regular_file() && e.path().extension().empty())
-            std::filesystem::copy_file(e.path(), folder / e.path().filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(plat::bundle_dir() / "DRAVfonts.txt", folder / "DRAVfonts.txt",
-                               std::filesystem::copy_options::overwrite_existing);
-    openfontlist("DRAVfonts.txt", 0, 0);
-    const std::vector<ObjectRec> drawing = plot_drawing(n);
+    bench::use_stroke_fonts(folder);
+    std::vector<ObjectRec> drawing = plot_drawing(n, world);
+    if (metres) bench::texts_in_fonts(drawing, 4);
     bench::open_bench_workfile("plot", drawing, static_cast<int>(drawing.size()) + first_object_slot + 64);
     open_symbol_library();
     swaper = sw_symbols_expanded | sw_templates;
@@ -151,9 +152,15 @@ void BM_PlotToPdf(benchmark::State& state) {
     ToFile to_file;
     to_file.file = folder / "plot.pdf";
     plat::set_print_answerer(&to_file);
-    cur_win = {0, extent, 0, extent};
+    cur_win = {0, world, 0, world};
     PlotDefault();
-    plot_record_if_any()->world = {0, extent, 0, extent};
+    if (metres) units_defs.units_code = units_defs.real_unit = uc_metre;
+    output_defs.paper_units = uc_inch_decimal;
+    if (on_paper)
+        output_defs.flags |= of_style_on_paper;
+    else
+        output_defs.flags &= static_cast<std::uint16_t>(~of_style_on_paper);
+    plot_record_if_any()->world = {0, world, 0, world};
     plot_record_if_any()->paper = {0, 8, 0, 8};
     for (auto _ : state) plotdoc();
     const plat::VectorStats s = plat::last_job_stats();
@@ -169,7 +176,12 @@ void BM_PlotToPdf(benchmark::State& state) {
     plat::set_print_answerer(nullptr);
     plat::set_answerer(nullptr);
 }
-BENCHMARK(BM_PlotToPdf)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlotToPdf)
+    ->Args({30000, 0, 0})
+    ->Args({30000, 1, 0})
+    ->Args({30000, 0, 1250})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same lines, one path each, through the toolkit's own PDF engine.
 void BM_QtPdfWriterBaseline(benchmark::State& state) {

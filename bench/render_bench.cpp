@@ -31,6 +31,7 @@
 #include "display/redraw.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
+#include "display/stroke_text.h"
 #include "extension/api/api_calls.h"
 #include "extension/api/custom_event.h"
 #include "extension/modules/arch_symbols.h"
@@ -725,17 +726,82 @@ double filled_segments() {
 // pay: beside `setsid stress --cpu 8` (work of another session, as a program
 // started elsewhere is) they do, beside `stress --cpu 8` in the same session
 // they may not.
+//
+// band_cpu_share: the processor time of every thread but the calling one
+// (the band threads) over the calling thread's.
+void whole_redraws(benchmark::State& state, std::int16_t clear = 1) {
+    double process = 0, caller = 0;
+    for (auto _ : state) {
+        const double p0 = bench::process_cpu_ms(), t0 = bench::thread_cpu_ms();
+        reset_on_screen = 1;
+        show_objects(clear, 1, first_object_slot);
+        process += bench::process_cpu_ms() - p0;
+        caller += bench::thread_cpu_ms() - t0;
+    }
+    state.counters["band_cpu_share"] = caller > 0 ? (process - caller) / caller : 0;
+}
 void BM_ListFullRedraw(benchmark::State& state) {
     list_ready(state);
-    for (auto _ : state) {
-        reset_on_screen = 1;
-        show_objects(1, 1, first_object_slot);
-    }
+    whole_redraws(state);
     if (!listavail()) state.SkipWithError("the display list switched itself off");
     state.counters["filled_segments"] = filled_segments();
     state.counters["bands"] = last_replay_bands;
 }
-BENCHMARK(BM_ListFullRedraw)->Args({30000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFullRedraw)->Args({30000, 0})->Args({30000, 1})->Args({30000, 3})->Unit(benchmark::kMillisecond);
+
+// The same whole redraw, without the clear, of a view beside the drawing:
+// every object is recorded and none is shown, so the bands that go along
+// get nothing to do.
+void BM_ListRecordNothingShown(benchmark::State& state) {
+    list_ready(state);
+    change_window(3 * view_width, 4 * view_width, 0, aspectratio, 1);
+    changezoomlimits();
+    whole_redraws(state, 0);
+    if (!listavail()) state.SkipWithError("the display list switched itself off");
+    state.counters["bands"] = last_replay_bands;
+    state.counters["along"] = last_replay_along;
+}
+BENCHMARK(BM_ListRecordNothingShown)->Args({30000, 0})->Args({30000, 3})->Unit(benchmark::kMillisecond);
+
+// The whole redraw of the mixed drawing with its texts in stroke fonts:
+// all in font 1, or in four by turns (arg 1 4); list on or off (arg 2).
+void BM_FontsFullRedraw(benchmark::State& state) {
+    open_screen();
+    replay_bands = 0;
+    std::vector<ObjectRec> objects = mixed_drawing(static_cast<int>(state.range(0)));
+    bench::texts_in_fonts(objects, static_cast<int>(state.range(1)));
+    bench::use_stroke_fonts(bench::scratch_folder("render"));
+    open_workfile(objects);
+    const std::uint16_t was = swaper;
+    swaper |= sw_stroke_text;
+    if (state.range(2))
+        initlist();
+    else
+        termlist();
+    change_window(0, view_width, 0, aspectratio, 1);
+    changezoomlimits();
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
+    const plat::IoStats before = plat::io_stats();
+    const std::uint32_t marks = stk_question_marks();
+    for (auto _ : state) {
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+    }
+    state.counters["opens_per_redraw"] = benchmark::Counter(
+        static_cast<double>(plat::io_stats().opens - before.opens), benchmark::Counter::kAvgIterations);
+    // Characters drawn as the missing-character mark: 0 unless a font is missing.
+    state.counters["question_marks"] = stk_question_marks() - marks;
+    if (state.range(2) && !listavail()) state.SkipWithError("the display list switched itself off");
+    swaper = was;
+    termlist();
+}
+BENCHMARK(BM_FontsFullRedraw)
+    ->Args({30000, 1, 1})
+    ->Args({30000, 4, 1})
+    ->Args({30000, 1, 0})
+    ->Args({30000, 4, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // What opening the plot style dialog costs beyond the dialog itself: the
 // drawing recorded from the list into the preview picture, and both

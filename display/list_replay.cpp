@@ -1422,6 +1422,9 @@ struct BandReplay {
     // come. Apart from the above: the bands read them while the calling
     // thread changes its counts.
     alignas(64) std::array<std::atomic<std::uint32_t>, max_replay_bands> ready{};
+    // The count of ready items a band sleeps until, 0 while it is awake:
+    // see wait_for_items.
+    alignas(64) std::array<std::atomic<std::uint32_t>, max_replay_bands> want{};
     alignas(64) plat::Port* target = nullptr;
     plat::RGBColor colours[colour_count];
     ReplayView view;
@@ -1459,6 +1462,7 @@ void start_band_replay(plat::Port* target, int bands) {
     for (int k = 0; k < bands; ++k) {
         b.queued[static_cast<std::size_t>(k)] = 0;
         b.ready[static_cast<std::size_t>(k)].store(0, std::memory_order_relaxed);
+        b.want[static_cast<std::size_t>(k)].store(0, std::memory_order_relaxed);
     }
     b.view = ReplayView::now();
     b.erase = false;
@@ -1637,7 +1641,12 @@ void publish_queues(bool over) {
 #endif
     for (int k = 0; k < b.bands; ++k) {
         const auto ks = static_cast<std::size_t>(k);
-        b.ready[ks].store(b.queued[ks] | (over ? items_over : 0), std::memory_order_release);
+        // Stored before the band's wish is read, as the band says its wish
+        // before it reads the count again: one of the two sees the other.
+        b.ready[ks].store(b.queued[ks] | (over ? items_over : 0), std::memory_order_seq_cst);
+        const std::uint32_t want = b.want[ks].load(std::memory_order_seq_cst);
+        if (want && (over || b.queued[ks] >= want) && b.want[ks].exchange(0, std::memory_order_relaxed))
+            plat::wake_waiters(b.ready[ks]);
     }
 }
 
@@ -1700,6 +1709,22 @@ const FillOps& band_fill(std::uint32_t at, std::uint32_t ready, std::size_t ks) 
     return *slot.ops;
 }
 
+// Items a band that has caught up sleeps for: each wake costs the calling
+// thread a call into the kernel, so it comes once per this many items, and
+// the band still keeps close behind the recording.
+constexpr std::uint32_t items_per_wake = 256;
+
+// Waits until band ks's queue holds items past `seen` (its count as last
+// read) enough to be worth a wake, or no more will come. Asleep in the
+// kernel meanwhile: a recording that queues nothing for the band takes no
+// processor time from it.
+void wait_for_items(std::size_t ks, std::uint32_t seen) {
+    BandReplay& b = band_replay;
+    b.want[ks].store((seen & ~items_over) + items_per_wake, std::memory_order_seq_cst);
+    if (b.ready[ks].load(std::memory_order_seq_cst) == seen) plat::wait_for_change(b.ready[ks], seen);
+    b.want[ks].store(0, std::memory_order_relaxed);
+}
+
 // Whether the item's first row (within the copy) lies in rows top to
 // bottom - 1: the band that weighs it and reports its unknown primitives.
 inline bool starts_in(const BandItem& item, int top, int bottom, int rows) {
@@ -1725,9 +1750,7 @@ void draw_band_items(void*, int k) {
         const std::uint32_t ready = s & ~items_over;
         if (next == ready) {
             if (s & items_over) break;
-            // A short sleep, not a wait to be woken: waking threads would
-            // cost the recording thread a call into the kernel each time.
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            wait_for_items(ks, s);
             continue;
         }
         for (; next < ready; ++next) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/paths.h"
 #include "display/clip_tests.h"
@@ -94,6 +95,51 @@ bool line_number(const char* line, std::int16_t* number) {
     return true;
 }
 
+// The fonts in use, each as its first loadfont found it: its font-list
+// entry and, for a stroke font, its strokes. A redraw changes font at every
+// text of another font; only the first use of each reads its files.
+struct FontInUse {
+    std::int16_t font, plot;
+    bool listed;  // lookupstk found a file name
+    std::int16_t hardware;
+    char name[stk_name_size];
+    std::uint8_t* index;  // null when no strokes were loaded
+    std::uint8_t* strokes;
+    std::int16_t count;
+};
+// Beyond this many the oldest goes: a drawing uses a few fonts.
+constexpr std::size_t fonts_kept = 32;
+std::vector<FontInUse> fonts_in_use;
+
+void forget_fonts_in_use() {
+    for (FontInUse& f : fonts_in_use) {
+        plat::raw_free(f.index);
+        plat::raw_free(f.strokes);
+    }
+    fonts_in_use.clear();
+}
+
+// The font's entry, read from its files when not in use yet.
+const FontInUse& font_in_use(std::int16_t font, std::int16_t plot) {
+    for (const FontInUse& f : fonts_in_use)
+        if (f.font == font && f.plot == plot) return f;
+    if (fonts_in_use.size() >= fonts_kept) {
+        plat::raw_free(fonts_in_use.front().index);
+        plat::raw_free(fonts_in_use.front().strokes);
+        fonts_in_use.erase(fonts_in_use.begin());
+    }
+    FontInUse f{font, plot, false, 0, {}, nullptr, nullptr, 0};
+    f.listed = lookupstk(font, plot, nullptr, f.name) != 0;
+    f.hardware = hardwarefont;
+    if (f.listed && !f.hardware && openstk(f.name)) {
+        f.index = stkindex;
+        f.strokes = stkstrokes;
+        f.count = maxstks;
+    }
+    fonts_in_use.push_back(f);
+    return fonts_in_use.back();
+}
+
 std::int16_t index_entry(int c) { return static_cast<std::int16_t>(be_u16(stkindex + 2 * c)); }
 
 void select_question_mark(std::int16_t* count) {
@@ -179,14 +225,20 @@ void eng_getstk(double* dx, double* dy, std::int16_t* penup) {
     stk += stroke_bytes;
 }
 
-void eng_closestk() {
-    plat::raw_free(stkindex);
-    plat::raw_free(stkstrokes);
+namespace {
+// No font current; the fonts in use stay loaded.
+void deselect_font() {
     stkindex = stkstrokes = nullptr;
     maxstks = 0;
     stk = stk_end = nullptr;
     stkvalid = 0;
     oldfont = 0;
+}
+}  // namespace
+
+void eng_closestk() {
+    deselect_font();
+    forget_fonts_in_use();
 }
 
 std::int16_t findstkstg(std::int16_t font, char* line) {
@@ -260,13 +312,17 @@ std::int16_t openstk(const char* name) {
 
 std::int16_t eng_loadfont(std::int16_t font, std::int16_t plot, std::int16_t* hardware, char* name) {
     if (oldfont != font || plotfont != plot) {
-        eng_closestk();
-        if (lookupstk(font, plot, nullptr, currentfontname)) {
+        deselect_font();
+        const FontInUse& f = font_in_use(font, plot);
+        hardwarefont = f.hardware;
+        copy_name(currentfontname, f.name);
+        stkindex = f.index;
+        stkstrokes = f.strokes;
+        maxstks = f.count;
+        stkvalid = f.index ? 1 : 0;
+        if (f.listed) {
             oldfont = font;
             plotfont = plot;
-            if (!hardwarefont) openstk(currentfontname);
-        } else {
-            stkvalid = 0;
         }
     }
     if (hardware) *hardware = hardwarefont;

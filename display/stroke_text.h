@@ -1,5 +1,5 @@
 // Stroke fonts and text drawing: the font engine (the font list
-// "DRAVfonts.txt", one stroke font loaded at a time, stroke decoding and a
+// "DRAVfonts.txt", the fonts in use kept loaded, stroke decoding and a
 // built-in question mark for anything missing), the facade the rest of the
 // program calls, an idle engine for a two-byte script, and `draw_text`, which
 // lays out and draws the text object in `sinfo`.
@@ -15,7 +15,9 @@ constexpr int stk_cell_height = 63;
 // Buffers that receive a font's file name hold this many bytes.
 constexpr int stk_name_size = 256;
 
-extern std::uint8_t* stkindex;      // the loaded font's index, 512 bytes, big-endian
+// The current font, one of the fonts in use: each is read once and kept
+// until the font list is named again or closestk.
+extern std::uint8_t* stkindex;      // the current font's index, 512 bytes, big-endian
 extern std::uint8_t* stkstrokes;    // its strokes, 4 bytes each
 extern std::int16_t maxstks;        // stroke count of the loaded font
 extern std::int16_t stkvalid;       // 1 when a stroke font is loaded
@@ -44,6 +46,7 @@ void getstk(double* dx, double* dy, std::int16_t* penup);
 // (plot 1); name receives stk_name_size bytes. 0 when the font is current,
 // 1 when it was not found.
 std::int16_t loadfont(std::int16_t font, std::int16_t plot, std::int16_t* hardware, char* name);
+// Forgets every font in use; the next loadfont reads its files again.
 void closestk();
 // 1 and the file's name (stk_name_size bytes) when font cannot be drawn
 // because a file it needs is missing or damaged: the font list, or the font's

@@ -57,6 +57,31 @@ void box_limits(double dx, double dy, double ox, double oy, double box[4]) {
     if (y > box[3]) box[3] = y;
 }
 
+// Whether no dash of the style's pattern reaches a dot of the device at
+// this scale: such a pattern prints as a solid line, as the screen draws
+// one below a pixel, rather than as dashes no device can show (a print at
+// 1:1,250 with styles in drawing units cut them by the million). A PDF's
+// units are points, no dots: its dot is a printer's, 1/600 inch.
+bool pattern_below_dot() {
+    const PlotRec* r = plot_record_if_any();
+    if (!r || !lpathead) return false;
+    const double dot = r->hRes > 600 ? 1.0 : r->hRes / 600.0;
+    const double unit = std::max(std::fabs(xconvert), std::fabs(yconvert));
+    const LineStkRec* e = lpathead;
+    bool dashes = false;
+    // A ring holds at most a line's worth of elements.
+    for (int i = 0; i < line_styles_line; ++i) {
+        if (!std::signbit(e->length)) {
+            if (std::fabs(e->length * sclpatlen) * unit >= dot) return false;
+            dashes = true;
+        }
+        e = e->next;
+        if (!e || e == lpathead) break;
+    }
+    // Gaps alone draw nothing, as they always have.
+    return dashes;
+}
+
 // The marker plotted at the end of a line, point or curve: only code 1.
 bool wants_marker() { return obj_endmark(pinfo) == 1; }
 
@@ -179,7 +204,7 @@ void doline(double x, double y) {
         pltlstyle(solid ? solidstyle : static_cast<std::int16_t>(pinfo.b[obj::style]));
         firstdraw = 0;
     }
-    if (!curpat_avail(1)) {
+    if (!curpat_avail(1) || pattern_below_dot()) {
         clipanddraw(x, y);
         return;
     }

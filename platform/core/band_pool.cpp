@@ -5,10 +5,14 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <climits>
+#include <cstdint>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <memory>
 #include <mutex>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -218,6 +222,21 @@ void BusyChoice::note(bool banded, double cost) {
     last_[k][noted_[k]++ % kept] = cost;
     passed_[k] = 0;
     ++passed_[1 - k];
+}
+
+void wait_for_change(const std::atomic<std::uint32_t>& word, std::uint32_t seen) {
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+    if (word.load(std::memory_order_acquire) != seen) return;
+    // The kernel looks at the word again before it sleeps: a change made
+    // since the look above is never slept through. A wake before then, a
+    // signal or a spurious return is the caller's to look again.
+    ::syscall(SYS_futex, reinterpret_cast<const std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr,
+              nullptr, 0);
+}
+
+void wake_waiters(std::atomic<std::uint32_t>& word) {
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr,
+              0);
 }
 
 void hold_band_workers(bool held) { pool().hold(held); }

@@ -3,6 +3,9 @@
 // The threads touch nothing but what the piece's function gives them.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 namespace plat {
 
 // How many pieces run at once: one per core, at most 8, the caller's
@@ -55,6 +58,13 @@ void run_bands(int n, void (*f)(void* ctx, int k), void* ctx);
 // finished.
 void start_bands(int n, void (*f)(void* ctx, int k), void* ctx);
 void finish_bands();
+
+// A thread waiting for a word another changes: wait_for_change returns once
+// `word` is no longer `seen` (at once when it already is not) or when woken;
+// wake_waiters wakes every thread waiting on the word. Blocked in the
+// kernel, a waiting thread takes no processor time.
+void wait_for_change(const std::atomic<std::uint32_t>& word, std::uint32_t seen);
+void wake_waiters(std::atomic<std::uint32_t>& word);
 
 // For tests: band_workers_now answers n (at most band_workers()) whatever
 // the load; 0 lets it look again.

@@ -165,6 +165,7 @@ void mirror_resize(OpenFile& f, std::int64_t eof) {
 
 std::int16_t create_file(const FileRef& ref) {
     if (in_unchangeable_folder(ref)) return permErr;
+    ++g_stats.opens;
     int fd = ::open(ref.path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0) return from_errno(errno);
     ::close(fd);
@@ -198,6 +199,7 @@ std::int16_t open_file(const FileRef& ref, Perm perm, std::int16_t* refnum) {
     *refnum = 0;
     if (perm != Perm::read && unchangeable(ref.path)) return permErr;
     int flags = perm == Perm::read ? O_RDONLY : perm == Perm::write ? O_WRONLY : O_RDWR;
+    ++g_stats.opens;
     int fd = ::open(ref.path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return from_errno(errno);
     std::size_t slot = 0;

@@ -108,6 +108,7 @@ struct IoStats {
     std::uint64_t bytes_read = 0;
     std::uint64_t bytes_written = 0;
     std::uint64_t system_reads = 0;  // calls to the system that read
+    std::uint64_t opens = 0;         // calls to the system that open a file, found or not
 };
 const IoStats& io_stats();
 void reset_io_stats();

@@ -1,6 +1,10 @@
 #include "platform/core/picture.h"
 
 #include <algorithm>
+#include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <iterator>
 #include <type_traits>
@@ -646,6 +650,38 @@ void pack_row(const std::vector<std::uint8_t>& row, std::vector<std::uint8_t>& o
 
 }  // namespace
 
+namespace {
+
+// Sets the bit (leftmost pixel the byte's top bit) of each of the n pixels
+// from p that is not white.
+void or_dark_bits(const std::uint32_t* p, int n, std::uint8_t* bits) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i white = _mm_set1_epi32(-1);
+    for (; x + 8 <= n; x += 8) {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), alpha);
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x + 4)), alpha);
+        // Bit i: pixel x + i is white.
+        const int lit = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, white))) |
+                        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, white))) << 4;
+        // The dark pixels' bits, the first pixel's the top one.
+        static constexpr auto reversed = [] {
+            std::array<std::uint8_t, 256> t{};
+            for (int v = 0; v < 256; ++v)
+                for (int i = 0; i < 8; ++i)
+                    if (v & (1 << i)) t[static_cast<std::size_t>(v)] |= static_cast<std::uint8_t>(0x80 >> i);
+            return t;
+        }();
+        bits[x / 8] |= reversed[static_cast<std::size_t>(~lit & 0xFF)];
+    }
+#endif
+    for (; x < n; ++x)
+        if ((p[x] | 0xFF000000u) != 0xFFFFFFFFu) bits[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+}
+
+}  // namespace
+
 void add_bitmap(Picture& picture, const Port& port, const Rect& src, const Rect& dst) {
     if (src.empty() || dst.empty()) return;
     const int w = dst.right - dst.left, h = dst.bottom - dst.top;
@@ -658,20 +694,57 @@ void add_bitmap(Picture& picture, const Port& port, const Rect& src, const Rect&
     put_rect(d, dst);
     put16(d, srcCopy);
     std::vector<std::uint8_t> row(row_bytes);
+    // Each destination pixel is black when any pixel of its block of the
+    // source is not white. Rows are read whole, a row nothing drew in is
+    // passed over, and a block already known black is not looked at again:
+    // the block's pixels ANDed together keep every colour bit set only when
+    // all are white.
+    std::vector<int> xs0(static_cast<std::size_t>(w)), xs1(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        const int x0 = src.left + static_cast<int>(static_cast<long long>(x) * sw / w);
+        const int x1 = std::max(x0 + 1, src.left + static_cast<int>(static_cast<long long>(x + 1) * sw / w));
+        // Outside the port counts as white.
+        xs0[static_cast<std::size_t>(x)] = std::clamp(x0, 0, port.width());
+        xs1[static_cast<std::size_t>(x)] = std::clamp(x1, 0, port.width());
+    }
+    constexpr std::uint32_t colour_bits = 0x00FFFFFFu;
+    const bool blank_white = (port.blank_pixel() & colour_bits) == colour_bits;
+    std::vector<std::uint8_t> black(static_cast<std::size_t>(w));
+    const bool one_column = sw == w && src.left >= 0 && src.right <= port.width();
     for (int y = 0; y < h; ++y) {
         std::fill(row.begin(), row.end(), 0);
+        std::fill(black.begin(), black.end(), 0);
         const int y0 = src.top + static_cast<int>(static_cast<long long>(y) * sh / h);
         const int y1 = std::max(y0 + 1, src.top + static_cast<int>(static_cast<long long>(y + 1) * sh / h));
-        for (int x = 0; x < w; ++x) {
-            const int x0 = src.left + static_cast<int>(static_cast<long long>(x) * sw / w);
-            const int x1 = std::max(x0 + 1, src.left + static_cast<int>(static_cast<long long>(x + 1) * sw / w));
-            bool black = false;
-            for (int yy = y0; yy < y1 && !black; ++yy)
-                for (int xx = x0; xx < x1 && !black; ++xx)
-                    black = xx >= 0 && yy >= 0 && xx < port.width() && yy < port.height() &&
-                            (port.pixel(xx, yy) & 0x00FFFFFFu) != (white_pixel & 0x00FFFFFFu);
-            if (black) row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        int left = w;  // blocks not known black yet
+        for (int yy = std::max(y0, 0); yy < std::min(y1, port.height()) && left > 0; ++yy) {
+            const std::uint32_t* line = port.drawn_row(yy);
+            if (!line && blank_white) continue;
+            if (line && one_column) {
+                // A pixel a block across: eight at a time straight into the row's bits.
+                or_dark_bits(line + src.left, w, row.data());
+                continue;
+            }
+            for (int x = 0; x < w; ++x) {
+                const auto xi = static_cast<std::size_t>(x);
+                if (black[xi] || xs0[xi] >= xs1[xi]) continue;
+                std::uint32_t a = ~0u;
+                if (line) {
+                    const std::uint32_t* p = line + xs0[xi];
+                    const std::uint32_t* const end = line + xs1[xi];
+                    for (; p < end; ++p) a &= *p;
+                } else {
+                    a = port.blank_pixel();
+                }
+                if ((a & colour_bits) != colour_bits) {
+                    black[xi] = 1;
+                    --left;
+                }
+            }
         }
+        for (int x = 0; x < w && left < w; ++x)
+            if (black[static_cast<std::size_t>(x)])
+                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         if (row_bytes < 8) {
             d.insert(d.end(), row.begin(), row.end());
             continue;

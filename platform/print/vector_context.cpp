@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <thread>
 #include <zlib.h>
 
 namespace plat {
@@ -155,6 +156,7 @@ public:
         if (level > 0 && deflateInit(&z_, std::min(level, 9)) == Z_OK) deflating_ = true;
     }
     ~ContentStream() {
+        join();
         if (deflating_) deflateEnd(&z_);
     }
     ContentStream(const ContentStream&) = delete;
@@ -162,11 +164,21 @@ public:
     // Where the operators are written; pass() after each.
     Bytes& pending() { return pending_; }
     void pass() {
-        if (pending_.size() >= pending_size) drain(false);
+        if (pending_.size() < pending_size) return;
+        if (!deflating_) {
+            drain(pending_, false);
+            return;
+        }
+        // Deflating costs more than writing the operators: it goes on
+        // beside the writing, a buffer behind it.
+        join();
+        std::swap(pending_, handed_);
+        deflater_ = std::thread([this] { drain(handed_, false); });
     }
     // The stream's end; false when the deflater failed.
     bool end() {
-        if (!ended_) drain(true);
+        join();
+        if (!ended_) drain(pending_, true);
         ended_ = true;
         return ok_;
     }
@@ -191,22 +203,26 @@ private:
         *n = piece_size - p.size();
         return p.room(*n);
     }
-    void drain(bool last) {
+    void join() {
+        if (deflater_.joinable()) deflater_.join();
+    }
+    // The bytes of `from` into the pieces, deflated or not; `from` is left empty.
+    void drain(Bytes& from, bool last) {
         if (!deflating_) {
             std::size_t at = 0;
-            while (at < pending_.size()) {
+            while (at < from.size()) {
                 std::size_t n = 0;
                 char* o = piece_room(&n);
-                n = std::min(n, pending_.size() - at);
-                std::memcpy(o, pending_.data() + at, n);
+                n = std::min(n, from.size() - at);
+                std::memcpy(o, from.data() + at, n);
                 pieces_.back().advance(o + n);
                 at += n;
             }
-            pending_.clear();
+            from.clear();
             return;
         }
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pending_.data()));
-        z_.avail_in = static_cast<uInt>(pending_.size());
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(from.data()));
+        z_.avail_in = static_cast<uInt>(from.size());
         const int flush = last ? Z_FINISH : Z_NO_FLUSH;
         for (;;) {
             std::size_t n = 0;
@@ -222,9 +238,11 @@ private:
             }
             if (!last && z_.avail_in == 0 && z_.avail_out != 0) break;
         }
-        pending_.clear();
+        from.clear();
     }
     Bytes pending_;
+    Bytes handed_;  // being deflated by `deflater_`
+    std::thread deflater_;
     std::vector<Bytes> pieces_;
     z_stream z_{};
     bool deflating_ = false;
@@ -241,6 +259,18 @@ struct VectorContext::Pdf {
     Bytes path;  // the path being built
     bool have_point = false;
     double cx = 0, cy = 0;  // its current point
+    // The current point was reached by a move not written yet: a move
+    // followed by another paints nothing, so only the last is written, by
+    // the line or curve that starts from it.
+    bool move_owed = false;
+    // The current point ends a line: another line to the same place adds
+    // nothing to the page.
+    bool after_line = false;
+    void pay_move() {
+        if (!move_owed) return;
+        put_op(path, cx, cy, "m");
+        move_owed = false;
+    }
     // Wanted and written state; -1: not written yet.
     double width = 1, width_out = -1;
     double r = 0, g = 0, b = 0, r_out = -1, g_out = -1, b_out = -1;
@@ -368,7 +398,8 @@ void VectorContext::move_to(double x, double y) {
     if (impl_->recording) return record("move", {x, y});
     if (Pdf* p = impl_->pdf.get()) {
         if (!finite(x, y)) return;
-        put_op(p->path, x, y, "m");
+        p->move_owed = true;
+        p->after_line = false;
         p->have_point = true;
         p->cx = x;
         p->cy = y;
@@ -383,16 +414,23 @@ void VectorContext::line_to(double x, double y) {
     if (Pdf* p = impl_->pdf.get()) {
         if (!finite(x, y)) return;
         if (!p->have_point) {
-            put_op(p->path, x, y, "m");
+            // A line without a point begins there.
+            p->move_owed = true;
+            p->after_line = false;
         } else if (std::fabs(x - p->cx) < 0.005 && std::fabs(y - p->cy) < 0.005) {
+            // Where a line already ends, one of no length adds nothing.
+            if (p->after_line) return;
             // Butt caps paint nothing of a segment without length: a square
             // of the line's width stands for the dot.
             const double h = p->width / 2;
             put_op(p->path, x - h, y, "m");
             put_op(p->path, x + h, y, "l");
-            put_op(p->path, x, y, "m");
+            p->move_owed = true;
+            p->after_line = true;
         } else {
+            p->pay_move();
             put_op(p->path, x, y, "l");
+            p->after_line = true;
         }
         p->have_point = true;
         p->cx = x;
@@ -406,7 +444,9 @@ void VectorContext::curve_to(double c1x, double c1y, double c2x, double c2y, dou
     if (impl_->recording) return record("curve", {c1x, c1y, c2x, c2y, x, y});
     if (Pdf* p = impl_->pdf.get()) {
         if (!finite(c1x, c1y) || !finite(c2x, c2y) || !finite(x, y) || !p->have_point) return;
+        p->pay_move();
         put_nums(p->path, {c1x, c1y, c2x, c2y, x, y}, "c");
+        p->after_line = false;
         p->cx = x;
         p->cy = y;
         return;
@@ -446,7 +486,11 @@ void VectorContext::add_ellipse(double x, double y, double w, double h) {
 void VectorContext::close_path() {
     if (impl_->recording) return record("close", {});
     if (Pdf* p = impl_->pdf.get()) {
-        if (!p->path.empty()) put_text(p->path, "h\n");
+        // A subpath of a lone move has nothing to close.
+        if (!p->path.empty() && !p->move_owed) {
+            put_text(p->path, "h\n");
+            p->after_line = false;
+        }
         return;
     }
     impl_->path.closeSubpath();
@@ -458,7 +502,7 @@ void VectorContext::stroke() {
         return record("stroke", {});
     }
     if (Pdf* p = impl_->pdf.get()) {
-        p->have_point = false;
+        p->have_point = p->move_owed = p->after_line = false;
         if (p->path.empty()) return;
         Bytes& c = p->out();
         const bool same = p->width == p->width_out && p->r == p->r_out && p->g == p->g_out && p->b == p->b_out &&
@@ -517,7 +561,7 @@ void VectorContext::fill() {
     if (Pdf* p = impl_->pdf.get()) {
         // Only strokes are printed; a filled path is dropped.
         p->path.clear();
-        p->have_point = false;
+        p->have_point = p->move_owed = p->after_line = false;
         return;
     }
     if (impl_->painter.isActive()) impl_->painter.fillPath(impl_->path, impl_->brush);

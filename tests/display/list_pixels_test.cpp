@@ -761,15 +761,21 @@ TEST_F(ListPixels, AClearAndReplayInBandsDrawsWhatTheClearAndOneThreadDraw) {
 // Stroke letters go to the list as runs of lines, and straight to the copy
 // as runs too: turned texts and one running past the view's edge look the
 // same both ways.
+// The program's data (its stroke fonts among it) in the data folder, the
+// font list named; the fonts are forgotten at the end of the scope.
+struct ProgramFonts {
+    ProgramFonts() {
+        for (const auto& entry : std::filesystem::directory_iterator(plat::bundle_dir()))
+            if (entry.is_regular_file())
+                std::filesystem::copy_file(entry.path(), plat::user_data_dir() / entry.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+        openfontlist("DRAVfonts.txt", 0, 0);
+    }
+    ~ProgramFonts() { closestk(); }
+};
+
 TEST_F(ListPixels, StrokeTextFromTheListLooksAsDrawnDirectly) {
-    for (const auto& entry : std::filesystem::directory_iterator(plat::bundle_dir()))
-        if (entry.is_regular_file())
-            std::filesystem::copy_file(entry.path(), plat::user_data_dir() / entry.path().filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
-    openfontlist("DRAVfonts.txt", 0, 0);
-    struct Fonts {
-        ~Fonts() { closestk(); }
-    } fonts;
+    const ProgramFonts fonts;
     swaper |= sw_stroke_text;
     const struct {
         double x, y, w, h, t;
@@ -802,6 +808,57 @@ TEST_F(ListPixels, StrokeTextFromTheListLooksAsDrawnDirectly) {
     const drav::test::PictureDiff d = drav::test::compare_pictures(from_list, screen());
     EXPECT_GT(d.ink, 450);
     EXPECT_EQ(d.differ, 0);
+}
+
+// Texts in four fonts by turns, turned and off the origin: once each font
+// has been read, a redraw (recording the list, or with the list off) opens
+// and reads no file, and draws each text in its own font, no character as
+// the mark of a missing one.
+TEST_F(ListPixels, ARedrawOfTextsInFourFontsOpensNoFile) {
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text;
+    std::vector<ObjectRec> v;
+    for (int k = 0; k < 12; ++k) {
+        ObjectRec r = drav::test::text_rec(1.3 + 1.45 * k, 0.7 + 0.83 * k, 0.62, 0.93);
+        set_rec_f64(r, obj::rotation, 0.21 * k);
+        ObjectRec tail{};
+        ASSERT_EQ(set_text_chars(r, tail, "Ab 3"), 0);
+        set_text_info(r, 1 + k % 4, 4, false);
+        v.push_back(r);
+    }
+    store(v);
+    // Each text drawn straight into the copy with its font read afresh.
+    const auto draw_reading_each_font = [] {
+        cleargraphics();
+        for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
+            closestk();
+            get_info(i);
+            cumstgs(i);
+            show(mode_draw, &info);
+        }
+        return screen();
+    };
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
+    ASSERT_EQ(listavail(), 1);
+    const Pixels from_list = screen();
+    const std::uint32_t marks = stk_question_marks();
+    plat::reset_io_stats();
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
+    EXPECT_EQ(plat::io_stats().opens, 0u) << "list on";
+    EXPECT_TRUE(screen() == from_list);
+
+    termlist();
+    const Pixels direct = draw_reading_each_font();
+    show_objects(1, 1, first_object_slot);
+    plat::reset_io_stats();
+    show_objects(1, 1, first_object_slot);
+    EXPECT_EQ(plat::io_stats().opens, 0u) << "list off";
+    const drav::test::PictureDiff d = drav::test::compare_pictures(direct, screen());
+    EXPECT_GT(d.ink, 400);
+    EXPECT_EQ(d.differ, 0);
+    EXPECT_EQ(stk_question_marks(), marks);
 }
 
 TEST_F(ListPixels, ThinSolidObjectsInsideTheViewLookTheSameFromTheList) {

@@ -283,7 +283,9 @@ TEST_F(StrokeText, TheSameFontAndUseLoadsOnce) {
     const struct {
         std::int16_t font, plot;
         bool reads;
-    } steps[] = {{1, 0, true}, {1, 0, false}, {1, 1, true}, {1, 1, false}, {2, 1, true}, {1, 0, true}};
+    } steps[] = {{1, 0, true}, {1, 0, false}, {1, 1, true}, {1, 1, false}, {2, 1, true},
+                 // A font in use stays loaded.
+                 {1, 0, false}, {2, 1, false}};
     for (const auto& s : steps) {
         plat::reset_io_stats();
         EXPECT_EQ(loadfont(s.font, s.plot, nullptr, nullptr), 0);
@@ -298,6 +300,21 @@ TEST_F(StrokeText, TheSameFontAndUseLoadsOnce) {
     set_text(10, 50, 14, 21, 0, 2, "A");
     draw_text(mode_draw, 1);
     EXPECT_EQ(plat::io_stats().reads, 0u);
+
+    // The font list named again: its fonts are read again, from the files
+    // as they now stand.
+    write_data_file("DRAVfonts.txt", "1 s Other s Other\n");
+    openfontlist("DRAVfonts.txt", 0, 0);
+    plat::reset_io_stats();
+    EXPECT_EQ(loadfont(1, 0, nullptr, nullptr), 0);
+    EXPECT_GT(plat::io_stats().opens, 0u);
+    std::int16_t pos = 0, count = 0;
+    startstk("A", &pos, &count);
+    ASSERT_EQ(count, 1);
+    double dx = 0, dy = 0;
+    std::int16_t up = 1;
+    getstk(&dx, &dy, &up);
+    EXPECT_EQ((Stroke{int(dx), int(dy), up != 0}), (Stroke{42, 0, false})) << "Other's A";
 }
 
 TEST_F(StrokeText, BrokenStrokeFilesCountAsMissing) {

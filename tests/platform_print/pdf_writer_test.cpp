@@ -111,6 +111,8 @@ TEST(PdfWriter, AnIrregularPageWritesTheseContentBytes) {
     ASSERT_TRUE(v->finish());
     const std::string pdf = read_all(file);
     std::filesystem::remove(file);
+    // A line to where the last line ends (within a hundredth of a point)
+    // and a move followed by another move add nothing and are not written.
     const std::string expected = R"(1 0 0 1 17.51 39.99 cm
 -3.13 7.99 571.01 734 re W n
 0.35 w
@@ -118,10 +120,6 @@ TEST(PdfWriter, AnIrregularPageWritesTheseContentBytes) {
 17.31 -4 m
 233.99 102 l
 0 0 l
--0.18 0 m
-0.17 0 l
--0.01 0 m
-100.13 200.88 m
 99.95 200.87 m
 100.3 200.87 l
 100.13 200.87 m
@@ -155,16 +153,12 @@ S
 7.77 -8.88 l
 S
 BT /F1 9 Tf 0.8660 0.5000 -0.5000 0.8660 115.2 172.8 Tm (Plan \(a\)\\b) Tj ET
-3 3 m
 2.3 3 m
 3.71 3 l
-3 3 m
 S
 0 w
 -1000.5 999.51 m
--1000.5 999.51 m
 -1000.5 999.51 l
--1000.5 999.51 m
 S
 )";
     EXPECT_EQ(content_of(pdf), expected);
@@ -197,13 +191,15 @@ TEST(PdfWriter, NumbersKeepTwoDecimalsRoundedHalfAwayFromZero) {
     auto v = VectorContext::for_pdf(file, page);
     ASSERT_NE(v, nullptr);
     std::string expected = "1 0 0 1 18 40 cm\n1 w\n0 0 0 RG\n";
+    // Each move followed by a line, as a move is written only where a line
+    // starts from it.
     for (double x : values) {
         v->move_to(x, -x);
-        expected += two_decimals(x) + ' ' + two_decimals(-x) + " m\n";
+        v->line_to(2e6, 7);
+        expected += two_decimals(x) + ' ' + two_decimals(-x) + " m\n2000000 7 l\n";
     }
-    v->line_to(1, 1);
     v->stroke();
-    expected += "1 1 l\nS\n";
+    expected += "S\n";
     ASSERT_TRUE(v->finish());
     const std::string content = content_of(read_all(file));
     std::filesystem::remove(file);

@@ -3,10 +3,17 @@
 // is pixel (10 (18 + x), 10 (792 - 40 - y)).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "display/line_styles.h"
 #include "display/screen.h"
 #include "display/stroke_text.h"
 #include "store/records.h"
@@ -28,11 +35,11 @@ struct Image {
     }
 };
 
-// The page's pixels from (x, y), w by h.
-Image render(const std::filesystem::path& pdf, int x, int y, int w, int h) {
+// The page's pixels from (x, y), w by h, at `dpi` pixels an inch.
+Image render(const std::filesystem::path& pdf, int x, int y, int w, int h, int dpi = 720) {
     Image img{x, y, w, h, {}};
     const std::filesystem::path out = pdf.parent_path() / "page";
-    const std::string cmd = "pdftoppm -r 720 -aa no -aaVector no -singlefile -x " + std::to_string(x) + " -y " +
+    const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -aa no -aaVector no -singlefile -x " + std::to_string(x) + " -y " +
                             std::to_string(y) + " -W " + std::to_string(w) + " -H " + std::to_string(h) + " '" +
                             pdf.string() + "' '" + out.string() + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -171,11 +178,115 @@ TEST_F(Plotting, DeviceFontTextIsPrintedAtItsOrigin) {
     EXPECT_LT(y_min, 579.2);
 }
 
-TEST(PdfWriter, OnePathWhileThePenStateHolds) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_writer_test.pdf";
+// Lines in two styles, slanted, downward and off the origin: style 3 shows
+// its dashes at both scales, style 7 has none a printer's dot long when its
+// lengths are drawing units (0.06 points at 5.76 points a unit).
+struct DashedLine {
+    double x, y, dx, dy;
+    int style;
+};
+constexpr DashedLine dashed_lines[] = {
+    {6.3, 8.1, 47.5, 0, 3},     {6.3, 12.4, 47.5, 0, 7},  {7.7, 37.2, 41.3, -21.9, 3},
+    {9.2, 15.5, 38.6, 19.7, 7}, {52.1, 36.4, -3.7, -27.5, 3}, {57.3, 6.6, 0.4, 30.2, 7},
+};
+constexpr const char* dash_styles = "3 d0.25 m0.125\n7 d0.01 m0.005\n";
+
+// The pen-down pieces of a line cut by its style, each element `scale`
+// world units a style unit: x1 y1 x2 y2 in world units.
+std::vector<std::array<double, 4>> dash_pieces(const DashedLine& l, double scale) {
+    const double elements[2] = {l.style == 3 ? 0.25 : 0.01, l.style == 3 ? 0.125 : 0.005};
+    const double len = std::hypot(l.dx, l.dy), ux = l.dx / len, uy = l.dy / len;
+    std::vector<std::array<double, 4>> out;
+    double at = 0;
+    for (int k = 0; at < len; ++k) {
+        const double end = std::min(at + elements[k % 2] * scale, len);
+        if (k % 2 == 0) out.push_back({l.x + ux * at, l.y + uy * at, l.x + ux * end, l.y + uy * end});
+        at = end;
+    }
+    return out;
+}
+
+// The lines printed the old way, every pen-down piece however fine a path
+// of its own, on the page the fixture prints: Letter, the printable area
+// at (18, 40), 5.76 points a world unit.
+void print_every_piece(const std::filesystem::path& file, double scale, double width) {
+    auto v = plat::VectorContext::for_pdf(file, plat::PdfPage{});
+    ASSERT_NE(v, nullptr);
+    v->set_line_width(width);
+    for (const DashedLine& l : dashed_lines)
+        for (const auto& p : dash_pieces(l, scale)) {
+            v->move_to(5.76 * p[0], 5.76 * p[1]);
+            v->line_to(5.76 * p[2], 5.76 * p[3]);
+            v->stroke();
+        }
+    ASSERT_TRUE(v->finish());
+}
+
+// A dash pattern none of whose dashes reaches a printer's dot prints as a
+// solid line, and what prints looks as the lines cut into every piece do,
+// at 600 pixels an inch: line styles in drawing units and on paper.
+TEST_F(Plotting, DashesFinerThanADotPrintSolidAndLookTheSame) {
+    const std::filesystem::path dir = use_data_folder();
+    std::ofstream(dir / line_styles_file, std::ios::binary) << dash_styles;
+    openlinstk();
+    std::vector<ObjectRec> objects;
+    for (const DashedLine& l : dashed_lines) {
+        ObjectRec r = line_rec(l.x, l.y, l.dx, l.dy);
+        r.b[obj::style] = static_cast<std::uint8_t>(l.style);
+        objects.push_back(r);
+    }
+    store(objects);
+    const std::filesystem::path home = std::getenv("HOME");
+    for (bool on_paper : {false, true}) {
+        SCOPED_TRACE(on_paper ? "styles on paper" : "styles in drawing units");
+        setup_0x40();
+        if (on_paper) output_defs.flags |= of_style_on_paper;
+        // An inch of paper is 12.5 world units.
+        const double scale = on_paper ? 12.5 : 1;
+        const std::filesystem::path printed = home / "dashes.pdf", pieces = home / "pieces.pdf";
+        script.pdf(printed);
+        plotdoc();
+        const long long segments = plat::last_job_stats().segments;
+        print_every_piece(pieces, scale, plot_record_if_any()->lineWidth);
+        // World (5, 3) to (60, 42): page pixels (390, 4251) to (3030, 6123).
+        const Image a = render(printed, 380, 4200, 2700, 1950, 600), b = render(pieces, 380, 4200, 2700, 1950, 600);
+        long ink = 0, differ = 0;
+        for (int y = 4200; y < 6150; ++y)
+            for (int x = 380; x < 3080; ++x) {
+                ink += b.at(x, y) != 0xFFFFFFu;
+                differ += (a.at(x, y) != 0xFFFFFFu) != (b.at(x, y) != 0xFFFFFFu);
+            }
+        EXPECT_GT(ink, 10000);
+        EXPECT_LE(differ, 2700L * 1950 / 1000) << differ << " of " << ink << " ink pixels";
+        if (on_paper) continue;
+        // One segment for each line too finely styled, one for each dash of the others.
+        long long expected = 0;
+        for (const DashedLine& l : dashed_lines)
+            expected += l.style == 7 ? 1 : static_cast<long long>(dash_pieces(l, scale).size());
+        EXPECT_GE(segments, expected - 3);
+        EXPECT_LE(segments, expected + 3);
+    }
+}
+
+// A page written without compression into the temporary folder.
+std::unique_ptr<plat::VectorContext> raw_page(const std::filesystem::path& file) {
     plat::PdfPage page;
     page.compression = 0;
-    auto v = plat::VectorContext::for_pdf(file, page);
+    return plat::VectorContext::for_pdf(file, page);
+}
+
+// The file's bytes; the file is removed.
+std::string take_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(file);
+    return bytes;
+}
+
+TEST(PdfWriter, OnePathWhileThePenStateHolds) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_writer_test.pdf";
+    auto v = raw_page(file);
     ASSERT_NE(v, nullptr);
     v->set_line_width(0.354331);
     v->move_to(1, 2.346);
@@ -190,20 +301,41 @@ TEST(PdfWriter, OnePathWhileThePenStateHolds) {
     v->line_to(5, 5);
     v->stroke();
     ASSERT_TRUE(v->finish());
-    std::ifstream in(file, std::ios::binary);
-    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(file);
+    const std::string pdf = take_file(file);
     const std::string content =
         "1 0 0 1 18 40 cm\n"
         "0.35 w\n0 0 0 RG\n1 2.35 m\n10.5 2.35 l\n10.5 -7 l\nS\n"
-        // A dot: a square of the line's width.
-        "[6.7 6.7] 0 d\n3 3 m\n2.82 3 m\n3.18 3 l\n3 3 m\n"
-        // The same state: one path with the one before.
-        "5 5 m\nS\n";
+        // A dot: a square of the line's width. The moves to its middle,
+        // each followed by another move, are not written.
+        "[6.7 6.7] 0 d\n2.82 3 m\n3.18 3 l\n"
+        // A line begun without a point paints nothing and writes nothing.
+        "S\n";
     EXPECT_NE(pdf.find("stream\n" + content + "\nendstream"), std::string::npos) << pdf;
     EXPECT_EQ(pdf.rfind("%%EOF\n"), pdf.size() - 6);
     EXPECT_EQ(v->stats().segments, 4);
     EXPECT_EQ(v->stats().strokes, 2);
+}
+
+// A move followed by another move, and a line to where the last line ends
+// (within the hundredth of a point the page is written in), add nothing to
+// the page and are not written.
+TEST(PdfWriter, MovesInARowAndLinesOfNoLengthAfterALineAreNotWritten) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_folds_test.pdf";
+    auto v = raw_page(file);
+    ASSERT_NE(v, nullptr);
+    v->move_to(1, 1);
+    v->move_to(2.5, -2);
+    v->line_to(4, -2.5);
+    v->line_to(4.001, -2.502);
+    v->line_to(4, 5);
+    v->line_to(4, 5);
+    v->move_to(7, 7);
+    v->move_to(8, 8);
+    v->stroke();
+    ASSERT_TRUE(v->finish());
+    const std::string pdf = take_file(file);
+    const std::string content = "1 0 0 1 18 40 cm\n1 w\n0 0 0 RG\n2.5 -2 m\n4 -2.5 l\n4 5 l\nS\n";
+    EXPECT_NE(pdf.find("stream\n" + content + "\nendstream"), std::string::npos) << pdf;
 }
 
 }  // namespace
