@@ -9,6 +9,7 @@
 #include "files/file_commands.h"
 #include "platform/ui/dialogs.h"
 #include "shell/hatch_palette.h"
+#include "shell/message_palette.h"
 #include "store/selection_state.h"
 #include "tests/annotation/hatch_steps.h"
 #include "tests/support/harness.h"
@@ -119,6 +120,9 @@ TEST(HatchPickLoop, ClicksAndKeysOnThePickFaceFillTheTableAndDoneCommitsThem) {
     press(s, 2);  // Pick
     s.then([] {
         EXPECT_EQ(modelessActive, 13);
+        char shown[256] = {};
+        RetrieveCStringMessage(shown);
+        EXPECT_EQ(std::string(shown), GetMyLocalCFString(409, 4));
         test::post_click(local_of(5, 1));  // the rectangle's bottom side
     });
     s.then([] { EXPECT_EQ(tindx, second); });
