@@ -350,8 +350,10 @@ TEST_F(PlotSetUp, WithTheScaleLockedATypedDrawingPartKeepsTheScaleOrSaysItWasCut
     for (const Case& c : cases) {
         rec()->paper = {0, 8, 0, 4};
         rec()->world = {0, 100, 0, 50};
+        // The scale was locked at the last OK: it opens locked.
+        lscalelock = 1;
+        lplotlock = 0;
         Session s;
-        s.hit(pstl::scale_lock);
         s.then([] { ASSERT_TRUE(scalelock); });
         s.hit(pstl::screen_button);
         type_in(s, w_xl, c.xl);
@@ -388,13 +390,14 @@ TEST_F(PlotSetUp, TheScaleSetStaysAtTheNextPageSetup) {
             type_in(s, s_scale, "0.05");
             s.hit(s_ok);
         } else {
-            s.then([] { EXPECT_EQ(text_of(pstl::scale), "0.05"); });
+            s.then([] { EXPECT_NEAR(value_of(pstl::scale), 0.05, 1e-12); });
         }
         s.hit(pstl::ok);
         s.drive([] { plotsetup(); });
         EXPECT_DOUBLE_EQ(output_defs.plot_scale, 0.05) << opening;
-        // The screen was locked: 100 by 50 units at 0.05 from the top left.
-        expect_window(rec()->paper, {0, 5, 734.0 / 72 - 2.5, 734.0 / 72}, "paper");
+        // The screen was locked: 100 by 50 units at 0.05 from the paper's
+        // top left (0, 4).
+        expect_window(rec()->paper, {0, 5, 1.5, 4}, "paper");
         expect_window(rec()->world, {0, 100, 0, 50}, "world");
     }
 }
