@@ -4,21 +4,7 @@
 # style dialog; Page Setup once more, Return at once (what it shows is kept)
 # and OK; the print is now a landscape page, and the line prints as long as
 # before: the scale stays, nothing is cut. Sourced by e2e.sh, which gives
-# the helpers of lib.sh.
-
-# Ctrl+P and Return in window $1; the PDF $2 once written.
-pagesetup_print() {
-  local dlg
-  rm -f "$2"
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+p
-  dlg=$(wait_window '^Print')
-  [ -n "$dlg" ] || return 1
-  xdotool windowactivate --sync "$dlg" 2>/dev/null
-  xdotool key Return
-  wait_file "$2" || return 1
-  wait_gone_id "$dlg"
-}
+# the helpers of lib.sh, story_plotspec.sh and story_plotscale.sh.
 
 # "W H" of the PDF $1's page as a reader shows it: pdfinfo's size, turned
 # by its rotation.
@@ -37,46 +23,21 @@ print("%d %d" % (round(w), round(h)))
 '
 }
 
-# "W H L" of the page $1 drawn by pdftoppm at 72 per inch: its size in
-# pixels and the length of its one horizontal run of ink.
-pagesetup_ink() {
+# "W H L" of the PDF $1's page drawn by pdftoppm at 72 per inch: its size
+# in pixels and the length of its one run of ink.
+pagesetup_drawn() {
+  local size length
   pdftoppm -r 72 -gray -aa no -aaVector no -singlefile "$1" "$work/pagesetup" || return 1
-  python3 - "$work/pagesetup.pgm" <<'PY'
-import sys
-data = open(sys.argv[1], 'rb').read()
-parts = data.split(b'\n', 3)
-if parts[0] != b'P5':
-    sys.exit('not a grey map')
-w, h = map(int, parts[1].split())
-px = parts[3]
-ink = [(i % w, i // w) for i in range(w * h) if px[i] < 128]
-if not ink:
-    sys.exit('no ink')
-xs = [p[0] for p in ink]
-ys = [p[1] for p in ink]
-if max(ys) - min(ys) > 3:
-    sys.exit('ink from %d,%d to %d,%d' % (min(xs), min(ys), max(xs), max(ys)))
-print(w, h, max(xs) - min(xs) + 1)
-PY
+  size=$(head -c 40 "$work/pagesetup.pgm" | sed -n 2p)
+  length=$(ink_run_length "$work/pagesetup.pgm") || return 1
+  echo "$size $length"
 }
 
-# Ctrl+Shift+P in window $1; with $2 "landscape" the Landscape button is
-# clicked; Return, then OK in the plot style dialog. False when a window
-# never came or stayed.
+# Page Setup (with $2 "landscape" the Landscape button clicked), then OK
+# in the plot style dialog; false when a window never came or stayed.
 pagesetup_choose() {
-  local dlg ps
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+shift+p
-  dlg=$(wait_window '^Page Setup$')
-  [ -n "$dlg" ] || return 1
-  xdotool windowactivate --sync "$dlg" 2>/dev/null
-  if [ "$2" = landscape ]; then
-    xdotool mousemove --window "$dlg" 140 93 click 1
-    between_clicks
-  fi
-  xdotool key Return
-  wait_gone_id "$dlg" || return 1
-  ps=$(wait_window '^Plot style$')
+  local ps
+  ps=$(page_setup_to_plot_style "$1" "$2")
   [ -n "$ps" ] || return 1
   xdotool windowactivate --sync "$ps" 2>/dev/null
   xdotool key Return
@@ -84,11 +45,11 @@ pagesetup_choose() {
 }
 
 story_pagesetup() {
-  local win tools pdf="$HOME/final.pdf" page first second
+  local win tools pdf="$HOME/final.pdf" page first second l1
   start_at_tools || { give_up "page setup: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "page setup: the line was not drawn"; return; }
   save_as "$win" "$HOME/final" || { give_up "page setup: the drawing was not saved as final.drw"; return; }
-  if ! pagesetup_print "$win" "$pdf"; then
+  if ! print_now "$win" "$pdf" >/dev/null; then
     if [ -e "$HOME/final.drw.pdf" ]; then give_up "page setup: the print of final.drw went to final.drw.pdf"
     else give_up "page setup: the print wrote no $pdf"; fi
     return
@@ -96,18 +57,18 @@ story_pagesetup() {
   pass "page setup: the drawing final.drw prints to final.pdf"
   page=$(pagesetup_page "$pdf")
   [ "$page" = "612 792" ] || { give_up "page setup: the first page is '$page', not portrait Letter"; return; }
-  first=$(pagesetup_ink "$pdf") || { give_up "page setup: the first page: $first"; return; }
+  first=$(pagesetup_drawn "$pdf") || { give_up "page setup: the first page shows no line"; return; }
   pagesetup_choose "$win" landscape || { give_up "page setup: Landscape and OK did not end in the plot style dialog and back"; return; }
   pagesetup_choose "$win" || { give_up "page setup: the second Page Setup did not end in the plot style dialog and back"; return; }
-  pagesetup_print "$win" "$pdf" || { give_up "page setup: the landscape print wrote no PDF"; return; }
+  print_now "$win" "$pdf" >/dev/null || { give_up "page setup: the landscape print wrote no PDF"; return; }
   end_program
   page=$(pagesetup_page "$pdf")
   if [ "$page" = "792 612" ]; then pass "page setup: Landscape is kept through a second Page Setup and printed"
   else fail "page setup: after Landscape the page reads '$page' (pdfinfo), not 792 x 612"; return; fi
-  second=$(pagesetup_ink "$pdf") || { fail "page setup: the landscape page: $second"; return; }
+  second=$(pagesetup_drawn "$pdf") || { fail "page setup: the landscape page shows no line"; return; }
   # The page as drawn, and the line as long as on the portrait page.
   set -- $first
-  local l1=$3
+  l1=$3
   set -- $second
   if [ "$1 $2" = "792 612" ] && [ $(($3 - l1)) -le 1 ] && [ $((l1 - $3)) -le 1 ]; then
     pass "page setup: the landscape page shows the whole line at the scale of the first print ($l1, then $3 pixels)"

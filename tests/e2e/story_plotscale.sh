@@ -23,9 +23,10 @@ print(max(xs) - min(xs) + 1)
 PY
 }
 
-# Ctrl+P and Return: the PDF's path once written.
+# Ctrl+P and Return in window $1: the PDF's path (by default
+# ~/Untitled.pdf, else $2) once written.
 print_now() {
-  local dlg pdf="$HOME/Untitled.pdf"
+  local dlg pdf=${2:-$HOME/Untitled.pdf}
   rm -f "$pdf"
   xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool key --clearmodifiers ctrl+p
