@@ -102,7 +102,9 @@ TEST_F(UnitsWindows, TheDrawingUnitsOfferedFollowTheDrawing) {
             // Units greyed because of the objects come with the reason.
             ASSERT_NE(unit_control(10), nullptr);
             EXPECT_EQ(plat::item_visible(unit_control(10)), c.with_object);
-            if (c.with_object) EXPECT_NE(plat::item_text(unit_control(10)).find("converts none"), std::string::npos);
+            if (c.with_object) {
+                EXPECT_NE(plat::item_text(unit_control(10)).find("converts none"), std::string::npos);
+            }
             for (int id = 7; id <= 9; ++id) {
                 EXPECT_EQ(plat::item_visible(unit_control(id)), c.real_shown) << id;
                 EXPECT_EQ(plat::item_hilite(unit_control(id)), c.with_object ? 255 : 0) << id;
