@@ -17,8 +17,10 @@ plat::PageSetupReply page_setup_window(const plat::PageFormat& current) {
     plat::set_cancel_item(d, psetup::cancel);
     const std::vector<std::string>& names = plat::paper_names();
     int shown = 1;
+    // A kept format holds the toolkit's full name of its paper.
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == current.paper) shown = static_cast<int>(i) + 1;
+        if (names[i] == current.paper || plat::named_page_format(names[i]).paper == current.paper)
+            shown = static_cast<int>(i) + 1;
     setvalue(d, psetup::paper, shown);
     int orientation = current.landscape ? psetup::landscape : psetup::portrait;
     markbutton(d, psetup::portrait, psetup::landscape, orientation);

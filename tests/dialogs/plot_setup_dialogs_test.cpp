@@ -422,6 +422,7 @@ TEST_F(PlotSetUp, ALandscapePageSetupIsShownAgainAndIsThePdfsPage) {
     });
     s.hit(pstl::ok);
     s.then([] {
+        EXPECT_EQ(getvalue(plat::front_dialog(), psetup::paper), 2);  // still Letter
         EXPECT_EQ(getvalue(plat::front_dialog(), psetup::landscape), 1);
         EXPECT_EQ(getvalue(plat::front_dialog(), psetup::portrait), 0);
     });

@@ -37,7 +37,7 @@ pagesetup_drawn() {
 # in the plot style dialog; false when a window never came or stayed.
 pagesetup_choose() {
   local ps
-  ps=$(page_setup_to_plot_style "$1" "$2")
+  ps=$(page_setup_to_plot_style "$1" "${2:-}")
   [ -n "$ps" ] || return 1
   xdotool windowactivate --sync "$ps" 2>/dev/null
   xdotool key Return

@@ -19,7 +19,7 @@ page_setup_to_plot_style() {
   dlg=$(wait_window '^Page Setup')
   [ -n "$dlg" ] || return 1
   xdotool windowactivate --sync "$dlg" 2>/dev/null
-  if [ "$2" = landscape ]; then
+  if [ "${2:-}" = landscape ]; then
     xdotool mousemove --window "$dlg" 140 93 click 1
     between_clicks
   fi
