@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_helpers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows_qt.h"
 #include "store/coordinate_format.h"
@@ -70,6 +71,8 @@ TEST(LayoutFit, TheCoordinateFieldsHoldFeetInchesAndSixtyFourths) {
         std::string error;
         plat::Dialog* d = plat::new_dialog(id, &error);
         ASSERT_NE(d, nullptr) << id;
+        drav::set_Palette_FontAndSize(d);
+        plat::set_item_text(plat::dialog_item(d, 1), "mm");
         for (const char* text : {feet, inches}) {
             for (int item : {3, 5}) plat::set_item_text(plat::dialog_item(d, item), text);
             for (const std::string& c : clipped_texts(plat::dialog_widget(d))) ADD_FAILURE() << id << ": " << c;
