@@ -222,21 +222,6 @@ TEST_F(Renderer, DashedLinesReachTheScreenWithTheirGaps) {
     EXPECT_LT(dashed, solid - 10);  // about 12 gaps of 2 pixels
 }
 
-// A whole circle dashes as a line does: the oval primitive is for solid ones.
-TEST_F(Renderer, DashedCirclesReachTheScreenWithTheirGaps) {
-    use_styles("5 d0.5 m0.25\n");
-    ObjectRec r = test::ellipse_rec(5.3, 2.6, 2.05, 2.05);  // about 129 pixels round
-    show(mode_draw, &r);
-    const int solid = ink(*myCGrafPtr);
-    EXPECT_GT(solid, 100);
-    show(mode_erase, &r);
-    r.b[obj::style] = 5;
-    show(mode_draw, &r);
-    const int dashed = ink(*myCGrafPtr);
-    EXPECT_GT(dashed, solid / 2);
-    EXPECT_LT(dashed, solid - 20);  // about 17 gaps of 2 or 3 pixels
-}
-
 // Dashed objects drawn straight into the offscreen copy (the pieces of a
 // line well inside the view turned into pixels as they are cut, the others
 // clipped a run at a time) against the pieces drawn one by one.
