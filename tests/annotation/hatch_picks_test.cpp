@@ -120,12 +120,17 @@ TEST(HatchPickLoop, ClicksAndKeysOnThePickFaceFillTheTableAndDoneCommitsThem) {
     press(s, 2);  // Pick
     s.then([] {
         EXPECT_EQ(modelessActive, 13);
-        char shown[256] = {};
-        RetrieveCStringMessage(shown);
-        EXPECT_EQ(std::string(shown), GetMyLocalCFString(409, 4));
         test::post_click(local_of(5, 1));  // the rectangle's bottom side
     });
-    s.then([] { EXPECT_EQ(tindx, second); });
+    s.then([] {
+        EXPECT_EQ(tindx, second);
+        // The loop says what to click and which keys pick.
+        char shown[256] = {};
+        RetrieveCStringMessage(shown);
+        const std::string prompt = GetMyLocalCFString(409, 4);
+        EXPECT_FALSE(prompt.empty());
+        EXPECT_EQ(std::string(shown), prompt);
+    });
     s.key('A');
     s.then([] {
         EXPECT_EQ(pic_cnt, 2);
