@@ -32,6 +32,7 @@ constexpr int tbl_questions = 405;
 constexpr int q_forget_picks = 25, q_pick_again = 52;
 constexpr int err_table_full = 74, err_bad_kind = 94;
 constexpr int key_esc = 27;
+constexpr int prompt_pick = 4;
 
 void (*g_stored_hook)() = nullptr;
 
@@ -230,7 +231,8 @@ void pic_key_options(int key) {
             tindx = kept;
             get_next_valid(&tindx, 1);
             loop_setup();
-            mess_clear();
+            // The loop goes on: its own prompt again.
+            pr_hatmsg(prompt_pick);
         }
         get_info(tindx);
         loop_start_blink_info();
@@ -260,6 +262,8 @@ void pick_objects() {
         loop_start_blink_info();
         double x = 0, y = 0;
         accepted = 0;
+        // What the person may do while an object blinks.
+        pr_hatmsg(prompt_pick);
         while (!accepted && !aborted && !quit && !findnext) {
             int key = loop_get_point(&x, &y, 0);
             if (key == ',') key = '<';

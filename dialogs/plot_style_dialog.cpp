@@ -44,6 +44,7 @@ constexpr int str_size_from_page_setup = 20;
 constexpr int alert_scale_range = 33;
 constexpr std::uint16_t redraw_output_bits = 0x1F8;
 constexpr int pict_closed_lock = 412, pict_open_lock = 413;
+constexpr int err_drawing_part_cut = 247;
 
 const AppPicture* openPict = nullptr;
 const AppPicture* closePict = nullptr;
@@ -324,8 +325,19 @@ void recalc_plot(int f1, int f2) {
     const double scale = output_defs.plot_scale, c = unit_in(), back = in_unit();
     r->paper.xr = (r->paper.xl * c + (r->world.xr - r->world.xl) * scale) * back;
     r->paper.yb = (r->paper.yt * c - (r->world.yt - r->world.yb) * scale) * back;
+    // A paper area that fits on the sheet once moved is moved: cutting it
+    // would leave part of the drawing unplotted.
+    if (r->paper.xr > size_win.xr && r->paper.xr - r->paper.xl <= size_win.xr - size_win.xl) {
+        r->paper.xl -= r->paper.xr - size_win.xr;
+        r->paper.xr = size_win.xr;
+    }
+    if (r->paper.yb < size_win.yb && r->paper.yt - r->paper.yb <= size_win.yt - size_win.yb) {
+        r->paper.yt += size_win.yb - r->paper.yb;
+        r->paper.yb = size_win.yb;
+    }
     specs_rect_wind_prop(pRect, &plotRect, size_win, &r->paper, 1);
     if (plotRect.right <= pRect.right && plotRect.bottom <= pRect.bottom) return;
+    show_error(err_drawing_part_cut, 0);
     plotRect.right = std::min(plotRect.right, pRect.right);
     plotRect.bottom = std::min(plotRect.bottom, pRect.bottom);
     specs_rect_wind_prop(pRect, &plotRect, size_win, &r->paper, 0);
@@ -433,7 +445,12 @@ void specsplotsetup() {
     if (!r || !plotDPtr) return;
     if (r->sizeFromPageSetup) {
         buttonOff(plotDPtr, pstl::size_button);
+        // The paper area laid out at an earlier opening stays, and with it
+        // the scale the person set; only a sheet that no longer holds it
+        // cuts it.
+        const WindowRec laid_out = r->paper;
         maximum_plot();
+        if (window_usable(laid_out)) r->paper = laid_out;
         char text[256];
         GetMyLocalCString(text, tbl_plot_texts, str_size_from_page_setup);
         set_item(plotDPtr, pstl::size_name, text);

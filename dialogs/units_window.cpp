@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::uint32_t cmd_unit_changed = four_cc("Undu");
 constexpr int display_group = 3, angle_group = 4, paper_group = 5, unit_popup = 6, real_popup = 7, size_field = 8,
-              real_label = 9;
+              real_label = 9, unit_note = 10;
 constexpr double largest_size = 9999999.0;
 
 // Metric items run millimetre, centimetre, metre, kilometre.
@@ -58,6 +58,8 @@ void SetInitialValues(DialogPtr window) {
         last = 7;
     }
     for (int item = 1; item <= 12; ++item) plat::set_entry_enabled(popup, item, item >= first && item <= last);
+    // The greyed units are explained, not left to guess.
+    plat::set_item_visible(control0(window, unit_note), !drawing_empty());
     // Filled whatever the code, so OK stores back what the drawing had.
     fill_real_unit(window);
     install_key_filter(control0(window, size_field), FilterRealValues);

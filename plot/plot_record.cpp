@@ -33,11 +33,14 @@ std::uint16_t documentStarted = 0, pageStarted = 0, contextStarted = 0;
 
 bool finite_extent(double a, double b) { return std::isfinite(a) && std::isfinite(b) && a != b; }
 
-// The file a PDF goes to: the home folder, the drawing's name.
+// The file a PDF goes to: the home folder, the drawing's name without its
+// extension ("final.drw" prints to "final.pdf").
 std::string document_name() {
     std::string name = plat::macroman_to_utf8(current_drawing.name);
     for (char& c : name)
         if (c == '/') c = '-';
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
     if (name.empty() || name == "." || name == "..") name = "Untitled";
     return name;
 }

@@ -12,6 +12,7 @@
 #include "base/shutdown.h"
 #include "dialogs/preferences_dialog.h"
 #include "dialogs/plot_style_dialog.h"
+#include "dialogs/page_setup_dialog.h"
 #include "dialogs/arc_radius_dialog.h"
 #include "dialogs/fillet_radius_dialogs.h"
 #include "dialogs/hatch_pattern_dialog.h"
@@ -382,6 +383,7 @@ void install_floor_hooks() {
     set_overlay_filter(dlgFilter);
     set_mlin_palette_refresh(refresh_mlin_palette);
     set_plot_style_dialog(PlStlDialog);
+    plat::set_page_setup_window(page_setup_window);
     set_preferences_hooks({SetWindowPositions, UpdateMenus});
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 // The panes of the Help window, and the cells its buttons sit in: four
 // columns, the icon at the cell's left, the button to its right.
-constexpr int pane_width = 568, pane_height = 250;
-constexpr int columns = 4, cell_width = 140, cell_height = 34, left = 6, top = 4, icon = 32;
+constexpr int pane_width = 688, pane_height = 250;
+constexpr int columns = 4, cell_width = 170, cell_height = 34, left = 6, top = 4, icon = 32;
 // The drawing window's view buttons in its strip (2x form): 30 pixels apart.
 constexpr int strip_first = 4, strip_step = 30, strip_top = 2, strip_button = 28;
 

@@ -348,7 +348,8 @@ void doSecondModifier(std::int16_t kind, std::int16_t pick, double x, double y) 
         GetMyLocalCString(prompt, 5501, prompt_index);
         GetMyLocalCString(answer, 5500, kind == 7 ? 4 : 5);
     } else {
-        GetMyLocalCString(prompt, 5400, 5);
+        // The datum letter's own prompt: the edit dimension's asks for a length.
+        GetMyLocalCString(prompt, 5501, 1);
         GetMyLocalCString(answer, 5500, 1);
     }
     if (!ask_at_most(prompt, answer, max_text)) return;

@@ -6,7 +6,6 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPageSetupDialog>
 #include <cstdio>
 
 #include "platform/print/vector_context_qt.h"
@@ -19,6 +18,7 @@ namespace {
 PageFormat g_kept;
 std::vector<VectorCall> g_last_recording;
 VectorStats g_last_stats;
+PageSetupReply (*g_page_setup_window)(const PageFormat&) = nullptr;
 // The printer the print dialog chose a queue on, for the job that follows.
 std::unique_ptr<QPrinter> g_job_printer;
 
@@ -27,21 +27,6 @@ QPageLayout layout_of(const PageFormat& f) {
     QPageSize size(portrait, QPageSize::Point, QString::fromStdString(f.paper), QPageSize::FuzzyMatch);
     return QPageLayout(size, f.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(f.margin_left, f.margin_top, f.margin_right, f.margin_bottom), QPageLayout::Point);
-}
-
-PageFormat format_of(const QPageLayout& l) {
-    PageFormat f;
-    f.paper = l.pageSize().name().toStdString();
-    const QRectF full = l.fullRect(QPageLayout::Point);
-    f.paper_width = full.width();
-    f.paper_height = full.height();
-    const QMarginsF m = l.margins(QPageLayout::Point);
-    f.margin_left = m.left();
-    f.margin_top = m.top();
-    f.margin_right = m.right();
-    f.margin_bottom = m.bottom();
-    f.landscape = l.orientation() == QPageLayout::Landscape;
-    return f;
 }
 
 bool no_display() {
@@ -74,19 +59,9 @@ bool run_modal(QDialog& dialog) {
 class PersonPrintDialogs final : public PrintAnswerer {
 public:
     PageSetupReply page_setup(const PageFormat& current) override {
-        PageSetupReply reply;
-        if (no_display()) {
-            std::fprintf(stderr, "Dravelin: page setup (no display: cancelled)\n");
-            return reply;
-        }
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageLayout(layout_of(current));
-        QPageSetupDialog dialog(&printer);
-        if (!run_modal(dialog)) return reply;
-        reply.accepted = true;
-        reply.format = format_of(printer.pageLayout());
-        return reply;
+        if (g_page_setup_window) return g_page_setup_window(current);
+        std::fprintf(stderr, "Dravelin: page setup (no window: cancelled)\n");
+        return PageSetupReply{};
     }
 
     PrintReply print(const PrintRequest& request) override {
@@ -123,15 +98,27 @@ PrintAnswerer* g_current = nullptr;
 
 }  // namespace
 
+namespace {
+struct Named {
+    const char* name;
+    QPageSize::PageSizeId id;
+};
+const Named known_papers[] = {{"A4", QPageSize::A4}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal},
+                              {"A3", QPageSize::A3}, {"A5", QPageSize::A5}};
+}  // namespace
+
+const std::vector<std::string>& paper_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const Named& n : known_papers) v.emplace_back(n.name);
+        return v;
+    }();
+    return names;
+}
+
 PageFormat named_page_format(const std::string& paper, bool landscape) {
-    struct Named {
-        const char* name;
-        QPageSize::PageSizeId id;
-    };
-    static const Named known[] = {{"A4", QPageSize::A4}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal},
-                                  {"A3", QPageSize::A3}, {"A5", QPageSize::A5}};
     QPageSize::PageSizeId id = QPageSize::Letter;
-    for (const Named& n : known)
+    for (const Named& n : known_papers)
         if (paper == n.name) id = n.id;
     PageFormat f;
     const QSize pts = QPageSize(id).sizePoints();
@@ -145,6 +132,8 @@ PageFormat named_page_format(const std::string& paper, bool landscape) {
 const PageFormat& kept_page_format() { return g_kept; }
 void keep_page_format(const PageFormat& f) { g_kept = f; }
 void reset_page_format() { g_kept = PageFormat{}; }
+
+void set_page_setup_window(PageSetupReply (*window)(const PageFormat& current)) { g_page_setup_window = window; }
 
 PageSetupReply run_page_setup_dialog(const PageFormat& current) { return current_print_answerer()->page_setup(current); }
 PrintReply run_print_dialog(const PrintRequest& request) { return current_print_answerer()->print(request); }

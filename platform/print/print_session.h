@@ -28,6 +28,8 @@ struct PageFormat {
 // A named paper ("A4", "Letter", "Legal", "A3", "A5") with the default
 // margins; Letter for a name not known.
 PageFormat named_page_format(const std::string& paper, bool landscape = false);
+// The named papers, in the order above.
+const std::vector<std::string>& paper_names();
 
 // The format every job uses: made once with the defaults, changed only by an
 // accepted page setup.
@@ -64,6 +66,11 @@ public:
     virtual PageSetupReply page_setup(const PageFormat& current) = 0;
     virtual PrintReply print(const PrintRequest& request) = 0;
 };
+
+// The page setup a person answers: the program's own window, installed at
+// start-up (the toolkit's cannot set up a PDF file). Without one the page
+// setup is cancelled.
+void set_page_setup_window(PageSetupReply (*window)(const PageFormat& current));
 
 PageSetupReply run_page_setup_dialog(const PageFormat& current);
 PrintReply run_print_dialog(const PrintRequest& request);

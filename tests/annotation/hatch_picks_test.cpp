@@ -9,6 +9,7 @@
 #include "files/file_commands.h"
 #include "platform/ui/dialogs.h"
 #include "shell/hatch_palette.h"
+#include "shell/message_palette.h"
 #include "store/selection_state.h"
 #include "tests/annotation/hatch_steps.h"
 #include "tests/support/harness.h"
@@ -121,7 +122,15 @@ TEST(HatchPickLoop, ClicksAndKeysOnThePickFaceFillTheTableAndDoneCommitsThem) {
         EXPECT_EQ(modelessActive, 13);
         test::post_click(local_of(5, 1));  // the rectangle's bottom side
     });
-    s.then([] { EXPECT_EQ(tindx, second); });
+    s.then([] {
+        EXPECT_EQ(tindx, second);
+        // The loop says what to click and which keys pick.
+        char shown[256] = {};
+        RetrieveCStringMessage(shown);
+        const std::string prompt = GetMyLocalCFString(409, 4);
+        EXPECT_FALSE(prompt.empty());
+        EXPECT_EQ(std::string(shown), prompt);
+    });
     s.key('A');
     s.then([] {
         EXPECT_EQ(pic_cnt, 2);

@@ -64,10 +64,10 @@ int dark_pixels(plat::Dialog* d, plat::Rect r) {
     return n;
 }
 
-// The icon square of the pane's button in `slot` (from 0): four columns 140 apart, rows 34 apart.
+// The icon square of the pane's button in `slot` (from 0): four columns 170 apart, rows 34 apart.
 plat::Rect icon_cell(plat::Dialog* d, int picture, int slot) {
     const plat::Rect r = plat::item_rect(control0(d, picture));
-    const int left = r.left + 6 + 140 * (slot % 4), top = r.top + 4 + 34 * (slot / 4);
+    const int left = r.left + 6 + 170 * (slot % 4), top = r.top + 4 + 34 * (slot / 4);
     return plat::Rect{static_cast<std::int16_t>(top), static_cast<std::int16_t>(left),
                       static_cast<std::int16_t>(top + 32), static_cast<std::int16_t>(left + 32)};
 }

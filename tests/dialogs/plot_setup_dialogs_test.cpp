@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "dialogs/plot_style_dialog.h"
+#include "dialogs/dialog_helpers.h"
+#include "dialogs/page_setup_dialog.h"
 #include "base/paths.h"
 #include "platform/core/files.h"
 #include "platform/ui/dialogs.h"
@@ -150,6 +152,8 @@ TEST_F(PlotSetUp, TheLockDecidesWhatFollowsATypedScale) {
     const Case cases[] = {{false, {0, 5, 1.5, 4}, {0, 100, 0, 50}}, {true, {0, 8, 0, 4}, {0, 160, -30, 50}}};
     for (const Case& c : cases) {
         PlotDefault();
+        // Each case starts from the whole sheet, laid out for the view.
+        rec()->paper = {0, 8, 0, 734.0 / 72};
         Session s;
         if (c.paper_locked)
             s.then([] {
@@ -325,6 +329,117 @@ TEST_F(PlotSetUp, ATypedWorldWindowWithThePaperLockedSetsTheScale) {
     expect_window(rec()->world, {20, 60, 10, 30}, "world");
     expect_window(rec()->paper, {0, 8, 0, 4}, "paper");
     EXPECT_NEAR(output_defs.plot_scale, 0.2, 1e-12);
+}
+
+// With the scale locked at 0.08 (paper 8 by 4 for the world 100 by 50) a
+// typed drawing part changes the paper area only: one that fits once moved
+// down is moved, one wider than the sheet is cut, and the person is told.
+TEST_F(PlotSetUp, WithTheScaleLockedATypedDrawingPartKeepsTheScaleOrSaysItWasCut) {
+    struct Case {
+        const char *xl, *xr, *yb, *yt;
+        WindowRec paper, world;
+        bool cut;
+    };
+    const Case cases[] = {
+        // 80 by 100 units: 6.4 by 8 in, below the sheet's bottom from the
+        // top at 4 in, so moved up onto the sheet (8 by 10.194 in).
+        {"10", "90", "-20", "80", {0, 6.4, 0, 8}, {10, 90, -20, 80}, false},
+        // 200 units: 16 in, twice the sheet's width.
+        {"-50", "150", "0", "50", {0, 8, 0, 4}, {-50, 50, 0, 50}, true},
+    };
+    for (const Case& c : cases) {
+        rec()->paper = {0, 8, 0, 4};
+        rec()->world = {0, 100, 0, 50};
+        // The scale was locked at the last OK: it opens locked.
+        lscalelock = 1;
+        lplotlock = 0;
+        Session s;
+        s.then([] { ASSERT_TRUE(scalelock); });
+        s.hit(pstl::screen_button);
+        type_in(s, w_xl, c.xl);
+        type_in(s, w_xr, c.xr);
+        type_in(s, w_yb, c.yb);
+        type_in(s, w_yt, c.yt);
+        if (c.cut) s.then([] { answers().expect("does not fit on the sheet"); });
+        s.hit(a_ok);
+        s.then([] { EXPECT_TRUE(answers().done()); });
+        s.hit(pstl::ok);
+        run_dialog(s);
+        EXPECT_NEAR(output_defs.plot_scale, 0.08, 1e-12) << c.xr;
+        // Whatever happened, the three agree.
+        const PlotRec* r = rec();
+        EXPECT_NEAR((r->paper.xr - r->paper.xl) / (r->world.xr - r->world.xl), 0.08, 1e-9) << c.xr;
+        EXPECT_NEAR((r->paper.yt - r->paper.yb) / (r->world.yt - r->world.yb), 0.08, 1e-9) << c.xr;
+        if (!c.cut) {
+            expect_window(r->paper, c.paper, "paper");
+            expect_window(r->world, c.world, "world");
+        }
+    }
+}
+
+// The scale typed at one Page Setup is the scale at the next.
+TEST_F(PlotSetUp, TheScaleSetStaysAtTheNextPageSetup) {
+    for (int opening = 0; opening < 3; ++opening) {
+        plat::PageSetupReply same;
+        same.accepted = true;
+        same.format = plat::kept_page_format();
+        script.setups.push_back(same);
+        Session s;
+        if (opening == 0) {
+            s.hit(pstl::scale_button);
+            type_in(s, s_scale, "0.05");
+            s.hit(s_ok);
+        } else {
+            s.then([] { EXPECT_NEAR(value_of(pstl::scale), 0.05, 1e-12); });
+        }
+        s.hit(pstl::ok);
+        s.drive([] { plotsetup(); });
+        EXPECT_DOUBLE_EQ(output_defs.plot_scale, 0.05) << opening;
+        // The screen was locked: 100 by 50 units at 0.05 from the paper's
+        // top left (0, 4).
+        expect_window(rec()->paper, {0, 5, 1.5, 4}, "paper");
+        expect_window(rec()->world, {0, 100, 0, 50}, "world");
+    }
+}
+
+// The program's own Page Setup: Landscape is kept, shown again and printed.
+TEST_F(PlotSetUp, ALandscapePageSetupIsShownAgainAndIsThePdfsPage) {
+    plat::set_print_answerer(nullptr);
+    Session s;
+    s.then([] {
+        ASSERT_NE(plat::front_dialog(), nullptr);
+        EXPECT_EQ(text_of(psetup::landscape), "Landscape");
+        EXPECT_EQ(getvalue(plat::front_dialog(), psetup::paper), 2);  // Letter
+        EXPECT_EQ(getvalue(plat::front_dialog(), psetup::portrait), 1);
+    });
+    s.hit(psetup::landscape);
+    s.hit(psetup::ok);
+    s.then([] {
+        EXPECT_EQ(plat::front_dialog(), plotDPtr);
+        // Letter turned: 792 by 612 points less the margins, at 72 a inch.
+        EXPECT_NEAR(size_win.xr, (792.0 - 36) / 72, 1e-12);
+        EXPECT_NEAR(size_win.yt, (612.0 - 58) / 72, 1e-12);
+    });
+    s.hit(pstl::ok);
+    s.then([] {
+        EXPECT_EQ(getvalue(plat::front_dialog(), psetup::paper), 2);  // still Letter
+        EXPECT_EQ(getvalue(plat::front_dialog(), psetup::landscape), 1);
+        EXPECT_EQ(getvalue(plat::front_dialog(), psetup::portrait), 0);
+    });
+    s.hit(psetup::cancel);
+    s.hit(pstl::ok);
+    s.drive([] {
+        plotsetup();
+        plotsetup();
+    });
+    EXPECT_TRUE(plat::kept_page_format().landscape);
+    plat::set_print_answerer(&script);
+    const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "turned.pdf";
+    script.pdf(file);
+    plotdoc();
+    std::ifstream in(file, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(pdf.find("/MediaBox [0 0 792 612]"), std::string::npos);
 }
 
 // ---- Paper size (605) ----

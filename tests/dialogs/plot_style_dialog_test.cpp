@@ -157,6 +157,8 @@ TEST_F(PlotStyle, ClosedPadlocksPassTheLockOnAndOkRemembersIt) {
 TEST_F(PlotStyle, TheWholeSheetButtonFitsTheViewWhateverTheLock) {
     for (bool scale_locked : {false, true}) {
         rec()->world = {10, 60, -5, 45};
+        // Laid out on the whole sheet, which the opening keeps.
+        rec_of()->paper = {0, 8, 0, 734.0 / 72};
         Session s;
         if (scale_locked) s.hit(pstl::screen_lock);
         s.then([scale_locked] {

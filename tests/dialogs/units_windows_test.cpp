@@ -99,6 +99,12 @@ TEST_F(UnitsWindows, TheDrawingUnitsOfferedFollowTheDrawing) {
             EXPECT_EQ(units_popup_code(plat::item_value(popup)), c.code);
             for (int item = 1; item <= 12; ++item)
                 EXPECT_EQ(plat::entry_enabled(popup, item), item >= c.first && item <= c.last) << item;
+            // Units greyed because of the objects come with the reason.
+            ASSERT_NE(unit_control(10), nullptr);
+            EXPECT_EQ(plat::item_visible(unit_control(10)), c.with_object);
+            if (c.with_object) {
+                EXPECT_NE(plat::item_text(unit_control(10)).find("converts none"), std::string::npos);
+            }
             for (int id = 7; id <= 9; ++id) {
                 EXPECT_EQ(plat::item_visible(unit_control(id)), c.real_shown) << id;
                 EXPECT_EQ(plat::item_hilite(unit_control(id)), c.with_object ? 255 : 0) << id;

@@ -3,7 +3,7 @@
 # form, half the paper length of 1 typed (the drawing length kept), Return,
 # OK, and prints again: the printed line is half as long. Then Page Setup
 # once more, the paper frame's corner dragged with the mouse: the scale
-# shown changes and the line prints shorter. Sourced by e2e.sh, which
+# shown changes and the line prints shorter still. Sourced by e2e.sh, which
 # gives the helpers of lib.sh and story_plotspec.sh.
 
 # The length in pixels of the one horizontal run of ink on a grey map page.
@@ -23,9 +23,10 @@ print(max(xs) - min(xs) + 1)
 PY
 }
 
-# Ctrl+P and Return: the PDF's path once written.
+# Ctrl+P and Return in window $1: the PDF's path (by default
+# ~/Untitled.pdf, else $2) once written.
 print_now() {
-  local dlg pdf="$HOME/Untitled.pdf"
+  local dlg pdf=${2:-$HOME/Untitled.pdf}
   rm -f "$pdf"
   xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool key --clearmodifiers ctrl+p
@@ -68,10 +69,10 @@ print(sum(1 for x in range(x0, x0 + w) for y in range(y0, y0 + h) if a.rgb(x, y)
 PY
 }
 
-# Page Setup again, which makes the paper area the whole sheet (the line
-# of $2 pixels at the first print); the paper frame's corner dragged up and
-# to the left with the real mouse, the screen locked: the scale shown
-# changes, and after OK the line prints shorter.
+# Page Setup again, which keeps the paper area and the scale set before
+# (the line was $2 pixels at the last print); the paper frame's corner
+# dragged up and to the left with the real mouse, the screen locked: the
+# scale shown changes, and after OK the line prints shorter.
 drag_paper_corner() {
   local win=$1 before=$2 ps corner hx hy changed pdf after
   ps=$(page_setup_to_plot_style "$win")
@@ -102,7 +103,7 @@ drag_paper_corner() {
   if [ "$after" -gt 0 ] && [ $((10 * after)) -lt $((9 * before)) ]; then
     pass "plot drag: after the drag the line prints shorter ($before, then $after pixels)"
   else
-    fail "plot drag: the line printed $before pixels on the whole sheet, then $after after the drag"
+    fail "plot drag: the line printed $before pixels, then $after after the drag"
   fi
 }
 
@@ -138,6 +139,6 @@ story_plotscale() {
   else
     fail "plot scale: the line printed $first pixels long, then $second at half the scale"
   fi
-  drag_paper_corner "$win" "$first"
+  drag_paper_corner "$win" "$second"
   end_program
 }

@@ -10,7 +10,8 @@
 plotstyle_whole_sheet() { xdotool mousemove --window "$1" 567 168 click 1; }
 plotstyle_named() { xdotool mousemove --window "$1" 567 134 click 1; }
 
-# Page Setup through its key, the page accepted: prints the plot style dialog's id.
+# Page Setup through its key, the page accepted (with $2 "landscape" the
+# Landscape button clicked first): prints the plot style dialog's id.
 page_setup_to_plot_style() {
   local dlg
   xdotool windowfocus --sync "$1" 2>/dev/null
@@ -18,6 +19,10 @@ page_setup_to_plot_style() {
   dlg=$(wait_window '^Page Setup')
   [ -n "$dlg" ] || return 1
   xdotool windowactivate --sync "$dlg" 2>/dev/null
+  if [ "${2:-}" = landscape ]; then
+    xdotool mousemove --window "$dlg" 140 93 click 1
+    between_clicks
+  fi
   xdotool key Return
   wait_window '^Plot style$'
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/menu_items.h"
+#include "base/messages.h"
 #include "base/paths.h"
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
@@ -153,7 +154,9 @@ TEST(AlignCommand, LeftEdgesOnTheClickAndTheModuleUndoPutsThemBack) {
         api_get_selobj(&selected);
         EXPECT_EQ(selected, 37);
         EXPECT_FALSE(plat::menu_item_enabled(arch, ar_un));
-        EXPECT_EQ(plat::menu_item_text(arch, ar_un), "Can't Undo");
+        // Disabled, it reads as the other menu's disabled item and as at start.
+        EXPECT_EQ(plat::menu_item_text(arch, ar_un), GetMyLocalCFString(5000, 1));
+        EXPECT_EQ(plat::menu_item_text(mech, mc_un), plat::menu_item_text(arch, ar_un));
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run({plan.string()}), 0);
@@ -243,7 +246,7 @@ TEST(AlignCommand, OneFileServesBothMenusAndADrawingOpenedOrNewForgetsIt) {
     s.then([] {
         EXPECT_TRUE(plat::menu_item_enabled(arch, ar_un));
         EXPECT_FALSE(plat::menu_item_enabled(mech, mc_un));
-        EXPECT_EQ(plat::menu_item_text(mech, mc_un), "Can't Undo");
+        EXPECT_EQ(plat::menu_item_text(mech, mc_un), GetMyLocalCFString(5511, 1));
     });
     // Open: the records describe the drawing that was.
     s.then([&plan] {

@@ -259,6 +259,26 @@ TEST(GeoTolerance, DatumCompartmentsFollowTheFrameOrAPickedPoint) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Frame Options names the frame it sets up, and the datum reference asks
+// for a letter, not a length.
+TEST(GeoTolerance, FrameOptionsNameTheFrameAndTheDatumPromptAsksForALetter) {
+    Session s;
+    s.then(tolerance_drawing);
+    s.menu(mech, "MCgt").hit(10).hit(ok).then([] { drop_at(px, py); });
+    s.type(3, "0.05").hit(ok).then([] {
+        // Choice 10 is the frame of kind 7.
+        EXPECT_EQ(front_text(14), GetMyLocalCFString(5503, 7));
+        EXPECT_EQ(front_text(14).find('^'), std::string::npos) << front_text(14);
+    });
+    s.hit(ok).then([] {
+        EXPECT_EQ(front_text(4), GetMyLocalCFString(5501, 1));
+        EXPECT_EQ(front_text(4).find("length"), std::string::npos) << front_text(4);
+    });
+    s.hit(cancel);
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(GeoTolerance, ATextTooLongIsRefusedAndCancelTakesTheHeadAway) {
     Session s;
     s.then(tolerance_drawing);

@@ -109,6 +109,22 @@ TEST_F(Plotting, ACancelledPrintLeavesNoFileNoPageAndNoAlert) {
     EXPECT_EQ(count_op(plat::last_recording(), "finish"), 1);
 }
 
+TEST_F(Plotting, ThePdfIsNamedAfterTheDrawingWithoutItsExtension) {
+    struct Case {
+        const char *drawing, *pdf;
+    };
+    const Case cases[] = {{"final.drw", "final.pdf"}, {"plan.v2.drw", "plan.v2.pdf"}, {".drw", ".drw.pdf"}};
+    PlotDefault();
+    const std::filesystem::path home = std::getenv("HOME");
+    for (const Case& c : cases) {
+        std::strcpy(current_drawing.name, c.drawing);
+        script.cancel();
+        plotdoc();
+        ASSERT_FALSE(script.requests.empty());
+        EXPECT_EQ(script.requests.back().file, home / c.pdf) << c.drawing;
+    }
+}
+
 TEST_F(Plotting, AFailingStepShowsThePrintFailureAlert) {
     const std::string alert = "could not be printed";
     PlotDefault();
