@@ -288,6 +288,9 @@ void tooldoubleclick(int tool) {
 void changegroup() {
     addnum = tool_select;
     setidle(1);
+    // The current object's highlight goes while object mode still owns it,
+    // so that only the group's members show as selected.
+    if (!macgroup) highlight_current_object(0);
     macgroup = macgroup ? 0 : 1;
     redraw_tool_palette();
     if (!macgroup) {
@@ -299,7 +302,6 @@ void changegroup() {
         MyEnableMenuItem(kMyHandleMenu, four_cc("EHcy"));
         MyEnableMenuItem(kMyPivotMenu, four_cc("EPcy"));
     } else {
-        highlight_current_object(0);
         nullghp();
         showgroup(1);
         retitle_edit_items(5);
