@@ -106,12 +106,12 @@ void set_member(std::int16_t n, std::int16_t on) {
 }
 
 // A shift-click outside group mode extends the selection on screen: the
-// group starts as the object that was current, alone, not as whatever an
+// group starts as the object shown as current, alone, not as whatever an
 // earlier group left behind unseen.
 void group_from_current() {
     const std::int16_t was = indx;
     std::int16_t current = was;
-    const bool had = there_are_objects() && okindx(&current) && current == was;
+    const bool had = there_are_objects() && currentitem == was && okindx(&current) && current == was;
     do_operation(op_group_mode, 0, 0, 0, 0, 0, 0);
     showgroup(0);
     clear_group();
