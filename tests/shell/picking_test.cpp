@@ -211,6 +211,40 @@ TEST(Picking, TheHighlightShowsWhatTheGroupHolds) {
     EXPECT_EQ(s.steps_left(), 0u);
 }
 
+// Taking the handle and pivot markers away puts back at once what lies under
+// them: a line drawn through the handle's square is whole again, as a
+// redraw would show it, before any update of the window.
+TEST(Picking, AnErasedMarkerLeavesNoGapInTheLineUnderIt) {
+    Session s;
+    double xm = 0, ym = 0, q = 0;
+    s.then([&] {
+        objopts->dblclick_mode = 1;
+        xm = (cur_win.xl + cur_win.xr) / 2 + 0.45;
+        ym = (cur_win.yb + cur_win.yt) / 2 - 0.35;
+        q = (cur_win.xr - cur_win.xl) / 9;
+        // A slanted line whose handle is its start, and a steep one through that start.
+        store_line(xm, ym, q, q / 3);
+        store_line(xm - q / 10, ym - q / 2, q / 5, q);
+        nomore_info();
+        drav::test::post_click(local_of(xm + q / 2, ym + q / 6));
+    });
+    s.then([&] {
+        ASSERT_GE(currentitem, first_object_slot);
+        const plat::Rect r = handRect;
+        nullohp();
+        int differ = 0;
+        for (int v = r.top; v < r.bottom; ++v)
+            for (int h = r.left; h < r.right; ++h)
+                if ((drawCWindow->pixel(h, v) & 0xFFFFFF) !=
+                    (myCGrafPtr->pixel(h - drawRect.left, v - drawRect.top) & 0xFFFFFF))
+                    ++differ;
+        EXPECT_EQ(differ, 0) << "pixels of the handle's square that differ from the drawing";
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.steps_left(), 0u);
+}
+
 // A marquee dragged over three slanted lines takes only the one that can be
 // edited: the others lie on a locked level and on a level hidden after
 // they were drawn.
