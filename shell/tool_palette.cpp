@@ -75,9 +75,10 @@ void place_palette() {
     placed_by_program(addDPtr, place_palette);
 }
 
+// The current object itself, not the last object of the drawing that a
+// search from nowhere would find.
 void highlight_current_object(int on) {
-    std::int16_t i = 0;
-    if (!macgroup && okindx(&i)) showonoff(i, static_cast<std::int16_t>(on));
+    if (!macgroup && okindx(&indx)) showonoff(indx, static_cast<std::int16_t>(on));
 }
 
 void retitle_edit_items(int first_title) {

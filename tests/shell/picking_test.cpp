@@ -22,6 +22,7 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "shell/tool_palette.h"
 #include "store/undo.h"
 #include "tests/support/session.h"
 
@@ -171,6 +172,10 @@ TEST(Picking, TheHighlightShowsWhatTheGroupHolds) {
     s.then([&] {
         EXPECT_EQ(macgroup, 0);
         EXPECT_EQ(indx, a);
+        EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+        // The select tool ends with the current object highlighted: a, not
+        // the drawing's last object.
+        toolsingleclick(2);
         EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
         // A press held on empty space, dragged over b alone.
         post_mouse(plat::mouseDown, local_of(xm + 0.7 * q, ym - 0.6 * q));
