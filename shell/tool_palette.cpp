@@ -23,6 +23,7 @@
 #include "shell/startup.h"
 #include "store/files.h"
 #include "store/object_walk.h"
+#include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
