@@ -3,7 +3,9 @@
 // its state as it was, or waits while another button's action runs.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +41,15 @@ void post_mouse(std::int16_t what, plat::Point local) {
     r.modifiers = what == plat::mouseUp ? plat::btnState : 0;
     r.window = whichdrawWindow();
     test::post(r);
+}
+
+// The pointer moves over the drawing window with the button held, as the
+// toolkit reports it.
+void move_pointer(plat::Point local) {
+    const plat::Rect b = plat::window_bounds(whichdrawWindow());
+    const QPointF at(b.left + local.h, b.top + local.v);
+    QMouseEvent e(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(plat::content_widget(whichdrawWindow()), &e);
 }
 
 }  // namespace
@@ -214,13 +225,14 @@ TEST(WindowStrip, ZoomInTakesARectangleDraggedOrClicked) {
         });
         s.then([&] {
             if (drag) {
-                post_mouse(plat::mouseUp, p2);
+                move_pointer(p2);
             } else {
                 // Let go where it was pressed: a click, the rectangle waits for the second.
                 EXPECT_NEAR(cur_win.xl, old.xl, 1e-9);
                 test::post_click(p2);
             }
         });
+        if (drag) s.then([&] { post_mouse(plat::mouseUp, p2); });
         s.then([&] {
             const double w = old.xr - old.xl;
             EXPECT_NEAR(cur_win.xl, x1, tol) << (drag ? "drag" : "clicks");
