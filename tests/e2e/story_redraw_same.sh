@@ -1,7 +1,8 @@
 # After each command the drawing area shows what a redraw shows: a person
-# fillets a corner, moves a line with the move tool and mirrors it with the
-# mirror tool's guide lines; after each, the drawing area is dumped, the
-# redraw button is clicked, and the two pictures must be the same.
+# fillets a corner, draws a line apart from it, moves that line with the
+# move tool and mirrors it with the mirror tool's guide lines; after each,
+# the drawing area is dumped, the redraw button is clicked, and the two
+# pictures must be the same.
 # Sourced by e2e.sh, which gives the helpers of lib.sh.
 
 # Dumps the drawing area of window $1 into $2 (pixels as text), the pointer
@@ -82,7 +83,17 @@ story_redraw_same() {
   xdotool key q
   between_clicks
   redraw_same_check "$win" "$tools" fillet
-  # The move tool moves the current object: picked up, let go 60 pixels on.
+  # A line of its own, (500, 200) to (650, 230), Q: the current object.
+  xdotool mousemove --window "$tools" 13 39 click 1
+  between_clicks
+  for p in "500 200" "650 230"; do
+    xdotool mousemove --window "$win" $p click 1
+    between_clicks
+  done
+  xdotool key q
+  between_clicks
+  # The move tool moves the current object: its handle follows the pointer
+  # to the click.
   xdotool mousemove --window "$tools" 13 169 click 1
   between_clicks
   xdotool mousemove --window "$win" 400 300
