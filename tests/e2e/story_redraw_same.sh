@@ -1,6 +1,7 @@
 # After each command the drawing area shows what a redraw shows: a person
-# fillets a corner, draws a line apart from it, moves that line with the
-# move tool and mirrors it with the mirror tool's guide lines; after each,
+# draws a line and a corner apart from it, fillets the corner, clicks the
+# line, moves it with the move tool and mirrors it with the mirror tool's
+# guide lines (shift_pick's helper finds the line); after each,
 # the drawing area is dumped, the redraw button is clicked, and the two
 # pictures must be the same.
 # Sourced by e2e.sh, which gives the helpers of lib.sh.
@@ -8,8 +9,11 @@
 # Dumps the drawing area of window $1 into $2 (pixels as text), the pointer
 # parked on the tool palette $3 so that neither it nor the cross-hair shows.
 redraw_same_dump() {
-  local WIDTH HEIGHT X Y SCREEN WINDOW
-  xdotool mousemove --window "$3" 13 13
+  local WIDTH HEIGHT X Y SCREEN WINDOW sw sh
+  # The pointer on the bare screen's far corner: neither it, its cross-hair
+  # nor a palette's tip shows on the drawing.
+  read -r sw sh < <(xdotool getdisplaygeometry)
+  xdotool mousemove $((sw - 3)) $((sh - 3))
   sleep 0.3
   eval "$(xdotool getwindowgeometry --shell "$1")"
   window_shot "$1" "$work/redraw-same.xwd" || return 1
@@ -57,8 +61,17 @@ PY
 }
 
 story_redraw_same() {
-  local win tools con
+  local win tools con y
   start_at_tools || { give_up "redraw_same: no drawing window or tool palette"; return; }
+  # First a level line of its own, (500, 200) to (650, 200), Q.
+  xdotool mousemove --window "$tools" 13 39 click 1
+  between_clicks
+  for p in "500 200" "650 200"; do
+    xdotool mousemove --window "$win" $p click 1
+    between_clicks
+  done
+  xdotool key q
+  between_clicks
   # A corner of two lines: (700, 400) over (300, 400) up to (300, 150), Q.
   xdotool mousemove --window "$tools" 13 39 click 1
   between_clicks
@@ -83,17 +96,14 @@ story_redraw_same() {
   xdotool key q
   between_clicks
   redraw_same_check "$win" "$tools" fillet
-  # A line of its own, (500, 200) to (650, 230), Q: the current object.
-  xdotool mousemove --window "$tools" 13 39 click 1
+  # A click makes the first line current (it is not the drawing's last
+  # object); the move tool moves it, its handle following the pointer to
+  # the click.
+  xdotool mousemove --window "$tools" 13 13
+  y=$(shift_pick_ink_row "$win" 575 190 210)
+  [ -n "$y" ] || { give_up "redraw_same: the first line is not where it was drawn"; return; }
+  xdotool mousemove --window "$win" 575 "$y" click 1
   between_clicks
-  for p in "500 200" "650 230"; do
-    xdotool mousemove --window "$win" $p click 1
-    between_clicks
-  done
-  xdotool key q
-  between_clicks
-  # The move tool moves the current object: its handle follows the pointer
-  # to the click.
   xdotool mousemove --window "$tools" 13 169 click 1
   between_clicks
   xdotool mousemove --window "$win" 400 300
