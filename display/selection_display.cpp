@@ -100,6 +100,15 @@ void marker(const plat::Rect& r, bool oval, std::int16_t on) {
             drawCWindow->paint_oval(r);
         else
             drawCWindow->paint_rect(r);
+    } else if (myCGrafPtr) {
+        // What lies under the marker comes back from the offscreen copy,
+        // which never holds the markers: a blank square would cut the lines
+        // there until the next update, and an update is not always coming.
+        const plat::Rect from{static_cast<std::int16_t>(r.top - drawRect.top),
+                              static_cast<std::int16_t>(r.left - drawRect.left),
+                              static_cast<std::int16_t>(r.bottom - drawRect.top),
+                              static_cast<std::int16_t>(r.right - drawRect.left)};
+        plat::copy_bits(*myCGrafPtr, *drawCWindow, from, r, plat::srcCopy);
     } else {
         drawCWindow->erase_rect(r);
         plat::invalidate_rect(window, r);

@@ -295,7 +295,9 @@ void filer(int n) {
         break;
     }
     quit = 1;
-    reset_undo();
+    // Saving leaves the drawing as it was, so what Undo would take back
+    // still stands; every other file command changes the drawing.
+    if (n != 4 && n != 5) reset_undo();
 }
 
 void pause_drawing() {

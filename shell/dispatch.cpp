@@ -95,6 +95,29 @@ void announce_palette(std::int16_t code, plat::Window* window) {
     custom_event(code, static_cast<std::int16_t>(ref >> 16), static_cast<std::int16_t>(ref), 0, "", nullptr);
 }
 
+// Puts object n into the group or takes it out, its highlight following; a
+// text whose string runs on into the next record takes that record along.
+void set_member(std::int16_t n, std::int16_t on) {
+    put_in_group(n, on);
+    get_info(n);
+    const bool continued = obj_kind(info) == ok_text && text_continued(info);
+    showonoff(n, on);
+    if (continued) put_in_group(n + 1, on);
+}
+
+// A shift-click outside group mode extends the selection on screen: the
+// group starts as the object shown as current, alone, not as whatever an
+// earlier group left behind unseen.
+void group_from_current() {
+    const std::int16_t was = indx;
+    std::int16_t current = was;
+    const bool had = there_are_objects() && currentitem == was && okindx(&current) && current == was;
+    do_operation(op_group_mode, 0, 0, 0, 0, 0, 0);
+    showgroup(0);
+    clear_group();
+    if (had) set_member(current, 1);
+}
+
 }  // namespace
 
 int last_key_equivalent() { return g_last_equivalent; }
@@ -300,17 +323,13 @@ void pick_object(std::int16_t found) {
     const std::uint16_t screen = drawtoscreen;
     drawtoscreen = 1;
     reset_undo();
+    const bool shift = (myEvent.modifiers & plat::shiftKey) != 0;
+    if (!macgroup && shift) group_from_current();
     indx = found;
     showcurrent(indx);
-    const bool shift = (myEvent.modifiers & plat::shiftKey) != 0;
-    if (!macgroup && shift) do_operation(op_group_mode, 0, 0, 0, 0, 0, 0);
     if (macgroup && there_are_objects()) {
         const std::int16_t on = shift ? static_cast<std::int16_t>(!get_in_group(indx)) : std::int16_t{1};
-        put_in_group(indx, on);
-        get_info(indx);
-        const bool continued = obj_kind(info) == ok_text && text_continued(info);
-        showonoff(indx, on);
-        if (continued) put_in_group(indx + 1, on);
+        set_member(indx, on);
         set_group_limits();
         setidle(1);
     }

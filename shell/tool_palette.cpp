@@ -23,6 +23,7 @@
 #include "shell/startup.h"
 #include "store/files.h"
 #include "store/object_walk.h"
+#include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
@@ -75,9 +76,10 @@ void place_palette() {
     placed_by_program(addDPtr, place_palette);
 }
 
+// The current object itself, not the last object of the drawing that a
+// search from nowhere would find.
 void highlight_current_object(int on) {
-    std::int16_t i = 0;
-    if (!macgroup && okindx(&i)) showonoff(i, static_cast<std::int16_t>(on));
+    if (!macgroup && okindx(&indx)) showonoff(indx, static_cast<std::int16_t>(on));
 }
 
 void retitle_edit_items(int first_title) {
@@ -288,6 +290,9 @@ void tooldoubleclick(int tool) {
 void changegroup() {
     addnum = tool_select;
     setidle(1);
+    // The current object's highlight goes while object mode still owns it,
+    // so that only the group's members show as selected.
+    if (!macgroup) highlight_current_object(0);
     macgroup = macgroup ? 0 : 1;
     redraw_tool_palette();
     if (!macgroup) {
@@ -299,7 +304,6 @@ void changegroup() {
         MyEnableMenuItem(kMyHandleMenu, four_cc("EHcy"));
         MyEnableMenuItem(kMyPivotMenu, four_cc("EPcy"));
     } else {
-        highlight_current_object(0);
         nullghp();
         showgroup(1);
         retitle_edit_items(5);

@@ -1,5 +1,6 @@
 #include "commands/edit/window_commands.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/command_loop.h"
@@ -14,6 +15,7 @@
 #include "display/screen.h"
 #include "display/view_commands.h"
 #include "platform/core/raster.h"
+#include "platform/ui/events.h"
 #include "store/held_object.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -26,6 +28,9 @@ namespace {
 constexpr int ch_esc = 27;
 constexpr int prompt_first_corner = 15;
 constexpr int prompt_other_corner = 16;
+// A release this many pixels or more from the press ends a dragged
+// rectangle; nearer, the press was a click and a second click is awaited.
+constexpr double drag_pixels = 4;
 
 // The rectangle of the running window command.
 RubberRect g_rubber;
@@ -43,6 +48,13 @@ int draw_rubber() {
     return 1;
 }
 
+// The pointer let go far enough from the first corner to end a drag.
+bool released_away(double px, double py) {
+    double dx = 0, dy = 0;
+    rel_world_screen(px - g_rubber.x0, py - g_rubber.y0, &dx, &dy);
+    return std::fabs(dx) >= drag_pixels || std::fabs(dy) >= drag_pixels;
+}
+
 }  // namespace
 
 int get_perm(double aspect, double* x0, double* y0, double* w, double* h) {
@@ -53,7 +65,7 @@ int get_perm(double aspect, double* x0, double* y0, double* w, double* h) {
     g_style = solidstyle;
     g_colour = whitecolor;
     pr_miscmsg(prompt_first_corner);
-    bool have_corner = false;
+    bool have_corner = false, held = false;
     while (!quit) {
         double x = 0, y = 0;
         const int key = loop_get_point(&x, &y, 1);
@@ -62,6 +74,7 @@ int get_perm(double aspect, double* x0, double* y0, double* w, double* h) {
             g_rubber.x0 = x;
             g_rubber.y0 = y;
             have_corner = true;
+            held = plat::button();
             break;
         }
     }
@@ -96,6 +109,10 @@ int get_perm(double aspect, double* x0, double* y0, double* w, double* h) {
                 }
             }
             if (quit || aborted) break;
+            if (held && !plat::button()) {
+                held = false;
+                if (released_away(px, py)) accepted = 1;
+            }
             blink_off();
             if (move) {
                 g_rubber.x0 = px;

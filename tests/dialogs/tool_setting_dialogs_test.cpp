@@ -301,6 +301,21 @@ TEST_F(ToolSettingDialogs, CopyModesShowTheirFieldsAndCheckTheirRanges) {
     EXPECT_EQ(objopts->circ_count, 6);
 }
 
+// The row's and the circle's counts include the original, so a 3 makes two
+// copies: the labels count objects, not copies.
+TEST_F(ToolSettingDialogs, TheCopyCountsAreLabelledAsObjectsWithTheOriginal) {
+    objopts->copy_mode = 2;
+    Session s;
+    s.then([] {
+        EXPECT_EQ(plat::item_text(plat::dialog_item(front(), 8)), "Objects in the row");
+        EXPECT_EQ(plat::item_text(plat::dialog_item(front(), 15)), "Objects in the circle");
+    });
+    s.hit(2).ends();
+    int result = -1;
+    EXPECT_EQ(changes(s, copysetup, &result), Names{});
+    EXPECT_EQ(result, 0);
+}
+
 TEST_F(ToolSettingDialogs, CopyModeIsLockedDuringACopyButCountsChange) {
     inmodcopy = 1;
     objopts->copy_mode = 2;

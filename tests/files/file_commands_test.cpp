@@ -224,7 +224,9 @@ TEST(FileCommands, SaveAsNamesTheDrawingAndAddsTheExtension) {
         std::uint32_t type = 0, creator = 0;
         plat::get_type_creator(FSRef{scratch_dir() / "house.drw"}, &type, &creator);
         EXPECT_EQ(type, four_cc("2D  "));
-        EXPECT_EQ(undo_item_enabled(), 0);
+        // The save changed nothing in the drawing: the line can still be taken back.
+        EXPECT_EQ(undo_item_enabled(), 1);
+        EXPECT_EQ(saved_operation().code, op_add);
     });
     // Saved: the quit asks nothing.
     EXPECT_EQ(s.run(), 0);
@@ -444,16 +446,24 @@ TEST(FileCommands, APauseIsLeftOutOfTheDrawingTime) {
     EXPECT_EQ(s.run(), 0);
 }
 
-TEST(FileCommands, EveryFileCommandLeavesNothingToUndo) {
+// Open and merge change the drawing, so the last operation cannot be undone
+// across them; a save changes nothing, so Undo still takes the line back.
+TEST(FileCommands, OnlyFileCommandsThatChangeTheDrawingForgetItsUndo) {
     Session s;
     for (int n : {2, 4, 5, 6}) {
-        file_dialogs().expect_cancel(n == 4 || n == 5);
-        s.then([n] {
+        const bool save = n == 4 || n == 5;
+        file_dialogs().expect_cancel(save);
+        s.then([n, save] {
             add_line(n);
+            const std::int16_t count = number_of_objects;
             EXPECT_EQ(undo_item_enabled(), 1) << n;
             filer(n);
-            EXPECT_EQ(undo_item_enabled(), 0) << n;
+            EXPECT_EQ(undo_item_enabled(), save ? 1 : 0) << n;
             EXPECT_EQ(quit, 1) << n;
+            if (save) {
+                do_undo();
+                EXPECT_EQ(number_of_objects, count - 1) << n;
+            }
         });
     }
     answers().expect(save_question, no);

@@ -323,6 +323,24 @@ TEST_F(ConstructDialogs, AnIsometricAngleOf90IsRefusedAndTheFieldStaysCurrent) {
     EXPECT_NEAR(users_defs.iso_angle, std::numbers::pi / 4, 1e-12);
 }
 
+// The planes are named for where they put the drawing's axes (worked by
+// hand from the projection: plane 1 keeps y upright and turns x up by the
+// angle, plane 2 keeps y upright and turns x down, plane 3 turns x down and
+// y up, laying a plan flat): "Top plane" chooses plane 3.
+TEST_F(ConstructDialogs, TheTopPlaneIsThePlaneThatLaysAPlanFlat) {
+    Session s;
+    s.then([] {
+        EXPECT_EQ(plat::item_text(plat::dialog_item(front(), 3)), "Right plane");
+        EXPECT_EQ(plat::item_text(plat::dialog_item(front(), 4)), "Left plane");
+        EXPECT_EQ(plat::item_text(plat::dialog_item(front(), 5)), "Top plane");
+    });
+    s.hit(5).hit(1);
+    int result = -1;
+    EXPECT_EQ(changes(s, isosetup, &result), Names{"objopts.iso_opt1"});
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(objopts->iso_opt1, 3);
+}
+
 TEST_F(ConstructDialogs, AParallelCountOf0IsRefusedAnd32767Accepted) {
     objopts->par_opt1 = 1;  // several copies: the count shows
     Session s;

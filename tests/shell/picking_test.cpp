@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "base/idle.h"
 #include "base/tool_options.h"
@@ -11,6 +12,7 @@
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "platform/core/clock.h"
+#include "platform/core/raster.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
 #include "commands/edit/marquee.h"
@@ -20,6 +22,7 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "shell/tool_palette.h"
 #include "store/undo.h"
 #include "tests/support/session.h"
 
@@ -68,6 +71,22 @@ void post_mouse(std::int16_t what, plat::Point local, std::uint16_t modifiers = 
     drav::test::post(r);
 }
 
+// Whether the offscreen copy shows the world point (x, y) of a black line in
+// the highlight colour: a pixel near it that is neither paper nor black.
+bool lit(double x, double y) {
+    world_screen(&x, &y);
+    const int cx = static_cast<int>(std::lround(x - viewport.xl));
+    const int cy = static_cast<int>(std::lround(viewport.yt - y));
+    const plat::Port& p = *myCGrafPtr;
+    const std::uint32_t paper = plat::pixel_of(p.back_color()) & 0xFFFFFF;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const std::uint32_t c = p.pixel(cx + dx, cy + dy) & 0xFFFFFF;
+            if (c != paper && c != 0) return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 TEST(Picking, ClickShiftClickAndAMarqueeSelect) {
@@ -94,7 +113,8 @@ TEST(Picking, ClickShiftClickAndAMarqueeSelect) {
     s.then([&] {
         EXPECT_EQ(macgroup, 1);  // shift entered group mode
         EXPECT_EQ(get_in_group(b), 1);
-        EXPECT_EQ(get_in_group(a), 0);
+        EXPECT_EQ(get_in_group(a), 1) << "the object selected before the shift-click stays selected";
+        EXPECT_EQ(objs_in_grp, 2);
         // A plain click on empty space changes nothing.
         drav::test::post_click(local_of(xm + 2 * q, ym + 2 * q));
     });
@@ -112,8 +132,118 @@ TEST(Picking, ClickShiftClickAndAMarqueeSelect) {
         EXPECT_EQ(ants_alive, 1);
         EXPECT_EQ(get_in_group(c), 1);
         EXPECT_EQ(get_in_group(b), 0);  // without shift the old group went
+        EXPECT_EQ(get_in_group(a), 0);
         EXPECT_EQ(objs_in_grp, 1);
         EXPECT_EQ(macgroup, 1);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.steps_left(), 0u);
+}
+
+// What the group holds is what is highlighted, whichever way the group was
+// made: a marquee from object mode takes the current object's highlight
+// away, a shift-click adds to what is shown, and leaving group mode shows
+// the current object alone. Slanted lines off the view's centre.
+TEST(Picking, TheHighlightShowsWhatTheGroupHolds) {
+    Session s;
+    std::int16_t a = 0, b = 0, c = 0;
+    double xm = 0, ym = 0, q = 0;
+    // The middle of each line.
+    double ax = 0, ay = 0, bx = 0, by = 0, cx = 0, cy = 0;
+    auto shown = [&] { return std::vector<bool>{lit(ax, ay), lit(bx, by), lit(cx, cy)}; };
+    auto held = [&] {
+        return std::vector<bool>{get_in_group(a) != 0, get_in_group(b) != 0, get_in_group(c) != 0};
+    };
+    s.then([&] {
+        objopts->dblclick_mode = 1;
+        xm = (cur_win.xl + cur_win.xr) / 2 + 0.3;
+        ym = (cur_win.yb + cur_win.yt) / 2 - 0.7;
+        q = (cur_win.xr - cur_win.xl) / 9;
+        a = store_line(xm - 1.5 * q, ym + q, q, q / 3);
+        b = store_line(xm + q, ym - q, q / 2, -q / 4);
+        c = store_line(xm - 1.5 * q, ym - 1.5 * q, q / 2, q / 5);
+        nomore_info();
+        ax = xm - q, ay = ym + q + q / 6;
+        bx = xm + 1.25 * q, by = ym - q - q / 8;
+        cx = xm - 1.25 * q, cy = ym - 1.5 * q + q / 10;
+        drav::test::post_click(local_of(ax, ay));
+    });
+    s.then([&] {
+        EXPECT_EQ(macgroup, 0);
+        EXPECT_EQ(indx, a);
+        EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+        // The select tool ends with the current object highlighted: a, not
+        // the drawing's last object.
+        toolsingleclick(2);
+        EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+        // A press held on empty space, dragged over b alone.
+        post_mouse(plat::mouseDown, local_of(xm + 0.7 * q, ym - 0.6 * q));
+    });
+    s.then([&] {
+        plat::advance_fake_clock(120);
+        post_mouse(plat::mouseUp, local_of(xm + 1.8 * q, ym - 1.6 * q), plat::btnState);
+    });
+    s.then([&] {
+        EXPECT_EQ(macgroup, 1);
+        EXPECT_EQ(held(), (std::vector<bool>{false, true, false}));
+        EXPECT_EQ(shown(), held()) << "a is no longer the selection once the marquee made the group";
+        drav::test::post_click(local_of(cx, cy), plat::shiftKey);
+    });
+    s.then([&] {
+        EXPECT_EQ(held(), (std::vector<bool>{false, true, true}));
+        EXPECT_EQ(shown(), held());
+        do_operation(op_group_mode, 0, 0, 0, 0, 0, 0);  // the group tool
+    });
+    s.then([&] {
+        EXPECT_EQ(macgroup, 0);
+        // The current object alone, now the last one picked.
+        EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
+        drav::test::post_click(local_of(ax, ay));
+    });
+    s.then([&] {
+        EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+        // Shift-click b: a and b, as shown.
+        drav::test::post_click(local_of(bx, by), plat::shiftKey);
+    });
+    s.then([&] {
+        EXPECT_EQ(macgroup, 1);
+        EXPECT_EQ(held(), (std::vector<bool>{true, true, false}));
+        EXPECT_EQ(shown(), held());
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.steps_left(), 0u);
+}
+
+// Taking the handle and pivot markers away puts back at once what lies under
+// them: a line drawn through the handle's square is whole again, as a
+// redraw would show it, before any update of the window.
+TEST(Picking, AnErasedMarkerLeavesNoGapInTheLineUnderIt) {
+    Session s;
+    double xm = 0, ym = 0, q = 0;
+    s.then([&] {
+        objopts->dblclick_mode = 1;
+        xm = (cur_win.xl + cur_win.xr) / 2 + 0.45;
+        ym = (cur_win.yb + cur_win.yt) / 2 - 0.35;
+        q = (cur_win.xr - cur_win.xl) / 9;
+        // A slanted line whose handle is its start, and a steep one through that start.
+        store_line(xm, ym, q, q / 3);
+        store_line(xm - q / 10, ym - q / 2, q / 5, q);
+        nomore_info();
+        drav::test::post_click(local_of(xm + q / 2, ym + q / 6));
+    });
+    s.then([&] {
+        ASSERT_GE(currentitem, first_object_slot);
+        const plat::Rect r = handRect;
+        nullohp();
+        int differ = 0;
+        for (int v = r.top; v < r.bottom; ++v)
+            for (int h = r.left; h < r.right; ++h)
+                if ((drawCWindow->pixel(h, v) & 0xFFFFFF) !=
+                    (myCGrafPtr->pixel(h - drawRect.left, v - drawRect.top) & 0xFFFFFF))
+                    ++differ;
+        EXPECT_EQ(differ, 0) << "pixels of the handle's square that differ from the drawing";
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);

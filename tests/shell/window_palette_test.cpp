@@ -3,10 +3,15 @@
 // its state as it was, or waits while another button's action runs.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <cmath>
 #include <cstring>
 
 #include "base/command_loop.h"
+#include "base/messages.h"
+#include "base/tool_options.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "platform/ui/events.h"
@@ -18,6 +23,7 @@
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/settings.h"
+#include "tests/support/drawing_steps.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -26,6 +32,25 @@ using drav::test::Session;
 namespace {
 
 int content_height() { return plat::window_port(whichdrawWindow())->port_rect().bottom; }
+
+void post_mouse(std::int16_t what, plat::Point local) {
+    const plat::Rect b = plat::window_bounds(whichdrawWindow());
+    plat::EventRecord r;
+    r.what = what;
+    r.where = plat::Point{static_cast<std::int16_t>(b.top + local.v), static_cast<std::int16_t>(b.left + local.h)};
+    r.modifiers = what == plat::mouseUp ? plat::btnState : 0;
+    r.window = whichdrawWindow();
+    test::post(r);
+}
+
+// The pointer moves over the drawing window with the button held, as the
+// toolkit reports it.
+void move_pointer(plat::Point local) {
+    const plat::Rect b = plat::window_bounds(whichdrawWindow());
+    const QPointF at(b.left + local.h, b.top + local.v);
+    QMouseEvent e(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(plat::content_widget(whichdrawWindow()), &e);
+}
 
 }  // namespace
 
@@ -165,4 +190,55 @@ TEST(WindowStrip, AClickWhileAnotherButtonActsWaitsForItsEnd) {
     });
     s.then([] { EXPECT_EQ(postponed_code(), 0); });
     EXPECT_EQ(s.run(), 0);
+}
+
+// A double click on zoom in asks for the rectangle with prompts of its own;
+// the rectangle is either pressed, dragged and let go, or clicked at one
+// corner and then at the other. Worked by hand: from the upper left corner
+// the rectangle is 0.35 of the view wide and 0.25 high, less than the
+// drawing area's proportions ask, so its width decides and the new view is
+// that wide, its top left at the first corner.
+TEST(WindowStrip, ZoomInTakesARectangleDraggedOrClicked) {
+    EXPECT_NE(GetMyLocalCFString(412, 15), "412,15");
+    EXPECT_NE(GetMyLocalCFString(412, 16), "412,16");
+    for (const bool drag : {true, false}) {
+        Session s;
+        WindowRec old{};
+        double x1 = 0, y1 = 0, tol = 0;
+        plat::Point p1{}, p2{};
+        s.then([&] {
+            objopts->dblclick_mode = 1;  // the option key makes a click double
+            old = cur_win;
+            const double w = old.xr - old.xl, h = old.yt - old.yb;
+            x1 = old.xl + 0.2 * w + 0.125;
+            y1 = old.yb + 0.7 * h - 0.375;
+            p1 = test::local_under(x1, y1);
+            p2 = test::local_under(x1 + 0.35 * w, y1 - 0.25 * h);
+            tol = 1.5 * std::fabs(vwxm) + 0.26;  // a pixel and a half, or the snap of a quarter
+            test::post_click(plat::Point{static_cast<std::int16_t>(content_height() - 5), 23}, plat::optionKey);
+        });
+        s.then([&] {
+            if (drag)
+                post_mouse(plat::mouseDown, p1);
+            else
+                test::post_click(p1);
+        });
+        s.then([&] {
+            if (drag) {
+                move_pointer(p2);
+            } else {
+                // Let go where it was pressed: a click, the rectangle waits for the second.
+                EXPECT_NEAR(cur_win.xl, old.xl, 1e-9);
+                test::post_click(p2);
+            }
+        });
+        if (drag) s.then([&] { post_mouse(plat::mouseUp, p2); });
+        s.then([&] {
+            const double w = old.xr - old.xl;
+            EXPECT_NEAR(cur_win.xl, x1, tol) << (drag ? "drag" : "clicks");
+            EXPECT_NEAR(cur_win.xr - cur_win.xl, 0.35 * w, 2 * tol) << (drag ? "drag" : "clicks");
+            EXPECT_NEAR(cur_win.yt, y1, 2 * tol) << (drag ? "drag" : "clicks");
+        });
+        EXPECT_EQ(s.run(), 0);
+    }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "base/command_loop.h"
@@ -550,6 +551,43 @@ TEST_F(Copies, OnPlaneOneTheXEdgeRunsAtTheAngleAndTheYEdgeStaysVertical) {
     EXPECT_NEAR(std::atan2(got[0][3], got[0][2]), pi / 6, 1e-9);
     EXPECT_NEAR(got[1][2], 0, 1e-9);
     EXPECT_GT(got[1][3], 0);
+}
+
+// The rectangle (3, 2)-(9, 6) projected in place about its corner (3, 2) at
+// 30 degrees, worked by hand with c = cos 30 = 0.8660: plane 1 sends x to
+// (c, 0.5) and keeps y upright, plane 2 sends x to (c, -0.5) and keeps y
+// upright, plane 3 (the top plane) sends x to (c, -0.5) and y to (c, 0.5).
+TEST_F(Copies, EachPlaneSendsTheRectanglesCornersWhereTheHandWorkedProjectionDoes) {
+    const double c = std::sqrt(3.0) / 2;
+    const struct {
+        std::int16_t plane;
+        std::vector<std::pair<double, double>> corners;
+    } cases[] = {
+        {1, {{3, 2}, {3 + 6 * c, 5}, {3 + 6 * c, 9}, {3, 6}}},
+        {2, {{3, 2}, {3 + 6 * c, -1}, {3 + 6 * c, 3}, {3, 6}}},
+        {3, {{3, 2}, {3 + 6 * c, -1}, {3 + 10 * c, 1}, {3 + 4 * c, 4}}},
+    };
+    for (const auto& k : cases) {
+        const std::int16_t n = current(rectangle(3, 2, 6, 4));
+        macgroup = 1;
+        for (int i = first_object_slot; i < number_of_objects; ++i) put_in_group(i, i == n);
+        set_group_limits();
+        set_oghandle(3, 2);
+        objopts->iso_opt1 = k.plane;
+        objopts->iso_opt2 = 0;
+        objopts->iso_opt3 = 0;
+        group(9);
+        const auto got = lines_from(n + 1);
+        ASSERT_EQ(got.size(), 4u) << "plane " << k.plane;
+        for (const auto& l : got) {
+            for (const auto& end : {std::pair{l[0], l[1]}, std::pair{l[0] + l[2], l[1] + l[3]}}) {
+                bool corner = false;
+                for (const auto& w : k.corners)
+                    corner = corner || (std::fabs(end.first - w.first) < 1e-9 && std::fabs(end.second - w.second) < 1e-9);
+                EXPECT_TRUE(corner) << "plane " << k.plane << ": (" << end.first << ", " << end.second << ")";
+            }
+        }
+    }
 }
 
 TEST_F(Copies, ACircleBecomesAnEllipseAndAnEllipseCannotGoForward) {

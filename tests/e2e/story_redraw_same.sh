@@ -1,0 +1,127 @@
+# After each command the drawing area shows what a redraw shows: a person
+# draws a line and a corner apart from it, fillets the corner, clicks the
+# line, moves it with the move tool and mirrors it with the mirror tool's
+# guide lines (shift_pick's helper finds the line); after each,
+# the drawing area is dumped, the redraw button is clicked, and the two
+# pictures must be the same.
+# Sourced by e2e.sh, which gives the helpers of lib.sh.
+
+# Dumps the drawing area of window $1 into $2 (pixels as text), the pointer
+# parked on the tool palette $3 so that neither it nor the cross-hair shows.
+redraw_same_dump() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW sw sh
+  # The pointer on the bare screen's far corner: neither it, its cross-hair
+  # nor a palette's tip shows on the drawing.
+  read -r sw sh < <(xdotool getdisplaygeometry)
+  xdotool mousemove $((sw - 3)) $((sh - 3))
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  window_shot "$1" "$work/redraw-same.xwd" || return 1
+  python3 - "$work/redraw-same.xwd" 0 22 $((WIDTH - 16)) $((HEIGHT - 40)) >"$2" <<'PY'
+import sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+x0, y0, w, h = map(int, sys.argv[2:])
+for x, y in d.inked(x0, y0, w, h):
+    print(x, y, *d.rgb(x, y))
+PY
+}
+# True once two dumps in a row are the same (the screen has settled).
+redraw_same_settled() {
+  redraw_same_dump "$1" "$work/redraw-now.txt" "$2" || return 1
+  cmp -s "$work/redraw-now.txt" "$work/redraw-last.txt" && return 0
+  cp "$work/redraw-now.txt" "$work/redraw-last.txt"
+  return 1
+}
+# Compares the drawing area of window $1 after the command named $3 with
+# the same area after a click on the redraw button.
+redraw_same_check() {
+  local win=$1 tools=$2 what=$3 HEIGHT WIDTH X Y SCREEN WINDOW n
+  rm -f "$work/redraw-last.txt"
+  poll "$e2e_wait" redraw_same_settled "$win" "$tools"
+  cp "$work/redraw-now.txt" "$work/redraw-before.txt"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  # The fifth view button, at the bottom left.
+  xdotool mousemove --window "$win" 68 $((HEIGHT - 6)) click 1
+  between_clicks
+  rm -f "$work/redraw-last.txt"
+  poll "$e2e_wait" redraw_same_settled "$win" "$tools"
+  n=$(python3 - "$work/redraw-before.txt" "$work/redraw-now.txt" <<'PY'
+import sys
+a = set(open(sys.argv[1]).read().split('\n'))
+b = set(open(sys.argv[2]).read().split('\n'))
+print(len(a ^ b))
+PY
+)
+  if [ "$n" -eq 0 ]; then pass "redraw_same: after $what the screen is what a redraw shows"
+  else
+    fail "redraw_same: after $what $n pixels differ from a redraw"
+    [ -n "${E2E_KEEP:-}" ] && cp "$work/redraw-before.txt" "$work/redraw-$what-before.txt" && cp "$work/redraw-now.txt" "$work/redraw-$what-after.txt"
+  fi
+}
+
+story_redraw_same() {
+  local win tools con y
+  start_at_tools || { give_up "redraw_same: no drawing window or tool palette"; return; }
+  # First a level line of its own, (500, 200) to (650, 200), Q.
+  xdotool mousemove --window "$tools" 13 39 click 1
+  between_clicks
+  for p in "500 200" "650 200"; do
+    xdotool mousemove --window "$win" $p click 1
+    between_clicks
+  done
+  xdotool key q
+  between_clicks
+  # A corner of two lines: (700, 400) over (300, 400) up to (300, 150), Q.
+  xdotool mousemove --window "$tools" 13 39 click 1
+  between_clicks
+  local p
+  for p in "700 400" "300 400" "300 150"; do
+    xdotool mousemove --window "$win" $p click 1
+    between_clicks
+  done
+  xdotool key q
+  between_clicks
+  con=$(window_named '^Construct$')
+  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || { give_up "redraw_same: Palettes > Construct showed no palette"; return; }
+  xdotool windowmove --sync "$con" 960 300 2>/dev/null
+  # The fillet square (third in the top row): both lines, then Q.
+  xdotool mousemove --window "$con" 65 13 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 500 402 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 302 250 click 1
+  between_clicks
+  xdotool key q
+  between_clicks
+  redraw_same_check "$win" "$tools" fillet
+  # A click makes the first line current (it is not the drawing's last
+  # object); the move tool moves it, its handle following the pointer to
+  # the click.
+  xdotool mousemove --window "$tools" 13 13
+  y=$(shift_pick_ink_row "$win" 575 190 210)
+  [ -n "$y" ] || { give_up "redraw_same: the first line is not where it was drawn"; return; }
+  xdotool mousemove --window "$win" 575 "$y" click 1
+  between_clicks
+  xdotool mousemove --window "$tools" 13 169 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 400 300
+  between_clicks
+  xdotool mousemove --window "$win" 460 340 click 1
+  between_clicks
+  redraw_same_check "$win" "$tools" move
+  # The mirror tool: the guide lines follow the pointer; a click mirrors.
+  xdotool mousemove --window "$tools" 13 221 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 520 280
+  between_clicks
+  xdotool mousemove --window "$win" 560 300
+  between_clicks
+  xdotool mousemove --window "$win" 600 320 click 1
+  between_clicks
+  redraw_same_check "$win" "$tools" mirror
+  menu_choose "$win" 157 4
+  wait_gone '^Construct$'
+  end_program
+}
