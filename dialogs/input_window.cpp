@@ -28,8 +28,8 @@ namespace {
 constexpr int mode_group = 3, first_label = 4, first_field = 5, second_label = 6, second_field = 7,
               ref_x_field = 9, ref_y_field = 11;
 constexpr unsigned char mark_char = 19;
-// Right under the menu bar, at the screen's right edge.
-constexpr int below_menu_bar = 18;
+// Under the menu bar, with room for the title bar, at the screen's right edge.
+constexpr int below_menu_bar = 30;
 
 ControlRef control(int id) { return GrabCRef(windInput, 0, id); }
 

@@ -178,12 +178,20 @@ protected:
         }
         case QEvent::KeyRelease:
             return true;
-        case QEvent::ShortcutOverride:
-            // A key typed into a dialog is the dialog's (its field's editing
-            // keys included) before any menu's: it reaches the queue first.
-            if (DItem* it = item_of_widget(d, w); it && it->kind == ItemKind::data_browser) return false;
+        case QEvent::ShortcutOverride: {
+            // A field's standard editing keys are the field's, not the
+            // menus': they reach the queue as keys. Other keys go on to the
+            // menus' shortcuts.
+            const DItem* it = item_of_widget(d, w);
+            const auto* ke = static_cast<QKeyEvent*>(e);
+            const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+            const int k = ke->key();
+            const bool editing = mods == Qt::ControlModifier &&
+                                 (k == Qt::Key_A || k == Qt::Key_C || k == Qt::Key_X || k == Qt::Key_V || k == Qt::Key_Z);
+            if (!editing || !it || it->kind != ItemKind::edit_text) return false;
             e->accept();
             return true;
+        }
         case QEvent::WindowActivate:
             // A palette the window system gives the keys to stands in front for typing.
             if (w == d->top && d->top->property("modeless").toBool()) note_dialog_press(d);
