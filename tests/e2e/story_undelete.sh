@@ -1,0 +1,99 @@
+# Undelete shows what it offers. Three lines across the drawing at window
+# rows 300, 400 and 500; the first and the third are clicked and deleted,
+# and the middle one is left current, in the highlight colour. Edit >
+# Undelete opens the Previous/Next window: one deleted line flashes on the
+# screen while the middle one shows plain black; Next makes the other
+# deleted line flash and the first one no more; Accept brings that one
+# back and Cancel ends. The saved drawing holds the middle line and the one
+# brought back, at the places worked out from the view (40 pixels an inch,
+# window pixel (300, 400) at (7.5, 8)). Sourced by e2e.sh.
+
+# "dark coloured" pixels of window $1's rows $2-6..$2+6 over columns 350-650.
+story_undelete_row() {
+  window_shot "$1" "$work/undel.xwd" || { echo "0 0"; return; }
+  python3 - "$work/undel.xwd" "$2" <<'PY'
+import sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+y0 = int(sys.argv[2])
+dark = coloured = 0
+for y in range(y0 - 6, y0 + 7):
+    for x in range(350, 651):
+        c = d.rgb(x, y) or (255, 255, 255)
+        if sum(c) < 300: dark += 1
+        elif max(c) - min(c) > 60: coloured += 1
+print(dark, coloured)
+PY
+}
+# True once the line of row $2 shows dark in window $1 (a flash is caught
+# in one dump of several).
+story_undelete_dark() { set -- $(story_undelete_row "$1" "$2"); [ "$1" -gt 200 ]; }
+# The first of rows $2 and $3 seen dark in window $1, waited for.
+story_undelete_flashing() {
+  local end=$((SECONDS + e2e_wait)) r
+  while [ "$SECONDS" -lt "$end" ]; do
+    for r in "$2" "$3"; do
+      story_undelete_dark "$1" "$r" && { echo "$r"; return 0; }
+    done
+  done
+  return 1
+}
+
+story_undelete() {
+  local win tools sel first second y shots=0 seen=0 menu lines want
+  start_at_tools || { give_up "undelete: no drawing window or tool palette"; return; }
+  for y in 300 400 500; do
+    xdotool mousemove --window "$tools" 13 39 click 1
+    between_clicks
+    xdotool mousemove --window "$win" 300 "$y" click 1
+    between_clicks
+    xdotool mousemove --window "$win" 700 "$y" click 1
+    between_clicks
+    xdotool key q
+    between_clicks
+  done
+  wait_ink_above "$win" 0 350 494 300 12 || fail "undelete: the third line was not drawn"
+  for y in 300 500; do
+    xdotool mousemove --window "$win" 500 "$y" click 1
+    between_clicks
+    xdotool key Delete
+    between_clicks
+  done
+  xdotool mousemove --window "$win" 500 400 click 1
+  between_clicks
+  set -- $(story_undelete_row "$win" 400)
+  [ "$2" -gt 100 ] || fail "undelete: the middle line is not current ($* dark, coloured pixels)"
+  # Edit > Undelete: the menu's sixth row, under Cut, Copy, Paste and Clear.
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool mousemove --window "$win" 55 10 click 1
+  poll 10 menu_open || fail "undelete: the Edit menu did not open"
+  menu=$(xwininfo -root -children | grep -E '^ +0x[0-9a-f]+ "Dravelin": \("dravelin" "Dravelin"\) +([2-9]|[1-9][0-9]+)x' | awk '{print $1}' | head -n 1)
+  [ -n "$menu" ] && xdotool mousemove --window "$menu" 50 124 click 1
+  sel=$(wait_window '^Select$')
+  [ -n "$sel" ] || { give_up "undelete: Edit > Undelete showed no Previous/Next window"; return; }
+  first=$(story_undelete_flashing "$win" 300 500)
+  if [ -n "$first" ]; then pass "undelete: the deleted line of row $first flashes"
+  else fail "undelete: no deleted line flashes on the screen"; fi
+  set -- $(story_undelete_row "$win" 400)
+  if [ "$1" -gt 200 ] && [ "$2" -eq 0 ]; then pass "undelete: the live line shows plain while deleted ones are offered"
+  else fail "undelete: the live line shows $1 dark and $2 coloured pixels"; fi
+  second=$((800 - ${first:-300}))
+  xdotool mousemove --window "$sel" 140 24 click 1
+  if poll "$e2e_wait" story_undelete_dark "$win" "$second"; then pass "undelete: Next makes the line of row $second flash"
+  else fail "undelete: after Next the line of row $second never showed"; fi
+  # The first offered is dark in none of several dumps now.
+  for shots in 1 2 3 4 5 6 7 8; do story_undelete_dark "$win" "${first:-300}" && seen=$((seen + 1)); done
+  [ "$seen" -eq 0 ] || fail "undelete: after Next the line of row $first still showed in $seen of 8 dumps"
+  xdotool mousemove --window "$sel" 230 24 click 1
+  between_clicks
+  xdotool mousemove --window "$sel" 320 24 click 1
+  wait_gone '^Select$' || fail "undelete: Cancel left the Previous/Next window open"
+  save_as "$win" "$work/undelete" || { give_up "undelete: the drawing was not saved"; return; }
+  lines=$(drawing_lines "$work/undelete.drw" | sort | tr '\n' ';')
+  # 40 pixels an inch, row 400 at y 8: row 300 at 10.5, row 500 at 5.5.
+  if [ "$second" = 300 ]; then want="7.500 10.500 10.000 0.000;7.500 8.000 10.000 0.000;"
+  else want="7.500 5.500 10.000 0.000;7.500 8.000 10.000 0.000;"; fi
+  if [ "$lines" = "$want" ]; then pass "undelete: Accept brought back the line that flashed"
+  else fail "undelete: the saved lines are '$lines', not '$want'"; fi
+  end_program
+}
