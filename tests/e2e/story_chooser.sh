@@ -6,7 +6,7 @@
 # field shows what it showed before. The line style's "..." opens its list,
 # and a click on the dialog outside the list closes it, the field as it
 # was. Then "..." and a click on swatch 18 (third column, third row of the
-# 20 x 8 cells) writes 18, and Return gives the dialog's OK: the saved
+# 20 x 8 cells) writes 18, and the dialog's OK takes it: the saved
 # drawing holds its one line, in colour 18. Sourced by e2e.sh.
 
 # The pop-up of W x H pixels: "ID X Y", or nothing.
@@ -51,21 +51,20 @@ PY
 }
 
 story_chooser() {
-  local win tools menu dlg before after pop n
+  local win tools dlg before after pop n
   story_windows_wm || { echo "e2e: skipped: story_chooser needs openbox"; return; }
   start_at_tools || { give_up "chooser: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || fail "chooser: the line was not drawn"
   xdotool mousemove --window "$win" 500 400 click 1
   between_clicks
   # Edit > Object Properties...: the Edit menu's eleventh row.
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool mousemove --window "$win" 55 10 click 1
-  poll 10 menu_open || fail "chooser: the Edit menu did not open"
-  menu=$(xwininfo -root -children | grep -E '^ +0x[0-9a-f]+ "Dravelin": \("dravelin" "Dravelin"\) +([2-9]|[1-9][0-9]+)x' | awk '{print $1}' | head -n 1)
-  [ -n "$menu" ] && xdotool mousemove --window "$menu" 60 215 click 1
+  story_undelete_edit_item "$win" 215 || fail "chooser: the Edit menu did not open"
   dlg=$(wait_window '^Line Properties$')
   [ -n "$dlg" ] || { give_up "chooser: Edit > Object Properties showed no dialog"; return; }
   poll "$e2e_wait" story_windows_frame "$dlg" >/dev/null
+  # The caret goes to the Name field: the fields compared show none.
+  xdotool mousemove --window "$dlg" 350 92 click 1
+  between_clicks
   before=$(story_chooser_field "$dlg" 16)
   xdotool mousemove --window "$dlg" 193 28 click 1
   if poll "$e2e_wait" story_chooser_shown 160 256; then pass "chooser: a click on the colour button opens the grid"
@@ -97,9 +96,8 @@ story_chooser() {
   set -- $(story_chooser_popup 160 256)
   [ -n "${2:-}" ] && xdotool mousemove "$(($2 + 50))" "$(($3 + 20))" click 1
   poll "$e2e_wait" story_chooser_gone 160 256 || fail "chooser: the grid stayed after a click in it"
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
-  xdotool key Return
-  wait_gone '^Line Properties$' || fail "chooser: Return left the dialog open"
+  xdotool mousemove --window "$dlg" 352 304 click 1
+  wait_gone '^Line Properties$' || fail "chooser: OK left the dialog open"
   save_as "$win" "$work/chooser" || { give_up "chooser: the drawing was not saved"; return; }
   n=$(story_chooser_colours_of_lines "$work/chooser.drw" | tr '\n' ' ')
   if [ "$n" = "18 " ]; then pass "chooser: the one line is saved in colour 18"

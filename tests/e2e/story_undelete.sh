@@ -1,4 +1,5 @@
-# Undelete shows what it offers. Three lines across the drawing at window
+# Undelete shows what it offers (under openbox where it is installed: the
+# Previous/Next window opens below the menu bar). Three lines across the drawing at window
 # rows 300, 400 and 500; the first and the third are clicked and deleted,
 # and the middle one is left current, in the highlight colour. Edit >
 # Undelete opens the Previous/Next window: one deleted line flashes on the
@@ -39,8 +40,20 @@ story_undelete_flashing() {
   return 1
 }
 
+# Opens the Edit menu of window $1 and clicks the row at $2 pixels from the
+# menu's top (its rows are 22 pixels, a separator 2); false when no menu opened.
+story_undelete_edit_item() {
+  local menu
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool mousemove --window "$1" 55 10 click 1
+  poll 10 menu_open || return 1
+  menu=$(xwininfo -root -children | grep -E '^ +0x[0-9a-f]+ "Dravelin": \("dravelin" "Dravelin"\) +([2-9]|[1-9][0-9]+)x' | awk '{print $1}' | head -n 1)
+  [ -n "$menu" ] && xdotool mousemove --window "$menu" 50 "$2" click 1
+}
+
 story_undelete() {
-  local win tools sel first second y shots=0 seen=0 menu lines want
+  local win tools sel first second y shots=0 seen=0 lines want wm=
+  story_windows_wm && wm=1
   start_at_tools || { give_up "undelete: no drawing window or tool palette"; return; }
   for y in 300 400 500; do
     xdotool mousemove --window "$tools" 13 39 click 1
@@ -64,13 +77,13 @@ story_undelete() {
   set -- $(story_undelete_row "$win" 400)
   [ "$2" -gt 100 ] || fail "undelete: the middle line is not current ($* dark, coloured pixels)"
   # Edit > Undelete: the menu's sixth row, under Cut, Copy, Paste and Clear.
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool mousemove --window "$win" 55 10 click 1
-  poll 10 menu_open || fail "undelete: the Edit menu did not open"
-  menu=$(xwininfo -root -children | grep -E '^ +0x[0-9a-f]+ "Dravelin": \("dravelin" "Dravelin"\) +([2-9]|[1-9][0-9]+)x' | awk '{print $1}' | head -n 1)
-  [ -n "$menu" ] && xdotool mousemove --window "$menu" 50 124 click 1
+  story_undelete_edit_item "$win" 124 || fail "undelete: the Edit menu did not open"
   sel=$(wait_window '^Select$')
   [ -n "$sel" ] || { give_up "undelete: Edit > Undelete showed no Previous/Next window"; return; }
+  if [ -n "$wm" ]; then
+    if poll "$e2e_wait" story_windows_below_bar "$sel" "$win"; then pass "undelete: the Previous/Next window opens on the screen below the menu bar"
+    else fail "undelete: the Previous/Next window's frame spans $story_windows_spans"; fi
+  fi
   first=$(story_undelete_flashing "$win" 300 500)
   if [ -n "$first" ]; then pass "undelete: the deleted line of row $first flashes"
   else fail "undelete: no deleted line flashes on the screen"; fi

@@ -3,7 +3,8 @@
 # screen and below the drawing window's menu bar, so a click on "File" opens
 # the File menu. Moved to (700, 300) and closed with Escape (a click into
 # its field gives it the keys), it reopens there, and a quit keeps that
-# place in the preferences: the next session opens it there. A line of the
+# place in the preferences: the next session opens it there. The wall
+# tool's Multi-line palette opens below the menu bar as well. A line of the
 # line tool ends with Q although the input window is open: the arrow's
 # square is highlighted again. Then the symbol library opens and a door is
 # placed: the library window stays in front of the drawing window in the
@@ -109,6 +110,16 @@ story_windows() {
   where=$([ -n "$input" ] && story_windows_geometry "$input" | cut -d' ' -f1,2)
   if [ "$where" = "700 300" ]; then pass "windows: the next session opens the input window at its kept place"
   else fail "windows: the next session opened the input window at '$where'"; fi
+  # The wall tool's Multi-line palette opens below the menu bar too.
+  xdotool mousemove --window "$tools" 39 39 click 1
+  local mline
+  mline=$(wait_window '^Multi-line$')
+  if [ -z "$mline" ]; then fail "windows: the wall tool showed no Multi-line palette"
+  elif poll "$e2e_wait" story_windows_below_bar "$mline" "$win"; then pass "windows: the Multi-line palette opens on the screen below the menu bar"
+  else fail "windows: the Multi-line palette's frame spans $story_windows_spans"; fi
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key q
+  between_clicks
   xdotool mousemove --window "$tools" 13 39 click 1
   between_clicks
   xdotool mousemove --window "$win" 300 450 click 1
