@@ -1,10 +1,11 @@
-# Undelete shows what it offers (under openbox where it is installed: the
-# Previous/Next window opens below the menu bar). Three lines across the drawing at window
+# Undelete shows what it offers, in a Previous/Next window on the screen
+# below the menu bar. Three lines across the drawing at window
 # rows 300, 400 and 500; the first and the third are clicked and deleted,
 # and the middle one is left current, in the highlight colour. Edit >
 # Undelete opens the Previous/Next window: one deleted line flashes on the
-# screen while the middle one shows plain black; Next makes the other
-# deleted line flash and the first one no more; Accept brings that one
+# screen while the middle one shows plain black; Next (more than once where
+# the walk offers something too small to see) makes the other deleted line
+# flash and the first one no more; Accept brings that one
 # back and Cancel ends. The saved drawing holds the middle line and the one
 # brought back, at the places worked out from the view (40 pixels an inch,
 # window pixel (300, 400) at (7.5, 8)). Sourced by e2e.sh.
@@ -29,17 +30,23 @@ PY
 # True once the line of row $2 shows dark in window $1 (a flash is caught
 # in one dump of several).
 story_undelete_dark() { set -- $(story_undelete_row "$1" "$2"); [ "$1" -gt 200 ]; }
-# The first of rows $2 and $3 seen dark in window $1, waited for.
+# The first of rows $3... seen dark in window $1 within 15 seconds; with
+# none, Next in the Previous/Next window $2 and again, up to three times
+# (the walk may offer a deleted object too small to show first).
 story_undelete_flashing() {
-  local end=$((SECONDS + e2e_wait)) r
-  while [ "$SECONDS" -lt "$end" ]; do
-    for r in "$2" "$3"; do
-      story_undelete_dark "$1" "$r" && { echo "$r"; return 0; }
+  local win=$1 sel=$2 end r try
+  shift 2
+  for try in 1 2 3 4; do
+    end=$((SECONDS + 15))
+    while [ "$SECONDS" -lt "$end" ]; do
+      for r in "$@"; do
+        story_undelete_dark "$win" "$r" && { echo "$r"; return 0; }
+      done
     done
+    xdotool mousemove --window "$sel" 140 24 click 1
   done
   return 1
 }
-
 # Opens the Edit menu of window $1 and clicks the row at $2 pixels from the
 # menu's top (its rows are 22 pixels, a separator 2); false when no menu opened.
 story_undelete_edit_item() {
@@ -52,8 +59,7 @@ story_undelete_edit_item() {
 }
 
 story_undelete() {
-  local win tools sel first second y shots=0 seen=0 lines want wm=
-  story_windows_wm && wm=1
+  local win tools sel first second y shots=0 seen=0 lines want
   start_at_tools || { give_up "undelete: no drawing window or tool palette"; return; }
   for y in 300 400 500; do
     xdotool mousemove --window "$tools" 13 39 click 1
@@ -80,11 +86,14 @@ story_undelete() {
   story_undelete_edit_item "$win" 124 || fail "undelete: the Edit menu did not open"
   sel=$(wait_window '^Select$')
   [ -n "$sel" ] || { give_up "undelete: Edit > Undelete showed no Previous/Next window"; return; }
-  if [ -n "$wm" ]; then
-    if poll "$e2e_wait" story_windows_below_bar "$sel" "$win"; then pass "undelete: the Previous/Next window opens on the screen below the menu bar"
-    else fail "undelete: the Previous/Next window's frame spans $story_windows_spans"; fi
+  # No window manager frames it here: its client area is what shows.
+  set -- $(story_windows_geometry "$sel") $(story_windows_geometry "$win")
+  if [ "$1" -ge 0 ] && [ $(($1 + $3)) -le 1280 ] && [ $(($2 + $4)) -le 800 ] && [ "$2" -ge $(($6 + 20)) ]; then
+    pass "undelete: the Previous/Next window opens on the screen below the menu bar"
+  else
+    fail "undelete: the Previous/Next window lies at $1,$2 ($3 x $4), the drawing window's top at $6"
   fi
-  first=$(story_undelete_flashing "$win" 300 500)
+  first=$(story_undelete_flashing "$win" "$sel" 300 500)
   if [ -n "$first" ]; then pass "undelete: the deleted line of row $first flashes"
   else fail "undelete: no deleted line flashes on the screen"; fi
   set -- $(story_undelete_row "$win" 400)
@@ -92,7 +101,7 @@ story_undelete() {
   else fail "undelete: the live line shows $1 dark and $2 coloured pixels"; fi
   second=$((800 - ${first:-300}))
   xdotool mousemove --window "$sel" 140 24 click 1
-  if poll "$e2e_wait" story_undelete_dark "$win" "$second"; then pass "undelete: Next makes the line of row $second flash"
+  if [ "$(story_undelete_flashing "$win" "$sel" "$second")" = "$second" ]; then pass "undelete: Next makes the line of row $second flash"
   else fail "undelete: after Next the line of row $second never showed"; fi
   # The first offered is dark in none of several dumps now.
   for shots in 1 2 3 4 5 6 7 8; do story_undelete_dark "$win" "${first:-300}" && seen=$((seen + 1)); done
