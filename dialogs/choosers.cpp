@@ -198,6 +198,7 @@ void track(plat::Window* w, ControlRef field, ChooserTrack& t, void (*mark)(plat
         cancel();
     }
     // Open until a click or a key: everything goes to the pop-up meanwhile.
+    // The end of the session closes it as Escape does; the quit goes on.
     plat::grab_input(w, true);
     plat::Point last = plat::mouse_global();
     for (;;) {
@@ -208,7 +209,16 @@ void track(plat::Window* w, ControlRef field, ChooserTrack& t, void (*mark)(plat
         }
         plat::present_windows();
         plat::EventRecord e;
-        if (!plat::wait_next_event(input, &e, 1)) continue;
+        if (plat::termination_requested()) {
+            cancel();
+            break;
+        }
+        if (!plat::wait_next_event(input | plat::highLevelEventMask, &e, 1)) continue;
+        if (e.what == plat::kHighLevelEvent) {
+            plat::post_event(e);
+            cancel();
+            break;
+        }
         if (is_key(e)) {
             const std::uint8_t ch = static_cast<std::uint8_t>(e.message & 0xFF);
             if (cancel_key(e)) cancel();
