@@ -1,9 +1,10 @@
-// The colour and line-style pop-ups. Each lives for one press-drag-release:
-// the drag is followed through the event queue, not a loop of its own, and
-// the pop-up goes whatever the pointer was over at the release.
+// The colour and line-style pop-ups. Each lives for one press-drag-release,
+// or, opened by a click, until the next click or Escape: the pointer is
+// followed through the event queue, not a loop of its own.
 #include "dialogs/choosers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "display/app_pictures.h"
@@ -14,6 +15,7 @@
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
+#include "platform/ui/window_layers.h"
 #include "platform/ui/windows.h"
 #include "store/parse.h"
 #include "store/settings.h"
@@ -49,15 +51,12 @@ void show_number(ControlRef field, int value) {
     if (field) plat::set_item_text(field, std::to_string(value));
 }
 
-plat::Window* open_popup(plat::Point where, int width, int height) {
+// In front of the window of the field it fills in.
+plat::Window* open_popup(ControlRef field, plat::Point where, int width, int height) {
     const plat::Point at = chooser_origin(where, width, height, plat::screen_bounds());
-    plat::WindowSpec spec;
-    spec.kind = plat::WindowKind::palette;
-    spec.bounds = make_rect(at.h, at.v, at.h + width, at.v + height);
-    spec.visible = true;
-    plat::Window* w = plat::new_window(spec);
+    plat::Window* w =
+        plat::new_popup_window(field ? plat::item_dialog(field) : nullptr, make_rect(at.h, at.v, at.h + width, at.v + height));
     if (!w) return nullptr;
-    plat::bring_to_front(w);
     plat::Port* port = plat::window_port(w);
     port->pen_normal();
     port->set_back_color(plat::RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
@@ -125,33 +124,117 @@ void drawlstyles(plat::Port* port) {
     setlpatlen(output_defs.style_length);
 }
 
-// Follows the held button; the pop-up is local to `origin`.
+bool is_key(const plat::EventRecord& e) { return e.what == plat::keyDown || e.what == plat::autoKey; }
+
+bool cancel_key(const plat::EventRecord& e) {
+    const std::uint8_t ch = static_cast<std::uint8_t>(e.message & 0xFF);
+    return ch == 27 || ((e.modifiers & plat::cmdKey) && ch == '.');
+}
+
+// Takes the mouse-up of a press the pop-up has answered.
+void take_release() {
+    plat::EventRecord up;
+    while (plat::button() && !plat::wait_next_event(plat::mUpMask, &up, 1)) {
+    }
+}
+
+// Follows the pointer over the pop-up w until a choice. A press held from
+// the button is followed to its release, as a drag should; a release where
+// the press began leaves the pop-up open, and then a click in it chooses,
+// while Escape or a click outside leaves the field as it was. Keys typed
+// meanwhile are the pop-up's: none waits to reach the window behind.
 void track(plat::Window* w, ControlRef field, ChooserTrack& t, void (*mark)(plat::Port*, int, bool)) {
     plat::Port* port = plat::window_port(w);
     const plat::Rect b = plat::window_bounds(w);
+    const std::string before = field ? plat::item_text(field) : std::string();
     mark(port, t.marked, true);
     auto follow = [&](plat::Point g) {
         plat::Point local;
         local.h = static_cast<std::int16_t>(g.h - b.left);
         local.v = static_cast<std::int16_t>(g.v - b.top);
-        const int before = t.marked;
+        const int before_mark = t.marked;
         if (t.move(local)) show_number(field, t.shown);
-        if (before != t.marked) {
-            mark(port, before, false);
+        if (before_mark != t.marked) {
+            mark(port, before_mark, false);
             mark(port, t.marked, true);
         }
     };
+    const auto inside = [&](plat::Point g) { return g.h >= b.left && g.h < b.right && g.v >= b.top && g.v < b.bottom; };
+    const auto cancel = [&] {
+        follow(plat::Point{static_cast<std::int16_t>(b.top - 1), static_cast<std::int16_t>(b.left - 1)});
+        if (field) plat::set_item_text(field, before);
+    };
+    constexpr std::uint16_t input = plat::mDownMask | plat::mUpMask | plat::keyDownMask | plat::autoKeyMask;
+    const plat::Point opened = plat::mouse_global();
+    const auto moved_from = [&](plat::Point g, plat::Point from) {
+        return std::abs(g.h - from.h) > 2 || std::abs(g.v - from.v) > 2;
+    };
+    if (plat::button()) {
+        for (;;) {
+            follow(plat::mouse_global());
+            plat::present_windows();
+            plat::EventRecord e;
+            if (plat::wait_next_event(input, &e, 1)) {
+                if (is_key(e)) {
+                    if (!cancel_key(e)) continue;
+                    cancel();
+                    take_release();
+                    return;
+                }
+                if (e.what != plat::mouseUp) continue;
+                // The choice is where the button was let go; let go where it
+                // was pressed, it was a click, which opens the pop-up only.
+                if (moved_from(e.where, opened) || !inside(e.where)) {
+                    follow(e.where);
+                    return;
+                }
+                break;
+            }
+            if (!plat::button()) {
+                if (moved_from(plat::mouse_global(), opened)) return;
+                break;
+            }
+        }
+        cancel();
+    }
+    // Open until a click or a key: everything goes to the pop-up meanwhile.
+    // The end of the session closes it as Escape does; the quit goes on.
+    plat::grab_input(w, true);
+    plat::Point last = plat::mouse_global();
     for (;;) {
-        follow(plat::mouse_global());
+        const plat::Point now = plat::mouse_global();
+        if (moved_from(now, last)) {
+            last = now;
+            if (inside(now)) follow(now);
+        }
         plat::present_windows();
-        plat::EventRecord up;
-        if (plat::wait_next_event(plat::mUpMask, &up, 1)) {
-            // The choice is where the button was let go.
-            follow(up.where);
+        plat::EventRecord e;
+        if (plat::termination_requested()) {
+            cancel();
             break;
         }
-        if (!plat::button()) break;
+        if (!plat::wait_next_event(input | plat::highLevelEventMask, &e, 1)) continue;
+        if (e.what == plat::kHighLevelEvent) {
+            plat::post_event(e);
+            cancel();
+            break;
+        }
+        if (is_key(e)) {
+            const std::uint8_t ch = static_cast<std::uint8_t>(e.message & 0xFF);
+            if (cancel_key(e)) cancel();
+            // Return takes what the field shows.
+            if (cancel_key(e) || ch == 13 || ch == 3) break;
+            continue;
+        }
+        if (e.what != plat::mouseDown) continue;
+        if (inside(e.where))
+            follow(e.where);
+        else
+            cancel();
+        take_release();
+        break;
     }
+    plat::grab_input(w, false);
 }
 
 }  // namespace
@@ -215,7 +298,7 @@ void take_chooser_value(ControlRef field, std::uint16_t* value, int max, int min
 
 void ChooseColor(ControlRef field, std::uint16_t* colour, plat::Point where) {
     plat::Port* saved = plat::current_port();
-    colorCWindow = open_popup(where, color_window_w, color_window_h);
+    colorCWindow = open_popup(field, where, color_window_w, color_window_h);
     if (!colorCWindow) return;
     plat::Port* port = plat::window_port(colorCWindow);
     drawcolors(port);
@@ -232,7 +315,7 @@ void ChooseColor(ControlRef field, std::uint16_t* colour, plat::Point where) {
 void ChooseLStyle(ControlRef field, std::uint16_t* style, plat::Point where) {
     plat::Port* saved = plat::current_port();
     lsTabSize = static_cast<std::int16_t>(GetlsTsize());
-    lstyleWindow = open_popup(where, lstyle_window_w, lstyle_row_h * lsTabSize);
+    lstyleWindow = open_popup(field, where, lstyle_window_w, lstyle_row_h * lsTabSize);
     if (!lstyleWindow) return;
     plat::Port* port = plat::window_port(lstyleWindow);
     drawlstyles(port);

@@ -6,6 +6,7 @@
 #include "base/command_loop.h"
 #include "base/menu_items.h"
 #include "base/messages.h"
+#include "base/window_places.h"
 #include "dialogs/edit_fields.h"
 #include "dialogs/modeless_windows.h"
 #include "display/graphics_unit.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int mode_group = 3, first_label = 4, first_field = 5, second_label = 6, second_field = 7,
               ref_x_field = 9, ref_y_field = 11;
 constexpr unsigned char mark_char = 19;
+// Under the menu bar, with room for the title bar, at the screen's right edge.
+constexpr int below_menu_bar = 30;
 
 ControlRef control(int id) { return GrabCRef(windInput, 0, id); }
 
@@ -73,6 +76,8 @@ void mark_menu(bool on) {
 }
 
 void show_window() {
+    // Where it was hidden, or its first place after the places were reset.
+    place_small_window(windInput, lastpnt[lastpnt_input], below_menu_bar);
     showInput();
     plat::show_dialog(windInput);
     setFocus(first_field);
@@ -81,6 +86,7 @@ void show_window() {
 }
 
 void hide_window() {
+    lastpnt[lastpnt_input] = window_place(windInput);
     plat::hide_dialog(windInput);
     MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLin"));
     inputWindVisible = 0;
@@ -171,6 +177,7 @@ void SettingsInput() {
 }
 
 void close_input() {
+    if (windInput && inputWindVisible) lastpnt[lastpnt_input] = window_place(windInput);
     if (windInput) plat::hide_dialog(windInput);
     MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLin"));
     inputWindVisible = 0;

@@ -40,8 +40,32 @@ bool modeless_window_event(const plat::EventRecord& event) {
         handler(event.dialog, event.message);
         return true;
     }
-    if (event.what == plat::keyDown || event.what == plat::autoKey) return modeless_window_key(event.dialog, event);
-    return false;
+    if (event.what != plat::keyDown && event.what != plat::autoKey) return false;
+    // The menus' keys go on to the menus.
+    if ((event.modifiers & plat::cmdKey) && !field_editing_key(event.dialog, event)) return false;
+    if ((event.message & 0xFF) == 27 && !(event.modifiers & plat::cmdKey)) {
+        // Escape in the window that has the keys closes it, as its close box does.
+        plat::EventRecord close = event;
+        close.what = plat::mouseDown;
+        close.item = plat::close_box_item;
+        plat::post_event(close);
+        return true;
+    }
+    return modeless_window_key(event.dialog, event);
+}
+
+bool field_editing_key(DialogPtr window, const plat::EventRecord& key) {
+    if (!(key.modifiers & plat::cmdKey) || !window || !plat::dialog_alive(window)) return false;
+    const plat::DItem* field = plat::focus_item(window);
+    if (!field || plat::item_kind(field) != plat::ItemKind::edit_text) return false;
+    switch ((key.message & 0xFF) | 0x20) {
+    case 'a':
+    case 'c':
+    case 'x':
+    case 'v':
+    case 'z': return true;
+    default: return false;
+    }
 }
 
 bool modeless_window_key(DialogPtr window, const plat::EventRecord& key) {

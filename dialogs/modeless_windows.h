@@ -21,5 +21,9 @@ bool modeless_window_event(const plat::EventRecord& event);
 // A key typed while `window` stood in front, delivered to its focused field
 // as if typed there; false when no handler is installed for it.
 bool modeless_window_key(DialogPtr window, const plat::EventRecord& key);
+// Whether a key with the command key is one of the standard editing keys
+// (select all, copy, cut, paste, undo) of a field of `window` that has the
+// keys: those are the field's, every other one the menus'.
+bool field_editing_key(DialogPtr window, const plat::EventRecord& key);
 
 }  // namespace drav

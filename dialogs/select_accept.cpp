@@ -16,37 +16,36 @@ plat::Dialog* windAddRemove = nullptr;
 
 namespace {
 
-// Places in lastpnt.
-constexpr int accept_pos = 9, add_remove_pos = 11;
+// Below the coordinate input window's first place: both may be open at once.
+constexpr int below_menu_bar = 260;
 
 int open_window(const char* name, plat::Dialog** global, int pos) {
     plat::Dialog* w = nullptr;
     const int status = CreateNibWindow("construct", name, &w);
     if (status != 0) return status;
     *global = w;
-    if (lastpnt[pos].v != 0) plat::move_dialog(w, lastpnt[pos].h, lastpnt[pos].v);
+    place_small_window(w, lastpnt[pos], below_menu_bar);
     plat::show_dialog(w);
     return 0;
 }
 
 void close_window(plat::Dialog** global, int pos) {
-    const plat::Rect b = plat::dialog_bounds(*global);
-    lastpnt[pos] = plat::Point{b.top, b.left};
+    lastpnt[pos] = window_place(*global);
     plat::dispose_dialog(*global);
     *global = nullptr;
 }
 
 }  // namespace
 
-int SelectAndAcceptDialog(const char* name) { return open_window(name, &windAccept, accept_pos); }
+int SelectAndAcceptDialog(const char* name) { return open_window(name, &windAccept, lastpnt_select_accept); }
 
-int AddRemoveDialog(const char* name) { return open_window(name, &windAddRemove, add_remove_pos); }
+int AddRemoveDialog(const char* name) { return open_window(name, &windAddRemove, lastpnt_add_remove); }
 
 void SelectAcceptWindow(int flag) {
     if (!windAccept)
         SelectAndAcceptDialog(flag ? "SelectAcceptDone" : "SelectAccept");
     else
-        close_window(&windAccept, accept_pos);
+        close_window(&windAccept, lastpnt_select_accept);
 }
 
 void AddRemoveWindow(int flag) {
@@ -55,7 +54,7 @@ void AddRemoveWindow(int flag) {
         cur_go();  // the symbol detail editor waits for clicks in the drawing
         AddRemoveDialog(flag ? "AddRemoveDone" : "AddRemove");
     } else {
-        close_window(&windAddRemove, add_remove_pos);
+        close_window(&windAddRemove, lastpnt_add_remove);
         cur_stop();
     }
 }

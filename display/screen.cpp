@@ -13,6 +13,7 @@
 #include "display/graphics_unit.h"
 #include "display/redraw.h"
 #include "platform/core/text.h"
+#include "platform/ui/window_layers.h"
 #include "store/current_drawing.h"
 
 namespace drav {
@@ -226,12 +227,14 @@ std::int16_t opengraphics(std::int16_t* err) {
     myCGrafPtr = new_offscreen(sw, sh);
     if (!myrgnGrafPtr || !myCGrafPtr) no_graphics();
 
-    // A document like the drawing window: it stays below the palettes.
+    // A document for the program, shown and hidden as a palette is: it
+    // stays in front of the drawing window that its symbols are placed in.
     plat::WindowSpec sdesc;
     sdesc.kind = plat::WindowKind::document;
     sdesc.grow_box = true;
     sdesc.bounds = rect(symbols_at, symbols_at, symbols_at + symbols_size, symbols_at + symbols_size);
     windSymbols = plat::new_window(sdesc);
+    plat::float_over_documents(windSymbols);
     if (!port_is(plat::window_port(windSymbols), symbols_size, symbols_size)) no_graphics();
     const int ss = symbols_size;
     svertHdl = scroll_bar(windSymbols, rect(-1, ss - 15, ss - 14, ss + 1), 2);

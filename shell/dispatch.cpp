@@ -387,6 +387,11 @@ void Handle_keys() {
     bool cmd = (myEvent.modifiers & plat::cmdKey) != 0;
     const bool option = (myEvent.modifiers & plat::optionKey) != 0;
     const bool control = (myEvent.modifiers & plat::controlKey) != 0;
+    if (cmd && field_editing_key(myEvent.dialog, myEvent)) {
+        // A palette's field that has the keys takes its editing keys.
+        plat::apply_key(myEvent.dialog, myEvent);
+        return;
+    }
     if (cmd) {
         if (key == ch_debug) {
             sett_debug(1);

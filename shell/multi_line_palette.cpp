@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/tool_options.h"
+#include "base/window_places.h"
 #include "dialogs/dialog_helpers.h"
 #include "shell/startup.h"
 #include "shell/tool_palette.h"
@@ -14,6 +15,9 @@ namespace drav {
 plat::Dialog* mlinDPtr = nullptr;
 
 namespace {
+
+// Under the coordinate input window's first place: the wall tool may use both.
+constexpr int below_menu_bar = 260;
 
 struct Row {
     int first, count;
@@ -68,15 +72,13 @@ void sett_mlin() {
         std::string error;
         mlinDPtr = plat::new_dialog(mlin_palette_id, &error);
         if (!mlinDPtr) return;
-        const plat::Point saved = lastpnt[mlin_palette_pos];
-        if (saved.v != 0) plat::move_dialog(mlinDPtr, saved.h, saved.v);
+        place_small_window(mlinDPtr, lastpnt[mlin_palette_pos], below_menu_bar);
         for (const Row& r : rows)
             for (int i = 0; i < r.count; ++i) plat::set_draw_proc(plat::dialog_item(mlinDPtr, r.first + i), fillsq);
         refresh_mlin_palette();
         plat::show_dialog(mlinDPtr);
     } else {
-        const plat::Rect b = plat::dialog_bounds(mlinDPtr);
-        lastpnt[mlin_palette_pos] = plat::Point{b.top, b.left};
+        lastpnt[mlin_palette_pos] = window_place(mlinDPtr);
         plat::dispose_dialog(mlinDPtr);
         mlinDPtr = nullptr;
     }

@@ -45,10 +45,9 @@ void isvisible(DialogPtr window, std::int16_t* visible, plat::Point* top_left, p
 
 void store_window_places(PrefsRec* prefs) {
     // An open multi-line palette's place is where it stands now.
-    if (mlinDPtr && plat::dialog_alive(mlinDPtr)) {
-        const plat::Rect b = plat::dialog_bounds(mlinDPtr);
-        lastpnt[mlin_palette_pos] = plat::Point{b.top, b.left};
-    }
+    if (mlinDPtr && plat::dialog_alive(mlinDPtr)) lastpnt[mlin_palette_pos] = window_place(mlinDPtr);
+    // So is a shown coordinate input window's.
+    if (windInput && inputWindVisible) lastpnt[lastpnt_input] = window_place(windInput);
     const PalettePlace palettes[] = {
         {coorDPtr, coord_palette_pos, &PrefsRec::coord_visible, &PrefsRec::coord_pos, &PrefsRec::coord_pos_lr},
         {addDPtr, 2, &PrefsRec::add_visible, &PrefsRec::add_pos, &PrefsRec::add_pos_lr},
@@ -110,7 +109,7 @@ void SetWindowPositions(int save) {
     lastpnt[restraints_palette_pos].v = 0;
     close_input();
     MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLin"));
-    lastpnt[10].v = 0;
+    lastpnt[lastpnt_input].v = 0;
     if (properties_palette()) {
         forget_properties_palette();
         MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLpp"));

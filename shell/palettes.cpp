@@ -135,24 +135,6 @@ bool frames_meet(const plat::Rect& a, const plat::Rect& b) {
     return fa.left < fb.right && fb.left < fa.right && fa.top < fb.bottom && fb.top < fa.bottom;
 }
 
-plat::Point keep_on_screen(plat::Point p, int width, int height) {
-    const plat::Rect s = plat::screen_bounds();
-    const plat::Rect m = plat::frame_margins();
-    // The top-left wins where the palette is larger than the screen.
-    const int h = std::max(std::min<int>(p.h, s.right - m.right - width), s.left + m.left);
-    const int v = std::max(std::min<int>(p.v, s.bottom - m.bottom - height), s.top + m.top);
-    return plat::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)};
-}
-
-plat::Point palette_default_place(int left, int below, int width, int height) {
-    const plat::Rect s = plat::screen_bounds();
-    int top = s.top + below;
-    if (graphwasinit && plat::window_visible(whichdrawWindow()))
-        top = plat::window_bounds(whichdrawWindow()).top + std::max<int>(below, plat::frame_margins().top);
-    return keep_on_screen(plat::Point{static_cast<std::int16_t>(top), static_cast<std::int16_t>(s.left + left)},
-                          width, height);
-}
-
 namespace {
 
 struct Placed {

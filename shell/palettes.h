@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "base/window_places.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 
@@ -22,14 +23,6 @@ void handle_palette_menu(int n);
 void sett_lib();
 // Whether palette n is open.
 bool palette_open(int n);
-// Where a palette of this content size goes when it has no place of its
-// own: `left` from the screen's left edge, `below` under the top of the
-// drawing window's content (the menu bar lies above it) but never less than
-// a title bar, so no palette covers the menu bar; wholly on the screen.
-plat::Point palette_default_place(int left, int below, int width, int height);
-// The content's top-left corner moved as little as needed to keep the
-// palette, its frame included, within the screen's available area.
-plat::Point keep_on_screen(plat::Point top_left, int width, int height);
 // A palette's content rectangle grown by the window manager's frame.
 plat::Rect palette_frame(const plat::Rect& content);
 // The frames of two content rectangles meet.

@@ -3,7 +3,9 @@
 #include "display/display_list.h"
 #include "display/object_renderer.h"
 #include "display/screen.h"
+#include "platform/core/clock.h"
 #include "platform/ui/events.h"
+#include "platform/ui/windows.h"
 #include "store/record_store.h"
 #include "store/settings.h"
 #include "store/strings.h"
@@ -29,6 +31,13 @@ std::uint16_t save_obj_on = 0;
 bool save_installTimer = false;
 
 bool may_blink() { return (swaper & swaper_blink) != 0 && blinking && bfunc; }
+
+// A flash is seen only once the screen shows it: what was drawn goes to the
+// display, which then has the pause to show it (nothing queued is taken).
+void shown_for(double seconds) {
+    plat::present_windows();
+    plat::wait_for_event(0, plat::ticks() + static_cast<std::uint32_t>(seconds * 60.0 + 0.5));
+}
 
 }  // namespace
 
@@ -106,9 +115,9 @@ void RestoreBlink() {
 void blink_sobject(const ObjectRec& record, int force) {
     if (!(swaper & swaper_flash) && !force) return;
     show(mode_xor, &record);
-    waittime(blinktime);
+    shown_for(blinktime);
     show(mode_xor, &record);
-    waittime(blinktime);
+    shown_for(blinktime);
 }
 
 void blink_object(const ObjectRec& record, int force) {
@@ -119,7 +128,7 @@ void blink_object(const ObjectRec& record, int force) {
         } else {
             show(mode_xor, &record);
         }
-        waittime(blinktime);
+        shown_for(blinktime);
     }
 }
 

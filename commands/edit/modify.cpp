@@ -210,6 +210,10 @@ void undelete_object() {
     if (count > 0) {
         // The busy phase would drop the very clicks and keys the walk waits for.
         watch_off();
+        // Only the offered object stands out while the walk runs: the
+        // current one is drawn plain until it ends.
+        const std::int16_t lit = macgroup ? 0 : currentitem;
+        if (lit >= first_object_slot && lit < number_of_objects) showobjonly(lit, 0);
         loop_select_accept(0);
         bool done = false, backward = false;
         std::int16_t i = indx < first_object_slot || indx >= number_of_objects ? first_object_slot : indx;
@@ -242,6 +246,7 @@ void undelete_object() {
             }
         }
         loop_select_accept(0);
+        if (lit >= first_object_slot && lit < number_of_objects) showobjonly(lit, 1);
         watch_on();
     }
     if (indx >= first_object_slot && indx < number_of_objects) {

@@ -178,6 +178,20 @@ protected:
         }
         case QEvent::KeyRelease:
             return true;
+        case QEvent::ShortcutOverride: {
+            // A field's standard editing keys are the field's, not the
+            // menus': they reach the queue as keys. Other keys go on to the
+            // menus' shortcuts.
+            const DItem* it = item_of_widget(d, w);
+            const auto* ke = static_cast<QKeyEvent*>(e);
+            const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+            const int k = ke->key();
+            const bool editing = mods == Qt::ControlModifier &&
+                                 (k == Qt::Key_A || k == Qt::Key_C || k == Qt::Key_X || k == Qt::Key_V || k == Qt::Key_Z);
+            if (!editing || !it || it->kind != ItemKind::edit_text) return false;
+            e->accept();
+            return true;
+        }
         case QEvent::WindowActivate:
             // A palette the window system gives the keys to stands in front for typing.
             if (w == d->top && d->top->property("modeless").toBool()) note_dialog_press(d);
@@ -1291,9 +1305,23 @@ bool dialog_select(const EventRecord& e, Dialog** d, std::int16_t* item) {
 }
 
 void apply_key(Dialog* d, const EventRecord& e) {
-    if (!d || !dialog_alive(d) || (e.modifiers & cmdKey)) return;
+    if (!d || !dialog_alive(d)) return;
     const std::uint8_t ch = static_cast<std::uint8_t>(e.message & 0xFF);
     DItem* f = focus_item(d);
+    if (e.modifiers & cmdKey) {
+        // The standard editing keys of the field that has the keys.
+        QLineEdit* le = line_of(f);
+        if (!le || !le->isEnabled()) return;
+        switch (ch | 0x20) {
+        case 'a': le->selectAll(); break;
+        case 'c': le->copy(); break;
+        case 'x': le->cut(); break;
+        case 'v': le->paste(); break;
+        case 'z': le->undo(); break;
+        default: break;
+        }
+        return;
+    }
     if (ch == 9) {
         // Tab: the next field, all of its text selected.
         std::vector<DItem*> fields;

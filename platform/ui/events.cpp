@@ -1,4 +1,5 @@
 #include "platform/ui/events.h"
+#include "platform/ui/window_layers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -510,6 +511,10 @@ bool event_avail(std::uint16_t mask, EventRecord* rec) { return take_matching(ma
 
 void flush_events(std::uint16_t mask) {
     std::erase_if(g_queue, [mask](const EventRecord& r) { return admits(mask, r); });
+}
+
+void forget_window_events(const Window* w) {
+    std::erase_if(g_queue, [w](const EventRecord& r) { return r.window == w; });
 }
 
 void post_event(EventRecord rec) {

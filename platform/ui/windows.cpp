@@ -1,4 +1,5 @@
 #include "platform/ui/windows.h"
+#include "platform/ui/window_layers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows_qt.h"
@@ -208,6 +209,8 @@ public:
     bool resized = false;
     bool hilited = false;
     bool has_invalid = false;
+    bool floating = false;  // a document kept in front of the documents
+    bool popup = false;     // in front of everything, the dialogs included
     Rect invalid;
     std::vector<std::unique_ptr<Control>> controls;
     std::vector<std::unique_ptr<TextField>> fields;
@@ -299,6 +302,9 @@ void set_owner(QWidget* top, QWidget* owner) {
     if (shown) top->show();
 }
 
+// Kept in front of the documents by the window manager, as its owner's tool window.
+bool floats(const Window* w) { return is_palette(w->kind) || w->floating; }
+
 void order_qt_windows() {
     // The headless platform has no stacking to follow.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
@@ -306,6 +312,9 @@ void order_qt_windows() {
     for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it)
         if ((*it)->top->isVisible()) (*it)->top->raise();
     raise_dialogs();
+    // A pop-up stays in front of the dialog it belongs to.
+    for (Window* w : g_windows)
+        if (w->popup && w->top->isVisible()) w->top->raise();
 }
 
 }  // namespace
@@ -373,6 +382,7 @@ Window* new_window(const WindowSpec& desc) {
 
 void dispose_window(Window* w) {
     if (!w) return;
+    forget_window_events(w);
     g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), w), g_windows.end());
     w->controls.clear();
     w->fields.clear();
@@ -454,7 +464,7 @@ void show_window(Window* w) {
     if (!w->top->testAttribute(Qt::WA_WState_Created)) {
         // Owned before it is first mapped, so the window manager knows it at once.
         w->top->winId();
-        if (is_palette(w->kind) && g_owner && w->top->windowHandle() && g_owner->windowHandle())
+        if (floats(w) && !w->popup && g_owner && w->top->windowHandle() && g_owner->windowHandle())
             w->top->windowHandle()->setTransientParent(g_owner->windowHandle());
     }
     // A screen-sized window's first picture keeps the display busy for a
@@ -480,8 +490,7 @@ void select_window(Window* w) {
     g_windows.erase(it);
     // Palettes stay above documents: a document goes in front of the first non-palette.
     auto pos = g_windows.begin();
-    if (!is_palette(w->kind))
-        pos = std::find_if(g_windows.begin(), g_windows.end(), [](Window* x) { return !is_palette(x->kind); });
+    if (!floats(w)) pos = std::find_if(g_windows.begin(), g_windows.end(), [](Window* x) { return !floats(x); });
     g_windows.insert(pos, w);
     if (w->top->isVisible()) {
         order_qt_windows();
@@ -963,6 +972,48 @@ QImage grab_at_ratio(QWidget* widget, qreal ratio) {
 QImage grab_content(Window* w) {
     QCoreApplication::processEvents();
     return w->content->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace plat
+
+namespace plat {
+
+void float_over_documents(Window* w) {
+    if (!w || w->floating || w->top != w->content) return;
+    w->floating = true;
+    w->top->setWindowFlags(Qt::Tool);
+}
+
+bool floats_over_documents(const Window* w) { return w && w->floating; }
+
+Window* new_popup_window(Dialog* owner, const Rect& bounds) {
+    WindowSpec spec;
+    spec.kind = WindowKind::palette;
+    spec.bounds = bounds;
+    Window* w = new_window(spec);
+    w->popup = true;
+    // A child window of the dialog: its modal loop lets the pop-up's input
+    // through, and the window manager neither frames nor moves it.
+    QWidget* parent = owner ? dialog_widget(owner) : nullptr;
+    const QRect at = w->top->geometry();
+    w->top->setParent(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                                  Qt::WindowDoesNotAcceptFocus);
+    w->top->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->top->setGeometry(at);
+    w->top->show();
+    order_qt_windows();
+    return w;
+}
+
+void grab_input(Window* popup, bool on) {
+    if (!popup || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    if (on) {
+        popup->content->grabMouse();
+        popup->content->grabKeyboard();
+    } else {
+        popup->content->releaseMouse();
+        popup->content->releaseKeyboard();
+    }
 }
 
 }  // namespace plat

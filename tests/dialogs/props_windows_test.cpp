@@ -477,6 +477,8 @@ TEST(Choosers, TheStyleChooserLeavesTheOutputSettingsDashScaleBehind) {
         lpatlen = 9;
         plat::post_command(plat::front_dialog(), code_of("Opsc"));
     });
+    // Opened without a held press, the list stays open until Escape.
+    s.key(27);
     s.then([] {
         EXPECT_EQ(scrnfactor, 0.25);
         EXPECT_EQ(lpatlen, 0.375);

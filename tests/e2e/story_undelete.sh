@@ -1,0 +1,121 @@
+# Undelete shows what it offers, in a Previous/Next window on the screen
+# below the menu bar. Three lines across the drawing at window
+# rows 300, 400 and 500; the first and the third are clicked and deleted,
+# and the middle one is left current, in the highlight colour. Edit >
+# Undelete opens the Previous/Next window: one deleted line flashes on the
+# screen while the middle one shows plain black; Next (more than once where
+# the walk offers something too small to see) makes the other deleted line
+# flash and the first one no more; Accept brings that one
+# back and Cancel ends. The saved drawing holds the middle line and the one
+# brought back, at the places worked out from the view (40 pixels an inch,
+# window pixel (300, 400) at (7.5, 8)). Sourced by e2e.sh.
+
+# "dark coloured" pixels of window $1's rows $2-6..$2+6 over columns 350-650.
+story_undelete_row() {
+  window_shot "$1" "$work/undel.xwd" || { echo "0 0"; return; }
+  python3 - "$work/undel.xwd" "$2" <<'PY'
+import sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+y0 = int(sys.argv[2])
+dark = coloured = 0
+for y in range(y0 - 6, y0 + 7):
+    for x in range(350, 651):
+        c = d.rgb(x, y) or (255, 255, 255)
+        if sum(c) < 300: dark += 1
+        elif max(c) - min(c) > 60: coloured += 1
+print(dark, coloured)
+PY
+}
+# True once the line of row $2 shows dark in window $1 (a flash is caught
+# in one dump of several).
+story_undelete_dark() { set -- $(story_undelete_row "$1" "$2"); [ "$1" -gt 200 ]; }
+# The first of rows $3... seen dark in window $1 within 15 seconds; with
+# none, Next in the Previous/Next window $2 and again, up to three times
+# (the walk may offer a deleted object too small to show first).
+story_undelete_flashing() {
+  local win=$1 sel=$2 end r try
+  shift 2
+  for try in 1 2 3 4; do
+    end=$((SECONDS + 15))
+    while [ "$SECONDS" -lt "$end" ]; do
+      for r in "$@"; do
+        story_undelete_dark "$win" "$r" && { echo "$r"; return 0; }
+      done
+    done
+    xdotool mousemove --window "$sel" 140 24 click 1
+  done
+  return 1
+}
+# Opens the Edit menu of window $1 and clicks the row at $2 pixels from the
+# menu's top (its rows are 22 pixels, a separator 2); false when no menu opened.
+story_undelete_edit_item() {
+  local menu
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool mousemove --window "$1" 55 10 click 1
+  poll 10 menu_open || return 1
+  menu=$(xwininfo -root -children | grep -E '^ +0x[0-9a-f]+ "Dravelin": \("dravelin" "Dravelin"\) +([2-9]|[1-9][0-9]+)x' | awk '{print $1}' | head -n 1)
+  [ -n "$menu" ] && xdotool mousemove --window "$menu" 50 "$2" click 1
+}
+
+story_undelete() {
+  local win tools sel first second y shots=0 seen=0 lines want
+  start_at_tools || { give_up "undelete: no drawing window or tool palette"; return; }
+  for y in 300 400 500; do
+    xdotool mousemove --window "$tools" 13 39 click 1
+    between_clicks
+    xdotool mousemove --window "$win" 300 "$y" click 1
+    between_clicks
+    xdotool mousemove --window "$win" 700 "$y" click 1
+    between_clicks
+    xdotool key q
+    between_clicks
+  done
+  wait_ink_above "$win" 0 350 494 300 12 || fail "undelete: the third line was not drawn"
+  for y in 300 500; do
+    xdotool mousemove --window "$win" 500 "$y" click 1
+    between_clicks
+    xdotool key Delete
+    between_clicks
+  done
+  xdotool mousemove --window "$win" 500 400 click 1
+  between_clicks
+  set -- $(story_undelete_row "$win" 400)
+  [ "$2" -gt 100 ] || fail "undelete: the middle line is not current ($* dark, coloured pixels)"
+  # Edit > Undelete: the menu's sixth row, under Cut, Copy, Paste and Clear.
+  story_undelete_edit_item "$win" 124 || fail "undelete: the Edit menu did not open"
+  sel=$(wait_window '^Select$')
+  [ -n "$sel" ] || { give_up "undelete: Edit > Undelete showed no Previous/Next window"; return; }
+  # No window manager frames it here: its client area is what shows.
+  set -- $(story_windows_geometry "$sel") $(story_windows_geometry "$win")
+  if [ "$1" -ge 0 ] && [ $(($1 + $3)) -le 1280 ] && [ $(($2 + $4)) -le 800 ] && [ "$2" -ge $(($6 + 20)) ]; then
+    pass "undelete: the Previous/Next window opens on the screen below the menu bar"
+  else
+    fail "undelete: the Previous/Next window lies at $1,$2 ($3 x $4), the drawing window's top at $6"
+  fi
+  first=$(story_undelete_flashing "$win" "$sel" 300 500)
+  if [ -n "$first" ]; then pass "undelete: the deleted line of row $first flashes"
+  else fail "undelete: no deleted line flashes on the screen"; fi
+  set -- $(story_undelete_row "$win" 400)
+  if [ "$1" -gt 200 ] && [ "$2" -eq 0 ]; then pass "undelete: the live line shows plain while deleted ones are offered"
+  else fail "undelete: the live line shows $1 dark and $2 coloured pixels"; fi
+  second=$((800 - ${first:-300}))
+  xdotool mousemove --window "$sel" 140 24 click 1
+  if [ "$(story_undelete_flashing "$win" "$sel" "$second")" = "$second" ]; then pass "undelete: Next makes the line of row $second flash"
+  else fail "undelete: after Next the line of row $second never showed"; fi
+  # The first offered is dark in none of several dumps now.
+  for shots in 1 2 3 4 5 6 7 8; do story_undelete_dark "$win" "${first:-300}" && seen=$((seen + 1)); done
+  [ "$seen" -eq 0 ] || fail "undelete: after Next the line of row $first still showed in $seen of 8 dumps"
+  xdotool mousemove --window "$sel" 230 24 click 1
+  between_clicks
+  xdotool mousemove --window "$sel" 320 24 click 1
+  wait_gone '^Select$' || fail "undelete: Cancel left the Previous/Next window open"
+  save_as "$win" "$work/undelete" || { give_up "undelete: the drawing was not saved"; return; }
+  lines=$(drawing_lines "$work/undelete.drw" | sort | tr '\n' ';')
+  # 40 pixels an inch, row 400 at y 8: row 300 at 10.5, row 500 at 5.5.
+  if [ "$second" = 300 ]; then want="7.500 10.500 10.000 0.000;7.500 8.000 10.000 0.000;"
+  else want="7.500 5.500 10.000 0.000;7.500 8.000 10.000 0.000;"; fi
+  if [ "$lines" = "$want" ]; then pass "undelete: Accept brought back the line that flashed"
+  else fail "undelete: the saved lines are '$lines', not '$want'"; fi
+  end_program
+}
