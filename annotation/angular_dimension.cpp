@@ -832,6 +832,7 @@ void dim_ang(ObjOptsRec& opts) {
     leadercount = opts.angdim_opt2;
     indimang = 1;
     save_number = number_of_objects;
+    update_info = 1;
     x_save_last = ref_x;
     y_save_last = ref_y;
     dim_release();
@@ -846,6 +847,7 @@ void dim_ang(ObjOptsRec& opts) {
     }
     dim_release();
     indimang = 0;
+    update_info = 0;
     g_opts = nullptr;
 }
 

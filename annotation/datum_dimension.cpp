@@ -294,6 +294,7 @@ void dim_datum() {
     set_dim_lock(lock_horizontal);
     set_textrot(0);
     save_number = number_of_objects;
+    update_info = 1;
     erased = 0;
     mo_dim_release();
     aborted = quit = 0;
@@ -315,6 +316,7 @@ void dim_datum() {
     }
     if (aborted) mo_many_dim_erase(save_number);
     mo_dim_release();
+    update_info = 0;
     mess_clear();
     xfree(&dd);
     set_dim_lock(user_lock);

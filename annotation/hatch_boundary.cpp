@@ -11,6 +11,8 @@
 #include "base/loop_services.h"
 #include "base/messages.h"
 #include "display/graphics_unit.h"
+#include "display/grid.h"
+#include "display/screen.h"
 #include "display/object_renderer.h"
 #include "display/selection_display.h"
 #include "store/files.h"
@@ -102,6 +104,20 @@ void check_all_object() {
     store_all_segments();
 }
 
+// A cut point on none of its object's pieces: an object out of view says
+// so; one in view shows the pick's three points while the error is read.
+void show_screwup() {
+    get_info(pic.index);
+    if (!get_boolean(on_screen, pic.index)) {
+        hatch_error(err_off_screen);
+        return;
+    }
+    const double points[3][2] = {{pic.kx, pic.ky}, {pic.s1x, pic.s1y}, {pic.s2x, pic.s2y}};
+    for (const auto& p : points) center_marker(p[0], p[1], mode_xor);
+    hatch_error(err_not_on_object);
+    for (const auto& p : points) center_marker(p[0], p[1], mode_xor);
+}
+
 // The piece under cut point (*x, *y), within 2.5 pixels; the point moves
 // onto it and becomes an end. -1 when it lies on none.
 int part_get_seg(double* x, double* y) {
@@ -121,8 +137,7 @@ int part_get_seg(double* x, double* y) {
         if (d <= reach && (best < 0 || d < best_d)) best = i, best_d = d, bx = px, by = py;
     }
     if (best < 0) {
-        get_info(pic.index);
-        hatch_error(get_boolean(on_screen, pic.index) ? err_not_on_object : err_off_screen);
+        show_screwup();
         return -1;
     }
     *x = bx, *y = by;

@@ -1,9 +1,11 @@
 #include "annotation/hatch_engine.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "annotation/hatch_boundary.h"
 #include "annotation/hatch_scratch.h"
@@ -13,9 +15,12 @@
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
 #include "display/object_renderer.h"
+#include "display/screen.h"
+#include "display/selection_display.h"
 #include "store/files.h"
 #include "store/geometry.h"
 #include "store/record_store.h"
+#include "store/record_ops.h"
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
@@ -44,6 +49,7 @@ constexpr double pi = std::numbers::pi;
 constexpr double on_line = 0.00001;
 constexpr int err_workfile_full = 72, err_too_many_cuts = 74;
 constexpr int err_bad_spacing = 232;  // ours: a spacing no sweep can use
+constexpr std::uint8_t solid_line = 1;
 
 std::int16_t save_number = 0;  // the count when the hatch began: its lines follow
 std::int16_t g_rec = 0;        // the boundary record being tested
@@ -194,22 +200,28 @@ void check_for_duplicates() {
     }
 }
 
-void setup_line() {
-    if (number_of_objects >= static_cast<int>(worksize) - 5) {
-        hatch_error(err_workfile_full);
-        return;
-    }
+// The free slot in `info` made a hatch line of the current properties in
+// the given line style.
+void new_hatch_line(std::uint8_t style) {
     get_info(number_of_objects);
     zero_info(info);
-    set_rec_u16(info, o_word0, live_object_word);
     set_rec_str(info, obj::name, obj::name_size, props_defs.name);
     info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
     set_obj_kind_colour(info, ok_line, props_defs.colour);
     info.b[obj::density_marks] = static_cast<std::uint8_t>((props_defs.density & 15) << 4);
     info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
     info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen & 0xFF);
-    info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style & 0xFF);
+    info.b[obj::style] = style;
     set_rec_i16(info, line::hatch, tparams.number);
+}
+
+void setup_line() {
+    if (number_of_objects >= static_cast<int>(worksize) - 5) {
+        hatch_error(err_workfile_full);
+        return;
+    }
+    new_hatch_line(static_cast<std::uint8_t>(props_defs.style & 0xFF));
+    set_rec_u16(info, o_word0, live_object_word);
     modified = 1;
 }
 
@@ -232,17 +244,28 @@ void make_line(int i, int step) {
     ++number_of_objects;
 }
 
-void make_piece(double x1, double y1, double x2, double y2) {
+// One dash of a pattern line: drawn solid, since the pattern is its dashes,
+// and stored as any added object is (z values, the modules told); drawn
+// with the rest of its span.
+void store_pattern_piece(double x1, double y1, double x2, double y2) {
     if (distance(x2 - x1, y2 - y1) < small_tol) return;
-    setup_line();
-    if (aborted) return;
+    if (number_of_objects + 1 >= static_cast<int>(worksize) - 5) {
+        hatch_error(err_workfile_full);
+        return;
+    }
+    new_hatch_line(solid_line);
     set_rec_f64(info, obj::ref_x, x1);
     set_rec_f64(info, obj::ref_y, y1);
     set_rec_f64(info, line::dx, x2 - x1);
     set_rec_f64(info, line::dy, y2 - y1);
-    show(1, &info);
-    if (on_screen && number_of_objects < on_size * 8) put_boolean(on_screen, number_of_objects, clipped);
-    ++number_of_objects;
+    obj_save();
+}
+
+void show_pattern_pieces(std::int16_t from) {
+    for (std::int16_t n = from; n < number_of_objects && !quit && !aborted; ++n) {
+        macshow(mode_draw, n);
+        if (on_screen && n < on_size * 8) put_boolean(on_screen, n, clipped);
+    }
 }
 
 // The dashes of one span of a pattern family, cut in the lines' direction
@@ -261,8 +284,10 @@ void make_patline(int i, int step) {
         std::swap(y1, y2);
         along1 = along2;
     }
+    const std::int16_t from = number_of_objects;
     if (!patline.ring) {
-        make_piece(x1, y1, x2, y2);
+        store_pattern_piece(x1, y1, x2, y2);
+        show_pattern_pieces(from);
         return;
     }
     const double across = -x1 * s + y1 * c;
@@ -274,12 +299,15 @@ void make_patline(int i, int step) {
     std::vector<std::array<double, 4>> pieces;
     double p1 = 0, q1 = 0, p2 = 0, q2 = 0;
     std::int16_t down = 0;
-    while (getlinstk(&p1, &q1, &p2, &q2, &down))
+    // More dashes than the workfile holds end in its refusal anyway.
+    const std::size_t room = static_cast<std::size_t>(std::max(0, int(worksize) - number_of_objects));
+    while (pieces.size() <= room && getlinstk(&p1, &q1, &p2, &q2, &down))
         if (down) pieces.push_back({p1, q1, p2, q2});
     for (const auto& p : pieces) {
-        if (aborted) break;
-        make_piece(p[0], p[1], p[2], p[3]);
+        if (aborted || quit) break;
+        store_pattern_piece(p[0], p[1], p[2], p[3]);
     }
+    show_pattern_pieces(from);
 }
 
 // The strip of one inside span of a vertical sweep line: its area and
@@ -329,47 +357,103 @@ void create_lines(int first, int last, int step) {
 }
 
 // Lines from `first` to `last` at `step`, counted rather than stepped, so a
-// spacing too small to move the position still ends; refused beforehand
-// when more lines than the workfile holds would be swept.
+// spacing too small to move the position still ends.
 std::int64_t sweep_count(double first, double last, double step) {
     const double n = std::floor((last - first) / step + 1e-9) + 1;
     return n < 0 ? 0 : n > 1e12 ? std::int64_t(1e12) : static_cast<std::int64_t>(n);
 }
 
-bool sweep_fits(std::int64_t n) {
-    if (n <= worksize) return true;
+// Where a point lies across the sweep, in the sweep's own measure: y for the
+// x sweep, x for the y sweep, the height where the hatch line through it
+// meets x = hxl for the others. `gain` turns a difference of it into
+// hatch_side.
+struct SweepMeasure {
+    enum class Kind { x, y, angle } kind;
+    double slope, gain;
+    double of(double x, double y) const {
+        return kind == Kind::x ? y : kind == Kind::y ? x : y - slope * (x - hxl);
+    }
+};
+
+// Runs of line numbers k, from lo to hi.
+struct SweepRun {
+    std::int64_t lo, hi;
+};
+
+// The lines first + k step (k below n) that can meet a boundary record,
+// merged into runs: a line that meets none cuts nothing and stores nothing.
+std::vector<SweepRun> lines_meeting(const SweepMeasure& m, double first, double step, std::int64_t n) {
+    // Within the slack of worth_testing and of intersect's segment test.
+    const double slack = 1e-3 / std::fabs(m.gain);
+    std::vector<SweepRun> runs;
+    CoorRec c;
+    for (int rec = 1; rec < coor_number; ++rec) {
+        if (!get_coors(rec, &c)) break;
+        const double a = m.of(c.x, c.y), b = m.of(c.x + c.dx, c.y + c.dy);
+        const double lo = std::ceil((std::min(a, b) - slack - first) / step);
+        const double hi = std::floor((std::max(a, b) + slack - first) / step);
+        if (!(lo <= hi) || hi < 0 || lo > double(n - 1)) continue;
+        runs.push_back({lo < 0 ? 0 : static_cast<std::int64_t>(lo),
+                        hi > double(n - 1) ? n - 1 : static_cast<std::int64_t>(hi)});
+    }
+    std::sort(runs.begin(), runs.end(), [](const SweepRun& p, const SweepRun& q) { return p.lo < q.lo; });
+    std::vector<SweepRun> merged;
+    for (const SweepRun& r : runs) {
+        if (!merged.empty() && r.lo <= merged.back().hi + 1)
+            merged.back().hi = std::max(merged.back().hi, r.hi);
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+
+// Every line that crosses the boundary stores at least one line, but for
+// those that only touch it at a corner (or, in a pattern, fall in a gap):
+// more such lines than the workfile has room for are refused before
+// anything is drawn.
+bool lines_fit(const std::vector<SweepRun>& runs) {
+    std::int64_t lines = 0;
+    for (const SweepRun& r : runs) lines += r.hi - r.lo + 1;
+    const std::int64_t room = static_cast<std::int64_t>(worksize) - 5 - number_of_objects;
+    if (lines <= room + coor_number) return true;
     hatch_error(err_workfile_full);
     return false;
+}
+
+// The sweep over the lines that meet the boundary; a plain hatch line's
+// direction still follows its number k from the first.
+void sweep(const SweepMeasure& m, double first, double step, double last, double* position) {
+    const std::int64_t n = sweep_count(first, last, step);
+    const std::vector<SweepRun> runs = lines_meeting(m, first, step, n);
+    if (!lines_fit(runs)) return;
+    for (const SweepRun& r : runs) {
+        for (std::int64_t k = r.lo; k <= r.hi && !aborted; ++k) {
+            *position = first + double(k) * step;
+            if (!dohat_pattern) line_cnt = static_cast<std::int32_t>(k & 0x7FFFFFFF);
+            object_intersection();
+        }
+    }
 }
 
 void x_hatch() {
     const double s = tparams.spacing, o = tparams.offset;
     hx = hxl;
-    const double first = std::trunc(hyb / s) * s + o;
-    const double limit = std::trunc(hyt / s) * s + o;
+    // Rounded down, also below zero, so that no line inside the box is skipped.
+    const double first = std::floor(hyb / s) * s + o;
+    const double limit = std::floor(hyt / s) * s + o;
     hy = first;
     setup_direction();
-    const std::int64_t n = sweep_count(first, limit + s, s);
-    if (!sweep_fits(n)) return;
-    for (std::int64_t k = 0; k < n && !aborted; ++k) {
-        hy = first + double(k) * s;
-        object_intersection();
-    }
+    sweep(SweepMeasure{SweepMeasure::Kind::x, 0, hdx}, first, s, limit + s, &hy);
 }
 
 void y_hatch() {
     const double s = tparams.spacing, o = tparams.offset;
     hy = hyb;
-    const double first = std::trunc(hxl / s) * s - o;
-    const double limit = std::trunc(hxr / s) * s - o;
+    const double first = std::floor(hxl / s) * s - o;
+    const double limit = std::floor(hxr / s) * s - o;
     hx = first;
     setup_direction();
-    const std::int64_t n = sweep_count(first, limit + s, s);
-    if (!sweep_fits(n)) return;
-    for (std::int64_t k = 0; k < n && !aborted; ++k) {
-        hx = first + double(k) * s;
-        object_intersection();
-    }
+    sweep(SweepMeasure{SweepMeasure::Kind::y, 0, hdy}, first, s, limit + s, &hx);
 }
 
 void angle_hatch() {
@@ -379,18 +463,13 @@ void angle_hatch() {
     const double a_ = adjust_rotation(tparams.angle);
     double a = hyb, b = hyt;
     if ((a_ >= 0 && a_ < pi / 2) || (a_ >= pi && a_ < 3 * pi / 2)) a = hyt, b = hyb;
-    double first = std::trunc(a / step) * step + f + r;
-    double limit = std::trunc((b - (hdy / hdx) * (hxr - hxl)) / step) * step + f + r;
+    double first = std::floor(a / step) * step + f + r;
+    double limit = std::floor((b - (hdy / hdx) * (hxr - hxl)) / step) * step + f + r;
     if (first > limit) std::swap(first, limit);
     first -= step;
     hy = first;
     setup_direction();
-    const std::int64_t n = sweep_count(first, limit + step, step);
-    if (!sweep_fits(n)) return;
-    for (std::int64_t k = 0; k < n && !aborted; ++k) {
-        hy = first + double(k) * step;
-        object_intersection();
-    }
+    sweep(SweepMeasure{SweepMeasure::Kind::angle, hdy / hdx, hdx}, first, step, limit + step, &hy);
 }
 
 }  // namespace

@@ -559,6 +559,7 @@ void dim_lin(ObjOptsRec& opts) {
     obj1num = obj2num = 0;
     save_number = number_of_objects;
     indimlin = 1;
+    update_info = 1;
     x_save_last = ref_x;
     y_save_last = ref_y;
     dim_release();
@@ -573,6 +574,7 @@ void dim_lin(ObjOptsRec& opts) {
     }
     dim_release();
     indimlin = 0;
+    update_info = 0;
     g_opts = nullptr;
 }
 

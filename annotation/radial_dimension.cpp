@@ -330,6 +330,7 @@ void dim_rad() {
     }
     indimrad = 1;
     save_number = number_of_objects;
+    update_info = 1;
     erased = 0;
     mo_dim_release();
     quit = aborted = 0;
@@ -356,6 +357,7 @@ void dim_rad() {
     }
     mo_dim_release();
     mess_clear();
+    update_info = 0;
     xfree(&rd);
     indimrad = 0;
 }

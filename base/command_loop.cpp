@@ -6,6 +6,7 @@ namespace drav {
 
 std::uint16_t quit = 0;
 std::uint16_t aborted = 0;
+std::uint16_t update_info = 0;
 std::uint16_t accepted = 0;
 std::uint16_t touched = 0;
 std::int16_t addnum = 2;

@@ -11,6 +11,9 @@ extern std::uint16_t aborted;   // ESC: undo what the command added
 extern std::uint16_t accepted;  // the last get_point returned a click
 extern std::uint16_t touched;   // a click was registered in this poll
 extern std::int16_t addnum;     // the current tool; 2 (select) between commands
+// A drawing, construction or dimension command builds the record in hand:
+// a change of the current properties reaches it at once.
+extern std::uint16_t update_info;
 
 extern double last_x, last_y;        // cursor point after snapping, world
 extern double keybrd_x, keybrd_y;    // keyboard cursor, world

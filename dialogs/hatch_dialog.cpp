@@ -48,6 +48,10 @@ int define_hatch() {
     frame.show(item_spacing);
     int item;
     while ((item = frame.next()) != 1 && item != 2) {
+        // An angle, once left, shows as it will be taken: folded.
+        if (item == item_angle) continue;
+        const double typed = frame.value(item_angle), folded = raddeg(adjust_angle(degrad(typed)));
+        if (std::fabs(folded - typed) > 1e-9) frame.put(item_angle, folded);
     }
     if (item == 1)
         take_hatch_values(frame.value(item_spacing), frame.value(item_offset), frame.value(item_angle),

@@ -78,7 +78,9 @@ public:
         plat::show_dialog(d_);
         if (remembered_) select_text(d_, remembered_);
         for (;;) {
-            const std::int16_t item = ModalDialog(d_, dlgFilter);
+            // A key typed into a field is a hit of that field, so the field
+            // typed in last is the one checked when another item is hit.
+            const std::int16_t item = ModalDialog(d_, fieldKeyFilter);
             if (item == cancel) return 0;
             if (item <= 0) continue;
             bool passed = true;
@@ -431,5 +433,6 @@ void buildbyprop() {
 
 void open_line_options() { buildbyline(); }
 void open_symbol_options() { buildbysymbol(); }
+void open_text_options() { buildbytext(); }
 
 }  // namespace drav

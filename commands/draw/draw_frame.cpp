@@ -17,7 +17,6 @@
 namespace drav {
 
 std::int16_t save_indx = 0;
-std::uint16_t update_info = 0;
 
 void take_properties() {
     info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);

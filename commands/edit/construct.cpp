@@ -36,7 +36,7 @@ double pick_x = 0, pick_y = 0;
 namespace {
 
 constexpr int alert_nothing_to_break = 18;
-constexpr int alert_nothing_to_extend = 16, alert_nothing_to_chamfer = 46;
+constexpr int alert_nothing_to_extend = 16, alert_nothing_to_fillet = 17, alert_nothing_to_chamfer = 46;
 constexpr int alert_nothing_to_draw_from = 15;
 
 // The commands that refuse to start on an empty view, with their alert.
@@ -75,7 +75,9 @@ void construct(int n) {
     case 2:
         if (on_screen_or_alert(alert_nothing_to_break) && objopts) break_obj(*objopts);
         break;
-    case 3: add_fillet(); break;
+    case 3:
+        if (on_screen_or_alert(alert_nothing_to_fillet)) add_fillet();
+        break;
     case 4:
         if (on_screen_or_alert(alert_nothing_to_chamfer)) add_chamfer();
         break;

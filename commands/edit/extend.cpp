@@ -42,9 +42,9 @@ std::int16_t indx1 = 0, indx2 = 0;
 bool automatic() { return !objopts || objopts->extend_opt1 != 0; }
 bool no_question() { return !objopts || objopts->extend_opt2 != 0; }
 
-bool is_curve(const ObjectRec& r) {
-    return obj_kind(r) == ok_ellipse && !(rec_u16(r, ell::flags) & ell::polygon);
-}
+// The ellipse family, polygons included: a polygon meets the line where its
+// full ellipse does.
+bool is_curve(const ObjectRec& r) { return obj_kind(r) == ok_ellipse; }
 
 void load(std::int16_t i) { get_info(i); }
 void park() {
@@ -413,11 +413,12 @@ void extendit(double x1, double y1, double x2, double y2, int /*flag*/) {
     get_info(kept);
     if (!first || !second) return;
     const bool line1 = obj_kind(pick1) == ok_line, line2 = obj_kind(pick2) == ok_line;
-    if (indx1 != indx2 && line1 && line2) {
+    // One line picked twice is parallel to itself.
+    if (line1 && line2) {
         line_extend();
-    } else if (indx1 != indx2 && is_curve(pick1) && line2) {
+    } else if (is_curve(pick1) && line2) {
         arc_extend();
-    } else if (indx1 != indx2 && line1 && is_curve(pick2)) {
+    } else if (line1 && is_curve(pick2)) {
         std::swap(p1x, p2x);
         std::swap(p1y, p2y);
         std::swap(indx1, indx2);

@@ -27,25 +27,28 @@ struct Touch {
     double x, y;
 };
 
-// The touch points of the tangents from p to the circle of radius r about
-// the origin: first the one left of the direction from p to the origin.
-// Written from the polar line directly, so that a point close to the circle
-// or on an axis loses no digits and both points are always set.
-void touch_points(double px, double py, double r, Touch* left, Touch* right) {
+struct Entry {
+    double direction;
+    int side;  // +1 when the touch point lies left of the line from p to the origin
+};
+
+// The two tangents from p to the circle of radius r about the origin, as
+// their directions from p: first the one whose touch point has the larger
+// x, or, with p on the x axis, the larger y. Written from the polar line
+// directly, so that a point close to the circle or on an axis loses no
+// digits and both points are always set.
+void tangents_from(double px, double py, double r, Entry* first, Entry* second) {
     const double d2 = px * px + py * py;
     const double h = std::sqrt(std::fmax(0.0, d2 - r * r));
     const double k = r * r / d2, m = r * h / d2;
     // (-py, px) is p turned left; seen from p towards the origin it points right.
-    left->x = k * px + m * py;
-    left->y = k * py - m * px;
-    right->x = k * px - m * py;
-    right->y = k * py + m * px;
+    const Touch left{k * px + m * py, k * py - m * px}, right{k * px - m * py, k * py + m * px};
+    const Entry l{get_radangle(left.x - px, left.y - py), 1}, rt{get_radangle(right.x - px, right.y - py), -1};
+    // left.x - right.x = 2 m py, left.y - right.y = -2 m px.
+    const bool left_first = std::fabs(py) > small_tol ? py > 0 : px < 0;
+    *first = left_first ? l : rt;
+    *second = left_first ? rt : l;
 }
-
-struct Entry {
-    double direction;
-    int side;
-};
 
 TanLine line_of(const Entry& e, bool outer, double sx, double sy, double rs, double lx, double ly, double rl) {
     const double al = e.direction + e.side * half_pi;
@@ -144,19 +147,13 @@ int common_tangents(double x1, double y1, double r1, double x2, double y2, doubl
         entries[0] = Entry{a, 1};
         entries[1] = Entry{a, -1};
     } else {
-        Touch left{}, right{};
-        touch_points(px, py, r_diff, &left, &right);
-        entries[0] = Entry{get_radangle(left.x - px, left.y - py), 1};
-        entries[1] = Entry{get_radangle(right.x - px, right.y - py), -1};
+        tangents_from(px, py, r_diff, &entries[0], &entries[1]);
     }
     out->count = 2;
     out->lines[0] = line_of(entries[0], true, sx, sy, rs, lx, ly, rl);
     out->lines[1] = line_of(entries[1], true, sx, sy, rs, lx, ly, rl);
     if (separate) {
-        Touch left{}, right{};
-        touch_points(px, py, r_sum, &left, &right);
-        entries[2] = Entry{get_radangle(left.x - px, left.y - py), 1};
-        entries[3] = Entry{get_radangle(right.x - px, right.y - py), -1};
+        tangents_from(px, py, r_sum, &entries[2], &entries[3]);
         out->lines[2] = line_of(entries[2], false, sx, sy, rs, lx, ly, rl);
         out->lines[3] = line_of(entries[3], false, sx, sy, rs, lx, ly, rl);
         out->count = 4;

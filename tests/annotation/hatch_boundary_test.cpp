@@ -12,9 +12,11 @@
 #include "annotation/hatch_picks.h"
 #include "base/messages.h"
 #include "display/graphics_unit.h"
+#include "display/screen.h"
 #include "store/selection_state.h"
 #include "tests/annotation/hatch_steps.h"
 #include "tests/support/harness.h"
+#include "tests/support/pixels.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -162,6 +164,48 @@ TEST(HatchBoundary, APartialCircleKeepsTheArcThroughK) {
         for (const Seg& s : b)
             for (double x : {s.x1, s.x2}) at_cuts += std::fabs(x - 7) < 1e-2 || std::fabs(x - 3) < 1e-2;
         EXPECT_GE(at_cuts, 2);
+    });
+}
+
+namespace {
+
+// The window's 5 by 5 pixels about world point (x, y), where XOR marks go.
+std::string pixels_about(double x, double y) {
+    const plat::Point c = local_of(x, y);
+    return test::pixel_rows(*drawCWindow, c.h - 2, c.v - 2, 5, 5);
+}
+
+}  // namespace
+
+// S2 lies 0.8 below a circle in view: while error 95 is read, crosses mark
+// K, S1 (moved onto the circle at (7, 3)) and S2; they go with the alert.
+TEST(HatchBoundary, ACutPointOffItsObjectMarksThePicksPointsWhileTheErrorShows) {
+    run([] {
+        ObjectRec r = blank_object(ok_ellipse);
+        set_rec_f64(r, obj::ref_x, 5);
+        set_rec_f64(r, obj::ref_y, 3);
+        set_rec_f64(r, ell::radius1, 2);
+        set_rec_f64(r, ell::radius2, 2);
+        PickRec p;
+        p.index = add_record(r);
+        p.partial = true;
+        p.kx = 5, p.ky = 5.6;
+        p.s1x = 7.001, p.s1y = 3;
+        p.s2x = 5, p.s2y = 0.2;
+        put_pick(1, p);
+        pick_number = 2;
+        static const double at[3][2] = {{5, 5.6}, {7, 3}, {5, 0.2}};
+        static std::string before[3];
+        for (int i = 0; i < 3; ++i) before[i] = pixels_about(at[i][0], at[i][1]);
+        answers().expect(GetMyLocalCFString(406, 95), 1, [](const plat::AlertRequest&) {
+            const char* names[] = {"K", "S1", "S2"};
+            for (int i = 0; i < 3; ++i) EXPECT_NE(pixels_about(at[i][0], at[i][1]), before[i]) << names[i];
+        });
+        make_boundaries();
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(aborted, 1);
+        EXPECT_EQ(coor_number, 1);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(pixels_about(at[i][0], at[i][1]), before[i]) << i;
     });
 }
 

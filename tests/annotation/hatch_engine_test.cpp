@@ -3,7 +3,10 @@
 // lines read back from the workfile; the refusals and the Undo round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "base/messages.h"
@@ -19,6 +22,13 @@ using drav::test::Session;
 namespace {
 
 const std::vector<Seg> square = polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+
+// Two unit squares 20,000 apart: 40,003 sweep lines, six that meet them.
+std::vector<Seg> two_squares_far_apart() {
+    std::vector<Seg> b = polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    for (const Seg& s : polygon({{0, 20000}, {1, 20000}, {1, 20001}, {0, 20001}})) b.push_back(s);
+    return b;
+}
 
 std::string error_text(int n) { return GetMyLocalCFString(406, n); }
 
@@ -70,6 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCase{"square_off_origin",
                   polygon({{7.25, 8.5}, {11.25, 8.5}, {11.25, 12.5}, {7.25, 12.5}}), 1.5, 0, 0,
                   {{11.25, 9, 7.25, 9}, {7.25, 10.5, 11.25, 10.5}, {11.25, 12, 7.25, 12}}},
+        // Lines 40,000 and 40,002 run forward like lines 0 and 2.
+        SweepCase{"two_squares_far_apart", two_squares_far_apart(), 0.5, 0, 0,
+                  {{0, 0, 1, 0}, {1, 0.5, 0, 0.5}, {0, 1, 1, 1},
+                   {0, 20000, 1, 20000}, {1, 20000.5, 0, 20000.5}, {0, 20001, 1, 20001}}},
+        // Below zero with an offset the sweep still starts under the box.
+        SweepCase{"negative_offset", polygon({{-3.5, -3.5}, {0.5, -3.5}, {0.5, 0.5}, {-3.5, 0.5}}), 1, 0.8, 0,
+                  {{-3.5, -3.2, 0.5, -3.2}, {0.5, -2.2, -3.5, -2.2}, {-3.5, -1.2, 0.5, -1.2}, {0.5, -0.2, -3.5, -0.2}}},
         // Triangle: nothing at the vertex, lengths 1 to 4 up to the top edge.
         SweepCase{"triangle", polygon({{0, 4}, {2, 0}, {4, 4}}), 1, 0, 0,
                   {{2.5, 1, 1.5, 1}, {1, 2, 3, 2}, {3.5, 3, 0.5, 3}, {0, 4, 4, 4}}},
@@ -88,6 +105,29 @@ TEST(HatchSweep, FortyFiveDegreesGivesTheDiagonalLengths) {
         for (int i = 0; i < 5; ++i) EXPECT_NEAR(length_of(got[i]), expected[i], 1e-5) << i;
         // Every line runs at 45 degrees one way or the other.
         for (const Seg& s : got) EXPECT_NEAR(std::fabs(s.x2 - s.x1), std::fabs(s.y2 - s.y1), 1e-9);
+    });
+}
+
+// At 20 degrees the lines are those whose distance from the origin across
+// them, n . p with n = (-sin 20, cos 20), is the offset plus whole
+// spacings. The square's corners give n . p from -3.45994 to 1.66692: the
+// lines -3.2, -2.2, -1.2, -0.2 and 0.8, each from edge to edge.
+TEST(HatchSweep, TwentyDegreesBelowZeroWithAnOffset) {
+    run_in_program([] {
+        put_boundary(polygon({{-3.5, -3.5}, {0.5, -3.5}, {0.5, 0.5}, {-3.5, 0.5}}));
+        const std::vector<Seg> got = hatch_with(1, 0.8, 20);
+        const double nx = -std::sin(20 * std::numbers::pi / 180), ny = std::cos(20 * std::numbers::pi / 180);
+        std::vector<double> across;
+        for (const Seg& s : got) {
+            across.push_back(nx * s.x1 + ny * s.y1);
+            EXPECT_NEAR(nx * s.x2 + ny * s.y2, across.back(), 1e-9);
+            for (const auto& [x, y] : {std::pair{s.x1, s.y1}, std::pair{s.x2, s.y2}})
+                EXPECT_NEAR(std::max(std::fabs(x + 1.5), std::fabs(y + 1.5)), 2, 1e-9) << x << "," << y;
+        }
+        std::sort(across.begin(), across.end());
+        const std::vector<double> want{-3.2, -2.2, -1.2, -0.2, 0.8};
+        ASSERT_EQ(across.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(across[i], want[i], 1e-9) << i;
     });
 }
 

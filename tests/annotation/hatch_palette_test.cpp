@@ -77,6 +77,20 @@ TEST(HatchDialogValues, SpacingOffsetAndAngleAsConfirmed) {
     users_defs = UsersRec{};
 }
 
+// An angle is shown folded once it is left, as OK will take it.
+TEST(HatchDialogValues, AnAngleLeftShowsFolded) {
+    const double pi = std::numbers::pi;
+    users_defs.hatch_angle = 0;
+    Session s;
+    s.hit(10).type(10, "135").hit(11);
+    s.then([] { EXPECT_DOUBLE_EQ(std::stod(plat::item_text(plat::dialog_item(plat::front_dialog(), 10))), 315); });
+    s.hit(10).type(10, "-30").hit(8);
+    s.then([] { EXPECT_DOUBLE_EQ(std::stod(plat::item_text(plat::dialog_item(plat::front_dialog(), 10))), 330); });
+    s.type(10, "135").hit(1).ends();
+    s.drive([] { EXPECT_EQ(define_hatch(), 1); });
+    EXPECT_NEAR(users_defs.hatch_angle, 7 * pi / 4, 1e-12);
+}
+
 TEST(HatchPalette, PickBuildAndHatchARectangleThenHideAndUndoTheLines) {
     static std::int16_t rect_index, first_line;
     Session s;

@@ -17,6 +17,7 @@
 #include "tests/annotation/hatch_steps.h"
 #include "display/screen.h"
 #include "tests/support/harness.h"
+#include "tests/support/hook_recorder.h"
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
 
@@ -247,6 +248,30 @@ TEST(PatternHatch, DashesTheUnitSquareInStaggeredRows) {
         int live = 0;
         for (int n = first; n < number_of_objects; ++n) live += is_live_object(stored(n));
         EXPECT_EQ(live, 0);
+    });
+}
+
+// A pattern is its dashes: each is stored solid whatever the current line
+// style, with the current z values, and the modules hear of each.
+TEST(PatternHatch, StoresEachDashSolidWithTheZValuesAndTellsTheModules) {
+    run_in_program([] {
+        put_boundary(polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+        props_defs.style = 3;
+        props_defs.z_top = 5;
+        props_defs.z_bottom = -2.5f;
+        const std::int16_t first = number_of_objects;
+        test::HookRecorder heard(test::HookRecorder::Forward::all);
+        ASSERT_EQ(pattern_hatch(staggered, "dash").size(), 20u);
+        std::vector<std::string> want;
+        for (int n = first; n < number_of_objects; ++n) {
+            const ObjectRec r = stored(n);
+            EXPECT_TRUE(is_live_object(r)) << n;
+            EXPECT_EQ(r.b[obj::style], 1) << n;
+            EXPECT_EQ(rec_f32(r, obj::ztop), 5.0f) << n;
+            EXPECT_EQ(rec_f32(r, obj::zbottom), -2.5f) << n;
+            want.push_back("added " + std::to_string(n));
+        }
+        EXPECT_EQ(heard.only({"added"}), want);
     });
 }
 

@@ -68,6 +68,52 @@ TEST_F(SelectionCriteria, ABadHatchNumberAlertsAtTheRadioAndAtOkWhileTheChoiceCh
     EXPECT_EQ(hatchnum, 3);
 }
 
+// Keys typed as a person types them, through the event pump: the field
+// typed in is the one checked by Return, and the dialog stays open until
+// it holds a good value.
+namespace {
+void type_keys(Session& s, const char* keys) {
+    for (const char* k = keys; *k; ++k) s.key(*k);
+}
+}  // namespace
+
+TEST_F(SelectionCriteria, AHatchNumberTypedAfterTheRadioIsCheckedByReturn) {
+    linetype = 4;
+    hatchnum = 5;
+    Session s;
+    s.hit(7);  // lines of one hatch: the number shown, its text selected
+    type_keys(s, "0\r");
+    s.then([] {
+        EXPECT_NE(plat::front_dialog(), nullptr) << "Return refused";
+        EXPECT_EQ(plat::item_text(front_item(8)), "0");
+        EXPECT_TRUE(answers().done());
+    });
+    type_keys(s, "3\r");
+    s.ends();
+    answers().expect("out of range");
+    s.drive(open_line_options);
+    EXPECT_EQ(linetype, 7);
+    EXPECT_EQ(hatchnum, 3);
+}
+
+TEST_F(SelectionCriteria, ATextWidthThatCannotBeReadKeepsTheTextOptionsOpen) {
+    texttype = 4;
+    textwidth = 0.5;
+    Session s;
+    s.hit(6);  // texts of one width: the width shown, its text selected
+    type_keys(s, "x\r");
+    s.then([] {
+        EXPECT_NE(plat::front_dialog(), nullptr) << "Return refused";
+        EXPECT_TRUE(answers().done());
+    });
+    type_keys(s, "2\r");
+    s.ends();
+    answers().expect("can't be read");
+    s.drive(open_text_options);
+    EXPECT_EQ(texttype, 6);
+    EXPECT_DOUBLE_EQ(textwidth, 2);
+}
+
 TEST_F(SelectionCriteria, ALibraryNameTypedInCapitalsIsStoredInLowerCase) {
     symbtype = 4;
     std::strcpy(libname, "geolib");

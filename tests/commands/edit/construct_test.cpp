@@ -144,3 +144,48 @@ TEST(ConstructPicking, APickAtAGivenPointCopiesTheObjectAndKeepsTheRecordInHand)
     });
     EXPECT_EQ(s.run(), 0);
 }
+
+namespace {
+
+struct EmptyViewCase {
+    const char* name;
+    int square;
+    const char* alert;
+    bool line_off_view;  // a line the view does not show
+};
+class ConstructOnAnEmptyView : public testing::TestWithParam<EmptyViewCase> {};
+
+}  // namespace
+
+// Every square but the isometric one refuses to start with nothing on
+// screen, and the program is idle again after the alert.
+TEST_P(ConstructOnAnEmptyView, GivesTheSquaresAlertAndStartsNothing) {
+    static EmptyViewCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle(2);
+        if (c.line_off_view) add_line(cur_win.xr + 40, cur_win.yb - 30, cur_win.xr + 55, cur_win.yb - 37.5);
+        test::answers().expect(c.alert);
+    });
+    open_palette(s);
+    press_square(s, c.square);
+    s.then([] {
+        EXPECT_TRUE(test::answers().done());
+        EXPECT_EQ(constnum, 0) << "no command runs";
+        EXPECT_EQ(getidle(), 1);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConstructOnAnEmptyView,
+    testing::Values(EmptyViewCase{"extend", 2, "nothing on screen to extend", false},
+                    EmptyViewCase{"break", 3, "nothing on screen to break", false},
+                    EmptyViewCase{"fillet", 4, "nothing on screen to round off", false},
+                    EmptyViewCase{"fillet_line_scrolled_away", 4, "nothing on screen to round off", true},
+                    EmptyViewCase{"chamfer", 5, "nothing on screen to chamfer", false},
+                    EmptyViewCase{"perpendicular", 6, "nothing on screen to draw from", false},
+                    EmptyViewCase{"parallel", 7, "nothing on screen to draw from", false},
+                    EmptyViewCase{"tangent", 8, "nothing on screen to draw from", false}),
+    [](const auto& i) { return std::string(i.param.name); });

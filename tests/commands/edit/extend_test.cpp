@@ -161,14 +161,40 @@ void pick_arc_and_line(Session& s) {
     click_at(s, -9, 3);
 }
 
+// A square polygon of radius 5 about the origin (corners on the axes), whole,
+// and the line of arc_scene: it meets the polygon's full circle where the
+// arc's does, at (4, 3) and (-4, 3).
+void polygon_scene() {
+    settle_extend(1, 1);
+    ObjectRec r = break_test::blank_object(ok_ellipse);
+    set_rec_f64(r, ell::radius1, 5);
+    set_rec_f64(r, ell::radius2, 5);
+    set_rec_i16(r, ell::sides, 4);
+    set_rec_u16(r, ell::flags, ell::polygon);
+    break_test::add_record(r);
+    add_line(-10, 3, -8, 3);
+}
+
+struct CurveCase {
+    const char* name;
+    void (*scene)();
+    double px, py;  // the pick on the curve
+};
+class ExtendCurve : public testing::TestWithParam<CurveCase> {};
+
 }  // namespace
 
-TEST(ExtendArc, StepsThroughTheShapesOfBoth) {
+// Four '>' give the curve shape 4, its end angle at (-4, 3): atan2(3, -4);
+// two give the line shape 2, from its start to (-4, 3).
+TEST_P(ExtendCurve, StepsThroughTheShapesOfBoth) {
+    static CurveCase c;
+    c = GetParam();
     Session s;
-    s.then(arc_scene);
+    s.then([] { c.scene(); });
     open_corner_palette(s);
     press_square(s, square_extend);
-    pick_arc_and_line(s);
+    click_at(s, c.px, c.py);
+    click_at(s, -9, 3);
     for (int i = 0; i < 4; ++i) key(s, '>');
     click_at(s, 25, -10);
     s.then([] { expect_arc(36, 0, 2.4981); });
@@ -184,6 +210,12 @@ TEST(ExtendArc, StepsThroughTheShapesOfBoth) {
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtendCurve,
+                         testing::Values(CurveCase{"arc", arc_scene, 5 * std::cos(pi / 4), 5 * std::sin(pi / 4)},
+                                         // On the side from (5, 0) to (0, 5).
+                                         CurveCase{"polygon", polygon_scene, 2.5, 2.5}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ExtendArc, EscWhileChoosingPutsBothBackAndEnds) {
     static ObjectRec arc, line;
@@ -492,7 +524,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"line_missing_the_arc", [] { add_arc(0, 0, 5, 0, pi / 2), add_line(-10, 6, -8, 6); },
                     5 * std::cos(pi / 4), 5 * std::sin(pi / 4), -9, 6, 17},
         RefusedCase{"two_circles", [] { add_circle(0, 0, 2, false), add_circle(10, 0, 2, false); }, 2, 0, 12, 0,
-                    18}),
+                    18},
+        // Picked twice, a line is parallel to itself.
+        RefusedCase{"one_line_twice", [] { add_line(1, -2, 5, 1), add_line(20, 20, 24, 21); }, 2.2, -1.1, 4.2, 0.4,
+                    16}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ExtendRefused, TheFortyFirstInARun) {

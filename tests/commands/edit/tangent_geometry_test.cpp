@@ -176,15 +176,30 @@ INSTANTIATE_TEST_SUITE_P(
                                 {9.4, -2.939388, -0.2, -0.979796},
                                 {8.8, 2.749545, 0.4, -0.916515},
                                 {8.8, -2.749545, 0.4, 0.916515}}},
+                    // Centres one above the other: the line whose touch
+                    // points have the larger x comes first, on either side.
+                    CommonCase{"small_below",
+                               0, 0, 1, 0, 10, 3, 4,
+                               {{2.939388, 9.4, 0.979796, -0.2},
+                                {-2.939388, 9.4, -0.979796, -0.2},
+                                {2.749545, 8.8, -0.916515, 0.4},
+                                {-2.749545, 8.8, 0.916515, 0.4}}},
+                    CommonCase{"small_above",
+                               0, 10, 1, 0, 0, 3, 4,
+                               {{2.939388, 0.6, 0.979796, 10.2},
+                                {-2.939388, 0.6, -0.979796, 10.2},
+                                {2.749545, 1.2, -0.916515, 9.6},
+                                {-2.749545, 1.2, 0.916515, 9.6}}},
                     CommonCase{"touching", 0, 0, 1, 4, 0, 3, 2,
                                {{2.5, 2.598076, -0.5, 0.866025}, {2.5, -2.598076, -0.5, -0.866025}}},
                     CommonCase{"equal", 0, 0, 2, 10, 0, 2, 4,
                                {{10, 2, 0, 2}, {10, -2, 0, -2}, {9.2, 1.833030, 0.8, -1.833030},
                                 {9.2, -1.833030, 0.8, 1.833030}}},
-                    // Equal radii picked the other way: line 0 stays on the left.
+                    // Equal radii picked the other way: line 0 stays on the
+                    // left; the inner line touching higher comes first.
                     CommonCase{"equal_back", 10, 0, 2, 0, 0, 2, 4,
-                               {{0, -2, 10, -2}, {0, 2, 10, 2}, {0.8, -1.833030, 9.2, 1.833030},
-                                {0.8, 1.833030, 9.2, -1.833030}}}),
+                               {{0, -2, 10, -2}, {0, 2, 10, 2}, {0.8, 1.833030, 9.2, -1.833030},
+                                {0.8, -1.833030, 9.2, 1.833030}}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(CommonTangents, NearlyInsideStillTouchesBoth) {

@@ -1,0 +1,157 @@
+// Every dimension command builds its record in hand while it is placed: a
+// level chosen in the properties palette meanwhile is the level it is
+// stored on.
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <string>
+
+#include "base/dimension_flags.h"
+#include "base/menu_items.h"
+#include "dialogs/properties_palette.h"
+#include "platform/ui/dialogs.h"
+#include "tests/annotation/dimension_steps.h"
+#include "tests/support/harness.h"
+
+using namespace drav;
+using namespace drav::dim_test;
+using drav::test::Session;
+
+namespace {
+
+constexpr int new_level = 17;
+std::int16_t g_start = 0;
+
+void add_plain(const ObjectRec& r) {
+    get_info(number_of_objects);
+    info = r;
+    modified = 1;
+    EXPECT_EQ(save_object(), 1);
+}
+
+void add_line(double x1, double y1, double x2, double y2) {
+    ObjectRec r{};
+    set_obj_kind_colour(r, ok_line, 3);
+    r.b[obj::level] = 1;
+    set_rec_f64(r, obj::ref_x, x1);
+    set_rec_f64(r, obj::ref_y, y1);
+    set_rec_f64(r, line::dx, x2 - x1);
+    set_rec_f64(r, line::dy, y2 - y1);
+    add_plain(r);
+}
+
+// The level field of the properties palette typed into and read.
+void choose_level(Session& s) {
+    s.then([] {
+        plat::set_item_text(plat::find_control(properties_palette(), 0, 15), std::to_string(new_level));
+        plat::post_command(properties_palette(), four_cc("Pphv"));
+    });
+    s.then([] { EXPECT_EQ(props_defs.level, new_level); });
+}
+
+// Linear: two points, the level, then depth and text.
+void linear(Session& s) {
+    s.then([] { settle(1); });
+    open_palette(s);
+    press_square(s, 2);
+    click_at(s, ox, oy);
+    click_at(s, ox + 3, oy + 4);
+    choose_level(s);
+    click_at(s, ox + 1.5, oy + 6);
+    click_at(s, ox + 1.5, oy + 6);
+}
+
+// Angular: the legs of a right angle picked, the level, then radius and text.
+void angular(Session& s) {
+    s.then([] {
+        settle(0);
+        set_angdim_points(users_defs, 0);
+        set_angdim_series(users_defs, 0);
+        set_angdim_tol_mode(users_defs, 0);
+        add_line(ox + 2, oy, ox + 10, oy);
+        add_line(ox, oy + 2, ox, oy + 10);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_square(s, 3);
+    click_at(s, ox + 8, oy);
+    click_at(s, ox, oy + 8);
+    choose_level(s);
+    click_at(s, ox + 12, oy);
+    click_at(s, ox + 1, oy - 3);
+}
+
+// Radial: a circle of radius 10 picked, the level, then the text placed.
+void radial(Session& s) {
+    s.then([] {
+        settle(0);
+        set_rdim_diameter(users_defs, 0);
+        set_rdim_tol_mode(users_defs, 0);
+        wide_view(-25, 65, -20);
+        ObjectRec r{};
+        set_obj_kind_colour(r, ok_ellipse, 3);
+        r.b[obj::level] = 1;
+        set_rec_f64(r, obj::ref_x, ox);
+        set_rec_f64(r, obj::ref_y, oy);
+        set_rec_f64(r, ell::radius1, 10);
+        set_rec_f64(r, ell::radius2, 10);
+        add_plain(r);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_square(s, 4);
+    click_at(s, ox + 10, oy);
+    choose_level(s);
+    click_at(s, ox + 20, oy + 15);
+}
+
+// Datum: the origin, the level, then its vertical text placed.
+void datum(Session& s) {
+    s.then([] {
+        settle(3);
+        set_ddim_one_direction(users_defs, 0);
+        set_ddim_tol_mode(users_defs, 0);
+        wide_view(-30, 60, -22);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_square(s, 5);
+    click_at(s, ox, oy);
+    choose_level(s);
+    click_at(s, ox, oy + 5);
+}
+
+struct LevelCase {
+    const char* name;
+    void (*steps)(Session&);
+    int kind;  // of the first record stored: the one in hand
+};
+class DimensionLevel : public testing::TestWithParam<LevelCase> {};
+
+}  // namespace
+
+TEST_P(DimensionLevel, TheRecordInHandTakesALevelChosenWhilePlaced) {
+    static LevelCase c;
+    c = GetParam();
+    Session s;
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([] {
+        props_defs.level = 1;
+        g_start = number_of_objects;
+    });
+    c.steps(s);
+    s.then([] {
+        ASSERT_GT(number_of_objects, g_start);
+        const ObjectRec r = stored(g_start);
+        ASSERT_EQ(obj_kind(r), c.kind);
+        EXPECT_EQ(r.b[obj::level], new_level);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DimensionLevel,
+                         testing::Values(LevelCase{"linear", linear, ok_lindim}, LevelCase{"angular", angular, ok_angdim},
+                                         LevelCase{"radial", radial, ok_text}, LevelCase{"datum", datum, ok_text}),
+                         [](const auto& i) { return std::string(i.param.name); });
