@@ -4,8 +4,10 @@
 # and probe (below).
 
 # Every wait polls up to this many seconds: generous, because the machine
-# may be loaded (a sanitized program stretches it further, see e2e.sh).
-e2e_wait=${E2E_WAIT:-30}
+# may be loaded, and stories run side by side (a sanitized program
+# stretches it further, see e2e.sh). Only a wait for what never comes lasts
+# that long.
+e2e_wait=${E2E_WAIT:-60}
 
 fail() {
   echo "e2e: FAIL: $* [${SECONDS}s]"
@@ -63,8 +65,8 @@ poll() {
 # the double-click time would be one double click. (X stamps each event when
 # xdotool sends it, so a loaded machine does not shorten this.) Each story's
 # preferences make that time e2e_double_click milliseconds.
-e2e_double_click=250
-between_clicks() { sleep 0.35; }
+e2e_double_click=300
+between_clicks() { sleep 0.45; }
 
 # The story's probe (probe.py): one interpreter for the whole story that
 # reads the screenshots, started by probe_start. probe COMMAND ARGS...

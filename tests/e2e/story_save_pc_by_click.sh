@@ -8,11 +8,14 @@ story_save_pc_by_click() {
   # The pop-up: the right column of the area along the dialog's bottom.
   xdotool mousemove --window "$dlg" $((dw - 166)) $((dh - 27)) click 1
   local WINDOW= X= Y= SCREEN= popup pw ph
-  # The list opens under the pointer.
-  popup_open() { eval "$(xdotool getmouselocation --shell)"; [ -n "$WINDOW" ] && [ "$WINDOW" != "$dlg" ]; }
-  poll 10 popup_open
-  popup=$WINDOW
-  if [ -n "$popup" ] && [ "$popup" != "$dlg" ]; then
+  # The list opens under the pointer (no window under it, 0, is not the list).
+  popup_open() {
+    eval "$(xdotool getmouselocation --shell)"
+    [ -n "$WINDOW" ] && [ "$WINDOW" != 0 ] && [ "$WINDOW" != "$dlg" ]
+  }
+  popup=
+  poll "$e2e_wait" popup_open && popup=$WINDOW
+  if [ -n "$popup" ]; then
     eval "$(xdotool getwindowgeometry --shell "$popup" | sed 's/^/pop_/')"
     pw=$pop_WIDTH ph=$pop_HEIGHT
     # Two entries, the current one over the pop-up: the PC entry is the lower.
