@@ -5,16 +5,18 @@
 story_save_pc_by_click() {
   dlg_start_plan || { give_up "save by click: no window titled plan"; return; }
   dlg_save_dialog "$win" "$work/dlg-pc" || { give_up "save by click: no save dialog"; return; }
-  # The pop-up: the right column of the area along the dialog's bottom.
-  xdotool mousemove --window "$dlg" $((dw - 166)) $((dh - 27)) click 1
-  local WINDOW= X= Y= SCREEN= popup pw ph
+  local WINDOW= X= Y= SCREEN= popup= pw ph try pop_WIDTH=0 pop_HEIGHT=0
   # The list opens under the pointer (no window under it, 0, is not the list).
   popup_open() {
     eval "$(xdotool getmouselocation --shell)"
     [ -n "$WINDOW" ] && [ "$WINDOW" != 0 ] && [ "$WINDOW" != "$dlg" ]
   }
-  popup=
-  poll "$e2e_wait" popup_open && popup=$WINDOW
+  # The pop-up: the right column of the area along the dialog's bottom. A
+  # click that came before the dialog took clicks is given again.
+  for try in 1 2 3; do
+    xdotool mousemove --window "$dlg" $((dw - 166)) $((dh - 27)) click 1
+    poll $((e2e_wait / 3)) popup_open && { popup=$WINDOW; break; }
+  done
   if [ -n "$popup" ]; then
     eval "$(xdotool getwindowgeometry --shell "$popup" | sed 's/^/pop_/')"
     pw=$pop_WIDTH ph=$pop_HEIGHT
