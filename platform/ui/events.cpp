@@ -22,6 +22,7 @@
 #include "platform/ui/cursors.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/preferences.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
 
@@ -555,6 +556,11 @@ std::uint32_t double_click_ticks() {
     return static_cast<std::uint32_t>(std::max(ms, 1) * 60 / 1000);
 }
 
+void apply_double_click_preference() {
+    const std::optional<std::int32_t> ms = get_int_pref("DoubleClickTime");
+    if (ms && *ms >= 50 && *ms <= 5000) QGuiApplication::styleHints()->setMouseDoubleClickInterval(*ms);
+}
+
 int install_timer(std::uint32_t first_ticks, std::uint32_t interval_ticks, std::function<void()> fire) {
     const int id = g_next_timer++;
     g_timers.push_back(Timer{id, ticks() + first_ticks, interval_ticks, std::move(fire)});
@@ -593,6 +599,7 @@ bool init_application(int& argc, char** argv) {
         // windows may still exist would only risk a crash on the way out.
         make_application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Dravelin"));
+        apply_double_click_preference();
     }
     QApplication::setQuitOnLastWindowClosed(false);
     if (!g_filter) {

@@ -109,6 +109,10 @@ void sys_beep();
 int beep_count();
 // The double-click time in ticks.
 std::uint32_t double_click_ticks();
+// Takes the double-click time the preferences give ("DoubleClickTime", in
+// milliseconds, 50 to 5000) in place of the desktop's; nothing else changes
+// it. The program's start does this.
+void apply_double_click_preference();
 
 // A timer fires only while wait_next_event lets Qt run. The first firing is
 // after `first_ticks`, then every `interval_ticks` (0: once).

@@ -1,10 +1,13 @@
 # Helpers every story of e2e.sh shares: starting and ending the program,
 # waiting for windows, files and pixels, reading saved drawings. Sourced by
-# e2e.sh after it has set prog and DISPLAY.
+# e2e.sh after it has set prog; each story has its own DISPLAY, work folder
+# and probe (below).
 
 # Every wait polls up to this many seconds: generous, because the machine
-# may be loaded (a sanitized program stretches it further, see e2e.sh).
-e2e_wait=${E2E_WAIT:-30}
+# may be loaded, and stories run side by side (a sanitized program
+# stretches it further, see e2e.sh). Only a wait for what never comes lasts
+# that long.
+e2e_wait=${E2E_WAIT:-60}
 
 fail() {
   echo "e2e: FAIL: $* [${SECONDS}s]"
@@ -27,36 +30,81 @@ shown_windows() {
 }
 pass() { echo "e2e: ok: $* [${SECONDS}s]"; }
 
+# The clock in microseconds, read without starting a process.
+e2e_now() { e2e_usec=${EPOCHREALTIME//[!0-9]/}; }
+# SECONDS (a decimal, "0.6" or "30") as microseconds in e2e_usec.
+e2e_seconds() {
+  local whole=${1%%.*} part=
+  [[ $1 == *.* ]] && part=${1#*.}
+  part=${part}000000
+  e2e_usec=$(( 10#${whole:-0} * 1000000 + 10#${part:0:6} ))
+}
+# A pause that starts no process: a read that nothing will ever answer.
+exec {e2e_nap_fd}<> <(:)
+e2e_nap() { read -r -t "$1" -u "$e2e_nap_fd" _ || :; }
+# The stories' sleep is the pause above (a sanitized run stretches it, see e2e.sh).
+[ -n "${e2e_slowdown:-}" ] || sleep() { e2e_nap "$1"; }
+
 # poll SECONDS COMMAND...: runs COMMAND every tenth of a second until it
 # succeeds (true) or SECONDS have passed (false).
 poll() {
   local limit=$1 end
   shift
   [ -n "${e2e_slowdown:-}" ] && limit=$(stretch "$limit")
-  end=$(awk -v now="$(date +%s.%N)" -v t="$limit" 'BEGIN { printf "%.3f", now + t }')
+  e2e_seconds "$limit"; end=$e2e_usec
+  e2e_now; end=$((end + e2e_usec))
   while :; do
     "$@" && return 0
-    awk -v now="$(date +%s.%N)" -v end="$end" 'BEGIN { exit !(now >= end) }' && return 1
-    command sleep 0.1
+    e2e_now; [ "$e2e_usec" -ge "$end" ] && return 1
+    e2e_nap 0.1
   done
 }
 
 # The time a person leaves between two clicks of a command: the program
 # shows nothing that tells it has taken a click, and two clicks closer than
 # the double-click time would be one double click. (X stamps each event when
-# xdotool sends it, so a loaded machine does not shorten this.)
-between_clicks() { sleep 0.6; }
+# xdotool sends it, so a loaded machine does not shorten this.) Each story's
+# preferences make that time e2e_double_click milliseconds.
+e2e_double_click=300
+between_clicks() { sleep 0.45; }
+
+# The story's probe (probe.py): one interpreter for the whole story that
+# reads the screenshots, started by probe_start. probe COMMAND ARGS...
+# prints its answer; false when it gave none or an error.
+probe_start() {
+  mkfifo "$work/probe.in" "$work/probe.out" || return 1
+  python3 "$here/probe.py" <"$work/probe.in" >"$work/probe.out" 2>>"$work/probe.log" &
+  story_pids+=("$!")
+  exec {probe_in}>"$work/probe.in" {probe_out}<"$work/probe.out"
+}
+probe() {
+  local id="$BASHPID.${EPOCHREALTIME//[!0-9]/}" line
+  [ -n "${probe_in:-}" ] || return 1
+  printf '%s %s\n' "$id" "$*" >&"$probe_in" || return 1
+  # An answer left by a request that was cut short is passed over.
+  while read -r -t 60 -u "$probe_out" line; do
+    [ "${line%% *}" = "$id" ] || continue
+    line=${line#* }
+    [ "$line" != error ] && echo "$line"
+    return
+  done
+  return 1
+}
 
 # A screenshot of the whole screen as the X server shows it (xwd -root shows
 # a window that lies wholly over another one as black).
-screen_shot() { python3 -m xwd "$1"; }
+screen_shot() { [ "$(probe grab "$1")" = ok ]; }
 # A dump of one window's content.
 window_shot() { xwd -silent -id "$1" >"$2" 2>/dev/null; }
 
 # The id of the first visible window whose title matches the regular
 # expression $1, waited for; nothing when none came. A second argument
 # gives the wait in seconds instead of the usual one.
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+window_named() {
+  local ids
+  ids=$(xdotool search --onlyvisible --name "$1" 2>/dev/null)
+  [ -z "$ids" ] || echo "${ids%%$'\n'*}"
+}
 has_window() { [ -n "$(window_named "$1")" ]; }
 no_window() { [ -z "$(window_named "$1")" ]; }
 wait_window() {
@@ -105,7 +153,7 @@ start() {
     echo "e2e: note: the program found no display on start $try; started again"
   done
 }
-app_shows_or_ended() { app_ended || [ -n "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)" ]; }
+app_shows_or_ended() { app_ended || [ -n "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null)" ]; }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 # Waits for the program to end; its status in $status, or 999 (and the
 # program killed) when it did not end in time.
@@ -175,7 +223,7 @@ menu_keys() {
 menu_choose() {
   local n=$3 key=Down keys=()
   if [ "$n" -lt 0 ]; then key=Up n=$((-n)); fi
-  for _ in $(seq "$n"); do keys+=("$key"); done
+  for ((; n > 0; n--)); do keys+=("$key"); done
   menu_keys "$1" "$2" "${keys[@]}" Return
 }
 # True while a menu is open: its popup is a top-level window titled as the
@@ -249,15 +297,7 @@ PY
 pixels_are() {
   local shot=$1
   shift
-  python3 - "$shot" "$@" <<'PY'
-import sys
-from xwd import Dump
-d = Dump(sys.argv[1])
-for spec in sys.argv[2:]:
-    x, y, r, g, b = map(int, spec.split())
-    if d.rgb(x, y) != (r, g, b):
-        sys.exit(1)
-PY
+  [ "$(probe pixels "$shot" $*)" = 1 ]
 }
 # wait_pixels WINDOW "X Y R G B" ...: true once the window's pixels at
 # (X, Y) have those colours.
@@ -268,11 +308,7 @@ wait_pixels() { poll "$e2e_wait" window_pixels_are "$@"; }
 # fresh dump.
 window_ink() {
   window_shot "$1" "$work/ink.xwd" || { echo 0; return; }
-  python3 - "$work/ink.xwd" "${@:2}" <<'PY'
-import sys
-from xwd import Dump
-print(Dump(sys.argv[1]).nonwhite(*map(int, sys.argv[2:6])))
-PY
+  probe ink "$work/ink.xwd" "${@:2:4}" || echo 0
 }
 # True once the ink of the rectangle X Y W H of window $1 is more than $2
 # and the same in two dumps in a row (the redraw has ended).
@@ -298,12 +334,7 @@ wait_gone_id() { poll "$e2e_wait" id_gone "$1"; }
 # white nor grey), from a fresh dump.
 window_highlight() {
   window_shot "$1" "$work/hl.xwd" || { echo 0; return; }
-  python3 - "$work/hl.xwd" <<'PY'
-import sys
-from xwd import Dump
-d = Dump(sys.argv[1])
-print(d.nonwhite(0, 22, d.w - 18, d.h - 40, lambda c: sum(c) >= 300 and max(c) - min(c) > 60))
-PY
+  probe highlight "$work/hl.xwd" || echo 0
 }
 highlight_above() { [ "$(window_highlight "$1")" -gt "$2" ]; }
 # Waits until the program has taken every key and click sent to window $1
@@ -342,4 +373,200 @@ draw_test_line() {
   between_clicks
   xdotool key q
   wait_ink_above "$1" 0 320 390 360 20
+}
+
+# ---- Helpers more than one story shares ----
+# Counts the dark pixels of a screen rectangle (x, y, w, h) of an xwd dump,
+# or answers whether one of the pixels within 5 of (x, y) is dark (the
+# clicks snap to the 0.25 increment, up to 4 pixels away).
+xwd_probe() {
+  python3 - "$@" <<'PY'
+import sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+def dark(x, y):
+    c = d.rgb(x, y)
+    return c is not None and sum(c) < 3 * 100
+args = [int(a) for a in sys.argv[3:]]
+if sys.argv[2] == 'near':
+    x, y = args
+    print(1 if any(dark(x + dx, y + dy) for dx in range(-5, 6) for dy in range(-5, 6)) else 0)
+else:
+    x, y, rw, rh = args
+    print(d.nonwhite(x, y, rw, rh, lambda c: sum(c) < 3 * 100))
+PY
+}
+# The triangle's three sides (window pixels) show in a screenshot of the
+# screen, the drawing window at (wx, wy).
+tri_shows() {
+  local m sides=0
+  screen_shot "$work/tri.xwd"
+  for m in "550 300" "625 410" "475 410"; do
+    set -- $m
+    [ "$(xwd_probe "$work/tri.xwd" near $((wx + $1)) $((wy + $2)))" = 1 ] && sides=$((sides + 1))
+  done
+  [ "$sides" -eq 3 ]
+}
+
+# A line drawn with the line tool from (300, 200) to (520, 330) of the window
+# lands on the 0.25 increment at (7.5, 13) to (13, 9.75); it is the current
+# object, drawn in the highlight colour.
+# Prints 1 when the screenshot $1 has ink (the highlight too) within 4 pixels
+# of (x, y), else 0.
+changed_ink_near() {
+  python3 - "$@" <<'PY'
+import sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+x, y = int(sys.argv[2]), int(sys.argv[3])
+def ink(i, j):
+    c = d.rgb(i, j)
+    return c is not None and sum(c) < 650
+print(1 if any(ink(x + i, y + j) for i in range(-4, 5) for j in range(-4, 5)) else 0)
+PY
+}
+# The lines of a native drawing file as "x y dx dy" rows, from its header's counts.
+changed_lines() {
+  python3 - "$1" <<'PY'
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+S, O = struct.unpack('>hh', d[4:8])
+for i in range(S, S + O):
+    r = d[i * 128:(i + 1) * 128]
+    if len(r) == 128 and r[1] & 0x1f == 12 and r[1] & 0x20 and r[78] >> 4 == 1:
+        f = lambda o: round(struct.unpack('>d', r[o:o + 8])[0], 4) + 0.0
+        print('%g %g %g %g' % (f(28), f(36), f(80), f(88)))
+    else:
+        print('other')
+PY
+}
+# Starts the program, draws the line; sets changed_win. On failure says so and returns 1.
+changed_draw_line() {
+  local label=$1 tools msg
+  start
+  changed_win=$(drawing_window)
+  tools=$(wait_window '^Tools$')
+  move_messages 60 700
+  if [ -z "$changed_win" ] || [ -z "$tools" ]; then
+    give_up "$label: no drawing window or tool palette"; return 1
+  fi
+  xdotool mousemove --window "$tools" 13 39 click 1
+  between_clicks
+  xdotool mousemove --window "$changed_win" 300 200 click 1
+  between_clicks
+  xdotool mousemove --window "$changed_win" 520 330 click 1
+  between_clicks
+  xdotool key q
+  poll "$e2e_wait" changed_line_shows 1 && return 0
+  give_up "$label: the drawn line does not show"; return 1
+}
+# True when the line's middle (412, 268) shows ink ($1 1) or none ($1 0).
+changed_line_shows() {
+  xwd -silent -id "$changed_win" >"$work/changed.xwd" 2>/dev/null &&
+    [ "$(changed_ink_near "$work/changed.xwd" 412 268)" = "$1" ]
+}
+
+# The number of drawing objects a native file's header counts.
+dlg_objects() { od -A n -t u1 -j 6 -N 2 "$1" 2>/dev/null | awk '{print $1 * 256 + $2}'; }
+# Opens the save dialog of window $1 and types the name $2; sets dlg, dw, dh.
+dlg_save_dialog() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+shift+s
+  dlg=$(wait_window '^Save Drawing$')
+  [ -n "$dlg" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$dlg" | sed 's/^/dlg_/')"
+  dw=$dlg_WIDTH dh=$dlg_HEIGHT
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool type --delay 5 "$2"
+}
+dlg_start_plan() {
+  start "$work/plan"
+  local msg
+  win=$(wait_window '^plan$')
+  msg=$(wait_window '^Messages$')
+  # The message palette may lie over the menu bar.
+  [ -n "$msg" ] && xdotool windowmove --sync "$msg" 400 300 2>/dev/null
+  [ -n "$win" ] && wait_drawn "$win"
+}
+
+# Prints the window-local centre "x y" of the filled 6x6 square nearest to
+# (x, y) within r pixels, or nothing; with a fifth argument, the inked pixel
+# of column x nearest to row y instead.
+find_marker() {
+  python3 - "$@" <<'PY'
+import sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+w, h = d.w, d.h
+cx, cy, r = (int(a) for a in sys.argv[2:5])
+line = len(sys.argv) > 5
+def dark(x, y):
+    c = d.rgb(x, y)
+    return c is not None and sum(c) < 650  # any ink, the highlight too
+if line:  # the dark pixel of column cx nearest to row cy
+    rows = [y for y in range(max(cy - r, 0), min(cy + r, h)) if dark(cx, y)]
+    if rows: print(cx, min(rows, key=lambda y: abs(y - cy)))
+    sys.exit(0)
+x0, y0 = max(cx - 3 - r, 0), max(cy - 3 - r, 0)
+ink = {(x, y) for y in range(y0, min(cy + 3 + r, h)) for x in range(x0, min(cx + 3 + r, w)) if dark(x, y)}
+best = None
+for y in range(y0, min(cy - 3 + r, h - 6) + 1):
+    for x in range(x0, min(cx - 3 + r, w - 6) + 1):
+        if all((x + i, y + j) in ink for j in range(6) for i in range(6)):
+            d = (x + 3 - cx) ** 2 + (y + 3 - cy) ** 2
+            if best is None or d < best[0]: best = (d, x + 3, y + 3)
+if best: print(best[1], best[2])
+PY
+}
+
+# Starts the program on the saved drawing $1, which must open in a window
+# named after it (pass $2), then ends it; failures name the block $3.
+reopens() {
+  local name
+  name=$(basename "$1")
+  start "$1"
+  win=$(wait_window "^${name//./\\.}\$")
+  if [ -n "$win" ]; then pass "$2"; else fail "$3: $name did not open"; fi
+  end_program
+  [ "$status" -eq 0 ] || fail "$3: the reopened $name's session ended with $status"
+}
+
+# Opens Archlib1 with the File menu's Open Symbol Library (eighth item) in
+# the drawing window $1; sets lib to the library window. On failure says so
+# with the label $2, ends the program and returns 1.
+open_archlib1() {
+  local win=$1 label=$2 msg try dlg
+  # The message palette may lie over the menu bar: it goes aside first.
+  move_messages 400 300
+  dlg=$(menu_to_window "$win" 20 8 '^Choose a Library$')
+  [ -n "$dlg" ] || { give_up "$label: File > Open Symbol Library showed no dialog"; return 1; }
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool type --delay 5 "$XDG_DATA_HOME/Dravelin/Archlib1"
+  xdotool key Return
+  lib=$(wait_window '^Archlib1$')
+  [ -n "$lib" ] || { give_up "$label: no window titled Archlib1"; return 1; }
+  # The catalog drawn: the door in the first cell.
+  wait_ink_above "$lib" 10 2 2 20 20 || fail "$label: the library window shows no door"
+}
+
+# The objects of a native drawing file, one a line, from the records as
+# file_records gives them: the kind and the values a person sees.
+drawn_objects() {
+  file_records "$1" | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+f = lambda r, o: round(struct.unpack(">d", r[o:o + 8])[0], 4) + 0.0
+for i in range(0, len(d) - 127, 128):
+    r = d[i:i + 128]
+    kind = struct.unpack(">H", r[78:80])[0] >> 12
+    xy = "%g %g" % (f(r, 28), f(r, 36))
+    if kind == 1: print("line", xy, "%g %g" % (f(r, 80), f(r, 88)))
+    elif kind == 2: print("rect", xy, "%g %g %g" % (f(r, 60), f(r, 80), f(r, 88)))
+    elif kind == 3:
+        flags = struct.unpack(">H", r[114:116])[0]
+        if flags & 1: print("polygon", xy, "%g %g %g" % (f(r, 60), f(r, 80), struct.unpack(">h", r[112:114])[0]))
+        else: print("ellipse", xy, "%g %g %g %g %g %d" % (f(r, 60), f(r, 80), f(r, 88), f(r, 96), f(r, 104), flags))
+    elif kind == 7: print("point", xy, "%g" % f(r, 60))
+    else: print("kind", kind)
+'
 }

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/clock.h"
 #include "platform/ui/events.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/preferences.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
 #include "tests/platform_ui/window_fixture.h"
@@ -222,4 +226,30 @@ TEST_F(Events, AFeederScriptsInputAndQuitsWhenItEnds) {
     EXPECT_EQ(r.message, ae_quit);
     EXPECT_FALSE(event_avail(everyEvent, &r));
     set_feeder(nullptr);
+}
+
+// The preferences' double-click time, in milliseconds, replaces the
+// desktop's; a value out of range, unreadable or missing leaves the desktop's.
+TEST(DoubleClickPreference, TakesTheTimeTheFileGivesWithinRange) {
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(-1);
+    const std::uint32_t desktop = double_click_ticks();
+    struct Case {
+        const char* line;
+        std::uint32_t ticks;  // 60 a second
+    } cases[] = {
+        {"DoubleClickTime=250\n", 15},  {"DoubleClickTime=1000\n", 60}, {"DoubleClickTime=50\n", 3},
+        {"DoubleClickTime=5000\n", 300}, {"DoubleClickTime=49\n", desktop}, {"DoubleClickTime=5001\n", desktop},
+        {"DoubleClickTime=-250\n", desktop}, {"DoubleClickTime=fast\n", desktop}, {"", desktop},
+    };
+    for (const Case& c : cases) {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(-1);
+        std::filesystem::create_directories(preferences_file().parent_path());
+        std::ofstream(preferences_file()) << "[General]\n" << c.line;
+        close_prefs();
+        apply_double_click_preference();
+        EXPECT_EQ(double_click_ticks(), c.ticks) << c.line;
+    }
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(-1);
+    std::filesystem::remove(preferences_file());
+    close_prefs();
 }

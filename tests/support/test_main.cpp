@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,7 +27,13 @@ void set_scratch_dir(const std::filesystem::path& p);
 
 namespace {
 
+// The seed a shuffled run took (gtest moves on to the next one at its end).
+int g_shuffle_seed = 0;
+
 class AnswererReset : public testing::EmptyTestEventListener {
+    void OnTestIterationStart(const testing::UnitTest& unit_test, int) override {
+        g_shuffle_seed = unit_test.random_seed();
+    }
     void OnTestStart(const testing::TestInfo&) override {
         drav::test::answers().reset();
         // A test may have put its own answerer in, or none.
@@ -97,6 +104,10 @@ int main(int argc, char** argv) {
         // Tests that run no start-up still draw, announce and exit as the program does.
         drav::install_floor_hooks();
         rc = RUN_ALL_TESTS();
+        // A shuffled run names its order, so that a failure can be run again in it.
+        if (GTEST_FLAG_GET(shuffle))
+            std::printf("%s in the order of --gtest_shuffle --gtest_random_seed=%d\n", rc ? "FAILED" : "Passed",
+                        g_shuffle_seed);
         plat::set_answerer(nullptr);
     }
     std::error_code ec;
