@@ -45,12 +45,5 @@ void fit_large_text(std::int16_t* noroom, ObjectRec& record);
 void new_text_rec(std::int16_t* noroom, ObjectRec& record);
 void txt_no_room(std::int16_t* noroom);
 
-// 1 file, 2 workfile, 3 object information, with the program marked busy.
-void inquire(int n);
-void file_info();
-// Fills dialog 454 from the open drawing file `refnum`; `pc` when its
-// records are in the PC byte order.
-void do_saved_file(DialogPtr dialog, std::int16_t refnum, bool pc);
-void workfileinfo();
 
 }  // namespace drav

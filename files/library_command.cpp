@@ -12,7 +12,7 @@
 #include "base/questions.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/edit_fields.h"
-#include "dialogs/library_windows.h"
+#include "files/library_windows.h"
 #include "files/catalog_overlay.h"
 #include "display/screen.h"
 #include "platform/core/forks.h"

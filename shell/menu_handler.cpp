@@ -31,6 +31,7 @@
 #include "display/selection_display.h"
 #include "dialogs/digitizer_setup.h"
 #include "dialogs/info_dialogs.h"
+#include "files/file_info.h"
 #include "dialogs/info_windows.h"
 #include "base/messages.h"
 #include "commands/edit/blink.h"

@@ -22,7 +22,7 @@
 #include "dialogs/dialog_filters.h"
 #include "dialogs/properties_palette.h"
 #include "dialogs/question_windows.h"
-#include "dialogs/symbol_placement_dialog.h"
+#include "files/symbol_placement_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "dialogs/tool_setting_dialogs.h"
 #include "display/display_hooks.h"

@@ -11,7 +11,7 @@
 #include "base/shutdown.h"
 #include "commands/draw/draw_frame.h"
 #include "commands/draw/text.h"
-#include "dialogs/library_windows.h"
+#include "files/library_windows.h"
 #include "display/bezier.h"
 #include "files/file_commands.h"
 #include "files/file_dialogs.h"

@@ -4,7 +4,7 @@
 
 #include "base/idle.h"
 #include "base/tool_options.h"
-#include "dialogs/symbol_placement_dialog.h"
+#include "files/symbol_placement_dialog.h"
 #include "platform/ui/dialogs.h"
 #include "store/current_drawing.h"
 #include "store/library_file.h"

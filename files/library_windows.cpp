@@ -1,4 +1,4 @@
-#include "dialogs/library_windows.h"
+#include "files/library_windows.h"
 
 #include <cstring>
 #include <string>

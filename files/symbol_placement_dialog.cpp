@@ -1,4 +1,4 @@
-#include "dialogs/symbol_placement_dialog.h"
+#include "files/symbol_placement_dialog.h"
 
 #include "base/command_loop.h"
 #include "base/idle.h"

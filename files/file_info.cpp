@@ -9,6 +9,7 @@
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/messages.h"
+#include "files/file_info.h"
 #include "dialogs/info_dialogs.h"
 #include "dialogs/info_fields.h"
 #include "display/graphics_unit.h"
