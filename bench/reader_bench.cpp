@@ -19,6 +19,7 @@
 #include "base/messages.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/info_dialogs.h"
+#include "files/file_info.h"
 #include "platform/ui/dialogs.h"
 #include "store/files.h"
 #include "files/drawing_reader.h"

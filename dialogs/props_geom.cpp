@@ -1,5 +1,6 @@
 #include "dialogs/props_geom.h"
 
+#include "base/command_loop.h"
 #include "base/idle.h"
 #include "dialogs/info_dialogs.h"
 #include "dialogs/props_windows.h"
@@ -17,7 +18,9 @@ void modify_props_geom(int mode) {
     auto selection = [] { return macgroup ? objs_in_grp > 0 : there_are_objects() != 0; };
     while (props_geom_mode != 0 && selection()) {
         if (props_geom_mode == 2) {
-            inquire(3);
+            // The object information, as its menu item shows it.
+            quit = aborted = 0;
+            show_info();
         } else {
             // A window that cannot open leaves 0, so the loop ends.
             props_geom_mode = 0;

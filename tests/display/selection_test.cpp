@@ -300,8 +300,13 @@ TEST_F(Selection, AMarkerMovedWithinItsRectangleIsNotErasedFirst) {
     EXPECT_EQ(handRect, old);
     EXPECT_FALSE(plat::window_has_invalid(whichdrawWindow()));
     change_hp(0, 3, 5);  // ten pixels on: the old marker goes
-    EXPECT_TRUE(plat::take_invalid(whichdrawWindow(), &r));
-    EXPECT_EQ(r, old);
+    // at once, the drawing under it put back from the offscreen copy
+    bool marked = false;
+    for (int y = old.top; y < old.bottom; ++y)
+        for (int x = old.left; x < old.right; ++x)
+            if (drawCWindow->pixel(x, y) != myCGrafPtr->pixel(x - drawRect.left, y - drawRect.top)) marked = true;
+    EXPECT_FALSE(marked);
+    EXPECT_NE(handRect, old);
 }
 
 TEST_F(Selection, TheGroupHandleIsTheFirstMembersReferencePoint) {

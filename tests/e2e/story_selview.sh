@@ -1,6 +1,7 @@
 # Selecting and viewing (clicks, a group, a marquee, zoom and full view)
 # Two rectangles drawn with the mouse; a click on one selects it (it shows in
-# the highlight colour), shift-clicks build a group of both, a marquee dragged
+# the highlight colour), a shift-click on the other makes a group of both and
+# a shift-click on a member takes it out again, a marquee dragged
 # around the second alone selects only it. Then a double click on the second
 # window button and a rectangle dragged around the first rectangle zoom in on
 # it, the third button zooms out one step and the fourth shows the whole
@@ -135,12 +136,12 @@ story_selview() {
   else fail "a click did not select the rectangle"; fi
   between_clicks
   xdotool mousemove --window "$win" $e2 keydown shift click 1 keyup shift
-  if boxes "c2 > 200"; then pass "a shift-click selects the other into the group"
-  else fail "a shift-click did not add the rectangle"; fi
+  if boxes "c1 > 200 and c2 > 200"; then pass "a shift-click adds the other to the selected one: a group of both"
+  else fail "a shift-click did not make a group of both"; fi
   between_clicks
   xdotool mousemove --window "$win" $e1 keydown shift click 1 keyup shift
-  if boxes "c1 > 200 and c2 > 200"; then pass "shift-clicks build a group of both"
-  else fail "shift-clicks did not make a group of both"; fi
+  if boxes "a1 > 200 and c2 > 200"; then pass "a shift-click on a member takes it out of the group"
+  else fail "a shift-click on a member did not take it out"; fi
   between_clicks
   # A marquee around the second alone: the group becomes that one.
   xdotool mousemove --window "$win" 520 220 mousedown 1

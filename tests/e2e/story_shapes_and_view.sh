@@ -128,7 +128,11 @@ line 10 10.5 -8 -8.5" "the triangle and the typed line"
   #    new drawing's view is the display list's closest: zoom in comes after
   #    a zoom out.) The view saved with the drawing after each step says
   #    where it went.
-  local ww wh step k=0 was now verdict
+  local ww wh step k=0 was now verdict coords
+  # The coordinates palette opens at the screen's bottom right, over the
+  # bar's down arrow: a person moves it aside first.
+  coords=$(window_named '^Coordinates$')
+  [ -n "$coords" ] && xdotool windowmove --sync "$coords" 500 300 2>/dev/null
   eval "$(xdotool getwindowgeometry --shell "$win")"
   ww=$WIDTH wh=$HEIGHT
   save_as "$win" "$work/view-0.drw"

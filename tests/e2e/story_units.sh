@@ -32,7 +32,7 @@ story_units() {
   xdotool type --delay 40 "Millimetres"
   xdotool key Return
   between_clicks
-  xdotool mousemove --window "$un" 460 390 click 1
+  xdotool mousemove --window "$un" 460 406 click 1
   wait_gone_id "$un" || fail "units: OK left the Units window open"
   save_as "$win" "$f" || fail "units: the drawing was not saved"
   code=$(python3 - "$f" <<'PY'

@@ -124,10 +124,13 @@ bool apiDlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item
     }
     const std::uint8_t ch = static_cast<std::uint8_t>(event->message & 0xFF);
     if (event->modifiers & plat::cmdKey) {
-        // The clipboard keys are the dialog's own: its text field acts on them.
-        if (ch == 'C' || ch == 'c') plat::edit_focused(dialog, plat::EditCommand::copy);
-        if (ch == 'X' || ch == 'x') plat::edit_focused(dialog, plat::EditCommand::cut);
-        if (ch == 'V' || ch == 'v') plat::edit_focused(dialog, plat::EditCommand::paste);
+        // The clipboard keys are the dialog's own: its text field acts on
+        // them, once, so the key goes no further.
+        bool edited = false;
+        if (ch == 'C' || ch == 'c') edited = plat::edit_focused(dialog, plat::EditCommand::copy);
+        if (ch == 'X' || ch == 'x') edited = plat::edit_focused(dialog, plat::EditCommand::cut);
+        if (ch == 'V' || ch == 'v') edited = plat::edit_focused(dialog, plat::EditCommand::paste);
+        if (edited) event->what = plat::nullEvent;
         return false;
     }
     if (ch == key_return || ch == key_enter) {
