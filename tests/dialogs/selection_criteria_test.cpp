@@ -99,6 +99,7 @@ TEST_F(SelectionCriteria, AHatchNumberTypedAfterTheRadioIsCheckedByReturn) {
 TEST_F(SelectionCriteria, ATextWidthThatCannotBeReadKeepsTheTextOptionsOpen) {
     texttype = 4;
     textwidth = 0.5;
+    textfont = 1;  // the first field, checked when the radio is hit
     Session s;
     s.hit(6);  // texts of one width: the width shown, its text selected
     type_keys(s, "x\r");
