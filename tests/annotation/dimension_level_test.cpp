@@ -11,6 +11,7 @@
 #include "dialogs/properties_palette.h"
 #include "platform/ui/dialogs.h"
 #include "tests/annotation/dimension_steps.h"
+#include "tests/annotation/hatch_steps.h"
 #include "tests/support/harness.h"
 
 using namespace drav;
@@ -22,23 +23,7 @@ namespace {
 constexpr int new_level = 17;
 std::int16_t g_start = 0;
 
-void add_plain(const ObjectRec& r) {
-    get_info(number_of_objects);
-    info = r;
-    modified = 1;
-    EXPECT_EQ(save_object(), 1);
-}
-
-void add_line(double x1, double y1, double x2, double y2) {
-    ObjectRec r{};
-    set_obj_kind_colour(r, ok_line, 3);
-    r.b[obj::level] = 1;
-    set_rec_f64(r, obj::ref_x, x1);
-    set_rec_f64(r, obj::ref_y, y1);
-    set_rec_f64(r, line::dx, x2 - x1);
-    set_rec_f64(r, line::dy, y2 - y1);
-    add_plain(r);
-}
+using hatch_test::add_line;
 
 // The level field of the properties palette typed into and read.
 void choose_level(Session& s) {
@@ -88,14 +73,12 @@ void radial(Session& s) {
         set_rdim_diameter(users_defs, 0);
         set_rdim_tol_mode(users_defs, 0);
         wide_view(-25, 65, -20);
-        ObjectRec r{};
-        set_obj_kind_colour(r, ok_ellipse, 3);
-        r.b[obj::level] = 1;
+        ObjectRec r = hatch_test::blank_object(ok_ellipse);
         set_rec_f64(r, obj::ref_x, ox);
         set_rec_f64(r, obj::ref_y, oy);
         set_rec_f64(r, ell::radius1, 10);
         set_rec_f64(r, ell::radius2, 10);
-        add_plain(r);
+        hatch_test::add_record(r);
         g_start = number_of_objects;
     });
     open_palette(s);

@@ -134,21 +134,31 @@ TEST(HatchBoundary, ATextGivesTheFourSidesOfItsBox) {
     });
 }
 
+namespace {
+
+// The only pick: a circle of radius 2 about (5, 3), kept through (kx, ky),
+// cut at (7.001, 3) and at (s2x, s2y).
+void pick_part_of_circle(double kx, double ky, double s2x, double s2y) {
+    ObjectRec r = blank_object(ok_ellipse);
+    set_rec_f64(r, obj::ref_x, 5);
+    set_rec_f64(r, obj::ref_y, 3);
+    set_rec_f64(r, ell::radius1, 2);
+    set_rec_f64(r, ell::radius2, 2);
+    PickRec p;
+    p.index = add_record(r);
+    p.partial = true;
+    p.kx = kx, p.ky = ky;
+    p.s1x = 7.001, p.s1y = 3;
+    p.s2x = s2x, p.s2y = s2y;
+    put_pick(1, p);
+    pick_number = 2;
+}
+
+}  // namespace
+
 TEST(HatchBoundary, APartialCircleKeepsTheArcThroughK) {
     run([] {
-        ObjectRec r = blank_object(ok_ellipse);
-        set_rec_f64(r, obj::ref_x, 5);
-        set_rec_f64(r, obj::ref_y, 3);
-        set_rec_f64(r, ell::radius1, 2);
-        set_rec_f64(r, ell::radius2, 2);
-        PickRec p;
-        p.index = add_record(r);
-        p.partial = true;
-        p.kx = 5, p.ky = 5.001;
-        p.s1x = 7.001, p.s1y = 3;
-        p.s2x = 2.999, p.s2y = 3;
-        put_pick(1, p);
-        pick_number = 2;
+        pick_part_of_circle(5, 5.001, 2.999, 3);
         make_boundaries();
         const std::vector<Seg> b = boundary();
         ASSERT_GT(b.size(), 4u);
@@ -181,19 +191,7 @@ std::string pixels_about(double x, double y) {
 // K, S1 (moved onto the circle at (7, 3)) and S2; they go with the alert.
 TEST(HatchBoundary, ACutPointOffItsObjectMarksThePicksPointsWhileTheErrorShows) {
     run([] {
-        ObjectRec r = blank_object(ok_ellipse);
-        set_rec_f64(r, obj::ref_x, 5);
-        set_rec_f64(r, obj::ref_y, 3);
-        set_rec_f64(r, ell::radius1, 2);
-        set_rec_f64(r, ell::radius2, 2);
-        PickRec p;
-        p.index = add_record(r);
-        p.partial = true;
-        p.kx = 5, p.ky = 5.6;
-        p.s1x = 7.001, p.s1y = 3;
-        p.s2x = 5, p.s2y = 0.2;
-        put_pick(1, p);
-        pick_number = 2;
+        pick_part_of_circle(5, 5.6, 5, 0.2);
         static const double at[3][2] = {{5, 5.6}, {7, 3}, {5, 0.2}};
         static std::string before[3];
         for (int i = 0; i < 3; ++i) before[i] = pixels_about(at[i][0], at[i][1]);
