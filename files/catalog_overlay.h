@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "dialogs/dialog_helpers.h"
+#include "dialogs/common/dialog_helpers.h"
 #include "platform/ui/events.h"
 
 namespace drav {

@@ -9,18 +9,18 @@
 #include "base/idle.h"
 #include "base/loop_services.h"
 #include "base/menu_items.h"
-#include "dialogs/properties_palette.h"
 #include "base/messages.h"
 #include "base/questions.h"
 #include "base/shutdown.h"
 #include "base/window_areas.h"
-#include "dialogs/dialog_helpers.h"
+#include "dialogs/common/dialog_helpers.h"
 #include "display/list_view.h"
 #include "display/redraw.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "display/view_commands.h"
 #include "extension/api/custom_event.h"
+#include "extension/api/props_refresh.h"
 #include "files/drawing_reader.h"
 #include "files/drawing_writer.h"
 #include "files/file_dialogs.h"
@@ -275,7 +275,7 @@ void filer(int n) {
     case 2:
         show_document();
         fil_open_dialog(0);
-        UpdatePropsWindow();
+        refresh_props_window();
         break;
     case 3:
         closedraw();
@@ -289,7 +289,7 @@ void filer(int n) {
     case 6:
         show_document();
         fil_open_dialog(1);
-        UpdatePropsWindow();
+        refresh_props_window();
         break;
     default:
         break;

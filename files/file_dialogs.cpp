@@ -7,8 +7,8 @@
 
 #include "base/messages.h"
 #include "base/tool_options.h"
-#include "dialogs/dialog_helpers.h"
-#include "dialogs/edit_fields.h"
+#include "dialogs/common/dialog_helpers.h"
+#include "dialogs/common/edit_fields.h"
 #include "files/drawing_reader.h"
 #include "platform/core/forks.h"
 #include "platform/core/text.h"
@@ -18,9 +18,9 @@
 #include "store/object_walk.h"
 #include "store/record_store.h"
 #include "store/records.h"
-#include "store/workfile.h"
 #include "store/selection_state.h"
 #include "store/strings.h"
+#include "store/workfile.h"
 
 namespace drav {
 

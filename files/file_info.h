@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dialogs/dialog_helpers.h"
+#include "dialogs/common/dialog_helpers.h"
 
 namespace drav {
 

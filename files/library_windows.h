@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dialogs/dialog_helpers.h"
+#include "dialogs/common/dialog_helpers.h"
 #include "store/files.h"
 
 namespace drav {

@@ -4,7 +4,7 @@
 #include "base/idle.h"
 #include "base/loop_services.h"
 #include "base/tool_options.h"
-#include "dialogs/tool_setting_frame.h"
+#include "dialogs/tool_settings/tool_setting_frame.h"
 #include "display/screen.h"
 #include "files/library_command.h"
 #include "platform/ui/dialogs.h"

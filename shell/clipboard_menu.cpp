@@ -2,10 +2,10 @@
 
 #include "base/menu_items.h"
 #include "base/messages.h"
-#include "dialogs/dialog_helpers.h"
+#include "commands/interaction/blink.h"
+#include "dialogs/common/dialog_helpers.h"
 #include "display/clipboard_window.h"
 #include "display/screen.h"
-#include "commands/edit/blink.h"
 #include "shell/window_layers.h"
 #include "store/files.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dialogs/construct_settings.h"  // the option dialogs and inconbreak
+#include "dialogs/tool_settings/construct_settings.h"  // the option dialogs and inconbreak
 #include "platform/ui/dialogs.h"
 
 namespace drav {

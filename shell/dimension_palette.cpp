@@ -2,7 +2,7 @@
 
 #include "annotation/dimension_chains.h"
 #include "base/command_loop.h"
-#include "dialogs/dialog_helpers.h"
+#include "dialogs/common/dialog_helpers.h"
 #include "display/selection_display.h"
 #include "shell/event_pump.h"
 #include "shell/tool_palette.h"

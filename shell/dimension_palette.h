@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dialogs/dimension_settings.h"  // the option dialogs
+#include "dialogs/tool_settings/dimension_settings.h"  // the option dialogs
 #include "platform/ui/dialogs.h"
 #include "shell/construct_palette.h"
 

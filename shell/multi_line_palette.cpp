@@ -4,10 +4,10 @@
 
 #include "base/tool_options.h"
 #include "base/window_places.h"
-#include "dialogs/dialog_helpers.h"
+#include "dialogs/common/dialog_helpers.h"
+#include "dialogs/tool_settings/tool_setting_dialogs.h"
 #include "shell/startup.h"
 #include "shell/tool_palette.h"
-#include "dialogs/tool_setting_dialogs.h"
 #include "store/settings.h"
 
 namespace drav {

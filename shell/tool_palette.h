@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/command_loop.h"
-#include "dialogs/palette_icons.h"
+#include "dialogs/common/palette_icons.h"
 #include "display/app_pictures.h"
 #include "platform/ui/dialogs.h"
 

@@ -220,6 +220,8 @@ constexpr std::uint16_t kind_mask(int kind) { return static_cast<std::uint16_t>(
 
 inline int obj_kind(const ObjectRec& r) { return rec_u16(r, obj::kind_colour) >> 12; }
 inline bool obj_kind_valid(const ObjectRec& r) { int k = obj_kind(r); return k >= ok_line && k <= ok_angdim; }
+// Texts, dimensions and points draw solid whatever their line style says.
+constexpr bool kind_has_no_style(int kind) { return kind == ok_text || kind == ok_lindim || kind == ok_angdim || kind == ok_point; }
 inline int obj_colour(const ObjectRec& r) { return rec_u16(r, obj::kind_colour) & 0x0FFF; }
 inline void set_obj_kind_colour(ObjectRec& r, int kind, int colour) {
     set_rec_u16(r, obj::kind_colour, static_cast<std::uint16_t>(kind_mask(kind) | (colour & 0x0FFF)));

@@ -7,6 +7,9 @@
 #include "base/loop_services.h"
 #include "base/messages.h"
 #include "base/restraint_hook.h"
+#include "commands/draw/text.h"
+#include "display/line_styles.h"
+#include "display/object_renderer.h"
 #include "store/geometry.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -98,6 +101,33 @@ bool end_key(int key) {
         return true;
     }
     return false;
+}
+
+void update_object() {
+    const int kind = obj_kind(info);
+    if (kind == ok_symbol) {
+        if (!objopts->sym_opt4) return;
+        set_rec_str(info, obj::name, obj::name_size, props_defs.name);
+        info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
+        set_obj_kind_colour(info, kind, props_defs.colour);
+        info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
+        info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style);
+        info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
+        set_obj_density_marks(info, props_defs.density, obj_endmark(info), obj_midmark(info));
+        return;
+    }
+    set_obj_density_marks(info, props_defs.density, objopts->new_arrow & 3, objopts->new_marker & 3);
+    set_rec_f32(info, obj::ztop, props_defs.z_top);
+    set_rec_f32(info, obj::zbottom, props_defs.z_bottom);
+    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
+    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
+    info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
+    set_rec_str(info, obj::name, obj::name_size, props_defs.name);
+    set_rec_word0_bits(info, w0_template, (objopts->new_template & 1) != 0);
+    if (!kind_has_no_style(kind)) info.b[obj::style] = static_cast<std::uint8_t>(is_template(info) ? dottedstyle : props_defs.style);
+    if (typing_gtext) show(3, &info);
+    set_obj_kind_colour(info, kind, props_defs.colour);
+    if (typing_gtext) show(3, &info);
 }
 
 }  // namespace drav

@@ -56,4 +56,8 @@ struct RestraintSeen {
     bool changed(const ObjOptsRec& opts);
 };
 
+// The record a drawing command is building takes the new objects' properties
+// at once.
+void update_object();
+
 }  // namespace drav

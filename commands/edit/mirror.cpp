@@ -7,7 +7,7 @@
 #include "base/command_loop.h"
 #include "base/loop_services.h"
 #include "base/messages.h"
-#include "commands/edit/blink.h"
+#include "commands/interaction/blink.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
 #include "display/line_styles.h"

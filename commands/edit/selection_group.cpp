@@ -9,7 +9,7 @@
 #include "base/loop_services.h"
 #include "base/messages.h"
 #include "base/window_areas.h"
-#include "commands/edit/blink.h"
+#include "commands/interaction/blink.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
 #include "display/screen.h"

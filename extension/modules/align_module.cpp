@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/messages.h"
-#include "dialogs/dialog_helpers.h"
+#include "dialogs/common/dialog_helpers.h"
 #include "extension/api/api_calls.h"
 #include "extension/modules/lib/module_dialogs.h"
 #include "extension/modules/lib/module_event.h"

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dialogs/dialog_helpers.h"
+#include "dialogs/common/dialog_helpers.h"
 #include "extension/api/api_calls.h"
 #include "extension/modules/lib/dialog_fields.h"
 #include "extension/modules/lib/dim_text.h"

@@ -8,8 +8,8 @@
 
 #include "base/dimension_flags.h"
 #include "base/menu_items.h"
-#include "dialogs/properties_palette.h"
 #include "platform/ui/dialogs.h"
+#include "shell/properties_palette.h"
 #include "tests/annotation/dimension_steps.h"
 #include "tests/annotation/hatch_steps.h"
 #include "tests/support/harness.h"

@@ -11,7 +11,7 @@
 #include "annotation/hatch_engine.h"
 #include "annotation/hatch_picks.h"
 #include "base/messages.h"
-#include "dialogs/area_dialog.h"
+#include "dialogs/info/area_dialog.h"
 #include "platform/ui/dialogs.h"
 #include "store/settings.h"
 #include "tests/annotation/hatch_steps.h"

@@ -9,7 +9,7 @@
 #include "annotation/hatch_picks.h"
 #include "base/idle.h"
 #include "base/messages.h"
-#include "dialogs/hatch_dialog.h"
+#include "dialogs/command_dialogs/hatch_dialog.h"
 #include "display/screen.h"
 #include "platform/ui/dialogs.h"
 #include "shell/hatch_palette.h"

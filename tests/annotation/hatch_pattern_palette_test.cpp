@@ -10,7 +10,7 @@
 #include "base/messages.h"
 #include "base/paths.h"
 #include "base/tool_options.h"
-#include "dialogs/hatch_pattern_dialog.h"
+#include "dialogs/command_dialogs/hatch_pattern_dialog.h"
 #include "platform/ui/dialogs.h"
 #include "shell/hatch_palette.h"
 #include "store/undo.h"

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 
 #include "base/loop_state.h"
-#include "dialogs/dialog_filters.h"
+#include "dialogs/common/dialog_filters.h"
 #include "platform/core/clock.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/dialogs.h"

@@ -10,7 +10,7 @@
 #include "base/menu_items.h"
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
-#include "commands/edit/pointer_input.h"
+#include "commands/interaction/pointer_input.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"

@@ -12,7 +12,7 @@
 #include "base/menu_items.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
-#include "dialogs/info_dialogs.h"
+#include "dialogs/info/info_dialogs.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
@@ -28,10 +28,10 @@
 #include "store/undo.h"
 #include "store/workfile.h"
 #include "tests/support/drawing_file.h"
+#include "tests/support/drawing_steps.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
-#include "tests/support/drawing_steps.h"
 
 using namespace drav;
 using drav::test::answers;

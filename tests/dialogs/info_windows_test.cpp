@@ -9,9 +9,9 @@
 
 #include "base/menu_items.h"
 #include "base/messages.h"
-#include "dialogs/edit_fields.h"
-#include "dialogs/info_windows.h"
-#include "dialogs/settings_window.h"
+#include "dialogs/common/edit_fields.h"
+#include "dialogs/common/settings_window.h"
+#include "dialogs/info/info_windows.h"
 #include "platform/core/process.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"

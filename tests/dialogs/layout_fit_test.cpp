@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_helpers.h"
+#include "dialogs/common/dialog_helpers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows_qt.h"
 #include "store/coordinate_format.h"

@@ -11,7 +11,7 @@
 
 #include "base/idle.h"
 #include "base/menu_items.h"
-#include "dialogs/info_dialogs.h"
+#include "dialogs/info/info_dialogs.h"
 #include "display/graphics_unit.h"
 #include "platform/ui/dialogs.h"
 #include "store/number_text.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "dialogs/plot_style_dialog.h"
+#include "dialogs/plotting/plot_style_dialog.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plot_spec.h"
 #include "tests/plot/plot_fixture.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/plot_style_dialog.h"
-#include "dialogs/dialog_helpers.h"
-#include "dialogs/page_setup_dialog.h"
 #include "base/paths.h"
+#include "dialogs/common/dialog_helpers.h"
+#include "dialogs/plotting/page_setup_dialog.h"
+#include "dialogs/plotting/plot_style_dialog.h"
 #include "platform/core/files.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows_qt.h"

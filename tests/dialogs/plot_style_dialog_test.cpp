@@ -8,16 +8,16 @@
 #include <cstring>
 #include <fstream>
 
-#include "dialogs/dialog_filters.h"
-#include "dialogs/plot_style_dialog.h"
+#include "base/preferences.h"
+#include "dialogs/common/dialog_filters.h"
+#include "dialogs/plotting/plot_style_dialog.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plot_sheets.h"
 #include "plot/plot_spec.h"
-#include "base/preferences.h"
-#include "store/record_ops.h"
 #include "store/number_text.h"
+#include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/undo.h"
 #include "tests/dialogs/plot_dialog_fixture.h"

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "dialogs/edit_fields.h"
-#include "dialogs/question_windows.h"
+#include "dialogs/common/edit_fields.h"
+#include "dialogs/common/question_windows.h"
 #include "platform/ui/answerer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows_qt.h"

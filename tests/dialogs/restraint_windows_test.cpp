@@ -4,7 +4,7 @@
 
 #include "tests/support/layouts.h"
 
-#include "dialogs/restraint_windows.h"
+#include "dialogs/restraints/restraint_windows.h"
 #include "display/screen.h"
 #include "platform/ui/windows.h"
 #include "tests/dialogs/settings_fixture.h"

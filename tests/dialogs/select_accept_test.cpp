@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/command_loop.h"
-#include "dialogs/select_accept.h"
+#include "dialogs/common/select_accept.h"
 #include "platform/ui/dialogs.h"
 #include "shell/dispatch.h"
 #include "store/files.h"

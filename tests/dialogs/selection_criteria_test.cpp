@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "commands/edit/selection_group.h"
-#include "dialogs/selection_criteria.h"
+#include "dialogs/groups/selection_criteria.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "store/files.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/tool_options.h"
-#include "dialogs/edit_fields.h"
+#include "dialogs/common/edit_fields.h"
 #include "platform/ui/dialogs.h"
 #include "store/settings.h"
 #include "tests/support/harness.h"

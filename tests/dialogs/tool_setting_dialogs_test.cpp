@@ -9,8 +9,8 @@
 
 #include "base/command_loop.h"
 #include "base/tool_options.h"
-#include "dialogs/construct_settings.h"
-#include "dialogs/tool_setting_dialogs.h"
+#include "dialogs/tool_settings/construct_settings.h"
+#include "dialogs/tool_settings/tool_setting_dialogs.h"
 #include "display/screen.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"

@@ -1,6 +1,6 @@
 // The tool windows: one-pop-up windows, circle, arc, group naming, find
 // setup and the tangent modes with their drawn buttons.
-#include "dialogs/tool_setting_windows.h"
+#include "dialogs/tool_settings/tool_setting_windows.h"
 #include "platform/core/raster.h"
 #include "store/settings.h"
 #include "tests/dialogs/settings_fixture.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/edit_fields.h"
-#include "dialogs/units_windows.h"
+#include "dialogs/common/edit_fields.h"
+#include "dialogs/settings/units_windows.h"
 #include "display/line_styles.h"
 #include "display/screen.h"
 #include "platform/ui/dialogs.h"
+#include "store/files.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
-#include "store/files.h"
 #include "store/records.h"
 #include "store/settings.h"
 #include "store/undo.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dialogs/dialog_helpers.h"
+#include "dialogs/common/dialog_helpers.h"
 #include "extension/modules/lib/module_menus.h"
 #include "platform/ui/dialogs.h"
 #include "tests/extension/dim_fixture.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <tuple>
 
-#include "dialogs/info_windows.h"
+#include "dialogs/info/info_windows.h"
 #include "files/file_commands.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"

@@ -11,7 +11,8 @@
 #include <functional>
 #include <iterator>
 
-#include "dialogs/edit_fields.h"
+#include "dialogs/common/edit_fields.h"
+#include "dialogs/common/select_accept.h"
 #include "display/graphics_unit.h"
 #include "display/object_renderer.h"
 #include "display/screen.h"
@@ -20,16 +21,15 @@
 #include "files/symbol_editing.h"
 #include "platform/core/files.h"
 #include "platform/ui/windows.h"
-#include "dialogs/select_accept.h"
 #include "store/current_drawing.h"
 #include "store/library_file.h"
 #include "store/object_snap.h"
 #include "store/record_ops.h"
 #include "store/symbol_library.h"
 #include "store/workfile.h"
+#include "tests/commands/draw/shape_steps.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/library_clicks.h"
-#include "tests/commands/draw/shape_steps.h"
 
 using namespace drav;
 using namespace drav::shape_test;

@@ -5,6 +5,7 @@
 
 #include "base/command_loop.h"
 #include "base/idle.h"
+#include "commands/interaction/pointer_input.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "platform/ui/events.h"
@@ -12,7 +13,6 @@
 #include "shell/dispatch.h"
 #include "shell/event_pump.h"
 #include "shell/loop_helpers.h"
-#include "commands/edit/pointer_input.h"
 #include "store/settings.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"

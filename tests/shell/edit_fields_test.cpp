@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "dialogs/edit_fields.h"
+#include "dialogs/common/edit_fields.h"
 #include "platform/ui/dialogs.h"
 #include "store/number_text.h"
 #include "store/parse.h"

@@ -8,6 +8,7 @@
 
 #include "base/idle.h"
 #include "base/tool_options.h"
+#include "commands/interaction/marquee.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
@@ -15,14 +16,13 @@
 #include "platform/core/raster.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
-#include "commands/edit/marquee.h"
+#include "shell/tool_palette.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
-#include "shell/tool_palette.h"
 #include "store/undo.h"
 #include "tests/support/session.h"
 

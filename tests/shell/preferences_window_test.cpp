@@ -7,11 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "base/paths.h"
+#include "base/preferences.h"
 #include "base/tool_options.h"
 #include "base/window_places.h"
 #include "commands/draw/draw_frame.h"
-#include "dialogs/edit_fields.h"
-#include "dialogs/properties_palette.h"
+#include "dialogs/common/edit_fields.h"
 #include "display/graphics_unit.h"
 #include "display/pan_canvas.h"
 #include "display/screen.h"
@@ -19,11 +20,10 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
-#include "base/paths.h"
 #include "shell/coordinate_palette.h"
 #include "shell/dimension_palette.h"
 #include "shell/message_palette.h"
-#include "base/preferences.h"
+#include "shell/properties_palette.h"
 #include "shell/restraints_palette.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"

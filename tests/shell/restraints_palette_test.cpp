@@ -10,6 +10,7 @@
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/tool_options.h"
+#include "commands/interaction/window_commands.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/pan_canvas.h"
@@ -23,7 +24,6 @@
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
 #include "shell/restraints_palette.h"
-#include "commands/edit/window_commands.h"
 #include "store/files.h"
 #include "store/object_snap.h"
 #include "store/record_ops.h"
@@ -31,9 +31,9 @@
 #include "store/settings.h"
 #include "store/undo.h"
 #include "tests/support/drawing_file.h"
+#include "tests/support/drawing_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
-#include "tests/support/drawing_steps.h"
 
 using namespace drav;
 using drav::test::Session;

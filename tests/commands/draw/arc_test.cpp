@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/common/edit_fields.h"
 #include "display/screen.h"
-#include "dialogs/edit_fields.h"
 #include "platform/ui/dialogs.h"
 #include "store/geometry.h"
 #include "store/number_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/edit_fields.h"
+#include "dialogs/common/edit_fields.h"
 #include "platform/ui/dialogs.h"
 #include "store/geometry.h"
 #include "store/settings.h"

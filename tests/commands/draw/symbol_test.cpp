@@ -7,7 +7,7 @@
 
 #include "base/menu_items.h"
 #include "commands/draw/symbol.h"
-#include "dialogs/edit_fields.h"
+#include "dialogs/common/edit_fields.h"
 #include "display/app_pictures.h"
 #include "files/library_window.h"
 #include "files/symbol_adder.h"

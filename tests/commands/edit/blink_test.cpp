@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "commands/edit/blink.h"
+#include "commands/interaction/blink.h"
 #include "display/screen.h"
 #include "platform/core/clock.h"
 #include "platform/ui/events.h"

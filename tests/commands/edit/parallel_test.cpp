@@ -14,7 +14,7 @@
 #include "base/menu_items.h"
 #include "commands/draw/draw_frame.h"
 #include "commands/edit/construct.h"
-#include "commands/edit/window_commands.h"
+#include "commands/interaction/window_commands.h"
 #include "display/pan_canvas.h"
 #include "shell/message_palette.h"
 #include "store/geometry.h"

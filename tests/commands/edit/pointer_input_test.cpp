@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "commands/edit/pointer_input.h"
+#include "commands/interaction/pointer_input.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/tablet.h"
 

@@ -1,0 +1,137 @@
+// What the properties windows share: an object's properties in and out of
+// its record, and the readers of their fields.
+#include <cfloat>
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/messages.h"
+#include "dialogs/common/edit_fields.h"
+#include "dialogs/common/settings_window.h"
+#include "dialogs/properties/props_windows.h"
+#include "display/line_styles.h"
+#include "platform/core/text.h"
+#include "platform/ui/dialogs.h"
+#include "store/geometry.h"
+#include "store/levels.h"
+#include "store/parse.h"
+#include "store/units.h"
+
+namespace drav {
+
+namespace {
+constexpr int msg_level_hidden = 82;
+}  // namespace
+
+PropValues props_of_record(const ObjectRec& r) {
+    PropValues v;
+    v.level = r.b[obj::level];
+    v.colour = obj_colour(r);
+    v.density = obj_density(r);
+    v.width = r.b[obj::width];
+    v.pen = r.b[obj::pen];
+    v.style = r.b[obj::style];
+    v.z_top = rec_f32(r, obj::ztop);
+    v.z_bottom = rec_f32(r, obj::zbottom);
+    std::memcpy(v.name, r.b + obj::name, obj::name_size);
+    v.name[7] = 0;
+    v.arrow = obj_endmark(r);
+    v.marker = obj_midmark(r);
+    v.templ = is_template(r) ? 1 : 0;
+    return v;
+}
+
+void put_props(ObjectRec& r, const PropValues& v) {
+    r.b[obj::level] = static_cast<std::uint8_t>(v.level);
+    set_obj_kind_colour(r, obj_kind(r), v.colour);
+    set_obj_density_marks(r, v.density, v.arrow, v.marker);
+    r.b[obj::pen] = static_cast<std::uint8_t>(v.pen);
+    r.b[obj::width] = static_cast<std::uint8_t>(v.width);
+    set_rec_f32(r, obj::ztop, v.z_top);
+    set_rec_f32(r, obj::zbottom, v.z_bottom);
+    set_rec_str(r, obj::name, obj::name_size, v.name);
+    set_rec_word0_bits(r, w0_template, (v.templ & 1) != 0);
+    r.b[obj::style] = static_cast<std::uint8_t>(is_template(r) ? dottedstyle : v.style);
+}
+
+bool NoStyle(const ObjectRec& r) {
+    const int k = obj_kind(r);
+    return k == ok_text || k == ok_lindim || k == ok_angdim || k == ok_point;
+}
+
+int props_title_entry(const ObjectRec& r) {
+    switch (obj_kind(r)) {
+    case ok_line: return 2;
+    case ok_rect: return 3;
+    case ok_ellipse:
+        if (rec_u16(r, ell::flags) & ell::polygon) return 6;
+        if (rec_f64(r, ell::radius1) != rec_f64(r, ell::radius2)) return 7;
+        return rec_f64(r, ell::begin) == rec_f64(r, ell::end) ? 5 : 4;
+    case ok_text: return 8;
+    case ok_bezier: return 9;
+    case ok_lindim: return 10;
+    case ok_angdim: return 11;
+    case ok_symbol: return 12;
+    default: return 1;
+    }
+}
+
+int read_prop_int(ControlRef field, int min, int max) {
+    std::int16_t v = 0;
+    GetIntegerValueFromEditTextControl(field, &v, min, max);
+    return v;
+}
+
+float read_prop_z(ControlRef field) {
+    double v = 0;
+    if (!GetRealValueFromEditTextControl(field, &v, -bigrnum, bigrnum, unit_length)) return 0;
+    // A record holds z in single precision: beyond it the value would be infinite.
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return 0;
+    return static_cast<float>(v);
+}
+
+void read_prop_name(ControlRef field, char name[8]) {
+    std::string roman;
+    plat::utf8_to_macroman(field ? plat::item_text(field) : std::string(), roman);
+    std::memset(name, 0, 8);
+    std::memcpy(name, roman.data(), std::min<std::size_t>(roman.size(), 7));
+}
+
+void show_level_name(DialogPtr window, int level) {
+    char text[256];
+    if (level < 1)
+        GetMyLocalCString(text, 400, 13);
+    else
+        get_LevelName(level, text);
+    plat::set_item_text(control0(window, 19), plat::macroman_to_utf8(text));
+}
+
+void say_level_hidden(int level) {
+    if (level < 1 || LevelShowable(level)) return;
+    char text[256], number[16];
+    GetMyLocalCString(text, tbl_misc_prompts, msg_level_hidden);
+    std::snprintf(number, sizeof number, "%d", level);
+    std::string s = text;
+    if (const auto at = s.find("^0"); at != std::string::npos) s.replace(at, 2, number);
+    mac_pr_text(s.c_str());
+}
+
+PropValues default_prop_values() {
+    PropValues v;
+    v.level = get_default_integer(417, 1);
+    v.pen = get_default_integer(417, 2);
+    v.density = get_default_integer(417, 3);
+    v.width = get_default_integer(417, 4);
+    v.style = get_default_integer(417, 5);
+    v.z_top = static_cast<float>(get_default_real(417, 11));
+    v.z_bottom = static_cast<float>(get_default_real(417, 12));
+    char text[256];
+    GetMyLocalCString(text, 417, 14);
+    std::memcpy(v.name, text, std::min<std::size_t>(std::strlen(text), 7));
+    v.colour = 255;
+    return v;
+}
+
+}  // namespace drav

@@ -1,0 +1,198 @@
+// "Output Units": the sizes of arrows, markers, dimension parts, wide
+// lines, dashes and text, each group given on paper or in drawing units.
+// Six tabs, one group each.
+#include <numbers>
+
+#include "dialogs/common/edit_fields.h"
+#include "dialogs/common/settings_window.h"
+#include "dialogs/settings/units_windows.h"
+#include "display/graphics_unit.h"
+#include "display/line_styles.h"
+#include "platform/ui/dialogs.h"
+#include "store/files.h"
+#include "store/parse.h"
+#include "store/settings.h"
+#include "store/undo.h"
+
+namespace drav {
+
+DialogPtr windOutputUnits = nullptr;
+
+namespace {
+
+constexpr std::uint32_t sig_tabs = four_cc("tabc"), sig_values = four_cc("Otun");
+constexpr int tab_control_id = 100;
+constexpr int paper_length = 2;  // the formatter's kind for a length on paper
+constexpr double largest_size = 9999999.0;
+
+std::int16_t lastTabIndex = 1;
+
+ControlRef otun(DialogPtr window, int id) { return GrabCRef(window, sig_values, id); }
+
+double read_size(DialogPtr window, int id) {
+    double v = 0;
+    GetRealValueFromEditTextControl(otun(window, id), &v, 0.0, largest_size, unit_length);
+    return v;
+}
+
+void show_length(DialogPtr window, int id, double value, bool on_paper) {
+    SetRealValueInEditTextControl(otun(window, id), value, on_paper ? paper_length : unit_length);
+}
+
+// Radio groups of two: button 1 on paper, button 2 in drawing units.
+void show_on_paper(DialogPtr window, int id, std::uint16_t bit) {
+    plat::set_item_value(otun(window, id), (output_defs.flags & bit) ? 1 : 2);
+}
+
+void take_on_paper(DialogPtr window, int id, std::uint16_t bit, std::uint16_t* flags) {
+    if (plat::item_value(otun(window, id)) != 2)
+        *flags = static_cast<std::uint16_t>(*flags | bit);
+    else
+        *flags = static_cast<std::uint16_t>(*flags & ~bit);
+}
+
+void GetArrows(DialogPtr window) {
+    plat::set_item_value(otun(window, 3), arrow_style(output_defs) == 1 ? 2 : 1);
+    show_on_paper(window, 4, of_arrow_on_paper);
+    show_length(window, 1, output_defs.arrow_length, output_defs.flags & of_arrow_on_paper);
+    SetRealValueInEditTextControl(otun(window, 2), 2 * output_defs.arrow_half_angle * 180 / std::numbers::pi, unit_real);
+}
+
+void GetMarkers(DialogPtr window) {
+    show_on_paper(window, 11, of_marker_on_paper);
+    show_length(window, 10, 2 * output_defs.marker_half_size, output_defs.flags & of_marker_on_paper);
+}
+
+void GetDimension(DialogPtr window) {
+    const bool paper = output_defs.flags & of_dim_sizes_on_paper;
+    show_on_paper(window, 24, of_dim_sizes_on_paper);
+    show_length(window, 20, 2 * output_defs.dim_mark_half_size, paper);
+    show_length(window, 21, output_defs.outside_marker_length, paper);
+    show_length(window, 22, output_defs.ext_line_gap, paper);
+    show_length(window, 23, output_defs.dim_size_84, paper);
+}
+
+void GetWidth(DialogPtr window) {
+    show_on_paper(window, 32, of_widths_on_paper);
+    show_length(window, 30, output_defs.width_size, output_defs.flags & of_widths_on_paper);
+    SetRealValueInEditTextControl(otun(window, 31), output_defs.width_factor, unit_real);
+}
+
+void GetLinestyle(DialogPtr window) {
+    show_on_paper(window, 41, of_style_on_paper);
+    SetRealValueInEditTextControl(otun(window, 40), output_defs.style_length, unit_real);
+}
+
+void GetText(DialogPtr window) { show_on_paper(window, 50, of_text_on_paper); }
+
+void InitOutputUnitsVals(DialogPtr window) {
+    GetArrows(window);
+    GetMarkers(window);
+    GetDimension(window);
+    GetWidth(window);
+    GetLinestyle(window);
+    GetText(window);
+    for (int id : {1, 2, 10, 20, 21, 22, 23, 30, 31, 40}) install_key_filter(otun(window, id), FilterRealValues);
+}
+
+void SetArrows(DialogPtr window, OutputRec* o) {
+    set_arrow_style(*o, plat::item_value(otun(window, 3)) == 2 ? 1 : 0);
+    take_on_paper(window, 4, of_arrow_on_paper, &o->flags);
+    o->arrow_length = read_size(window, 1);
+    o->arrow_half_angle = read_size(window, 2) / 2 * std::numbers::pi / 180;
+}
+
+void SetMarkers(DialogPtr window, OutputRec* o) {
+    take_on_paper(window, 11, of_marker_on_paper, &o->flags);
+    o->marker_half_size = read_size(window, 10) / 2;
+}
+
+void SetDimension(DialogPtr window, OutputRec* o) {
+    take_on_paper(window, 24, of_dim_sizes_on_paper, &o->flags);
+    o->dim_mark_half_size = read_size(window, 20) / 2;
+    o->outside_marker_length = read_size(window, 21);
+    o->ext_line_gap = read_size(window, 22);
+    o->dim_size_84 = read_size(window, 23);
+}
+
+void SetWidth(DialogPtr window, OutputRec* o) {
+    take_on_paper(window, 32, of_widths_on_paper, &o->flags);
+    o->width_size = read_size(window, 30);
+    o->width_factor = read_size(window, 31);
+}
+
+void SetLinestyle(DialogPtr window, OutputRec* o) {
+    take_on_paper(window, 41, of_style_on_paper, &o->flags);
+    o->style_length = read_size(window, 40);
+    setlpatlen(o->style_length);
+}
+
+void SetText(DialogPtr window, OutputRec* o) { take_on_paper(window, 50, of_text_on_paper, &o->flags); }
+
+bool same_output(const OutputRec& a, const OutputRec& b) {
+    return a.plot_scale == b.plot_scale && a.paper_units == b.paper_units && a.flags == b.flags &&
+           a.arrow_length == b.arrow_length && a.arrow_half_angle == b.arrow_half_angle &&
+           a.style_length == b.style_length && a.width_size == b.width_size && a.width_factor == b.width_factor &&
+           a.marker_half_size == b.marker_half_size && a.dim_mark_half_size == b.dim_mark_half_size &&
+           a.ext_line_gap == b.ext_line_gap && a.outside_marker_length == b.outside_marker_length &&
+           a.dim_size_84 == b.dim_size_84;
+}
+
+void MyTabEventHandlerProc(DialogPtr window, ControlRef control) { follow_tab_click(window, control, &lastTabIndex); }
+
+bool OutputUnitsEventHandler(DialogPtr window, std::uint32_t command) {
+    if (command == cmd_ok) {
+        OutputRec o = output_defs;
+        SetArrows(window, &o);
+        SetMarkers(window, &o);
+        SetDimension(window, &o);
+        SetWidth(window, &o);
+        SetLinestyle(window, &o);
+        SetText(window, &o);
+        // The record is saved with the drawing.
+        if (!same_output(o, output_defs)) didsomething = 1;
+        output_defs = o;
+        ourdisposdialog1(window);
+        lastTabIndex = 1;
+        SketchWindow();
+        write_sav_rec();
+        return true;
+    }
+    if (command == cmd_cancel) {
+        ourdisposdialog1(window);
+        lastTabIndex = 1;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+DialogPtr DrawOutputUnitsWindow() {
+    DialogPtr window = nullptr;
+    if (CreateNibWindow("pemu", "Output Units", &window) != 0) return nullptr;
+    ControlRef tabs = GrabCRef(window, sig_tabs, tab_control_id);
+    install_control_hit_handler(window, tabs, MyTabEventHandlerProc);
+    InitOutputUnitsVals(window);
+    plat::set_item_value(tabs, 1);
+    lastTabIndex = 1;
+    MySwitchItemOfTabControl(window, tabs, 1);
+    return window;
+}
+
+void RunOutputUnitsWindow(DialogPtr window) {
+    if (!window) return;
+    plat::show_dialog(window);
+    RunAppModalLoopForWindow(window, OutputUnitsEventHandler);
+    // A quit that ended the program's loop closes it too.
+    if (plat::dialog_alive(window)) ourdisposdialog1(window);
+    lastTabIndex = 1;
+}
+
+void OutputUnitsCommand() {
+    windOutputUnits = DrawOutputUnitsWindow();
+    RunOutputUnitsWindow(windOutputUnits);
+    windOutputUnits = nullptr;
+}
+
+}  // namespace drav

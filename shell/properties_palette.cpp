@@ -1,0 +1,228 @@
+// "Properties": the defaults for new objects in a palette that lives until
+// the program ends, hidden rather than closed.
+#include "shell/properties_palette.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/idle.h"
+#include "base/menu_items.h"
+#include "base/tool_options.h"
+#include "base/window_places.h"
+#include "commands/draw/draw_frame.h"
+#include "commands/draw/text.h"
+#include "dialogs/common/choosers.h"
+#include "dialogs/common/edit_fields.h"
+#include "dialogs/common/modeless_windows.h"
+#include "dialogs/common/settings_window.h"
+#include "dialogs/levels_views/view_windows.h"
+#include "dialogs/properties/props_windows.h"
+#include "display/line_styles.h"
+#include "display/object_renderer.h"
+#include "platform/core/text.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/events.h"
+#include "store/files.h"
+#include "store/geometry.h"
+#include "store/object_walk.h"
+#include "store/parse.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/settings.h"
+
+namespace drav {
+
+namespace {
+
+constexpr std::uint32_t menu_code = four_cc("PLpp"), cmd_object = four_cc("Ppob"), cmd_defaults = four_cc("Ppdf"),
+                        cmd_revert = four_cc("Pprv"), cmd_colours = four_cc("Ppcc"), cmd_styles = four_cc("Ppsc"),
+                        cmd_level = four_cc("Lvpu"), cmd_close = four_cc("Ppcl");
+
+DialogPtr windProps = nullptr;
+std::uint16_t propsWindVisible = 0;
+PropsRec tempprops{};
+std::int16_t arrowVal = 0, markerVal = 0, templateVal = 0;
+
+ControlRef field(int id) { return control0(windProps, id); }
+
+void SetInitialPropValues() {
+    SetIntegerValueInEditTextControl(field(4), props_defs.colour);
+    SetIntegerValueInEditTextControl(field(5), props_defs.style);
+    SetIntegerValueInEditTextControl(field(6), props_defs.density);
+    SetIntegerValueInEditTextControl(field(7), props_defs.width);
+    SetIntegerValueInEditTextControl(field(8), props_defs.pen);
+    SetIntegerValueInEditTextControl(field(15), props_defs.level);
+    show_level_name(windProps, props_defs.level);
+    SetRealValueInEditTextControl(field(9), props_defs.z_top, unit_length);
+    SetRealValueInEditTextControl(field(10), props_defs.z_bottom, unit_length);
+    char name[8] = {};
+    std::memcpy(name, props_defs.name, 7);
+    plat::set_item_text(field(11), plat::macroman_to_utf8(name));
+    plat::set_item_value(field(12), objopts->new_arrow);
+    plat::set_item_value(field(13), objopts->new_marker);
+    plat::set_item_value(field(14), objopts->new_template);
+    plat::set_item_hilite(field(1), there_are_objects() ? 0 : 255);
+}
+
+std::uint16_t u16(int v) { return static_cast<std::uint16_t>(v); }
+
+// One field into its word of the defaults.
+void read_field(int id, bool typing) {
+    switch (id) {
+    case 4: props_defs.colour = u16(read_prop_int(field(4), 0, max_color_index)); break;
+    case 5: props_defs.style = u16(read_prop_int(field(5), 1, max_line_style)); break;
+    case 6: props_defs.density = u16(read_prop_int(field(6), 1, 15)); break;
+    case 7: props_defs.width = u16(read_prop_int(field(7), 1, 31)); break;
+    case 8: props_defs.pen = u16(read_prop_int(field(8), 1, 31)); break;
+    case 15:
+        props_defs.level = u16(read_prop_int(field(15), 1, 250));
+        show_level_name(windProps, props_defs.level);
+        break;
+    case 9:
+    case 10: {
+        float z = read_prop_z(field(id));
+        // While typing, a minus sign alone is on its way to a value.
+        if (typing && z < 0) z = 0;
+        (id == 9 ? props_defs.z_top : props_defs.z_bottom) = z;
+        break;
+    }
+    case 11: read_prop_name(field(11), props_defs.name); break;
+    default: break;
+    }
+}
+
+void HarvestPropValues() {
+    for (int id : {4, 5, 6, 7, 8, 15, 9, 10, 11}) read_field(id, false);
+    objopts->new_arrow = plat::item_value(field(12)) == 1 ? 1 : 0;
+    objopts->new_marker = plat::item_value(field(13)) == 1 ? 1 : 0;
+    objopts->new_template = plat::item_value(field(14)) == 1 ? 1 : 0;
+}
+
+void object_props() {
+    get_info(indx);
+    const PropValues v = props_of_record(info);
+    props_defs.level = u16(v.level);
+    props_defs.density = u16(v.density);
+    props_defs.pen = u16(v.pen);
+    props_defs.width = u16(v.width);
+    props_defs.colour = u16(v.colour);
+    props_defs.z_top = v.z_top;
+    props_defs.z_bottom = v.z_bottom;
+    std::memcpy(props_defs.name, v.name, sizeof props_defs.name);
+    if (!kind_has_no_style(obj_kind(info))) props_defs.style = u16(v.style);
+    objopts->new_arrow = static_cast<std::int16_t>(v.arrow);
+    objopts->new_marker = static_cast<std::int16_t>(v.marker);
+    objopts->new_template = static_cast<std::int16_t>(v.templ);
+}
+
+void default_props() {
+    const PropValues v = default_prop_values();
+    props_defs.level = u16(v.level);
+    props_defs.pen = u16(v.pen);
+    props_defs.density = u16(v.density);
+    props_defs.width = u16(v.width);
+    props_defs.style = u16(v.style);
+    props_defs.z_top = v.z_top;
+    props_defs.z_bottom = v.z_bottom;
+    std::memcpy(props_defs.name, v.name, sizeof props_defs.name);
+    props_defs.colour = u16(default_objcolor());
+    objopts->new_arrow = objopts->new_marker = objopts->new_template = 0;
+}
+
+void hide_palette() {
+    plat::hide_dialog(windProps);
+    MyUncheckMenuCommand(kMyPaletteMenu, menu_code);
+    propsWindVisible = 0;
+}
+
+void show_palette() {
+    plat::show_dialog(windProps);
+    plat::select_item_text(field(4), 0, 32767);
+    MyCheckMenuCommand(kMyPaletteMenu, menu_code);
+    propsWindVisible = 1;
+}
+
+bool PropsEventHandlerProc(DialogPtr, std::uint32_t command) {
+    if (command == cmd_close) {
+        hide_palette();
+        return true;
+    }
+    if (command == key_applied) {
+        // Only the focused field is read again after a key.
+        for (int id : {4, 5, 6, 7, 8, 15, 9, 10, 11})
+            if (plat::focus_item(windProps) == field(id)) read_field(id, true);
+    } else {
+        HarvestPropValues();
+        if (command == cmd_object || command == cmd_defaults) {
+            if (command == cmd_object)
+                object_props();
+            else
+                default_props();
+            SetInitialPropValues();
+            plat::set_item_hilite(field(3), 0);
+        } else if (command == cmd_revert) {
+            props_defs = tempprops;
+            objopts->new_arrow = arrowVal;
+            objopts->new_marker = markerVal;
+            objopts->new_template = templateVal;
+            SetInitialPropValues();
+            plat::set_item_hilite(field(3), 255);
+        } else if (command == cmd_level) {
+            std::uint16_t level = props_defs.level;
+            LevelSelection(&level);
+            props_defs.level = level;
+            SetIntegerValueInEditTextControl(field(15), level);
+            show_level_name(windProps, level);
+        } else if (command == cmd_colours) {
+            ChooseColor(field(4), &props_defs.colour, plat::mouse_global());
+        } else if (command == cmd_styles) {
+            ChooseLStyle(field(5), &props_defs.style, plat::mouse_global());
+        }
+    }
+    if (update_info) update_object();
+    return true;
+}
+
+}  // namespace
+
+// The record a command is building takes the defaults at once.
+int SettingsProperties() {
+    tempprops = props_defs;
+    arrowVal = objopts->new_arrow;
+    markerVal = objopts->new_marker;
+    templateVal = objopts->new_template;
+    if (!windProps || !plat::dialog_alive(windProps)) {
+        DialogPtr w = nullptr;
+        if (const int status = CreateNibWindow("drav", "Properties", &w); status != 0) return status;
+        windProps = w;
+        SetInitialPropValues();
+        plat::set_item_hilite(field(3), 255);
+        install_window_handler(w, PropsEventHandlerProc, true);
+        for (int id : {4, 5, 6, 7, 8, 15}) install_key_filter(field(id), FilterIntValues);
+        for (int id : {9, 10}) install_key_filter(field(id), FilterRealValues);
+        if (lastpnt[props_palette_pos].v != 0)
+            plat::move_dialog(w, lastpnt[props_palette_pos].h, lastpnt[props_palette_pos].v);
+        show_palette();
+    } else if (propsWindVisible) {
+        hide_palette();
+    } else {
+        SetInitialPropValues();
+        show_palette();
+    }
+    return 0;
+}
+
+void UpdatePropsWindow() {
+    if (windProps && plat::dialog_alive(windProps)) SetInitialPropValues();
+}
+
+DialogPtr properties_palette() { return windProps && plat::dialog_alive(windProps) ? windProps : nullptr; }
+bool properties_palette_visible() { return properties_palette() && propsWindVisible; }
+
+void forget_properties_palette() {
+    if (windProps && plat::dialog_alive(windProps)) plat::dispose_dialog(windProps);
+    windProps = nullptr;
+    propsWindVisible = 0;
+}
+
+}  // namespace drav
