@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "display/ellipses.h"
+#include "display/ellipse_drawing.h"
 #include "display/graphics_unit.h"
 #include "display/object_renderer.h"
 #include "store/geometry.h"

@@ -8,7 +8,7 @@
 #include "display/clip_tests.h"
 #include "display/dimensions.h"
 #include "display/display_list.h"
-#include "display/ellipses.h"
+#include "display/ellipse_drawing.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
 #include "display/pan_canvas.h"

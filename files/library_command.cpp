@@ -14,7 +14,7 @@
 #include "dialogs/common/edit_fields.h"
 #include "display/screen.h"
 #include "files/catalog_overlay.h"
-#include "files/library_windows.h"
+#include "files/library_dialogs.h"
 #include "platform/core/forks.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"

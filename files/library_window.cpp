@@ -9,7 +9,7 @@
 #include "base/messages.h"
 #include "commands/draw/add_objects.h"
 #include "commands/draw/symbol.h"
-#include "files/library_windows.h"
+#include "files/library_dialogs.h"
 #include "display/screen.h"
 #include "platform/core/clock.h"
 #include "platform/core/forks.h"

@@ -22,7 +22,7 @@
 #include "files/file_commands.h"
 #include "files/file_dialogs.h"
 #include "files/library_command.h"
-#include "files/library_windows.h"
+#include "files/library_dialogs.h"
 #include "store/geometry.h"
 #include "store/group_build.h"
 #include "store/object_snap.h"

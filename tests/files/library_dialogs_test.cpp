@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "files/library_windows.h"
+#include "files/library_dialogs.h"
 #include "files/library_command.h"
 #include "files/symbol_adder.h"
 #include "files/symbol_editing.h"

@@ -1,4 +1,4 @@
-#include "files/library_windows.h"
+#include "files/library_dialogs.h"
 
 #include <cstring>
 #include <string>

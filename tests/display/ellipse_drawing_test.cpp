@@ -1,4 +1,4 @@
-#include "display/ellipses.h"
+#include "display/ellipse_drawing.h"
 
 #include <gtest/gtest.h>
 
