@@ -42,19 +42,32 @@ DialogPtr create_layout() {
     return d;
 }
 
-// Within the screen, and moved up as little as needed to leave the drawing
-// window's horizontal scroll bar uncovered.
+// The drawing window's scroll bar on the screen.
+plat::Rect bar_on_screen(plat::Control* bar) {
+    const plat::Rect wb = plat::window_bounds(whichdrawWindow());
+    const plat::Rect c = plat::control_rect(bar);
+    return plat::Rect{static_cast<std::int16_t>(wb.top + c.top), static_cast<std::int16_t>(wb.left + c.left),
+                      static_cast<std::int16_t>(wb.top + c.bottom), static_cast<std::int16_t>(wb.left + c.right)};
+}
+
+bool overlap(const plat::Rect& a, const plat::Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Within the screen, and moved up, then left, as little as needed to leave
+// the drawing window's scroll bars and their arrows uncovered.
 plat::Point clear_of_scroll_bar(plat::Point p, int width, int height) {
     p = keep_on_screen(p, width, height);
-    if (!graphwasinit || !horizHdl || !plat::window_visible(whichdrawWindow())) return p;
-    const plat::Rect wb = plat::window_bounds(whichdrawWindow());
-    const plat::Rect c = plat::control_rect(horizHdl);
-    const int bar_top = wb.top + c.top, bar_bottom = wb.top + c.bottom;
-    const int bar_left = wb.left + c.left, bar_right = wb.left + c.right;
-    const plat::Rect f = palette_frame(plat::Rect{p.v, p.h, static_cast<std::int16_t>(p.v + height),
-                                                  static_cast<std::int16_t>(p.h + width)});
-    if (f.left < bar_right && bar_left < f.right && f.top < bar_bottom && bar_top < f.bottom)
-        p.v = static_cast<std::int16_t>(bar_top - (f.bottom - p.v));
+    if (!graphwasinit || !horizHdl || !vertHdl || !plat::window_visible(whichdrawWindow())) return p;
+    auto frame = [&] {
+        return palette_frame(plat::Rect{p.v, p.h, static_cast<std::int16_t>(p.v + height),
+                                        static_cast<std::int16_t>(p.h + width)});
+    };
+    const plat::Rect horizontal = bar_on_screen(horizHdl), vertical = bar_on_screen(vertHdl);
+    plat::Rect f = frame();
+    if (overlap(f, horizontal)) p.v = static_cast<std::int16_t>(horizontal.top - (f.bottom - p.v));
+    f = frame();
+    if (overlap(f, vertical)) p.h = static_cast<std::int16_t>(vertical.left - (f.right - p.h));
     return p;
 }
 

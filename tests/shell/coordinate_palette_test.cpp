@@ -104,10 +104,13 @@ TEST(CoordinatePalette, OpensAtStartAlongTheBottomRightAndFollowsTheCursor) {
         ASSERT_NE(coorDPtr, nullptr);
         EXPECT_EQ(plat::menu_item_mark(4, four_cc("PLco")), plat::checkMark);
         const plat::Rect b = plat::dialog_bounds(coorDPtr);
-        EXPECT_EQ(b.left, 1024 - 365);
-        // Its frame ends where the drawing window's horizontal scroll bar begins.
-        const plat::Rect bar = plat::control_rect(horizHdl);
+        // Its frame ends where the drawing window's horizontal scroll bar
+        // begins, and left of the vertical one, which 365 from the screen's
+        // right would cover.
+        const plat::Rect bar = plat::control_rect(horizHdl), vertical = plat::control_rect(vertHdl);
         EXPECT_EQ(b.bottom + plat::frame_margins().bottom, plat::window_bounds(whichdrawWindow()).top + bar.top);
+        EXPECT_EQ(b.right + plat::frame_margins().right, plat::window_bounds(whichdrawWindow()).left + vertical.left);
+        EXPECT_LT(b.left, 1024 - 365);
         units_defs.coord_display = 0;
         display_coordinates(12.5, -3);
         EXPECT_EQ(item(3), "      12.5000");

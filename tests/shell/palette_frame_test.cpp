@@ -51,7 +51,7 @@ TEST(PaletteFrame, PalettesPlacedByAGuessMoveToTheirPlacesByTheReportedFrame) {
         const plat::Rect c = plat::dialog_bounds(coorDPtr);
         const plat::Rect bar = plat::control_rect(horizHdl);
         EXPECT_EQ(c.bottom + 9, drawing.top + bar.top);
-        EXPECT_EQ(c.left, coordinates.left);
+        EXPECT_EQ(c.right + reported.right, drawing.left + plat::control_rect(vertHdl).left);
         EXPECT_EQ(c.bottom - c.top, coordinates.bottom - coordinates.top);
         // The tools stay where the person put them.
         const plat::Rect t = plat::dialog_bounds(addDPtr);

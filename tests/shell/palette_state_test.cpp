@@ -218,17 +218,21 @@ static bool inside(const plat::Rect& a, const plat::Rect& screen) {
     return a.left >= screen.left && a.top >= screen.top && a.right <= screen.right && a.bottom <= screen.bottom;
 }
 
-TEST(PaletteState, AtTheFirstStartNoPaletteCoversTheMenuBarOrTheScrollBarOrAnother) {
+// A scroll bar of the drawing window, arrows included, on the screen.
+static plat::Rect bar_rect(plat::Control* bar) {
+    const plat::Rect wb = plat::window_bounds(whichdrawWindow());
+    const plat::Rect c = plat::control_rect(bar);
+    return plat::Rect{static_cast<std::int16_t>(wb.top + c.top), static_cast<std::int16_t>(wb.left + c.left),
+                      static_cast<std::int16_t>(wb.top + c.bottom), static_cast<std::int16_t>(wb.left + c.right)};
+}
+
+TEST(PaletteState, AtTheFirstStartNoPaletteCoversTheMenuBarOrTheScrollBarsOrAnother) {
     Session s;
     s.then([] {
         if (!locDPtr) sett_restraints();
         const plat::Rect screen = plat::screen_bounds();
         const plat::Rect bar = menu_bar_rect();
-        const plat::Rect wb = plat::window_bounds(whichdrawWindow());
-        const plat::Rect h = plat::control_rect(horizHdl);
-        const plat::Rect scroll{static_cast<std::int16_t>(wb.top + h.top), static_cast<std::int16_t>(wb.left + h.left),
-                                static_cast<std::int16_t>(wb.top + h.bottom),
-                                static_cast<std::int16_t>(wb.left + h.right)};
+        const plat::Rect scroll = bar_rect(horizHdl), vertical = bar_rect(vertHdl);
         const plat::Rect message = palette_frame(plat::window_bounds(windMessage));
         const plat::Rect tools = palette_frame(plat::dialog_bounds(addDPtr));
         const plat::Rect restraints = palette_frame(plat::dialog_bounds(locDPtr));
@@ -239,21 +243,19 @@ TEST(PaletteState, AtTheFirstStartNoPaletteCoversTheMenuBarOrTheScrollBarOrAnoth
         }
         EXPECT_FALSE(meet(restraints, tools));
         EXPECT_FALSE(meet(coordinates, scroll));
+        EXPECT_FALSE(meet(coordinates, vertical));
         // The message palette lies on the drawing window's content, just below its menu bar.
         EXPECT_GE(message.top, bar.bottom);
         EXPECT_LT(message.top, bar.bottom + 40);
         plat::post_item_hit(coorDPtr, 7);  // the large layout
     });
     s.then([] {
-        const plat::Rect wb = plat::window_bounds(whichdrawWindow());
-        const plat::Rect h = plat::control_rect(horizHdl);
-        const plat::Rect scroll{static_cast<std::int16_t>(wb.top + h.top), static_cast<std::int16_t>(wb.left + h.left),
-                                static_cast<std::int16_t>(wb.top + h.bottom),
-                                static_cast<std::int16_t>(wb.left + h.right)};
+        const plat::Rect scroll = bar_rect(horizHdl), vertical = bar_rect(vertHdl);
         const plat::Rect coordinates = palette_frame(plat::dialog_bounds(coorDPtr));
         EXPECT_EQ(coordinates.bottom - coordinates.top - plat::frame_margins().top - plat::frame_margins().bottom, 120);
         EXPECT_TRUE(inside(coordinates, plat::screen_bounds()));
         EXPECT_FALSE(meet(coordinates, scroll));
+        EXPECT_FALSE(meet(coordinates, vertical));
     });
     EXPECT_EQ(s.run(), 0);
 }
