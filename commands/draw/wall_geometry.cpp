@@ -60,7 +60,53 @@ void square_off(WallNodeRec& p, const WallNodeRec& c) {
     }
 }
 
+// The line of a node on which its pivot lies.
+const WallLine& pivot_line(const WallNodeRec& n) {
+    const int choice = wallopts ? wallopts->mline_opt4 : 0;
+    return choice == 1 ? n.right : choice == 2 ? n.left : n.centre;
+}
+
+bool near_point(double x1, double y1, double x2, double y2) {
+    return std::fabs(x1 - x2) <= small_tol && std::fabs(y1 - y2) <= small_tol;
+}
+
 }  // namespace
+
+bool close_chain(WallNodeRec& c) {
+    WallNodeRec* f = c.chain_first;
+    // A chain that began by cutting into an object starts against it, not at a corner.
+    if (!f || f == &c || f->bcut_index != 0) return false;
+    const WallLine& end = pivot_line(c);
+    if (!near_point(end.x2, end.y2, f->pivot_x, f->pivot_y)) return false;
+    double px[3], py[3];
+    for (int k = 0; k < 3; ++k) {
+        const WallLine& a = *lines_of(c, k);
+        const WallLine& b = *lines_of(*f, k);
+        // Running straight on into the first segment, the faces already meet end to end.
+        if (!intersect(a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, &px[k], &py[k], 0,
+                       0))
+            return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+        lines_of(c, k)->x2 = lines_of(*f, k)->x1 = px[k];
+        lines_of(c, k)->y2 = lines_of(*f, k)->y1 = py[k];
+    }
+    return true;
+}
+
+void reopen_chain(WallNodeRec& f) {
+    double vx = 0, vy = 0;
+    rotate_cr(f.centre.x2 - f.centre.x1, f.centre.y2 - f.centre.y1, &vx, &vy, half_pie);
+    for (int k = 0; k < 3; ++k) {
+        WallLine& a = *lines_of(f, k);
+        double x = a.x1, y = a.y1;
+        if (intersect(a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, f.pivot_x, f.pivot_y, vx, vy, &x, &y, 0, 0)) {
+            a.x1 = x;
+            a.y1 = y;
+        }
+    }
+    chgeband(f);
+}
 
 bool wall_offsets(int pivot, int hand, double w, double* off, double* span, int* left_on, int* right_on) {
     const double h = w / r_two;
