@@ -13,6 +13,7 @@
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
 #include "display/object_renderer.h"
+#include "display/redraw.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "platform/core/raster.h"
@@ -245,7 +246,9 @@ int mve_scl(double dx, double dy, std::uint16_t stretch, std::int16_t i, std::ui
         get_info(i);
         info = next;
     } else {
-        if (draw) show(mode_erase, &info);
+        // What the object shared pixels with (the lines a fillet arc
+        // touches) is drawn again where it leaves, once for a whole group.
+        if (draw) erase_shown(&info, false);
         change_object(r_one, r_one, 0, dx, dy, info);
     }
     modified = 1;

@@ -28,7 +28,9 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/geometry.h"
 #include "store/undo.h"
+#include "tests/support/drawing_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -439,3 +441,90 @@ TEST(TakeBackInTheWallCommand, EscLeavesTheCrossedLineWhole) {
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(differences(crossed, kept), "");
 }
+
+namespace {
+
+// An arc about (2.2, 1.1) of radius 1.3 from 250 to 20 degrees and the two
+// slanted lines going on from its ends, as a fillet leaves them.
+constexpr double arc_cx = 2.2, arc_cy = 1.1, arc_r = 1.3;
+
+std::int16_t store_corner_arc() {
+    const double b = degrad(250), e = degrad(20);
+    store_line(arc_cx + arc_r * std::cos(b), arc_cy + arc_r * std::sin(b), 4 * std::sin(b), -4 * std::cos(b));
+    store_line(arc_cx + arc_r * std::cos(e), arc_cy + arc_r * std::sin(e), -4 * std::sin(e), 4 * std::cos(e));
+    const std::int16_t n = number_of_objects;
+    get_info(n);
+    ObjectRec r{};
+    set_rec_u16(r, o_word0, rk_object);
+    set_obj_kind_colour(r, ok_ellipse, colour_black);
+    r.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
+    set_init(arc_cx, arc_cy, r);
+    set_rec_f64(r, ell::radius1, arc_r);
+    set_rec_f64(r, ell::radius2, arc_r);
+    set_rec_f64(r, ell::begin, b);
+    set_rec_f64(r, ell::end, e);
+    info = r;
+    indx = n;
+    const std::uint16_t was_idle = idle;
+    idle = 0;
+    do_operation(op_add, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(save_object(), 1);
+    idle = was_idle;
+    return n;
+}
+
+}  // namespace
+
+class MoveTouching : public testing::TestWithParam<View> {};
+
+// The move tool takes an arc away from the lines it touches: the lines keep
+// every pixel, and the drawing area is what a Redraw shows.
+TEST_P(MoveTouching, LeavesTheLinesWhole) {
+    const View v = GetParam();
+    Session s;
+    Ink lines, after, redrawn;
+    std::vector<std::uint32_t> colours_after, colours_redrawn;
+    std::int16_t arc = 0;
+    s.then([&] {
+        set_view(v);
+        units_defs.increment = 0;
+        objopts->lock_mode = 0;
+        objopts->dblclick_mode = 1;
+        arc = store_corner_arc();
+        select_current(arc);
+        showcurrent(arc);
+    });
+    s.hit(tool_move);
+    s.then([&] {
+        double hx = 0, hy = 0;
+        get_oghandle(&hx, &hy);
+        plat::Point to = test::local_of(hx, hy);
+        to.h = static_cast<std::int16_t>(to.h + 90);
+        to.v = static_cast<std::int16_t>(to.v - 70);
+        test::post_click(to);
+    });
+    s.then([&] {
+        EXPECT_EQ(saved_operation().code, op_move);
+        after = ink();
+        colours_after = myCGrafPtr->pixels();
+        SketchWindow();
+        redrawn = ink();
+        colours_redrawn = myCGrafPtr->pixels();
+        // The lines alone, as a Redraw without the arc shows them.
+        get_info(arc);
+        delete_object(arc, 0);
+        SketchWindow();
+        lines = ink();
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_GT(lines.count(), 100);
+    EXPECT_EQ(differences(after, redrawn), "");
+    EXPECT_EQ(less(lines, after).count(), 0) << "pixels of the lines lost";
+    // The arc keeps its highlight wherever it lies.
+    EXPECT_TRUE(colours_after == colours_redrawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListOnAndOff, MoveTouching,
+                         testing::Values(View{true, 0, false}, View{true, 0, true}, View{false, 0, false}),
+                         [](const testing::TestParamInfo<View>& i) { return view_name(i.param); });
