@@ -247,6 +247,7 @@ void calcwall(double x, double y) {
         cur_go();
         drawtoscreen = was;
         last.flags |= wall_detached_bit;
+        last.closes = true;
         get_info(number_of_objects);
         info = cwinfo;
     }

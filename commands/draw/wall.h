@@ -41,6 +41,7 @@ struct WallNodeRec {
     WallNodeRec* prev;
     std::int16_t lock;  // restraint in force for this segment
     WallNodeRec* chain_first;  // the segment that began at the chain's first point
+    bool closes;               // this segment ended on that first point
 };
 
 constexpr std::uint16_t wall_spacing_bit = 0x2000;

@@ -213,9 +213,10 @@ int erasewall() {
     cw->next = nullptr;
     xfree(&gone);
     WallNodeRec& n = *cw;
-    // In a chain only the segment that closed it is marked detached.
-    if (wallopts->mline_opt1 != 1 && (n.flags & wall_detached_bit) && n.chain_first && n.chain_first != &n)
+    if (n.closes && n.chain_first) {
         reopen_chain(*n.chain_first);
+        n.closes = false;
+    }
     n.flags = static_cast<std::uint16_t>((n.flags & ~wall_detached_bit) | (wallopts->mline_opt1 == 1 ? wall_detached_bit : 0));
     showwall(mode_erase, cw, cw, btinfo);
     // Newest records first: the lines, the end cut, the kept pieces.
