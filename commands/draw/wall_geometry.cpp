@@ -46,16 +46,17 @@ void mitre(WallNodeRec& p, WallNodeRec& c) {
     }
 }
 
-// The previous segment ends square on the perpendicular through the pivot.
-void square_off(WallNodeRec& p, const WallNodeRec& c) {
+// The end (or the start) of every line of a segment moves onto the
+// perpendicular to it through (px, py): the segment ends square there.
+void square_at(WallNodeRec& n, bool start, double px, double py) {
     double vx = 0, vy = 0;
-    rotate_cr(p.centre.x2 - p.centre.x1, p.centre.y2 - p.centre.y1, &vx, &vy, half_pie);
+    rotate_cr(n.centre.x2 - n.centre.x1, n.centre.y2 - n.centre.y1, &vx, &vy, half_pie);
     for (int k = 0; k < 3; ++k) {
-        WallLine& a = *lines_of(p, k);
-        double x = a.x2, y = a.y2;
-        if (intersect(a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, c.pivot_x, c.pivot_y, vx, vy, &x, &y, 0, 0)) {
-            a.x2 = x;
-            a.y2 = y;
+        WallLine& a = *lines_of(n, k);
+        double x = 0, y = 0;
+        if (intersect(a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, px, py, vx, vy, &x, &y, 0, 0)) {
+            (start ? a.x1 : a.x2) = x;
+            (start ? a.y1 : a.y2) = y;
         }
     }
 }
@@ -95,16 +96,7 @@ bool close_chain(WallNodeRec& c) {
 }
 
 void reopen_chain(WallNodeRec& f) {
-    double vx = 0, vy = 0;
-    rotate_cr(f.centre.x2 - f.centre.x1, f.centre.y2 - f.centre.y1, &vx, &vy, half_pie);
-    for (int k = 0; k < 3; ++k) {
-        WallLine& a = *lines_of(f, k);
-        double x = a.x1, y = a.y1;
-        if (intersect(a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, f.pivot_x, f.pivot_y, vx, vy, &x, &y, 0, 0)) {
-            a.x1 = x;
-            a.y1 = y;
-        }
-    }
+    square_at(f, true, f.pivot_x, f.pivot_y);
     chgeband(f);
 }
 
@@ -239,7 +231,7 @@ void trimprevious() {
         pw = cw->prev;
         cur_stop();
         showwall(mode_erase, pw, cw, btinfo);
-        square_off(*pw, *cw);
+        square_at(*pw, false, cw->pivot_x, cw->pivot_y);
         chgeprevious();
         cur_go();
     }

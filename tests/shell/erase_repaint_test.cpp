@@ -101,17 +101,18 @@ bool inked_near(const Ink& k, double x, double y) {
     return false;
 }
 
-// A black line stored as the line command stores it.
-std::int16_t store_line(double x, double y, double dx, double dy) {
+// A black object of the kind at (x, y), its own fields set by `fill`,
+// stored as the drawing commands store it.
+template <class Fill>
+std::int16_t store_black(int kind, double x, double y, Fill&& fill) {
     const std::int16_t n = number_of_objects;
     get_info(n);
     ObjectRec r{};
     set_rec_u16(r, o_word0, rk_object);
-    set_obj_kind_colour(r, ok_line, colour_black);
+    set_obj_kind_colour(r, kind, colour_black);
     r.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
     set_init(x, y, r);
-    set_rec_f64(r, line::dx, dx);
-    set_rec_f64(r, line::dy, dy);
+    fill(r);
     info = r;
     indx = n;
     const std::uint16_t was_idle = idle;
@@ -120,6 +121,13 @@ std::int16_t store_line(double x, double y, double dx, double dy) {
     EXPECT_EQ(save_object(), 1);
     idle = was_idle;
     return n;
+}
+
+std::int16_t store_line(double x, double y, double dx, double dy) {
+    return store_black(ok_line, x, y, [&](ObjectRec& r) {
+        set_rec_f64(r, line::dx, dx);
+        set_rec_f64(r, line::dy, dy);
+    });
 }
 
 // As a command ends: the object is current and the menus follow.
@@ -452,25 +460,12 @@ std::int16_t store_corner_arc() {
     const double b = degrad(250), e = degrad(20);
     store_line(arc_cx + arc_r * std::cos(b), arc_cy + arc_r * std::sin(b), 4 * std::sin(b), -4 * std::cos(b));
     store_line(arc_cx + arc_r * std::cos(e), arc_cy + arc_r * std::sin(e), -4 * std::sin(e), 4 * std::cos(e));
-    const std::int16_t n = number_of_objects;
-    get_info(n);
-    ObjectRec r{};
-    set_rec_u16(r, o_word0, rk_object);
-    set_obj_kind_colour(r, ok_ellipse, colour_black);
-    r.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
-    set_init(arc_cx, arc_cy, r);
-    set_rec_f64(r, ell::radius1, arc_r);
-    set_rec_f64(r, ell::radius2, arc_r);
-    set_rec_f64(r, ell::begin, b);
-    set_rec_f64(r, ell::end, e);
-    info = r;
-    indx = n;
-    const std::uint16_t was_idle = idle;
-    idle = 0;
-    do_operation(op_add, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(save_object(), 1);
-    idle = was_idle;
-    return n;
+    return store_black(ok_ellipse, arc_cx, arc_cy, [&](ObjectRec& r) {
+        set_rec_f64(r, ell::radius1, arc_r);
+        set_rec_f64(r, ell::radius2, arc_r);
+        set_rec_f64(r, ell::begin, b);
+        set_rec_f64(r, ell::end, e);
+    });
 }
 
 }  // namespace
