@@ -28,6 +28,7 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/fences.h"
 #include "store/geometry.h"
 #include "store/undo.h"
 #include "tests/support/drawing_steps.h"
@@ -523,3 +524,38 @@ TEST_P(MoveTouching, LeavesTheLinesWhole) {
 INSTANTIATE_TEST_SUITE_P(ListOnAndOff, MoveTouching,
                          testing::Values(View{true, 0, false}, View{true, 0, true}, View{false, 0, false}),
                          [](const testing::TestParamInfo<View>& i) { return view_name(i.param); });
+
+// Stretching a line by a fence around one end turns it off a line it
+// crossed: that line keeps every pixel, and the area is what a Redraw shows.
+TEST(StretchCrossing, LeavesTheCrossedLineWhole) {
+    Session s;
+    Ink crossed, after, redrawn;
+    s.then([&] {
+        set_view(View{true, 0, false});
+        store_line(a_x, a_y, a_dx, a_dy);
+        const std::int16_t b = store_line(b_x, b_y, b_dx, b_dy);
+        // The first line alone, as a Redraw shows it.
+        get_info(b);
+        delete_object(b, 0);
+        SketchWindow();
+        crossed = ink();
+        get_info(b);
+        undel_object(b, 0);
+        SketchWindow();
+        macgroup = 1;
+        put_in_group(b, 1);
+        // A fence around the far end of the second line only.
+        gfnce_link(b_x + b_dx - 0.3, b_y + b_dy - 0.3, 0.6, 0.6, 0);
+        do_operation(op_move, -1.1, 2.4, 0, 0, 1, 1);
+    });
+    s.then([&] {
+        after = ink();
+        SketchWindow();
+        redrawn = ink();
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_GT(crossed.count(), 50);
+    EXPECT_EQ(differences(after, redrawn), "");
+    EXPECT_EQ(less(crossed, after).count(), 0) << "pixels of the crossed line lost";
+}
