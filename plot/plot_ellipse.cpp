@@ -183,6 +183,13 @@ void pen_to_centre(double x, double y) {
     pdo_move(pxpos, pypos);
 }
 
+// The device draws true curves solid: a dashed figure is cut into its
+// dashes along a polygon, as an arc is.
+bool dashed_figure() {
+    pltlstyle(thick ? solidstyle : static_cast<std::int16_t>(pinfo.b[obj::style]));
+    return plot_cuts_dashes();
+}
+
 }  // namespace
 
 void plot_ellipse() {
@@ -194,7 +201,7 @@ void plot_ellipse() {
     const bool polygon = (flags & ell::polygon) && n >= 3;
     const double begin = adjust_rotation(rec_f64(pinfo, ell::begin));
     const double end = adjust_rotation(rec_f64(pinfo, ell::end));
-    if (polygon || begin != end) {
+    if (polygon || begin != end || dashed_figure()) {
         sw_ellipse(polygon, n, begin, end);
         return;
     }

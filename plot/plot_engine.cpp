@@ -195,6 +195,8 @@ void pmove_rel(double dx, double dy) {
     pypos += dy;
 }
 
+bool plot_cuts_dashes() { return curpat_avail(1) && !pattern_below_dot(); }
+
 void pline_abs(double x, double y) { doline(x, y); }
 void pline_rel(double dx, double dy) { doline(pxpos + dx, pypos + dy); }
 
@@ -204,7 +206,7 @@ void doline(double x, double y) {
         pltlstyle(solid ? solidstyle : static_cast<std::int16_t>(pinfo.b[obj::style]));
         firstdraw = 0;
     }
-    if (!curpat_avail(1) || pattern_below_dot()) {
+    if (!plot_cuts_dashes()) {
         clipanddraw(x, y);
         return;
     }

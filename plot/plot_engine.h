@@ -36,6 +36,8 @@ void pmove_rel(double dx, double dy);
 void pline_abs(double x, double y);
 void pline_rel(double dx, double dy);
 void doline(double x, double y);
+// Whether the style last selected for plotting cuts lines into dashes.
+bool plot_cuts_dashes();
 void clipanddraw(double x, double y);
 void pdo_move(double x, double y);
 void plotclip(double* x1, double* y1, double* x2, double* y2);

@@ -7,6 +7,7 @@
 #include "base/loop_services.h"
 #include "base/messages.h"
 #include "commands/draw/draw_frame.h"
+#include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "store/files.h"
 #include "store/geometry.h"
@@ -208,7 +209,10 @@ void wall_detach_line() {
         if (key) det_key_options(key);
         if (!aborted && !quit && !erased) setpivot(origx, origy);
     } while (!accepted && !aborted && !quit && !erased);
-    if (accepted && !aborted && !quit && !erased) set_all_points(*cw, origx, origy);
+    if (accepted && !aborted && !quit && !erased) {
+        set_all_points(*cw, origx, origy);
+        cw->chain_first = cw;
+    }
     cwinfo = info;
     cw->flags = static_cast<std::uint16_t>((cw->flags & ~wall_spacing_bit) | (mlin_spacing(users_defs) ? wall_spacing_bit : 0));
     if (!aborted && !quit) {
@@ -230,6 +234,23 @@ void calcwall(double x, double y) {
     get_info(number_of_objects);
     info = cwinfo;
     if (quit) return;
+    // Back at the chain's first point: that corner is mitred as the others,
+    // and the closed wall is left alone by whatever is drawn next.
+    WallNodeRec& last = *cw->prev;
+    const bool closed = !flag && chain() && close_chain(last);
+    if (closed) {
+        const std::uint16_t was = drawtoscreen;
+        drawtoscreen = 1;
+        cur_stop();
+        chgeband(*last.chain_first);
+        chgeband(last);
+        cur_go();
+        drawtoscreen = was;
+        last.flags |= wall_detached_bit;
+        last.closes = true;
+        get_info(number_of_objects);
+        info = cwinfo;
+    }
     detachit = chain() ? 0 : 1;
     WallNodeRec& n = *cw;
     n.flags &= static_cast<std::uint16_t>(~wall_detached_bit);
@@ -242,7 +263,7 @@ void calcwall(double x, double y) {
     save_corner_points();
     n.bcut_index = n.bcut_first = n.bcut_count = 0;
     n.ecut_index = n.ecut_first = n.ecut_count = 0;
-    if (flag || !chain()) {
+    if (flag || closed || !chain()) {
         wall_detach_line();
     } else {
         set_the_pivot(x, y, cw);

@@ -40,6 +40,8 @@ struct WallNodeRec {
     WallNodeRec* next;
     WallNodeRec* prev;
     std::int16_t lock;  // restraint in force for this segment
+    WallNodeRec* chain_first;  // the segment that began at the chain's first point
+    bool closes;               // this segment ended on that first point
 };
 
 constexpr std::uint16_t wall_spacing_bit = 0x2000;
@@ -95,6 +97,11 @@ WallLine inner_line(const WallNodeRec& node, int i);
 int band_lines(const WallNodeRec& node, WallLine* out);
 void adjustprevious();
 void trimprevious();
+// When segment c ends where its chain began, mitres that first corner (in
+// the nodes) and answers true.
+bool close_chain(WallNodeRec& c);
+// The chain's first segment starts square again at its first point.
+void reopen_chain(WallNodeRec& first);
 
 // The kept pieces of a hit side (s1, s2) at faces crossing it in l and r
 // with directions dl and dr. Piece 1 starts at l, piece 2 at r; an unused
@@ -118,6 +125,8 @@ void savewall(std::uint16_t* flag);
 // 1 when appended; 0 when the workfile had no room (nothing written).
 int makeline(double x1, double y1, double x2, double y2, const ObjectRec& tmpl);
 void chgeprevious();
+// Rewrites the stored line records of a segment from its node.
+void chgeband(const WallNodeRec& node);
 void chgeline(std::int16_t index, double x1, double y1, double x2, double y2);
 // Removes the last record (number_of_objects - 1).
 void remove_last_record();

@@ -46,21 +46,59 @@ void mitre(WallNodeRec& p, WallNodeRec& c) {
     }
 }
 
-// The previous segment ends square on the perpendicular through the pivot.
-void square_off(WallNodeRec& p, const WallNodeRec& c) {
+// The end (or the start) of every line of a segment moves onto the
+// perpendicular to it through (px, py): the segment ends square there.
+void square_at(WallNodeRec& n, bool start, double px, double py) {
     double vx = 0, vy = 0;
-    rotate_cr(p.centre.x2 - p.centre.x1, p.centre.y2 - p.centre.y1, &vx, &vy, half_pie);
+    rotate_cr(n.centre.x2 - n.centre.x1, n.centre.y2 - n.centre.y1, &vx, &vy, half_pie);
     for (int k = 0; k < 3; ++k) {
-        WallLine& a = *lines_of(p, k);
-        double x = a.x2, y = a.y2;
-        if (intersect(a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, c.pivot_x, c.pivot_y, vx, vy, &x, &y, 0, 0)) {
-            a.x2 = x;
-            a.y2 = y;
+        WallLine& a = *lines_of(n, k);
+        double x = 0, y = 0;
+        if (intersect(a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, px, py, vx, vy, &x, &y, 0, 0)) {
+            (start ? a.x1 : a.x2) = x;
+            (start ? a.y1 : a.y2) = y;
         }
     }
 }
 
+// The line of a node on which its pivot lies.
+const WallLine& pivot_line(const WallNodeRec& n) {
+    const int choice = wallopts ? wallopts->mline_opt4 : 0;
+    return choice == 1 ? n.right : choice == 2 ? n.left : n.centre;
+}
+
+bool near_point(double x1, double y1, double x2, double y2) {
+    return std::fabs(x1 - x2) <= small_tol && std::fabs(y1 - y2) <= small_tol;
+}
+
 }  // namespace
+
+bool close_chain(WallNodeRec& c) {
+    WallNodeRec* f = c.chain_first;
+    // A chain that began by cutting into an object starts against it, not at a corner.
+    if (!f || f == &c || f->bcut_index != 0) return false;
+    const WallLine& end = pivot_line(c);
+    if (!near_point(end.x2, end.y2, f->pivot_x, f->pivot_y)) return false;
+    double px[3], py[3];
+    for (int k = 0; k < 3; ++k) {
+        const WallLine& a = *lines_of(c, k);
+        const WallLine& b = *lines_of(*f, k);
+        // Running straight on into the first segment, the faces already meet end to end.
+        if (!intersect(a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, &px[k], &py[k], 0,
+                       0))
+            return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+        lines_of(c, k)->x2 = lines_of(*f, k)->x1 = px[k];
+        lines_of(c, k)->y2 = lines_of(*f, k)->y1 = py[k];
+    }
+    return true;
+}
+
+void reopen_chain(WallNodeRec& f) {
+    square_at(f, true, f.pivot_x, f.pivot_y);
+    chgeband(f);
+}
 
 bool wall_offsets(int pivot, int hand, double w, double* off, double* span, int* left_on, int* right_on) {
     const double h = w / r_two;
@@ -193,7 +231,7 @@ void trimprevious() {
         pw = cw->prev;
         cur_stop();
         showwall(mode_erase, pw, cw, btinfo);
-        square_off(*pw, *cw);
+        square_at(*pw, false, cw->pivot_x, cw->pivot_y);
         chgeprevious();
         cur_go();
     }

@@ -114,12 +114,14 @@ void chgeline(std::int16_t index, double x1, double y1, double x2, double y2) {
     put_on_screen(index, clipped);
 }
 
-void chgeprevious() {
+void chgeband(const WallNodeRec& node) {
     WallLine lines[max_band];
-    const int k = band_lines(*pw, lines);
+    const int k = band_lines(node, lines);
     for (int i = 0; i < k; ++i)
-        chgeline(static_cast<std::int16_t>(pw->first_rec + i), lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2);
+        chgeline(static_cast<std::int16_t>(node.first_rec + i), lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2);
 }
+
+void chgeprevious() { chgeband(*pw); }
 
 void savewall(std::uint16_t* flag) {
     const std::uint16_t was = drawtoscreen;
@@ -211,6 +213,10 @@ int erasewall() {
     cw->next = nullptr;
     xfree(&gone);
     WallNodeRec& n = *cw;
+    if (n.closes && n.chain_first) {
+        reopen_chain(*n.chain_first);
+        n.closes = false;
+    }
     n.flags = static_cast<std::uint16_t>((n.flags & ~wall_detached_bit) | (wallopts->mline_opt1 == 1 ? wall_detached_bit : 0));
     showwall(mode_erase, cw, cw, btinfo);
     // Newest records first: the lines, the end cut, the kept pieces.

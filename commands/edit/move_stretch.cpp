@@ -13,6 +13,7 @@
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
 #include "display/object_renderer.h"
+#include "display/redraw.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "platform/core/raster.h"
@@ -219,6 +220,17 @@ void stretch_group(double dx, double dy, std::uint16_t stretch, std::uint16_t dr
     do_operation(op_move, dx, dy, 0, 0, stretch, draw);
 }
 
+namespace {
+
+// What the object shared pixels with (the lines a fillet arc touches, a
+// line it crossed) is drawn again where it leaves, once for a whole group.
+void erase_leaving(std::int16_t i) {
+    get_info(i);
+    erase_shown(&info, false);
+}
+
+}  // namespace
+
 int mve_scl(double dx, double dy, std::uint16_t stretch, std::int16_t i, std::uint16_t draw) {
     const std::uint16_t saved_screen = drawtoscreen;
     drawtoscreen = 0;
@@ -241,11 +253,15 @@ int mve_scl(double dx, double dy, std::uint16_t stretch, std::int16_t i, std::ui
             drawtoscreen = saved_screen;
             return 2;
         }
-        if (draw) macshow(mode_erase, i);
+        if (draw) {
+            show_oghandle(0);
+            show_ogpivot(0);
+            erase_leaving(i);
+        }
         get_info(i);
         info = next;
     } else {
-        if (draw) show(mode_erase, &info);
+        if (draw) erase_leaving(i);
         change_object(r_one, r_one, 0, dx, dy, info);
     }
     modified = 1;

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <numbers>
 #include <vector>
 
 #include "display/graphics_unit.h"
+#include "display/line_styles.h"
 #include "display/object_renderer.h"
 #include "display/screen.h"
 #include "store/geometry.h"
 #include "tests/display/renderer_fixture.h"
+#include "tests/support/dashed_figures.h"
+#include "tests/support/workfile.h"
 
 using drav::test::ellipse_rec;
 using drav::test::Renderer;
@@ -157,6 +162,39 @@ TEST_F(Renderer, SolidClosedFiguresAtQuarterTurnsAreOneOval) {
     dot.b[obj::style] = 5;
     const std::vector<std::uint32_t> pixels = drawn(dot);
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), plat::black_pixel), 1);
+}
+
+}  // namespace
+}  // namespace drav
+
+namespace drav {
+namespace {
+
+// Whole circles and ellipses dash on screen as lines and arcs do.
+TEST_F(Renderer, DashedCirclesEllipsesAndArcsShowTheirDashes) {
+    std::ofstream(test::use_data_folder() / line_styles_file, std::ios::binary) << test::dashed_figure_style;
+    openlinstk();
+    const test::DashedFigure figures[] = {
+        {"circle", 9.3, 5.2, 3.7, 3.7, 0, 0, 0, 2 * std::numbers::pi * 3.7},
+        {"turned ellipse", 11.4, 4.9, 4.5, 2.5, degrad(30), 0, 0, test::ellipse_length(4.5, 2.5)},
+        {"arc", 8.6, 4.1, 3.5, 3.5, 0, degrad(20), degrad(250), 3.5 * degrad(230)},
+    };
+    for (const test::DashedFigure& f : figures) {
+        ObjectRec r = ellipse_rec(f.cx, f.cy, f.r1, f.r2, f.rot, f.begin, f.end);
+        r.b[obj::style] = 3;
+        cleargraphics();
+        show(mode_draw, &r);
+        const plat::Port& port = *myCGrafPtr;
+        // Port pixel of world (x, y): (10 x, 100 - 10 y).
+        test::expect_dash_breaks(f, test::ink_breaks(f, [&port](double x, double y) {
+                                     const int h = static_cast<int>(std::lround(10 * x));
+                                     const int v = static_cast<int>(std::lround(100 - 10 * y));
+                                     for (int j = std::max(v - 1, 0); j <= std::min(v + 1, port.height() - 1); ++j)
+                                         for (int i = std::max(h - 1, 0); i <= std::min(h + 1, port.width() - 1); ++i)
+                                             if (port.row(j)[i] != plat::white_pixel) return true;
+                                     return false;
+                                 }));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # After each command the drawing area shows what a redraw shows: a person
-# draws a line and a corner apart from it, fillets the corner, clicks the
+# draws a line and a corner apart from it, fillets the corner with radius 2,
+# moves the fillet arc off its lines with the move tool, clicks the
 # line, moves it with the move tool and mirrors it with the mirror tool's
 # guide lines (shift_pick's helper finds the line); after each,
 # the drawing area is dumped, the redraw button is clicked, and the two
@@ -61,7 +62,7 @@ PY
 }
 
 story_redraw_same() {
-  local win tools con y
+  local win tools con dlg y
   start_at_tools || { give_up "redraw_same: no drawing window or tool palette"; return; }
   # First a level line of its own, (500, 200) to (650, 200), Q.
   xdotool mousemove --window "$tools" 13 39 click 1
@@ -86,7 +87,18 @@ story_redraw_same() {
   [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
   [ -n "$con" ] || { give_up "redraw_same: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
-  # The fillet square (third in the top row): both lines, then Q.
+  # A double click on the fillet square (third in the top row) opens its
+  # settings: radius 2, so that the arc lies well clear of the corner.
+  xdotool mousemove --window "$con" 65 13 click --repeat 2 --delay 80 1
+  dlg=$(wait_window '^Fillet settings$')
+  [ -n "$dlg" ] || { give_up "redraw_same: a double click on the fillet square opened no settings"; return; }
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool mousemove --window "$dlg" 210 28 click --repeat 3 --delay 40 1
+  xdotool key ctrl+a
+  xdotool type --delay 20 "2"
+  xdotool key Return
+  wait_gone '^Fillet settings$'
+  # Then the square's command: both lines, then Q.
   xdotool mousemove --window "$con" 65 13 click 1
   between_clicks
   xdotool mousemove --window "$win" 500 402 click 1
@@ -96,6 +108,20 @@ story_redraw_same() {
   xdotool key q
   between_clicks
   redraw_same_check "$win" "$tools" fillet
+  # The arc (radius 2 is 64 pixels: its middle lies near (319, 381)) picked
+  # and moved away with the move tool: the lines it touched keep their ends.
+  xdotool mousemove --window "$tools" 13 13
+  y=$(shift_pick_ink_row "$win" 319 360 399)
+  [ -n "$y" ] || { give_up "redraw_same: the fillet arc is not where it was made"; return; }
+  xdotool mousemove --window "$win" 319 "$y" click 1
+  between_clicks
+  xdotool mousemove --window "$tools" 13 169 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 200 450
+  between_clicks
+  xdotool mousemove --window "$win" 150 480 click 1
+  between_clicks
+  redraw_same_check "$win" "$tools" "moving the fillet arc"
   # A click makes the first line current (it is not the drawing's last
   # object); the move tool moves it, its handle following the pointer to
   # the click.

@@ -2,7 +2,7 @@
 # The person opens the wall tool's settings, chooses one chain and a width of 1
 # in its settings, draws a room of four chained walls with five clicks, ends
 # with Q, saves it, and opens it again. The saved file holds two lines per
-# wall; the corners between walls are mitred, the closing one is not.
+# wall; every corner is mitred, the closing one too.
 story_walls() {
   start
   local win tools dlg mlin f
@@ -54,7 +54,7 @@ if len(lines) != 8:
     print("%d records" % len(lines)); sys.exit()
 # The faces of a wall differ by the width at each mitred end.
 diffs = [round(abs(lines[i] - lines[i + 1]), 6) for i in range(0, 8, 2)]
-print("ok" if diffs == [1, 2, 2, 1] else "face lengths differ by %s" % diffs)
+print("ok" if diffs == [2, 2, 2, 2] else "face lengths differ by %s" % diffs)
 ')
   if [ "$verdict" = ok ]; then pass "the room's four chained walls are saved mitred"; else fail "walls: $verdict"; fi
   reopens "$f" "the saved room opens again" walls

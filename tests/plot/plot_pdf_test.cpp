@@ -10,14 +10,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "display/line_styles.h"
 #include "display/screen.h"
 #include "display/stroke_text.h"
+#include "store/geometry.h"
 #include "store/records.h"
 #include "tests/plot/plot_fixture.h"
+#include "tests/support/dashed_figures.h"
 
 namespace drav::test {
 namespace {
@@ -265,6 +268,41 @@ TEST_F(Plotting, DashesFinerThanADotPrintSolidAndLookTheSame) {
             expected += l.style == 7 ? 1 : static_cast<long long>(dash_pieces(l, scale).size());
         EXPECT_GE(segments, expected - 3);
         EXPECT_LE(segments, expected + 3);
+    }
+}
+
+// Whole circles and ellipses dash on the page as lines and arcs do.
+TEST_F(Plotting, DashedCirclesEllipsesAndArcsPrintTheirDashes) {
+    std::ofstream(use_data_folder() / line_styles_file, std::ios::binary) << dashed_figure_style;
+    openlinstk();
+    opencossin();  // the whole-degree tables that arcs are drawn from
+    const DashedFigure figures[] = {
+        {"circle", 27.3, 61.7, 8, 8, 0, 0, 0, 2 * std::numbers::pi * 8},
+        {"turned ellipse", 62.4, 35.2, 9, 5, degrad(30), 0, 0, ellipse_length(9, 5)},
+        {"arc", 30.6, 24.1, 7.5, 7.5, 0, degrad(20), degrad(250), 7.5 * degrad(230)},
+    };
+    for (const DashedFigure& f : figures) {
+        ObjectRec r = ellipse_rec(f.cx, f.cy, f.r1, f.r2, f.rot, f.begin, f.end);
+        r.b[obj::style] = 3;
+        close_workfile();
+        start_small_drawing(1);
+        ASSERT_EQ(setup_workfile(), 1);
+        store({r});
+        setup_0x40();
+        const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "dashed-curve.pdf";
+        script.pdf(file);
+        plotdoc();
+        // Page pixel of world (x, y): 10 (18 + 5.76 x), 10 (752 - 5.76 y).
+        const auto px = [](double x) { return static_cast<int>(std::lround(10 * (18 + 5.76 * x))); };
+        const auto py = [](double y) { return static_cast<int>(std::lround(10 * (752 - 5.76 * y))); };
+        const double reach = std::max(f.r1, f.r2) + 1;
+        const Image img = render(file, px(f.cx - reach), py(f.cy + reach), px(2 * reach) - 180, px(2 * reach) - 180);
+        expect_dash_breaks(f, ink_breaks(f, [&](double x, double y) {
+                               for (int dy = -4; dy <= 4; ++dy)
+                                   for (int dx = -4; dx <= 4; ++dx)
+                                       if (img.at(px(x) + dx, py(y) + dy) != 0xFFFFFFu) return true;
+                               return false;
+                           }));
     }
 }
 

@@ -28,7 +28,10 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/fences.h"
+#include "store/geometry.h"
 #include "store/undo.h"
+#include "tests/support/drawing_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -99,17 +102,18 @@ bool inked_near(const Ink& k, double x, double y) {
     return false;
 }
 
-// A black line stored as the line command stores it.
-std::int16_t store_line(double x, double y, double dx, double dy) {
+// A black object of the kind at (x, y), its own fields set by `fill`,
+// stored as the drawing commands store it.
+template <class Fill>
+std::int16_t store_black(int kind, double x, double y, Fill&& fill) {
     const std::int16_t n = number_of_objects;
     get_info(n);
     ObjectRec r{};
     set_rec_u16(r, o_word0, rk_object);
-    set_obj_kind_colour(r, ok_line, colour_black);
+    set_obj_kind_colour(r, kind, colour_black);
     r.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
     set_init(x, y, r);
-    set_rec_f64(r, line::dx, dx);
-    set_rec_f64(r, line::dy, dy);
+    fill(r);
     info = r;
     indx = n;
     const std::uint16_t was_idle = idle;
@@ -118,6 +122,13 @@ std::int16_t store_line(double x, double y, double dx, double dy) {
     EXPECT_EQ(save_object(), 1);
     idle = was_idle;
     return n;
+}
+
+std::int16_t store_line(double x, double y, double dx, double dy) {
+    return store_black(ok_line, x, y, [&](ObjectRec& r) {
+        set_rec_f64(r, line::dx, dx);
+        set_rec_f64(r, line::dy, dy);
+    });
 }
 
 // As a command ends: the object is current and the menus follow.
@@ -438,4 +449,113 @@ TEST(TakeBackInTheWallCommand, EscLeavesTheCrossedLineWhole) {
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(differences(crossed, kept), "");
+}
+
+namespace {
+
+// An arc about (2.2, 1.1) of radius 1.3 from 250 to 20 degrees and the two
+// slanted lines going on from its ends, as a fillet leaves them.
+constexpr double arc_cx = 2.2, arc_cy = 1.1, arc_r = 1.3;
+
+std::int16_t store_corner_arc() {
+    const double b = degrad(250), e = degrad(20);
+    store_line(arc_cx + arc_r * std::cos(b), arc_cy + arc_r * std::sin(b), 4 * std::sin(b), -4 * std::cos(b));
+    store_line(arc_cx + arc_r * std::cos(e), arc_cy + arc_r * std::sin(e), -4 * std::sin(e), 4 * std::cos(e));
+    return store_black(ok_ellipse, arc_cx, arc_cy, [&](ObjectRec& r) {
+        set_rec_f64(r, ell::radius1, arc_r);
+        set_rec_f64(r, ell::radius2, arc_r);
+        set_rec_f64(r, ell::begin, b);
+        set_rec_f64(r, ell::end, e);
+    });
+}
+
+}  // namespace
+
+class MoveTouching : public testing::TestWithParam<View> {};
+
+// The move tool takes an arc away from the lines it touches: the lines keep
+// every pixel, and the drawing area is what a Redraw shows.
+TEST_P(MoveTouching, LeavesTheLinesWhole) {
+    const View v = GetParam();
+    Session s;
+    Ink lines, after, redrawn;
+    std::vector<std::uint32_t> colours_after, colours_redrawn;
+    std::int16_t arc = 0;
+    s.then([&] {
+        set_view(v);
+        units_defs.increment = 0;
+        objopts->lock_mode = 0;
+        objopts->dblclick_mode = 1;
+        arc = store_corner_arc();
+        select_current(arc);
+        showcurrent(arc);
+    });
+    s.hit(tool_move);
+    s.then([&] {
+        double hx = 0, hy = 0;
+        get_oghandle(&hx, &hy);
+        plat::Point to = test::local_of(hx, hy);
+        to.h = static_cast<std::int16_t>(to.h + 90);
+        to.v = static_cast<std::int16_t>(to.v - 70);
+        test::post_click(to);
+    });
+    s.then([&] {
+        EXPECT_EQ(saved_operation().code, op_move);
+        after = ink();
+        colours_after = myCGrafPtr->pixels();
+        SketchWindow();
+        redrawn = ink();
+        colours_redrawn = myCGrafPtr->pixels();
+        // The lines alone, as a Redraw without the arc shows them.
+        get_info(arc);
+        delete_object(arc, 0);
+        SketchWindow();
+        lines = ink();
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_GT(lines.count(), 100);
+    EXPECT_EQ(differences(after, redrawn), "");
+    EXPECT_EQ(less(lines, after).count(), 0) << "pixels of the lines lost";
+    // The arc keeps its highlight wherever it lies.
+    EXPECT_TRUE(colours_after == colours_redrawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListOnAndOff, MoveTouching,
+                         testing::Values(View{true, 0, false}, View{true, 0, true}, View{false, 0, false}),
+                         [](const testing::TestParamInfo<View>& i) { return view_name(i.param); });
+
+// Stretching a line by a fence around one end turns it off a line it
+// crossed: that line keeps every pixel, and the area is what a Redraw shows.
+TEST(StretchCrossing, LeavesTheCrossedLineWhole) {
+    Session s;
+    Ink crossed, after, redrawn;
+    s.then([&] {
+        set_view(View{true, 0, false});
+        store_line(a_x, a_y, a_dx, a_dy);
+        const std::int16_t b = store_line(b_x, b_y, b_dx, b_dy);
+        // The first line alone, as a Redraw shows it.
+        get_info(b);
+        delete_object(b, 0);
+        SketchWindow();
+        crossed = ink();
+        get_info(b);
+        undel_object(b, 0);
+        SketchWindow();
+        macgroup = 1;
+        put_in_group(b, 1);
+        // A fence around the far end of the second line only.
+        gfnce_link(b_x + b_dx - 0.3, b_y + b_dy - 0.3, 0.6, 0.6, 0);
+        do_operation(op_move, -1.1, 2.4, 0, 0, 1, 1);
+    });
+    s.then([&] {
+        after = ink();
+        SketchWindow();
+        redrawn = ink();
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_GT(crossed.count(), 50);
+    EXPECT_EQ(differences(after, redrawn), "");
+    EXPECT_EQ(less(crossed, after).count(), 0) << "pixels of the crossed line lost";
 }

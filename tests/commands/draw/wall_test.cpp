@@ -399,6 +399,94 @@ TEST(WallCommand, StraightOnTheCornerLiesOnThePerpendicular) { collinear_corner(
 
 TEST(WallCommand, TurningBackTheCornerLiesOnThePerpendicular) { collinear_corner(1); }
 
+namespace {
+
+struct Pt {
+    double x, y;
+};
+
+// The half-unit offset of a face, left (side +1) or right (-1) of U-V, at U.
+Pt face_start(Pt u, Pt v, int side) {
+    const double len = std::hypot(v.x - u.x, v.y - u.y);
+    return Pt{u.x - (v.y - u.y) / len * 0.5 * side, u.y + (v.x - u.x) / len * 0.5 * side};
+}
+
+// Where the face of each side of corner V lies, the faces half a unit left
+// (side +1) or right (-1) of the segments U-V and V-W: the crossing of the
+// two offset lines.
+Pt face_corner(Pt u, Pt v, Pt w, int side) {
+    const Pt p = face_start(u, v, side), d{v.x - u.x, v.y - u.y};
+    const Pt q = face_start(v, w, side), e{w.x - v.x, w.y - v.y};
+    const double t = ((q.x - p.x) * e.y - (q.y - p.y) * e.x) / (d.x * e.y - d.y * e.x);
+    return Pt{p.x + t * d.x, p.y + t * d.y};
+}
+
+// A chain of three slanted segments, a wall one unit wide whose centre line
+// runs A, B, C and back to A.
+void closed_triangle(Session& s) {
+    options(s, 1, 2, true, 0, 0);
+    wall_from(s, at(150, 520), at(520, 430));
+    s.click(at(330, 180));
+    s.click(at(150, 520));
+    count_is(s, 6);
+}
+
+Pt tri_a() { return {wx(150), wy(520)}; }
+Pt tri_b() { return {wx(520), wy(430)}; }
+Pt tri_c() { return {wx(330), wy(180)}; }
+
+}  // namespace
+
+// The last point of the chain on its first: every corner is mitred, the
+// first as the others, and the next click begins a wall of its own that
+// leaves the closed one as it is.
+TEST(WallCommand, AClosedChainMitresItsFirstCornerToo) {
+    Session s;
+    closed_triangle(s);
+    s.then([] { EXPECT_EQ(message(), prompt(34)); });
+    s.click(at(600, 600));
+    s.click(at(700, 560));
+    key(s, 'Q');
+    count_is(s, 8);
+    s.then([] {
+        const Pt a = tri_a(), b = tri_b(), c = tri_c();
+        const Pt corner[3][2] = {{face_corner(c, a, b, 1), face_corner(c, a, b, -1)},
+                                 {face_corner(a, b, c, 1), face_corner(a, b, c, -1)},
+                                 {face_corner(b, c, a, 1), face_corner(b, c, a, -1)}};
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const Pt(&from)[2] = corner[k];
+            const Pt(&to)[2] = corner[(k + 1) % 3];
+            expect_record(first + 2 * k, from[0].x, from[0].y, to[0].x, to[0].y);
+            expect_record(first + 2 * k + 1, from[1].x, from[1].y, to[1].x, to[1].y);
+        }
+    });
+    run_unsaved(s);
+}
+
+// U at the next first point takes back the closing segment: the first
+// segment starts square at its first point again, and Q squares off the one
+// before the segment dropped.
+TEST(WallCommand, UAfterClosingAChainStartsItsFirstSegmentSquareAgain) {
+    Session s;
+    closed_triangle(s);
+    key(s, 'U');
+    key(s, 'Q');
+    count_is(s, 4);
+    s.then([] {
+        const Pt a = tri_a(), b = tri_b(), c = tri_c();
+        for (int side : {1, -1}) {
+            SCOPED_TRACE(side);
+            const int r = side == 1 ? 0 : 1;
+            const Pt start = face_start(a, b, side), bend = face_corner(a, b, c, side);
+            const Pt end = face_start(c, b, -side);  // square at C: the face of B-C seen from C
+            expect_record(first + r, start.x, start.y, bend.x, bend.y);
+            expect_record(first + 2 + r, bend.x, bend.y, end.x, end.y);
+        }
+    });
+    run_unsaved(s);
+}
+
 TEST(WallCommand, StartingOnALineCutsItBetweenTheFaces) {
     Session s;
     draw_line(s, at(100, 400), at(500, 400));
