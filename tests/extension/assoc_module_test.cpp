@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <string>
 
 #include "base/idle.h"
 #include "base/messages.h"
+#include "commands/edit/window_commands.h"
+#include "display/pan_canvas.h"
 #include "extension/modules/lib/dim_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
@@ -400,3 +403,87 @@ TEST_F(Assoc, AFenceFromTheOriginLeavesTheHeaderAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The second point of a dimension: P + (a, b) turned by rho.
+P second_point(P p, double rho, P ab) {
+    return {p.x + ab.x * std::cos(rho) - ab.y * std::sin(rho), p.y + ab.x * std::sin(rho) + ab.y * std::cos(rho)};
+}
+
+// (a, b) of a dimension from p to q, in its own frame turned by rho.
+P own_frame(P p, P q, double rho) {
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    return {dx * std::cos(rho) + dy * std::sin(rho), -dx * std::sin(rho) + dy * std::cos(rho)};
+}
+
+std::string two_places(double v) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.2f", v);
+    return s;
+}
+
+// The view of `start_view` moved down and left of the origin and zoomed
+// one step out; picks snap to the half unit.
+void zoomed_view_off_the_origin() {
+    start_view();
+    const double v[4] = {-50, 45.2, -40, 27.5};
+    in_module([&] { api_set_window(&v[0], &v[1], &v[2], &v[3]); });
+    get_window(0, 3);
+    ASSERT_EQ(zoom, 1);
+    units_defs.increment = 0.5;
+}
+
+}  // namespace
+
+// A dimension turned 35 degrees off the origin, stretched at one end or
+// moved whole, with lock modes 0 and 2: the fixed end stays where it was
+// and the text reads the new distance.
+TEST_F(Assoc, AStretchedTurnedDimensionKeepsItsFixedEndInAZoomedView) {
+    const double rho = 35 * std::numbers::pi / 180;
+    const P p{-18, -6}, ab{12, 3};
+    const P q = second_point(p, rho, ab);  // about (-9.89, 3.34)
+    struct Case {
+        const char* what;
+        std::int16_t lock;
+        P c1, c2;  // the fence, which also holds part of the dimension line
+        P d;       // the displacement the lock leaves of (2, -4)
+        bool first, second;  // which ends the fence holds
+    };
+    const Case cases[] = {
+        {"first end, free", 0, {-20, -8}, {-16, -4}, {2, -4}, true, false},
+        {"first end, lock 2", 2, {-16, -4}, {-20, -8}, {0, -4}, true, false},
+        {"second end, free", 0, {-8, 5}, {-13, 1}, {2, -4}, false, true},
+        {"second end, lock 2", 2, {-13, 5}, {-8, 1}, {0, -4}, false, true},
+        {"both ends", 0, {-20, -8}, {-9, 5}, {2, -4}, true, true},
+    };
+    for (const Case& c : cases) {
+        static int dim = 0;
+        static double turn = 0;
+        static std::int16_t lock = 0;
+        turn = rho;
+        lock = c.lock;
+        Session s;
+        s.then([] {
+            zoomed_view_off_the_origin();
+            dim = place_dim({-18, -6, turn, 12, 3, 1.5, 0, "12.37", 0.5, 0.625});
+            in_module([] { api_set_lock(lock); });
+        });
+        s.menu(arch, "ARas");
+        click_at(s, c.c1.x, c.c1.y);
+        click_at(s, c.c2.x, c.c2.y);
+        click_at(s, -1, 1);
+        click_at(s, 1, -3);
+        s.then([&] {
+            const P p2{c.first ? p.x + c.d.x : p.x, c.first ? p.y + c.d.y : p.y};
+            const P q2{c.second ? q.x + c.d.x : q.x, c.second ? q.y + c.d.y : q.y};
+            const P want = own_frame(p2, q2, rho);
+            expect_at(ref_of(dim), p2, c.what);
+            expect_at(vec_of(dim, ldim::second_x), want, c.what);
+            EXPECT_NEAR(rec_f64(record_of(dim), obj::rotation), rho, 1e-12) << c.what;
+            EXPECT_EQ(text_of(dim + 1), two_places(std::hypot(want.x, want.y))) << c.what;
+        });
+        quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
+}
