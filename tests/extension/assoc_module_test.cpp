@@ -487,3 +487,90 @@ TEST_F(Assoc, AStretchedTurnedDimensionKeepsItsFixedEndInAZoomedView) {
         EXPECT_EQ(s.run(), 0);
     }
 }
+
+namespace {
+
+void type_keys(Session& s, const char* keys) {
+    for (const char* k = keys; *k; ++k) s.key(*k);
+}
+
+// A point inside the text of dimension d, from its place, turn and size.
+P inside_text_of(int d) {
+    const ObjectRec t = record_of(d + 1);
+    const double n = static_cast<double>(text_of(d + 1).size());
+    const double w = rec_f32(t, text::char_width), h = rec_f32(t, text::char_height);
+    const double r = rec_f64(t, obj::rotation), u = (1.5 * n - 0.5) * w / 2, v = h / 2;
+    return {rec_f64(t, obj::ref_x) + u * std::cos(r) - v * std::sin(r),
+            rec_f64(t, obj::ref_y) + u * std::sin(r) + v * std::cos(r)};
+}
+
+}  // namespace
+
+// A dimension turned -30 degrees that measures along its own x or y: the
+// edit asks for that measure, and the fenced end with the fenced circle
+// moves along it so that it reads the typed length, typed key by key. A
+// value that is no number, left by a click on the prompt, is refused and
+// asked again.
+TEST_F(Assoc, EditOfAHorizontalOrVerticalTurnedDimensionMovesAlongItsOwnAxis) {
+    const double rho = -30 * std::numbers::pi / 180;
+    const P p{-20, -10}, ab{4, 9};
+    const P q = second_point(p, rho, ab);  // about (-12.04, -4.21)
+    struct Case {
+        const char* what;
+        std::uint16_t bits;
+        P c1, c2, circle;  // the fence holds part of the dimension line
+        const char* asked;
+        const char* keys;
+        P moved;  // the fenced end's move in the dimension's own frame
+    };
+    const Case cases[] = {
+        {"vertical, second end", 2, {-16, -7}, {-11, -2}, {-12.5, -4.5}, "9.00", "6.5\r", {0, -2.5}},
+        {"horizontal, first end", 1, {-18, -8}, {-22, -12}, {-19.5, -9.5}, "4.00", "-5.5\r", {-1.5, 0}},
+    };
+    for (const Case& c : cases) {
+        static int dim = 0, circle = 0;
+        static std::uint16_t bits = 0;
+        static P circle_at;
+        bits = c.bits;
+        circle_at = c.circle;
+        Session s;
+        std::string asked, refused;
+        s.then([] {
+            zoomed_view_off_the_origin();
+            dim = place_dim({-20, -10, -30 * std::numbers::pi / 180, 4, 9, 1, bits, "x", 0.5, 0.625});
+            in_module([] {
+                updateDimText(static_cast<std::int16_t>(dim), 0, 0);
+                circle = api_addcircle1(circle_at.x, circle_at.y, 0.25);
+            });
+        });
+        s.menu(arch, "ARae");
+        click_at(s, c.c1.x, c.c1.y);
+        click_at(s, c.c2.x, c.c2.y);
+        s.then([] { post_click(pixel_under(inside_text_of(dim).x, inside_text_of(dim).y)); });
+        s.then([&] { asked = front_text(3); });
+        type_keys(s, "7x");
+        s.hit(4);
+        s.key('\r');
+        s.then([&] { refused = front_text(2); }).key('\r');
+        s.then([] { EXPECT_EQ(front_text(3), "7x"); });
+        s.hit(4);
+        s.then([] { plat::select_item_text(plat::dialog_item(plat::front_dialog(), 3), 0, 25); });
+        type_keys(s, c.keys);
+        s.then([&] {
+            EXPECT_EQ(asked, c.asked) << c.what;
+            EXPECT_EQ(refused, local(5402, 2)) << c.what;
+            // The move in drawing coordinates: the own-frame move turned by rho.
+            const P d{c.moved.x * std::cos(rho) - c.moved.y * std::sin(rho),
+                      c.moved.x * std::sin(rho) + c.moved.y * std::cos(rho)};
+            const bool first = c.moved.x != 0;
+            const P p2{first ? p.x + d.x : p.x, first ? p.y + d.y : p.y};
+            const P q2{first ? q.x : q.x + d.x, first ? q.y : q.y + d.y};
+            expect_at(ref_of(dim), p2, c.what);
+            expect_at(vec_of(dim, ldim::second_x), own_frame(p2, q2, rho), c.what);
+            expect_at(ref_of(circle), {c.circle.x + d.x, c.circle.y + d.y}, c.what);
+            EXPECT_EQ(text_of(dim + 1), std::string(c.keys).substr(c.keys[0] == '-' ? 1 : 0, 3) + "0") << c.what;
+        });
+        quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
+}
