@@ -506,8 +506,9 @@ P inside_text_of(int d) {
 
 }  // namespace
 
-// A dimension turned -30 degrees that measures along its own x or y: the
-// edit asks for that measure, and the fenced end with the fenced circle
+// A dimension turned -30 degrees that measures along its own x or y, in a
+// drawing in feet and inches and one in millimetres: the edit asks for that
+// measure, and the fenced end with the fenced circle
 // moves along it so that it reads the typed length, typed key by key. A
 // value that is no number, left by a click on the prompt, is refused and
 // asked again.
@@ -519,24 +520,36 @@ TEST_F(Assoc, EditOfAHorizontalOrVerticalTurnedDimensionMovesAlongItsOwnAxis) {
         const char* what;
         std::uint16_t bits;
         P c1, c2, circle;  // the fence holds part of the dimension line
+        std::int16_t units;
+        int format;
         const char* asked;
         const char* keys;
         P moved;  // the fenced end's move in the dimension's own frame
+        const char* reads;
     };
     const Case cases[] = {
-        {"vertical, second end", 2, {-16, -7}, {-11, -2}, {-12.5, -4.5}, "9.00", "6.5\r", {0, -2.5}},
-        {"horizontal, first end", 1, {-18, -8}, {-22, -12}, {-19.5, -9.5}, "4.00", "-5.5\r", {-1.5, 0}},
+        // In feet, shown as feet and inches: 9 feet made 6 feet 6 inches.
+        {"vertical, second end", 2, {-16, -7}, {-11, -2}, {-12.5, -4.5}, 4, 2, "9'-0\"", "6'-6\"\r", {0, -2.5},
+         "6'-6\""},
+        // In millimetres: 4 made 5.5, typed with a minus.
+        {"horizontal, first end", 1, {-18, -8}, {-22, -12}, {-19.5, -9.5}, 8, 0, "4.00", "-5.5\r", {-1.5, 0}, "5.50"},
     };
     for (const Case& c : cases) {
         static int dim = 0, circle = 0;
         static std::uint16_t bits = 0;
         static P circle_at;
+        static std::int16_t units = 0;
+        static int format = 0;
         bits = c.bits;
         circle_at = c.circle;
+        units = c.units;
+        format = c.format;
         Session s;
         std::string asked, refused;
         s.then([] {
             zoomed_view_off_the_origin();
+            units_defs.units_code = units;
+            set_dim_format(format, 2);
             dim = place_dim({-20, -10, -30 * std::numbers::pi / 180, 4, 9, 1, bits, "x", 0.5, 0.625});
             in_module([] {
                 updateDimText(static_cast<std::int16_t>(dim), 0, 0);
@@ -568,7 +581,7 @@ TEST_F(Assoc, EditOfAHorizontalOrVerticalTurnedDimensionMovesAlongItsOwnAxis) {
             expect_at(ref_of(dim), p2, c.what);
             expect_at(vec_of(dim, ldim::second_x), own_frame(p2, q2, rho), c.what);
             expect_at(ref_of(circle), {c.circle.x + d.x, c.circle.y + d.y}, c.what);
-            EXPECT_EQ(text_of(dim + 1), std::string(c.keys).substr(c.keys[0] == '-' ? 1 : 0, 3) + "0") << c.what;
+            EXPECT_EQ(text_of(dim + 1), c.reads) << c.what;
         });
         quit_without_saving(s);
         EXPECT_EQ(s.run(), 0);
