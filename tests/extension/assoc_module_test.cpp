@@ -20,6 +20,7 @@
 #include "shell/tool_palette.h"
 #include "store/record_store.h"
 #include "tests/extension/dim_fixture.h"
+#include "tests/extension/module_steps.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -70,11 +71,6 @@ P vec_of(int n, int off) {
 void expect_at(P got, P want, const std::string& what, double tol = 1e-6) {
     EXPECT_NEAR(got.x, want.x, tol) << what;
     EXPECT_NEAR(got.y, want.y, tol) << what;
-}
-
-std::string front_text(int item) {
-    plat::Dialog* d = plat::front_dialog();
-    return d ? plat::item_text(plat::dialog_item(d, item)) : "<no dialog>";
 }
 
 std::string local(int table, int index) {
@@ -489,10 +485,6 @@ TEST_F(Assoc, AStretchedTurnedDimensionKeepsItsFixedEndInAZoomedView) {
 }
 
 namespace {
-
-void type_keys(Session& s, const char* keys) {
-    for (const char* k = keys; *k; ++k) s.key(*k);
-}
 
 // A point inside the text of dimension d, from its place, turn and size.
 P inside_text_of(int d) {

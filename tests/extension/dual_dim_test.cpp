@@ -8,6 +8,7 @@
 #include "extension/modules/lib/module_menus.h"
 #include "platform/ui/dialogs.h"
 #include "tests/extension/dim_fixture.h"
+#include "tests/extension/module_steps.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -105,10 +106,6 @@ TEST_F(DualDims, CancelChangesNothingAndOtherObjectsAreLeftAlone) {
     EXPECT_EQ(between, lone + 1);
     EXPECT_TRUE(same(rec(lone), lone_before));
     EXPECT_EQ(text_of(d + 1), "2.00/50.8000");
-}
-
-void type_keys(Session& s, const char* keys) {
-    for (const char* k = keys; *k; ++k) s.key(*k);
 }
 
 // Each unit item once, in drawings of millimetres, metres, feet and inches

@@ -12,6 +12,7 @@
 #include "extension/modules/lib/module_menus.h"
 #include "platform/ui/dialogs.h"
 #include "tests/extension/dim_fixture.h"
+#include "tests/extension/module_steps.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -21,11 +22,6 @@ namespace {
 
 constexpr std::int16_t arch_edit_dim = 14, mech_edit_dim = 15;
 constexpr int aligned = 0, horizontal = 1, vertical = 2;
-
-std::string front_text(int item) {
-    plat::Dialog* d = plat::front_dialog();
-    return d ? plat::item_text(plat::dialog_item(d, item)) : "<no dialog>";
-}
 
 class EditDim : public DimModules {
 protected:
@@ -110,7 +106,7 @@ TEST_F(EditDim, EachPlacementAndExtensionLineChoiceSetsItsBits) {
         indx = static_cast<std::int16_t>(d);
         Session s;
         s.hit(c.place).hit(c.ext);
-        for (const char* k = "Q9"; *k; ++k) s.key(*k);
+        type_keys(s, "Q9");
         s.hit(1);
         edit(s);
         EXPECT_EQ(mode_of(d) & (16 | 32 | 12), c.bits) << c.place << " " << c.ext;
