@@ -151,6 +151,24 @@ TEST(NoteTracking, LockOneKeepsTheCircleAtTheTipsHeightWithAHorizontalLeader) {
     EXPECT_EQ(s.run(), 0);
 }
 
+TEST(NoteTracking, LockTwoKeepsTheCircleUnderTheTipWithAnUprightLeader) {
+    Session s;
+    s.then([] {
+        api_set_lock(2);
+        const std::int16_t bubble = circle_with_leader(0);
+        // Dragged down and to the right, past the origin.
+        double x = 13, y = -4;
+        EXPECT_EQ(notes::actionProc(&x, &y, 0, module_track), 0);
+        expect_point(x, y, 10, -4, "restrained cursor");
+        const Rec c(bubble), leader(static_cast<std::int16_t>(bubble - 1));
+        expect_point(c.x(), c.y(), 10, -4, "centre");
+        expect_point(leader.x(), leader.y(), 10, -2, "leader start: the top of the circle");
+        expect_point(leader.ex(), leader.ey(), 10, 10, "the tip stays");
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(NoteTracking, LockThreeSnapsTheLeaderToTheIncrement) {
     Session s;
     s.then([] {
