@@ -197,6 +197,44 @@ TEST(AlignCommand, TheCentreBoxesChooseTheMode) {
     EXPECT_EQ(s.run({plan.string()}), 0);
 }
 
+// Each radio and centre box of the dialog once, on a line running down to
+// the left from (16, 9) to (12, 3), aligned to (5.5, 4.25) and put back by
+// the module undo between choices: its start lands where the chosen edge
+// or middle of its extent (x 12 to 16, y 3 to 9) meets the click.
+TEST(AlignCommand, EachChoiceOfTheDialogAlignsItsEdge) {
+    DrawingFile d;
+    d.default_settings(3);
+    d.objects.push_back(line_record(16, 9, -4, -6));
+    const auto plan = scratch_dir() / "slanted.drw";
+    d.write(plan);
+    struct Case {
+        std::initializer_list<int> hits;
+        Point start;
+    };
+    static const Case cases[] = {
+        {{}, {9.5, 9}},                  // left edges: x 12 on 5.5
+        {{5}, {5.5, 9}},                 // right edges: x 16 on 5.5
+        {{radio_centres}, {7.5, 7.25}},  // centres: (14, 6) on the click
+        {{radio_tops}, {16, 4.25}},      // tops: y 9 on 4.25
+        {{8}, {16, 10.25}},              // bottoms: y 3 on 4.25
+        {{radio_centres, box_y}, {16, 7.25}},
+        {{radio_centres, box_x}, {7.5, 9}},
+        {{radio_centres, box_y, box_x}, {7.5, 7.25}},
+    };
+    Session s;
+    for (const Case& c : cases) {
+        align_all(s, arch, "ARal", c.hits, 5.5, 4.25);
+        s.then([&c] {
+            expect_at(start_of(36), c.start, "start");
+            expect_at(end_of(36), {c.start.first - 4, c.start.second - 6}, "end");
+        });
+        s.menu(arch, "ARun");
+        s.then([] { expect_at(start_of(36), {16, 9}, "put back"); });
+    }
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({plan.string()}), 0);
+}
+
 TEST(AlignCommand, NoGroupSaysSoAndAPaletteClickAtThePickMovesNothing) {
     const auto plan = three_lines();
     const unsigned char title[] = "\x07" "Earlier";

@@ -2,11 +2,14 @@
 // undo that takes an align back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "base/paths.h"
@@ -166,6 +169,91 @@ TEST_F(Align, ABezierLinesUpByTheCurveFromItsStart) {
     expect_near(ref_of(bez), {10, 5}, "left end on 10");
     align({bez}, 7, 0, 20);
     expect_near(ref_of(bez), {10, 18.5}, "top 1.5 above the start on 20");
+}
+
+// The extent of an object about its reference point, worked out from its
+// own geometry: xmin, xmax, ymin, ymax.
+struct Extent {
+    double xl, xr, yb, yt;
+};
+
+// A box w by h from its reference corner, turned by r.
+Extent turned_box(double w, double h, double r) {
+    const double c = std::cos(r), s = std::sin(r);
+    const double xs[] = {0, w * c, w * c - h * s, -h * s}, ys[] = {0, w * s, w * s + h * c, h * c};
+    return {*std::min_element(xs, xs + 4), *std::max_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+            *std::max_element(ys, ys + 4)};
+}
+
+// Every mode for objects turned, slanted, downward and off the origin: the
+// edge or middle each mode names lands on the picked (-12.5, 4.25) and the
+// other coordinate stays.
+TEST_F(Align, EveryModeLandsTheNamedEdgeOnThePickInGeneralPosition) {
+    constexpr double px = -12.5, py = 4.25;
+    const double deg = std::numbers::pi / 180;
+    struct Case {
+        const char* what;
+        std::function<std::int16_t()> add;
+        Extent e;
+    };
+    const Case cases[] = {
+        {"rectangle turned 30 degrees", [&] {
+             const std::int16_t n = api_addrect1(-7, -3, -2, -1);
+             const double a = 30 * deg;
+             api_rotate_absolute(n, &a);
+             return n;
+         }, turned_box(5, 2, 30 * deg)},
+        // Its sizes are kept as floats: these two are exact.
+        {"text turned down 50 degrees", [&] {
+             const std::int16_t n = api_addtext1(-4, -6, 0.75, 1.25, 0, "WXYZ");
+             const double a = -50 * deg;
+             api_rotate_absolute(n, &a);
+             return n;
+         }, turned_box(0.75 * (1.5 * 4 - 0.5), 1.25, -50 * deg)},
+        {"symbol turned 120 degrees", [&] {
+             ObjectRec r = Drawing::object(ok_symbol, 3, -9);
+             set_rec_f64(r, sym::width, 2.5);
+             set_rec_f64(r, sym::height, 1.5);
+             set_rec_f64(r, sym::scale_x, 1);
+             set_rec_f64(r, sym::scale_y, 1);
+             set_rec_f64(r, obj::rotation, 120 * deg);
+             return static_cast<std::int16_t>(Api::place(r));
+         }, turned_box(2.5, 1.5, 120 * deg)},
+        {"line downward to the left", [] { return api_addline1(5, -2, -3, -8); }, {-8, 0, -6, 0}},
+        {"circle", [] { return api_addcircle1(-6, -2, 1.75); }, {-1.75, 1.75, -1.75, 1.75}},
+        {"turned arc", [&] { return api_addarc1(2, -5, 3, 200 * deg, 250 * deg, 0); }, {-3, 3, -3, 3}},
+        {"ellipse of unequal radii", [&] {
+             const double cx = -3, cy = -4, r1 = 4, r2 = 1.5;
+             const std::int16_t n = api_addellipse1(&cx, &cy, &r1, &r2);
+             const double a = 25 * deg;
+             api_rotate_absolute(n, &a);
+             return n;
+         }, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (std::int16_t mode = 4; mode <= 10; ++mode) {
+            std::int16_t n = 0;
+            in_module([&] { n = c.add(); });
+            ASSERT_GT(n, 0) << c.what;
+            const Point before = ref_of(n);
+            align({n}, mode, px, py);
+            const Point p = ref_of(n);
+            const double xl = p.first + c.e.xl, xr = p.first + c.e.xr, yb = p.second + c.e.yb, yt = p.second + c.e.yt;
+            const std::string what = std::string(c.what) + ", mode " + std::to_string(mode);
+            const bool moves_x = mode == 4 || mode == 5 || mode == 6 || mode == 10;
+            const bool moves_y = mode == 6 || mode == 7 || mode == 8 || mode == 9;
+            if (moves_x) {
+                EXPECT_NEAR(mode == 4 ? xl : mode == 5 ? xr : (xl + xr) / 2, px, 1e-9) << what;
+            } else {
+                EXPECT_NEAR(p.first, before.first, 1e-9) << what;
+            }
+            if (moves_y) {
+                EXPECT_NEAR(mode == 8 ? yb : mode == 7 ? yt : (yb + yt) / 2, py, 1e-9) << what;
+            } else {
+                EXPECT_NEAR(p.second, before.second, 1e-9) << what;
+            }
+        }
+    }
 }
 
 TEST_F(Align, EveryMoveLeavesOneRecordOfTheOldPlace) {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <string>
 
 #include "base/idle.h"
 #include "base/messages.h"
+#include "commands/interaction/window_commands.h"
+#include "display/pan_canvas.h"
 #include "extension/modules/lib/dim_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
@@ -17,6 +20,7 @@
 #include "shell/tool_palette.h"
 #include "store/record_store.h"
 #include "tests/extension/dim_fixture.h"
+#include "tests/extension/module_steps.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -67,11 +71,6 @@ P vec_of(int n, int off) {
 void expect_at(P got, P want, const std::string& what, double tol = 1e-6) {
     EXPECT_NEAR(got.x, want.x, tol) << what;
     EXPECT_NEAR(got.y, want.y, tol) << what;
-}
-
-std::string front_text(int item) {
-    plat::Dialog* d = plat::front_dialog();
-    return d ? plat::item_text(plat::dialog_item(d, item)) : "<no dialog>";
 }
 
 std::string local(int table, int index) {
@@ -400,3 +399,183 @@ TEST_F(Assoc, AFenceFromTheOriginLeavesTheHeaderAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The second point of a dimension: P + (a, b) turned by rho.
+P second_point(P p, double rho, P ab) {
+    return {p.x + ab.x * std::cos(rho) - ab.y * std::sin(rho), p.y + ab.x * std::sin(rho) + ab.y * std::cos(rho)};
+}
+
+// (a, b) of a dimension from p to q, in its own frame turned by rho.
+P own_frame(P p, P q, double rho) {
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    return {dx * std::cos(rho) + dy * std::sin(rho), -dx * std::sin(rho) + dy * std::cos(rho)};
+}
+
+std::string two_places(double v) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.2f", v);
+    return s;
+}
+
+// The view of `start_view` moved down and left of the origin and zoomed
+// one step out; picks snap to the half unit.
+void zoomed_view_off_the_origin() {
+    start_view();
+    const double v[4] = {-50, 45.2, -40, 27.5};
+    in_module([&] { api_set_window(&v[0], &v[1], &v[2], &v[3]); });
+    get_window(0, 3);
+    ASSERT_EQ(zoom, 1);
+    units_defs.increment = 0.5;
+}
+
+}  // namespace
+
+// A dimension turned 35 degrees off the origin, stretched at one end or
+// moved whole, with lock modes 0 and 2: the fixed end stays where it was
+// and the text reads the new distance.
+TEST_F(Assoc, AStretchedTurnedDimensionKeepsItsFixedEndInAZoomedView) {
+    const double rho = 35 * std::numbers::pi / 180;
+    const P p{-18, -6}, ab{12, 3};
+    const P q = second_point(p, rho, ab);  // about (-9.89, 3.34)
+    struct Case {
+        const char* what;
+        std::int16_t lock;
+        P c1, c2;  // the fence, which also holds part of the dimension line
+        P d;       // the displacement the lock leaves of (2, -4)
+        bool first, second;  // which ends the fence holds
+    };
+    const Case cases[] = {
+        {"first end, free", 0, {-20, -8}, {-16, -4}, {2, -4}, true, false},
+        {"first end, lock 2", 2, {-16, -4}, {-20, -8}, {0, -4}, true, false},
+        {"second end, free", 0, {-8, 5}, {-13, 1}, {2, -4}, false, true},
+        {"second end, lock 2", 2, {-13, 5}, {-8, 1}, {0, -4}, false, true},
+        {"both ends", 0, {-20, -8}, {-9, 5}, {2, -4}, true, true},
+    };
+    for (const Case& c : cases) {
+        static int dim = 0;
+        static double turn = 0;
+        static std::int16_t lock = 0;
+        turn = rho;
+        lock = c.lock;
+        Session s;
+        s.then([] {
+            zoomed_view_off_the_origin();
+            dim = place_dim({-18, -6, turn, 12, 3, 1.5, 0, "12.37", 0.5, 0.625});
+            in_module([] { api_set_lock(lock); });
+        });
+        s.menu(arch, "ARas");
+        click_at(s, c.c1.x, c.c1.y);
+        click_at(s, c.c2.x, c.c2.y);
+        click_at(s, -1, 1);
+        click_at(s, 1, -3);
+        s.then([&] {
+            const P p2{c.first ? p.x + c.d.x : p.x, c.first ? p.y + c.d.y : p.y};
+            const P q2{c.second ? q.x + c.d.x : q.x, c.second ? q.y + c.d.y : q.y};
+            const P want = own_frame(p2, q2, rho);
+            expect_at(ref_of(dim), p2, c.what);
+            expect_at(vec_of(dim, ldim::second_x), want, c.what);
+            EXPECT_NEAR(rec_f64(record_of(dim), obj::rotation), rho, 1e-12) << c.what;
+            EXPECT_EQ(text_of(dim + 1), two_places(std::hypot(want.x, want.y))) << c.what;
+        });
+        quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
+}
+
+namespace {
+
+// A point inside the text of dimension d, from its place, turn and size.
+P inside_text_of(int d) {
+    const ObjectRec t = record_of(d + 1);
+    const double n = static_cast<double>(text_of(d + 1).size());
+    const double w = rec_f32(t, text::char_width), h = rec_f32(t, text::char_height);
+    const double r = rec_f64(t, obj::rotation), u = (1.5 * n - 0.5) * w / 2, v = h / 2;
+    return {rec_f64(t, obj::ref_x) + u * std::cos(r) - v * std::sin(r),
+            rec_f64(t, obj::ref_y) + u * std::sin(r) + v * std::cos(r)};
+}
+
+}  // namespace
+
+// A dimension turned -30 degrees that measures along its own x or y, in a
+// drawing in feet and inches and one in millimetres: the edit asks for that
+// measure, and the fenced end with the fenced circle
+// moves along it so that it reads the typed length, typed key by key. A
+// value that is no number, left by a click on the prompt, is refused and
+// asked again.
+TEST_F(Assoc, EditOfAHorizontalOrVerticalTurnedDimensionMovesAlongItsOwnAxis) {
+    const double rho = -30 * std::numbers::pi / 180;
+    const P p{-20, -10}, ab{4, 9};
+    const P q = second_point(p, rho, ab);  // about (-12.04, -4.21)
+    struct Case {
+        const char* what;
+        std::uint16_t bits;
+        P c1, c2, circle;  // the fence holds part of the dimension line
+        std::int16_t units;
+        int format;
+        const char* asked;
+        const char* keys;
+        P moved;  // the fenced end's move in the dimension's own frame
+        const char* reads;
+    };
+    const Case cases[] = {
+        // In feet, shown as feet and inches: 9 feet made 6 feet 6 inches.
+        {"vertical, second end", 2, {-16, -7}, {-11, -2}, {-12.5, -4.5}, 4, 2, "9'-0\"", "6'-6\"\r", {0, -2.5},
+         "6'-6\""},
+        // In millimetres: 4 made 5.5, typed with a minus.
+        {"horizontal, first end", 1, {-18, -8}, {-22, -12}, {-19.5, -9.5}, 8, 0, "4.00", "-5.5\r", {-1.5, 0}, "5.50"},
+    };
+    for (const Case& c : cases) {
+        static int dim = 0, circle = 0;
+        static std::uint16_t bits = 0;
+        static P circle_at;
+        static std::int16_t units = 0;
+        static int format = 0;
+        bits = c.bits;
+        circle_at = c.circle;
+        units = c.units;
+        format = c.format;
+        Session s;
+        std::string asked, refused;
+        s.then([] {
+            zoomed_view_off_the_origin();
+            units_defs.units_code = units;
+            set_dim_format(format, 2);
+            dim = place_dim({-20, -10, -30 * std::numbers::pi / 180, 4, 9, 1, bits, "x", 0.5, 0.625});
+            in_module([] {
+                updateDimText(static_cast<std::int16_t>(dim), 0, 0);
+                circle = api_addcircle1(circle_at.x, circle_at.y, 0.25);
+            });
+        });
+        s.menu(arch, "ARae");
+        click_at(s, c.c1.x, c.c1.y);
+        click_at(s, c.c2.x, c.c2.y);
+        s.then([] { post_click(pixel_under(inside_text_of(dim).x, inside_text_of(dim).y)); });
+        s.then([&] { asked = front_text(3); });
+        type_keys(s, "7x");
+        s.hit(4);
+        s.key('\r');
+        s.then([&] { refused = front_text(2); }).key('\r');
+        s.then([] { EXPECT_EQ(front_text(3), "7x"); });
+        s.hit(4);
+        s.then([] { plat::select_item_text(plat::dialog_item(plat::front_dialog(), 3), 0, 25); });
+        type_keys(s, c.keys);
+        s.then([&] {
+            EXPECT_EQ(asked, c.asked) << c.what;
+            EXPECT_EQ(refused, local(5402, 2)) << c.what;
+            // The move in drawing coordinates: the own-frame move turned by rho.
+            const P d{c.moved.x * std::cos(rho) - c.moved.y * std::sin(rho),
+                      c.moved.x * std::sin(rho) + c.moved.y * std::cos(rho)};
+            const bool first = c.moved.x != 0;
+            const P p2{first ? p.x + d.x : p.x, first ? p.y + d.y : p.y};
+            const P q2{first ? q.x : q.x + d.x, first ? q.y : q.y + d.y};
+            expect_at(ref_of(dim), p2, c.what);
+            expect_at(vec_of(dim, ldim::second_x), own_frame(p2, q2, rho), c.what);
+            expect_at(ref_of(circle), {c.circle.x + d.x, c.circle.y + d.y}, c.what);
+            EXPECT_EQ(text_of(dim + 1), c.reads) << c.what;
+        });
+        quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
+}

@@ -24,6 +24,13 @@ Placed text_place(int t) {
     return {rec_f64(r, obj::ref_x), rec_f64(r, obj::ref_y), rec_f64(r, obj::rotation)};
 }
 
+constexpr double pi = 3.14159265358979323846;
+
+// The point (x0, y0) + (u, v) turned by r, and the text's rotation.
+Placed at(double x0, double y0, double u, double v, double r, double rot) {
+    return {x0 + u * std::cos(r) - v * std::sin(r), y0 + u * std::sin(r) + v * std::cos(r), rot};
+}
+
 TEST_F(DimText, EachOrientationPlacesItsKeptTextInTheMiddle) {
     struct Case {
         DimSpec dim;
@@ -42,6 +49,15 @@ TEST_F(DimText, EachOrientationPlacesItsKeptTextInTheMiddle) {
         {{1, 1, 0, 3, 4, 1, 0, "5"}, {1 + 0.62, 1 + 2.5975, slant}},
         // Vertical downwards, unturned: x o - h/2, y -(2 + 0.05); its rotation kept.
         {{2, 1, 0, 0, -4, 3, 2, "4", 0.1, 0.125, 0.25}, {4.9375, -1.05, 0.25}},
+        // Vertical downwards in its own frame, turned 0.5, its text turned: across o + h/2,
+        // along L(1)/2 - 2, from P turned by 0.5; the text a quarter turn back from 0.5.
+        {{-3, 2, 0.5, 1.5, -4, 1.2, 2, "4", 0.1, 0.125, 0.25}, at(-3, 2, 1.2625, 0.05 - 2, 0.5, 0.5 - pi / 2)},
+        // Vertical upwards in the line, turned -0.4, its text upright: across o - h/2,
+        // along 1.5 + L(1)/2; the rotation stays 0.
+        {{5, -6, -0.4, -2, 3, -0.8, 18, "3"}, at(5, -6, -0.8625, 1.55, -0.4, 0)},
+        // Horizontal turned 2.2, the second point behind the first: -(1.5 + L(4)/2) along,
+        // o + h/2 across, from P turned by 2.2.
+        {{-1, -1, 2.2, -3, 2, 0.7, 1, "3.00"}, at(-1, -1, -1.775, 0.7625, 2.2, 2.2)},
     };
     for (const Case& c : cases) {
         const int d = add_dim(c.dim);

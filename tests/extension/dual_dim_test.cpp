@@ -8,6 +8,7 @@
 #include "extension/modules/lib/module_menus.h"
 #include "platform/ui/dialogs.h"
 #include "tests/extension/dim_fixture.h"
+#include "tests/extension/module_steps.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -105,6 +106,69 @@ TEST_F(DualDims, CancelChangesNothingAndOtherObjectsAreLeftAlone) {
     EXPECT_EQ(between, lone + 1);
     EXPECT_TRUE(same(rec(lone), lone_before));
     EXPECT_EQ(text_of(d + 1), "2.00/50.8000");
+}
+
+// Each unit item once, in drawings of millimetres, metres, feet and inches
+// and inches, on dimensions turned and off the origin that measure
+// aligned, along their own x or along their own y; labels typed key by key.
+TEST_F(DualDims, EveryUnitItemConvertsTheMeasuredLength) {
+    struct Case {
+        std::int16_t units;
+        int format, precision;
+        DimSpec dim;
+        int item;
+        const char* keys;  // typed into the labels, a tab between them; null: no labels
+        int style;         // 10 slash, 11 brackets
+        const char* want;
+    };
+    const double turned = 2.1, down = -0.7;
+    const Case cases[] = {
+        // 254 mm along its own y.
+        {8, 0, 2, {-40, -15, turned, -7, 254, 3, 2, "x"}, 3, nullptr, 11, "254.00 [10.0000]"},
+        {8, 0, 2, {-40, -15, turned, -7, 254, 3, 2, "x"}, 4, nullptr, 10, "254.00/0.8333"},
+        {8, 0, 2, {-40, -15, turned, -7, 254, 3, 2, "x"}, 7, "mm\tcm", 10, "254.00mm/25.4000cm"},
+        {8, 0, 2, {-40, -15, turned, -7, 254, 3, 2, "x"}, 8, nullptr, 11, "254.00 [0.2540]"},
+        // A mile in metres, aligned: 1609.344 = |(-965.6064, 1287.4752)|.
+        {9, 0, 2, {-3, 8, down, -965.6064, 1287.4752, 2, 0, "x"}, 5, nullptr, 10, "1609.34/1.0000"},
+        {9, 0, 2, {-3, 8, down, -965.6064, 1287.4752, 2, 0, "x"}, 9, "m\tkm", 11, "1609.34m [1.6093km]"},
+        // 5 feet, aligned, shown as feet and inches.
+        {4, 2, 2, {-6, -2, turned, 3, -4, 1, 0, "x"}, 3, nullptr, 11, "5'-0\" [60.0000]"},
+        {4, 2, 2, {-6, -2, turned, 3, -4, 1, 0, "x"}, 6, nullptr, 10, "5'-0\"/1524.0000"},
+        // 2.5 inches along its own x.
+        {3, 0, 2, {-1, -9, down, -2.5, 7, 1, 1, "x"}, 6, nullptr, 11, "2.50 [63.5000]"},
+    };
+    for (const Case& c : cases) {
+        units_defs.units_code = c.units;
+        set_dim_format(c.format, c.precision);
+        const int d = add_dim(c.dim);
+        Session s;
+        s.hit(c.item).hit(c.style);
+        if (c.keys) {
+            s.hit(17);
+            type_keys(s, c.keys);
+        }
+        s.hit(1);
+        dual_on(s);
+        EXPECT_EQ(text_of(d + 1), c.want) << c.units << ", item " << c.item;
+    }
+}
+
+// The unit item on when the dialog opens, by the drawing's units; none
+// for a unitless drawing or a code beyond the table.
+TEST_F(DualDims, TheDrawingsUnitsPresetTheSecondUnit) {
+    const int want[] = {0, 6, 6, 6, 8, 8, 8, 9, 3, 4, 5, 3, 0};
+    for (std::int16_t units = 0; units <= 12; ++units) {
+        units_defs.units_code = units;
+        int on = 0;
+        Session s;
+        s.then([&] {
+             for (int i = 3; i <= 9; ++i)
+                 if (getvalue(plat::front_dialog(), i)) on = on ? -1 : i;
+         })
+            .hit(2);
+        dual_on(s);
+        EXPECT_EQ(on, want[units]) << "units " << units;
+    }
 }
 
 TEST(DualUnits, EachUnitGoesThroughInches) {

@@ -12,6 +12,7 @@
 #include "extension/modules/lib/module_menus.h"
 #include "platform/ui/dialogs.h"
 #include "tests/extension/dim_fixture.h"
+#include "tests/extension/module_steps.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -21,11 +22,6 @@ namespace {
 
 constexpr std::int16_t arch_edit_dim = 14, mech_edit_dim = 15;
 constexpr int aligned = 0, horizontal = 1, vertical = 2;
-
-std::string front_text(int item) {
-    plat::Dialog* d = plat::front_dialog();
-    return d ? plat::item_text(plat::dialog_item(d, item)) : "<no dialog>";
-}
 
 class EditDim : public DimModules {
 protected:
@@ -92,6 +88,30 @@ TEST_F(EditDim, HorizontalToAlignedKeepsTheLineOnItsSide) {
         edit(s);
         EXPECT_DOUBLE_EQ(f64(d, ldim::offset), 1) << o;
         EXPECT_EQ(mode_of(d) & 3, aligned);
+    }
+}
+
+// Each placement and each extension-line choice once, on a dimension
+// turned 0.7 off the origin, a new text typed key by key: the bits each
+// names and the typed text kept.
+TEST_F(EditDim, EachPlacementAndExtensionLineChoiceSetsItsBits) {
+    struct Case {
+        int place, ext;
+        std::uint16_t bits;  // placement bits 4 and 5, extension lines bits 2 and 3
+    };
+    const Case cases[] = {{15, 7, 16 | 12}, {16, 4, 32}, {14, 5, 4}, {16, 6, 32 | 8}};
+    for (const Case& c : cases) {
+        // Starts broken, outside, with both extension lines and marker 1.
+        const int d = add_dim({-4, -7, 0.7, 6, -2, 1.5, 16 | 32 | 12 | 64, "6.32"});
+        indx = static_cast<std::int16_t>(d);
+        Session s;
+        s.hit(c.place).hit(c.ext);
+        type_keys(s, "Q9");
+        s.hit(1);
+        edit(s);
+        EXPECT_EQ(mode_of(d) & (16 | 32 | 12), c.bits) << c.place << " " << c.ext;
+        EXPECT_EQ(marker_of(d), 1) << c.place;
+        EXPECT_EQ(text_of(d + 1), "Q9") << c.place;
     }
 }
 

@@ -234,6 +234,59 @@ TEST(GeoTolerance, AFrameWithOptionsPlacesItsMarkTextAndModifier) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Two-row frames with options off the origin, the text 0.75 wide and 1.25
+// high (symbols at scale 1.25): the mark, the modifier each choice of the
+// options dialog names, and the frame's extra width, in both rows.
+TEST(GeoTolerance, EveryOptionOfATwoRowFrameInBothRows) {
+    struct Case {
+        std::vector<int> hits;  // in the options dialog
+        bool mark;              // first = 4
+        std::int16_t m;         // the modifier symbol, 0 for none
+        int extra;
+    };
+    static const Case cases[] = {
+        {{4, 6}, true, 15, 3}, {{7}, false, 16, 1}, {{4, 7, 9}, true, 0, 1}, {{6, 13}, false, 0, 0},
+    };
+    constexpr double x = -6, y = -4, th = 1.25, tw = 0.75;
+    Session s;
+    s.then([] {
+        tolerance_drawing();
+        api_set_textwidth(tw);
+        api_set_textheight(th);
+        const double xl = -10, xr = 20, yb = -8, yt = 12;
+        ASSERT_TRUE(api_set_window(&xl, &xr, &yb, &yt));
+    });
+    for (const Case& c : cases) {
+        s.menu(mech, "MCgt").hit(5).hit(ok).then([] { drop_at(x, y); });
+        s.hit(5).type(3, "A1").type(7, "XYZ").hit(ok);
+        for (int item : c.hits) s.hit(item);
+        s.hit(ok).then([&c] {
+            // The one-row head, added and deleted, is the first record.
+            EXPECT_FALSE(live(g_base + 1));
+            g_base = static_cast<std::int16_t>(g_base + 1);
+            const double a = c.mark ? 5 * th : 3.25 * th, b = c.mark ? 6 * th : 4 * th;
+            auto right = [&c](int n) { return x + (c.extra + 4) * th + 1.5 * tw * n; };
+            std::vector<Seen> want{symbol(37, x, y, th)};
+            const double upper = y + 2 * th;
+            if (c.mark) want.push_back(symbol(18, x + 4 * th, upper + th, th));
+            want.push_back(text(x + a, upper + 0.5 * th));
+            if (c.m) want.push_back(symbol(c.m, x + b + 1.5 * tw * 2, upper + th, th));
+            want.push_back(text(x + a, y + 0.5 * th));
+            if (c.mark) want.push_back(symbol(18, x + 4 * th, y + th, th));
+            for (const Seen& l : {line(x + 3 * th, y, right(3), y), line(x + 3 * th, upper, right(3), upper),
+                                  line(right(3), y, right(3), upper), line(right(2), upper, right(2), y + 4 * th),
+                                  line(x + 3 * th, y + 4 * th, right(2), y + 4 * th)})
+                want.push_back(l);
+            if (c.m) want.push_back(symbol(c.m, x + b + 1.5 * tw * 3, y + th, th));
+            expect_objects(want);
+            EXPECT_EQ(text_of(static_cast<std::int16_t>(g_base + (c.mark ? 3 : 2))), "A1");
+            g_base = last_object();
+        });
+    }
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 // Page 1 item 10: an angularity frame with the maximum material modifier and
 // a datum compartment at its out point, with its own modifier. Page 2 item 7:
 // a compartment alone at a picked point, its modifier dialog cancelled.

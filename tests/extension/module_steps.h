@@ -11,6 +11,7 @@
 #include "extension/api/api_calls.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/session.h"
 
 namespace drav::test {
 
@@ -30,6 +31,11 @@ inline bool lit(int item) {
     const plat::Rect r = plat::item_rect(it);
     const plat::Port& port = *plat::dialog_port(d);
     return (port.pixel(r.left + 1, r.top + 1) & 0xFFFFFF) != (port.pixel(0, 0) & 0xFFFFFF);
+}
+
+// Keys typed one by one through the event pump, as a person types them.
+inline void type_keys(Session& s, const char* keys) {
+    for (const char* k = keys; *k; ++k) s.key(*k);
 }
 
 // The module message dialog on screen with this localized text.

@@ -151,6 +151,24 @@ TEST(NoteTracking, LockOneKeepsTheCircleAtTheTipsHeightWithAHorizontalLeader) {
     EXPECT_EQ(s.run(), 0);
 }
 
+TEST(NoteTracking, LockTwoKeepsTheCircleUnderTheTipWithAnUprightLeader) {
+    Session s;
+    s.then([] {
+        api_set_lock(2);
+        const std::int16_t bubble = circle_with_leader(0);
+        // Dragged down and to the right, past the origin.
+        double x = 13, y = -4;
+        EXPECT_EQ(notes::actionProc(&x, &y, 0, module_track), 0);
+        expect_point(x, y, 10, -4, "restrained cursor");
+        const Rec c(bubble), leader(static_cast<std::int16_t>(bubble - 1));
+        expect_point(c.x(), c.y(), 10, -4, "centre");
+        expect_point(leader.x(), leader.y(), 10, -2, "leader start: the top of the circle");
+        expect_point(leader.ex(), leader.ey(), 10, 10, "the tip stays");
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(NoteTracking, LockThreeSnapsTheLeaderToTheIncrement) {
     Session s;
     s.then([] {
@@ -382,6 +400,61 @@ TEST(TextNotes, ARectangleNoteWithoutLeaderIsSizedFromItsText) {
         EXPECT_FALSE(live(base + 3));
         const Rec second(base + 3);
         expect_point(second.x() + 2, second.y() + 1, px, py, "first place");
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Each polygon bubble once, in one run of notes without leader off the
+// origin, with a text 0.75 wide and 1.25 high: its sides, its turn and its
+// radius of the text width times the shape's factor in the strings
+// (5102,5), centred on the click with the text centred on it too.
+TEST(TextNotes, EveryPolygonBubbleHasItsSidesTurnAndRadius) {
+    struct Case {
+        int shape;
+        double x, y;
+        std::int16_t sides;
+        double turn, factor;
+    };
+    static const Case cases[] = {
+        {4, -7, -3, 5, 90 * deg, 2.5}, {5, -2, 4, 6, 0, 2.25},      {6, 6, -4, 4, 45 * deg, 2.5},
+        {7, 12, 9, 3, 90 * deg, 3.5},  {8, -5, 11, 4, 0, 3},
+    };
+    Session s;
+    s.then([] {
+        note_drawing(0.75, 1.25);
+        const double xl = -10, xr = 20, yb = -5, yt = 15;
+        ASSERT_TRUE(api_set_window(&xl, &xr, &yb, &yt));
+        base = last_object();
+    });
+    s.menu(arch, "ARtn").type(12, "Q7").hit(15);
+    for (const Case& c : cases) {
+        s.hit(c.shape).hit(1);
+        s.then([&c] { post_click(window_point(c.x, c.y)); });
+    }
+    s.hit(2).then([] {
+        ASSERT_EQ(last_object(), base + 10);
+        for (int i = 0; i < 5; ++i) {
+            const Case& c = cases[i];
+            const auto bubble = static_cast<std::int16_t>(base + 1 + 2 * i), text = static_cast<std::int16_t>(bubble + 1);
+            const std::string what = "shape " + std::to_string(c.shape);
+            ASSERT_EQ(type_of(bubble), api_type_polygon) << what;
+            std::int16_t sides = 0;
+            double cx = 0, cy = 0, r = 0, turn = 0, tx = 0, ty = 0;
+            api_getpolygon_sides(bubble, &sides);
+            api_getpolygon_centerx(bubble, &cx);
+            api_getpolygon_centery(bubble, &cy);
+            api_getpolygon_radius(bubble, &r);
+            api_getobj_rotation(bubble, &turn);
+            EXPECT_EQ(sides, c.sides) << what;
+            EXPECT_NEAR(turn, c.turn, 1e-12) << what;
+            EXPECT_NEAR(r, 0.75 * c.factor, 1e-12) << what;
+            expect_point(cx, cy, c.x, c.y, what.c_str());
+            api_gettext_initx(text, &tx);
+            api_gettext_inity(text, &ty);
+            // "Q7": 1.5 * 2 * 0.75 - 0.5 * 0.75 = 1.875 wide.
+            expect_point(tx, ty, c.x - 0.9375, c.y - 0.625, what.c_str());
+        }
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);

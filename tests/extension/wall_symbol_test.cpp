@@ -279,6 +279,107 @@ TEST(SymbolInWall, InAnUprightWallJambOneIsTheLowerAndItsEndOneTheLeft) {
     EXPECT_EQ(s.run(), 0);
 }
 
+struct Pt {
+    double x, y;
+};
+Pt operator+(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
+Pt operator-(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
+Pt operator*(double k, Pt a) { return {k * a.x, k * a.y}; }
+Pt middle(Pt a, Pt b) { return 0.5 * (a + b); }
+
+// The foot of c on the unbounded line through p and q.
+Pt foot(Pt c, Pt p, Pt q) {
+    const Pt d = q - p, e = c - p;
+    const double t = (e.x * d.x + e.y * d.y) / (d.x * d.x + d.y * d.y);
+    return p + t * d;
+}
+
+// The symbol stands at k turned by rot: its handle, the handle fields
+// turned by rot from the reference point, on k; mirrored (a negative
+// height), its reference point is that turned offset beyond k instead.
+void expect_placed(std::int16_t s, Pt k, double rot, bool mirrored, const std::string& what) {
+    unsigned char r[module_record_bytes];
+    ASSERT_TRUE(api_get_objrecord(s, r));
+    const double hx = get_f64(r, mrec::handle_x), hy = get_f64(r, mrec::handle_y);
+    const Pt h{hx * std::cos(rot) - hy * std::sin(rot), hx * std::sin(rot) + hy * std::cos(rot)};
+    const Pt want = mirrored ? k + h : k - h;
+    EXPECT_NEAR(get_f64(r, mrec::ref_x), want.x, 1e-9) << what;
+    EXPECT_NEAR(get_f64(r, mrec::ref_y), want.y, 1e-9) << what;
+    EXPECT_NEAR(get_f64(r, mrec::rotation), rot, 1e-9) << what;
+    EXPECT_EQ(get_f64(r, mrec::sym_height) < 0, mirrored) << what;
+    EXPECT_EQ(get_f64(r, mrec::sym_scale_y) < 0, mirrored) << what;
+    EXPECT_GT(get_f64(r, mrec::sym_scale_x), 0) << what;
+}
+
+// A wall slanting down to the left (its lines run at about 206.6 degrees,
+// which counts as horizontal), a door and then a window set into it, every
+// turn and anchor of each dialog tried: each jamb end and middle worked out
+// from the feet of the clicks on the wall lines.
+TEST(SymbolInWall, InAWallSlantingDownToTheLeftEveryTurnAndAnchorLandsOnItsJambPoint) {
+    static const Pt a1{9, 6}, a2{1, 2}, b1{9, 6.5}, b2{1, 2.5};
+    // One foot along the wall, down to the left.
+    static const Pt along = (1 / std::sqrt(5.0)) * Pt{-2, -1};
+    static const double alpha = std::atan2(1.0, 2.0);
+    Session s;
+    draw_wall(s, {a1.x, a1.y, a2.x, a2.y}, {b1.x, b1.y, b2.x, b2.y}, one_foot);
+    // The door: the first click (5, 4) on A, the second (3, 3.5) on B further down.
+    insert(s, 3, 5, 4, 3, 3.5);
+    struct Step {
+        int item;
+        int jamb;   // 1 or 2
+        int point;  // 1 end 1, 2 end 2, 0 the middle
+        bool turned, mirrored;
+    };
+    static const Step door[] = {
+        {0, 1, 1, false, false}, {6, 2, 2, true, false}, {9, 2, 0, true, false}, {5, 1, 0, false, true},
+        {10, 1, 2, false, true}, {8, 1, 1, false, true}, {4, 2, 1, true, true},  {3, 1, 1, false, false},
+    };
+    for (const Step& st : door) {
+        if (st.item) s.hit(st.item);
+        s.then([&st] {
+            const std::string what = "door, item " + std::to_string(st.item);
+            EXPECT_TRUE(heading_is("A door in a horizontal wall: turn or mirror it.")) << what;
+            const Pt f1{5, 4}, f2 = f1 + along, g1 = foot(f1, b1, b2), g2 = foot(f2, b1, b2);
+            // Jamb 1 is the left one, end 1 its upper end: the one from G2 to F2.
+            const Pt e1 = st.jamb == 1 ? g2 : g1, e2 = st.jamb == 1 ? f2 : f1;
+            const Pt k = st.point == 1 ? e1 : st.point == 2 ? e2 : middle(e1, e2);
+            expect_placed(g_wall.s, k, st.turned ? alpha + pi : alpha, st.mirrored, what);
+            if (st.item) return;
+            const std::int16_t S = g_wall.s;
+            expect_line(S + 1, {f1.x, f1.y, g1.x, g1.y});
+            expect_line(S + 2, {f2.x, f2.y, g2.x, g2.y});
+            expect_line(S + 3, {a1.x, a1.y, f1.x, f1.y});
+            expect_line(S + 4, {a2.x, a2.y, f2.x, f2.y});
+            expect_line(S + 5, {b1.x, b1.y, g1.x, g1.y});
+            expect_line(S + 6, {b2.x, b2.y, g2.x, g2.y});
+        });
+    }
+    s.hit(1).then([] { EXPECT_EQ(libname(g_wall.s), "ArchLib1"); });
+    // The window, into the upper pieces: the first click (7, 5) on A, the
+    // second (8, 6) on B further up, so the opening runs up to the right.
+    s.then([] { g_wall.s = static_cast<std::int16_t>(last_object() + 1); });
+    insert(s, 14, 7, 5, 8, 6);
+    static const Step window[] = {
+        {0, 1, 0, false, false}, {4, 2, 0, true, false}, {6, 2, 1, true, false},
+        {8, 2, 2, true, false},  {7, 2, 0, true, false}, {3, 1, 0, false, false},
+    };
+    for (const Step& st : window) {
+        if (st.item) s.hit(st.item);
+        s.then([&st] {
+            const std::string what = "window, item " + std::to_string(st.item);
+            EXPECT_TRUE(heading_is("A window in a horizontal wall: turn it round.")) << what;
+            const Pt f1{7, 5}, f2 = f1 - along, g1 = foot(f1, b1, b2), g2 = foot(f2, b1, b2);
+            // Jamb 1 is the left one from G1 to F1.
+            const Pt e1 = st.jamb == 1 ? g1 : g2, e2 = st.jamb == 1 ? f1 : f2;
+            const Pt k = st.point == 1 ? e1 : st.point == 2 ? e2 : middle(e1, e2);
+            expect_placed(g_wall.s, k, st.turned ? alpha + pi : alpha, false, what);
+        });
+    }
+    s.hit(2);
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(SymbolInWall, LinesHalfADegreeApartAreNoWall) {
     Session s;
     const double rise = 10 * std::tan(0.5 * pi / 180);
