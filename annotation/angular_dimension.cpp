@@ -433,7 +433,7 @@ int dim_first_pnt(double* x, double* y) {
 // One pick of step 1-3, with a rubber band from (x0, y0) at steps 2 and 3;
 // in object mode the picked object's index goes to *objnum.
 int dim_pt_entered(double x0, double y0, double* px, double* py, std::int16_t* objnum, int step) {
-    return dim_pick(x0, y0, px, py, objnum, step, step > 1, dim_mess, points_mode, erased);
+    return dim_pick(x0, y0, px, py, objnum, step, step > 1, false, dim_mess, points_mode, erased);
 }
 
 bool first_pick(double x, double y) {

@@ -121,7 +121,7 @@ int dim_first_point(double* x, double* y, int prompt, bool (*points_mode)(), std
     return accepted && !aborted && !quit;
 }
 
-int dim_pick(double x0, double y0, double* px, double* py, std::int16_t* objnum, int step, bool band,
+int dim_pick(double x0, double y0, double* px, double* py, std::int16_t* objnum, int step, bool band, bool snap,
              void (*prompt)(int), bool (*points_mode)(), std::uint16_t& erased) {
     const ObjectRec keep = info;
     int result = 0;
@@ -157,6 +157,8 @@ int dim_pick(double x0, double y0, double* px, double* py, std::int16_t* objnum,
         result = dim_objsnap(*px, *py, objnum);
         if (result) break;
     }
+    // Before the record in hand comes back: the snap loads the object.
+    if (snap && result && !points_mode()) adjust_dimixy(px, py, *objnum);
     get_info(number_of_objects);
     info = keep;
     return result;

@@ -67,8 +67,9 @@ int dim_first_point(double* x, double* y, int prompt, bool (*points_mode)(), std
 // A pick of `step` from (x0, y0), prompted by prompt(step), with a rubber
 // band from there where `band`. With objnum in object mode it is picked
 // again until it hits a line, rectangle or polygon, whose index goes to
-// *objnum.
-int dim_pick(double x0, double y0, double* px, double* py, std::int16_t* objnum, int step, bool band,
+// *objnum; with `snap` the point then moves onto that object's nearest
+// snap point.
+int dim_pick(double x0, double y0, double* px, double* py, std::int16_t* objnum, int step, bool band, bool snap,
              void (*prompt)(int), bool (*points_mode)(), std::uint16_t& erased);
 
 // After a pass: true when the command ends; an abort takes back every

@@ -279,9 +279,7 @@ void dim_prompt(int step) { pr_addmsg(step == 0 ? prompt_second : prompt_first);
 // Step 0 the second point, with a rubber band from (x0, y0); step 1 a first
 // one. In object mode the point moves onto the picked object.
 int dim_pt_entered(double x0, double y0, double* px, double* py, std::int16_t* objnum, int step) {
-    const int result = dim_pick(x0, y0, px, py, objnum, step, step == 0, dim_prompt, points_mode, erased);
-    if (result && !points_mode()) adjust_dimixy(px, py, *objnum);
-    return result;
+    return dim_pick(x0, y0, px, py, objnum, step, step == 0, true, dim_prompt, points_mode, erased);
 }
 
 // A pair picked on objects: the points to measure, or false.
