@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "annotation/dimension_chains.h"
+#include "annotation/dimension_command.h"
 #include "annotation/dimension_text.h"
 #include "annotation/linear_dimension.h"
 #include "base/command_loop.h"
@@ -33,10 +34,8 @@ namespace drav {
 
 namespace {
 
-constexpr int key_esc = 27, key_quit = 'Q', key_undo = 'U', key_left = 'E', key_right = 'R';
-constexpr int tool_select = 2;
-constexpr int prompt_vertex = 38, prompt_first = 35, prompt_second = 36, prompt_radius = 37, prompt_text = 39;
-constexpr int err_wrong_kind = 28, err_nothing = 29, err_no_angle = 67;
+constexpr int prompt_vertex = 38, prompt_first = 35, prompt_second = 36, prompt_radius = 37;
+constexpr int err_no_angle = 67;
 constexpr int mode_single = 0, mode_baseline = 1, mode_chain = 2;
 constexpr double no_direction = std::numeric_limits<double>::quiet_NaN();
 
@@ -67,22 +66,7 @@ int tol_mode() { return dim_tol_mode(1); }
 int marker() { return angdim_marker(users_defs) & 7; }
 
 std::uint16_t mode_word() { return rec_u16(info, adim::mode); }
-void set_mode_bits(std::uint16_t mask, bool on) {
-    const std::uint16_t m = mode_word();
-    set_rec_u16(info, adim::mode, on ? static_cast<std::uint16_t>(m | mask) : static_cast<std::uint16_t>(m & ~mask));
-}
-
-void dim_key_options(int key) {
-    switch (key) {
-    case key_quit:
-        quit = 1;
-        addnum = tool_select;
-        break;
-    case key_esc: aborted = 1; break;
-    case key_undo: erased = 1; break;
-    default: break;
-    }
-}
+void set_mode_bits(std::uint16_t mask, bool on) { set_dim_mode_bits(adim::mode, mask, on); }
 
 void dim_mess(int step) {
     switch (step) {
@@ -135,14 +119,7 @@ void set_dim_dir() {
 }
 
 void init_dim(double b, double e) {
-    get_info(number_of_objects);
-    zero_info(info);
-    set_rec_u16(info, o_word0,
-                static_cast<std::uint16_t>(rk_object | ((g_opts->new_template & 1) ? w0_template : 0)));
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    info.b[obj::width] = 1;
-    info.b[obj::style] = static_cast<std::uint8_t>(solidstyle & 0xFF);
-    set_obj_kind_colour(info, ok_angdim, props_defs.colour);
+    new_dim_record(ok_angdim, *g_opts);
     beg_ang = adjust_rotation(b);
     set_rec_f64(info, obj::ref_x, ix);
     set_rec_f64(info, obj::ref_y, iy);
@@ -174,19 +151,7 @@ void dim_compute_endpoint() {
 }
 
 // Record n redrawn with the extension-line bit mask cleared or set.
-void change_extension(std::int16_t n, std::uint16_t mask, bool on) {
-    const ObjectRec keep = info;
-    const std::int16_t at = prev_index;
-    get_info(n);
-    stop_show_go(2, &info);
-    set_mode_bits(mask, on);
-    modified = 1;
-    stop_show_go(1, &info);
-    put_on_screen(n, clipped);
-    if (at < 0 || at == n) return;
-    get_info(at);
-    info = keep;
-}
+void change_extension(std::int16_t n, std::uint16_t mask, bool on) { drav::change_extension(n, adim::mode, mask, on); }
 
 // Only one dimension of a series draws the extension line of a shared leg.
 void calc_extensions() {
@@ -213,21 +178,10 @@ void calc_extensions() {
         largeext = dimrec;
         largedepth = radius;
     }
-    stop_show_go(2, &info);
-    if (clear_own) set_mode_bits(adim::ext1, false);
-    modified = 1;
-    stop_show_go(1, &info);
-    put_on_screen(dimrec, clipped);
+    redraw_dim_bits(dimrec, adim::mode, clear_own ? adim::ext1 : 0, false);
 }
 
-// Registers the addition and stores the record; a refused record ends the
-// dimension here, before any text is placed for it.
-bool store_dimension() {
-    do_operation(op_add, 0, 0, 0, 0, 0, 0);
-    if (!save_object()) return false;
-    if (series() != mode_single) calc_extensions();
-    return true;
-}
+bool store_dimension() { return drav::store_dimension(series() != mode_single, calc_extensions); }
 
 bool manual_depth() {
     erased = 0;
@@ -238,7 +192,7 @@ bool manual_depth() {
     double cx = 0, cy = 0;
     for (;;) {
         const int key = loop_get_point(&cx, &cy, 1);
-        if (key) dim_key_options(key);
+        if (key) dim_key_options(key, erased);
         const int shown_marker = (mode_word() & adim::arrow_mask) >> adim::arrow_shift;
         if (g_opts->angdim_opt2 != leadercount || shown_marker != marker() ||
             ((mode_word() & adim::clockwise) != 0) != outer()) {
@@ -248,16 +202,11 @@ bool manual_depth() {
             copy_marker();
             set_dim_dir();
         }
-        if (!aborted && !quit && !erased) {
-            loop_blink_off();
+        const auto follow = [&] {
             radius = distance(cx - vx, cy - vy);
             dim_compute_endpoint();
-            if (!accepted)
-                loop_blink_on();
-            else
-                stored = store_dimension();
-        }
-        if (accepted || aborted || quit || erased) break;
+        };
+        if (dim_poll(erased, follow, [&] { stored = store_dimension(); })) break;
     }
     loop_stop_blink();
     return stored;
@@ -410,52 +359,48 @@ void calculate_break() {
             set_mode_bits(adim::broken, false);
         }
     }
-    modified = 1;
-    dinfo = info;
-    if (dim_erased) {
-        stop_show_go(1, &info);
-        put_on_screen(dimrec, clipped);
-    }
-    get_info(textrec);
-    info = text;
-    modified = 1;
+    back_to_text(dinfo, dim_erased, dimrec, textrec, text);
     if (tol_mode() != 0) calc_tol_text(rec_f64(info, obj::ref_x), rec_f64(info, obj::ref_y), tol_textrot, 1);
     drawtoscreen = saved_dts;
 }
 
 void store_angdim() { store_dim_texts(tol_mode()); }
 
-void dim_txt_key_options(int key) {
-    switch (key) {
-    case key_quit:
-        quit = 1;
-        addnum = tool_select;
-        break;
-    case key_esc: aborted = 1; break;
-    case key_undo: erased = 1; break;
-    case key_right:
-    case key_left:
-        loop_blink_off();
-        rrot += key == key_right ? units_defs.rotation_step : -units_defs.rotation_step;
-        xyrlock = true;
-        set_text();
-        turn_dim_off = true;
-        break;
-    default: break;
-    }
-}
-
 // Everything the text depends on, to notice a change between two polls.
 struct Seen {
     int precision, style, tolmode;
     double lower, upper, width, height, step;
-    int font, lock;
+    int font;
     bool operator==(const Seen&) const = default;
 };
 Seen seen_now() {
     return Seen{angdim_precision(users_defs), users_defs.angdim_format, tol_mode(),
                 users_defs.angdim_tol_lower, users_defs.angdim_tol_upper, props_defs.text_width,
-                props_defs.text_height, units_defs.rotation_step, props_defs.font & 0xFF, g_opts->lock_mode};
+                props_defs.text_height, units_defs.rotation_step, props_defs.font & 0xFF};
+}
+Seen seen{};
+
+bool settings_changed() { return changed_since(seen, seen_now()); }
+
+int lock_now() { return g_opts->lock_mode; }
+
+// A lock keeps the text along the axes or at the step; none lets it follow
+// the arc.
+void turn_for_lock(int lock) {
+    switch (lock) {
+    case 1: xyrlock = true, rrot = 0; break;
+    case 2: xyrlock = true, rrot = half_pie; break;
+    case 3: xyrlock = true, rrot = units_defs.rotation_step; break;
+    default: xyrlock = false, rrot = 0; break;
+    }
+}
+
+int breaks_now() { return angdim_breaks(users_defs); }
+int outside_now() { return angdim_outside(users_defs); }
+
+void follow_pointer() {
+    if (tol_mode() != 0) update_toltext(1);
+    calculate_break();
 }
 
 // The text of the record at `dimrec` placed and stored; 1 when 'U' took it back.
@@ -471,131 +416,29 @@ int dim_text() {
     set_text();
     turn_dim_off = true;
     erased = 0;
-    Seen seen = seen_now();
-    seen.lock = -1;
-    int seen_breaks = angdim_breaks(users_defs), seen_outside = angdim_outside(users_defs);
-    loop_start_blink(blinkdimtext);
-    pr_addmsg(prompt_text);
-    accepted = 0;
-    for (;;) {
-        const int key = loop_get_point(&brkx, &brky, 1);
-        if (key) dim_txt_key_options(key);
-        if (!(seen == seen_now())) {
-            if (g_opts->lock_mode != seen.lock) {
-                switch (g_opts->lock_mode) {
-                case 1: xyrlock = true, rrot = 0; break;
-                case 2: xyrlock = true, rrot = half_pie; break;
-                case 3: xyrlock = true, rrot = units_defs.rotation_step; break;
-                default: xyrlock = false, rrot = 0; break;
-                }
-            }
-            seen = seen_now();
-            loop_blink_off();
-            set_text();
-            turn_dim_off = true;
-        }
-        if (angdim_breaks(users_defs) != seen_breaks || angdim_outside(users_defs) != seen_outside) {
-            seen_breaks = angdim_breaks(users_defs);
-            seen_outside = angdim_outside(users_defs);
-            turn_dim_off = true;
-        }
-        if (!aborted && !quit && !erased) {
-            loop_blink_off();
-            if (tol_mode() != 0) update_toltext(1);
-            calculate_break();
-            if (!accepted)
-                loop_blink_on();
-            else
-                store_angdim();
-        }
-        if (accepted || aborted || quit || erased) break;
-    }
-    loop_stop_blink();
+    seen = seen_now();
+    const DimTextSteps steps{blinkdimtext, &rrot,       &xyrlock,       settings_changed, lock_now,    turn_for_lock,
+                             set_text,     breaks_now,  outside_now,    follow_pointer,   store_angdim};
+    dim_text_polls(steps, &brkx, &brky, erased, turn_dim_off);
     MyDisableMenuItem(kMyEditMenu, four_cc("OBrt"));
     return erased && !aborted && !quit ? 1 : 0;
 }
 
 // ---- Picks.
 
-int do_objsnap(double x, double y, std::int16_t* objnum) {
-    set_valid_objects();
-    std::int16_t n = first_object_slot - 1;
-    const std::int16_t kept = number_of_objects;
-    const int hit = there_are_objects() && find_object(&n, x, y, 0);
-    const ObjectRec r = info;
-    get_info(kept);
-    if (!hit) {
-        show_error(err_nothing, 0);
-        return 0;
-    }
-    if (obj_kind(r) != ok_line && !rect_or_poly(r)) {
-        show_error(err_wrong_kind, 0);
-        return 0;
-    }
-    *objnum = n;
-    return 1;
-}
-
 int dim_first_pnt(double* x, double* y) {
-    dim_mess(1);
-    accepted = 0;
-    for (;;) {
-        const int key = loop_get_point(x, y, points_mode() ? 1 : 0);
-        if (key == key_undo)
-            erase_one_object(save_number, save_number, 0);
-        else if (key)
-            dim_key_options(key);
-        if (accepted || aborted || quit) break;
-    }
-    return accepted && !aborted && !quit;
+    return dim_first_point(x, y, points_mode() ? prompt_vertex : prompt_first, points_mode, save_number, erased);
 }
 
 // One pick of step 1-3, with a rubber band from (x0, y0) at steps 2 and 3;
 // in object mode the picked object's index goes to *objnum.
 int dim_pt_entered(double x0, double y0, double* px, double* py, std::int16_t* objnum, int step) {
-    const ObjectRec keep = info;
-    const bool band = step > 1;
-    int result = 0;
-    for (;;) {
-        get_info(number_of_objects);
-        zero_info(info);
-        set_obj_kind_colour(info, ok_line, props_defs.colour);
-        info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-        info.b[obj::width] = 1;
-        info.b[obj::style] = 1;
-        set_rec_f64(info, obj::ref_x, x0);
-        set_rec_f64(info, obj::ref_y, y0);
-        if (band) loop_start_blink_info();
-        erased = 0;
-        accepted = 0;
-        dim_mess(step);
-        for (;;) {
-            const int key = loop_get_point(px, py, points_mode() ? 1 : 0);
-            if (key) dim_key_options(key);
-            if (aborted || quit || erased) break;
-            if (band) loop_blink_off();
-            set_rec_f64(info, line::dx, *px - x0);
-            set_rec_f64(info, line::dy, *py - y0);
-            if (accepted) break;
-            if (band) loop_blink_on();
-        }
-        if (band) loop_stop_blink();
-        if (!accepted || aborted || quit || erased) break;
-        if (points_mode() || !objnum) {
-            result = 1;
-            break;
-        }
-        result = do_objsnap(*px, *py, objnum);
-        if (result) break;
-    }
-    get_info(number_of_objects);
-    info = keep;
-    return result;
+    return dim_pick(x0, y0, px, py, objnum, step, step > 1, false, dim_mess, points_mode, erased);
 }
 
 bool first_pick(double x, double y) {
     if (points_mode()) return true;
-    return do_objsnap(x, y, &obj1num) != 0;
+    return dim_objsnap(x, y, &obj1num) != 0;
 }
 
 // Where the rubber band from a picked first leg starts.
@@ -647,13 +490,7 @@ void fin_dimension(bool bc) {
     dimrec = number_of_objects;
     const bool automatic = bc && !first && series() == mode_chain && g_opts->angdim_opt1 != 0;
     const bool stored = automatic ? auto_depth() : manual_depth();
-    if (!stored) return;
-    if (dim_text()) {
-        erased = 1;
-        erase_one_object(save_number, save_number, 0);
-    } else if (bc && !aborted && !quit) {
-        first = false;
-    }
+    if (stored) place_dim_text(dim_text, bc, erased, save_number, first);
 }
 
 // Point mode: the clicks take their roles, vertex first.
@@ -662,19 +499,25 @@ void take_points(double x1, double y1, double x2, double y2, double x3, double y
     raw1x = ix, raw1y = iy, raw2x = fx, raw2y = fy;
 }
 
+// The first leg's pick (on the first pass the click that started the
+// command, already in *ax, *ay) and the second's, with a rubber band from
+// the first.
+bool pick_legs(bool& first_pass, double* ax, double* ay, double* bx, double* by) {
+    const bool ok = first_pass ? first_pick(*ax, *ay) : dim_pt_entered(0, 0, ax, ay, &obj1num, 1) != 0;
+    first_pass = false;
+    if (!ok) return false;
+    double sx = *ax, sy = *ay;
+    band_start(&sx, &sy);
+    return dim_pt_entered(sx, sy, bx, by, &obj2num, 2) != 0;
+}
+
 void dim_single(double x, double y) {
     bool first_pass = true;
     for (;;) {
         largeext = 0;
         largedepth = 0;
         double ax = x, ay = y, bx = 0, by = 0;
-        bool ok = first_pass ? first_pick(ax, ay) : dim_pt_entered(0, 0, &ax, &ay, &obj1num, 1) != 0;
-        first_pass = false;
-        if (ok) {
-            double sx = ax, sy = ay;
-            band_start(&sx, &sy);
-            ok = dim_pt_entered(sx, sy, &bx, &by, &obj2num, 2) != 0;
-        }
+        const bool ok = pick_legs(first_pass, &ax, &ay, &bx, &by);
         if (ok) {
             update_ref(ax, ay);
             if (!points_mode()) {
@@ -691,18 +534,14 @@ void dim_single(double x, double y) {
         } else if (erased && !aborted && !quit) {
             erase_dimension(save_number);
         }
-        if (aborted) {
-            many_dim_erase(save_number);
-            return;
-        }
-        if (quit) return;
+        if (dim_run_over(save_number)) return;
     }
 }
 
 // After a take-back the series goes on from the dimension now last.
 void restore() {
     if (series() == mode_chain) {
-        const std::int16_t n = last_dimension_since(save_number, ok_angdim);
+        const std::int16_t n = resume_chain(save_number, ok_angdim, points_mode(), &obj2num);
         if (n < 0) return;
         largeext = n;
         const double b = rec_f64(info, obj::rotation);
@@ -710,27 +549,14 @@ void restore() {
         rotate_cr(rec_f64(info, adim::second_x), rec_f64(info, adim::second_y), &sx, &sy, b);
         t2x = rec_f64(info, obj::ref_x) + sx;
         t2y = rec_f64(info, obj::ref_y) + sy;
-        if (!points_mode()) {
-            dim_free();
-            obj2num = dim_current();
-        }
         radius = arc_radius(info);
         largedepth = radius;
         if (leadercount == 3) change_extension(n, adim::ext2, true);
         return;
     }
     if (number_of_objects != largeext) return;
-    std::int16_t found = 0;
     double best = 0;
-    for (std::int16_t n = save_number; n < number_of_objects; ++n) {
-        get_info(n);
-        if (!is_live_object(info) || obj_kind(info) != ok_angdim) continue;
-        const double r = arc_radius(info);
-        if (found == 0 || r > best) {
-            found = n;
-            best = r;
-        }
-    }
+    const std::int16_t found = extreme_dimension(save_number, ok_angdim, arc_radius, true, &best);
     if (found == 0) return;
     largeext = found;
     largedepth = best;
@@ -744,13 +570,7 @@ void dim_bc(double x, double y) {
         largedepth = 0;
         largeext = 0;
         double ax = x, ay = y, bx = 0, by = 0;
-        bool ok = first_run ? first_pick(ax, ay) : dim_pt_entered(0, 0, &ax, &ay, &obj1num, 1) != 0;
-        first_run = false;
-        if (ok) {
-            double sx = ax, sy = ay;
-            band_start(&sx, &sy);
-            ok = dim_pt_entered(sx, sy, &bx, &by, &obj2num, 2) != 0;
-        }
+        const bool ok = pick_legs(first_run, &ax, &ay, &bx, &by);
         if (!ok && erased && !aborted && !quit) erase_dimension(save_number);
         while (ok && !aborted && !quit) {
             update_ref(ix, iy);
@@ -817,11 +637,7 @@ void dim_bc(double x, double y) {
             }
             if (first) break;
         }
-        if (aborted) {
-            many_dim_erase(save_number);
-            return;
-        }
-        if (quit) return;
+        if (dim_run_over(save_number)) return;
     }
 }
 
@@ -832,22 +648,8 @@ void dim_ang(ObjOptsRec& opts) {
     leadercount = opts.angdim_opt2;
     indimang = 1;
     save_number = number_of_objects;
-    update_info = 1;
-    x_save_last = ref_x;
-    y_save_last = ref_y;
-    dim_release();
-    double x = 0, y = 0;
-    if (dim_first_pnt(&x, &y)) {
-        switch (series()) {
-        case mode_single: dim_single(x, y); break;
-        case mode_baseline:
-        case mode_chain: dim_bc(x, y); break;
-        default: break;
-        }
-    }
-    dim_release();
+    run_dim_command(dim_first_pnt, series, dim_single, dim_bc);
     indimang = 0;
-    update_info = 0;
     g_opts = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "annotation/dimension_chains.h"
+#include "annotation/dimension_command.h"
 #include "annotation/dimension_text.h"
 #include "annotation/linear_dimension.h"
 #include "base/command_loop.h"
@@ -28,9 +29,6 @@ namespace drav {
 
 namespace {
 
-constexpr int key_esc = 27, key_quit = 'Q', key_undo = 'U', key_left = 'E', key_right = 'R';
-constexpr int tool_select = 2;
-constexpr int prompt_text = 39;
 constexpr int dir_aligned = 0, dir_horizontal = 1, dir_vertical = 2, dir_rotated = 3;
 
 double brkx = 0, brky = 0, boffset = 0, rx = 0, ry = 0, rfx = 0, rfy = 0, rrot = 0, freerot = 0;
@@ -47,13 +45,14 @@ double sgn(double v) { return v >= 0 ? 1.0 : -1.0; }
 // Everything the text depends on, to notice a change between two polls.
 struct Seen {
     int fraction, style, tolmode;
-    double lower, upper, width, height;
+    double lower, upper, width, height, step;
     int font;
     bool operator==(const Seen&) const = default;
 };
 Seen seen_now() {
     return Seen{fraction_code(users_defs), users_defs.lindim_format, tol_mode(), users_defs.lindim_tol_lower,
-                users_defs.lindim_tol_upper, props_defs.text_width, props_defs.text_height, props_defs.font & 0xFF};
+                users_defs.lindim_tol_upper, props_defs.text_width, props_defs.text_height, units_defs.rotation_step,
+                props_defs.font & 0xFF};
 }
 
 int blinkdimtext() {
@@ -278,15 +277,7 @@ void calculate_break() {
     default: true_break(tol, g, centred); break;
     }
     if (breaks) set_rec_f64(info, ldim::text_pos, boffset);
-    modified = 1;
-    dinfo = info;
-    if (dim_erased) {
-        stop_show_go(1, &info);
-        put_on_screen(dimrec, clipped);
-    }
-    get_info(textrec);
-    info = text;
-    modified = 1;
+    back_to_text(dinfo, dim_erased, dimrec, textrec, text);
     if (centred)
         set_dim(dimlen / 2, breaks, on_line);
     else if (breaks || on_line)
@@ -302,25 +293,6 @@ void calculate_break() {
 // The texts follow the dimension object; tolerance texts with their own strings.
 void store_lindim() { store_dim_texts(tol_mode()); }
 
-void dim_txt_key_options(int key) {
-    switch (key) {
-    case key_quit:
-        quit = 1;
-        addnum = tool_select;
-        break;
-    case key_esc: aborted = 1; break;
-    case key_undo: erased = 1; break;
-    case key_right:
-    case key_left:
-        loop_blink_off();
-        rrot += key == key_right ? units_defs.rotation_step : -units_defs.rotation_step;
-        set_text();
-        turn_dim_off = true;
-        break;
-    default: break;
-    }
-}
-
 // The text turn a lock gives.
 double rotation_for_lock(int lock) {
     switch (lock) {
@@ -333,6 +305,21 @@ double rotation_for_lock(int lock) {
         return r;
     }
     }
+}
+
+Seen seen{};
+
+bool settings_changed() { return changed_since(seen, seen_now()); }
+
+int lock_now() { return objopts->lock_mode; }
+void turn_for_lock(int lock) { rrot = rotation_for_lock(lock); }
+
+int breaks_now() { return lindim_breaks(users_defs); }
+int outside_now() { return lindim_outside(users_defs); }
+
+void follow_pointer() {
+    if (tol_mode() != 0) update_toltext(0);
+    calculate_break();
 }
 
 }  // namespace
@@ -355,46 +342,14 @@ int dim_text() {
     rfx = (m & ldim::vertical) ? 0 : rec_f64(dinfo, ldim::second_x);
     rfy = (m & ldim::horizontal) ? 0 : rec_f64(dinfo, ldim::second_y);
     textrec = number_of_objects;
-    double seen_rotation = units_defs.rotation_step;
-    int seen_lock = -1;
-    Seen seen = seen_now();
+    seen = seen_now();
     new_dim_text(textrec);
     set_text();
     turn_dim_off = true;
     erased = 0;
-    int seen_breaks = lindim_breaks(users_defs), seen_outside = lindim_outside(users_defs);
-    loop_start_blink(blinkdimtext);
-    pr_addmsg(prompt_text);
-    accepted = 0;
-    for (;;) {
-        const int key = loop_get_point(&brkx, &brky, 1);
-        if (key) dim_txt_key_options(key);
-        if (!(seen == seen_now()) || objopts->lock_mode != seen_lock || units_defs.rotation_step != seen_rotation) {
-            if (objopts->lock_mode != seen_lock) rrot = rotation_for_lock(objopts->lock_mode);
-            seen = seen_now();
-            seen_lock = objopts->lock_mode;
-            seen_rotation = units_defs.rotation_step;
-            loop_blink_off();
-            set_text();
-            turn_dim_off = true;
-        }
-        if (lindim_breaks(users_defs) != seen_breaks || lindim_outside(users_defs) != seen_outside) {
-            seen_breaks = lindim_breaks(users_defs);
-            seen_outside = lindim_outside(users_defs);
-            turn_dim_off = true;
-        }
-        if (!aborted && !quit && !erased) {
-            loop_blink_off();
-            if (tol_mode() != 0) update_toltext(0);
-            calculate_break();
-            if (!accepted)
-                loop_blink_on();
-            else
-                store_lindim();
-        }
-        if (accepted || aborted || quit || erased) break;
-    }
-    loop_stop_blink();
+    const DimTextSteps steps{blinkdimtext, &rrot,       nullptr,        settings_changed, lock_now,    turn_for_lock,
+                             set_text,     breaks_now,  outside_now,    follow_pointer,   store_lindim};
+    dim_text_polls(steps, &brkx, &brky, erased, turn_dim_off);
     if (dir == dir_rotated && units_defs.rotation_step == freerot) units_defs.rotation_step = start_step;
     if (objopts->lock_mode != start_lock) set_dim_lock(start_lock);
     MyDisableMenuItem(kMyEditMenu, four_cc("OBrt"));

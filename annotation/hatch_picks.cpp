@@ -1,6 +1,5 @@
 #include "annotation/hatch_picks.h"
 
-#include <bit>
 #include <cstring>
 
 #include "annotation/hatch_scratch.h"
@@ -36,17 +35,6 @@ constexpr int prompt_pick = 4;
 
 void (*g_stored_hook)() = nullptr;
 
-void put_be(std::uint8_t* p, double v) {
-    std::uint64_t u = std::bit_cast<std::uint64_t>(v);
-    for (int i = 7; i >= 0; --i, u >>= 8) p[i] = static_cast<std::uint8_t>(u);
-}
-
-double get_be(const std::uint8_t* p) {
-    std::uint64_t u = 0;
-    for (int i = 0; i < 8; ++i) u = u << 8 | p[i];
-    return std::bit_cast<double>(u);
-}
-
 void highlight_picks(std::int16_t on) {
     for (int i = 1; i < pic_cnt; ++i) showonoff(pick_at(i).index, on);
 }
@@ -67,12 +55,12 @@ PickRec pick_at(int entry) {
     PickRec r;
     if (!picks || entry < 1 || entry >= pick_entries) return r;
     const std::uint8_t* p = picks + entry * pick_bytes;
-    r.s1x = get_be(p);
-    r.s1y = get_be(p + 8);
-    r.s2x = get_be(p + 16);
-    r.s2y = get_be(p + 24);
-    r.kx = get_be(p + 32);
-    r.ky = get_be(p + 40);
+    r.s1x = be_f64(p);
+    r.s1y = be_f64(p + 8);
+    r.s2x = be_f64(p + 16);
+    r.s2y = be_f64(p + 24);
+    r.kx = be_f64(p + 32);
+    r.ky = be_f64(p + 40);
     const std::uint16_t w = static_cast<std::uint16_t>(p[48] << 8 | p[49]);
     r.index = static_cast<std::int16_t>(w >> 1);
     r.partial = (w & 1) != 0;
@@ -82,12 +70,12 @@ PickRec pick_at(int entry) {
 void put_pick(int entry, const PickRec& r) {
     if (!picks || entry < 1 || entry >= pick_entries) return;
     std::uint8_t* p = picks + entry * pick_bytes;
-    put_be(p, r.s1x);
-    put_be(p + 8, r.s1y);
-    put_be(p + 16, r.s2x);
-    put_be(p + 24, r.s2y);
-    put_be(p + 32, r.kx);
-    put_be(p + 40, r.ky);
+    put_be_f64(p, r.s1x);
+    put_be_f64(p + 8, r.s1y);
+    put_be_f64(p + 16, r.s2x);
+    put_be_f64(p + 24, r.s2y);
+    put_be_f64(p + 32, r.kx);
+    put_be_f64(p + 40, r.ky);
     const std::uint16_t w = static_cast<std::uint16_t>(r.index << 1 | (r.partial ? 1 : 0));
     p[48] = static_cast<std::uint8_t>(w >> 8);
     p[49] = static_cast<std::uint8_t>(w);

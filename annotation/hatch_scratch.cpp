@@ -1,7 +1,6 @@
 #include "annotation/hatch_scratch.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "annotation/hatch_engine.h"
@@ -9,6 +8,7 @@
 #include "base/messages.h"
 #include "base/paths.h"
 #include "store/files.h"
+#include "store/records.h"
 #include "store/settings.h"
 
 namespace drav {
@@ -33,17 +33,6 @@ constexpr OSType scratch_creator = four_cc("DRAV"), scratch_type = four_cc("HAT 
 int (*g_hatch_size)() = nullptr;
 
 const char* scratch_name() { return dfilenames ? dfilenames + 2 * dfilename_size : nullptr; }
-
-void put_be(std::uint8_t* p, double v) {
-    std::uint64_t u = std::bit_cast<std::uint64_t>(v);
-    for (int i = 7; i >= 0; --i, u >>= 8) p[i] = static_cast<std::uint8_t>(u);
-}
-
-double get_be(const std::uint8_t* p) {
-    std::uint64_t u = 0;
-    for (int i = 0; i < 8; ++i) u = u << 8 | p[i];
-    return std::bit_cast<double>(u);
-}
 
 // One report per build or hatch: the first failure says so, later ones of
 // the same run stay quiet until the flag is cleared.
@@ -179,20 +168,20 @@ int read_info(int k) {
 int get_coors(int n, CoorRec* d) {
     if (n < 0 || !read_info(n / coors_per_buffer)) return 0;
     const std::uint8_t* p = hbuff + coor_bytes * (n % coors_per_buffer);
-    d->x = get_be(p);
-    d->y = get_be(p + 8);
-    d->dx = get_be(p + 16);
-    d->dy = get_be(p + 24);
+    d->x = be_f64(p);
+    d->y = be_f64(p + 8);
+    d->dx = be_f64(p + 16);
+    d->dy = be_f64(p + 24);
     return 1;
 }
 
 int change_coors(int n) {
     if (n < 0 || !read_info(n / coors_per_buffer)) return 0;
     std::uint8_t* p = hbuff + coor_bytes * (n % coors_per_buffer);
-    put_be(p, coors_info.x);
-    put_be(p + 8, coors_info.y);
-    put_be(p + 16, coors_info.dx);
-    put_be(p + 24, coors_info.dy);
+    put_be_f64(p, coors_info.x);
+    put_be_f64(p + 8, coors_info.y);
+    put_be_f64(p + 16, coors_info.dx);
+    put_be_f64(p + 24, coors_info.dy);
     coor_modified = 1;
     return 1;
 }

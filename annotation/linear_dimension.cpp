@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "annotation/dimension_chains.h"
+#include "annotation/dimension_command.h"
 #include "base/command_loop.h"
 #include "base/dimension_flags.h"
 #include "base/loop_services.h"
@@ -28,10 +29,8 @@ double dimrot = 0;
 
 namespace {
 
-constexpr int key_esc = 27, key_quit = 'Q', key_undo = 'U';
-constexpr int tool_select = 2;
 constexpr int prompt_first = 35, prompt_second = 36, prompt_depth = 37;
-constexpr int err_wrong_kind = 28, err_nothing = 29, err_no_length = 67;
+constexpr int err_no_length = 67;
 constexpr int dir_aligned = 0, dir_horizontal = 1, dir_vertical = 2, dir_rotated = 3;
 constexpr int mode_single = 0, mode_baseline = 1, mode_chain = 2;
 
@@ -51,22 +50,7 @@ int series() { return lindim_series(users_defs); }
 int direction() { return lindim_direction(users_defs); }
 
 std::uint16_t mode_word() { return rec_u16(info, ldim::mode); }
-void set_mode_bits(std::uint16_t mask, bool on) {
-    const std::uint16_t m = mode_word();
-    set_rec_u16(info, ldim::mode, on ? static_cast<std::uint16_t>(m | mask) : static_cast<std::uint16_t>(m & ~mask));
-}
-
-void dim_key_options(int key) {
-    switch (key) {
-    case key_quit:
-        quit = 1;
-        addnum = tool_select;
-        break;
-    case key_esc: aborted = 1; break;
-    case key_undo: erased = 1; break;
-    default: break;
-    }
-}
+void set_mode_bits(std::uint16_t mask, bool on) { set_dim_mode_bits(ldim::mode, mask, on); }
 
 // The lock shown in the restraints palette, opened when closed.
 void select_lock(int lock) {
@@ -123,14 +107,7 @@ void copy_marker_bits() {
 }
 
 void init_dim(double x1, double y1, double x2, double y2) {
-    get_info(number_of_objects);
-    zero_info(info);
-    set_rec_u16(info, o_word0,
-                static_cast<std::uint16_t>(rk_object | ((g_opts->new_template & 1) ? w0_template : 0)));
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    info.b[obj::width] = 1;
-    info.b[obj::style] = static_cast<std::uint8_t>(solidstyle & 0xFF);
-    set_obj_kind_colour(info, ok_lindim, props_defs.colour);
+    new_dim_record(ok_lindim, *g_opts);
     set_rec_f64(info, obj::ref_x, x1);
     set_rec_f64(info, obj::ref_y, y1);
     set_rec_f64(info, ldim::second_x, x2 - x1);
@@ -181,19 +158,7 @@ void dim_compute_endpoint(double cx, double cy, double c, double s) {
 }
 
 // Record n redrawn with the extension-line bit mask cleared or set.
-void change_extension(std::int16_t n, std::uint16_t mask, bool on) {
-    const ObjectRec keep = info;
-    const std::int16_t at = prev_index;
-    get_info(n);
-    stop_show_go(2, &info);
-    set_mode_bits(mask, on);
-    modified = 1;
-    stop_show_go(1, &info);
-    put_on_screen(n, clipped);
-    if (at < 0 || at == n) return;
-    get_info(at);
-    info = keep;
-}
+void change_extension(std::int16_t n, std::uint16_t mask, bool on) { drav::change_extension(n, ldim::mode, mask, on); }
 
 double depth_of(const ObjectRec& r) { return rec_f64(r, ldim::offset); }
 
@@ -237,22 +202,12 @@ void calc_extensions() {
         largeext = dimrec;
         largedepth = (d < 0 ? -1.0 : 1.0) * e;
     }
-    stop_show_go(2, &info);
-    if (clear_new_ext1) set_mode_bits(ldim::ext1, false);
-    if (clear_new_ext2) set_mode_bits(ldim::ext2, false);
-    modified = 1;
-    stop_show_go(1, &info);
-    put_on_screen(dimrec, clipped);
+    redraw_dim_bits(dimrec, ldim::mode,
+                    static_cast<std::uint16_t>((clear_new_ext1 ? ldim::ext1 : 0) | (clear_new_ext2 ? ldim::ext2 : 0)),
+                    false);
 }
 
-// Registers the addition and stores the dimension object; a refused record
-// ends the dimension here.
-bool store_dimension() {
-    do_operation(op_add, 0, 0, 0, 0, 0, 0);
-    if (!save_object()) return false;
-    if (series() != mode_single) calc_extensions();
-    return true;
-}
+bool store_dimension() { return drav::store_dimension(series() != mode_single, calc_extensions); }
 
 bool manual_depth(bool first_of_run) {
     const double c = std::cos(dimrot), s = std::sin(dimrot);
@@ -276,7 +231,7 @@ bool manual_depth(bool first_of_run) {
     bool stored = false;
     for (;;) {
         const int key = loop_get_point(&depthx, &depthy, 1);
-        if (key) dim_key_options(key);
+        if (key) dim_key_options(key, erased);
         const int marker = (mode_word() & ldim::arrow_mask) >> ldim::arrow_shift;
         if (g_opts->lindim_opt2 != leadercount || lindim_marker(users_defs) != marker ||
             g_opts->lock_mode != old_mode || units_defs.rotation_step != old_rotation) {
@@ -289,15 +244,8 @@ bool manual_depth(bool first_of_run) {
         }
         set_mode_bits(ldim::broken, lindim_breaks(users_defs) != 0);
         set_mode_bits(ldim::arrows_outside, lindim_outside(users_defs) != 0);
-        if (!aborted && !quit && !erased) {
-            loop_blink_off();
-            dim_compute_endpoint(depthx, depthy, c, s);
-            if (!accepted)
-                loop_blink_on();
-            else
-                stored = store_dimension();
-        }
-        if (accepted || aborted || quit || erased) break;
+        if (dim_poll(erased, [&] { dim_compute_endpoint(depthx, depthy, c, s); }, [&] { stored = store_dimension(); }))
+            break;
     }
     loop_stop_blink();
     return stored;
@@ -319,89 +267,19 @@ void fin_dimension(double x1, double y1, double x2, double y2, bool bc) {
     dimrot = get_radangle(x2 - x1, y2 - y1);
     const bool automatic = bc && !first && series() == mode_chain && g_opts->lindim_opt1 != 0;
     const bool stored = automatic ? auto_depth() : manual_depth(bc && first);
-    if (!stored) return;
-    if (dim_text()) {
-        erased = 1;
-        erase_one_object(save_number, save_number, 0);
-    } else if (bc && !aborted && !quit) {
-        first = false;
-    }
-}
-
-int do_objsnap(double x, double y, std::int16_t* objnum) {
-    set_valid_objects();
-    std::int16_t n = first_object_slot - 1;
-    const std::int16_t kept = number_of_objects;
-    int hit = there_are_objects() && find_object(&n, x, y, 0);
-    const ObjectRec r = info;
-    get_info(kept);
-    if (!hit) {
-        show_error(err_nothing, 0);
-        return 0;
-    }
-    if (obj_kind(r) != ok_line && !rect_or_poly(r)) {
-        show_error(err_wrong_kind, 0);
-        return 0;
-    }
-    *objnum = n;
-    return 1;
+    if (stored) place_dim_text(dim_text, bc, erased, save_number, first);
 }
 
 int dim_first_pnt(double* x, double* y) {
-    pr_addmsg(prompt_first);
-    accepted = 0;
-    for (;;) {
-        const int key = loop_get_point(x, y, points_mode() ? 1 : 0);
-        if (key == key_undo) erase_one_object(save_number, save_number, 0);
-        else if (key) dim_key_options(key);
-        if (accepted || aborted || quit) break;
-    }
-    return accepted && !aborted && !quit;
+    return dim_first_point(x, y, prompt_first, points_mode, save_number, erased);
 }
 
+void dim_prompt(int step) { pr_addmsg(step == 0 ? prompt_second : prompt_first); }
+
+// Step 0 the second point, with a rubber band from (x0, y0); step 1 a first
+// one. In object mode the point moves onto the picked object.
 int dim_pt_entered(double x0, double y0, double* px, double* py, std::int16_t* objnum, int step) {
-    const ObjectRec keep = info;
-    int result = 0;
-    for (;;) {
-        get_info(number_of_objects);
-        zero_info(info);
-        set_obj_kind_colour(info, ok_line, props_defs.colour);
-        info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-        info.b[obj::width] = 1;
-        info.b[obj::style] = 1;
-        set_rec_f64(info, obj::ref_x, x0);
-        set_rec_f64(info, obj::ref_y, y0);
-        if (step == 0) {
-            loop_start_blink_info();
-            pr_addmsg(prompt_second);
-        } else {
-            pr_addmsg(prompt_first);
-        }
-        erased = 0;
-        accepted = 0;
-        for (;;) {
-            const int key = loop_get_point(px, py, points_mode() ? 1 : 0);
-            if (key) dim_key_options(key);
-            if (aborted || quit || erased) break;
-            if (step == 0) loop_blink_off();
-            set_rec_f64(info, line::dx, *px - x0);
-            set_rec_f64(info, line::dy, *py - y0);
-            if (accepted) break;
-            if (step == 0) loop_blink_on();
-        }
-        if (step == 0) loop_stop_blink();
-        if (!accepted || aborted || quit || erased) break;
-        if (points_mode()) {
-            result = 1;
-            break;
-        }
-        result = do_objsnap(*px, *py, objnum);
-        if (result) break;
-    }
-    if (result && !points_mode()) adjust_dimixy(px, py, *objnum);
-    get_info(number_of_objects);
-    info = keep;
-    return result;
+    return dim_pick(x0, y0, px, py, objnum, step, step == 0, true, dim_prompt, points_mode, erased);
 }
 
 // A pair picked on objects: the points to measure, or false.
@@ -415,7 +293,7 @@ bool objects_pair(double* x1, double* y1, double* x2, double* y2) {
 
 bool first_pick(double* x, double* y) {
     if (points_mode()) return true;
-    if (!do_objsnap(*x, *y, &obj1num)) return false;
+    if (!dim_objsnap(*x, *y, &obj1num)) return false;
     adjust_dimixy(x, y, obj1num);
     return true;
 }
@@ -435,18 +313,14 @@ void dim_single(double x1, double y1) {
         } else if (erased && !aborted && !quit) {
             erase_dimension(save_number);
         }
-        if (aborted) {
-            many_dim_erase(save_number);
-            return;
-        }
-        if (quit) return;
+        if (dim_run_over(save_number)) return;
     }
 }
 
 // After a take-back the run goes on from the dimension now last.
 void restore() {
     if (series() == mode_chain) {
-        const std::int16_t n = last_dimension_since(save_number, ok_lindim);
+        const std::int16_t n = resume_chain(save_number, ok_lindim, points_mode(), &obj2num);
         if (n < 0) return;
         largeext = n;
         const double x1 = rec_f64(info, obj::ref_x), y1 = rec_f64(info, obj::ref_y);
@@ -455,10 +329,6 @@ void restore() {
         const bool horizontal = (mode_word() & ldim::horizontal) != 0;
         t2x = x1 + dx;
         t2y = y1 + dy;
-        if (!points_mode()) {
-            dim_free();
-            obj2num = dim_current();
-        }
         depthx = horizontal ? x1 : x1 + depth;
         depthy = horizontal ? y1 + depth : y1;
         largedepth = (depth < 0 ? -1.0 : 1.0) * (depth - (horizontal ? dy : dx));
@@ -467,17 +337,8 @@ void restore() {
     }
     const bool held_large = number_of_objects == largeext, held_small = number_of_objects == smallext;
     if (!held_large && !held_small) return;
-    std::int16_t found = 0;
     double best = 0;
-    for (std::int16_t n = save_number; n < number_of_objects; ++n) {
-        get_info(n);
-        if (!is_live_object(info) || obj_kind(info) != ok_lindim) continue;
-        const double d = depth_of(info);
-        if (found == 0 || (held_large ? d > best : d < best)) {
-            found = n;
-            best = d;
-        }
-    }
+    const std::int16_t found = extreme_dimension(save_number, ok_lindim, depth_of, held_large, &best);
     if (found == 0) return;
     if (held_large) {
         largeext = found;
@@ -533,11 +394,7 @@ void dim_bc(double x1, double y1) {
             }
             restore();
         }
-        if (aborted) {
-            many_dim_erase(save_number);
-            return;
-        }
-        if (quit) return;
+        if (dim_run_over(save_number)) return;
     }
 }
 
@@ -559,22 +416,8 @@ void dim_lin(ObjOptsRec& opts) {
     obj1num = obj2num = 0;
     save_number = number_of_objects;
     indimlin = 1;
-    update_info = 1;
-    x_save_last = ref_x;
-    y_save_last = ref_y;
-    dim_release();
-    double x = 0, y = 0;
-    if (dim_first_pnt(&x, &y)) {
-        switch (series()) {
-        case mode_single: dim_single(x, y); break;
-        case mode_baseline:
-        case mode_chain: dim_bc(x, y); break;
-        default: break;
-        }
-    }
-    dim_release();
+    run_dim_command(dim_first_pnt, series, dim_single, dim_bc);
     indimlin = 0;
-    update_info = 0;
     g_opts = nullptr;
 }
 

@@ -39,6 +39,9 @@ inline void put_be_u64(std::uint8_t* p, std::uint64_t v) {
     if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
     std::memcpy(p, &v, sizeof v);
 }
+// A double as the records and scratch files hold it: IEEE, big-endian.
+inline double be_f64(const std::uint8_t* p) { return std::bit_cast<double>(be_u64(p)); }
+inline void put_be_f64(std::uint8_t* p, double v) { put_be_u64(p, std::bit_cast<std::uint64_t>(v)); }
 
 inline std::uint8_t rec_u8(const ObjectRec& r, int off) { return r.b[off]; }
 inline std::uint16_t rec_u16(const ObjectRec& r, int off) { return be_u16(r.b + off); }
@@ -46,7 +49,7 @@ inline std::int16_t rec_i16(const ObjectRec& r, int off) { return static_cast<st
 inline std::uint32_t rec_u32(const ObjectRec& r, int off) { return be_u32(r.b + off); }
 inline std::int32_t rec_i32(const ObjectRec& r, int off) { return static_cast<std::int32_t>(rec_u32(r, off)); }
 inline float rec_f32(const ObjectRec& r, int off) { return std::bit_cast<float>(rec_u32(r, off)); }
-inline double rec_f64(const ObjectRec& r, int off) { return std::bit_cast<double>(be_u64(r.b + off)); }
+inline double rec_f64(const ObjectRec& r, int off) { return be_f64(r.b + off); }
 // A NUL-terminated string field of n bytes; the last byte is never read past.
 inline const char* rec_str(const ObjectRec& r, int off) { return reinterpret_cast<const char*>(r.b + off); }
 
@@ -56,7 +59,7 @@ inline void set_rec_i16(ObjectRec& r, int off, std::int16_t v) { set_rec_u16(r, 
 inline void set_rec_u32(ObjectRec& r, int off, std::uint32_t v) { put_be_u32(r.b + off, v); }
 inline void set_rec_i32(ObjectRec& r, int off, std::int32_t v) { set_rec_u32(r, off, static_cast<std::uint32_t>(v)); }
 inline void set_rec_f32(ObjectRec& r, int off, float v) { set_rec_u32(r, off, std::bit_cast<std::uint32_t>(v)); }
-inline void set_rec_f64(ObjectRec& r, int off, double v) { put_be_u64(r.b + off, std::bit_cast<std::uint64_t>(v)); }
+inline void set_rec_f64(ObjectRec& r, int off, double v) { put_be_f64(r.b + off, v); }
 // Copies at most size - 1 bytes of s and NUL-fills the rest of the field.
 inline void set_rec_str(ObjectRec& r, int off, int size, const char* s) {
     int n = 0;
