@@ -231,7 +231,11 @@ void showonoff(std::int16_t index, std::int16_t on) {
     cur_go();
 }
 
-void showcurrent(std::int16_t index) {
+namespace {
+
+// Named: a live, pickable object that index itself names is taken as it is,
+// even when nothing is drawn in the window (okindx refuses every index then).
+void show_current(std::int16_t index, bool named) {
     plat::PortSaver saver;
     cur_stop();
     if (!macgroup && currentitem >= 1 && currentitem != index && currentitem < number_of_objects) {
@@ -242,7 +246,8 @@ void showcurrent(std::int16_t index) {
         }
     }
     std::int16_t copy = index;
-    if (okindx(&copy)) {
+    const bool pickable = named && index >= first_object_slot && index < number_of_objects && o_k(index);
+    if (pickable || okindx(&copy)) {
         get_info(copy);
         complete_text(copy);
         const std::int16_t mode = gdrawmode, pat = gdrawpat;
@@ -270,6 +275,12 @@ void showcurrent(std::int16_t index) {
     }
     cur_go();
 }
+
+}  // namespace
+
+void showcurrent(std::int16_t index) { show_current(index, false); }
+
+void makecurrent(std::int16_t index) { show_current(index, true); }
 
 void showgroup(std::int16_t on) {
     plat::PortSaver saver(drawCWindow ? drawCWindow : plat::current_port());

@@ -20,6 +20,10 @@ extern plat::Rect pivotRect;      // the pivot marker
 
 void showonoff(std::int16_t index, std::int16_t on);
 void showcurrent(std::int16_t index);
+// As showcurrent, but an index naming a live object on an editable level is
+// made current even when nothing is drawn in the window, as a command's new
+// object outside the view is; any other index goes the way of showcurrent.
+void makecurrent(std::int16_t index);
 void showgroup(std::int16_t on);
 void showobjonly(std::int16_t index, std::int16_t on);
 void macshow(std::int16_t mode, std::int16_t index);

@@ -147,7 +147,7 @@ std::int16_t api_get_selobj(std::int16_t* index) {
 
 std::int16_t api_set_selobj(std::int16_t index) {
     indx = index;
-    showcurrent(index);
+    makecurrent(index);
     return 1;
 }
 

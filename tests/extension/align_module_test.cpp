@@ -232,6 +232,10 @@ TEST_F(Align, EveryModeLandsTheNamedEdgeOnThePickInGeneralPosition) {
     };
     for (const Case& c : cases) {
         for (std::int16_t mode = 4; mode <= 10; ++mode) {
+            // The align before left its object current; an absolute turn is
+            // taken from the current handle and pivot, so clear them first.
+            currentitem = 0;
+            pivotx = pivoty = ohandx = ohandy = 0;
             std::int16_t n = 0;
             in_module([&] { n = c.add(); });
             ASSERT_GT(n, 0) << c.what;

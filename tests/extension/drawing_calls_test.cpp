@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "base/restraint_hook.h"
@@ -10,6 +11,7 @@
 #include "store/levels.h"
 #include "store/number_text.h"
 #include "store/object_snap.h"
+#include "store/object_walk.h"
 #include "tests/extension/api_fixture.h"
 
 using namespace drav;
@@ -513,4 +515,37 @@ TEST_F(DrawingCalls, CurrentObjectAndNumberFormat) {
     EXPECT_EQ(fmt, 2);
     EXPECT_EQ(prec, 9);
     set_realprecision(2, keep);
+}
+
+// With nothing drawn in the window, a module's live object outside the view
+// still becomes the current object with its own handle, while an object that
+// is gone is refused and the handle stays where it was.
+TEST_F(DrawingCalls, TheCurrentObjectNeedsNoObjectOnScreenButMustBeLive) {
+    struct Case {
+        bool live;
+        std::int16_t current;
+        double hx, hy;
+    };
+    // Handle offset (0.5, -1.25) turned a quarter: (1.25, 0.5) from (1.5, 2).
+    const Case cases[] = {{true, -1, 2.75, 2.5}, {false, 0, 7, -4}};
+    for (const Case& c : cases) {
+        view(-3.5, 16.5, -2, 8);
+        ObjectRec r = line(1.5, 2, 1, -3);
+        set_rec_f64(r, obj::handle_x, 0.5);
+        set_rec_f64(r, obj::handle_y, -1.25);
+        set_rec_f64(r, obj::rotation, std::numbers::pi / 2);
+        const int n = place(r);
+        if (!c.live) {
+            get_info(static_cast<std::int16_t>(n));
+            set_rec_u16(info, o_word0, rk_object);
+            nomore_info();
+        }
+        ASSERT_EQ(there_are_objects(), 0);
+        currentitem = 0;
+        ohandx = 7, ohandy = -4;
+        in_module([&] { api_set_selobj(static_cast<std::int16_t>(n)); });
+        EXPECT_EQ(currentitem, c.current < 0 ? n : c.current) << c.live;
+        EXPECT_NEAR(ohandx, c.hx, 1e-12) << c.live;
+        EXPECT_NEAR(ohandy, c.hy, 1e-12) << c.live;
+    }
 }

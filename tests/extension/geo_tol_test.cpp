@@ -364,6 +364,24 @@ TEST(GeoTolerance, DatumFeatureLetterSitsInItsBoxAndCancelTakesTheSymbolAway) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// In an empty drawing whose view leaves out the point half a window from
+// the origin, where the symbol first shows, it still lands on the click.
+TEST(GeoTolerance, ADatumFeatureInAnEmptyDrawingLandsOnTheClick) {
+    constexpr double x = -12, y = -3;
+    Session s;
+    s.then([] {
+        tolerance_drawing();
+        const double xl = -20, xr = 10, yb = -15, yt = 5;
+        ASSERT_TRUE(api_set_window(&xl, &xr, &yb, &yt));
+        std::int16_t first = 0;
+        ASSERT_FALSE(api_get_firstobj(&first)) << "the drawing is not empty";
+    });
+    s.menu(mech, "MCgt").hit(page).hit(9).hit(ok).then([] { drop_at(x, y); });
+    s.type(3, "C").hit(ok).then([] { expect_objects({symbol(19, x, y), text(x + 1.75, y + 0.5)}); });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(GeoTolerance, DatumTargetTextsAndItsHalfScaleMarkOrCross) {
     Session s;
     s.then(tolerance_drawing);

@@ -405,6 +405,39 @@ TEST(TextNotes, ARectangleNoteWithoutLeaderIsSizedFromItsText) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// In an empty drawing whose view leaves out the point half a window from
+// the origin, the bubble first shows outside the view: it still follows the
+// cursor by its own centre and lands on the click.
+TEST(TextNotes, ANoteWithoutLeaderInAnEmptyDrawingLandsOnTheClick) {
+    Session s;
+    s.then([] {
+        note_drawing();
+        const double xl = -20, xr = 10, yb = -15, yt = 5;
+        ASSERT_TRUE(api_set_window(&xl, &xr, &yb, &yt));
+        base = last_object();
+        std::int16_t first = 0;
+        ASSERT_FALSE(api_get_firstobj(&first)) << "the drawing is not empty";
+        double hl = 0, hr = 0, hb = 0, ht = 0;
+        api_get_hwindow(&hl, &hr, &hb, &ht);
+        ASSERT_TRUE((hr - hl) / 2 > hr || (ht - hb) / 2 > ht) << "the first place is in the view";
+    });
+    s.menu(arch, "ARtn").type(12, "N1").hit(3).hit(15).hit(1);
+    s.then([] { post_click(window_point(-12, -3)); });
+    s.then([] { EXPECT_TRUE(note_dialog_up()); }).hit(2).then([] {
+        ASSERT_EQ(last_object(), base + 2);
+        const std::int16_t circle = base + 1, text = base + 2;
+        ASSERT_EQ(type_of(circle), api_type_circle);
+        expect_point(Rec(circle).x(), Rec(circle).y(), -12, -3, "centre");
+        // "N1" 1 by 1: 1.5 * 2 - 0.5 = 2.5 wide, centred on the click.
+        double tx = 0, ty = 0;
+        api_gettext_initx(text, &tx);
+        api_gettext_inity(text, &ty);
+        expect_point(tx, ty, -13.25, -3.5, "text");
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 // Each polygon bubble once, in one run of notes without leader off the
 // origin, with a text 0.75 wide and 1.25 high: its sides, its turn and its
 // radius of the text width times the shape's factor in the strings
