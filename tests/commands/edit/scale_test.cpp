@@ -227,3 +227,38 @@ TEST_F(Scale, SwapScalesAboutTheFarCornerAndMovesThePivotThere) {
     EXPECT_NEAR(py, 2, 1e-9);
     currentitem = 0;
 }
+
+// 'H' steps the handle through the line's snap points (start, end, middle,
+// then the stored offset again), passing over one on the centre; the drag
+// is measured along the pivot-to-handle direction. The line runs down from
+// (-2, 3) to (4, -5).
+TEST_F(Scale, HStepsTheHandleAndTheDragIsMeasuredAlongIt) {
+    struct {
+        const char* what;
+        double px, py;  // the pivot
+        double ox, oy;  // the stored handle offset
+        int steps;      // 'H' pressed this often
+        double hx, hy;  // the handle then
+    } const cases[] = {
+        {"to the start", -6, 0, 6, -8, 1, -2, 3},
+        {"to the end", -6, 0, 6, -8, 2, 4, -5},
+        {"to the middle", -6, 0, 6, -8, 3, 1, -1},
+        {"round to the stored offset", -6, 0, 6, -8, 4, 4, -5},
+        {"over the start on the centre", -2, 3, 3, -4, 1, 4, -5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        const std::int16_t n = current(with_handle(line(-2, 3, 6, -8), c.ox, c.oy), c.px, c.py);
+        options(1, 1);
+        lock(0);
+        // The click lies 1.5 handle offsets along and 0.7 across: factor 1.5.
+        const double ux = c.hx - c.px, uy = c.hy - c.py;
+        for (int k = 0; k < c.steps; ++k) polls().push_back(Poll{30, 30, 'H', false});
+        polls().push_back(Poll{c.px + 1.5 * ux - 0.7 * uy, c.py + 1.5 * uy + 0.7 * ux, 0, true});
+        modify_objects(4);
+        expect_saved(op_scale, 1.5, 1.5, c.px, c.py, 1, 1);
+        expect_line(n, c.px + 1.5 * (-2 - c.px), c.py + 1.5 * (3 - c.py), 9, -12);
+    }
+}
