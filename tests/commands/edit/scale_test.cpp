@@ -262,3 +262,38 @@ TEST_F(Scale, HStepsTheHandleAndTheDragIsMeasuredAlongIt) {
         expect_line(n, c.px + 1.5 * (-2 - c.px), c.py + 1.5 * (3 - c.py), 9, -12);
     }
 }
+
+// A group scale moves each member's reference point, scales its size, or
+// both, as the group options say; the drag to (8, 4) along the handle (4, 2)
+// is a factor of 2 about the pivot (0, 0).
+TEST_F(Scale, TheGroupOptionsChooseBetweenPositionsAndSizes) {
+    const std::int16_t a = static_cast<std::int16_t>(store(rectangle(1, -3, 2, 1.5)));
+    const std::int16_t b = static_cast<std::int16_t>(store(line(-3, 2, 1, -1)));
+    struct {
+        const char* what;
+        std::int16_t positions, sizes;
+        double ax, ay, w, h;     // the rectangle
+        double bx, by, dx, dy;   // the line
+    } const cases[] = {
+        {"both", 1, 1, 2, -6, 4, 3, -6, 4, 2, -2},
+        {"positions only", 1, 0, 2, -6, 2, 1.5, -6, 4, 1, -1},
+        {"sizes only", 0, 1, 1, -3, 4, 3, -3, 2, 2, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_undo();
+        group_all(4, 2, 0, 0);
+        options(1, 1);
+        objopts->scale_opt5 = c.positions;
+        objopts->scale_opt4 = c.sizes;
+        lock(0);
+        polls() = {Poll{8, 4, 0, true}};
+        group(4);
+        expect_saved(op_scale, 2, 2, 0, 0, c.positions, c.sizes);
+        expect_rect(a, c.ax, c.ay, c.w, c.h);
+        expect_line(b, c.bx, c.by, c.dx, c.dy);
+        do_undo();
+        expect_rect(a, 1, -3, 2, 1.5);
+        expect_line(b, -3, 2, 1, -1);
+    }
+}
