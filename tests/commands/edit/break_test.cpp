@@ -665,6 +665,8 @@ namespace {
 
 struct TurnedRectCase {
     const char* name;
+    double w, h;  // the oblong's sides
+    double u1, v1, u2, v2;  // the two points in its own frame
     int direction;
     std::vector<Seg> left;  // in the oblong's own frame
 };
@@ -672,10 +674,9 @@ class BreakTurnedOblong : public testing::TestWithParam<TurnedRectCase> {};
 
 }  // namespace
 
-// A 6 by 4 oblong at (-8, -5) turned 30 degrees, broken at (2, 0) on its
-// bottom edge and (6, 1) on its right edge (own frame). About its centre
-// (3, 2) the points lie at 273.4 and 11.6 degrees of the drawing; each edge
-// piece goes when its middle lies in the swept sector.
+// The oblongs lie at (-8, -5) turned 30 degrees; each edge piece goes when
+// its middle, seen from the oblong's centre, lies in the sector swept from
+// the first point to the second.
 TEST_P(BreakTurnedOblong, ThePiecesSweptAboutTheCentreGo) {
     static TurnedRectCase c;
     c = GetParam();
@@ -686,8 +687,8 @@ TEST_P(BreakTurnedOblong, ThePiecesSweptAboutTheCentreGo) {
         const double x0 = -8, y0 = -5, cs = std::cos(pi / 6), sn = std::sin(pi / 6);
         auto wx = [&](double u, double v) { return x0 + u * cs - v * sn; };
         auto wy = [&](double u, double v) { return y0 + u * sn + v * cs; };
-        add_rectangle(x0, y0, 6, 4, pi / 6);
-        break_36(wx(2, 0), wy(2, 0), wx(6, 1), wy(6, 1));
+        add_rectangle(x0, y0, c.w, c.h, pi / 6);
+        break_36(wx(c.u1, c.v1), wy(c.u1, c.v1), wx(c.u2, c.v2), wy(c.u2, c.v2));
         expect_deleted(36);
         const std::vector<Seg> got = live_lines(37);
         EXPECT_EQ(got.size(), c.left.size());
@@ -702,12 +703,20 @@ TEST_P(BreakTurnedOblong, ThePiecesSweptAboutTheCentreGo) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// 6 by 4, broken at (2, 0) and (6, 1): about the centre (3, 2) the points lie
+// at 273.4 and 11.6 degrees of the drawing. 10 by 2, broken at (2, 0) and
+// (7, 2): about (5, 1) they lie at 228.4 and 56.6 degrees; the bottom's left
+// piece (224), the top's left piece (176) and the left side (210) lie
+// between them.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BreakTurnedOblong,
-    testing::Values(TurnedRectCase{"clockwise_part", 1, {{2, 0, 6, 0}, {6, 0, 6, 1}}},
+    testing::Values(TurnedRectCase{"clockwise_part", 6, 4, 2, 0, 6, 1, 1, {{2, 0, 6, 0}, {6, 0, 6, 1}}},
                     TurnedRectCase{"counter_clockwise_part",
+                                   6, 4, 2, 0, 6, 1,
                                    0,
-                                   {{0, 0, 2, 0}, {6, 1, 6, 4}, {6, 4, 0, 4}, {0, 4, 0, 0}}}),
+                                   {{0, 0, 2, 0}, {6, 1, 6, 4}, {6, 4, 0, 4}, {0, 4, 0, 0}}},
+                    TurnedRectCase{"long_and_narrow", 10, 2, 2, 0, 7, 2, 1,
+                                   {{2, 0, 10, 0}, {10, 0, 10, 2}, {10, 2, 7, 2}}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // ---- short of memory ----
