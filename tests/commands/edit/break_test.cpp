@@ -202,9 +202,13 @@ TEST(BreakChoosingPieces, DoneAtOnceLeavesTheLineWholeUndeletedOnce) {
     EXPECT_EQ(s.run(), 0);
 }
 
-// ---- '>' picks the next object under the first point ----
+// ---- each stepping key picks the next object under the first point ----
 
-TEST(BreakTwoClicks, TheNextObjectUnderTheFirstPoint) {
+class BreakTwoClicksStep : public testing::TestWithParam<char> {};
+
+TEST_P(BreakTwoClicksStep, TheNextObjectUnderTheFirstPoint) {
+    static char k;
+    k = GetParam();
     Session s;
     s.then([] {
         settle(2);
@@ -214,7 +218,7 @@ TEST(BreakTwoClicks, TheNextObjectUnderTheFirstPoint) {
     open_palette(s);
     press_break(s);
     click_at(s, ox + 5, oy + 5);
-    key(s, '>');
+    key(s, k);
     click_at(s, ox + 8, oy + 2);
     key(s, 'Q');
     s.then([] {
@@ -225,6 +229,43 @@ TEST(BreakTwoClicks, TheNextObjectUnderTheFirstPoint) {
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, BreakTwoClicksStep, testing::Values('>', '<', ',', '.', 'H'), [](const auto& i) {
+    switch (i.param) {
+    case '>': return std::string("greater");
+    case '<': return std::string("less");
+    case ',': return std::string("comma");
+    case '.': return std::string("full_stop");
+    default: return std::string(1, i.param);
+    }
+});
+
+// 'U', 'Q' and ESC while the second point is asked for end the command
+// with nothing broken.
+class BreakTwoClicksLeft : public testing::TestWithParam<char> {};
+
+TEST_P(BreakTwoClicksLeft, EndsTheCommandAndBreaksNothing) {
+    static char k;
+    k = GetParam();
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(ox, oy + 10, ox + 10, oy);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 4, oy + 6);
+    key(s, k);
+    s.then([] {
+        EXPECT_EQ(constnum, 0);
+        EXPECT_EQ(number_of_objects, 37);
+        expect_line(36, {ox, oy + 10, ox + 10, oy});
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BreakTwoClicksLeft, testing::Values('U', 'Q', char{27}),
+                         [](const auto& i) { return i.param == 27 ? std::string("escape") : std::string(1, i.param); });
 
 TEST(BreakTwoClicks, AClickOnNothingAsksForANewFirstPoint) {
     Session s;
