@@ -179,6 +179,52 @@ TEST(BreakChoosingPieces, StepToTheMiddleClickItAndFinish) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// The keys step through the three pieces of a downward line, wrapping at
+// either end, and the click takes the one in hand.
+struct ChooseCase {
+    const char* name;
+    const char* keys;
+    int taken;  // the piece that goes
+};
+class BreakChoosingPiecesKeys : public testing::TestWithParam<ChooseCase> {};
+
+TEST_P(BreakChoosingPiecesKeys, TheClickTakesThePieceTheKeysReached) {
+    static ChooseCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle(2, 0);
+        add_line(ox, oy + 8, ox + 8, oy + 2);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 2, oy + 6.5);
+    click_at(s, ox + 4, oy + 5);
+    for (const char* k = c.keys; *k; ++k) key(s, *k);
+    click_at(s, ox + 12, oy + 8);
+    key(s, 'D');
+    key(s, 'Q');
+    s.then([] {
+        const Seg pieces[3] = {{ox, oy + 8, ox + 2, oy + 6.5}, {ox + 2, oy + 6.5, ox + 4, oy + 5},
+                               {ox + 4, oy + 5, ox + 8, oy + 2}};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            if (i == c.taken)
+                EXPECT_FALSE(is_live_object(stored(37 + i)));
+            else
+                expect_line(37 + i, pieces[i]);
+        }
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BreakChoosingPiecesKeys,
+                         testing::Values(ChooseCase{"first", "", 0}, ChooseCase{"next", ">", 1},
+                                         ChooseCase{"back_round_to_the_last", "<", 2},
+                                         ChooseCase{"back_twice", "<<", 1}, ChooseCase{"forward_round", ">>>", 0}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST(BreakChoosingPieces, DoneAtOnceLeavesTheLineWholeUndeletedOnce) {
     Session s;
     s.then([] {
