@@ -297,3 +297,26 @@ TEST_F(Scale, TheGroupOptionsChooseBetweenPositionsAndSizes) {
         expect_line(b, -3, 2, 1, -1);
     }
 }
+
+// ESC and 'Q', also after the handle was stepped, leave the turned
+// rectangle as it was, register nothing and hand over to the select tool.
+TEST_F(Scale, EscapeOrQuitLeavesTheObjectAsItWas) {
+    for (int key : {27, static_cast<int>('Q')}) {
+        SCOPED_TRACE(key);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        reset_undo();
+        ObjectRec r = with_handle(rectangle(-2, 3, 5, 2), 5, 2);
+        set_rec_f64(r, obj::rotation, -pi / 5);
+        const std::int16_t n = current(r, -4, 1);
+        const ObjectRec before = record(n);
+        options(1, 0);
+        lock(0);
+        addnum = 0;
+        polls() = {Poll{6, -3, 'H', false}, Poll{7, -2, key, false}};
+        modify_objects(4);
+        EXPECT_TRUE(same(record(n), before));
+        EXPECT_EQ(saved_operation().code, 0);
+        EXPECT_EQ(addnum, 2);
+    }
+}
