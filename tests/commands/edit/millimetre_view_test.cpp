@@ -5,35 +5,25 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/edit/window_commands.h"
 #include "display/pan_canvas.h"
 #include "store/units.h"
 #include "tests/commands/edit/break_steps.h"
+#include "tests/commands/edit/corner_steps.h"
 #include "tests/support/harness.h"
 
 using namespace drav;
 using namespace drav::break_test;
+using drav::corner_test::press_square;
 using drav::test::Session;
 
 namespace {
 
 constexpr double ox = 6, oy = 4;
 constexpr int item_parallel = 7;
-
-// A click on construct palette square `item` as the window system reports it.
-void press(Session& s, int item) {
-    s.then([item] {
-        ASSERT_NE(constDPtr, nullptr);
-        const plat::Rect b = plat::dialog_bounds(constDPtr);
-        plat::EventRecord e;
-        e.what = plat::mouseDown;
-        e.dialog = constDPtr;
-        e.item = static_cast<std::int16_t>(item);
-        e.where = plat::Point{static_cast<std::int16_t>(b.top + 4), static_cast<std::int16_t>(b.left + 4)};
-        test::post(e);
-    });
-}
 
 void at(Session& s, double x, double y) { click_at(s, ox + x, oy + y); }
 
@@ -45,7 +35,7 @@ struct MmCase {
     std::function<void()> options;  // as a person left them in the settings
     int item;                      // the palette square
     std::vector<std::pair<double, double>> clicks;
-    std::vector<std::pair<int, Seg>> want;  // records and their lines
+    std::vector<Seg> want;  // the live lines afterwards, either way round
 };
 
 class MillimetreDrawing : public testing::TestWithParam<MmCase> {};
@@ -69,10 +59,16 @@ TEST_P(MillimetreDrawing, ZoomedOutPicksGiveTheHandWorkedLines) {
         add_line(ox + c.line.x1, oy + c.line.y1, ox + c.line.x2, oy + c.line.y2);
     });
     open_palette(s);
-    press(s, c.item);
+    press_square(s, c.item);
     for (const auto& [x, y] : c.clicks) at(s, x, y);
     s.then([] {
-        for (const auto& [n, line] : c.want) expect_line(n, line);
+        const std::vector<Seg> got = live_lines();
+        EXPECT_EQ(got.size(), c.want.size());
+        for (const Seg& w : c.want) {
+            bool found = false;
+            for (const Seg& g : got) found = found || same_seg(g, w, true);
+            EXPECT_TRUE(found) << "no line (" << w.x1 << "," << w.y1 << ")-(" << w.x2 << "," << w.y2 << ")";
+        }
     });
     key(s, 'Q');
     test::quit_without_saving(s);
@@ -85,7 +81,9 @@ TEST_P(MillimetreDrawing, ZoomedOutPicksGiveTheHandWorkedLines) {
 // (15.36, 23.02). The end click (20, 12) lies 11.6 along from there:
 // (22.32, 13.74).
 // The break: the line (4, 24) to (16, 8), clicked at 5/8 and then 1/4 of
-// its length; the pieces from each end to the nearer point stay.
+// its length; the pieces from each end to the nearer point stay. The fence
+// from (7, 15) to (14, 22) takes that line from x = 7 (1/4 along) to
+// y = 15 (9/16 along, x = 10.75).
 INSTANTIATE_TEST_SUITE_P(
     Cases, MillimetreDrawing,
     testing::Values(
@@ -101,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                },
                item_parallel,
                {{8, 12}, {10, 19}, {20, 12}},
-               {{36, seg(2, 20, 14, 4)}, {37, seg(15.36, 23.02, 22.32, 13.74)}}},
+               {seg(2, 20, 14, 4), seg(15.36, 23.02, 22.32, 13.74)}},
         MmCase{"break_between_two_picks",
                {4, 24, 16, 8},
                [] {
@@ -111,5 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
                },
                construct_break,
                {{11.5, 14}, {7, 20}},
-               {{37, seg(4, 24, 7, 20)}, {39, seg(11.5, 14, 16, 8)}}}),
+               {seg(4, 24, 7, 20), seg(11.5, 14, 16, 8)}},
+        MmCase{"fence_from_corner_to_corner",
+               {4, 24, 16, 8},
+               [] {
+                   objopts->break_opt1 = 1;
+                   objopts->break_opt2 = 1;
+                   objopts->break_fence_follows = 0;
+                   objopts->break_fence_sized = 1;
+               },
+               construct_break,
+               {{7, 15}, {14, 22}},
+               {seg(4, 24, 7, 20), seg(10.75, 15, 16, 8)}}),
     [](const auto& i) { return std::string(i.param.name); });
