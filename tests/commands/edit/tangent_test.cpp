@@ -448,6 +448,7 @@ struct TurnedArcCase {
     int mode;
     const char* keys;
     Pt cursor;
+    const char* angle = nullptr;  // typed into the angle dialog, degrees against the line
 };
 class TangentTurnedArc : public testing::TestWithParam<TurnedArcCase> {};
 
@@ -475,6 +476,19 @@ TEST_P(TangentTurnedArc, TouchesWhereTheOwnFrameSays) {
     click_at(s, ex + ea * ec, ey + ea * es);
     if (c.mode != 1) click_at(s, lx1 + ldx / 2, ly1 + ldy / 2);
     keys(s, c.keys);
+    if (c.angle) {
+        // The dialog opens with its angle selected: the keys replace it.
+        s.key('D');
+        s.then([] {
+            for (char k : std::string(c.angle) + "\r") {
+                plat::EventRecord e;
+                e.what = plat::keyDown;
+                e.message = static_cast<std::uint8_t>(k);
+                test::post(e);
+            }
+        });
+        s.then([] {});
+    }
     click_at(s, c.cursor.x, c.cursor.y);
     s.then([] {
         ASSERT_EQ(number_of_objects, 39);
@@ -484,7 +498,8 @@ TEST_P(TangentTurnedArc, TouchesWhereTheOwnFrameSays) {
             expect_tangent(38, t.x, t.y, c.cursor.x, c.cursor.y);
             return;
         }
-        const double theta = std::atan2(ldy, ldx) + (c.mode == 4 ? pi / 2 : 0);
+        const double against = c.angle ? std::stod(c.angle) * pi / 180 : c.mode == 4 ? pi / 2 : 0;
+        const double theta = std::atan2(ldy, ldx) + against;
         const Pt t = direction_touch_at(theta, index);
         const double along = (c.cursor.x - t.x) * std::cos(theta) + (c.cursor.y - t.y) * std::sin(theta);
         expect_tangent(38, t.x, t.y, t.x + along * std::cos(theta), t.y + along * std::sin(theta));
@@ -500,7 +515,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TangentTurnedArc,
                                          TurnedArcCase{"parallel", 3, "", {20, 20}},
                                          TurnedArcCase{"parallel_other_side", 3, ">", {20, 20}},
                                          TurnedArcCase{"normal", 4, "", {4, 3}},
-                                         TurnedArcCase{"normal_other_side", 4, "<", {4, 3}}),
+                                         TurnedArcCase{"normal_other_side", 4, "<", {4, 3}},
+                                         TurnedArcCase{"parallel_typed_angle", 3, "", {20, 20}, "30"},
+                                         TurnedArcCase{"normal_typed_angle_other_side", 4, ">", {4, 3}, "-45"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(TangentAngleDialog, ShowsTheBaseAngleEveryTimeAndTakesANewOne) {
