@@ -569,28 +569,30 @@ TEST_F(ToolSettingDialogs, EditingFieldsTypedWithKeysStoreTheirValueInDrawingUni
         double (*value)();
         double want;
     } cases[] = {
-        {"parallel distance", parallelsetup, [] { units_defs.units_code = uc_millimetre; }, 4, "1'", "-1", "it must be 0 or more.",
-         "users_defs.parallel_distance", [] { return users_defs.parallel_distance; }, 12 * inch},
-        {"parallel copies", parallelsetup, [] { objopts->par_opt1 = 1; }, 8, "12", "0", "between 1 and 32767", "objopts.par_opt4",
-         [] { return static_cast<double>(objopts->par_opt4); }, 12},
-        {"perpendicular length", normalsetup, [] { units_defs.units_code = uc_millimetre; }, 4, "2.5\"", "-1", "it must be 0 or more.",
-         "objopts.normal_value", [] { return objopts->normal_value; }, 2.5 * inch},
-        {"chamfer distance", chamsetup, [] { units_defs.units_code = uc_millimetre; }, 6, "1\"", "0", "it must be more than 0.",
-         "objopts.chamfer_value2", [] { return objopts->chamfer_value2; }, inch},
+        {"parallel distance", parallelsetup, [] { units_defs.units_code = uc_millimetre; }, 4, "1'", "-1",
+         "it must be 0 or more.", "users_defs.parallel_distance", [] { return users_defs.parallel_distance; },
+         12 * inch},
+        {"parallel copies", parallelsetup, [] { objopts->par_opt1 = 1; }, 8, "12", "0", "between 1 and 32767",
+         "objopts.par_opt4", [] { return static_cast<double>(objopts->par_opt4); }, 12},
+        {"perpendicular length", normalsetup, [] { units_defs.units_code = uc_millimetre; }, 4, "2.5\"", "-1",
+         "it must be 0 or more.", "objopts.normal_value", [] { return objopts->normal_value; }, 2.5 * inch},
+        {"chamfer distance", chamsetup, [] { units_defs.units_code = uc_millimetre; }, 6, "1\"", "0",
+         "it must be more than 0.", "objopts.chamfer_value2", [] { return objopts->chamfer_value2; }, inch},
         {"isometric angle", isosetup, [] {}, 9, "22.5", "90", "between 5 and 85", "users_defs.iso_angle",
          [] { return users_defs.iso_angle; }, 22.5 * deg},
-        {"turn of each circle copy", copysetup, [] { objopts->copy_mode = 4; }, 19, "22.5", "361", "between 0 and 360", "objopts.circ_value2",
-         [] { return objopts->circ_value2; }, 22.5},
-        {"copies in a row", copysetup, [] { objopts->copy_mode = 2; }, 9, "7", "0", "between 1 and 32767", "objopts.copy_count",
-         [] { return static_cast<double>(objopts->copy_count); }, 7},
+        {"turn of each circle copy", copysetup, [] { objopts->copy_mode = 4; }, 19, "22.5", "361", "between 0 and 360",
+         "objopts.circ_value2", [] { return objopts->circ_value2; }, 22.5},
+        {"copies in a row", copysetup, [] { objopts->copy_mode = 2; }, 9, "7", "0", "between 1 and 32767",
+         "objopts.copy_count", [] { return static_cast<double>(objopts->copy_count); }, 7},
         {"typed y factor", [] { return sclsetup(0); },
          [] {
              objopts->scale_opt1 = 2;
              objopts->scale_opt3 = 0;
          },
-         14, "0.25", "0", "it must be more than 0.", "objopts.scale_value3", [] { return objopts->scale_value3; }, 0.25},
-        {"explode pieces", explsetup, [] {}, 4, "7", "1", "between 2 and 1000", "objopts.explode_opt", [] { return static_cast<double>(objopts->explode_opt); },
-         7},
+         14, "0.25", "0", "it must be more than 0.", "objopts.scale_value3", [] { return objopts->scale_value3; },
+         0.25},
+        {"explode pieces", explsetup, [] {}, 4, "7", "1", "between 2 and 1000", "objopts.explode_opt",
+         [] { return static_cast<double>(objopts->explode_opt); }, 7},
     };
     init_worldunits();
     for (const auto& c : cases) {

@@ -642,7 +642,7 @@ struct TurnedCurveCase {
     double begin, end;  // equal for a closed ellipse
     bool clockwise;
     int direction;
-    double t1, t2;  // parameter angles of the two points
+    double t1, t2;                                // parameter angles of the two points
     std::vector<std::pair<double, double>> left;  // begin and end of every arc left
 };
 class BreakTurnedCurve : public testing::TestWithParam<TurnedCurveCase> {};
@@ -752,7 +752,7 @@ namespace {
 
 struct TurnedRectCase {
     const char* name;
-    double w, h;  // the oblong's sides
+    double w, h;            // the oblong's sides
     double u1, v1, u2, v2;  // the two points in its own frame
     int direction;
     std::vector<Seg> left;  // in the oblong's own frame
@@ -798,9 +798,7 @@ TEST_P(BreakTurnedOblong, ThePiecesSweptAboutTheCentreGo) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BreakTurnedOblong,
     testing::Values(TurnedRectCase{"clockwise_part", 6, 4, 2, 0, 6, 1, 1, {{2, 0, 6, 0}, {6, 0, 6, 1}}},
-                    TurnedRectCase{"counter_clockwise_part",
-                                   6, 4, 2, 0, 6, 1,
-                                   0,
+                    TurnedRectCase{"counter_clockwise_part", 6, 4, 2, 0, 6, 1, 0,
                                    {{0, 0, 2, 0}, {6, 1, 6, 4}, {6, 4, 0, 4}, {0, 4, 0, 0}}},
                     TurnedRectCase{"long_and_narrow", 10, 2, 2, 0, 7, 2, 1,
                                    {{2, 0, 10, 0}, {10, 0, 10, 2}, {10, 2, 7, 2}}}),

@@ -31,9 +31,9 @@ Seg seg(double x1, double y1, double x2, double y2) { return Seg{ox + x1, oy + y
 
 struct MmCase {
     const char* name;
-    Seg line;                      // the line drawn first, relative to (ox, oy)
+    Seg line;                       // the line drawn first, relative to (ox, oy)
     std::function<void()> options;  // as a person left them in the settings
-    int item;                      // the palette square
+    int item;                       // the palette square
     std::vector<std::pair<double, double>> clicks;
     std::vector<Seg> want;  // the live lines afterwards, either way round
 };
@@ -84,41 +84,39 @@ TEST_P(MillimetreDrawing, ZoomedOutPicksGiveTheHandWorkedLines) {
 // its length; the pieces from each end to the nearer point stay. The fence
 // from (7, 15) to (14, 22) takes that line from x = 7 (1/4 along) to
 // y = 15 (9/16 along, x = 10.75).
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MillimetreDrawing,
-    testing::Values(
-        MmCase{"parallel_at_a_typed_distance",
-               {2, 20, 14, 4},
-               [] {
-                   users_defs.parallel_distance = 12.5;
-                   objopts->par_opt1 = 0;
-                   objopts->par_opt2 = 0;
-                   objopts->par_opt3 = 1;
-                   objopts->par_opt4 = 1;
-                   objopts->normal_value = 0;
-               },
-               item_parallel,
-               {{8, 12}, {10, 19}, {20, 12}},
-               {seg(2, 20, 14, 4), seg(15.36, 23.02, 22.32, 13.74)}},
-        MmCase{"break_between_two_picks",
-               {4, 24, 16, 8},
-               [] {
-                   objopts->break_opt1 = 2;
-                   objopts->break_opt5 = 1;
-                   objopts->break_opt6 = 1;
-               },
-               construct_break,
-               {{11.5, 14}, {7, 20}},
-               {seg(4, 24, 7, 20), seg(11.5, 14, 16, 8)}},
-        MmCase{"fence_from_corner_to_corner",
-               {4, 24, 16, 8},
-               [] {
-                   objopts->break_opt1 = 1;
-                   objopts->break_opt2 = 1;
-                   objopts->break_fence_follows = 0;
-                   objopts->break_fence_sized = 1;
-               },
-               construct_break,
-               {{7, 15}, {14, 22}},
-               {seg(4, 24, 7, 20), seg(10.75, 15, 16, 8)}}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MillimetreDrawing,
+                         testing::Values(MmCase{"parallel_at_a_typed_distance",
+                                                {2, 20, 14, 4},
+                                                [] {
+                                                    users_defs.parallel_distance = 12.5;
+                                                    objopts->par_opt1 = 0;
+                                                    objopts->par_opt2 = 0;
+                                                    objopts->par_opt3 = 1;
+                                                    objopts->par_opt4 = 1;
+                                                    objopts->normal_value = 0;
+                                                },
+                                                item_parallel,
+                                                {{8, 12}, {10, 19}, {20, 12}},
+                                                {seg(2, 20, 14, 4), seg(15.36, 23.02, 22.32, 13.74)}},
+                                         MmCase{"break_between_two_picks",
+                                                {4, 24, 16, 8},
+                                                [] {
+                                                    objopts->break_opt1 = 2;
+                                                    objopts->break_opt5 = 1;
+                                                    objopts->break_opt6 = 1;
+                                                },
+                                                construct_break,
+                                                {{11.5, 14}, {7, 20}},
+                                                {seg(4, 24, 7, 20), seg(11.5, 14, 16, 8)}},
+                                         MmCase{"fence_from_corner_to_corner",
+                                                {4, 24, 16, 8},
+                                                [] {
+                                                    objopts->break_opt1 = 1;
+                                                    objopts->break_opt2 = 1;
+                                                    objopts->break_fence_follows = 0;
+                                                    objopts->break_fence_sized = 1;
+                                                },
+                                                construct_break,
+                                                {{7, 15}, {14, 22}},
+                                                {seg(4, 24, 7, 20), seg(10.75, 15, 16, 8)}}),
+                         [](const auto& i) { return std::string(i.param.name); });

@@ -272,8 +272,8 @@ TEST_F(Scale, TheGroupOptionsChooseBetweenPositionsAndSizes) {
     struct {
         const char* what;
         std::int16_t positions, sizes;
-        double ax, ay, w, h;     // the rectangle
-        double bx, by, dx, dy;   // the line
+        double ax, ay, w, h;    // the rectangle
+        double bx, by, dx, dy;  // the line
     } const cases[] = {
         {"both", 1, 1, 2, -6, 4, 3, -6, 4, 2, -2},
         {"positions only", 1, 0, 2, -6, 2, 1.5, -6, 4, 1, -1},

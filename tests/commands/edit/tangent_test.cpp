@@ -509,16 +509,14 @@ TEST_P(TangentTurnedArc, TouchesWhereTheOwnFrameSays) {
     EXPECT_EQ(s.run(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TangentTurnedArc,
-                         testing::Values(TurnedArcCase{"free", 1, "", {10, 19}},
-                                         TurnedArcCase{"free_other_touch", 1, ">", {10, 19}},
-                                         TurnedArcCase{"parallel", 3, "", {20, 20}},
-                                         TurnedArcCase{"parallel_other_side", 3, ">", {20, 20}},
-                                         TurnedArcCase{"normal", 4, "", {4, 3}},
-                                         TurnedArcCase{"normal_other_side", 4, "<", {4, 3}},
-                                         TurnedArcCase{"parallel_typed_angle", 3, "", {20, 20}, "30"},
-                                         TurnedArcCase{"normal_typed_angle_other_side", 4, ">", {4, 3}, "-45"}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TangentTurnedArc,
+    testing::Values(TurnedArcCase{"free", 1, "", {10, 19}}, TurnedArcCase{"free_other_touch", 1, ">", {10, 19}},
+                    TurnedArcCase{"parallel", 3, "", {20, 20}}, TurnedArcCase{"parallel_other_side", 3, ">", {20, 20}},
+                    TurnedArcCase{"normal", 4, "", {4, 3}}, TurnedArcCase{"normal_other_side", 4, "<", {4, 3}},
+                    TurnedArcCase{"parallel_typed_angle", 3, "", {20, 20}, "30"},
+                    TurnedArcCase{"normal_typed_angle_other_side", 4, ">", {4, 3}, "-45"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(TangentAngleDialog, ShowsTheBaseAngleEveryTimeAndTakesANewOne) {
     Session s;
