@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 #include "store/settings.h"
+#include "store/units.h"
 #include "tests/dialogs/settings_fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/layouts.h"
@@ -528,4 +529,89 @@ TEST_F(ToolSettingDialogs, FilletRadiusTypedAsZeroIsRefusedAtReturn) {
     EXPECT_EQ(changes(s, [] { return fillsetup(); }, &result), (Names{"users_defs.fillet_radius"}));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(users_defs.fillet_radius, 0.75);
+}
+
+namespace {
+
+// The person clicks into the field, deletes its text with Backspace and
+// types the value.
+void retype(Session& s, int item, const std::string& keys) {
+    click_item(s, item);
+    s.then([item, keys] {
+        const std::string all = std::string(text(item).size(), '\b') + keys;
+        for (char k : all) {
+            plat::EventRecord e;
+            e.what = plat::keyDown;
+            e.message = static_cast<std::uint8_t>(k);
+            post(e);
+        }
+    });
+}
+
+}  // namespace
+
+// Every typed field of the editing commands' settings that no other test
+// types into, filled with keys: a value out of its range is refused when OK
+// is clicked, and the field keeps the focus; the good value, closed with
+// Return, is stored. Lengths in a drawing in millimetres take feet and
+// inches (one inch is 25.40005 mm).
+TEST_F(ToolSettingDialogs, EditingFieldsTypedWithKeysStoreTheirValueInDrawingUnits) {
+    const double inch = 25.40005, deg = std::numbers::pi / 180;
+    const struct {
+        const char* what;
+        int (*open)();
+        void (*setup)();
+        int field;
+        const char* keys;
+        const char* bad;      // typed first, refused when OK is clicked
+        const char* refusal;  // the alert's words
+        const char* name;
+        double (*value)();
+        double want;
+    } cases[] = {
+        {"parallel distance", parallelsetup, [] { units_defs.units_code = uc_millimetre; }, 4, "1'", "-1",
+         "it must be 0 or more.", "users_defs.parallel_distance", [] { return users_defs.parallel_distance; },
+         12 * inch},
+        {"parallel copies", parallelsetup, [] { objopts->par_opt1 = 1; }, 8, "12", "0", "between 1 and 32767",
+         "objopts.par_opt4", [] { return static_cast<double>(objopts->par_opt4); }, 12},
+        {"perpendicular length", normalsetup, [] { units_defs.units_code = uc_millimetre; }, 4, "2.5\"", "-1",
+         "it must be 0 or more.", "objopts.normal_value", [] { return objopts->normal_value; }, 2.5 * inch},
+        {"chamfer distance", chamsetup, [] { units_defs.units_code = uc_millimetre; }, 6, "1\"", "0",
+         "it must be more than 0.", "objopts.chamfer_value2", [] { return objopts->chamfer_value2; }, inch},
+        {"isometric angle", isosetup, [] {}, 9, "22.5", "90", "between 5 and 85", "users_defs.iso_angle",
+         [] { return users_defs.iso_angle; }, 22.5 * deg},
+        {"turn of each circle copy", copysetup, [] { objopts->copy_mode = 4; }, 19, "22.5", "361", "between 0 and 360",
+         "objopts.circ_value2", [] { return objopts->circ_value2; }, 22.5},
+        {"copies in a row", copysetup, [] { objopts->copy_mode = 2; }, 9, "7", "0", "between 1 and 32767",
+         "objopts.copy_count", [] { return static_cast<double>(objopts->copy_count); }, 7},
+        {"typed y factor", [] { return sclsetup(0); },
+         [] {
+             objopts->scale_opt1 = 2;
+             objopts->scale_opt3 = 0;
+         },
+         14, "0.25", "0", "it must be more than 0.", "objopts.scale_value3", [] { return objopts->scale_value3; },
+         0.25},
+        {"explode pieces", explsetup, [] {}, 4, "7", "1", "between 2 and 1000", "objopts.explode_opt",
+         [] { return static_cast<double>(objopts->explode_opt); }, 7},
+    };
+    init_worldunits();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        units_defs = UnitsRec{};
+        c.setup();
+        Session s;
+        retype(s, c.field, c.bad);
+        s.then([] {
+            const plat::Rect r = plat::item_rect(plat::dialog_item(front(), 1));
+            post_press(front(), 1, (r.top + r.bottom) / 2, (r.left + r.right) / 2);
+        });
+        s.then([&c] { EXPECT_TRUE(focused(c.field)); });
+        retype(s, c.field, std::string(c.keys) + "\r");
+        s.ends();
+        answers().expect(c.refusal);
+        int result = -1;
+        EXPECT_EQ(changes(s, c.open, &result), Names{c.name});
+        EXPECT_EQ(result, 1);
+        EXPECT_NEAR(c.value(), c.want, 1e-9 * std::max(1.0, c.want));
+    }
 }

@@ -4,9 +4,13 @@
 // breaking of lines, curves and rectangles worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "base/idle.h"
 #include "base/menu_items.h"
@@ -175,6 +179,52 @@ TEST(BreakChoosingPieces, StepToTheMiddleClickItAndFinish) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// The keys step through the three pieces of a downward line, wrapping at
+// either end, and the click takes the one in hand.
+struct ChooseCase {
+    const char* name;
+    const char* keys;
+    int taken;  // the piece that goes
+};
+class BreakChoosingPiecesKeys : public testing::TestWithParam<ChooseCase> {};
+
+TEST_P(BreakChoosingPiecesKeys, TheClickTakesThePieceTheKeysReached) {
+    static ChooseCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle(2, 0);
+        add_line(ox, oy + 8, ox + 8, oy + 2);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 2, oy + 6.5);
+    click_at(s, ox + 4, oy + 5);
+    for (const char* k = c.keys; *k; ++k) key(s, *k);
+    click_at(s, ox + 12, oy + 8);
+    key(s, 'D');
+    key(s, 'Q');
+    s.then([] {
+        const Seg pieces[3] = {{ox, oy + 8, ox + 2, oy + 6.5}, {ox + 2, oy + 6.5, ox + 4, oy + 5},
+                               {ox + 4, oy + 5, ox + 8, oy + 2}};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            if (i == c.taken)
+                EXPECT_FALSE(is_live_object(stored(37 + i)));
+            else
+                expect_line(37 + i, pieces[i]);
+        }
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BreakChoosingPiecesKeys,
+                         testing::Values(ChooseCase{"first", "", 0}, ChooseCase{"next", ">", 1},
+                                         ChooseCase{"back_round_to_the_last", "<", 2},
+                                         ChooseCase{"back_twice", "<<", 1}, ChooseCase{"forward_round", ">>>", 0}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST(BreakChoosingPieces, DoneAtOnceLeavesTheLineWholeUndeletedOnce) {
     Session s;
     s.then([] {
@@ -198,9 +248,13 @@ TEST(BreakChoosingPieces, DoneAtOnceLeavesTheLineWholeUndeletedOnce) {
     EXPECT_EQ(s.run(), 0);
 }
 
-// ---- '>' picks the next object under the first point ----
+// ---- each stepping key picks the next object under the first point ----
 
-TEST(BreakTwoClicks, TheNextObjectUnderTheFirstPoint) {
+class BreakTwoClicksStep : public testing::TestWithParam<char> {};
+
+TEST_P(BreakTwoClicksStep, TheNextObjectUnderTheFirstPoint) {
+    static char k;
+    k = GetParam();
     Session s;
     s.then([] {
         settle(2);
@@ -210,7 +264,7 @@ TEST(BreakTwoClicks, TheNextObjectUnderTheFirstPoint) {
     open_palette(s);
     press_break(s);
     click_at(s, ox + 5, oy + 5);
-    key(s, '>');
+    key(s, k);
     click_at(s, ox + 8, oy + 2);
     key(s, 'Q');
     s.then([] {
@@ -221,6 +275,43 @@ TEST(BreakTwoClicks, TheNextObjectUnderTheFirstPoint) {
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, BreakTwoClicksStep, testing::Values('>', '<', ',', '.', 'H'), [](const auto& i) {
+    switch (i.param) {
+    case '>': return std::string("greater");
+    case '<': return std::string("less");
+    case ',': return std::string("comma");
+    case '.': return std::string("full_stop");
+    default: return std::string(1, i.param);
+    }
+});
+
+// 'U', 'Q' and ESC while the second point is asked for end the command
+// with nothing broken.
+class BreakTwoClicksLeft : public testing::TestWithParam<char> {};
+
+TEST_P(BreakTwoClicksLeft, EndsTheCommandAndBreaksNothing) {
+    static char k;
+    k = GetParam();
+    Session s;
+    s.then([] {
+        settle(2);
+        add_line(ox, oy + 10, ox + 10, oy);
+    });
+    open_palette(s);
+    press_break(s);
+    click_at(s, ox + 4, oy + 6);
+    key(s, k);
+    s.then([] {
+        EXPECT_EQ(constnum, 0);
+        EXPECT_EQ(number_of_objects, 37);
+        expect_line(36, {ox, oy + 10, ox + 10, oy});
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BreakTwoClicksLeft, testing::Values('U', 'Q', char{27}),
+                         [](const auto& i) { return i.param == 27 ? std::string("escape") : std::string(1, i.param); });
 
 TEST(BreakTwoClicks, AClickOnNothingAsksForANewFirstPoint) {
     Session s;
@@ -514,6 +605,204 @@ TEST(BreakLine, ASlantedLineKeepsItsEnds) {
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+// ---- general position: downward lines, turned curves of unequal radii,
+// a turned oblong, negative coordinates ----
+
+namespace {
+
+constexpr double deg = pi / 180;
+
+// An ellipse turned by rot about its centre; at(t) is its point at
+// parameter angle t, worked out from the turned axes.
+struct Ell {
+    double cx, cy, a, b, rot;
+    double x(double t) const { return cx + a * std::cos(t) * std::cos(rot) - b * std::sin(t) * std::sin(rot); }
+    double y(double t) const { return cy + a * std::cos(t) * std::sin(rot) + b * std::sin(t) * std::cos(rot); }
+};
+
+std::int16_t add_curve(const Ell& e, double begin, double end, bool clockwise) {
+    ObjectRec r = blank_object(ok_ellipse);
+    set_rec_f64(r, obj::ref_x, e.cx);
+    set_rec_f64(r, obj::ref_y, e.cy);
+    set_rec_f64(r, obj::rotation, e.rot);
+    set_rec_f64(r, ell::radius1, e.a);
+    set_rec_f64(r, ell::radius2, e.b);
+    set_rec_f64(r, ell::begin, begin);
+    set_rec_f64(r, ell::end, end);
+    set_rec_u16(r, ell::flags, clockwise ? ell::clockwise : 0);
+    return add_record(r);
+}
+
+bool same_angle(double p, double q) { return std::fabs(std::remainder(p - q, 2 * pi)) <= 1e-9; }
+
+struct TurnedCurveCase {
+    const char* name;
+    Ell e;
+    double begin, end;  // equal for a closed ellipse
+    bool clockwise;
+    int direction;
+    double t1, t2;                                // parameter angles of the two points
+    std::vector<std::pair<double, double>> left;  // begin and end of every arc left
+};
+class BreakTurnedCurve : public testing::TestWithParam<TurnedCurveCase> {};
+
+}  // namespace
+
+TEST_P(BreakTurnedCurve, TheArcsLeftKeepTheCurvesCentreRadiiAndTurn) {
+    static TurnedCurveCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle(2);
+        objopts->break_opt6 = static_cast<std::int16_t>(c.direction);
+        add_curve(c.e, c.begin, c.end, c.clockwise);
+        break_36(c.e.x(c.t1), c.e.y(c.t1), c.e.x(c.t2), c.e.y(c.t2));
+        expect_deleted(36);
+        std::vector<ArcPiece> arcs = live_arcs();
+        ASSERT_EQ(arcs.size(), c.left.size());
+        for (const auto& [b, e] : c.left) {
+            bool found = false;
+            for (const ArcPiece& a : arcs) found = found || (same_angle(a.begin, b) && same_angle(a.end, e));
+            EXPECT_TRUE(found) << "no arc " << b / deg << " to " << e / deg;
+        }
+        for (int i = 37; i < number_of_objects; ++i) {
+            const ObjectRec r = stored(i);
+            if (!is_live_object(r)) continue;
+            EXPECT_NEAR(rec_f64(r, obj::ref_x), c.e.cx, tol);
+            EXPECT_NEAR(rec_f64(r, obj::ref_y), c.e.cy, tol);
+            EXPECT_NEAR(rec_f64(r, obj::rotation), c.e.rot, tol);
+            EXPECT_NEAR(rec_f64(r, ell::radius1), c.e.a, tol);
+            EXPECT_NEAR(rec_f64(r, ell::radius2), c.e.b, tol);
+            EXPECT_EQ((rec_u16(r, ell::flags) & ell::clockwise) != 0, c.clockwise);
+        }
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// The closed ellipse lies about (-7, -3) with radii 6 and 2.5 turned 35
+// degrees; the arc about (-4, 6) with radii 5 and 3 turned -50 degrees runs
+// from 30 to 250 degrees. Direction 1 takes away what lies clockwise from
+// the first point to the second, 0 what lies counter-clockwise.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BreakTurnedCurve,
+    testing::Values(
+        TurnedCurveCase{"ellipse_clockwise_part", {-7, -3, 6, 2.5, 35 * deg}, 0, 0, false, 1, 40 * deg, 200 * deg,
+                        {{40 * deg, 200 * deg}}},
+        TurnedCurveCase{"ellipse_counter_clockwise_part", {-7, -3, 6, 2.5, 35 * deg}, 0, 0, false, 0, 40 * deg,
+                        200 * deg, {{200 * deg, 40 * deg}}},
+        TurnedCurveCase{"ellipse_points_reversed", {-7, -3, 6, 2.5, 35 * deg}, 0, 0, false, 1, 200 * deg, 40 * deg,
+                        {{200 * deg, 40 * deg}}},
+        // Clockwise from 80 to 160 degrees sweeps both ends of the arc.
+        TurnedCurveCase{"arc_clockwise_part", {-4, 6, 5, 3, -50 * deg}, 30 * deg, 250 * deg, false, 1, 80 * deg,
+                        160 * deg, {{80 * deg, 160 * deg}}},
+        TurnedCurveCase{"arc_counter_clockwise_part", {-4, 6, 5, 3, -50 * deg}, 30 * deg, 250 * deg, false, 0,
+                        80 * deg, 160 * deg, {{30 * deg, 80 * deg}, {160 * deg, 250 * deg}}},
+        TurnedCurveCase{"arc_points_reversed", {-4, 6, 5, 3, -50 * deg}, 30 * deg, 250 * deg, false, 1, 160 * deg,
+                        80 * deg, {{30 * deg, 80 * deg}, {160 * deg, 250 * deg}}},
+        // A clockwise arc from 30 down through 0 to 250 degrees; clockwise
+        // from 350 to 280 is its middle.
+        TurnedCurveCase{"clockwise_arc", {-4, 6, 5, 3, -50 * deg}, 30 * deg, 250 * deg, true, 1, 350 * deg,
+                        280 * deg, {{30 * deg, 350 * deg}, {280 * deg, 250 * deg}}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+namespace {
+
+struct DownLineCase {
+    const char* name;
+    Seg line;
+    double t1, t2;  // where the points lie along the line
+};
+class BreakLineAnyWay : public testing::TestWithParam<DownLineCase> {};
+
+}  // namespace
+
+TEST_P(BreakLineAnyWay, ThePiecesKeepTheLinesEndsAndDirection) {
+    static DownLineCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle(2);
+        const Seg l = c.line;
+        add_line(l.x1, l.y1, l.x2, l.y2);
+        auto at = [&](double t) { return std::pair{l.x1 + t * (l.x2 - l.x1), l.y1 + t * (l.y2 - l.y1)}; };
+        const auto [x1, y1] = at(c.t1);
+        const auto [x2, y2] = at(c.t2);
+        break_36(x1, y1, x2, y2);
+        const double near = std::min(c.t1, c.t2), far = std::max(c.t1, c.t2);
+        EXPECT_EQ(number_of_objects, 40);
+        expect_deleted(36);
+        expect_line(37, {l.x1, l.y1, at(near).first, at(near).second});
+        expect_gone(38);
+        expect_line(39, {at(far).first, at(far).second, l.x2, l.y2});
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BreakLineAnyWay,
+                         testing::Values(DownLineCase{"down_left", {-3, 5, -9, -7}, 0.25, 0.75},
+                                         DownLineCase{"down_left_reversed", {-3, 5, -9, -7}, 0.75, 0.25},
+                                         DownLineCase{"up_left", {2, -6, -6, -2}, 0.875, 0.5},
+                                         DownLineCase{"straight_down", {-4, 3, -4, -9}, 0.5, 0.125}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+namespace {
+
+struct TurnedRectCase {
+    const char* name;
+    double w, h;            // the oblong's sides
+    double u1, v1, u2, v2;  // the two points in its own frame
+    int direction;
+    std::vector<Seg> left;  // in the oblong's own frame
+};
+class BreakTurnedOblong : public testing::TestWithParam<TurnedRectCase> {};
+
+}  // namespace
+
+// The oblongs lie at (-8, -5) turned 30 degrees; each edge piece goes when
+// its middle, seen from the oblong's centre, lies in the sector swept from
+// the first point to the second.
+TEST_P(BreakTurnedOblong, ThePiecesSweptAboutTheCentreGo) {
+    static TurnedRectCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle(2);
+        objopts->break_opt6 = static_cast<std::int16_t>(c.direction);
+        const double x0 = -8, y0 = -5, cs = std::cos(pi / 6), sn = std::sin(pi / 6);
+        auto wx = [&](double u, double v) { return x0 + u * cs - v * sn; };
+        auto wy = [&](double u, double v) { return y0 + u * sn + v * cs; };
+        add_rectangle(x0, y0, c.w, c.h, pi / 6);
+        break_36(wx(c.u1, c.v1), wy(c.u1, c.v1), wx(c.u2, c.v2), wy(c.u2, c.v2));
+        expect_deleted(36);
+        const std::vector<Seg> got = live_lines(37);
+        EXPECT_EQ(got.size(), c.left.size());
+        for (const Seg& w : c.left) {
+            const Seg world{wx(w.x1, w.y1), wy(w.x1, w.y1), wx(w.x2, w.y2), wy(w.x2, w.y2)};
+            bool found = false;
+            for (const Seg& g : got) found = found || same_seg(g, world, true);
+            EXPECT_TRUE(found) << "no edge piece (" << w.x1 << "," << w.y1 << ")-(" << w.x2 << "," << w.y2 << ")";
+        }
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// 6 by 4, broken at (2, 0) and (6, 1): about the centre (3, 2) the points lie
+// at 273.4 and 11.6 degrees of the drawing. 10 by 2, broken at (2, 0) and
+// (7, 2): about (5, 1) they lie at 228.4 and 56.6 degrees; the bottom's left
+// piece (224), the top's left piece (176) and the left side (210) lie
+// between them.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BreakTurnedOblong,
+    testing::Values(TurnedRectCase{"clockwise_part", 6, 4, 2, 0, 6, 1, 1, {{2, 0, 6, 0}, {6, 0, 6, 1}}},
+                    TurnedRectCase{"counter_clockwise_part", 6, 4, 2, 0, 6, 1, 0,
+                                   {{0, 0, 2, 0}, {6, 1, 6, 4}, {6, 4, 0, 4}, {0, 4, 0, 0}}},
+                    TurnedRectCase{"long_and_narrow", 10, 2, 2, 0, 7, 2, 1,
+                                   {{2, 0, 10, 0}, {10, 0, 10, 2}, {10, 2, 7, 2}}}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 // ---- short of memory ----
 

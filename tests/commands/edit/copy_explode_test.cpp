@@ -311,6 +311,83 @@ TEST_F(Copies, CircularCopiesTurnAboutTheCentreAndAboutTheHandle) {
     }
 }
 
+// A turned elliptic arc of unequal radii and a downward line, both off the
+// origin in negative coordinates: every copy keeps the source's shape, and
+// lies where the drags, or the turns about the centre, put it.
+TEST_F(Copies, RowsArraysAndCirclesInGeneralPositionPlaceEveryCopyWhereTheHandWorkedOnesLie) {
+    const double deg = pi / 180;
+    const double arc_rot = 20 * deg, hx = 1, hy = 0.5;
+    // The copies' reference points and turns, worked out with the turns
+    // written here: the centre (-8, -5), 50 degrees a step about it, the
+    // object turned 30 degrees a step about its handle.
+    auto turned = [](double x, double y, double a) {
+        return std::pair{x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a)};
+    };
+    const auto [hox, hoy] = turned(hx, hy, arc_rot);
+    const double ax = -3, ay = 2, handle_x = ax + hox, handle_y = ay + hoy;
+    std::vector<std::vector<double>> circle;
+    for (int k = 1; k < 4; ++k) {
+        const auto [ux, uy] = turned(handle_x + 8, handle_y + 5, k * 50 * deg);
+        const auto [vx, vy] = turned(ax - handle_x, ay - handle_y, k * 30 * deg);
+        circle.push_back({-8 + ux + vx, -5 + uy + vy, arc_rot + k * 30 * deg});
+    }
+    struct {
+        const char* what;
+        bool arc;
+        std::int16_t mode, n1, n2;
+        std::vector<Drag> drags;
+        std::vector<Poll> polls;
+        std::vector<std::vector<double>> copies;  // reference point, and the turn for the arc
+    } const cases[] = {
+        {"row down and left", true, 2, 4, 0, {{-1.5, -2.5, false}}, {},
+         {{-4.5, -0.5, arc_rot}, {-6, -3, arc_rot}, {-7.5, -5.5, arc_rot}}},
+        {"array leftward and downward", false, 3, 3, 3, {{-4, 0.7, false}, {0.3, -3, false}}, {},
+         {{-6, 5}, {-10, 5}, {-2, 2}, {-6, 2}, {-10, 2}, {-2, -1}, {-6, -1}, {-10, -1}}},
+        {"circle about a centre below left", true, 4, 4, 0, {}, {{3, 3, 0, false}, {-8, -5, 0, true}}, circle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        ObjectRec src = c.arc ? ellipse(ax, ay, 4, 1.5, 0.3, 2, ell::clockwise) : line(-2, 5, 3, -4);
+        if (c.arc) {
+            set_rec_f64(src, obj::rotation, arc_rot);
+            set_rec_f64(src, obj::handle_x, hx);
+            set_rec_f64(src, obj::handle_y, hy);
+        }
+        const std::int16_t n = current(src);
+        set_oghandle(c.arc ? handle_x : -2, c.arc ? handle_y : 5);  // the selection's handle marker
+        objopts->copy_mode = c.mode;
+        objopts->copy_count = c.n1;
+        objopts->copy2_count1 = c.n1;
+        objopts->copy2_count2 = c.n2;
+        objopts->circ_count = c.n1;
+        objopts->circ_value1 = 50;
+        objopts->circ_value2 = 30;
+        drags().assign(c.drags.begin(), c.drags.end());
+        polls().assign(c.polls.begin(), c.polls.end());
+        modify_objects(2);
+        ASSERT_EQ(number_of_objects, n + 1 + static_cast<int>(c.copies.size()));
+        for (std::size_t k = 0; k < c.copies.size(); ++k) {
+            SCOPED_TRACE(k);
+            const ObjectRec r = record(n + 1 + static_cast<int>(k));
+            EXPECT_NEAR(rec_f64(r, obj::ref_x), c.copies[k][0], 1e-9);
+            EXPECT_NEAR(rec_f64(r, obj::ref_y), c.copies[k][1], 1e-9);
+            if (c.arc) {
+                EXPECT_NEAR(std::remainder(rec_f64(r, obj::rotation) - c.copies[k][2], 2 * pi), 0, 1e-9);
+                EXPECT_DOUBLE_EQ(rec_f64(r, ell::radius1), 4);
+                EXPECT_DOUBLE_EQ(rec_f64(r, ell::radius2), 1.5);
+                EXPECT_DOUBLE_EQ(rec_f64(r, ell::begin), 0.3);
+                EXPECT_DOUBLE_EQ(rec_f64(r, ell::end), 2);
+                EXPECT_EQ(rec_u16(r, ell::flags), ell::clockwise);
+            } else {
+                EXPECT_DOUBLE_EQ(rec_f64(r, line::dx), 3);
+                EXPECT_DOUBLE_EQ(rec_f64(r, line::dy), -4);
+            }
+        }
+    }
+}
+
 TEST_F(Copies, ALongTextIsCopiedWithItsContinuation) {
     const char* s = "A text of forty characters, or so it is";
     ASSERT_EQ(std::strlen(s), 39u);

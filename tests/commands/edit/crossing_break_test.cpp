@@ -168,6 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { add_line(-5, 5, 15, 5), add_rectangle(0, 0, 10, 10, 0); }, 0, 5, 49,
                   {{-5, 5, 0, 5}, {0, 5, 10, 5}, {10, 5, 15, 5}, {0, 0, 10, 0}, {0, 10, 10, 10},
                    {0, 0, 0, 5}, {0, 5, 0, 10}, {10, 0, 10, 5}, {10, 5, 10, 10}}},
+        // Two slanted lines below and left of the origin, one running down,
+        // crossing half way along each at (-6, -5).
+        PieceCase{"slanted_x_in_negative_coordinates",
+                  [] { add_line(-12, -2, 0, -8), add_line(-9, -11, -3, 1); }, -6, -5, 42,
+                  {{-12, -2, -6, -5}, {-6, -5, 0, -8}, {-9, -11, -6, -5}, {-6, -5, -3, 1}}},
         PieceCase{"line_into_a_rectangle",
                   [] { add_line(5, 5, 15, 5), add_rectangle(0, 0, 10, 10, 0); }, 10, 5, 46,
                   {{5, 5, 10, 5}, {10, 5, 15, 5}, {0, 0, 10, 0}, {0, 10, 10, 10},

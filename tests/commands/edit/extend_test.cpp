@@ -12,6 +12,7 @@
 #include "base/messages.h"
 #include "commands/edit/extend.h"
 #include "platform/core/memory.h"
+#include "shell/message_palette.h"
 #include "store/undo.h"
 #include "tests/commands/edit/break_steps.h"
 #include "tests/commands/edit/corner_steps.h"
@@ -97,6 +98,59 @@ INSTANTIATE_TEST_SUITE_P(
         TwoLineCase{"open_corner_end_arrow", {0, 0, 4, 0}, {10, 2, 10, 8}, 2, 0, 10, 5, true, {0, 0, 10, 0},
                     {10, 0, 0, 8}},
         TwoLineCase{"crossing", {0, 0, 10, 0}, {5, -3, 5, 3}, 8, 0, 5, 2, false, {10, 0, -5, 0}, {5, 3, 0, -3}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// Two slanted lines crossing below the origin at (-1.2, -1.6), 0.4 along
+// the first, (-6, -4) to (6, 2), and 7/15 along the second, (-4, 4) to
+// (2, -8), each picked on one side. Automatic trimming keeps the picked
+// parts and asks nothing whatever the question option says; without it and
+// without the question, crossing lines stay as they are.
+namespace {
+
+struct ExtendOptionsCase {
+    const char* name;
+    int automatic, no_question;
+    std::vector<Seg> left;
+};
+class ExtendOptions : public testing::TestWithParam<ExtendOptionsCase> {};
+
+}  // namespace
+
+TEST_P(ExtendOptions, ChooseWhatTheCrossingLinesKeep) {
+    static ExtendOptionsCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle_extend(c.automatic, c.no_question);
+        add_line(-6, -4, 6, 2);
+        add_line(-4, 4, 2, -8);
+    });
+    open_corner_palette(s);
+    press_square(s, square_extend);
+    click_at(s, 3, 0.5);
+    click_at(s, -2.5, 1);
+    s.then([] {
+        // Nothing asked: the command wants the next first object.
+        char shown[256];
+        RetrieveCStringMessage(shown);
+        const std::string want = prompt(tbl_construct_prompts, 7);
+        ASSERT_GT(std::strlen(shown), 0u);
+        EXPECT_EQ(want.substr(0, std::strlen(shown)), shown);
+    });
+    key(s, 'Q');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 38);
+        expect_live_lines({c.left[0], c.left[1]});
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtendOptions,
+    testing::Values(ExtendOptionsCase{"automatic", 1, 1, {{-1.2, -1.6, 6, 2}, {-4, 4, -1.2, -1.6}}},
+                    ExtendOptionsCase{"automatic_whatever_the_question", 1, 0, {{-1.2, -1.6, 6, 2}, {-4, 4, -1.2, -1.6}}},
+                    ExtendOptionsCase{"neither", 0, 1, {{-6, -4, 6, 2}, {-4, 4, 2, -8}}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ExtendTwoLines, AskedWhichPartGoesWithoutAutomaticTrimming) {

@@ -392,6 +392,48 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"turned_ellipse", 4, 2, pi / 2, 0, 6, 20, 14, pi / 2, 3 * pi / 2}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// ---- how the fence follows the cursor ----
+
+struct FollowCase {
+    const char* name;
+    int follows, sized;
+    double x1, y1, x2, y2;  // the two clicks
+    double cut_x;           // where the downward line is cut
+};
+class FenceFollows : public testing::TestWithParam<FollowCase> {};
+
+// The fence starts as large as the view, its corner at the first click.
+// Following, the corner goes to the second click and the fence keeps its
+// size; neither following nor sized by the cursor, the fence stays where the
+// first click put it. The line runs down from (0, 4) to (10, -1); the part
+// right of the corner goes.
+TEST_P(FenceFollows, TheFenceCornerIsWhereTheOptionsPutIt) {
+    static FollowCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        fence_mode(1);
+        objopts->break_fence_follows = static_cast<std::int16_t>(c.follows);
+        objopts->break_fence_sized = static_cast<std::int16_t>(c.sized);
+        add_line(ox, oy + 4, ox + 10, oy - 1);
+    });
+    open_palette(s);
+    press_break(s);
+    lay_fence(s, c.x1, c.y1, c.x2, c.y2);
+    s.then([] {
+        expect_deleted(36);
+        expect_live_lines({{ox, oy + 4, ox + c.cut_x, oy + 4 - c.cut_x / 2}});
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FenceFollows,
+                         testing::Values(FollowCase{"follows", 1, 1, 1, 8, 4, -3, 4},
+                                         FollowCase{"stays", 0, 0, 6, -3, 2, 8, 6}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // ---- a fence left unfinished cuts nothing ----
 
 class FenceLeft : public testing::TestWithParam<char> {};

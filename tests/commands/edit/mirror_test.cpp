@@ -32,6 +32,7 @@ TEST_F(Mirror, TheAxisPassesThroughTheClickInTheLocksDirection) {
         const char* what;
         int lock;
         double step, cx, cy, x, y, dx, dy;
+        int key = 0;  // typed while the axis is placed
     } const cases[] = {
         {"vertical", 2, 0, 5, 7, 9, 0, -2, 1},
         {"horizontal", 0, 0, 0, 3, 1, 6, 2, -1},
@@ -39,6 +40,10 @@ TEST_F(Mirror, TheAxisPassesThroughTheClickInTheLocksDirection) {
         // About the line at 30 degrees through (0, 0): the reflection of
         // direction t is 60 - t.
         {"at the increment", 3, 30, 0, 0, 0.5, r3 / 2, 1 + r3 / 2, r3 - 0.5},
+        // 'M' keeps the axis point following the cursor: the click places it.
+        {"vertical after M", 2, 0, -4, 2, -9, 0, -2, 1, 'M'},
+        // A lock mode of a single turn leaves the axis horizontal.
+        {"horizontal by lock 4", 4, 0, 0, -3, 1, -6, 2, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -46,7 +51,7 @@ TEST_F(Mirror, TheAxisPassesThroughTheClickInTheLocksDirection) {
         number_of_objects = first_object_slot;
         const std::int16_t n = current(line(1, 0, 2, 1));
         lock(c.lock, c.step);
-        polls() = {Poll{c.cx + 1, c.cy - 2}, Poll{c.cx, c.cy, 0, true}};
+        polls() = {Poll{c.cx + 1, c.cy - 2}, Poll{c.cx + 3, c.cy + 1, c.key}, Poll{c.cx, c.cy, 0, true}};
         modify_objects(5);
         expect_line(n, c.x, c.y, c.dx, c.dy);
         EXPECT_EQ(saved_operation().code, op_mirror);

@@ -218,11 +218,18 @@ TEST(Perpendicular, TheRotationStepTurnsTheLineAtOnce) {
     EXPECT_EQ(s.run(), 0);
 }
 
-TEST(ParallelArc, StartsInTheSidePointsDirectionAndEndsWhereClicked) {
+// The arc's direction comes from the settings' "clockwise" box, whatever
+// the picked arc's own.
+class ParallelArc : public testing::TestWithParam<bool> {};
+
+TEST_P(ParallelArc, StartsInTheSidePointsDirectionAndEndsWhereClicked) {
+    static bool clockwise;
+    clockwise = GetParam();
     Session s;
     s.then([] {
         options(0, false);
-        add_arc(ox + 10, oy + 3, 5, 0, half_pie, false);
+        objopts->par_opt3 = clockwise ? 1 : 0;
+        add_arc(ox + 10, oy + 3, 5, 0, half_pie, clockwise);
     });
     open_palette(s);
     press(s, item_parallel);
@@ -241,13 +248,16 @@ TEST(ParallelArc, StartsInTheSidePointsDirectionAndEndsWhereClicked) {
         EXPECT_NEAR(rec_f64(a, ell::radius2), 7, tol);
         EXPECT_NEAR(rec_f64(a, ell::begin), 0, tol);
         EXPECT_NEAR(rec_f64(a, ell::end), half_pie, tol);
-        EXPECT_TRUE(rec_u16(a, ell::flags) & ell::clockwise);  // as the options say
+        EXPECT_EQ((rec_u16(a, ell::flags) & ell::clockwise) != 0, clockwise);  // as the options say
         EXPECT_EQ(saved_operation().code, op_parallel);
     });
     key(s, 'Q');
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Direction, ParallelArc, testing::Bool(),
+                         [](const auto& i) { return std::string(i.param ? "clockwise" : "counter_clockwise"); });
 
 // ---- closed shapes, offset at once ----
 

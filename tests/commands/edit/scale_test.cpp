@@ -227,3 +227,96 @@ TEST_F(Scale, SwapScalesAboutTheFarCornerAndMovesThePivotThere) {
     EXPECT_NEAR(py, 2, 1e-9);
     currentitem = 0;
 }
+
+// 'H' steps the handle through the line's snap points (start, end, middle,
+// then the stored offset again), passing over one on the centre; the drag
+// is measured along the pivot-to-handle direction. The line runs down from
+// (-2, 3) to (4, -5).
+TEST_F(Scale, HStepsTheHandleAndTheDragIsMeasuredAlongIt) {
+    struct {
+        const char* what;
+        double px, py;  // the pivot
+        double ox, oy;  // the stored handle offset
+        int steps;      // 'H' pressed this often
+        double hx, hy;  // the handle then
+    } const cases[] = {
+        {"to the start", -6, 0, 6, -8, 1, -2, 3},
+        {"to the end", -6, 0, 6, -8, 2, 4, -5},
+        {"to the middle", -6, 0, 6, -8, 3, 1, -1},
+        {"round to the stored offset", -6, 0, 6, -8, 4, 4, -5},
+        {"over the start on the centre", -2, 3, 3, -4, 1, 4, -5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        const std::int16_t n = current(with_handle(line(-2, 3, 6, -8), c.ox, c.oy), c.px, c.py);
+        options(1, 1);
+        lock(0);
+        // The click lies 1.5 handle offsets along and 0.7 across: factor 1.5.
+        const double ux = c.hx - c.px, uy = c.hy - c.py;
+        for (int k = 0; k < c.steps; ++k) polls().push_back(Poll{30, 30, 'H', false});
+        polls().push_back(Poll{c.px + 1.5 * ux - 0.7 * uy, c.py + 1.5 * uy + 0.7 * ux, 0, true});
+        modify_objects(4);
+        expect_saved(op_scale, 1.5, 1.5, c.px, c.py, 1, 1);
+        expect_line(n, c.px + 1.5 * (-2 - c.px), c.py + 1.5 * (3 - c.py), 9, -12);
+    }
+}
+
+// A group scale moves each member's reference point, scales its size, or
+// both, as the group options say; the drag to (8, 4) along the handle (4, 2)
+// is a factor of 2 about the pivot (0, 0).
+TEST_F(Scale, TheGroupOptionsChooseBetweenPositionsAndSizes) {
+    const std::int16_t a = static_cast<std::int16_t>(store(rectangle(1, -3, 2, 1.5)));
+    const std::int16_t b = static_cast<std::int16_t>(store(line(-3, 2, 1, -1)));
+    struct {
+        const char* what;
+        std::int16_t positions, sizes;
+        double ax, ay, w, h;    // the rectangle
+        double bx, by, dx, dy;  // the line
+    } const cases[] = {
+        {"both", 1, 1, 2, -6, 4, 3, -6, 4, 2, -2},
+        {"positions only", 1, 0, 2, -6, 2, 1.5, -6, 4, 1, -1},
+        {"sizes only", 0, 1, 1, -3, 4, 3, -3, 2, 2, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_undo();
+        group_all(4, 2, 0, 0);
+        options(1, 1);
+        objopts->scale_opt5 = c.positions;
+        objopts->scale_opt4 = c.sizes;
+        lock(0);
+        polls() = {Poll{8, 4, 0, true}};
+        group(4);
+        expect_saved(op_scale, 2, 2, 0, 0, c.positions, c.sizes);
+        expect_rect(a, c.ax, c.ay, c.w, c.h);
+        expect_line(b, c.bx, c.by, c.dx, c.dy);
+        do_undo();
+        expect_rect(a, 1, -3, 2, 1.5);
+        expect_line(b, -3, 2, 1, -1);
+    }
+}
+
+// ESC and 'Q', also after the handle was stepped, leave the turned
+// rectangle as it was, register nothing and hand over to the select tool.
+TEST_F(Scale, EscapeOrQuitLeavesTheObjectAsItWas) {
+    for (int key : {27, static_cast<int>('Q')}) {
+        SCOPED_TRACE(key);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        reset_undo();
+        ObjectRec r = with_handle(rectangle(-2, 3, 5, 2), 5, 2);
+        set_rec_f64(r, obj::rotation, -pi / 5);
+        const std::int16_t n = current(r, -4, 1);
+        const ObjectRec before = record(n);
+        options(1, 0);
+        lock(0);
+        addnum = 0;
+        polls() = {Poll{6, -3, 'H', false}, Poll{7, -2, key, false}};
+        modify_objects(4);
+        EXPECT_TRUE(same(record(n), before));
+        EXPECT_EQ(saved_operation().code, 0);
+        EXPECT_EQ(addnum, 2);
+    }
+}

@@ -2,6 +2,7 @@
 // ellipse, with a direction against a line, and common to two circles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -136,6 +137,111 @@ INSTANTIATE_TEST_SUITE_P(
                             3 - 16 / std::sqrt(20.0) + 3, 2 + 4 / std::sqrt(20.0) + 3,
                             3 - 16 / std::sqrt(20.0) + 3}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// ---- in general position: turned ellipses of unequal radii off the origin ----
+
+namespace {
+
+constexpr double deg = pi / 180;
+
+// (x, y) in the ellipse's own frame.
+void own_frame(const TanEllipse& e, double x, double y, double* u, double* v) {
+    const double c = std::cos(e.rotation), s = std::sin(e.rotation);
+    *u = (x - e.cx) * c + (y - e.cy) * s;
+    *v = -(x - e.cx) * s + (y - e.cy) * c;
+}
+
+// The point lies on the ellipse and the direction (dx, dy) runs along it
+// there: square to the gradient (u / a², v / b²) of its own equation.
+void expect_touches(const TanEllipse& e, double x, double y, double dx, double dy) {
+    double u = 0, v = 0, du = 0, dv = 0;
+    own_frame(e, x, y, &u, &v);
+    own_frame(e, e.cx + dx, e.cy + dy, &du, &dv);
+    EXPECT_NEAR(u * u / (e.a * e.a) + v * v / (e.b * e.b), 1, 1e-9) << "off the ellipse";
+    const double gu = u / (e.a * e.a), gv = v / (e.b * e.b);
+    EXPECT_NEAR((gu * du + gv * dv) / (std::hypot(gu, gv) * std::hypot(du, dv)), 0, 1e-9) << "not along it";
+}
+
+struct GeneralCase {
+    const char* name;
+    TanEllipse e;
+};
+class TangentsInGeneralPosition : public testing::TestWithParam<GeneralCase> {};
+
+}  // namespace
+
+// From each cursor outside, both tangents touch the ellipse and end at the
+// cursor; seen from the centre, index 0 has the cursor clockwise of its
+// touch point, index 1 counter-clockwise.
+TEST_P(TangentsInGeneralPosition, FromAPointTouchOnTheirSides) {
+    const TanEllipse e = GetParam().e;
+    const double r = std::max(e.a, e.b);
+    for (double turn : {10.0, 100.0, 190.0, 285.0}) {
+        SCOPED_TRACE(turn);
+        const double px = e.cx + 1.7 * r * std::cos(turn * deg), py = e.cy + 1.7 * r * std::sin(turn * deg);
+        for (int index : {0, 1}) {
+            SCOPED_TRACE(index);
+            TanLine l{};
+            ASSERT_EQ(free_tangent_line(e, px, py, index, &l), 1);
+            EXPECT_NEAR(l.x + l.dx, px, 1e-9);
+            EXPECT_NEAR(l.y + l.dy, py, 1e-9);
+            expect_touches(e, l.x, l.y, l.dx, l.dy);
+            const double cross = (l.x - e.cx) * l.dy - (l.y - e.cy) * l.dx;
+            EXPECT_TRUE(index == 0 ? cross < 0 : cross > 0) << cross;
+        }
+    }
+}
+
+// At an angle against a slanted, downward line: both sides touch, run at
+// the line's direction plus the angle, and lie opposite through the centre;
+// the stored line ends at the foot of the perpendicular from the cursor.
+TEST_P(TangentsInGeneralPosition, AtAnAngleTouchOppositeThroughTheCentre) {
+    const TanEllipse e = GetParam().e;
+    const double lx = -3, ly = -4;  // down and to the left
+    for (double angle : {0.0, 90.0, 37.0, -120.0}) {
+        SCOPED_TRACE(angle);
+        double t[2][2] = {}, dir[2] = {};
+        for (int index : {0, 1}) {
+            direction_touch(e, lx, ly, angle * deg, index, &t[index][0], &t[index][1], &dir[index]);
+            EXPECT_NEAR(std::remainder(dir[index] - (std::atan2(ly, lx) + angle * deg), 2 * pi), 0, 1e-12);
+            expect_touches(e, t[index][0], t[index][1], std::cos(dir[index]), std::sin(dir[index]));
+        }
+        EXPECT_NEAR(t[0][0] + t[1][0], 2 * e.cx, 1e-9);
+        EXPECT_NEAR(t[0][1] + t[1][1], 2 * e.cy, 1e-9);
+        // The cursor 3 along and 2 across the tangent from the touch point.
+        const double c = std::cos(dir[0]), s = std::sin(dir[0]);
+        const TanLine l = along_to_cursor(t[0][0], t[0][1], dir[0], t[0][0] + 3 * c - 2 * s, t[0][1] + 3 * s + 2 * c);
+        expect_line(l, t[0][0], t[0][1], t[0][0] + 3 * c, t[0][1] + 3 * s, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TangentsInGeneralPosition,
+                         testing::Values(GeneralCase{"wide_turned_25", {-6, -4, 5, 2, 25 * deg}},
+                                         GeneralCase{"tall_turned_back_70", {3, -7, 1.5, 4, -70 * deg}},
+                                         GeneralCase{"turned_past_half", {-2, 5, 3, 3.5, 200 * deg}}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Arcs, ellipses and polygons are taken as their full turned ellipse.
+TEST(TangentEllipseOf, TakesCentreRadiiAndTurnOfAnyCurve) {
+    for (std::uint16_t flags : {std::uint16_t{0}, ell::clockwise, ell::polygon}) {
+        SCOPED_TRACE(flags);
+        ObjectRec r{};
+        set_rec_f64(r, obj::ref_x, -4.5);
+        set_rec_f64(r, obj::ref_y, 2.25);
+        set_rec_f64(r, obj::rotation, 1.2);
+        set_rec_f64(r, ell::radius1, 7);
+        set_rec_f64(r, ell::radius2, 3);
+        set_rec_f64(r, ell::begin, 0.5);
+        set_rec_f64(r, ell::end, 4);
+        set_rec_u16(r, ell::flags, flags);
+        const TanEllipse e = tan_ellipse_of(r);
+        EXPECT_EQ(e.cx, -4.5);
+        EXPECT_EQ(e.cy, 2.25);
+        EXPECT_EQ(e.a, 7);
+        EXPECT_EQ(e.b, 3);
+        EXPECT_EQ(e.rotation, 1.2);
+    }
+}
 
 // ---- common tangents of two circles ----
 

@@ -402,6 +402,122 @@ INSTANTIATE_TEST_SUITE_P(
                              -5 * c15 + (10 - 5 * s15) * c15 * s15 + 5 * c15 * s15 * s15}}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// ---- a turned elliptic arc and a downward line ----
+
+namespace {
+
+// An arc about (12, 10) with radii 5 and 2 turned so that its own x axis
+// runs along (4, 3): the end of that axis, (16, 13), is where it is picked.
+// It runs from 5.5 round through 0 to 2.5 radians.
+constexpr double ex = 12, ey = 10, ea = 5, eb = 2, ec = 0.8, es = 0.6;
+// The line runs down from (19, 8) to (27, 2), picked at its middle.
+constexpr double lx1 = 19, ly1 = 8, ldx = 8, ldy = -6;
+
+Pt to_drawing(double u, double v) { return {ex + u * ec - v * es, ey + u * es + v * ec}; }
+
+// The tangent touch points from the cursor: the ellipse scaled to the unit
+// circle, whose touch points from p lie at p / |p|² ± p turned a quarter
+// times sqrt(|p|² - 1) / |p|². Index 0 has the cursor clockwise of its
+// touch point seen from the centre.
+Pt free_touch(Pt cursor, int index) {
+    const double du = cursor.x - ex, dv = cursor.y - ey;
+    const double pu = (du * ec + dv * es) / ea, pv = (-du * es + dv * ec) / eb;
+    const double d2 = pu * pu + pv * pv, k = 1 / d2, m = std::sqrt(d2 - 1) / d2;
+    for (int sign : {1, -1}) {
+        const Pt t = to_drawing(ea * (k * pu - sign * m * pv), eb * (k * pv + sign * m * pu));
+        const double cross = (t.x - ex) * (cursor.y - t.y) - (t.y - ey) * (cursor.x - t.x);
+        if ((cross < 0) == (index == 0)) return t;
+    }
+    return {0, 0};
+}
+
+// The touch point of the tangent at direction theta: where the gradient
+// (u / a², v / b²) stands square to it, at (a² sin, -b² cos) / S in the
+// own frame for the own direction phi. Index 0 lies right of the direction
+// taken rightward in the own frame.
+Pt direction_touch_at(double theta, int index) {
+    const double phi = theta - std::atan2(es, ec);
+    const double sn = std::sin(phi), cs = std::cos(phi);
+    const double S = std::sqrt(ea * ea * sn * sn + eb * eb * cs * cs);
+    const double side = (cs > 0) == (index == 0) ? 1 : -1;
+    return to_drawing(side * ea * ea * sn / S, -side * eb * eb * cs / S);
+}
+
+struct TurnedArcCase {
+    const char* name;
+    int mode;
+    const char* keys;
+    Pt cursor;
+    const char* angle = nullptr;  // typed into the angle dialog, degrees against the line
+};
+class TangentTurnedArc : public testing::TestWithParam<TurnedArcCase> {};
+
+}  // namespace
+
+TEST_P(TangentTurnedArc, TouchesWhereTheOwnFrameSays) {
+    static TurnedArcCase c;
+    c = GetParam();
+    Session s;
+    s.then([] {
+        settle_tangent(c.mode);
+        ObjectRec r = blank_object(ok_ellipse);
+        set_rec_f64(r, obj::ref_x, ex);
+        set_rec_f64(r, obj::ref_y, ey);
+        set_rec_f64(r, obj::rotation, std::atan2(es, ec));
+        set_rec_f64(r, ell::radius1, ea);
+        set_rec_f64(r, ell::radius2, eb);
+        set_rec_f64(r, ell::begin, 5.5);
+        set_rec_f64(r, ell::end, 2.5);
+        add_record(r);
+        add_line(lx1, ly1, lx1 + ldx, ly1 + ldy);
+    });
+    open_palette(s);
+    press_tangent(s);
+    click_at(s, ex + ea * ec, ey + ea * es);
+    if (c.mode != 1) click_at(s, lx1 + ldx / 2, ly1 + ldy / 2);
+    keys(s, c.keys);
+    if (c.angle) {
+        // The dialog opens with its angle selected: the keys replace it.
+        s.key('D');
+        s.then([] {
+            for (char k : std::string(c.angle) + "\r") {
+                plat::EventRecord e;
+                e.what = plat::keyDown;
+                e.message = static_cast<std::uint8_t>(k);
+                test::post(e);
+            }
+        });
+        s.then([] {});
+    }
+    click_at(s, c.cursor.x, c.cursor.y);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, 39);
+        const int index = std::string(c.keys).size() % 2;
+        if (c.mode == 1) {
+            const Pt t = free_touch(c.cursor, index);
+            expect_tangent(38, t.x, t.y, c.cursor.x, c.cursor.y);
+            return;
+        }
+        const double against = c.angle ? std::stod(c.angle) * pi / 180 : c.mode == 4 ? pi / 2 : 0;
+        const double theta = std::atan2(ldy, ldx) + against;
+        const Pt t = direction_touch_at(theta, index);
+        const double along = (c.cursor.x - t.x) * std::cos(theta) + (c.cursor.y - t.y) * std::sin(theta);
+        expect_tangent(38, t.x, t.y, t.x + along * std::cos(theta), t.y + along * std::sin(theta));
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TangentTurnedArc,
+    testing::Values(TurnedArcCase{"free", 1, "", {10, 19}}, TurnedArcCase{"free_other_touch", 1, ">", {10, 19}},
+                    TurnedArcCase{"parallel", 3, "", {20, 20}}, TurnedArcCase{"parallel_other_side", 3, ">", {20, 20}},
+                    TurnedArcCase{"normal", 4, "", {4, 3}}, TurnedArcCase{"normal_other_side", 4, "<", {4, 3}},
+                    TurnedArcCase{"parallel_typed_angle", 3, "", {20, 20}, "30"},
+                    TurnedArcCase{"normal_typed_angle_other_side", 4, ">", {4, 3}, "-45"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 TEST(TangentAngleDialog, ShowsTheBaseAngleEveryTimeAndTakesANewOne) {
     Session s;
     s.then([] {
