@@ -1,10 +1,38 @@
 #include "store/hooks.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/ui/events.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/selection_state.h"
+
 namespace drav {
 
 namespace {
 StoreDisplay g_display;
 RecordAnnouncer g_announce = nullptr;
+
+constexpr std::int16_t show_draw = 1, show_erase = 2;
+
+struct Held {
+    std::int16_t index;
+    bool at_once;
+};
+int g_holds = 0;
+std::vector<Held> g_held;
+plat::WaitHook g_outer_wait = nullptr;
+
+std::vector<Held>::iterator held_at(std::int16_t n) {
+    return std::find_if(g_held.begin(), g_held.end(), [n](const Held& h) { return h.index == n; });
+}
+
+void draw_held_then_wait() {
+    draw_held();
+    if (g_outer_wait) g_outer_wait();
+}
 }  // namespace
 
 StoreDisplay set_store_display(const StoreDisplay& display) {
@@ -20,7 +48,70 @@ RecordAnnouncer set_record_announcer(RecordAnnouncer f) {
 }
 
 int show_record(std::int16_t mode, const ObjectRec* rec, bool at_once) {
-    return g_display.show ? g_display.show(mode, rec, at_once) : 0;
+    if (!g_display.show || hold_takes(mode, rec, at_once)) return 0;
+    return g_display.show(mode, rec, at_once);
+}
+
+DrawingHeld::DrawingHeld() {
+    if (g_holds++ == 0) g_outer_wait = plat::set_wait_hook(draw_held_then_wait);
+}
+
+DrawingHeld::~DrawingHeld() {
+    if (--g_holds > 0) return;
+    plat::set_wait_hook(g_outer_wait);
+    draw_held();
+}
+
+bool hold_takes(std::int16_t mode, const ObjectRec* rec, bool at_once) {
+    // Only the current record is known by its index, and only an index
+    // can be drawn again as it ends up.
+    if (g_holds == 0 || rec != &info || prev_index < first_object_slot) return false;
+    const auto h = held_at(prev_index);
+    if (mode == show_draw) {
+        if (h == g_held.end())
+            g_held.push_back(Held{prev_index, at_once});
+        else
+            h->at_once = h->at_once || at_once;
+        return true;
+    }
+    if (mode == show_erase && h != g_held.end()) {
+        g_held.erase(h);
+        return true;
+    }
+    return false;
+}
+
+bool drawing_held(std::int16_t n) { return held_at(n) != g_held.end(); }
+
+void draw_held() {
+    if (g_held.empty() || !g_display.show) {
+        g_held.clear();
+        return;
+    }
+    std::vector<Held> now;
+    now.swap(g_held);
+    // In the order a redraw would draw them.
+    std::sort(now.begin(), now.end(), [](const Held& a, const Held& b) { return a.index < b.index; });
+    const ObjectRec keep = info;
+    const std::int16_t keep_index = prev_index;
+    const std::uint16_t keep_modified = modified;
+    char keep_text[textline_size];
+    std::memcpy(keep_text, textline, sizeof keep_text);
+    for (const Held& h : now) {
+        get_info(h.index);
+        // A fillet's second copy lies beyond the count until its arc is stored.
+        if (!is_live_object(info)) continue;
+        if (obj_kind(info) == ok_text) cumstgs(h.index);
+        put_on_screen(h.index, g_display.show(show_draw, &info, h.at_once));
+    }
+    // The loads above wrote back a modified `info`; its slot holds it again.
+    if (keep_index >= 0)
+        get_info(keep_index);
+    else
+        prev_index = keep_index;
+    info = keep;
+    modified = keep_modified;
+    std::memcpy(textline, keep_text, sizeof keep_text);
 }
 
 void store_cursor_stop() {

@@ -93,8 +93,9 @@ TEST_F(StoreHooks, UndoAndRedoOfADrawingEraseAndDrawEachObjectOnce) {
               (Lines{"erase 37", "deleted 37", "erase 38", "deleted 38"}));
     hooks.clear();
     do_undo();
+    // Drawn once each as the operation ends, after the modules heard.
     EXPECT_EQ(hooks.only({"erase", "draw", "deleted", "undeleted", "added"}),
-              (Lines{"draw 37 now", "undeleted 37", "draw 38 now", "undeleted 38"}));
+              (Lines{"undeleted 37", "undeleted 38", "draw 37 now", "draw 38 now"}));
     // The continuation at 39 is never drawn on its own.
     EXPECT_EQ(number_of_objects, 40);
 }
@@ -114,7 +115,7 @@ TEST_F(StoreHooks, AnUndoneDeleteHighlightsTheObjectItBroughtBackWhileIdle) {
               (Lines{"showonoff 37 0", "erase 37", "deleted 37", "showonoff 36 1", "showonoff 36 1"}));
     hooks.clear();
     do_undo();
-    EXPECT_EQ(hooks.only({"erase", "draw", "deleted", "undeleted"}), (Lines{"draw 37 now", "undeleted 37"}));
+    EXPECT_EQ(hooks.only({"erase", "draw", "deleted", "undeleted"}), (Lines{"undeleted 37", "draw 37 now"}));
     EXPECT_EQ(indx, 37);
     idle = 0;
 }
