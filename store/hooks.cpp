@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "platform/ui/events.h"
@@ -59,7 +60,11 @@ DrawingHeld::DrawingHeld() {
 DrawingHeld::~DrawingHeld() {
     if (--g_holds > 0) return;
     plat::set_wait_hook(g_outer_wait);
-    draw_held();
+    // The program is ending (its exit unwinds through here): the windows may be gone.
+    if (std::uncaught_exceptions() > 0)
+        g_held.clear();
+    else
+        draw_held();
 }
 
 bool hold_takes(std::int16_t mode, const ObjectRec* rec, bool at_once) {
