@@ -137,18 +137,7 @@ const DrawCase cases[] = {
          set_copy_drag(array_drag);
      },
      [](Session&) {},
-     [](Session& s) {
-         s.then([] {
-             ASSERT_NE(addDPtr, nullptr);
-             const plat::Rect b = plat::dialog_bounds(addDPtr);
-             plat::EventRecord e;
-             e.what = plat::mouseDown;
-             e.dialog = addDPtr;
-             e.item = tool_copy;
-             e.where = plat::Point{static_cast<std::int16_t>(b.top + 4), static_cast<std::int16_t>(b.left + 4)};
-             test::post(e);
-         });
-     },
+     [](Session& s) { press_palette_item(s, addDPtr, tool_copy); },
      {},
      {37, 38, 39, 40, 41}},
 };
