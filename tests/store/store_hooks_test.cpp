@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/idle.h"
+#include "platform/core/process.h"
+#include "store/hooks.h"
 #include "store/object_walk.h"
 #include "tests/store/drawing_fixture.h"
 #include "tests/support/hook_recorder.h"
@@ -118,6 +120,24 @@ TEST_F(StoreHooks, AnUndoneDeleteHighlightsTheObjectItBroughtBackWhileIdle) {
     EXPECT_EQ(hooks.only({"erase", "draw", "deleted", "undeleted"}), (Lines{"undeleted 37", "draw 37 now"}));
     EXPECT_EQ(indx, 37);
     idle = 0;
+}
+
+TEST_F(StoreHooks, AnExitThroughAnOperationDropsWhatItHeld) {
+    const int n = store(line(2.5, -1.5, -3, 4));
+    HookRecorder hooks;
+    try {
+        const DrawingHeld held;
+        get_info(static_cast<std::int16_t>(n));
+        set_rec_f64(info, line::dx, 6);
+        modified = 1;
+        show_record(1, &info);
+        throw plat::ProgramExit{0};
+    } catch (const plat::ProgramExit&) {
+    }
+    EXPECT_EQ(hooks.only({"draw", "erase"}), Lines{});
+    EXPECT_FALSE(drawing_held(static_cast<std::int16_t>(n)));
+    // The record itself is kept as the operation left it.
+    EXPECT_EQ(rec_f64(record(n), line::dx), 6);
 }
 
 TEST_F(StoreHooks, TheRecorderPutsBackWhatItReplaced) {
