@@ -16,6 +16,7 @@
 #include "display/object_renderer.h"
 #include "display/screen.h"
 #include "store/geometry.h"
+#include "store/hooks.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
 #include "store/undo.h"
@@ -235,5 +236,27 @@ TEST(OperationDrawsWhileWaiting, TheLinesCopyShowsWhileACandidateBlinks) {
     key(s, 'Q');
     key(s, 'Q');
     test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Records stored in an operation go straight into the window too; drawn
+// early, while the operation still holds its drawing (a wait), they are
+// drawn then, not held again.
+TEST(OperationDrawsWhileWaiting, ARecordHeldForTheWindowIsDrawnWhenTheHoldDrawsEarly) {
+    Session s;
+    s.then([] {
+        corner_test::corner_view();
+        add_line(-2.5, 7, 9, -1.5);
+        const DrawingHeld held;
+        get_info(first_object_slot);
+        show_record(1, &info, true);
+        watch();
+        draw_held();
+        unwatch();
+        EXPECT_FALSE(drawing_held(first_object_slot));
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].mode, mode_draw);
+        EXPECT_EQ(shown()[0].index, first_object_slot);
+    });
     EXPECT_EQ(s.run(), 0);
 }
