@@ -11,6 +11,7 @@
 #include "display/object_renderer.h"
 #include "display/screen.h"
 #include "store/geometry.h"
+#include "store/hooks.h"
 #include "store/settings.h"
 
 namespace drav {
@@ -105,6 +106,7 @@ void center_marker(double x, double y, std::int16_t mode) {
 }
 
 void stop_show_go(std::int16_t mode, const ObjectRec* rec) {
+    if (hold_takes(mode, rec, false)) return;
     cur_stop();
     show(mode, rec);
     cur_go();

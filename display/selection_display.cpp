@@ -11,6 +11,7 @@
 #include "display/screen.h"
 #include "platform/core/raster.h"
 #include "store/handles.h"
+#include "store/hooks.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -185,6 +186,12 @@ int grp_get_and_check(std::int16_t index) {
 }
 
 void chngecolor(std::int16_t index, std::int16_t colour, std::int16_t flag) {
+    // A record held back is not on screen yet: a highlight waits for its
+    // drawing, and its own colour comes with it.
+    if (drawing_held(index)) {
+        if (!flag) return;
+        draw_held();
+    }
     if (obj_kind(info) == ok_symbol && !flag) {
         show(mode_draw, &info);
     } else if (listavail()) {

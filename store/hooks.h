@@ -36,6 +36,28 @@ RecordAnnouncer set_record_announcer(RecordAnnouncer f);
 // The store's calls through the hooks. show_record gives 0 when nothing
 // draws.
 int show_record(std::int16_t mode, const ObjectRec* rec, bool at_once = false);
+
+// While an operation runs, the stored records it draws are drawn once each,
+// as they stand when it ends: a copy trimmed after it was made is not shown
+// untrimmed first. A draw of the current record (`info`) is held back until
+// the last hold ends; an erasure of a record held back shows nothing, since
+// nothing of it is on screen. Whatever waits for events first draws what is
+// held, so the person never sees less than the drawing holds. Holds nest.
+class DrawingHeld {
+public:
+    DrawingHeld();
+    ~DrawingHeld();
+    DrawingHeld(const DrawingHeld&) = delete;
+    DrawingHeld& operator=(const DrawingHeld&) = delete;
+};
+// 1 when a hold took this show of `rec` over: the caller shows nothing now.
+// For the display's own showing of stored records, which bypasses the hook.
+bool hold_takes(std::int16_t mode, const ObjectRec* rec, bool at_once);
+// Record n waits to be drawn.
+bool drawing_held(std::int16_t n);
+// Draws what is held now, each record as it stands; `info` and `textline`
+// are left as they were.
+void draw_held();
 void store_cursor_stop();
 void store_cursor_go();
 void settings_were_read();

@@ -679,34 +679,42 @@ void do_operation(std::int16_t code, double r1, double r2, double r3, double r4,
     didsomething = 1;
     int go = 1;
     const bool replay = code == op_undo;
-    if (replay) {
-        if (sav_operation == 0) {
-            reset_undo();
-            return;
-        }
-        undooperation(&code, &r1, &r2, &r3, &r4, &b1, &b2, &go);
-        if (code == 0) return;
-    } else {
-        reset_undo();
-        if (!operation_built(code, r1, r2)) return;
-    }
-    if (go) {
-        enable_undoredo(1);
-        if (per_object(code)) {
-            if (!run_per_object(code, r1, r2, r3, r4, b1, b2, replay)) {
+    bool changed_nothing = false, show_current = false;
+    {
+        // The records are drawn as the operation leaves them, before any
+        // highlight goes on them.
+        const DrawingHeld held;
+        if (replay) {
+            if (sav_operation == 0) {
                 reset_undo();
-                after_operation();
                 return;
             }
-        } else if (code == op_handle && !b1) {
-            b2 = run_handle_change(r1, r2, r3, r4, b2, replay);
-            if (!macgroup && getidle() && there_are_objects() && okindx(&indx)) hook_showcurrent(indx);
+            undooperation(&code, &r1, &r2, &r3, &r4, &b1, &b2, &go);
+            if (code == 0) return;
         } else {
-            run_whole(code, r1, r2, r3, r4, b1, b2);
-            if (replay && code == op_handle) b2 = swap_handle_location(b2);
-            if (!macgroup && getidle() && there_are_objects() && okindx(&indx)) hook_showcurrent(indx);
+            reset_undo();
+            if (!operation_built(code, r1, r2)) return;
+        }
+        if (go) {
+            enable_undoredo(1);
+            if (per_object(code)) {
+                changed_nothing = !run_per_object(code, r1, r2, r3, r4, b1, b2, replay);
+            } else if (code == op_handle && !b1) {
+                b2 = run_handle_change(r1, r2, r3, r4, b2, replay);
+                show_current = true;
+            } else {
+                run_whole(code, r1, r2, r3, r4, b1, b2);
+                if (replay && code == op_handle) b2 = swap_handle_location(b2);
+                show_current = true;
+            }
         }
     }
+    if (changed_nothing) {
+        reset_undo();
+        after_operation();
+        return;
+    }
+    if (show_current && !macgroup && getidle() && there_are_objects() && okindx(&indx)) hook_showcurrent(indx);
     if (code == op_move && !replay) stretch_fences = fence_generation;
     sav_operation = code;
     sav_real_1 = r1;

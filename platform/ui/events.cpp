@@ -36,6 +36,7 @@ Point g_mouse;
 Feeder g_feeder;
 bool g_feeder_paused = false;
 int g_toolkit_waits = 0;
+WaitHook g_wait_hook = nullptr;
 Dialog* g_pressed_dialog = nullptr;
 std::atomic<bool> g_terminate{false};
 
@@ -441,6 +442,7 @@ std::uint16_t event_mask_of(std::int16_t kind) {
 }
 
 bool wait_next_event(std::uint16_t mask, EventRecord* rec, std::uint32_t sleep_ticks) {
+    if (g_wait_hook) g_wait_hook();
     if (fake_clock()) advance_fake_clock(1);
     draw_dialogs();
     run_toolkit(mask, sleep_ticks);
@@ -474,6 +476,7 @@ bool wait_next_event(std::uint16_t mask, EventRecord* rec, std::uint32_t sleep_t
 }
 
 void wait_for_event(std::uint16_t mask, std::uint32_t until) {
+    if (g_wait_hook) g_wait_hook();
     EventRecord rec;
     if (fake_clock()) {
         // Nothing arrives by itself under the harness: the time simply passes.
@@ -589,6 +592,12 @@ void set_feeder(Feeder f) {
 void pause_feeder(bool paused) { g_feeder_paused = paused; }
 
 int toolkit_waits() { return g_toolkit_waits; }
+
+WaitHook set_wait_hook(WaitHook f) {
+    const WaitHook was = g_wait_hook;
+    g_wait_hook = f;
+    return was;
+}
 
 bool init_application(int& argc, char** argv) {
     if (!QCoreApplication::instance()) {

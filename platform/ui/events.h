@@ -147,4 +147,11 @@ void pause_feeder(bool paused);
 // How often the layer has blocked in the toolkit waiting for events.
 int toolkit_waits();
 
+// Runs as each wait for events begins, before the toolkit may show anything:
+// whoever holds drawing back draws it there, so that nobody waits on a
+// screen that shows less than the drawing holds. Gives back the hook it
+// replaces.
+using WaitHook = void (*)();
+WaitHook set_wait_hook(WaitHook f);
+
 }  // namespace plat

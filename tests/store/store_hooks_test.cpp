@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/idle.h"
+#include "platform/core/process.h"
+#include "store/hooks.h"
 #include "store/object_walk.h"
 #include "tests/store/drawing_fixture.h"
 #include "tests/support/hook_recorder.h"
@@ -93,8 +95,9 @@ TEST_F(StoreHooks, UndoAndRedoOfADrawingEraseAndDrawEachObjectOnce) {
               (Lines{"erase 37", "deleted 37", "erase 38", "deleted 38"}));
     hooks.clear();
     do_undo();
+    // Drawn once each as the operation ends, after the modules heard.
     EXPECT_EQ(hooks.only({"erase", "draw", "deleted", "undeleted", "added"}),
-              (Lines{"draw 37 now", "undeleted 37", "draw 38 now", "undeleted 38"}));
+              (Lines{"undeleted 37", "undeleted 38", "draw 37 now", "draw 38 now"}));
     // The continuation at 39 is never drawn on its own.
     EXPECT_EQ(number_of_objects, 40);
 }
@@ -114,9 +117,27 @@ TEST_F(StoreHooks, AnUndoneDeleteHighlightsTheObjectItBroughtBackWhileIdle) {
               (Lines{"showonoff 37 0", "erase 37", "deleted 37", "showonoff 36 1", "showonoff 36 1"}));
     hooks.clear();
     do_undo();
-    EXPECT_EQ(hooks.only({"erase", "draw", "deleted", "undeleted"}), (Lines{"draw 37 now", "undeleted 37"}));
+    EXPECT_EQ(hooks.only({"erase", "draw", "deleted", "undeleted"}), (Lines{"undeleted 37", "draw 37 now"}));
     EXPECT_EQ(indx, 37);
     idle = 0;
+}
+
+TEST_F(StoreHooks, AnExitThroughAnOperationDropsWhatItHeld) {
+    const int n = store(line(2.5, -1.5, -3, 4));
+    HookRecorder hooks;
+    try {
+        const DrawingHeld held;
+        get_info(static_cast<std::int16_t>(n));
+        set_rec_f64(info, line::dx, 6);
+        modified = 1;
+        show_record(1, &info);
+        throw plat::ProgramExit{0};
+    } catch (const plat::ProgramExit&) {
+    }
+    EXPECT_EQ(hooks.only({"draw", "erase"}), Lines{});
+    EXPECT_FALSE(drawing_held(static_cast<std::int16_t>(n)));
+    // The record itself is kept as the operation left it.
+    EXPECT_EQ(rec_f64(record(n), line::dx), 6);
 }
 
 TEST_F(StoreHooks, TheRecorderPutsBackWhatItReplaced) {

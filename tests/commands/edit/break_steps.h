@@ -153,19 +153,23 @@ inline void settle(int mode, int automatic = 1) {
 // Opens the construct palette.
 inline void open_palette(test::Session& s) { s.menu(4, "PLcs"); }
 
-// A click on the break square as the window system reports it.
-inline void press_break(test::Session& s) {
-    s.then([] {
-        ASSERT_NE(constDPtr, nullptr);
-        const plat::Rect b = plat::dialog_bounds(constDPtr);
+// A click on item of a palette (read when the step runs, as the palette
+// may open only then) as the window system reports it.
+inline void press_palette_item(test::Session& s, plat::Dialog* const& palette, int item) {
+    s.then([&palette, item] {
+        ASSERT_NE(palette, nullptr);
+        const plat::Rect b = plat::dialog_bounds(palette);
         plat::EventRecord e;
         e.what = plat::mouseDown;
-        e.dialog = constDPtr;
-        e.item = construct_break;
+        e.dialog = palette;
+        e.item = static_cast<std::int16_t>(item);
         e.where = plat::Point{static_cast<std::int16_t>(b.top + 4), static_cast<std::int16_t>(b.left + 4)};
         test::post(e);
     });
 }
+
+// A click on the break square.
+inline void press_break(test::Session& s) { press_palette_item(s, constDPtr, construct_break); }
 
 // A click at a world point, and a wait for the poll that reads it.
 inline void click_at(test::Session& s, double x, double y) {

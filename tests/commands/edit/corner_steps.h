@@ -34,18 +34,7 @@ inline void open_corner_palette(test::Session& s) {
 }
 
 // A click on square item of the construct palette as the window system reports it.
-inline void press_square(test::Session& s, int item) {
-    s.then([item] {
-        ASSERT_NE(constDPtr, nullptr);
-        const plat::Rect b = plat::dialog_bounds(constDPtr);
-        plat::EventRecord e;
-        e.what = plat::mouseDown;
-        e.dialog = constDPtr;
-        e.item = static_cast<std::int16_t>(item);
-        e.where = plat::Point{static_cast<std::int16_t>(b.top + 4), static_cast<std::int16_t>(b.left + 4)};
-        test::post(e);
-    });
-}
+inline void press_square(test::Session& s, int item) { break_test::press_palette_item(s, constDPtr, item); }
 
 inline std::int16_t add_arc(double x, double y, double radius, double begin, double end) {
     ObjectRec r = break_test::blank_object(ok_ellipse);

@@ -18,18 +18,7 @@ using namespace drav::break_test;
 
 constexpr int construct_fillet = 4;
 
-inline void press_fillet(test::Session& s) {
-    s.then([] {
-        ASSERT_NE(constDPtr, nullptr);
-        const plat::Rect b = plat::dialog_bounds(constDPtr);
-        plat::EventRecord e;
-        e.what = plat::mouseDown;
-        e.dialog = constDPtr;
-        e.item = construct_fillet;
-        e.where = plat::Point{static_cast<std::int16_t>(b.top + 4), static_cast<std::int16_t>(b.left + 4)};
-        test::post(e);
-    });
-}
+inline void press_fillet(test::Session& s) { press_palette_item(s, constDPtr, construct_fillet); }
 
 inline void fillet_settings(double radius, int trim, int sense = 1) {
     objopts->dblclick_mode = 1;

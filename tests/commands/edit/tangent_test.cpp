@@ -44,18 +44,7 @@ void settle_tangent(int mode) {
     props_defs.style = 3;
 }
 
-void press_tangent(Session& s) {
-    s.then([] {
-        ASSERT_NE(constDPtr, nullptr);
-        const plat::Rect b = plat::dialog_bounds(constDPtr);
-        plat::EventRecord e;
-        e.what = plat::mouseDown;
-        e.dialog = constDPtr;
-        e.item = construct_tangent;
-        e.where = plat::Point{static_cast<std::int16_t>(b.top + 4), static_cast<std::int16_t>(b.left + 4)};
-        test::post(e);
-    });
-}
+void press_tangent(Session& s) { press_palette_item(s, constDPtr, construct_tangent); }
 
 void keys(Session& s, const std::string& text) {
     for (char c : text) key(s, c);
