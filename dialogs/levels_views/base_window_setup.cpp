@@ -35,20 +35,18 @@ bool BaseWindowEventHandlerProc(DialogPtr window, std::uint32_t command) {
         SetInitialValues(window);
         return false;
     }
-    if (command == cmd_ok) {
-        temp_win = read_view_fields(window, fields);
-        if (!view_acceptable(temp_win)) return false;
-        bse_win = temp_win;
-        ourdisposdialog1(window);
-        get_base_window();
-        write_sav_rec();
-        return true;
-    }
-    if (command == cmd_cancel) {
-        ourdisposdialog1(window);
-        return true;
-    }
-    return false;
+    return close_on_ok_cancel(
+        window, command,
+        [](DialogPtr w) {
+            temp_win = read_view_fields(w, fields);
+            if (!view_acceptable(temp_win)) return false;
+            bse_win = temp_win;
+            return true;
+        },
+        [] {
+            get_base_window();
+            write_sav_rec();
+        });
 }
 
 void open_fields(DialogPtr window) {

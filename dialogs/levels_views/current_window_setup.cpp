@@ -213,17 +213,11 @@ bool CurrentWindowEventHandlerProc(DialogPtr window, std::uint32_t command) {
         DeleteWindow(window);
         return false;
     }
-    if (command == cmd_ok) {
-        if (!view_acceptable(read_view_fields(window, fields))) return false;
-        HarvestValues(window);
-        ourdisposdialog1(window);
+    return close_on_ok_cancel(window, command, [](DialogPtr w) {
+        if (!view_acceptable(read_view_fields(w, fields))) return false;
+        HarvestValues(w);
         return true;
-    }
-    if (command == cmd_cancel) {
-        ourdisposdialog1(window);
-        return true;
-    }
-    return false;
+    });
 }
 
 void open_fields(DialogPtr window) {
