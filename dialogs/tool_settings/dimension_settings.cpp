@@ -173,6 +173,40 @@ int placing_chosen(DialogPtr d, int item, int* breaks, int* outside) {
 }
 
 // The series pop-up reported a hit.
+// Where one kind of line dimension keeps what its dialog sets alike, and
+// the values its pop-ups hold on OK.
+struct LineDimStore {
+    void (*series)(UsersRec&, int);
+    void (*points)(UsersRec&, int);
+    void (*centred)(UsersRec&, int);
+    void (*breaks)(UsersRec&, int);
+    void (*outside)(UsersRec&, int);
+    void (*precision)(UsersRec&, int);
+    void (*marker)(UsersRec&, int);
+    void (*tol_mode)(UsersRec&, int);
+    std::int16_t ObjOptsRec::*series_box;
+    std::int16_t ObjOptsRec::*ext;
+};
+struct LineDimChoice {
+    int series, breaks, outside, precision, tol_mode;
+};
+
+// The series box 6, points box 7 (ticked: no points), centred box 8 and
+// the picture rows' choices stored.
+void take_line_dim(DialogPtr d, const PictureRows& rows, const LineDimStore& s, const LineDimChoice& c) {
+    UsersRec& w = users_defs;
+    s.series(w, c.series);
+    objopts->*s.series_box = i16(getvalue(d, 6) ? 1 : 0);
+    s.points(w, getvalue(d, 7) ? 0 : 1);
+    s.centred(w, getvalue(d, 8) ? 1 : 0);
+    s.breaks(w, c.breaks);
+    s.outside(w, c.outside);
+    s.precision(w, c.precision);
+    objopts->*s.ext = i16(exttype - rows.ext_first);
+    s.marker(w, marktype - rows.mark_first);
+    s.tol_mode(w, c.tol_mode);
+}
+
 void series_chosen(DialogPtr d, int* series) {
     if (take_choice(d, 5, series)) show_series(d, *series);
 }
@@ -239,19 +273,20 @@ int lindimsetup() {
         }
     });
     if (item == 1) {
+        constexpr LineDimStore store{.series = set_lindim_series,
+                                     .points = set_lindim_points,
+                                     .centred = set_lindim_centred,
+                                     .breaks = set_lindim_breaks,
+                                     .outside = set_lindim_outside,
+                                     .precision = set_fraction_code,
+                                     .marker = set_lindim_marker,
+                                     .tol_mode = set_lindim_tol_mode,
+                                     .series_box = &ObjOptsRec::lindim_opt1,
+                                     .ext = &ObjOptsRec::lindim_opt2};
+        take_line_dim(d, rows, store, {series, breaks, outside, precision, tol_mode});
         UsersRec& w = users_defs;
-        set_lindim_series(w, series);
-        objopts->lindim_opt1 = i16(getvalue(d, 6) ? 1 : 0);
-        set_lindim_points(w, getvalue(d, 7) ? 0 : 1);
-        set_lindim_centred(w, getvalue(d, 8) ? 1 : 0);
         set_lindim_on_line(w, getvalue(d, 9) ? 1 : 0);
-        set_lindim_breaks(w, breaks);
-        set_lindim_outside(w, outside);
         w.lindim_format = i16(format);
-        set_fraction_code(w, precision);
-        objopts->lindim_opt2 = i16(exttype - rows.ext_first);
-        set_lindim_marker(w, marktype - rows.mark_first);
-        set_lindim_tol_mode(w, tol_mode);
         take_tolerance(frame, tol, &w.lindim_tol_upper, &w.lindim_tol_lower);
     }
     return item == 1;
@@ -319,19 +354,20 @@ int angdimsetup() {
         }
     });
     if (item == 1) {
+        constexpr LineDimStore store{.series = set_angdim_series,
+                                     .points = set_angdim_points,
+                                     .centred = set_angdim_centred,
+                                     .breaks = set_angdim_breaks,
+                                     .outside = set_angdim_outside,
+                                     .precision = set_angdim_precision,
+                                     .marker = set_angdim_marker,
+                                     .tol_mode = set_angdim_tol_mode,
+                                     .series_box = &ObjOptsRec::angdim_opt1,
+                                     .ext = &ObjOptsRec::angdim_opt2};
+        take_line_dim(d, rows, store, {series, breaks, outside, precision, tol_mode});
         UsersRec& w = users_defs;
-        set_angdim_series(w, series);
-        objopts->angdim_opt1 = i16(getvalue(d, 6) ? 1 : 0);
-        set_angdim_points(w, getvalue(d, 7) ? 0 : 1);
-        set_angdim_centred(w, getvalue(d, 8) ? 1 : 0);
-        set_angdim_breaks(w, breaks);
-        set_angdim_outside(w, outside);
         set_angdim_outer(w, outer);
         w.angdim_format = i16(format);
-        set_angdim_precision(w, precision);
-        objopts->angdim_opt2 = i16(exttype - rows.ext_first);
-        set_angdim_marker(w, marktype - rows.mark_first);
-        set_angdim_tol_mode(w, tol_mode);
         take_tolerance(frame, tol, &w.angdim_tol_upper, &w.angdim_tol_lower);
     }
     return item == 1;
