@@ -186,14 +186,29 @@ struct LineDimStore {
     void (*tol_mode)(UsersRec&, int);
     std::int16_t ObjOptsRec::*series_box;
     std::int16_t ObjOptsRec::*ext;
+    std::int16_t UsersRec::*format;
+    double UsersRec::*tol_upper;
+    double UsersRec::*tol_lower;
 };
 struct LineDimChoice {
-    int series, breaks, outside, precision, tol_mode;
+    int series, breaks, outside, format, precision, tol_mode;
 };
+constexpr LineDimStore lindim_store{set_lindim_series,          set_lindim_points,        set_lindim_centred,
+                                    set_lindim_breaks,          set_lindim_outside,       set_fraction_code,
+                                    set_lindim_marker,          set_lindim_tol_mode,      &ObjOptsRec::lindim_opt1,
+                                    &ObjOptsRec::lindim_opt2,   &UsersRec::lindim_format, &UsersRec::lindim_tol_upper,
+                                    &UsersRec::lindim_tol_lower};
+constexpr LineDimStore angdim_store{set_angdim_series,          set_angdim_points,        set_angdim_centred,
+                                    set_angdim_breaks,          set_angdim_outside,       set_angdim_precision,
+                                    set_angdim_marker,          set_angdim_tol_mode,      &ObjOptsRec::angdim_opt1,
+                                    &ObjOptsRec::angdim_opt2,   &UsersRec::angdim_format, &UsersRec::angdim_tol_upper,
+                                    &UsersRec::angdim_tol_lower};
 
-// The series box 6, points box 7 (ticked: no points), centred box 8 and
-// the picture rows' choices stored.
-void take_line_dim(DialogPtr d, const PictureRows& rows, const LineDimStore& s, const LineDimChoice& c) {
+// The series box 6, points box 7 (ticked: no points), centred box 8, the
+// picture rows' and pop-ups' choices and the tolerance stored.
+void take_line_dim(const SettingsDialog& frame, const Tolerance& tol, const PictureRows& rows, const LineDimStore& s,
+                   const LineDimChoice& c) {
+    DialogPtr d = frame.dialog();
     UsersRec& w = users_defs;
     s.series(w, c.series);
     objopts->*s.series_box = i16(getvalue(d, 6) ? 1 : 0);
@@ -205,6 +220,8 @@ void take_line_dim(DialogPtr d, const PictureRows& rows, const LineDimStore& s, 
     objopts->*s.ext = i16(exttype - rows.ext_first);
     s.marker(w, marktype - rows.mark_first);
     s.tol_mode(w, c.tol_mode);
+    w.*s.format = i16(c.format);
+    take_tolerance(frame, tol, &(w.*s.tol_upper), &(w.*s.tol_lower));
 }
 
 void series_chosen(DialogPtr d, int* series) {
@@ -273,21 +290,8 @@ int lindimsetup() {
         }
     });
     if (item == 1) {
-        constexpr LineDimStore store{.series = set_lindim_series,
-                                     .points = set_lindim_points,
-                                     .centred = set_lindim_centred,
-                                     .breaks = set_lindim_breaks,
-                                     .outside = set_lindim_outside,
-                                     .precision = set_fraction_code,
-                                     .marker = set_lindim_marker,
-                                     .tol_mode = set_lindim_tol_mode,
-                                     .series_box = &ObjOptsRec::lindim_opt1,
-                                     .ext = &ObjOptsRec::lindim_opt2};
-        take_line_dim(d, rows, store, {series, breaks, outside, precision, tol_mode});
-        UsersRec& w = users_defs;
-        set_lindim_on_line(w, getvalue(d, 9) ? 1 : 0);
-        w.lindim_format = i16(format);
-        take_tolerance(frame, tol, &w.lindim_tol_upper, &w.lindim_tol_lower);
+        take_line_dim(frame, tol, rows, lindim_store, {series, breaks, outside, format, precision, tol_mode});
+        set_lindim_on_line(users_defs, getvalue(d, 9) ? 1 : 0);
     }
     return item == 1;
 }
@@ -354,21 +358,8 @@ int angdimsetup() {
         }
     });
     if (item == 1) {
-        constexpr LineDimStore store{.series = set_angdim_series,
-                                     .points = set_angdim_points,
-                                     .centred = set_angdim_centred,
-                                     .breaks = set_angdim_breaks,
-                                     .outside = set_angdim_outside,
-                                     .precision = set_angdim_precision,
-                                     .marker = set_angdim_marker,
-                                     .tol_mode = set_angdim_tol_mode,
-                                     .series_box = &ObjOptsRec::angdim_opt1,
-                                     .ext = &ObjOptsRec::angdim_opt2};
-        take_line_dim(d, rows, store, {series, breaks, outside, precision, tol_mode});
-        UsersRec& w = users_defs;
-        set_angdim_outer(w, outer);
-        w.angdim_format = i16(format);
-        take_tolerance(frame, tol, &w.angdim_tol_upper, &w.angdim_tol_lower);
+        take_line_dim(frame, tol, rows, angdim_store, {series, breaks, outside, format, precision, tol_mode});
+        set_angdim_outer(users_defs, outer);
     }
     return item == 1;
 }
