@@ -197,8 +197,7 @@ DialogPtr properties_palette() { return windProps && plat::dialog_alive(windProp
 bool properties_palette_visible() { return properties_palette() && propsWindVisible; }
 
 void forget_properties_palette() {
-    if (windProps && plat::dialog_alive(windProps)) plat::dispose_dialog(windProps);
-    windProps = nullptr;
+    forget_dialog(windProps);
     propsWindVisible = 0;
 }
 

@@ -364,6 +364,11 @@ void follow_tab_click(DialogPtr window, ControlRef tabControl, std::int16_t* sho
     *shown = static_cast<std::int16_t>(v);
 }
 
+void forget_dialog(DialogPtr& window) {
+    if (window && plat::dialog_alive(window)) plat::dispose_dialog(window);
+    window = nullptr;
+}
+
 DialogPtr open_tabbed_window(const char* name, int tabs_id, ControlHitProc on_tab, void (*init)(DialogPtr),
                              std::int16_t* shown) {
     DialogPtr window = nullptr;

@@ -142,6 +142,8 @@ void printdoc();
 
 // Closing and hiding.
 void ourdisposdialog1(DialogPtr dialog);
+// A window kept for reuse disposed of, if it is still there, and forgotten.
+void forget_dialog(DialogPtr& window);
 // Disposes, then repaints at once what it uncovered.
 void ourdisposdialog2(DialogPtr dialog);
 void ourhidewindow(DialogPtr dialog);
