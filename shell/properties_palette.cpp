@@ -15,7 +15,6 @@
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/common/modeless_windows.h"
 #include "dialogs/common/settings_window.h"
-#include "dialogs/levels_views/view_windows.h"
 #include "dialogs/properties/props_windows.h"
 #include "display/line_styles.h"
 #include "display/object_renderer.h"
@@ -46,21 +45,7 @@ std::int16_t arrowVal = 0, markerVal = 0, templateVal = 0;
 ControlRef field(int id) { return control0(windProps, id); }
 
 void SetInitialPropValues() {
-    SetIntegerValueInEditTextControl(field(4), props_defs.colour);
-    SetIntegerValueInEditTextControl(field(5), props_defs.style);
-    SetIntegerValueInEditTextControl(field(6), props_defs.density);
-    SetIntegerValueInEditTextControl(field(7), props_defs.width);
-    SetIntegerValueInEditTextControl(field(8), props_defs.pen);
-    SetIntegerValueInEditTextControl(field(15), props_defs.level);
-    show_level_name(windProps, props_defs.level);
-    SetRealValueInEditTextControl(field(9), props_defs.z_top, unit_length);
-    SetRealValueInEditTextControl(field(10), props_defs.z_bottom, unit_length);
-    char name[8] = {};
-    std::memcpy(name, props_defs.name, 7);
-    plat::set_item_text(field(11), plat::macroman_to_utf8(name));
-    plat::set_item_value(field(12), objopts->new_arrow);
-    plat::set_item_value(field(13), objopts->new_marker);
-    plat::set_item_value(field(14), objopts->new_template);
+    show_prop_fields(windProps, current_prop_values());
     plat::set_item_hilite(field(1), there_are_objects() ? 0 : 255);
 }
 
@@ -98,9 +83,8 @@ void HarvestPropValues() {
     objopts->new_template = plat::item_value(field(14)) == 1 ? 1 : 0;
 }
 
-void object_props() {
-    get_info(indx);
-    const PropValues v = props_of_record(info);
+// The values new objects take; the line style only `with_style`.
+void take_props(const PropValues& v, bool with_style) {
     props_defs.level = u16(v.level);
     props_defs.density = u16(v.density);
     props_defs.pen = u16(v.pen);
@@ -109,24 +93,22 @@ void object_props() {
     props_defs.z_top = v.z_top;
     props_defs.z_bottom = v.z_bottom;
     std::memcpy(props_defs.name, v.name, sizeof props_defs.name);
-    if (!kind_has_no_style(obj_kind(info))) props_defs.style = u16(v.style);
+    if (with_style) props_defs.style = u16(v.style);
     objopts->new_arrow = static_cast<std::int16_t>(v.arrow);
     objopts->new_marker = static_cast<std::int16_t>(v.marker);
     objopts->new_template = static_cast<std::int16_t>(v.templ);
 }
 
+void object_props() {
+    get_info(indx);
+    take_props(props_of_record(info), !kind_has_no_style(obj_kind(info)));
+}
+
+// The program's defaults, in the colour new objects default to.
 void default_props() {
-    const PropValues v = default_prop_values();
-    props_defs.level = u16(v.level);
-    props_defs.pen = u16(v.pen);
-    props_defs.density = u16(v.density);
-    props_defs.width = u16(v.width);
-    props_defs.style = u16(v.style);
-    props_defs.z_top = v.z_top;
-    props_defs.z_bottom = v.z_bottom;
-    std::memcpy(props_defs.name, v.name, sizeof props_defs.name);
-    props_defs.colour = u16(default_objcolor());
-    objopts->new_arrow = objopts->new_marker = objopts->new_template = 0;
+    PropValues v = default_prop_values();
+    v.colour = default_objcolor();
+    take_props(v, true);
 }
 
 void hide_palette() {
@@ -137,7 +119,7 @@ void hide_palette() {
 
 void show_palette() {
     plat::show_dialog(windProps);
-    plat::select_item_text(field(4), 0, 32767);
+    select_prop_field(windProps, 4);
     MyCheckMenuCommand(kMyPaletteMenu, menu_code);
     propsWindVisible = 1;
 }
@@ -168,15 +150,11 @@ bool PropsEventHandlerProc(DialogPtr, std::uint32_t command) {
             SetInitialPropValues();
             plat::set_item_hilite(field(3), 255);
         } else if (command == cmd_level) {
-            std::uint16_t level = props_defs.level;
-            LevelSelection(&level);
-            props_defs.level = level;
-            SetIntegerValueInEditTextControl(field(15), level);
-            show_level_name(windProps, level);
+            props_defs.level = u16(choose_prop_level(windProps, props_defs.level));
         } else if (command == cmd_colours) {
-            ChooseColor(field(4), &props_defs.colour, plat::mouse_global());
+            props_defs.colour = u16(choose_prop_colour(windProps, props_defs.colour));
         } else if (command == cmd_styles) {
-            ChooseLStyle(field(5), &props_defs.style, plat::mouse_global());
+            props_defs.style = u16(choose_prop_style(windProps, props_defs.style));
         }
     }
     if (update_info) update_object();
@@ -198,8 +176,7 @@ int SettingsProperties() {
         SetInitialPropValues();
         plat::set_item_hilite(field(3), 255);
         install_window_handler(w, PropsEventHandlerProc, true);
-        for (int id : {4, 5, 6, 7, 8, 15}) install_key_filter(field(id), FilterIntValues);
-        for (int id : {9, 10}) install_key_filter(field(id), FilterRealValues);
+        install_prop_key_filters(w);
         if (lastpnt[props_palette_pos].v != 0)
             plat::move_dialog(w, lastpnt[props_palette_pos].h, lastpnt[props_palette_pos].v);
         show_palette();
@@ -220,8 +197,7 @@ DialogPtr properties_palette() { return windProps && plat::dialog_alive(windProp
 bool properties_palette_visible() { return properties_palette() && propsWindVisible; }
 
 void forget_properties_palette() {
-    if (windProps && plat::dialog_alive(windProps)) plat::dispose_dialog(windProps);
-    windProps = nullptr;
+    forget_dialog(windProps);
     propsWindVisible = 0;
 }
 

@@ -10,6 +10,7 @@
 #include "base/idle.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
+#include "dialogs/common/edit_fields.h"
 #include "display/app_pictures.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/data_browser.h"
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
+#include "store/files.h"
 #include "store/number_text.h"
 
 namespace drav {
@@ -360,6 +362,24 @@ void follow_tab_click(DialogPtr window, ControlRef tabControl, std::int16_t* sho
     if (v == *shown) return;
     MySwitchItemOfTabControl(window, tabControl, v);
     *shown = static_cast<std::int16_t>(v);
+}
+
+void forget_dialog(DialogPtr& window) {
+    if (window && plat::dialog_alive(window)) plat::dispose_dialog(window);
+    window = nullptr;
+}
+
+DialogPtr open_tabbed_window(const char* name, int tabs_id, ControlHitProc on_tab, void (*init)(DialogPtr),
+                             std::int16_t* shown) {
+    DialogPtr window = nullptr;
+    if (CreateNibWindow("pemu", name, &window) != 0) return nullptr;
+    ControlRef tabs = GrabCRef(window, four_cc("tabc"), tabs_id);
+    install_control_hit_handler(window, tabs, on_tab);
+    init(window);
+    plat::set_item_value(tabs, 1);
+    *shown = 1;
+    MySwitchItemOfTabControl(window, tabs, 1);
+    return window;
 }
 
 void MySwitchItemOfTabControl(DialogPtr window, ControlRef tabControl, int tab) {

@@ -93,6 +93,11 @@ void MySwitchItemOfTabControl(DialogPtr window, ControlRef tabControl, int tab);
 // The tab control's hit: switches to the clicked tab unless it is *shown,
 // the window's own memory of its shown tab, which it then updates.
 void follow_tab_click(DialogPtr window, ControlRef tabControl, std::int16_t* shown);
+// A tabbed settings window made by name: its tab control (signature
+// "tabc", id `tabs_id`) answers clicks by `on_tab`, `init` fills the window,
+// and it opens on the first tab, *shown 1. nullptr when it cannot be made.
+DialogPtr open_tabbed_window(const char* name, int tabs_id, ControlHitProc on_tab, void (*init)(DialogPtr),
+                             std::int16_t* shown);
 
 void dialog_cursor();
 // The I-beam over a shown text field of the dialog, the arrow elsewhere.
@@ -137,6 +142,8 @@ void printdoc();
 
 // Closing and hiding.
 void ourdisposdialog1(DialogPtr dialog);
+// A window kept for reuse disposed of, if it is still there, and forgotten.
+void forget_dialog(DialogPtr& window);
 // Disposes, then repaints at once what it uncovered.
 void ourdisposdialog2(DialogPtr dialog);
 void ourhidewindow(DialogPtr dialog);

@@ -43,6 +43,20 @@ bool finish_on_ok_cancel(DialogPtr window, std::uint32_t command, void (*harvest
     return command == cmd_ok || command == cmd_cancel;
 }
 
+bool close_on_ok_cancel(DialogPtr window, std::uint32_t command, bool (*accept)(DialogPtr), void (*after)()) {
+    if (command == cmd_ok) {
+        if (!accept(window)) return false;
+        ourdisposdialog1(window);
+        if (after) after();
+        return true;
+    }
+    if (command == cmd_cancel) {
+        ourdisposdialog1(window);
+        return true;
+    }
+    return false;
+}
+
 ControlRef control0(DialogPtr window, int id) { return GrabCRef(window, 0, id); }
 
 }  // namespace drav

@@ -27,6 +27,11 @@ int run_settings_window(const char* nib, const char* name, void (*fill)(DialogPt
 bool finish_on_ok_cancel(DialogPtr window, std::uint32_t command, void (*harvest)(DialogPtr),
                          std::uint16_t* ok_selected);
 
+// The ending of a handler whose window closes itself: on OK `accept` takes
+// the window's values (false keeps the window open), the window goes and
+// `after` (if any) runs; on Cancel the window goes. True when it went.
+bool close_on_ok_cancel(DialogPtr window, std::uint32_t command, bool (*accept)(DialogPtr), void (*after)() = nullptr);
+
 // The control of signature 0 and this id.
 ControlRef control0(DialogPtr window, int id);
 

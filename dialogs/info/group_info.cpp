@@ -30,13 +30,12 @@ namespace {
 enum Mark { m_hx, m_hy, m_px, m_py, m_a, m_tw, m_th, m_f, m_count };
 constexpr int group_dialog = 640;
 
-struct GroupForm {
-    DialogPtr d = nullptr;
+struct GroupForm : GeometryForm {
+    GroupForm() { last = 5; }
     int mode = 0;
     double h0x = 0, h0y = 0, p0x = 0, p0y = 0;
     double hx = 0, hy = 0, px = 0, py = 0, a = 0, tw = 0, th = 0, f = 0;
     bool marks[m_count] = {};
-    int last = 5;
     std::map<int, std::string> seen;
 
     double dir_h0p0() const { return get_radangle(h0x - p0x, h0y - p0y); }
@@ -156,6 +155,26 @@ struct GroupForm {
         return true;
     }
 
+    bool leave() override { return check(last) && check_typed(); }
+    bool finish(int item) override {
+        mode = whichmarked(d, 20, 21, 20) == 1 ? 1 : 0;
+        objopts->show_group_opt = static_cast<std::int16_t>(mode);
+        if (any_mark()) {
+            didsomething = 1;
+            if (mode == 1)
+                apply_each();
+            else
+                apply_whole();
+        }
+        props_geom_mode = item == 3 ? 1 : 0;
+        return true;
+    }
+    void press(int item) override {
+        if (item != 20 && item != 21) return;
+        switch_mode(item);
+        remember();
+    }
+
     bool any_mark() const {
         for (bool m : marks)
             if (m) return true;
@@ -240,42 +259,7 @@ void show_group() {
         g.labels(3);
     }
     g.remember();
-    select_text(g.d, 5);
-    setup_dialog(g.d);
-    plat::show_dialog(g.d);
-    for (;;) {
-        bool tabbed = false;
-        const int item = next_form_hit(g.d, &tabbed);
-        if (item <= 0) continue;
-        if (item == 2) {
-            props_geom_mode = 0;
-            break;
-        }
-        bool passed = true;
-        if (item != g.last) passed = g.check(g.last) && g.check_typed();
-        if (item == 1 || item == 3) {
-            // A refused field keeps the window open with that field selected.
-            if (!passed) continue;
-            g.mode = whichmarked(g.d, 20, 21, 20) == 1 ? 1 : 0;
-            objopts->show_group_opt = static_cast<std::int16_t>(g.mode);
-            if (g.any_mark()) {
-                didsomething = 1;
-                if (g.mode == 1)
-                    g.apply_each();
-                else
-                    g.apply_whole();
-            }
-            props_geom_mode = item == 3 ? 1 : 0;
-            break;
-        }
-        if (item == 20 || item == 21) {
-            g.switch_mode(item);
-            g.remember();
-            continue;
-        }
-        if (passed) g.last = item;
-        if (tabbed && passed) select_text(g.d, item);
-    }
+    run_geometry_form(g);
     ourdisposdialog1(g.d);
     setvalidrect(whichdrawWindow(), drawRect, 0);
 }

@@ -5,6 +5,7 @@
 #include "base/command_loop.h"
 #include "dialogs/common/dialog_filters.h"
 #include "dialogs/common/edit_fields.h"
+#include "dialogs/info/info_dialogs.h"
 #include "platform/ui/dialogs.h"
 #include "store/geometry.h"
 #include "store/number_text.h"
@@ -59,6 +60,8 @@ int next_info_hit(DialogPtr d) {
     return item;
 }
 
+namespace {
+
 int next_form_hit(DialogPtr d, bool* tabbed) {
     *tabbed = false;
     std::int16_t item = 0;
@@ -78,6 +81,34 @@ int next_form_hit(DialogPtr d, bool* tabbed) {
         },
         &item);
     return item;
+}
+
+}  // namespace
+
+void run_geometry_form(GeometryForm& form) {
+    select_text(form.d, 5);
+    setup_dialog(form.d);
+    plat::show_dialog(form.d);
+    for (;;) {
+        bool tabbed = false;
+        const int item = next_form_hit(form.d, &tabbed);
+        if (item <= 0) continue;
+        if (item == 2) {
+            props_geom_mode = 0;
+            return;
+        }
+        const bool passed = item == form.last || form.leave();
+        if (passed) {
+            form.last = item;
+            if (tabbed) select_text(form.d, item);
+        }
+        if (item == 1 || item == 3) {
+            if (passed && form.finish(item)) return;
+            continue;
+        }
+        // A button acts even when the field left was refused.
+        form.press(item);
+    }
 }
 
 DialogPtr open_info_dialog(int number) {

@@ -23,10 +23,28 @@ bool read_info_field(DialogPtr d, int item, InfoFormat format, double min, doubl
 void refuse_info_field(DialogPtr d, int item, double min, double max, InfoFormat format);
 // One hit of the modal loop with the shared filter (0 for none).
 int next_info_hit(DialogPtr d);
-// The same for the geometry forms, where leaving a field by Tab counts as a
-// click in the field it goes to: that field is the hit, and *tabbed tells
-// that its text is to be selected again once the form has rewritten it.
-int next_form_hit(DialogPtr d, bool* tabbed);
+
+// A geometry form of the object and group information: a field is checked
+// when it is left, OK (1) and the properties button (3) close once every
+// field passes and finish() agrees, Cancel (2) closes at once.
+class GeometryForm {
+public:
+    virtual ~GeometryForm() = default;
+    DialogPtr d = nullptr;
+    int last = -1;  // the field the user is in, as the form knows it
+    // Checks the field left and every field typed into without a hit;
+    // false when one is refused (reported, its text selected).
+    virtual bool leave() = 0;
+    // OK or 3 with every field passed: true closes the form, with
+    // props_geom_mode saying what comes next.
+    virtual bool finish(int item) = 0;
+    // Any other button of the form.
+    virtual void press(int) {}
+};
+// Shows the form, field 5 selected, and runs it until it closes. Leaving a
+// field by Tab counts as a click in the field it goes to, whose text is
+// selected again once the form has rewritten it.
+void run_geometry_form(GeometryForm& form);
 // An old-style dialog made ready: default item 1, cancel item 2.
 DialogPtr open_info_dialog(int number);
 

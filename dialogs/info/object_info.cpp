@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,17 +50,23 @@ constexpr double any_lo = -info_big, any_hi = info_big;
 Field any(int item, InfoFormat f = InfoFormat::length) { return {item, f, any_lo, any_hi}; }
 Field positive(int item, InfoFormat f = InfoFormat::length) { return {item, f, info_tiny, info_big}; }
 Field positive_pair(int item) { return {item, InfoFormat::length, 2 * info_tiny, info_big}; }
+// Lengths of any value in every other item from `first` to `last`, then
+// the fields `then`.
+std::vector<Field> lengths(int first, int last, std::initializer_list<Field> then) {
+    std::vector<Field> v;
+    for (int i = first; i <= last; i += 2) v.push_back(any(i));
+    v.insert(v.end(), then);
+    return v;
+}
 
 // One dialog of one kind: the working record `w`, whose fields the edits
 // change, and the marks of the record fields OK writes.
-class ObjectForm {
+class ObjectForm : public GeometryForm {
 public:
-    virtual ~ObjectForm() = default;
     ObjectRec w{};
-    DialogPtr d = nullptr;
+    ObjectRec stored{};        // the record as it stood when the dialog opened
     std::map<int, int> marks;  // offset, bytes
     std::vector<Field> fields;
-    int last = -1;
 
     const Field* field(int item) const {
         for (const Field& f : fields)
@@ -86,6 +93,38 @@ public:
         set(fx, ox), set(fy, oy);
         mark(fx), mark(fy);
     }
+    // Items 5 and 7 hold the reference point, 9 and 11 the point kept at
+    // (fx, fy) in the turned frame.
+    void put_turned(int fx, int fy) {
+        double px = 0, py = 0;
+        turned_point(fx, fy, &px, &py);
+        put(5, x());
+        put(7, y());
+        put(9, px);
+        put(11, py);
+    }
+    // Item 9 or 11 retyped: one coordinate of the point at (fx, fy).
+    void edit_turned(int item, double v, int fx, int fy) {
+        double px = 0, py = 0;
+        turned_point(fx, fy, &px, &py);
+        (item == 9 ? px : py) = v;
+        set_turned_point(fx, fy, px, py);
+    }
+    // Item 5 or 7 retyped where the reference point moves alone; false for
+    // any other item.
+    bool edit_ref(int item, double v) {
+        if (item != 5 && item != 7) return false;
+        const int off = item == 5 ? obj::ref_x : obj::ref_y;
+        set(off, v), mark(off);
+        return true;
+    }
+    // A round arc, circle or polygon keeps both radii equal.
+    void radius(double v) {
+        set(ell::radius1, v);
+        set(ell::radius2, v);
+        mark(ell::radius1);
+        mark(ell::radius2);
+    }
     // A ratio edit from an old value of 0 has nothing to scale.
     bool ratio_ok(int item, double old) {
         if (old > 0 && std::isfinite(old)) return true;
@@ -105,6 +144,16 @@ public:
         ObjectRec r = stored;
         for (auto [off, bytes] : marks) std::memcpy(r.b + off, w.b + off, bytes);
         return r;
+    }
+
+    bool leave() override { return check(last) && check_typed(); }
+    bool finish(int item) override {
+        if (!marks.empty()) {
+            if (!check_and_show(result(stored))) return false;
+            didsomething = 1;
+        }
+        props_geom_mode = item == 3 ? 1 : 0;
+        return true;
     }
 
     bool check(int item) {
@@ -132,15 +181,14 @@ public:
     }
     // Checks every field typed into unseen; false (it becomes the last field)
     // when one does not pass.
-    template <class Check>
-    bool check_typed(Check check_one) {
+    bool check_typed() {
         // Each check rewrites the fields: the texts typed are taken first.
         std::vector<std::pair<int, std::string>> typed;
         for (const Field& f : fields)
             if (typed_into(f.item)) typed.emplace_back(f.item, plat::item_text(plat::dialog_item(d, f.item)));
         for (const auto& [item, text] : typed) {
             plat::set_item_text(plat::dialog_item(d, item), text);
-            if (!check_one(item)) {
+            if (!check(item)) {
                 last = item;
                 return false;
             }
@@ -170,8 +218,7 @@ public:
         if (item == -1) put(9, rot_deg(), InfoFormat::degrees);
     }
     bool edit(int item, double v) override {
-        if (item == 5) set(obj::ref_x, v), mark(obj::ref_x);
-        if (item == 7) set(obj::ref_y, v), mark(obj::ref_y);
+        edit_ref(item, v);
         if (item == 9) set(obj::rotation, v / deg_per_rad), mark(obj::rotation);
         return true;
     }
@@ -181,10 +228,7 @@ public:
 class LineForm : public ObjectForm {
 public:
     LineForm() {
-        for (int i = 5; i <= 15; i += 2) fields.push_back(any(i));
-        fields.push_back(any(17, InfoFormat::degrees));
-        fields.push_back(any(19));
-        fields.push_back({21, InfoFormat::integer, 0, 32767});
+        fields = lengths(5, 15, {any(17, InfoFormat::degrees), any(19), {21, InfoFormat::integer, 0, 32767}});
     }
     double dx() const { return f64(line::dx); }
     double dy() const { return f64(line::dy); }
@@ -236,28 +280,18 @@ public:
 class RectForm : public ObjectForm {
 public:
     RectForm() {
-        for (int i = 5; i <= 11; i += 2) fields.push_back(any(i));
-        fields.push_back({13, InfoFormat::length, 0, info_big});
-        fields.push_back({15, InfoFormat::length, 0, info_big});
-        fields.push_back(any(17, InfoFormat::degrees));
-        fields.push_back(positive(19));
-        fields.push_back(positive(21, InfoFormat::number));
+        fields = lengths(5, 11,
+                         {{13, InfoFormat::length, 0, info_big},
+                          {15, InfoFormat::length, 0, info_big},
+                          any(17, InfoFormat::degrees),
+                          positive(19),
+                          positive(21, InfoFormat::number)});
     }
     double wd() const { return f64(rect::width); }
     double ht() const { return f64(rect::height); }
-    void opposite(double* ox, double* oy) const {
-        rotate_cr(wd(), ht(), ox, oy, f64(obj::rotation));
-        *ox += x();
-        *oy += y();
-    }
     void labels() override { unit_label(d, 20); }
     void fill(int) override {
-        double ox = 0, oy = 0;
-        opposite(&ox, &oy);
-        put(5, x());
-        put(7, y());
-        put(9, ox);
-        put(11, oy);
+        put_turned(rect::width, rect::height);
         put(13, std::fabs(wd()));
         put(15, std::fabs(ht()));
         put(17, rot_deg(), InfoFormat::degrees);
@@ -271,19 +305,11 @@ public:
         mark(rect::height);
     }
     bool edit(int item, double v) override {
-        double ox = 0, oy = 0;
-        opposite(&ox, &oy);
         switch (item) {
         case 5: set(rect::width, wd() + (x() - v)), set(obj::ref_x, v), mark(obj::ref_x), mark(rect::width); break;
         case 7: set(rect::height, ht() + (y() - v)), set(obj::ref_y, v), mark(obj::ref_y), mark(rect::height); break;
         case 9:
-        case 11: {
-            if (item == 9) ox = v; else oy = v;
-            double nw = 0, nh = 0;
-            rotate_cr(ox - x(), oy - y(), &nw, &nh, -f64(obj::rotation));
-            size(nw, nh);
-            break;
-        }
+        case 11: edit_turned(item, v, rect::width, rect::height); break;
         case 13: set(rect::width, std::copysign(v, wd())), mark(rect::width); break;
         case 15: set(rect::height, std::copysign(v, ht())), mark(rect::height); break;
         case 17: set(obj::rotation, v / deg_per_rad), mark(obj::rotation); break;
@@ -333,16 +359,9 @@ public:
         put(19, 2 * pi * r());
         put(21, pi * r() * r(), InfoFormat::number);
     }
-    void radius(double v) {
-        set(ell::radius1, v);
-        set(ell::radius2, v);
-        mark(ell::radius1);
-        mark(ell::radius2);
-    }
     bool edit(int item, double v) override {
+        if (edit_ref(item, v)) return true;
         switch (item) {
-        case 5: set(obj::ref_x, v), mark(obj::ref_x); break;
-        case 7: set(obj::ref_y, v), mark(obj::ref_y); break;
         case 9:
         case 11: {
             (item == 9 ? px : py) = v;
@@ -388,6 +407,16 @@ public:
         *px += x();
         *py += y();
     }
+    // One coordinate of the end at `angle` (begin or end) retyped: the
+    // radius and that angle follow the point.
+    void move_end(int angle, bool is_x, double v) {
+        double px = 0, py = 0;
+        at(f64(angle), &px, &py);
+        (is_x ? px : py) = v;
+        radius(std::hypot(px - x(), py - y()));
+        set(angle, adjust_rotation(get_radangle(px - x(), py - y()) - f64(obj::rotation)));
+        mark(angle);
+    }
     void fill(int) override {
         double bx = 0, by = 0, ex = 0, ey = 0;
         at(b(), &bx, &by);
@@ -404,33 +433,13 @@ public:
         put(23, rot_deg(), InfoFormat::degrees);
         put(25, sweep() * r());
     }
-    void radius(double v) {
-        set(ell::radius1, v);
-        set(ell::radius2, v);
-        mark(ell::radius1);
-        mark(ell::radius2);
-    }
     bool edit(int item, double v) override {
-        double bx = 0, by = 0, ex = 0, ey = 0;
-        at(b(), &bx, &by);
-        at(e(), &ex, &ey);
+        if (edit_ref(item, v)) return true;
         switch (item) {
-        case 5: set(obj::ref_x, v), mark(obj::ref_x); break;
-        case 7: set(obj::ref_y, v), mark(obj::ref_y); break;
         case 9:
-        case 11:
-            (item == 9 ? bx : by) = v;
-            radius(std::hypot(bx - x(), by - y()));
-            set(ell::begin, adjust_rotation(get_radangle(bx - x(), by - y()) - f64(obj::rotation)));
-            mark(ell::begin);
-            break;
+        case 11: move_end(ell::begin, item == 9, v); break;
         case 13:
-        case 15:
-            (item == 13 ? ex : ey) = v;
-            radius(std::hypot(ex - x(), ey - y()));
-            set(ell::end, adjust_rotation(get_radangle(ex - x(), ey - y()) - f64(obj::rotation)));
-            mark(ell::end);
-            break;
+        case 15: move_end(ell::end, item == 13, v); break;
         case 17: radius(v / 2); break;
         case 19: radius(v); break;
         case 21: {
@@ -486,9 +495,8 @@ public:
         mark(ell::radius2);
     }
     bool edit(int item, double v) override {
+        if (edit_ref(item, v)) return true;
         switch (item) {
-        case 5: set(obj::ref_x, v), mark(obj::ref_x); break;
-        case 7: set(obj::ref_y, v), mark(obj::ref_y); break;
         case 9: set(fa, v / 2), both(); break;
         case 11: set(fb, v / 2), both(); break;
         case 13: set(fa, v), both(); break;
@@ -534,16 +542,9 @@ public:
         put(17, perimeter());
         put(19, area(), InfoFormat::number);
     }
-    void radius(double v) {
-        set(ell::radius1, v);
-        set(ell::radius2, v);
-        mark(ell::radius1);
-        mark(ell::radius2);
-    }
     bool edit(int item, double v) override {
+        if (edit_ref(item, v)) return true;
         switch (item) {
-        case 5: set(obj::ref_x, v), mark(obj::ref_x); break;
-        case 7: set(obj::ref_y, v), mark(obj::ref_y); break;
         case 9: radius(v / 2); break;
         case 11: radius(v); break;
         case 13: set_rec_i16(w, ell::sides, static_cast<std::int16_t>(v)), mark(ell::sides, 2); break;
@@ -568,11 +569,7 @@ public:
 // ---- Bézier curve ----
 class BezierForm : public ObjectForm {
 public:
-    BezierForm() {
-        for (int i = 5; i <= 19; i += 2) fields.push_back(any(i));
-        fields.push_back(any(21, InfoFormat::degrees));
-        fields.push_back(positive(23));
-    }
+    BezierForm() { fields = lengths(5, 19, {any(21, InfoFormat::degrees), positive(23)}); }
     void all_vectors() {
         for (int off = bez::c1x; off <= bez::endy; off += 8) mark(off);
     }
@@ -597,9 +594,8 @@ public:
         }
     }
     bool edit(int item, double v) override {
+        if (edit_ref(item, v)) return true;
         switch (item) {
-        case 5: set(obj::ref_x, v), mark(obj::ref_x); break;
-        case 7: set(obj::ref_y, v), mark(obj::ref_y); break;
         case 9: set(bez::endx, v - x()), mark(bez::endx); break;
         case 11: set(bez::endy, v - y()), mark(bez::endy); break;
         case 13: set(bez::c1x, v - x()), mark(bez::c1x); break;
@@ -635,30 +631,17 @@ public:
         if (mode() & ldim::vertical) return std::fabs(dy);
         return std::hypot(dx, dy);
     }
-    void second(double* px, double* py) const { turned_point(ldim::second_x, ldim::second_y, px, py); }
     void fill(int) override {
-        double px = 0, py = 0;
-        second(&px, &py);
-        put(5, x());
-        put(7, y());
-        put(9, px);
-        put(11, py);
+        put_turned(ldim::second_x, ldim::second_y);
         put(13, measured());
         put(15, f64(ldim::offset));
         put(17, rot_deg(), InfoFormat::degrees);
     }
     bool edit(int item, double v) override {
-        double px = 0, py = 0;
-        second(&px, &py);
+        if (edit_ref(item, v)) return true;
         switch (item) {
-        case 5: set(obj::ref_x, v), mark(obj::ref_x); break;
-        case 7: set(obj::ref_y, v), mark(obj::ref_y); break;
         case 9:
-        case 11: {
-            (item == 9 ? px : py) = v;
-            set_turned_point(ldim::second_x, ldim::second_y, px, py);
-            break;
-        }
+        case 11: edit_turned(item, v, ldim::second_x, ldim::second_y); break;
         case 13:
             if (mode() & ldim::horizontal) {
                 set(ldim::second_x, v);
@@ -686,14 +669,8 @@ public:
     }
     bool outer() const { return (rec_u16(w, adim::mode) & adim::clockwise) != 0; }
     double theta() const { return rec_f32(w, adim::angle); }
-    void second(double* px, double* py) const { turned_point(adim::second_x, adim::second_y, px, py); }
     void fill(int) override {
-        double px = 0, py = 0;
-        second(&px, &py);
-        put(5, x());
-        put(7, y());
-        put(9, px);
-        put(11, py);
+        put_turned(adim::second_x, adim::second_y);
         const double shown = outer() ? 2 * pi - theta() : theta();
         put(13, adjust_rotation(shown) * deg_per_rad, InfoFormat::degrees);
         put(15, std::fabs(f64(adim::arc_dist)));
@@ -703,16 +680,12 @@ public:
         mark(adim::second_x), mark(adim::second_y), mark(adim::angle, 4);
     }
     bool edit(int item, double v) override {
-        double px = 0, py = 0;
-        second(&px, &py);
+        if (edit_ref(item, v)) return true;
         const double l = f64(adim::vertex_dist);
         switch (item) {
-        case 5: set(obj::ref_x, v), mark(obj::ref_x); break;
-        case 7: set(obj::ref_y, v), mark(obj::ref_y); break;
         case 9:
         case 11: {
-            (item == 9 ? px : py) = v;
-            set_turned_point(adim::second_x, adim::second_y, px, py);
+            edit_turned(item, v, adim::second_x, adim::second_y);
             set_rec_f32(w, adim::angle,
                         static_cast<float>(adjust_rotation(get_radangle(l + f64(adim::second_x), f64(adim::second_y)))));
             all();
@@ -740,12 +713,10 @@ public:
 // ---- Placed symbol ----
 class SymbolForm : public ObjectForm {
 public:
-    ObjectRec stored_rec{};
     SymbolForm() {
         fields = {any(5), any(7), any(9), any(11), any(13, InfoFormat::degrees), any(15, InfoFormat::number),
                   any(17, InfoFormat::number)};
     }
-    void handle(double* hx, double* hy) const { turned_point(obj::handle_x, obj::handle_y, hx, hy); }
     void labels() override {
         char name[64];
         std::snprintf(name, sizeof name, "%.*s", sym::library_size, rec_str(w, sym::library));
@@ -756,35 +727,23 @@ public:
         put(23, sym_number(w) + 1, InfoFormat::integer);
     }
     void fill(int) override {
-        double hx = 0, hy = 0;
-        handle(&hx, &hy);
-        put(5, x());
-        put(7, y());
-        put(9, hx);
-        put(11, hy);
+        put_turned(obj::handle_x, obj::handle_y);
         put(13, rot_deg(), InfoFormat::degrees);
         put(15, f64(sym::scale_x), InfoFormat::number);
         put(17, f64(sym::scale_y), InfoFormat::number);
         reselect_text(d);
     }
     // A stored scale of 0 scales nothing.
-    static double ratio(double now, double stored) { return stored != 0 ? now / stored : 1.0; }
+    static double ratio(double now, double was) { return was != 0 ? now / was : 1.0; }
     bool edit(int item, double v) override {
-        double hx = 0, hy = 0;
-        handle(&hx, &hy);
+        if (edit_ref(item, v)) return true;
         if ((item == 15 || item == 17) && v == 0) {
             refuse_info_field(d, item, info_tiny, info_big, InfoFormat::number);
             return false;
         }
         switch (item) {
-        case 5: set(obj::ref_x, v), mark(obj::ref_x); break;
-        case 7: set(obj::ref_y, v), mark(obj::ref_y); break;
         case 9:
-        case 11: {
-            (item == 9 ? hx : hy) = v;
-            set_turned_point(obj::handle_x, obj::handle_y, hx, hy);
-            break;
-        }
+        case 11: edit_turned(item, v, obj::handle_x, obj::handle_y); break;
         case 13: set(obj::rotation, v / deg_per_rad), mark(obj::rotation); break;
         case 15:
             if (v < 0) {
@@ -794,12 +753,12 @@ public:
                 v = -v;
             }
             set(sym::scale_x, v);
-            set(obj::handle_x, f64(obj::handle_x) * ratio(v, rec_f64(stored_rec, sym::scale_x)));
+            set(obj::handle_x, f64(obj::handle_x) * ratio(v, rec_f64(stored, sym::scale_x)));
             mark(sym::scale_x), mark(obj::handle_x);
             break;
         case 17:
             set(sym::scale_y, v);
-            set(obj::handle_y, f64(obj::handle_y) * ratio(v, rec_f64(stored_rec, sym::scale_y)));
+            set(obj::handle_y, f64(obj::handle_y) * ratio(v, rec_f64(stored, sym::scale_y)));
             mark(sym::scale_y), mark(obj::handle_y);
             break;
         }
@@ -817,41 +776,16 @@ public:
     }
 };
 
-// The loop every dialog but the text's runs.
+// Opens the dialog of the form's kind on the current record and runs it.
 void run_form(ObjectForm& form, int dialog_number) {
     form.d = open_info_dialog(dialog_number);
     if (!form.d) return;
-    const ObjectRec stored = info;
+    form.stored = info;
     form.w = info;
     form.labels();
     form.fill(-1);
     form.remember();
-    select_text(form.d, 5);
-    setup_dialog(form.d);
-    plat::show_dialog(form.d);
-    for (;;) {
-        bool tabbed = false;
-        const int item = next_form_hit(form.d, &tabbed);
-        if (item <= 0) continue;
-        if (item == 2) {
-            props_geom_mode = 0;
-            break;
-        }
-        if (item != form.last) {
-            if (!form.check(form.last)) continue;
-            if (!form.check_typed([&](int i) { return form.check(i); })) continue;
-            form.last = item;
-        }
-        if (tabbed) select_text(form.d, item);
-        if (item == 1 || item == 3) {
-            if (!form.marks.empty()) {
-                if (!check_and_show(form.result(stored))) continue;
-                didsomething = 1;
-            }
-            props_geom_mode = item == 3 ? 1 : 0;
-            break;
-        }
-    }
+    run_geometry_form(form);
     ourdisposdialog1(form.d);
 }
 
@@ -945,7 +879,6 @@ void show_angdim() {
 }
 void show_symbol() {
     SymbolForm f;
-    f.stored_rec = info;
     run_form(f, 620);
 }
 
@@ -998,21 +931,21 @@ public:
         }
         return true;
     }
-    bool check_text(int item) {
-        if (item == 5) text_marked = true;
-        return check(item);
+    bool leave() override {
+        if (typed_into(5) || last == 5) text_marked = true;
+        return ObjectForm::leave();
     }
     bool changed() const { return text_marked || !marks.empty(); }
+    // The marked fields over the stored record, rotation through set_rotation.
+    ObjectRec result(const ObjectRec& from) override {
+        ObjectRec r = from;
+        for (auto [off, bytes] : marks)
+            if (off != obj::rotation) std::memcpy(r.b + off, w.b + off, bytes);
+        if (marks.count(obj::rotation)) set_rotation(rec_f64(w, obj::rotation), r);
+        return r;
+    }
+    bool finish(int item) override;
 };
-
-// The marked fields over the stored record, rotation through set_rotation.
-ObjectRec text_result(const TextForm& form, const ObjectRec& stored) {
-    ObjectRec r = stored;
-    for (auto [off, bytes] : form.marks)
-        if (off != obj::rotation) std::memcpy(r.b + off, form.w.b + off, bytes);
-    if (form.marks.count(obj::rotation)) set_rotation(rec_f64(form.w, obj::rotation), r);
-    return r;
-}
 
 }  // namespace
 
@@ -1061,75 +994,49 @@ void fit_large_text(std::int16_t* noroom, ObjectRec& record) {
     get_info(indx);
 }
 
+// The text's OK: the typed text stored inline or in a continuation record.
+bool TextForm::finish(int item) {
+    props_geom_mode = item == 3 ? 1 : 0;
+    if (!changed()) return true;
+    didsomething = 1;
+    if (!check_string_length(d, 5, 72)) return false;
+    if (!check_roman_text(d, 5)) return false;
+    char typed[256];
+    get_item(d, 5, typed);
+    ObjectRec r = result(stored);
+    // Nothing is moved or deleted before the record is known to be sound.
+    if (!xobj_valid(r)) {
+        pr_alert(2, 506);
+        return false;
+    }
+    const std::size_t len = std::min<std::size_t>(std::strlen(typed), textline_size - 1);
+    std::memcpy(textline, typed, len);
+    textline[len] = '\0';
+    if (!textline[0]) {
+        stop_show_go(2, &info);
+        delete_object(indx, 0);
+        objdeleted = 1;
+        get_info(0);
+        show_error(58, 0);
+        return true;
+    }
+    if (text_marked) {
+        std::int16_t noroom = 0;
+        if (std::strlen(textline) <= static_cast<std::size_t>(text::max_inline))
+            fit_small_text(r);
+        else
+            fit_large_text(&noroom, r);
+        if (!noroom) {
+            const std::uint16_t word = rec_u16(r, text::info);
+            set_rec_u16(r, text::info, static_cast<std::uint16_t>((word & ~0xFEu) | ((chr_len(textline) & 0x7F) << 1)));
+        }
+    }
+    return check_and_show(r) != 0;
+}
+
 void show_text() {
     TextForm form;
-    form.d = open_info_dialog(616);
-    if (!form.d) return;
-    const ObjectRec stored = info;
-    form.w = info;
-    form.fill(-1);
-    form.remember();
-    select_text(form.d, 5);
-    setup_dialog(form.d);
-    plat::show_dialog(form.d);
-    for (;;) {
-        bool tabbed = false;
-        const int item = next_form_hit(form.d, &tabbed);
-        if (item <= 0) continue;
-        if (item == 2) {
-            props_geom_mode = 0;
-            break;
-        }
-        bool passed = true;
-        if (item != form.last) {
-            if (form.typed_into(5)) form.text_marked = true;
-            passed = form.check_text(form.last) && form.check_typed([&](int i) { return form.check(i); });
-            if (passed) form.last = item;
-        }
-        if (tabbed && passed) select_text(form.d, item);
-        if (item != 1 && item != 3) continue;
-        // A refused field keeps the dialog open, as in the other forms.
-        if (!passed) continue;
-        props_geom_mode = item == 3 ? 1 : 0;
-        if (!form.changed()) break;
-        didsomething = 1;
-        if (!check_string_length(form.d, 5, 72)) continue;
-        if (!check_roman_text(form.d, 5)) continue;
-        char typed[256];
-        get_item(form.d, 5, typed);
-        ObjectRec w = text_result(form, stored);
-        // Nothing is moved or deleted before the record is known to be sound.
-        if (!xobj_valid(w)) {
-            pr_alert(2, 506);
-            continue;
-        }
-        const std::size_t len = std::min<std::size_t>(std::strlen(typed), textline_size - 1);
-        std::memcpy(textline, typed, len);
-        textline[len] = '\0';
-        if (!textline[0]) {
-            stop_show_go(2, &info);
-            delete_object(indx, 0);
-            objdeleted = 1;
-            get_info(0);
-            show_error(58, 0);
-            break;
-        }
-        if (form.text_marked) {
-            std::int16_t noroom = 0;
-            if (std::strlen(textline) <= static_cast<std::size_t>(text::max_inline))
-                fit_small_text(w);
-            else
-                fit_large_text(&noroom, w);
-            if (!noroom) {
-                const std::uint16_t word = rec_u16(w, text::info);
-                set_rec_u16(w, text::info,
-                            static_cast<std::uint16_t>((word & ~0xFEu) | ((chr_len(textline) & 0x7F) << 1)));
-            }
-        }
-        if (!check_and_show(w)) continue;
-        break;
-    }
-    ourdisposdialog1(form.d);
+    run_form(form, 616);
 }
 
 void show_info() {

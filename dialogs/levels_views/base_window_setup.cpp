@@ -2,6 +2,7 @@
 #include "base/messages.h"
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/common/settings_window.h"
+#include "dialogs/levels_views/view_fields.h"
 #include "dialogs/levels_views/view_windows.h"
 #include "display/graphics_unit.h"
 #include "display/view_commands.h"
@@ -16,36 +17,17 @@ namespace drav {
 
 namespace {
 
-constexpr int x_left_field = 4, y_bottom_field = 5, x_right_field = 6, y_top_field = 7;
+constexpr ViewFields fields{4, 6, 5, 7};
 constexpr std::uint32_t cmd_take_current = four_cc("Bwcw");
-constexpr int alert_out_of_range = 33;
 
 WindowRec temp_win;
 
-double read_length(DialogPtr window, int id) {
-    double v = 0;
-    GetRealValueFromEditTextControl(control0(window, id), &v, -bigrnum, bigrnum, unit_length);
-    return v;
-}
-
-void SetInitialValues(DialogPtr window) {
-    SetRealValueInEditTextControl(control0(window, x_left_field), temp_win.xl, unit_length);
-    SetRealValueInEditTextControl(control0(window, x_right_field), temp_win.xr, unit_length);
-    SetRealValueInEditTextControl(control0(window, y_bottom_field), temp_win.yb, unit_length);
-    SetRealValueInEditTextControl(control0(window, y_top_field), temp_win.yt, unit_length);
-}
-
-void HarvestValues(DialogPtr window) {
-    temp_win = WindowRec{read_length(window, x_left_field), read_length(window, x_right_field),
-                         read_length(window, y_bottom_field), read_length(window, y_top_field)};
-}
+void SetInitialValues(DialogPtr window) { fill_view_fields(window, fields, temp_win); }
 
 bool BaseWindowEventHandlerProc(DialogPtr window, std::uint32_t command) {
     if (command == plat::focus_lost_command) {
         // BaseWindowControlEventHandlerProc: the top edge follows the others.
-        HarvestValues(window);
-        temp_win.yt = temp_win.yb + (temp_win.xr - temp_win.xl) * aspectratio;
-        SetInitialValues(window);
+        temp_win = proportional_view(window, fields);
         return false;
     }
     if (command == cmd_take_current) {
@@ -53,44 +35,30 @@ bool BaseWindowEventHandlerProc(DialogPtr window, std::uint32_t command) {
         SetInitialValues(window);
         return false;
     }
-    if (command == cmd_ok) {
-        HarvestValues(window);
-        // A view of no width cannot be shown: it is refused before it is kept.
-        if (!valid_window(&temp_win)) {
-            pr_alert(alert_out_of_range, 506);
-            return false;
-        }
-        bse_win = temp_win;
-        ourdisposdialog1(window);
-        get_base_window();
-        write_sav_rec();
-        return true;
-    }
-    if (command == cmd_cancel) {
-        ourdisposdialog1(window);
-        return true;
-    }
-    return false;
+    return close_on_ok_cancel(
+        window, command,
+        [](DialogPtr w) {
+            temp_win = read_view_fields(w, fields);
+            if (!view_acceptable(temp_win)) return false;
+            bse_win = temp_win;
+            return true;
+        },
+        [] {
+            get_base_window();
+            write_sav_rec();
+        });
+}
+
+void open_fields(DialogPtr window) {
+    watch_view_fields(window, fields);
+    temp_win = bse_win;
+    SetInitialValues(window);
 }
 
 }  // namespace
 
 int ShowBaseWindowWindow() {
-    DialogPtr window = nullptr;
-    const int status = CreateNibWindow("pemu", "Base window setup", &window);
-    if (status != 0) return status;
-    for (int id : {x_left_field, x_right_field, y_bottom_field}) {
-        install_key_filter(control0(window, id), FilterRealValues);
-        plat::report_focus_loss(control0(window, id));
-    }
-    temp_win = bse_win;
-    SetInitialValues(window);
-    dialog_cursor();
-    place_over_drawing_window(window);
-    plat::show_dialog(window);
-    RunAppModalLoopForWindow(window, BaseWindowEventHandlerProc);
-    if (plat::dialog_alive(window)) ourdisposdialog1(window);
-    return 0;
+    return run_settings_window("pemu", "Base window setup", open_fields, BaseWindowEventHandlerProc, true);
 }
 
 }  // namespace drav

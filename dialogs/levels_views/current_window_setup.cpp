@@ -8,6 +8,7 @@
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/common/question_windows.h"
 #include "dialogs/common/settings_window.h"
+#include "dialogs/levels_views/view_fields.h"
 #include "dialogs/levels_views/view_windows.h"
 #include "display/graphics_unit.h"
 #include "display/list_view.h"
@@ -27,43 +28,16 @@ namespace drav {
 
 namespace {
 
-constexpr int x_left_field = 3, x_right_field = 4, y_bottom_field = 5, y_top_field = 10, name_field = 6,
-              list_id = 7, delete_button = 9;
+constexpr ViewFields fields{3, 4, 5, 10};
+constexpr int name_field = 6, list_id = 7, delete_button = 9;
 constexpr std::uint32_t cmd_save = four_cc("Cwsv"), cmd_delete = four_cc("Cwdl");
 constexpr std::uint32_t col_name = four_cc("Cwwn");
 constexpr int first_slot = 7, last_slot = 35;
 constexpr int o_window = 2, o_name = 34, name_bytes = 8;
-constexpr int err_not_roman = 157, err_name_too_long = 84, err_no_free_slot = 91, question_replace_view = 64, alert_out_of_range = 33;
+constexpr int err_not_roman = 157, err_name_too_long = 84, err_no_free_slot = 91, question_replace_view = 64;
 
 WindowRec temp_win;
 std::uint32_t myData = 0;
-
-double read_length(DialogPtr window, int id) {
-    double v = 0;
-    // A field that does not read counts as 0.
-    GetRealValueFromEditTextControl(control0(window, id), &v, -bigrnum, bigrnum, unit_length);
-    return v;
-}
-
-WindowRec read_fields(DialogPtr window) {
-    return WindowRec{read_length(window, x_left_field), read_length(window, x_right_field),
-                     read_length(window, y_bottom_field), read_length(window, y_top_field)};
-}
-
-void fill_fields(DialogPtr window, const WindowRec& w) {
-    SetRealValueInEditTextControl(control0(window, x_left_field), w.xl, unit_length);
-    SetRealValueInEditTextControl(control0(window, x_right_field), w.xr, unit_length);
-    SetRealValueInEditTextControl(control0(window, y_bottom_field), w.yb, unit_length);
-    SetRealValueInEditTextControl(control0(window, y_top_field), w.yt, unit_length);
-}
-
-// A view of no width (or beyond the drawing's range) would divide by zero
-// where it is shown: it is refused before anything is stored.
-bool window_acceptable(const WindowRec& w) {
-    if (valid_window(&w)) return true;
-    pr_alert(alert_out_of_range, 506);
-    return false;
-}
 
 // The name field as Mac Roman, cut to `max` bytes; false when some character
 // has no Mac Roman form.
@@ -112,10 +86,10 @@ void store_slot(std::int16_t slot) {
     didsomething = 1;
 }
 
-void SetInitialValues(DialogPtr window) { fill_fields(window, temp_win); }
+void SetInitialValues(DialogPtr window) { fill_view_fields(window, fields, temp_win); }
 
 void HarvestValues(DialogPtr window) {
-    temp_win = read_fields(window);
+    temp_win = read_view_fields(window, fields);
     cur_win = temp_win;
     change_window(temp_win.xl, temp_win.xr, temp_win.yb, aspectratio, 1);
     changezoomlimits();
@@ -133,8 +107,8 @@ void SaveWindow(DialogPtr window) {
         ShowLocalErrorWindow(406, err_name_too_long);
         return;
     }
-    const WindowRec w = read_fields(window);
-    if (!window_acceptable(w)) return;
+    const WindowRec w = read_view_fields(window, fields);
+    if (!view_acceptable(w)) return;
     std::int16_t slot = 0;
     if (WindowNameExists(window, name.c_str(), &slot)) {
         std::int16_t answer = 2;
@@ -200,7 +174,7 @@ void MyItemNotificationCallback(plat::DItem* list, plat::BrowserItem item, plat:
     char name[name_bytes];
     std::memcpy(name, rec_str(info, o_name), name_bytes - 1);
     name[name_bytes - 1] = '\0';
-    fill_fields(window, temp_win);
+    fill_view_fields(window, fields, temp_win);
     plat::set_item_text(control0(window, name_field), plat::macroman_to_utf8(name));
     // A double click goes there at once, as OK would.
     if (notice == plat::BrowserNotice::double_click) plat::post_command(window, cmd_ok);
@@ -224,13 +198,7 @@ void CreateMySaveWindowBrowserControl(DialogPtr window) {
 }
 
 // CurrentWindowControlEventHandlerProc: the top edge follows the others.
-void keep_proportions(DialogPtr window) {
-    temp_win.xl = read_length(window, x_left_field);
-    temp_win.xr = read_length(window, x_right_field);
-    temp_win.yb = read_length(window, y_bottom_field);
-    temp_win.yt = temp_win.yb + (temp_win.xr - temp_win.xl) * aspectratio;
-    fill_fields(window, temp_win);
-}
+void keep_proportions(DialogPtr window) { temp_win = proportional_view(window, fields); }
 
 bool CurrentWindowEventHandlerProc(DialogPtr window, std::uint32_t command) {
     if (command == plat::focus_lost_command) {
@@ -245,17 +213,18 @@ bool CurrentWindowEventHandlerProc(DialogPtr window, std::uint32_t command) {
         DeleteWindow(window);
         return false;
     }
-    if (command == cmd_ok) {
-        if (!window_acceptable(read_fields(window))) return false;
-        HarvestValues(window);
-        ourdisposdialog1(window);
+    return close_on_ok_cancel(window, command, [](DialogPtr w) {
+        if (!view_acceptable(read_view_fields(w, fields))) return false;
+        HarvestValues(w);
         return true;
-    }
-    if (command == cmd_cancel) {
-        ourdisposdialog1(window);
-        return true;
-    }
-    return false;
+    });
+}
+
+void open_fields(DialogPtr window) {
+    watch_view_fields(window, fields);
+    temp_win = cur_win;
+    SetInitialValues(window);
+    CreateMySaveWindowBrowserControl(window);
 }
 
 }  // namespace
@@ -267,22 +236,7 @@ void ShowLocalErrorWindow(int table, int index) {
 }
 
 int ShowCurrentWindowWindow() {
-    DialogPtr window = nullptr;
-    const int status = CreateNibWindow("pemu", "Current window setup", &window);
-    if (status != 0) return status;
-    for (int id : {x_left_field, x_right_field, y_bottom_field}) {
-        install_key_filter(control0(window, id), FilterRealValues);
-        plat::report_focus_loss(control0(window, id));
-    }
-    temp_win = cur_win;
-    SetInitialValues(window);
-    CreateMySaveWindowBrowserControl(window);
-    dialog_cursor();
-    place_over_drawing_window(window);
-    plat::show_dialog(window);
-    RunAppModalLoopForWindow(window, CurrentWindowEventHandlerProc);
-    if (plat::dialog_alive(window)) ourdisposdialog1(window);
-    return 0;
+    return run_settings_window("pemu", "Current window setup", open_fields, CurrentWindowEventHandlerProc, true);
 }
 
 }  // namespace drav

@@ -42,17 +42,13 @@ void HarvestValues(DialogPtr window) {
 }
 
 bool OptionsEventHandlerProc(DialogPtr window, std::uint32_t command) {
-    if (command == cmd_ok) {
-        HarvestValues(window);
-        ourdisposdialog1(window);
-        SketchWindow();
-        return true;
-    }
-    if (command == cmd_cancel) {
-        ourdisposdialog1(window);
-        return true;
-    }
-    return false;
+    return close_on_ok_cancel(
+        window, command,
+        [](DialogPtr w) {
+            HarvestValues(w);
+            return true;
+        },
+        SketchWindow);
 }
 
 }  // namespace

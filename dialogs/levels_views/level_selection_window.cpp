@@ -38,12 +38,7 @@ void MyGetSetItemDataCallback(plat::DItem*, plat::BrowserItem item, std::uint32_
 
 bool MyItemComparisonCallback(plat::DItem*, plat::BrowserItem a, plat::BrowserItem b, std::uint32_t property) {
     const int la = static_cast<int>(a), lb = static_cast<int>(b);
-    if (property == col_name) {
-        char na[level_name_bytes], nb[level_name_bytes];
-        const int c = std::strcmp(get_LevelName(la, na), get_LevelName(lb, nb));
-        return c != 0 ? c < 0 : la < lb;
-    }
-    return la < lb;
+    return property == col_name ? level_name_before(la, lb) : la < lb;
 }
 
 void AddMyDataBrowserItems(plat::DItem* browser) {
@@ -120,8 +115,7 @@ int LevelSelection(std::uint16_t* level) {
 }
 
 void forget_level_selection() {
-    if (windLevelSelection && plat::dialog_alive(windLevelSelection)) plat::dispose_dialog(windLevelSelection);
-    windLevelSelection = nullptr;
+    forget_dialog(windLevelSelection);
     levelWindSelectionVisible = 0;
     showOnlyVisibleLevels = 0;
 }

@@ -89,11 +89,7 @@ void MyGetSetItemDataCallback(plat::DItem*, plat::BrowserItem item, std::uint32_
 
 bool MyItemComparisonCallback(plat::DItem*, plat::BrowserItem a, plat::BrowserItem b, std::uint32_t property) {
     const int la = static_cast<int>(a), lb = static_cast<int>(b);
-    if (property == col_name) {
-        char na[level_name_bytes], nb[level_name_bytes];
-        const int c = std::strcmp(get_LevelName(la, na), get_LevelName(lb, nb));
-        return c != 0 ? c < 0 : la < lb;
-    }
+    if (property == col_name) return level_name_before(la, lb);
     if (property == col_shown || property == col_locked) {
         const auto bit = [&](int l) { return property == col_shown ? get_LevelVisible(l) : get_LevelLocked(l); };
         const int ba = bit(la) ? 1 : 0, bb = bit(lb) ? 1 : 0;
@@ -246,6 +242,12 @@ void CreateLevelBrowser() {
     }
 }
 
+bool level_name_before(int a, int b) {
+    char na[level_name_bytes], nb[level_name_bytes];
+    const int c = std::strcmp(get_LevelName(a, na), get_LevelName(b, nb));
+    return c != 0 ? c < 0 : a < b;
+}
+
 void ReloadLevelBrowser() {
     if (windLevel && plat::dialog_alive(windLevel)) ReloadMyBrowserData(level_browser());
 }
@@ -253,8 +255,7 @@ void ReloadLevelBrowser() {
 bool LevelBrowserShown() { return windLevel && plat::dialog_alive(windLevel) && levelWindVisible; }
 
 void forget_levels_window() {
-    if (windLevel && plat::dialog_alive(windLevel)) plat::dispose_dialog(windLevel);
-    windLevel = nullptr;
+    forget_dialog(windLevel);
     levelWindVisible = 0;
     showAllLevels = 0;
 }

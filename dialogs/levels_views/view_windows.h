@@ -26,6 +26,9 @@ bool LevelBrowserShown();
 // "Level Selection": *level becomes the level picked on Accept, else it
 // keeps its value. 0, or the status of the failed window creation.
 int LevelSelection(std::uint16_t* level);
+// The order of the level lists' name column: by name in byte order, then
+// by number.
+bool level_name_before(int a, int b);
 
 // Both level windows gone and their kept states back to the start (a new
 // process's).

@@ -6,11 +6,9 @@
 #include "base/idle.h"
 #include "base/tool_options.h"
 #include "base/window_areas.h"
-#include "dialogs/common/choosers.h"
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/common/settings_window.h"
 #include "dialogs/info/info_dialogs.h"
-#include "dialogs/levels_views/view_windows.h"
 #include "dialogs/properties/props_windows.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
@@ -83,8 +81,9 @@ void ShowPropValues(DialogPtr w) {
     show_level(w);
 }
 
+// An empty field and a mixed box leave their property alone.
 void HarvestPropValues(DialogPtr w) {
-    PropValues& v = change.v;
+    const PropValues& v = change.v = read_prop_fields(w, 1);
     const auto filled = [&](int id) { return !EditTextControlIsEmpty(control0(w, id)); };
     change.colored = filled(4);
     change.styled = filled(5);
@@ -94,97 +93,50 @@ void HarvestPropValues(DialogPtr w) {
     change.topped = filled(9);
     change.botted = filled(10);
     change.leveled = filled(15);
-    v.colour = read_prop_int(control0(w, 4), 0, max_color_index);
-    v.style = read_prop_int(control0(w, 5), 1, max_line_style);
-    v.density = read_prop_int(control0(w, 6), 1, 15);
-    v.width = read_prop_int(control0(w, 7), 1, 31);
-    v.pen = read_prop_int(control0(w, 8), 1, 31);
-    v.level = read_prop_int(control0(w, 15), 1, 250);
-    v.z_top = read_prop_z(control0(w, 9));
-    v.z_bottom = read_prop_z(control0(w, 10));
-    read_prop_name(control0(w, 11), v.name);
     change.named = v.name[0] != 0;
-    const int a = plat::item_value(control0(w, 12)), m = plat::item_value(control0(w, 13)),
-              t = plat::item_value(control0(w, 14));
-    change.arrowed = a != mixed;
-    change.marked = m != mixed;
-    change.temped = t != mixed;
-    v.arrow = a == 1;
-    v.marker = m == 1;
-    v.templ = t == 1;
+    change.arrowed = plat::item_value(control0(w, 12)) != mixed;
+    change.marked = plat::item_value(control0(w, 13)) != mixed;
+    change.temped = plat::item_value(control0(w, 14)) != mixed;
     change.resetSymbol = plat::item_value(control0(w, 23)) == 1;
 }
 
-void CurrentProps() {
-    PropValues& v = change.v;
-    v.level = props_defs.level;
-    v.colour = props_defs.colour;
-    v.pen = props_defs.pen;
-    v.density = props_defs.density;
-    v.width = props_defs.width;
-    v.style = props_defs.style;
-    v.z_top = props_defs.z_top;
-    v.z_bottom = props_defs.z_bottom;
-    std::memcpy(v.name, props_defs.name, sizeof v.name);
-    v.name[7] = 0;
-    v.arrow = objopts->new_arrow;
-    v.marker = objopts->new_marker;
-    v.templ = objopts->new_template;
+void apply_fields(DialogPtr w) {
+    HarvestPropValues(w);
+    PropSetGroup(change);
 }
 
-void focus(DialogPtr w, int id) { plat::select_item_text(control0(w, id), 0, 32767); }
-
 bool PropsEventHandlerProc(DialogPtr w, std::uint32_t command) {
-    if (command == cmd_ok || command == cmd_geometry) {
-        HarvestPropValues(w);
-        PropSetGroup(change);
-        props_geom_mode = command == cmd_geometry ? 2 : 0;
-        plat::dispose_dialog(w);
-        return true;
-    }
-    if (command == cmd_cancel) {
-        props_geom_mode = 0;
-        plat::dispose_dialog(w);
-        return true;
-    }
+    if (props_window_closes(w, command, cmd_geometry, apply_fields)) return true;
     if (command == cmd_current || command == cmd_defaults) {
-        if (command == cmd_current)
-            CurrentProps();
-        else
-            change.v = default_prop_values();
+        change.v = command == cmd_current ? current_prop_values() : default_prop_values();
         change.resetSymbol = false;
         SetLocalProperties(true);
         ShowPropValues(w);
-        focus(w, 4);
+        select_prop_field(w, 4);
     } else if (command == cmd_level) {
-        std::uint16_t level = static_cast<std::uint16_t>(change.v.level);
-        LevelSelection(&level);
-        change.v.level = level;
+        change.v.level = choose_prop_level(w, change.v.level);
         change.leveled = true;
-        SetIntegerValueInEditTextControl(control0(w, 15), level);
         show_level(w);
     } else if (command == cmd_colours) {
-        std::uint16_t c = static_cast<std::uint16_t>(change.v.colour);
-        ChooseColor(control0(w, 4), &c, plat::mouse_global());
-        change.v.colour = c;
+        change.v.colour = choose_prop_colour(w, change.v.colour);
     } else if (command == cmd_styles) {
-        std::uint16_t s = static_cast<std::uint16_t>(change.v.style);
-        ChooseLStyle(control0(w, 5), &s, plat::mouse_global());
-        change.v.style = s;
+        change.v.style = choose_prop_style(w, change.v.style);
     }
     return false;
 }
 
 bool level_field_filter(DialogPtr w, plat::EventRecord* e, std::int16_t* item) {
-    const std::string now = plat::item_text(control0(w, 15));
-    if (now != shownLevel) {
-        shownLevel = now;
-        if (now.empty())
-            plat::set_item_text(control0(w, 19), "");
-        else
-            show_level_name(w, read_prop_int(control0(w, 15), 1, 250));
-    }
+    follow_level_field(w, shownLevel, 1, true);
     return plat::standard_filter(w, e, item);
+}
+
+// Every field empty and every box mixed: nothing changes until chosen.
+void fill_new(DialogPtr w) {
+    change = GroupChange{};
+    change.v = default_prop_values();
+    SetLocalProperties(false);
+    for (int id = 12; id <= 14; ++id) plat::set_item_value(control0(w, id), mixed);
+    ShowPropValues(w);
 }
 
 }  // namespace
@@ -250,29 +202,8 @@ int GroupPropertiesWindow() {
     if (objs_in_grp <= 0 || windGrpProps) return 0;
     const std::uint16_t was = getidle();
     setidle(0);
-    DialogPtr w = nullptr;
-    const int status = CreateNibWindow("drav", "Group Props", &w);
-    if (status == 0) {
-        windGrpProps = w;
-        change = GroupChange{};
-        change.v = default_prop_values();
-        SetLocalProperties(false);
-        for (int id = 12; id <= 14; ++id) plat::set_item_value(control0(w, id), mixed);
-        ShowPropValues(w);
-        for (int id : {4, 5, 6, 7, 8, 15}) install_key_filter(control0(w, id), FilterIntValues);
-        for (int id : {9, 10}) install_key_filter(control0(w, id), FilterRealValues);
-        setup_dialog(w);
-        plat::show_dialog(w);
-        for (;;) {
-            std::int16_t item = 0;
-            plat::EventRecord hit;
-            plat::modal_dialog(w, level_field_filter, &item, &hit);
-            if (!plat::dialog_alive(w)) break;
-            if (hit.what == plat::app1Evt && hit.dialog == w && PropsEventHandlerProc(w, hit.message)) break;
-        }
-        if (plat::dialog_alive(w)) plat::dispose_dialog(w);
-        windGrpProps = nullptr;
-    }
+    const int status =
+        run_props_window("Group Props", windGrpProps, fill_new, level_field_filter, PropsEventHandlerProc, 0);
     setidle(was);
     return status;
 }

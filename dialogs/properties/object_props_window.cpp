@@ -7,11 +7,9 @@
 #include "base/idle.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
-#include "dialogs/common/choosers.h"
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/common/settings_window.h"
 #include "dialogs/info/info_dialogs.h"
-#include "dialogs/levels_views/view_windows.h"
 #include "dialogs/properties/props_windows.h"
 #include "display/graphics_unit.h"
 #include "display/object_renderer.h"
@@ -56,35 +54,8 @@ void ShowPropValues(DialogPtr w) {
     for (int id = 12; id <= 14; ++id) plat::set_item_visible(control0(w, id), !text);
     plat::set_item_visible(control0(w, 23), obj_kind(info) == ok_symbol);
     ShowTitle(w);
-    SetIntegerValueInEditTextControl(control0(w, 4), tempProps.colour);
-    SetIntegerValueInEditTextControl(control0(w, 5), tempProps.style);
-    SetIntegerValueInEditTextControl(control0(w, 6), tempProps.density);
-    SetIntegerValueInEditTextControl(control0(w, 7), tempProps.width);
-    SetIntegerValueInEditTextControl(control0(w, 8), tempProps.pen);
-    SetIntegerValueInEditTextControl(control0(w, 15), tempProps.level);
-    show_level_name(w, tempProps.level);
+    show_prop_fields(w, tempProps);
     shownLevel = plat::item_text(control0(w, 15));
-    SetRealValueInEditTextControl(control0(w, 9), tempProps.z_top, unit_length);
-    SetRealValueInEditTextControl(control0(w, 10), tempProps.z_bottom, unit_length);
-    plat::set_item_text(control0(w, 11), plat::macroman_to_utf8(tempProps.name));
-    plat::set_item_value(control0(w, 12), tempProps.arrow);
-    plat::set_item_value(control0(w, 13), tempProps.marker);
-    plat::set_item_value(control0(w, 14), tempProps.templ);
-}
-
-void HarvestPropValues(DialogPtr w) {
-    tempProps.colour = read_prop_int(control0(w, 4), 0, max_color_index);
-    tempProps.style = read_prop_int(control0(w, 5), minPropValue, max_line_style);
-    tempProps.density = read_prop_int(control0(w, 6), minPropValue, 15);
-    tempProps.width = read_prop_int(control0(w, 7), minPropValue, 31);
-    tempProps.pen = read_prop_int(control0(w, 8), minPropValue, 31);
-    tempProps.level = read_prop_int(control0(w, 15), minPropValue, 250);
-    tempProps.z_top = read_prop_z(control0(w, 9));
-    tempProps.z_bottom = read_prop_z(control0(w, 10));
-    read_prop_name(control0(w, 11), tempProps.name);
-    tempProps.arrow = plat::item_value(control0(w, 12)) == 1 ? 1 : 0;
-    tempProps.marker = plat::item_value(control0(w, 13)) == 1 ? 1 : 0;
-    tempProps.templ = plat::item_value(control0(w, 14)) == 1 ? 1 : 0;
 }
 
 void SetInitialPropValues(DialogPtr w) {
@@ -93,20 +64,11 @@ void SetInitialPropValues(DialogPtr w) {
     ShowPropValues(w);
 }
 
+// A kind without a line style of its own keeps the one it has.
 void CurrentProps() {
-    tempProps.level = props_defs.level;
-    tempProps.pen = props_defs.pen;
-    tempProps.colour = props_defs.colour;
-    tempProps.density = props_defs.density;
-    tempProps.width = props_defs.width;
-    tempProps.z_top = props_defs.z_top;
-    tempProps.z_bottom = props_defs.z_bottom;
-    std::memcpy(tempProps.name, props_defs.name, sizeof tempProps.name);
-    tempProps.name[7] = 0;
-    if (!NoStyle(info)) tempProps.style = props_defs.style;
-    tempProps.arrow = objopts->new_arrow;
-    tempProps.marker = objopts->new_marker;
-    tempProps.templ = objopts->new_template;
+    const int style = tempProps.style;
+    tempProps = current_prop_values();
+    if (NoStyle(info)) tempProps.style = style;
 }
 
 void DefaultProps() { tempProps = default_prop_values(); }
@@ -134,71 +96,39 @@ void UpdateObject() {
     say_level_hidden(info.b[obj::level]);
 }
 
-void focus(DialogPtr w, int id) {
-    plat::select_item_text(control0(w, id), 0, 32767);
+void apply_fields(DialogPtr w) {
+    tempProps = read_prop_fields(w, minPropValue);
+    UpdateObject();
 }
 
 bool PropsEventHandlerProc(DialogPtr w, std::uint32_t command) {
-    if (command == cmd_ok || command == cmd_geometry) {
-        HarvestPropValues(w);
-        UpdateObject();
-        props_geom_mode = command == cmd_geometry ? 2 : 0;
-        plat::dispose_dialog(w);
-        return true;
-    }
-    if (command == cmd_cancel) {
-        props_geom_mode = 0;
-        plat::dispose_dialog(w);
-        return true;
-    }
+    if (props_window_closes(w, command, cmd_geometry, apply_fields)) return true;
     if (command == cmd_current || command == cmd_defaults) {
         if (command == cmd_current)
             CurrentProps();
         else
             DefaultProps();
         ShowPropValues(w);
-        focus(w, 4);
+        select_prop_field(w, 4);
     } else if (command == cmd_level) {
-        std::uint16_t level = static_cast<std::uint16_t>(tempProps.level);
-        LevelSelection(&level);
-        tempProps.level = level;
-        SetIntegerValueInEditTextControl(control0(w, 15), level);
-        show_level_name(w, level);
+        tempProps.level = choose_prop_level(w, tempProps.level);
     } else if (command == cmd_reset) {
         if (obj_kind(info) == ok_symbol) {
             SymbolReset();
             ShowPropValues(w);
         }
     } else if (command == cmd_colours) {
-        std::uint16_t c = static_cast<std::uint16_t>(tempProps.colour);
-        ChooseColor(control0(w, 4), &c, plat::mouse_global());
-        tempProps.colour = c;
+        tempProps.colour = choose_prop_colour(w, tempProps.colour);
     } else if (command == cmd_styles && !NoStyle(info)) {
-        std::uint16_t s = static_cast<std::uint16_t>(tempProps.style);
-        ChooseLStyle(control0(w, 5), &s, plat::mouse_global());
-        tempProps.style = s;
+        tempProps.style = choose_prop_style(w, tempProps.style);
     }
     return false;
 }
 
 // The level's name follows what field 15 holds once a key has changed it.
 bool level_field_filter(DialogPtr w, plat::EventRecord* e, std::int16_t* item) {
-    const std::string now = plat::item_text(control0(w, 15));
-    if (now != shownLevel) {
-        shownLevel = now;
-        show_level_name(w, read_prop_int(control0(w, 15), minPropValue, 250));
-    }
+    follow_level_field(w, shownLevel, minPropValue, false);
     return plat::standard_filter(w, e, item);
-}
-
-void run_window(DialogPtr w) {
-    for (;;) {
-        std::int16_t item = 0;
-        plat::EventRecord hit;
-        plat::modal_dialog(w, level_field_filter, &item, &hit);
-        if (!plat::dialog_alive(w)) return;
-        if (hit.what == plat::app1Evt && hit.dialog == w && PropsEventHandlerProc(w, hit.message)) return;
-    }
 }
 
 }  // namespace
@@ -206,23 +136,10 @@ void run_window(DialogPtr w) {
 int ObjectPropertiesWindow() {
     const std::uint16_t was = getidle();
     setidle(0);
-    int status = 0;
-    if (there_are_objects() && !windObjProps) {
-        DialogPtr w = nullptr;
-        status = CreateNibWindow("drav", "Object Props", &w);
-        if (status == 0) {
-            windObjProps = w;
-            SetInitialPropValues(w);
-            for (int id : {4, 5, 6, 7, 8, 15}) install_key_filter(control0(w, id), FilterIntValues);
-            for (int id : {9, 10}) install_key_filter(control0(w, id), FilterRealValues);
-            setup_dialog(w);
-            plat::show_dialog(w);
-            focus(w, 4);
-            run_window(w);
-            if (plat::dialog_alive(w)) plat::dispose_dialog(w);
-            windObjProps = nullptr;
-        }
-    }
+    const int status = there_are_objects() && !windObjProps
+                           ? run_props_window("Object Props", windObjProps, SetInitialPropValues, level_field_filter,
+                                              PropsEventHandlerProc, 4)
+                           : 0;
     setidle(was);
     return status;
 }

@@ -8,12 +8,17 @@
 #include <string>
 
 #include "base/messages.h"
+#include "base/tool_options.h"
+#include "dialogs/common/choosers.h"
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/common/settings_window.h"
+#include "dialogs/info/info_dialogs.h"
+#include "dialogs/levels_views/view_windows.h"
 #include "dialogs/properties/props_windows.h"
 #include "display/line_styles.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/events.h"
 #include "store/geometry.h"
 #include "store/levels.h"
 #include "store/parse.h"
@@ -132,6 +137,131 @@ PropValues default_prop_values() {
     std::memcpy(v.name, text, std::min<std::size_t>(std::strlen(text), 7));
     v.colour = 255;
     return v;
+}
+
+PropValues current_prop_values() {
+    PropValues v;
+    v.level = props_defs.level;
+    v.colour = props_defs.colour;
+    v.pen = props_defs.pen;
+    v.density = props_defs.density;
+    v.width = props_defs.width;
+    v.style = props_defs.style;
+    v.z_top = props_defs.z_top;
+    v.z_bottom = props_defs.z_bottom;
+    std::memcpy(v.name, props_defs.name, sizeof v.name);
+    v.name[7] = 0;
+    v.arrow = objopts->new_arrow;
+    v.marker = objopts->new_marker;
+    v.templ = objopts->new_template;
+    return v;
+}
+
+void show_prop_fields(DialogPtr w, const PropValues& v) {
+    SetIntegerValueInEditTextControl(control0(w, 4), v.colour);
+    SetIntegerValueInEditTextControl(control0(w, 5), v.style);
+    SetIntegerValueInEditTextControl(control0(w, 6), v.density);
+    SetIntegerValueInEditTextControl(control0(w, 7), v.width);
+    SetIntegerValueInEditTextControl(control0(w, 8), v.pen);
+    SetIntegerValueInEditTextControl(control0(w, 15), v.level);
+    show_level_name(w, v.level);
+    SetRealValueInEditTextControl(control0(w, 9), v.z_top, unit_length);
+    SetRealValueInEditTextControl(control0(w, 10), v.z_bottom, unit_length);
+    plat::set_item_text(control0(w, 11), plat::macroman_to_utf8(v.name));
+    plat::set_item_value(control0(w, 12), v.arrow);
+    plat::set_item_value(control0(w, 13), v.marker);
+    plat::set_item_value(control0(w, 14), v.templ);
+}
+
+PropValues read_prop_fields(DialogPtr w, int min) {
+    PropValues v;
+    v.colour = read_prop_int(control0(w, 4), 0, max_color_index);
+    v.style = read_prop_int(control0(w, 5), min, max_line_style);
+    v.density = read_prop_int(control0(w, 6), min, 15);
+    v.width = read_prop_int(control0(w, 7), min, 31);
+    v.pen = read_prop_int(control0(w, 8), min, 31);
+    v.level = read_prop_int(control0(w, 15), min, 250);
+    v.z_top = read_prop_z(control0(w, 9));
+    v.z_bottom = read_prop_z(control0(w, 10));
+    read_prop_name(control0(w, 11), v.name);
+    v.arrow = plat::item_value(control0(w, 12)) == 1 ? 1 : 0;
+    v.marker = plat::item_value(control0(w, 13)) == 1 ? 1 : 0;
+    v.templ = plat::item_value(control0(w, 14)) == 1 ? 1 : 0;
+    return v;
+}
+
+void install_prop_key_filters(DialogPtr w) {
+    for (int id : {4, 5, 6, 7, 8, 15}) install_key_filter(control0(w, id), FilterIntValues);
+    for (int id : {9, 10}) install_key_filter(control0(w, id), FilterRealValues);
+}
+
+void select_prop_field(DialogPtr w, int id) { plat::select_item_text(control0(w, id), 0, 32767); }
+
+void follow_level_field(DialogPtr w, std::string& shown, int min, bool empty_clears) {
+    const std::string now = plat::item_text(control0(w, 15));
+    if (now == shown) return;
+    shown = now;
+    if (now.empty() && empty_clears)
+        plat::set_item_text(control0(w, 19), "");
+    else
+        show_level_name(w, read_prop_int(control0(w, 15), min, 250));
+}
+
+int choose_prop_level(DialogPtr w, int level) {
+    std::uint16_t chosen = static_cast<std::uint16_t>(level);
+    LevelSelection(&chosen);
+    SetIntegerValueInEditTextControl(control0(w, 15), chosen);
+    show_level_name(w, chosen);
+    return chosen;
+}
+
+int choose_prop_colour(DialogPtr w, int colour) {
+    std::uint16_t chosen = static_cast<std::uint16_t>(colour);
+    ChooseColor(control0(w, 4), &chosen, plat::mouse_global());
+    return chosen;
+}
+
+int choose_prop_style(DialogPtr w, int style) {
+    std::uint16_t chosen = static_cast<std::uint16_t>(style);
+    ChooseLStyle(control0(w, 5), &chosen, plat::mouse_global());
+    return chosen;
+}
+
+bool props_window_closes(DialogPtr w, std::uint32_t command, std::uint32_t cmd_geometry, void (*apply)(DialogPtr)) {
+    if (command == cmd_ok || command == cmd_geometry) {
+        apply(w);
+        props_geom_mode = command == cmd_geometry ? 2 : 0;
+        plat::dispose_dialog(w);
+        return true;
+    }
+    if (command == cmd_cancel) {
+        props_geom_mode = 0;
+        plat::dispose_dialog(w);
+        return true;
+    }
+    return false;
+}
+
+int run_props_window(const char* name, DialogPtr& open, void (*fill)(DialogPtr), const plat::ModalFilter& filter,
+                     bool (*handler)(DialogPtr, std::uint32_t), int focus_field) {
+    DialogPtr w = nullptr;
+    if (const int status = CreateNibWindow("drav", name, &w); status != 0) return status;
+    open = w;
+    fill(w);
+    install_prop_key_filters(w);
+    setup_dialog(w);
+    plat::show_dialog(w);
+    if (focus_field) select_prop_field(w, focus_field);
+    for (;;) {
+        std::int16_t item = 0;
+        plat::EventRecord hit;
+        plat::modal_dialog(w, filter, &item, &hit);
+        if (!plat::dialog_alive(w)) break;
+        if (hit.what == plat::app1Evt && hit.dialog == w && handler(w, hit.message)) break;
+    }
+    if (plat::dialog_alive(w)) plat::dispose_dialog(w);
+    open = nullptr;
+    return 0;
 }
 
 }  // namespace drav

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dialogs/common/dialog_helpers.h"
 #include "store/records.h"
@@ -41,6 +42,37 @@ void show_level_name(DialogPtr window, int level);
 void say_level_hidden(int level);
 // The program's defaults, table 417; colour 255, no markers, no template.
 PropValues default_prop_values();
+// What new objects take now: the Properties palette's values.
+PropValues current_prop_values();
+
+// The properties windows' fields: colour 4, style 5, density 6, width 7,
+// pen 8, z 9 and 10, name 11, arrow, marker and template boxes 12-14,
+// level 15 and its name 19.
+void show_prop_fields(DialogPtr w, const PropValues& v);
+// Every field read; `min` is the lowest style, density, width, pen and level.
+PropValues read_prop_fields(DialogPtr w, int min);
+// Number keys only in the number fields.
+void install_prop_key_filters(DialogPtr w);
+// The field's whole text selected, ready to be typed over.
+void select_prop_field(DialogPtr w, int id);
+// The level's name follows field 15 once a key has changed it from `shown`;
+// an empty field shows no name where `empty_clears`, else the lowest level's.
+void follow_level_field(DialogPtr w, std::string& shown, int min, bool empty_clears);
+// The level from the level list into field 15 and its name; the colour and
+// line style from their pop-ups into fields 4 and 5. Each returns the value
+// now chosen.
+int choose_prop_level(DialogPtr w, int level);
+int choose_prop_colour(DialogPtr w, int colour);
+int choose_prop_style(DialogPtr w, int style);
+// The object and group windows alike: OK and the geometry button apply
+// the fields and close, the geometry window to follow; Cancel closes.
+// True when the window is gone.
+bool props_window_closes(DialogPtr w, std::uint32_t command, std::uint32_t cmd_geometry, void (*apply)(DialogPtr));
+// Opens the window `name` into `open`, filled by `fill`, shows it with
+// `focus_field` selected (0 none) and runs it until its handler closes it;
+// `open` is empty again after. The status of the window's creation.
+int run_props_window(const char* name, DialogPtr& open, void (*fill)(DialogPtr), const plat::ModalFilter& filter,
+                     bool (*handler)(DialogPtr, std::uint32_t), int focus_field);
 
 int ObjectPropertiesWindow();
 int GroupPropertiesWindow();

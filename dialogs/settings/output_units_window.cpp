@@ -20,7 +20,7 @@ DialogPtr windOutputUnits = nullptr;
 
 namespace {
 
-constexpr std::uint32_t sig_tabs = four_cc("tabc"), sig_values = four_cc("Otun");
+constexpr std::uint32_t sig_values = four_cc("Otun");
 constexpr int tab_control_id = 100;
 constexpr int paper_length = 2;  // the formatter's kind for a length on paper
 constexpr double largest_size = 9999999.0;
@@ -169,15 +169,8 @@ bool OutputUnitsEventHandler(DialogPtr window, std::uint32_t command) {
 }  // namespace
 
 DialogPtr DrawOutputUnitsWindow() {
-    DialogPtr window = nullptr;
-    if (CreateNibWindow("pemu", "Output Units", &window) != 0) return nullptr;
-    ControlRef tabs = GrabCRef(window, sig_tabs, tab_control_id);
-    install_control_hit_handler(window, tabs, MyTabEventHandlerProc);
-    InitOutputUnitsVals(window);
-    plat::set_item_value(tabs, 1);
-    lastTabIndex = 1;
-    MySwitchItemOfTabControl(window, tabs, 1);
-    return window;
+    return open_tabbed_window("Output Units", tab_control_id, MyTabEventHandlerProc, InitOutputUnitsVals,
+                              &lastTabIndex);
 }
 
 void RunOutputUnitsWindow(DialogPtr window) {

@@ -27,8 +27,7 @@ DialogPtr windPrefs = nullptr;
 
 namespace {
 
-constexpr std::uint32_t sig_tabs = four_cc("tabc"), sig_text = four_cc("text"), sig_misc = four_cc("Pfms"),
-                        sig_chooser = four_cc("Pict");
+constexpr std::uint32_t sig_text = four_cc("text"), sig_misc = four_cc("Pfms"), sig_chooser = four_cc("Pict");
 constexpr std::uint32_t cmd_save_places = four_cc("PWsc"), cmd_reset_places = four_cc("PWrd");
 constexpr int tab_control_id = 128;
 constexpr int pages_popup = 51, single_popup = 52, page_popup = 53;
@@ -229,17 +228,14 @@ bool PreferencesEventHandler(DialogPtr window, std::uint32_t command) {
 void set_preferences_hooks(const PreferencesHooks& installed) { hooks = installed; }
 
 DialogPtr DrawPreferencesWindow() {
-    DialogPtr window = nullptr;
-    if (CreateNibWindow("pemu", "Preferences", &window) != 0) return nullptr;
-    ControlRef tabs = GrabCRef(window, sig_tabs, tab_control_id);
-    install_control_hit_handler(window, tabs, MyTabEventHandlerProc);
-    for (int id : {4, 6, 10, 8})
-        install_control_hit_handler(window, GrabCRef(window, sig_chooser, id), MyChooserEventHandlerProc);
-    InitPreferenceVals(window);
-    plat::set_item_value(tabs, 1);
-    lastTabIndex = 1;
-    MySwitchItemOfTabControl(window, tabs, 1);
-    return window;
+    return open_tabbed_window(
+        "Preferences", tab_control_id, MyTabEventHandlerProc,
+        [](DialogPtr window) {
+            for (int id : {4, 6, 10, 8})
+                install_control_hit_handler(window, GrabCRef(window, sig_chooser, id), MyChooserEventHandlerProc);
+            InitPreferenceVals(window);
+        },
+        &lastTabIndex);
 }
 
 void RunPreferencesWindow(DialogPtr window) {

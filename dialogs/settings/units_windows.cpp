@@ -103,16 +103,10 @@ bool UnitsEventHandlerProc(DialogPtr window, std::uint32_t command) {
         show_real_unit(window, unitless);
         return false;
     }
-    if (command == cmd_ok) {
-        GetValues(window);
-        ourdisposdialog1(window);
+    return close_on_ok_cancel(window, command, [](DialogPtr w) {
+        GetValues(w);
         return true;
-    }
-    if (command == cmd_cancel) {
-        ourdisposdialog1(window);
-        return true;
-    }
-    return false;
+    });
 }
 
 }  // namespace

@@ -173,6 +173,57 @@ int placing_chosen(DialogPtr d, int item, int* breaks, int* outside) {
 }
 
 // The series pop-up reported a hit.
+// Where one kind of line dimension keeps what its dialog sets alike, and
+// the values its pop-ups hold on OK.
+struct LineDimStore {
+    void (*series)(UsersRec&, int);
+    void (*points)(UsersRec&, int);
+    void (*centred)(UsersRec&, int);
+    void (*breaks)(UsersRec&, int);
+    void (*outside)(UsersRec&, int);
+    void (*precision)(UsersRec&, int);
+    void (*marker)(UsersRec&, int);
+    void (*tol_mode)(UsersRec&, int);
+    std::int16_t ObjOptsRec::*series_box;
+    std::int16_t ObjOptsRec::*ext;
+    std::int16_t UsersRec::*format;
+    double UsersRec::*tol_upper;
+    double UsersRec::*tol_lower;
+};
+struct LineDimChoice {
+    int series, breaks, outside, format, precision, tol_mode;
+};
+constexpr LineDimStore lindim_store{set_lindim_series,          set_lindim_points,        set_lindim_centred,
+                                    set_lindim_breaks,          set_lindim_outside,       set_fraction_code,
+                                    set_lindim_marker,          set_lindim_tol_mode,      &ObjOptsRec::lindim_opt1,
+                                    &ObjOptsRec::lindim_opt2,   &UsersRec::lindim_format, &UsersRec::lindim_tol_upper,
+                                    &UsersRec::lindim_tol_lower};
+constexpr LineDimStore angdim_store{set_angdim_series,          set_angdim_points,        set_angdim_centred,
+                                    set_angdim_breaks,          set_angdim_outside,       set_angdim_precision,
+                                    set_angdim_marker,          set_angdim_tol_mode,      &ObjOptsRec::angdim_opt1,
+                                    &ObjOptsRec::angdim_opt2,   &UsersRec::angdim_format, &UsersRec::angdim_tol_upper,
+                                    &UsersRec::angdim_tol_lower};
+
+// The series box 6, points box 7 (ticked: no points), centred box 8, the
+// picture rows' and pop-ups' choices and the tolerance stored.
+void take_line_dim(const SettingsDialog& frame, const Tolerance& tol, const PictureRows& rows, const LineDimStore& s,
+                   const LineDimChoice& c) {
+    DialogPtr d = frame.dialog();
+    UsersRec& w = users_defs;
+    s.series(w, c.series);
+    objopts->*s.series_box = i16(getvalue(d, 6) ? 1 : 0);
+    s.points(w, getvalue(d, 7) ? 0 : 1);
+    s.centred(w, getvalue(d, 8) ? 1 : 0);
+    s.breaks(w, c.breaks);
+    s.outside(w, c.outside);
+    s.precision(w, c.precision);
+    objopts->*s.ext = i16(exttype - rows.ext_first);
+    s.marker(w, marktype - rows.mark_first);
+    s.tol_mode(w, c.tol_mode);
+    w.*s.format = i16(c.format);
+    take_tolerance(frame, tol, &(w.*s.tol_upper), &(w.*s.tol_lower));
+}
+
 void series_chosen(DialogPtr d, int* series) {
     if (take_choice(d, 5, series)) show_series(d, *series);
 }
@@ -239,20 +290,8 @@ int lindimsetup() {
         }
     });
     if (item == 1) {
-        UsersRec& w = users_defs;
-        set_lindim_series(w, series);
-        objopts->lindim_opt1 = i16(getvalue(d, 6) ? 1 : 0);
-        set_lindim_points(w, getvalue(d, 7) ? 0 : 1);
-        set_lindim_centred(w, getvalue(d, 8) ? 1 : 0);
-        set_lindim_on_line(w, getvalue(d, 9) ? 1 : 0);
-        set_lindim_breaks(w, breaks);
-        set_lindim_outside(w, outside);
-        w.lindim_format = i16(format);
-        set_fraction_code(w, precision);
-        objopts->lindim_opt2 = i16(exttype - rows.ext_first);
-        set_lindim_marker(w, marktype - rows.mark_first);
-        set_lindim_tol_mode(w, tol_mode);
-        take_tolerance(frame, tol, &w.lindim_tol_upper, &w.lindim_tol_lower);
+        take_line_dim(frame, tol, rows, lindim_store, {series, breaks, outside, format, precision, tol_mode});
+        set_lindim_on_line(users_defs, getvalue(d, 9) ? 1 : 0);
     }
     return item == 1;
 }
@@ -319,20 +358,8 @@ int angdimsetup() {
         }
     });
     if (item == 1) {
-        UsersRec& w = users_defs;
-        set_angdim_series(w, series);
-        objopts->angdim_opt1 = i16(getvalue(d, 6) ? 1 : 0);
-        set_angdim_points(w, getvalue(d, 7) ? 0 : 1);
-        set_angdim_centred(w, getvalue(d, 8) ? 1 : 0);
-        set_angdim_breaks(w, breaks);
-        set_angdim_outside(w, outside);
-        set_angdim_outer(w, outer);
-        w.angdim_format = i16(format);
-        set_angdim_precision(w, precision);
-        objopts->angdim_opt2 = i16(exttype - rows.ext_first);
-        set_angdim_marker(w, marktype - rows.mark_first);
-        set_angdim_tol_mode(w, tol_mode);
-        take_tolerance(frame, tol, &w.angdim_tol_upper, &w.angdim_tol_lower);
+        take_line_dim(frame, tol, rows, angdim_store, {series, breaks, outside, format, precision, tol_mode});
+        set_angdim_outer(users_defs, outer);
     }
     return item == 1;
 }

@@ -68,6 +68,31 @@ TEST_F(DimensionDialogs, AStoredSeriesOf3OpensAsChoice1AndOkKeepsIt) {
     EXPECT_EQ(lindim_series(users_defs), 3);
 }
 
+TEST_F(DimensionDialogs, OkUnchangedKeepsEveryStoredValueOfBothLineKinds) {
+    // Each value differs between the kinds, so one kind's OK writing into
+    // the other's bits shows as a change.
+    UsersRec& u = users_defs;
+    set_lindim_series(u, 1), set_angdim_series(u, 2);
+    set_lindim_points(u, 1), set_angdim_points(u, 0);
+    set_lindim_centred(u, 1), set_angdim_centred(u, 0);
+    set_lindim_on_line(u, 1);
+    set_lindim_breaks(u, 1), set_angdim_breaks(u, 0);
+    set_lindim_outside(u, 0), set_angdim_outside(u, 1);
+    set_fraction_code(u, 3), set_angdim_precision(u, 1);
+    set_lindim_marker(u, 2), set_angdim_marker(u, 1);
+    set_lindim_tol_mode(u, 2), set_angdim_tol_mode(u, 1);
+    set_angdim_outer(u, 1);
+    objopts->lindim_opt1 = 1, objopts->angdim_opt1 = 0;
+    objopts->lindim_opt2 = 1, objopts->angdim_opt2 = 2;
+    for (int (*open)() : {lindimsetup, angdimsetup}) {
+        Session s;
+        s.hit(1);
+        int result = -1;
+        EXPECT_EQ(changes(s, open, &result), Names{});
+        EXPECT_EQ(result, 1);
+    }
+}
+
 TEST_F(DimensionDialogs, ASeriesChoiceIsStoredAndChoice3ShowsTheKeepBox) {
     Session s;
     s.choose(5, 3);

@@ -248,6 +248,11 @@ ObjectRec symbol() {
     return r;
 }
 
+ObjectRec turned(ObjectRec r, double rotation) {
+    set_rec_f64(r, obj::rotation, rotation);
+    return r;
+}
+
 }  // namespace
 
 TEST_F(ObjectInfo, TypedValuesChangeTheShownGeometryAndOkWritesOnlyTheirFields) {
@@ -280,6 +285,20 @@ TEST_F(ObjectInfo, TypedValuesChangeTheShownGeometryAndOkWritesOnlyTheirFields) 
         {"horizontal dimension", lindim, {{13, "5"}}, 4, {{13, 5}}, {{ldim::second_x, 5}, {ldim::second_y, 4}}, {}},
         {"angular dimension", angdim, {{13, "45"}}, 4, {{13, 45}},
          {{adim::second_x, std::sqrt(0.5) - 1}, {adim::second_y, std::sqrt(0.5)}}, {}},
+        {"turned arc end y", [] { return turned(ellipse_kind(1, 1, 1, 1, 0, pi / 2), pi / 2); }, {{15, "2"}}, 4,
+         {{19, std::sqrt(2.0)}, {9, 1}, {11, 1 + std::sqrt(2.0)}},
+         {{ell::end, pi / 4}, {ell::radius1, std::sqrt(2.0)}, {ell::radius2, std::sqrt(2.0)}, {ell::begin, 0}},
+         {{ell::end, 8}, {ell::radius1, 8}, {ell::radius2, 8}}},
+        {"turned dimension's second point x", [] { return turned(lindim(), pi / 2); }, {{9, "0.5"}}, 4,
+         {{11, 3.5}, {13, 3}}, {{ldim::second_x, 3}, {ldim::second_y, 1}},
+         {{ldim::second_x, 8}, {ldim::second_y, 8}}},
+        {"angular dimension's second point x", angdim, {{9, "2"}}, 4, {{11, 2}, {13, 45}},
+         {{adim::second_x, 0}, {adim::second_y, 1}, {adim::angle, pi / 4, true}},
+         {{adim::second_x, 8}, {adim::second_y, 8}, {adim::angle, 4}}},
+        {"turned symbol's handle y", [] { return turned(symbol(), pi); }, {{11, "-2"}}, 4, {{9, -1}, {11, -2}},
+         {{obj::handle_x, 2}, {obj::handle_y, 3}}, {{obj::handle_x, 8}, {obj::handle_y, 8}}},
+        {"point x", [] { return object(ok_point, 2, -1); }, {{5, "-3"}}, 4, {{5, -3}, {7, -1}}, {{obj::ref_x, -3}},
+         {{obj::ref_x, 8}}},
         {"symbol mirrored by its x scale", symbol, {{15, "-2"}}, 4, {{15, 2}, {17, -1}, {13, 180}},
          {{sym::scale_x, 2}, {sym::scale_y, -1}, {obj::rotation, pi}, {obj::handle_x, 4}, {sym::width, 10}}, {}},
     };
