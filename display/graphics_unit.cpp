@@ -106,6 +106,16 @@ std::int16_t to_pixel(double v) {
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(trunc_i32(v), -32768, 32767));
 }
 
+// The view pixel of a world point: where a replay of the list would put it.
+void view_pixel(double x, double y, std::int16_t* px, std::int16_t* py) {
+    if (zoom != 0 && printing == 0 && view_on_zoomed_canvas()) [[unlikely]] {
+        zoomed_view_pixel(x, y, px, py);
+        return;
+    }
+    *px = to_pixel(x * wvxm + wvxar);
+    *py = to_pixel(y * wvym + wvyar);
+}
+
 void crosshair() {
     togglecursor(iround(scrn_x), iround(scrn_y), static_cast<std::int16_t>(crosshair_style(swaper)));
 }
@@ -305,7 +315,7 @@ constexpr int direct_run = 64;
 // drawline turn each.
 class PortEnds {
 public:
-    PortEnds() : H(qdviewport.yt) {}
+    PortEnds() : H(qdviewport.yt), zoomed(zoom != 0 && view_on_zoomed_canvas()) {}
     void put(const double* q, plat::LineRun::Ends* e) const {
 #if defined(__SSE2__)
         put(_mm_loadu_pd(q), _mm_loadu_pd(q + 2), e);
@@ -317,8 +327,8 @@ public:
     [[gnu::always_inline]] void put(__m128d from, __m128d to, plat::LineRun::Ends* e) const {
         const __m128d a = _mm_add_pd(_mm_mul_pd(from, mul), add);
         const __m128d b = _mm_add_pd(_mm_mul_pd(to, mul), add);
-        if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range),
-                                       _mm_cmplt_pd(_mm_andnot_pd(sign, b), range))) == 3) [[likely]] {
+        if (!zoomed && _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range),
+                                                  _mm_cmplt_pd(_mm_andnot_pd(sign, b), range))) == 3) [[likely]] {
             const __m128i p = _mm_unpacklo_epi64(_mm_cvttpd_epi32(a), _mm_cvttpd_epi32(b));
             // x stays, y becomes H - y: SSE2 has no 32-bit multiply, so by sign.
             const __m128i neg = _mm_cmplt_epi32(flip, _mm_setzero_si128());
@@ -336,11 +346,18 @@ public:
 private:
     void slow(const double* q, plat::LineRun::Ends* e) const {
         const auto v = [this](std::int16_t py) { return static_cast<std::int16_t>(std::clamp(H - py, -32768, 32767)); };
-        const std::int16_t px1 = to_pixel(q[0] * wvxm + wvxar), py1 = to_pixel(q[1] * wvym + wvyar);
-        const std::int16_t px2 = to_pixel(q[2] * wvxm + wvxar), py2 = to_pixel(q[3] * wvym + wvyar);
+        std::int16_t px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+        if (zoomed) {
+            zoomed_view_pixel(q[0], q[1], &px1, &py1);
+            zoomed_view_pixel(q[2], q[3], &px2, &py2);
+        } else {
+            px1 = to_pixel(q[0] * wvxm + wvxar), py1 = to_pixel(q[1] * wvym + wvyar);
+            px2 = to_pixel(q[2] * wvxm + wvxar), py2 = to_pixel(q[3] * wvym + wvyar);
+        }
         *e = {px1, v(py1), px2, v(py2)};
     }
     const int H;
+    const bool zoomed;  // drawn through the list's canvas pixels
 #if defined(__SSE2__)
     // Both ends of a line at once where they lie well inside 16 bits (no
     // clamp to do): truncated, the rows turned to count down, saturated.
@@ -391,8 +408,9 @@ void emit_piece(double x1, double y1, double x2, double y2, int type) {
         return;
     }
 
-    const std::int16_t px1 = to_pixel(x1 * wvxm + wvxar), py1 = to_pixel(y1 * wvym + wvyar);
-    const std::int16_t px2 = to_pixel(x2 * wvxm + wvxar), py2 = to_pixel(y2 * wvym + wvyar);
+    std::int16_t px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+    view_pixel(x1, y1, &px1, &py1);
+    view_pixel(x2, y2, &px2, &py2);
     switch (type) {
         case prim_line: drawline(px1, py1, px2, py2); break;
         case prim_rect: drawrectangle(px1, py1, px2, py2); break;

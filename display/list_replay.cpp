@@ -145,12 +145,6 @@ std::int16_t clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32
 
 std::int16_t cut16(int v) { return static_cast<std::int16_t>(v); }
 
-// Canvas pixels to viewport pixels: a division by 2^zoom, rounding half
-// away from zero.
-int zoom_shift() { return std::min(zoom & 63, 31); }
-int scaled_down(int v, int shift, int round) {
-    return cut16(v >= 0 ? (v + round) >> shift : -((round - v) >> shift));
-}
 
 // The view a replay draws in, taken once: the band threads read it instead
 // of the view's globals, whose cache lines the recording thread keeps

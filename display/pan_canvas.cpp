@@ -14,6 +14,7 @@ std::int32_t mzdx = 32734;
 
 WindowRec pancur_win{};
 WindowRec clpcur_win{};
+WindowRec zoomed_win{};
 double pwvxm = 1, pwvxa = 0, pwvym = 1, pwvya = 0;
 double pvwxm = 1, pvwxa = 0, pvwym = 1, pvwya = 0;
 
