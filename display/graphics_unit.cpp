@@ -106,6 +106,23 @@ std::int16_t to_pixel(double v) {
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(trunc_i32(v), -32768, 32767));
 }
 
+// Whether lines drawn straight into the view `win` are cut at the list's
+// canvas instead of the view's edge, as the list cuts what it records: a
+// line cut at the edge starts from another pixel and steps through others.
+bool cut_at_canvas(const WindowRec& win) {
+    return &win == &cur_win && printing == 0 && !listing && gdrawmode != mode_trace && listavail() &&
+           view_is_lists();
+}
+
+// Whether any of the n lines of q shows in the window.
+bool any_seen_in(const double* q, int n, const WindowRec& win) {
+    for (int i = 0; i < n; ++i, q += 4) {
+        double a = q[0], b = q[1], c = q[2], d = q[3];
+        if (!(outcode(a, b, win) | outcode(c, d, win)) || clip_line(a, b, c, d, win)) return true;
+    }
+    return false;
+}
+
 // The view pixel of a world point: where a replay of the list would put it.
 void view_pixel(double x, double y, std::int16_t* px, std::int16_t* py) {
     if (zoom != 0 && printing == 0 && view_on_zoomed_canvas()) [[unlikely]] {
@@ -555,6 +572,7 @@ void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, in
     }
     if (direct_runs()) {
         const bool clip = dashes_need_clip(win);
+        const WindowRec& cut = clip && cut_at_canvas(win) ? clpcur_win : win;
 #if defined(__SSE2__)
         if (!clip && draw_dashes_direct(&visible)) {
             clipped = visible;
@@ -563,9 +581,9 @@ void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, in
 #endif
         double xy[4 * direct_run];
         for (int n; (n = getlinstk_down(xy, direct_run)) > 0;) {
-            const int kept = clip ? clip_lines(xy, n, win) : n;
+            const int kept = clip ? clip_lines(xy, n, cut) : n;
             if (kept == 0) continue;
-            visible = 1;
+            if (!visible && (&cut == &win || any_seen_in(xy, kept, win))) visible = 1;
             draw_direct(xy, kept);
         }
         clipped = visible;
@@ -614,12 +632,13 @@ bool polyline_abs(const double* xy, int n) {
     if (!dashed && direct_runs()) {
         // Solid lines straight into the offscreen copy, a run at a time.
         double q[4 * direct_run];
-        const WindowRec& win = cur_win;
+        const bool wide = cut_at_canvas(cur_win);
+        const WindowRec& win = wide ? clpcur_win : cur_win;
         std::uint16_t code = outcode(cx_pos, cy_pos, win);
         while (i < n) {
             const int kept = clip_polyline_run(xy, n, &i, direct_run, win, &code, q, nullptr);
             if (kept == 0) continue;
-            any = true;
+            if (!any && (!wide || any_seen_in(q, kept, cur_win))) any = true;
             draw_direct(q, kept);
         }
     }
@@ -636,7 +655,15 @@ void worldclip(double x1, double y1, double x2, double y2, const WindowRec& win,
         if (type == prim_rect || type == prim_circle) {
             if (outcode(x1, y1, win) & outcode(x2, y2, win)) clipped = 0;
         } else if (type == prim_line) {
-            if ((outcode(x1, y1, win) | outcode(x2, y2, win)) && !clip_line(x1, y1, x2, y2, win)) clipped = 0;
+            if (outcode(x1, y1, win) | outcode(x2, y2, win)) {
+                double a = x1, b = y1, c = x2, d = y2;
+                if (!clip_line(a, b, c, d, win))
+                    clipped = 0;
+                else if (!cut_at_canvas(win))
+                    x1 = a, y1 = b, x2 = c, y2 = d;
+                else
+                    clip_line(x1, y1, x2, y2, clpcur_win);
+            }
         }
     }
     if (!clipped) return;

@@ -28,8 +28,16 @@ extern ViewportRec panvp;  // visible part of the canvas
 extern std::int16_t pandx, pandy;
 extern std::int16_t zoom, oldzoom, zoomround;
 
-// The world window of the list's last zoomed view (zoom above 0).
-extern WindowRec zoomed_win;
+// The world window the list's view shows: set as the canvas is rebased,
+// panned or zoomed, and as the drawing area is resized.
+extern WindowRec list_view_win;
+
+// Whether the current window is the list's view, not one a command set for
+// a while (a pick's small window, say).
+inline bool view_is_lists() {
+    return cur_win.xl == list_view_win.xl && cur_win.xr == list_view_win.xr && cur_win.yb == list_view_win.yb &&
+           cur_win.yt == list_view_win.yt;
+}
 
 // A world coordinate in canvas units to the canvas pixel the list records:
 // rounded half away from zero. The clip keeps points on the canvas, where
@@ -52,10 +60,7 @@ inline int scaled_down(int v, int shift, int round) {
 // Whether the view is the list's zoomed one: there a replay halves the
 // canvas's rounded pixels, and whatever is drawn straight into the view
 // must take the same two roundings to land on the same pixels.
-inline bool view_on_zoomed_canvas() {
-    return zoom != 0 && cur_win.xl == zoomed_win.xl && cur_win.xr == zoomed_win.xr && cur_win.yb == zoomed_win.yb &&
-           cur_win.yt == zoomed_win.yt;
-}
+inline bool view_on_zoomed_canvas() { return zoom != 0 && view_is_lists(); }
 
 // The view pixel (x up, y up from the view's foot) of a world point in the
 // list's zoomed view, as a replay of its record puts it.

@@ -913,8 +913,10 @@ TEST_P(DirectOverReplay, DrawsWhatTheWholeRedrawDraws) {
         ASSERT_EQ(set_text_chars(r, tail, "Wall A-17 & 4'6\""), 0);
         kinds.push_back({"a turned text", r});
     }
-    kinds.push_back({"a dimension", drav::test::ldim_rec(3.13, 5.41, 6.29, 1.73, 1.21,
+    kinds.push_back({"a dimension", drav::test::ldim_rec(3.13, 7.41, 6.29, 1.73, 1.21,
                                                          ldim::ext1 | ldim::ext2 | (1 << ldim::arrow_shift))});
+    // Past the right edge of the view at every zoom here.
+    kinds.push_back({"a line across the view's edge", drav::test::line_rec(12.1, 2.3, 40, 9.7)});
     std::vector<ObjectRec> v;
     for (const Kind& k : kinds) v.push_back(k.r);
     store(v);
