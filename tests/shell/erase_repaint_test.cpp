@@ -504,14 +504,17 @@ TEST_P(MoveTouching, LeavesTheLinesWhole) {
         EXPECT_EQ(saved_operation().code, op_move);
         after = ink();
         colours_after = myCGrafPtr->pixels();
-        // Redraw, as its button does: at a zoom above 0 the view stays.
-        sketch();
+        // At a zoom above 0 a redraw from the records would rebase the
+        // list on the view, rounding once where the zoomed view rounds
+        // twice: there the Redraw button's replay is the redraw.
+        const auto redraw = [&] { v.zoom ? sketch() : SketchWindow(); };
+        redraw();
         redrawn = ink();
         colours_redrawn = myCGrafPtr->pixels();
         // The lines alone, as a Redraw without the arc shows them.
         get_info(arc);
         delete_object(arc, 0);
-        sketch();
+        redraw();
         lines = ink();
     });
     test::quit_without_saving(s);
