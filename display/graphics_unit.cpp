@@ -109,9 +109,11 @@ std::int16_t to_pixel(double v) {
 // Whether lines drawn straight into the view `win` are cut at the list's
 // canvas instead of the view's edge, as the list cuts what it records: a
 // line cut at the edge starts from another pixel and steps through others.
+// Never into a picture or a vector target, which would keep what lies
+// beyond the view.
 bool cut_at_canvas(const WindowRec& win) {
-    return &win == &cur_win && printing == 0 && !listing && gdrawmode != mode_trace && listavail() &&
-           view_is_lists();
+    return &win == &cur_win && printing == 0 && !listing && gdrawmode != mode_trace && !vector_target &&
+           !(myCGrafPtr && myCGrafPtr->recording_picture()) && listavail() && view_is_lists();
 }
 
 // Whether any of the n lines of q shows in the window.
