@@ -127,7 +127,7 @@ bool any_seen_in(const double* q, int n, const WindowRec& win) {
 
 // The view pixel of a world point: where a replay of the list would put it.
 void view_pixel(double x, double y, std::int16_t* px, std::int16_t* py) {
-    if (zoom != 0 && printing == 0 && view_on_zoomed_canvas()) [[unlikely]] {
+    if (view_on_zoomed_canvas() && printing == 0) [[unlikely]] {
         zoomed_view_pixel(x, y, px, py);
         return;
     }
@@ -334,7 +334,7 @@ constexpr int direct_run = 64;
 // drawline turn each.
 class PortEnds {
 public:
-    PortEnds() : H(qdviewport.yt), zoomed(zoom != 0 && view_on_zoomed_canvas()) {}
+    PortEnds() : H(qdviewport.yt), zoomed(view_on_zoomed_canvas()) {}
     void put(const double* q, plat::LineRun::Ends* e) const {
 #if defined(__SSE2__)
         put(_mm_loadu_pd(q), _mm_loadu_pd(q + 2), e);

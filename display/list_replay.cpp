@@ -145,7 +145,6 @@ std::int16_t clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32
 
 std::int16_t cut16(int v) { return static_cast<std::int16_t>(v); }
 
-
 // The view a replay draws in, taken once: the band threads read it instead
 // of the view's globals, whose cache lines the recording thread keeps
 // writing (its own globals lie beside them), which would stall it.

@@ -931,6 +931,11 @@ TEST_P(DirectOverReplay, DrawsWhatTheWholeRedrawDraws) {
         ASSERT_EQ(listavail(), 1);
         if (z) zoomlist(static_cast<std::int16_t>(z));
         ASSERT_EQ(zoom, z);
+        // Panned: the list's canvas no longer starts at the view's corner.
+        const double left = cur_win.xl, bottom = cur_win.yb;
+        panlist(1, -1);
+        ASSERT_GT(cur_win.xl, left);
+        ASSERT_LT(cur_win.yb, bottom);
         clear_and_sketchlist();
         const Pixels whole = screen();
         // The others replayed, then the object drawn straight into the copy.
