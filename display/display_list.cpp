@@ -204,14 +204,6 @@ constexpr std::uint16_t big16(int v) {
     std::memcpy(p + 8, &last, 2);
 }
 
-// Canvas pixels: the clip keeps points on the canvas, where rounding half
-// away from zero needs none of iround's range checks.
-inline std::int16_t canvas_pixel(double v) {
-    if (!(std::fabs(v) < 32767.0)) [[unlikely]]
-        return iround(v);
-    return static_cast<std::int16_t>(static_cast<int>(v + std::copysign(0.5, v)));
-}
-
 // The limits record and the attribute record that open a segment and a
 // piece, written before the piece's first primitive.
 [[gnu::noinline]] void grow_heads() {

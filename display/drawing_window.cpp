@@ -97,7 +97,10 @@ void winchanged() {
     if (!(scale > 0) || viewport.width <= 0) return;
     const double width = scale * viewport.width;
     const double height = width * aspectratio;
+    // The list's view keeps its corner and scale: it is the new window.
+    const bool list_view = view_is_lists();
     change_window(left, left + width, top - height, aspectratio, 0);
+    if (list_view) list_view_win = cur_win;
 }
 
 void zoomdrawing(plat::Window* window, std::int16_t part) {

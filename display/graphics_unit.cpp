@@ -106,6 +106,35 @@ std::int16_t to_pixel(double v) {
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(trunc_i32(v), -32768, 32767));
 }
 
+// Whether lines drawn straight into the view `win` are cut at the list's
+// canvas instead of the view's edge, as the list cuts what it records: a
+// line cut at the edge starts from another pixel and steps through others.
+// Never into a picture or a vector target, which would keep what lies
+// beyond the view.
+bool cut_at_canvas(const WindowRec& win) {
+    return &win == &cur_win && printing == 0 && !listing && gdrawmode != mode_trace && !vector_target &&
+           !(myCGrafPtr && myCGrafPtr->recording_picture()) && listavail() && view_is_lists();
+}
+
+// Whether any of the n lines of q shows in the window.
+bool any_seen_in(const double* q, int n, const WindowRec& win) {
+    for (int i = 0; i < n; ++i, q += 4) {
+        double a = q[0], b = q[1], c = q[2], d = q[3];
+        if (!(outcode(a, b, win) | outcode(c, d, win)) || clip_line(a, b, c, d, win)) return true;
+    }
+    return false;
+}
+
+// The view pixel of a world point: where a replay of the list would put it.
+void view_pixel(double x, double y, std::int16_t* px, std::int16_t* py) {
+    if (view_on_zoomed_canvas() && printing == 0) [[unlikely]] {
+        zoomed_view_pixel(x, y, px, py);
+        return;
+    }
+    *px = to_pixel(x * wvxm + wvxar);
+    *py = to_pixel(y * wvym + wvyar);
+}
+
 void crosshair() {
     togglecursor(iround(scrn_x), iround(scrn_y), static_cast<std::int16_t>(crosshair_style(swaper)));
 }
@@ -305,7 +334,7 @@ constexpr int direct_run = 64;
 // drawline turn each.
 class PortEnds {
 public:
-    PortEnds() : H(qdviewport.yt) {}
+    PortEnds() : H(qdviewport.yt), zoomed(view_on_zoomed_canvas()) {}
     void put(const double* q, plat::LineRun::Ends* e) const {
 #if defined(__SSE2__)
         put(_mm_loadu_pd(q), _mm_loadu_pd(q + 2), e);
@@ -317,8 +346,8 @@ public:
     [[gnu::always_inline]] void put(__m128d from, __m128d to, plat::LineRun::Ends* e) const {
         const __m128d a = _mm_add_pd(_mm_mul_pd(from, mul), add);
         const __m128d b = _mm_add_pd(_mm_mul_pd(to, mul), add);
-        if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range),
-                                       _mm_cmplt_pd(_mm_andnot_pd(sign, b), range))) == 3) [[likely]] {
+        if (!zoomed && _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range),
+                                                  _mm_cmplt_pd(_mm_andnot_pd(sign, b), range))) == 3) [[likely]] {
             const __m128i p = _mm_unpacklo_epi64(_mm_cvttpd_epi32(a), _mm_cvttpd_epi32(b));
             // x stays, y becomes H - y: SSE2 has no 32-bit multiply, so by sign.
             const __m128i neg = _mm_cmplt_epi32(flip, _mm_setzero_si128());
@@ -336,11 +365,18 @@ public:
 private:
     void slow(const double* q, plat::LineRun::Ends* e) const {
         const auto v = [this](std::int16_t py) { return static_cast<std::int16_t>(std::clamp(H - py, -32768, 32767)); };
-        const std::int16_t px1 = to_pixel(q[0] * wvxm + wvxar), py1 = to_pixel(q[1] * wvym + wvyar);
-        const std::int16_t px2 = to_pixel(q[2] * wvxm + wvxar), py2 = to_pixel(q[3] * wvym + wvyar);
+        std::int16_t px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+        if (zoomed) {
+            zoomed_view_pixel(q[0], q[1], &px1, &py1);
+            zoomed_view_pixel(q[2], q[3], &px2, &py2);
+        } else {
+            px1 = to_pixel(q[0] * wvxm + wvxar), py1 = to_pixel(q[1] * wvym + wvyar);
+            px2 = to_pixel(q[2] * wvxm + wvxar), py2 = to_pixel(q[3] * wvym + wvyar);
+        }
         *e = {px1, v(py1), px2, v(py2)};
     }
     const int H;
+    const bool zoomed;  // drawn through the list's canvas pixels
 #if defined(__SSE2__)
     // Both ends of a line at once where they lie well inside 16 bits (no
     // clamp to do): truncated, the rows turned to count down, saturated.
@@ -391,8 +427,9 @@ void emit_piece(double x1, double y1, double x2, double y2, int type) {
         return;
     }
 
-    const std::int16_t px1 = to_pixel(x1 * wvxm + wvxar), py1 = to_pixel(y1 * wvym + wvyar);
-    const std::int16_t px2 = to_pixel(x2 * wvxm + wvxar), py2 = to_pixel(y2 * wvym + wvyar);
+    std::int16_t px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+    view_pixel(x1, y1, &px1, &py1);
+    view_pixel(x2, y2, &px2, &py2);
     switch (type) {
         case prim_line: drawline(px1, py1, px2, py2); break;
         case prim_rect: drawrectangle(px1, py1, px2, py2); break;
@@ -537,6 +574,7 @@ void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, in
     }
     if (direct_runs()) {
         const bool clip = dashes_need_clip(win);
+        const WindowRec& cut = clip && cut_at_canvas(win) ? clpcur_win : win;
 #if defined(__SSE2__)
         if (!clip && draw_dashes_direct(&visible)) {
             clipped = visible;
@@ -545,9 +583,9 @@ void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, in
 #endif
         double xy[4 * direct_run];
         for (int n; (n = getlinstk_down(xy, direct_run)) > 0;) {
-            const int kept = clip ? clip_lines(xy, n, win) : n;
+            const int kept = clip ? clip_lines(xy, n, cut) : n;
             if (kept == 0) continue;
-            visible = 1;
+            if (!visible && (&cut == &win || any_seen_in(xy, kept, win))) visible = 1;
             draw_direct(xy, kept);
         }
         clipped = visible;
@@ -596,12 +634,13 @@ bool polyline_abs(const double* xy, int n) {
     if (!dashed && direct_runs()) {
         // Solid lines straight into the offscreen copy, a run at a time.
         double q[4 * direct_run];
-        const WindowRec& win = cur_win;
+        const bool wide = cut_at_canvas(cur_win);
+        const WindowRec& win = wide ? clpcur_win : cur_win;
         std::uint16_t code = outcode(cx_pos, cy_pos, win);
         while (i < n) {
             const int kept = clip_polyline_run(xy, n, &i, direct_run, win, &code, q, nullptr);
             if (kept == 0) continue;
-            any = true;
+            if (!any && (!wide || any_seen_in(q, kept, cur_win))) any = true;
             draw_direct(q, kept);
         }
     }
@@ -618,7 +657,15 @@ void worldclip(double x1, double y1, double x2, double y2, const WindowRec& win,
         if (type == prim_rect || type == prim_circle) {
             if (outcode(x1, y1, win) & outcode(x2, y2, win)) clipped = 0;
         } else if (type == prim_line) {
-            if ((outcode(x1, y1, win) | outcode(x2, y2, win)) && !clip_line(x1, y1, x2, y2, win)) clipped = 0;
+            if (outcode(x1, y1, win) | outcode(x2, y2, win)) {
+                double a = x1, b = y1, c = x2, d = y2;
+                if (!clip_line(a, b, c, d, win))
+                    clipped = 0;
+                else if (!cut_at_canvas(win))
+                    x1 = a, y1 = b, x2 = c, y2 = d;
+                else
+                    clip_line(x1, y1, x2, y2, clpcur_win);
+            }
         }
     }
     if (!clipped) return;

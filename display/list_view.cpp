@@ -165,6 +165,7 @@ void _updatelist(std::int16_t dx, std::int16_t dy, std::int16_t home, std::int16
         zoomround = cut16(iround(std::ldexp(1.0, zoom)) / 2);
         pandx = cut16(-panvp.xl);
         pandy = cut16(-panvp.yb);
+        list_view_win = {xl, xr, yb, yb + (xr - xl) * aspectratio};
         change_window(xl, xr, yb, aspectratio, 0);
         if (zoomed) changezoomlimits();
         watch_on();

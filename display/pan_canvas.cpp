@@ -14,6 +14,7 @@ std::int32_t mzdx = 32734;
 
 WindowRec pancur_win{};
 WindowRec clpcur_win{};
+WindowRec list_view_win{};
 double pwvxm = 1, pwvxa = 0, pwvym = 1, pwvya = 0;
 double pvwxm = 1, pvwxa = 0, pvwym = 1, pvwya = 0;
 
@@ -49,6 +50,7 @@ void _changelist() {
     pvwya = p.yb - qy * pvwym;
 
     zoom = oldzoom = zoomround = 0;
+    list_view_win = cur_win;
 
     double x1 = mzxl, y1 = mzyb, x2 = mzxr, y2 = mzyt;
     pscreen_world(&x1, &y1);

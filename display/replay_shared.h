@@ -19,6 +19,7 @@
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/list_view.h"
+#include "display/pan_canvas.h"
 #include "display/screen.h"
 #include "platform/core/raster.h"
 #include "platform/core/region.h"
@@ -30,13 +31,6 @@ namespace drav::replay {
 inline std::int16_t clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
 inline std::int16_t cut16(int v) { return static_cast<std::int16_t>(v); }
-
-// Canvas pixels to viewport pixels: a division by 2^zoom, rounding half
-// away from zero.
-inline int zoom_shift() { return std::min(zoom & 63, 31); }
-inline int scaled_down(int v, int shift, int round) {
-    return cut16(v >= 0 ? (v + round) >> shift : -((round - v) >> shift));
-}
 
 // The view a replay draws in, taken once: the band threads read it instead
 // of the view's globals, whose cache lines the recording thread keeps

@@ -885,3 +885,73 @@ TEST_F(ListPixels, ThinSolidObjectsInsideTheViewLookTheSameFromTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object drawn straight into the copy (as one being made is drawn) lands
+// on the pixels a replay of the list puts it on, at every zoom and in a
+// view off the origin: drawn over a redraw of the others, the picture is
+// the whole redraw's.
+class DirectOverReplay : public ListPixels, public testing::WithParamInterface<int> {};
+
+TEST_P(DirectOverReplay, DrawsWhatTheWholeRedrawDraws) {
+    const int z = GetParam();
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text;
+    struct Kind {
+        const char* name;
+        ObjectRec r;
+    };
+    std::vector<Kind> kinds;
+    kinds.push_back({"a downward slanted line", drav::test::line_rec(1.37, 6.81, 7.93, -4.66)});
+    kinds.push_back({"a turned ellipse arc", drav::test::ellipse_rec(9.3, 4.1, 2.7, 1.35, 0.61, 0.4, 4.2)});
+    kinds.push_back({"a rectangle", drav::test::rect_rec(11.23, 1.31, 4.45, 2.85)});
+    {
+        ObjectRec r = drav::test::text_rec(2.21, 1.63, 0.63, 0.99);
+        set_rec_f64(r, obj::rotation, 0.37);
+        ObjectRec tail{};
+        ASSERT_EQ(set_text_chars(r, tail, "Wall A-17 & 4'6\""), 0);
+        kinds.push_back({"a turned text", r});
+    }
+    kinds.push_back({"a dimension", drav::test::ldim_rec(3.13, 7.41, 6.29, 1.73, 1.21,
+                                                         ldim::ext1 | ldim::ext2 | (1 << ldim::arrow_shift))});
+    // Past the right edge of the view at every zoom here.
+    kinds.push_back({"a line across the view's edge", drav::test::line_rec(12.1, 2.3, 40, 9.7)});
+    std::vector<ObjectRec> v;
+    for (const Kind& k : kinds) v.push_back(k.r);
+    store(v);
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        SCOPED_TRACE(kinds[k].name);
+        const auto index = static_cast<std::int16_t>(first_object_slot + k);
+        initlist();
+        change_window(-2.35, 17.8, -1.15, aspectratio, 1);
+        changezoomlimits();
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        ASSERT_EQ(listavail(), 1);
+        if (z) zoomlist(static_cast<std::int16_t>(z));
+        ASSERT_EQ(zoom, z);
+        // Panned: the list's canvas no longer starts at the view's corner.
+        const double left = cur_win.xl, bottom = cur_win.yb;
+        panlist(1, -1);
+        ASSERT_GT(cur_win.xl, left);
+        ASSERT_LT(cur_win.yb, bottom);
+        clear_and_sketchlist();
+        const Pixels whole = screen();
+        // The others replayed, then the object drawn straight into the copy.
+        deleteseg(index);
+        clear_and_sketchlist();
+        get_info(index);
+        if (obj_kind(info) == ok_text) cumstgs(index);
+        curlwidth = 0;
+        showgen(mode_draw, &info);
+        const drav::test::PictureDiff d = drav::test::compare_pictures(whole, screen());
+        EXPECT_GT(d.ink, 40);
+        EXPECT_EQ(d.differ, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, DirectOverReplay, testing::Values(0, 1, 2),
+                         [](const testing::TestParamInfo<int>& i) { return "Zoom" + std::to_string(i.param); });
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "display/pan_canvas.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
+#include "display/view_commands.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
 #include "shell/tool_palette.h"
@@ -503,13 +504,17 @@ TEST_P(MoveTouching, LeavesTheLinesWhole) {
         EXPECT_EQ(saved_operation().code, op_move);
         after = ink();
         colours_after = myCGrafPtr->pixels();
-        SketchWindow();
+        // At a zoom above 0 a redraw from the records would rebase the
+        // list on the view, rounding once where the zoomed view rounds
+        // twice: there the Redraw button's replay is the redraw.
+        const auto redraw = [&] { v.zoom ? sketch() : SketchWindow(); };
+        redraw();
         redrawn = ink();
         colours_redrawn = myCGrafPtr->pixels();
         // The lines alone, as a Redraw without the arc shows them.
         get_info(arc);
         delete_object(arc, 0);
-        SketchWindow();
+        redraw();
         lines = ink();
     });
     test::quit_without_saving(s);
@@ -522,7 +527,8 @@ TEST_P(MoveTouching, LeavesTheLinesWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ListOnAndOff, MoveTouching,
-                         testing::Values(View{true, 0, false}, View{true, 0, true}, View{false, 0, false}),
+                         testing::Values(View{true, 0, false}, View{true, 0, true}, View{false, 0, false},
+                                         View{true, 1, false}, View{true, 2, true}),
                          [](const testing::TestParamInfo<View>& i) { return view_name(i.param); });
 
 // Stretching a line by a fence around one end turns it off a line it
