@@ -5,7 +5,9 @@
 #include "base/idle.h"
 #include "dialogs/levels_views/view_windows.h"
 #include "dialogs/plotting/plot_style_dialog.h"
+#include "display/graphics_unit.h"
 #include "display/line_styles.h"
+#include "display/pan_canvas.h"
 #include "display/screen.h"
 #include "extension/api/call_frame.h"
 #include "extension/api/client_registry.h"
@@ -21,10 +23,33 @@
 #include "store/files.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
+#include "store/settings.h"
 #include "store/symbol_library.h"
 #include "store/workfile.h"
 
 namespace drav::test {
+
+namespace {
+
+// The view a start-up set up, as it was before any: with no world window an
+// object's test-draw shows nothing, so no object counts as on screen and
+// none is made current by what a command leaves behind.
+void forget_view() {
+    cur_win = bse_win = WindowRec{};
+    viewport = qdviewport = panvp = ViewportRec{};
+    xdots = ydots = 0;
+    pixelratio = aspectratio = dotwidth = 1;
+    wvxm = wvym = vwxm = vwym = 1;
+    wvxa = wvya = vwxa = vwya = 0;
+    wvxar = wvyar = 0.5;
+    pancur_win = clpcur_win = WindowRec{};
+    pwvxm = pwvym = pvwxm = pvwym = 1;
+    pwvxa = pwvya = pvwxa = pvwya = 0;
+    pandx = pandy = 0;
+    zoom = oldzoom = zoomround = 0;
+}
+
+}  // namespace
 
 void release_earlier_test() {
     // An earlier test's workfile is no one's: what it left unwritten is dropped.
@@ -40,6 +65,7 @@ void release_earlier_test() {
     free_fences();
     // The screen's offscreen copies: drawing code takes them as a sign the display is open.
     closegraphics();
+    forget_view();
     // A run that ended before its shut-down still holds the data folder.
     release_data_folder();
     // A session ends idle; a redraw in the next test would then mark its
