@@ -7,6 +7,7 @@
 #include "base/loop_services.h"
 #include "base/messages.h"
 #include "base/restraint_hook.h"
+#include "commands/draw/symbol.h"
 #include "commands/draw/text.h"
 #include "display/line_styles.h"
 #include "display/object_renderer.h"
@@ -106,14 +107,7 @@ bool end_key(int key) {
 void update_object() {
     const int kind = obj_kind(info);
     if (kind == ok_symbol) {
-        if (!objopts->sym_opt4) return;
-        set_rec_str(info, obj::name, obj::name_size, props_defs.name);
-        info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
-        set_obj_kind_colour(info, kind, props_defs.colour);
-        info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
-        info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style);
-        info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
-        set_obj_density_marks(info, props_defs.density, obj_endmark(info), obj_midmark(info));
+        setsymprops(0);
         return;
     }
     set_obj_density_marks(info, props_defs.density, objopts->new_arrow & 3, objopts->new_marker & 3);
