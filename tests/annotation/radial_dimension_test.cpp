@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "annotation/dimension_chains.h"
 #include "base/dimension_flags.h"
@@ -27,7 +28,7 @@ std::int16_t g_start = 0;
 ObjectRec g_kept[4];
 
 // A circle (begin = end) or an arc about (cx, cy) with radii r1 and r2.
-void add_round(double cx, double cy, double r1, double r2, double begin, double end) {
+void add_round(double cx, double cy, double r1, double r2, double begin, double end, double rotation = 0) {
     ObjectRec r{};
     set_obj_kind_colour(r, ok_ellipse, 3);
     r.b[obj::level] = 1;
@@ -37,6 +38,7 @@ void add_round(double cx, double cy, double r1, double r2, double begin, double 
     set_rec_f64(r, ell::radius2, r2);
     set_rec_f64(r, ell::begin, begin);
     set_rec_f64(r, ell::end, end);
+    set_rec_f64(r, obj::rotation, rotation);
     get_info(number_of_objects);
     info = r;
     modified = 1;
@@ -162,6 +164,70 @@ INSTANTIATE_TEST_SUITE_P(
         RadialCase{"StepZeroFollowsTheCursor", 3, 0, 0, 0, 20, 15, "10.0000 R", 20.28125, 14.9375, 4,
                    {{0, 0, 8, 6, 1}, {20, 15, -12, -9, 0}, {20, 15, 0.1875, 0, 0}}}),
     [](const testing::TestParamInfo<RadialCase>& i) { return std::string(i.param.name); });
+
+// A turned arc and a circle of radius 3.5 about M below and left of the
+// origin, picked at 100 degrees (beyond the arc's span before its turn).
+// The leader's end is M + 3.5 (E - M) / |E - M|; left of the centre the
+// elbow lies a shoulder, k + 1 pitches and the gap right of the text.
+constexpr double arc_mx = -12.5, arc_my = -7.25;
+
+struct TurnedCase {
+    const char* name;
+    bool arc;  // the arc from 0 to 90 degrees turned 60, else a circle
+    int lock, diameter, leader_arrow;
+    double px, py;  // the placing click from M
+    const char* text;
+    double text_x, text_y, ex, ey;  // text and elbow from M
+    int count;
+};
+
+class RadialTurned : public testing::TestWithParam<TurnedCase> {};
+
+TEST_P(RadialTurned, LeadsToTheRimTowardTheElbow) {
+    const TurnedCase c = GetParam();
+    Session s;
+    s.then([c] {
+        settle_radial(c.lock);
+        wide_view(-25, 65, -20);
+        add_round(arc_mx, arc_my, 3.5, 3.5, 0, c.arc ? pi / 2 : 0, c.arc ? pi / 3 : 0);
+        g_start = number_of_objects;
+        set_rdim_diameter(users_defs, c.diameter);
+        set_rdim_leader_arrow(users_defs, c.leader_arrow);
+    });
+    open_palette(s);
+    press_square(s, 4);
+    const double a = 100 * pi / 180;
+    click_at(s, arc_mx + 3.5 * std::cos(a), arc_my + 3.5 * std::sin(a));
+    click_at(s, arc_mx + c.px, arc_my + c.py);
+    s.then([c] {
+        ASSERT_EQ(number_of_objects, g_start + c.count);
+        expect_text(g_start, c.text, arc_mx - ox + c.text_x, arc_my - oy + c.text_y);
+        const double d = std::hypot(c.ex, c.ey), rx = 3.5 * c.ex / d, ry = 3.5 * c.ey / d;
+        std::vector<Line> want;
+        if (!c.leader_arrow) want.push_back({arc_mx - ox, arc_my - oy, rx, ry, 1});
+        if (c.diameter) want.push_back({arc_mx - ox, arc_my - oy, -rx, -ry, 1});
+        want.push_back({arc_mx - ox + c.ex, arc_my - oy + c.ey, rx - c.ex, ry - c.ey, c.leader_arrow});
+        want.push_back({arc_mx - ox + c.ex, arc_my - oy + c.ey, c.ex >= 0 ? 0.1875 : -0.1875, 0, 0});
+        ASSERT_EQ(static_cast<int>(want.size()), c.count - 1);
+        for (int i = 1; i < c.count; ++i) expect_line(g_start + i, want[i - 1]);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RadialTurned,
+    testing::Values(
+        // Free, right: E = P - (L + g, -h/2).
+        TurnedCase{"ArcRight", true, 0, 0, 0, 5.5, 4, "3.5000 R", 5.5, 4, 5.21875, 4.0625, 4},
+        // Free, left, 8 characters: E = P + (L + 9 g + g, h/2).
+        TurnedCase{"ArcLeftLeaderArrow", true, 0, 0, 1, -6, -2.5, "3.5000 R", -6, -2.5, -4.875, -2.4375, 3},
+        // Vertical lock, cursor below: E straight under M, the text beside it.
+        TurnedCase{"ArcVerticalBelow", true, 2, 0, 0, 1.5, -6, "3.5000 R", 0.28125, -6.0625, 0, -6, 4},
+        TurnedCase{"CircleDiameterVerticalAbove", false, 2, 1, 0, -2, 5.5, "7.0000 DIA", 0.28125, 5.4375, 0, 5.5,
+                   5}),
+    [](const testing::TestParamInfo<TurnedCase>& i) { return std::string(i.param.name); });
 
 TEST(RadialDimensionPicks, AnArcInDiameterModeGetsItsRadiusAndWrongPicksSaySo) {
     Session s;
