@@ -205,7 +205,7 @@ TEST_P(RadialTurned, LeadsToTheRimTowardTheElbow) {
         const double d = std::hypot(c.ex, c.ey), rx = 3.5 * c.ex / d, ry = 3.5 * c.ey / d;
         std::vector<Line> want;
         if (!c.leader_arrow) want.push_back({arc_mx - ox, arc_my - oy, rx, ry, 1});
-        if (c.diameter) want.push_back({arc_mx - ox, arc_my - oy, -rx, -ry, 1});
+        if (!c.leader_arrow && c.diameter) want.push_back({arc_mx - ox, arc_my - oy, -rx, -ry, 1});
         want.push_back({arc_mx - ox + c.ex, arc_my - oy + c.ey, rx - c.ex, ry - c.ey, c.leader_arrow});
         want.push_back({arc_mx - ox + c.ex, arc_my - oy + c.ey, c.ex >= 0 ? 0.1875 : -0.1875, 0, 0});
         ASSERT_EQ(static_cast<int>(want.size()), c.count - 1);
@@ -225,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{"ArcLeftLeaderArrow", true, 0, 0, 1, -6, -2.5, "3.5000 R", -6, -2.5, -4.875, -2.4375, 3},
         // Vertical lock, cursor below: E straight under M, the text beside it.
         TurnedCase{"ArcVerticalBelow", true, 2, 0, 0, 1.5, -6, "3.5000 R", 0.28125, -6.0625, 0, -6, 4},
+        // Left, 10 characters in diameter mode: E = P + (L + 13 g + g, h/2).
+        TurnedCase{"CircleDiameterLeftLeaderArrow", false, 0, 1, 1, -5, 3, "7.0000 DIA", -5, 3, -3.5, 3.0625, 3},
         TurnedCase{"CircleDiameterVerticalAbove", false, 2, 1, 0, -2, 5.5, "7.0000 DIA", 0.28125, 5.4375, 0, 5.5,
                    5}),
     [](const testing::TestParamInfo<TurnedCase>& i) { return std::string(i.param.name); });
@@ -301,6 +303,32 @@ TEST(RadialDimensionText, EqualTolerancesStoreTheValueSignsAndSuffixBeforeTheLin
         for (int i = 5; i < 8; ++i) EXPECT_EQ(obj_kind(stored(g_start + i)), ok_line) << i;
         // The suffix stands after n = 7 + 2 + 1 characters: w (1.5 n - 0.5) on.
         EXPECT_NEAR(rec_f64(stored(g_start + 4), obj::ref_x), ox + 20 + 0.0625 * 14.5, 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+// Limits: 10 + 0.5 over 10 - 0.25, right-justified, in place of the value;
+// the suffix after them, then the lines as without a tolerance.
+TEST(RadialDimensionText, LimitsStandInPlaceOfTheValueWithTheSuffixAfterThem) {
+    Session s;
+    start(s, 0);
+    s.then([] {
+        set_rdim_tol_mode(users_defs, 2);
+        objopts->rdim_value1 = 0.25;
+        objopts->rdim_value2 = 0.5;
+    });
+    pick_circle(s);
+    click_at(s, ox + 20, oy + 15);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 6);
+        EXPECT_EQ(text_of(g_start), "10.5000");
+        EXPECT_EQ(text_of(g_start + 1), " 9.7500");
+        EXPECT_EQ(text_of(g_start + 2), " R");
+        expect_line(g_start + 3, {0, 0, tx, ty, 1});
+        expect_line(g_start + 4, {ex, ey, tx - ex, ty - ey, 0});
+        expect_line(g_start + 5, {ex, ey, 0.1875, 0, 0});
     });
     key(s, 'Q');
     test::quit_without_saving(s);
