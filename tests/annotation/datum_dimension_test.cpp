@@ -279,6 +279,32 @@ TEST(DatumDimension, EqualTolerancesStoreTheValueSignsThenTheLeader) {
     s.run();
 }
 
+// Limits 20 + 0.5 over 20 - 0.125 in place of the value, then the leader.
+TEST(DatumDimension, LimitsStandInPlaceOfTheValue) {
+    Session s;
+    start(s);
+    s.then([] {
+        set_ddim_tol_mode(users_defs, 2);
+        objopts->ddim_value1 = 0.125;
+        objopts->ddim_value2 = 0.5;
+        set_ddim_one_direction(users_defs, 1);
+    });
+    at(s, 0, 0);
+    at(s, 5, 0);
+    s.then([] { g_start = number_of_objects; });
+    at(s, 30, 20);
+    at(s, 35, 20);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 3);
+        EXPECT_EQ(text_of(g_start), "20.5000");
+        EXPECT_EQ(text_of(g_start + 1), "19.8750");
+        expect_leader(g_start + 2, 30.0625, 20, 4.84375, 0);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
 TEST(DatumDimensionRuns, UndoKeyTakesBackTheLastDimensionAndEscapeTheRun) {
     Session s;
     static ObjectRec before;
