@@ -64,6 +64,16 @@ void reset_area_state() {
     area_calculated = sections_calculated = 0;
 }
 
+// The area sweep with its moments.
+bool sweep_with_moments() {
+    if (init_lookat() != 1) return false;
+    moments = 1;
+    draw_hatch(1);
+    moments = 0;
+    free_lookat();
+    return true;
+}
+
 TEST_P(AreaSweep, GivesTheHandWorkedSums) {
     const AreaCase c = GetParam();
     Session s;
@@ -74,11 +84,7 @@ TEST_P(AreaSweep, GivesTheHandWorkedSums) {
         misc_defs.user_origin_y = c.uy;
         users_defs.area_divisions = static_cast<std::int16_t>(c.divisions);
         const std::int16_t objects = number_of_objects, number = users_defs.hatch_number;
-        ASSERT_EQ(init_lookat(), 1);
-        moments = 1;
-        draw_hatch(1);
-        moments = 0;
-        free_lookat();
+        ASSERT_TRUE(sweep_with_moments());
         expect_results(area_results, c.want, 1e-9);
         EXPECT_NEAR(perimeter, c.perimeter, 1e-9);
         EXPECT_EQ(sections_calculated, 1);
@@ -209,11 +215,7 @@ TEST_P(CurvedArea, TendsToTheExactValuesAsTheDivisionsGrow) {
         for (int divisions : {100, 1000, 10000}) {
             SCOPED_TRACE(divisions);
             users_defs.area_divisions = static_cast<std::int16_t>(divisions);
-            ASSERT_EQ(init_lookat(), 1);
-            moments = 1;
-            draw_hatch(1);
-            moments = 0;
-            free_lookat();
+            ASSERT_TRUE(sweep_with_moments());
             const AreaResults& r = area_results;
             last_error = std::fabs(r.area - c.area);
             // The strips' own error shrinks with their width w = (xr - xl) / n.
@@ -309,11 +311,7 @@ TEST_P(StraightArea, ReachesTheTextbookSums) {
             EXPECT_NEAR(k.iy, 1.125 * 0.25 + 8 * 0.75, 1e-12);
         }
         users_defs.area_divisions = 4000;
-        ASSERT_EQ(init_lookat(), 1);
-        moments = 1;
-        draw_hatch(1);
-        moments = 0;
-        free_lookat();
+        ASSERT_TRUE(sweep_with_moments());
         const AreaResults& r = area_results;
         const double tol = 2e-3;
         EXPECT_NEAR(r.area, k.area, tol * k.area);
