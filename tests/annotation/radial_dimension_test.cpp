@@ -221,6 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Free, right: E = P - (L + g, -h/2).
         TurnedCase{"ArcRight", true, 0, 0, 0, 5.5, 4, "3.5000 R", 5.5, 4, 5.21875, 4.0625, 4},
+        // Inside the rim: the leader runs out from the elbow to the rim.
+        TurnedCase{"ArcTextInside", true, 0, 0, 0, 1.5, 1, "3.5000 R", 1.5, 1, 1.21875, 1.0625, 4},
         // Free, left, 8 characters: E = P + (L + 9 g + g, h/2).
         TurnedCase{"ArcLeftLeaderArrow", true, 0, 0, 1, -6, -2.5, "3.5000 R", -6, -2.5, -4.875, -2.4375, 3},
         // Vertical lock, cursor below: E straight under M, the text beside it.
