@@ -12,6 +12,7 @@
 #include "base/dimension_flags.h"
 #include "store/geometry.h"
 #include "store/record_store.h"
+#include "store/units.h"
 #include "tests/annotation/dimension_steps.h"
 #include "tests/support/harness.h"
 
@@ -155,6 +156,60 @@ INSTANTIATE_TEST_SUITE_P(
                              -4.1875, -29.9375, 4.84375}),
     [](const testing::TestParamInfo<SideCase>& i) { return std::string(i.param.name); });
 
+// A chain from an origin below and left of the drawing's, in a foot
+// drawing and a millimetre one: each point's distances from the origin,
+// never from the drawing's origin nor from the point before. Texts right
+// of and above their points: leaders from the gap to one pitch short.
+struct ChainCase {
+    const char* name;
+    int units, style, places;
+    const char* texts[4];  // P1 across, P1 up, P2 across, P2 up
+};
+
+class DatumChain : public testing::TestWithParam<ChainCase> {};
+
+TEST_P(DatumChain, MeasuresEachPointFromTheOrigin) {
+    const ChainCase c = GetParam();
+    Session s;
+    start(s);
+    s.then([c] {
+        units_defs.units_code = static_cast<std::int16_t>(c.units);
+        objopts->ddim_opt = static_cast<std::int16_t>(c.style);
+        objopts->ddim_decimals = static_cast<std::int16_t>(c.places);
+    });
+    at(s, -24.5, -16.25);
+    at(s, -24.5, -11.25);
+    at(s, -19.5, -16.25);
+    s.then([] { g_start = number_of_objects; });
+    at(s, -29, -13);  // 4.5 left of the origin, 3.25 above
+    at(s, -29, -10);
+    at(s, -25, -13);
+    at(s, -16.75, -21.5);  // 7.75 right, 5.25 below
+    at(s, -16.75, -19);
+    at(s, -13.5, -21.5);
+    s.then([c] {
+        ASSERT_EQ(number_of_objects, g_start + 8);
+        expect_text(g_start, c.texts[0], -28.9375, -10, pi / 2);
+        expect_leader(g_start + 1, -29, -12.9375, 0, 2.84375);
+        expect_text(g_start + 2, c.texts[1], -25, -13.0625, 0);
+        expect_leader(g_start + 3, -28.9375, -13, 3.84375, 0);
+        expect_text(g_start + 4, c.texts[2], -16.6875, -19, pi / 2);
+        expect_leader(g_start + 5, -16.75, -21.4375, 0, 2.34375);
+        expect_text(g_start + 6, c.texts[3], -13.5, -21.5625, 0);
+        expect_leader(g_start + 7, -16.6875, -21.5, 3.09375, 0);
+        EXPECT_EQ(mo_dim_count(), 6);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatumChain,
+    testing::Values(ChainCase{"FeetAndInches", uc_foot_inches, 2, 4, {"4'-6\"", "3'-3\"", "7'-9\"", "5'-3\""}},
+                    ChainCase{"Millimetres", uc_millimetre, 0, 2, {"4.50", "3.25", "7.75", "5.25"}}),
+    [](const testing::TestParamInfo<ChainCase>& i) { return std::string(i.param.name); });
+
 TEST(DatumDimension, AHorizontalTextJustPastThePointHasNoLeader) {
     // Cursor x 30.1 beside the point (30, 20): the gap and one pitch leave
     // no room for a leader. A narrower view and a 0.1 lattice reach 30.1.
@@ -218,6 +273,32 @@ TEST(DatumDimension, EqualTolerancesStoreTheValueSignsThenTheLeader) {
         EXPECT_EQ(text_of(n + 3), "-");
         // To the right the leader ends one pitch before the text, whatever its length.
         expect_leader(n + 4, 30.0625, 20, 4.84375, 0);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+// Limits 20 + 0.5 over 20 - 0.125 in place of the value, then the leader.
+TEST(DatumDimension, LimitsStandInPlaceOfTheValue) {
+    Session s;
+    start(s);
+    s.then([] {
+        set_ddim_tol_mode(users_defs, 2);
+        objopts->ddim_value1 = 0.125;
+        objopts->ddim_value2 = 0.5;
+        set_ddim_one_direction(users_defs, 1);
+    });
+    at(s, 0, 0);
+    at(s, 5, 0);
+    s.then([] { g_start = number_of_objects; });
+    at(s, 30, 20);
+    at(s, 35, 20);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 3);
+        EXPECT_EQ(text_of(g_start), "20.5000");
+        EXPECT_EQ(text_of(g_start + 1), "19.8750");
+        expect_leader(g_start + 2, 30.0625, 20, 4.84375, 0);
     });
     key(s, 'Q');
     test::quit_without_saving(s);

@@ -64,6 +64,16 @@ void reset_area_state() {
     area_calculated = sections_calculated = 0;
 }
 
+// The area sweep with its moments.
+bool sweep_with_moments() {
+    if (init_lookat() != 1) return false;
+    moments = 1;
+    draw_hatch(1);
+    moments = 0;
+    free_lookat();
+    return true;
+}
+
 TEST_P(AreaSweep, GivesTheHandWorkedSums) {
     const AreaCase c = GetParam();
     Session s;
@@ -74,11 +84,7 @@ TEST_P(AreaSweep, GivesTheHandWorkedSums) {
         misc_defs.user_origin_y = c.uy;
         users_defs.area_divisions = static_cast<std::int16_t>(c.divisions);
         const std::int16_t objects = number_of_objects, number = users_defs.hatch_number;
-        ASSERT_EQ(init_lookat(), 1);
-        moments = 1;
-        draw_hatch(1);
-        moments = 0;
-        free_lookat();
+        ASSERT_TRUE(sweep_with_moments());
         expect_results(area_results, c.want, 1e-9);
         EXPECT_NEAR(perimeter, c.perimeter, 1e-9);
         EXPECT_EQ(sections_calculated, 1);
@@ -209,11 +215,7 @@ TEST_P(CurvedArea, TendsToTheExactValuesAsTheDivisionsGrow) {
         for (int divisions : {100, 1000, 10000}) {
             SCOPED_TRACE(divisions);
             users_defs.area_divisions = static_cast<std::int16_t>(divisions);
-            ASSERT_EQ(init_lookat(), 1);
-            moments = 1;
-            draw_hatch(1);
-            moments = 0;
-            free_lookat();
+            ASSERT_TRUE(sweep_with_moments());
             const AreaResults& r = area_results;
             last_error = std::fabs(r.area - c.area);
             // The strips' own error shrinks with their width w = (xr - xl) / n.
@@ -239,6 +241,102 @@ INSTANTIATE_TEST_SUITE_P(Cases, CurvedArea, testing::ValuesIn(curved_cases),
                                  if (ch == ' ') ch = '_';
                              return n;
                          });
+
+// Straight boundaries in general position: the textbook sums over the
+// corners, A = 1/2 sum(x_i y_j - x_j y_i), centroid sum((x_i + x_j) c) / 6A,
+// Ix = sum((y_i^2 + y_i y_j + y_j^2) c) / 12, moved to the centroid by
+// parallel axes; the strips reach them within their own width's error.
+struct Corners {
+    std::vector<std::pair<double, double>> pts;
+    double area = 0, cx = 0, cy = 0, ix = 0, iy = 0, perimeter = 0;
+};
+
+Corners textbook(std::vector<std::pair<double, double>> pts, double ux, double uy) {
+    Corners k{pts};
+    double sx = 0, sy = 0, sxx = 0, syy = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const double xi = pts[i].first - ux, yi = pts[i].second - uy;
+        const double xj = pts[(i + 1) % pts.size()].first - ux, yj = pts[(i + 1) % pts.size()].second - uy;
+        const double c = xi * yj - xj * yi;
+        k.area += c / 2;
+        sx += (xi + xj) * c / 6;
+        sy += (yi + yj) * c / 6;
+        syy += (yi * yi + yi * yj + yj * yj) * c / 12;
+        sxx += (xi * xi + xi * xj + xj * xj) * c / 12;
+        k.perimeter += std::hypot(xj - xi, yj - yi);
+    }
+    const double sign = k.area < 0 ? -1 : 1;
+    k.area *= sign;
+    k.cx = sign * sx / k.area;
+    k.cy = sign * sy / k.area;
+    k.ix = sign * syy - k.area * k.cy * k.cy;
+    k.iy = sign * sxx - k.area * k.cx * k.cx;
+    return k;
+}
+
+struct StraightCase {
+    const char* name;
+    bool turned_rectangle;  // a rectangle record picked, else corners written straight
+    std::vector<std::pair<double, double>> pts;
+    double ux, uy;
+};
+
+// The rectangle 4 by 1.5 turned 30 degrees about its corner (-3.25, -1.5).
+const double turn = pi / 6, tc = std::cos(turn), ts = std::sin(turn);
+std::vector<std::pair<double, double>> turned_corners() {
+    std::vector<std::pair<double, double>> out;
+    const std::pair<double, double> sides[] = {{0, 0}, {4, 0}, {4, 1.5}, {0, 1.5}};
+    for (const auto& [a, b] : sides)
+        out.push_back({-3.25 + a * tc - b * ts, -1.5 + a * ts + b * tc});
+    return out;
+}
+
+class StraightArea : public testing::TestWithParam<StraightCase> {};
+
+TEST_P(StraightArea, ReachesTheTextbookSums) {
+    const StraightCase c = GetParam();
+    Session s;
+    s.then([c] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        if (c.turned_rectangle)
+            pick_all({add_rectangle(-3.25, -1.5, 4, 1.5, turn)});
+        else
+            put_boundary(polygon(c.pts));
+        misc_defs.user_origin_x = c.ux, misc_defs.user_origin_y = c.uy;
+        const Corners k = textbook(c.pts, c.ux, c.uy);
+        if (c.turned_rectangle) {
+            // b h^3 / 12 and h b^3 / 12 turned: 1.125 cos^2 + 8 sin^2 and the other way.
+            EXPECT_NEAR(k.area, 6, 1e-12);
+            EXPECT_NEAR(k.ix, 1.125 * 0.75 + 8 * 0.25, 1e-12);
+            EXPECT_NEAR(k.iy, 1.125 * 0.25 + 8 * 0.75, 1e-12);
+        }
+        users_defs.area_divisions = 4000;
+        ASSERT_TRUE(sweep_with_moments());
+        const AreaResults& r = area_results;
+        const double tol = 2e-3;
+        EXPECT_NEAR(r.area, k.area, tol * k.area);
+        EXPECT_NEAR(r.x_cent_grav, k.cx, tol);
+        EXPECT_NEAR(r.y_cent_grav, k.cy, tol);
+        EXPECT_NEAR(r.y_moment, k.cx * k.area, tol * k.area);
+        EXPECT_NEAR(r.x_moment, k.cy * k.area, tol * k.area);
+        EXPECT_NEAR(r.x_rel_inertia, k.ix, tol * k.ix);
+        EXPECT_NEAR(r.y_rel_inertia, k.iy, tol * k.iy);
+        EXPECT_NEAR(r.x_abs_inertia, k.ix + k.area * k.cy * k.cy, tol * (k.ix + k.area * k.cy * k.cy));
+        EXPECT_NEAR(r.y_abs_inertia, k.iy + k.area * k.cx * k.cx, tol * (k.iy + k.area * k.cx * k.cx));
+        EXPECT_NEAR(r.x_rel_gyration, std::sqrt(k.ix / k.area), tol);
+        EXPECT_NEAR(perimeter, k.perimeter, 1e-9);
+        reset_area_state();
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StraightArea,
+    testing::Values(StraightCase{"turned_rectangle", true, turned_corners(), -2, -1},
+                    StraightCase{"slanted_pentagon_below_zero", false,
+                                 {{-6, -4}, {-2.5, -5}, {-1, -2.5}, {-3, -0.5}, {-6.5, -1.5}}, -1.5, -6.25}),
+    [](const testing::TestParamInfo<StraightCase>& i) { return std::string(i.param.name); });
 
 TEST(AreaSettings, ADrawingWithTooFewDivisionsGetsTheStartValue) {
     Session s;

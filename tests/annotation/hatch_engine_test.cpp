@@ -131,6 +131,91 @@ TEST(HatchSweep, TwentyDegreesBelowZeroWithAnOffset) {
     });
 }
 
+// Slanted lines over slanted or holed boundaries below zero: every line
+// lies where n . p, n = (-sin a, cos a), is the offset plus whole
+// spacings, from the first worked out by hand; each piece runs from edge
+// to edge through the inside, and a line's pieces together are as long as
+// its chord across the outer loop less the chord across the hole.
+using Loop = std::vector<std::pair<double, double>>;
+
+double chord(const Loop& loop, double nx, double ny, double across) {
+    double lo = 1e300, hi = -1e300;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const auto [ax, ay] = loop[i];
+        const auto [bx, by] = loop[(i + 1) % loop.size()];
+        const double fa = nx * ax + ny * ay - across, fb = nx * bx + ny * by - across;
+        if (fa * fb >= 0) continue;
+        const double t = fa / (fa - fb), along = ny * (ax + t * (bx - ax)) - nx * (ay + t * (by - ay));
+        lo = std::min(lo, along), hi = std::max(hi, along);
+    }
+    return hi > lo ? hi - lo : 0;
+}
+
+bool inside(const std::vector<Loop>& loops, double x, double y) {
+    bool in = false;
+    for (const Loop& l : loops)
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            const auto [ax, ay] = l[i];
+            const auto [bx, by] = l[(i + 1) % l.size()];
+            if ((ay > y) != (by > y) && x < ax + (y - ay) * (bx - ax) / (by - ay)) in = !in;
+        }
+    return in;
+}
+
+struct SlantCase {
+    const char* name;
+    std::vector<Loop> loops;  // the first outer, the rest holes
+    double spacing, offset, degrees, first;
+    int lines, pieces;
+};
+
+class HatchSlanted : public testing::TestWithParam<SlantCase> {};
+
+TEST_P(HatchSlanted, LinesLieOnTheSpacingFromTheFirstAndFillTheChords) {
+    const SlantCase c = GetParam();
+    run_in_program([c] {
+        std::vector<Seg> b;
+        for (const Loop& l : c.loops)
+            for (const Seg& s : polygon(l)) b.push_back(s);
+        put_boundary(b);
+        const std::vector<Seg> got = hatch_with(c.spacing, c.offset, c.degrees);
+        ASSERT_EQ(static_cast<int>(got.size()), c.pieces);
+        const double a = c.degrees * std::numbers::pi / 180, nx = -std::sin(a), ny = std::cos(a);
+        std::vector<double> length(c.lines, 0);
+        for (const Seg& s : got) {
+            const double across = nx * s.x1 + ny * s.y1;
+            EXPECT_NEAR(nx * s.x2 + ny * s.y2, across, 1e-9);
+            const double k = (across - c.first) / c.spacing;
+            EXPECT_NEAR(k, std::round(k), 1e-9) << across;
+            const int n = static_cast<int>(std::lround(k));
+            ASSERT_GE(n, 0) << across;
+            ASSERT_LT(n, c.lines) << across;
+            length[n] += length_of(s);
+            EXPECT_TRUE(inside(c.loops, (s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2)) << across;
+        }
+        for (int n = 0; n < c.lines; ++n) {
+            double want = 0;
+            for (std::size_t i = 0; i < c.loops.size(); ++i)
+                want += (i == 0 ? 1 : -1) * chord(c.loops[i], nx, ny, c.first + n * c.spacing);
+            EXPECT_NEAR(length[n], want, 1e-9) << n;
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HatchSlanted,
+    testing::Values(
+        // Corners at n . p = -1.446, -3.946, -1.482 and 1.018: from
+        // 0.4 - 5 x 0.75 = -3.35 to 0.4, six lines.
+        SlantCase{"parallelogram_30", {{{-7.5, -6}, {-2.5, -6}, {-0.5, -2}, {-5.5, -2}}}, 0.75, 0.4, 30, -3.35, 6, 6},
+        // The square's corners from -1.634 to 5.196: 0.3 - 3 x 0.5 = -1.2 to
+        // 4.8, thirteen lines; the diamond's from 0.915 to 2.647 cuts 1.3,
+        // 1.8 and 2.3 in two.
+        SlantCase{"square_with_a_diamond_hole_60",
+                  {{{-6, -5}, {-1, -5}, {-1, 0}, {-6, 0}}, {{-2.5, -2.5}, {-3.5, -1.5}, {-4.5, -2.5}, {-3.5, -3.5}}},
+                  0.5, 0.3, 60, -1.2, 13, 16}),
+    [](const testing::TestParamInfo<SlantCase>& i) { return std::string(i.param.name); });
+
 TEST(HatchSweep, AComb) {
     // 51 teeth: a line across them is cut 102 times, beyond the table.
     std::vector<std::pair<double, double>> pts{{0, 0}, {102, 0}};

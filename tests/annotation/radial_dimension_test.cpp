@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "annotation/dimension_chains.h"
 #include "base/dimension_flags.h"
@@ -27,7 +28,7 @@ std::int16_t g_start = 0;
 ObjectRec g_kept[4];
 
 // A circle (begin = end) or an arc about (cx, cy) with radii r1 and r2.
-void add_round(double cx, double cy, double r1, double r2, double begin, double end) {
+void add_round(double cx, double cy, double r1, double r2, double begin, double end, double rotation = 0) {
     ObjectRec r{};
     set_obj_kind_colour(r, ok_ellipse, 3);
     r.b[obj::level] = 1;
@@ -37,6 +38,7 @@ void add_round(double cx, double cy, double r1, double r2, double begin, double 
     set_rec_f64(r, ell::radius2, r2);
     set_rec_f64(r, ell::begin, begin);
     set_rec_f64(r, ell::end, end);
+    set_rec_f64(r, obj::rotation, rotation);
     get_info(number_of_objects);
     info = r;
     modified = 1;
@@ -163,6 +165,74 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, 0, 8, 6, 1}, {20, 15, -12, -9, 0}, {20, 15, 0.1875, 0, 0}}}),
     [](const testing::TestParamInfo<RadialCase>& i) { return std::string(i.param.name); });
 
+// A turned arc and a circle of radius 3.5 about M below and left of the
+// origin, picked at 100 degrees (beyond the arc's span before its turn).
+// The leader's end is M + 3.5 (E - M) / |E - M|; left of the centre the
+// elbow lies a shoulder, k + 1 pitches and the gap right of the text.
+constexpr double arc_mx = -12.5, arc_my = -7.25;
+
+struct TurnedCase {
+    const char* name;
+    bool arc;  // the arc from 0 to 90 degrees turned 60, else a circle
+    int lock, diameter, leader_arrow;
+    double px, py;  // the placing click from M
+    const char* text;
+    double text_x, text_y, ex, ey;  // text and elbow from M
+    int count;
+};
+
+class RadialTurned : public testing::TestWithParam<TurnedCase> {};
+
+TEST_P(RadialTurned, LeadsToTheRimTowardTheElbow) {
+    const TurnedCase c = GetParam();
+    Session s;
+    s.then([c] {
+        settle_radial(c.lock);
+        wide_view(-25, 65, -20);
+        add_round(arc_mx, arc_my, 3.5, 3.5, 0, c.arc ? pi / 2 : 0, c.arc ? pi / 3 : 0);
+        g_start = number_of_objects;
+        set_rdim_diameter(users_defs, c.diameter);
+        set_rdim_leader_arrow(users_defs, c.leader_arrow);
+    });
+    open_palette(s);
+    press_square(s, 4);
+    const double a = 100 * pi / 180;
+    click_at(s, arc_mx + 3.5 * std::cos(a), arc_my + 3.5 * std::sin(a));
+    click_at(s, arc_mx + c.px, arc_my + c.py);
+    s.then([c] {
+        ASSERT_EQ(number_of_objects, g_start + c.count);
+        expect_text(g_start, c.text, arc_mx - ox + c.text_x, arc_my - oy + c.text_y);
+        const double d = std::hypot(c.ex, c.ey), rx = 3.5 * c.ex / d, ry = 3.5 * c.ey / d;
+        std::vector<Line> want;
+        if (!c.leader_arrow) want.push_back({arc_mx - ox, arc_my - oy, rx, ry, 1});
+        if (!c.leader_arrow && c.diameter) want.push_back({arc_mx - ox, arc_my - oy, -rx, -ry, 1});
+        want.push_back({arc_mx - ox + c.ex, arc_my - oy + c.ey, rx - c.ex, ry - c.ey, c.leader_arrow});
+        want.push_back({arc_mx - ox + c.ex, arc_my - oy + c.ey, c.ex >= 0 ? 0.1875 : -0.1875, 0, 0});
+        ASSERT_EQ(static_cast<int>(want.size()), c.count - 1);
+        for (int i = 1; i < c.count; ++i) expect_line(g_start + i, want[i - 1]);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RadialTurned,
+    testing::Values(
+        // Free, right: E = P - (L + g, -h/2).
+        TurnedCase{"ArcRight", true, 0, 0, 0, 5.5, 4, "3.5000 R", 5.5, 4, 5.21875, 4.0625, 4},
+        // Inside the rim: the leader runs out from the elbow to the rim.
+        TurnedCase{"ArcTextInside", true, 0, 0, 0, 1.5, 1, "3.5000 R", 1.5, 1, 1.21875, 1.0625, 4},
+        // Free, left, 8 characters: E = P + (L + 9 g + g, h/2).
+        TurnedCase{"ArcLeftLeaderArrow", true, 0, 0, 1, -6, -2.5, "3.5000 R", -6, -2.5, -4.875, -2.4375, 3},
+        // Vertical lock, cursor below: E straight under M, the text beside it.
+        TurnedCase{"ArcVerticalBelow", true, 2, 0, 0, 1.5, -6, "3.5000 R", 0.28125, -6.0625, 0, -6, 4},
+        // Left, 10 characters in diameter mode: E = P + (L + 13 g + g, h/2).
+        TurnedCase{"CircleDiameterLeftLeaderArrow", false, 0, 1, 1, -5, 3, "7.0000 DIA", -5, 3, -3.5, 3.0625, 3},
+        TurnedCase{"CircleDiameterVerticalAbove", false, 2, 1, 0, -2, 5.5, "7.0000 DIA", 0.28125, 5.4375, 0, 5.5,
+                   5}),
+    [](const testing::TestParamInfo<TurnedCase>& i) { return std::string(i.param.name); });
+
 TEST(RadialDimensionPicks, AnArcInDiameterModeGetsItsRadiusAndWrongPicksSaySo) {
     Session s;
     start(s, 0);
@@ -235,6 +305,32 @@ TEST(RadialDimensionText, EqualTolerancesStoreTheValueSignsAndSuffixBeforeTheLin
         for (int i = 5; i < 8; ++i) EXPECT_EQ(obj_kind(stored(g_start + i)), ok_line) << i;
         // The suffix stands after n = 7 + 2 + 1 characters: w (1.5 n - 0.5) on.
         EXPECT_NEAR(rec_f64(stored(g_start + 4), obj::ref_x), ox + 20 + 0.0625 * 14.5, 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+// Limits: 10 + 0.5 over 10 - 0.25, right-justified, in place of the value;
+// the suffix after them, then the lines as without a tolerance.
+TEST(RadialDimensionText, LimitsStandInPlaceOfTheValueWithTheSuffixAfterThem) {
+    Session s;
+    start(s, 0);
+    s.then([] {
+        set_rdim_tol_mode(users_defs, 2);
+        objopts->rdim_value1 = 0.25;
+        objopts->rdim_value2 = 0.5;
+    });
+    pick_circle(s);
+    click_at(s, ox + 20, oy + 15);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 6);
+        EXPECT_EQ(text_of(g_start), "10.5000");
+        EXPECT_EQ(text_of(g_start + 1), " 9.7500");
+        EXPECT_EQ(text_of(g_start + 2), " R");
+        expect_line(g_start + 3, {0, 0, tx, ty, 1});
+        expect_line(g_start + 4, {ex, ey, tx - ex, ty - ey, 0});
+        expect_line(g_start + 5, {ex, ey, 0.1875, 0, 0});
     });
     key(s, 'Q');
     test::quit_without_saving(s);
