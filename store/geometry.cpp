@@ -271,7 +271,16 @@ double adjust_rotation(double a) {
 }
 
 void project_on(double angle, double* dx, double* dy) {
-    const double c = std::cos(angle), s = std::sin(angle);
+    // On an axis the projection is exact: cos(pi/2) is not 0, and a result
+    // meant to run straight up would lean a rounding error to one side.
+    double c = std::cos(angle), s = std::sin(angle);
+    if (std::fabs(c) < 1e-15) {
+        c = 0;
+        s = s > 0 ? 1 : -1;
+    } else if (std::fabs(s) < 1e-15) {
+        s = 0;
+        c = c > 0 ? 1 : -1;
+    }
     const double along = *dx * c + *dy * s;
     *dx = along * c;
     *dy = along * s;

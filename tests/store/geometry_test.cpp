@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 namespace drav {
 namespace {
@@ -259,6 +260,37 @@ TEST(Geometry, PolygonTablesCloseOnTheFirstVertex) {
     }
     const double four[] = {1, 0, -1, 0, 1};
     for (int k = 0; k <= 4; ++k) EXPECT_EQ(polycos[4][k], four[k]);
+}
+
+
+// A lock onto an axis gives an exactly vertical or horizontal result: a
+// leader or line meant to run straight up must not lean a rounding error to
+// one side (which puts a radial text on the wrong side of a centre at 0).
+TEST(Geometry, ProjectionOntoAnAxisIsExact) {
+    const double pi = std::numbers::pi;
+    struct Case {
+        double angle, dx, dy, want_x, want_y;
+    };
+    const Case cases[] = {
+        {pi / 2, 0.3, -4.75, 0, -4.75},
+        {-pi / 2, -2.5, 1.25, 0, 1.25},
+        {3 * pi / 2, 7.1, 0.6, 0, 0.6},
+        {pi, -3.2, 5.9, -3.2, 0},
+        {0, 1.7, -8.3, 1.7, 0},
+        // Four steps of 22.5 degrees, as a stepped lock gives them.
+        {4 * (pi / 8), 1.1, 2.2, 0, 2.2},
+    };
+    for (const Case& c : cases) {
+        double dx = c.dx, dy = c.dy;
+        project_on(c.angle, &dx, &dy);
+        EXPECT_EQ(dx, c.want_x) << c.angle;
+        EXPECT_EQ(dy, c.want_y) << c.angle;
+    }
+    // Off the axes it is the plain projection: (3, 1) on 45 degrees.
+    double dx = 3, dy = 1;
+    project_on(pi / 4, &dx, &dy);
+    EXPECT_NEAR(dx, 2, 1e-12);
+    EXPECT_NEAR(dy, 2, 1e-12);
 }
 
 }  // namespace
