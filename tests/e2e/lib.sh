@@ -570,3 +570,20 @@ for i in range(0, len(d) - 127, 128):
     else: print("kind", kind)
 '
 }
+
+# Sets the fillet radius as a person does: a double click on the fillet
+# square of the Construct palette window $1 opens its settings, the radius
+# $2 is typed over the old one and Return closes them. Fails (returns 1)
+# when no settings window opened.
+set_fillet_radius() {
+  xdotool mousemove --window "$1" 65 13 click --repeat 2 --delay 80 1
+  local dlg
+  dlg=$(wait_window '^Fillet settings$')
+  [ -n "$dlg" ] || return 1
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool mousemove --window "$dlg" 210 28 click --repeat 3 --delay 40 1
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+  wait_gone '^Fillet settings$'
+}

@@ -4,7 +4,7 @@
 # Sourced by e2e.sh, which gives start, drawing_window, wait_end, pass, fail
 # and drawn_objects.
 story_fillet() {
-  local win tools con dlg f="$work/fillet.drw" again="$work/fillet-again.drw" got
+  local win tools con f="$work/fillet.drw" again="$work/fillet-again.drw" got
   start
   win=$(drawing_window)
   tools=$(wait_window '^Tools$')
@@ -24,15 +24,7 @@ story_fillet() {
   [ -n "$con" ] || { give_up "fillet: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # A double click on the fillet square (item 4, third in the top row): its settings.
-  xdotool mousemove --window "$con" 65 13 click --repeat 2 --delay 80 1
-  dlg=$(wait_window '^Fillet settings$')
-  [ -n "$dlg" ] || { give_up "fillet: a double click on the square opened no settings"; return; }
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
-  xdotool mousemove --window "$dlg" 210 28 click --repeat 3 --delay 40 1
-  xdotool key ctrl+a
-  xdotool type --delay 20 "2"
-  xdotool key Return
-  wait_gone '^Fillet settings$'
+  set_fillet_radius "$con" 2 || { give_up "fillet: a double click on the square opened no settings"; return; }
   # If the double click left the square's command waiting, a single click starts it.
   xdotool mousemove --window "$con" 65 13 click 1
   between_clicks

@@ -62,7 +62,7 @@ PY
 }
 
 story_redraw_same() {
-  local win tools con dlg y
+  local win tools con y
   start_at_tools || { give_up "redraw_same: no drawing window or tool palette"; return; }
   # First a level line of its own, (500, 200) to (650, 200), Q.
   xdotool mousemove --window "$tools" 13 39 click 1
@@ -89,15 +89,7 @@ story_redraw_same() {
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # A double click on the fillet square (third in the top row) opens its
   # settings: radius 2, so that the arc lies well clear of the corner.
-  xdotool mousemove --window "$con" 65 13 click --repeat 2 --delay 80 1
-  dlg=$(wait_window '^Fillet settings$')
-  [ -n "$dlg" ] || { give_up "redraw_same: a double click on the fillet square opened no settings"; return; }
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
-  xdotool mousemove --window "$dlg" 210 28 click --repeat 3 --delay 40 1
-  xdotool key ctrl+a
-  xdotool type --delay 20 "2"
-  xdotool key Return
-  wait_gone '^Fillet settings$'
+  set_fillet_radius "$con" 2 || { give_up "redraw_same: a double click on the fillet square opened no settings"; return; }
   # Then the square's command: both lines, then Q.
   xdotool mousemove --window "$con" 65 13 click 1
   between_clicks
