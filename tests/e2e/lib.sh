@@ -362,16 +362,22 @@ start_at_tools() {
   move_messages 960 600
 }
 
+# With the tool palette $2, the line tool's line from pixel ($3, $4) to
+# ($5, $6) of the drawing window $1, ended with Q.
+line_tool_line() {
+  xdotool mousemove --window "$2" 13 39 click 1
+  between_clicks
+  xdotool mousemove --window "$1" "$3" "$4" click 1
+  between_clicks
+  xdotool mousemove --window "$1" "$5" "$6" click 1
+  between_clicks
+  xdotool key q
+}
+
 # With the tool palette $2, a line from pixel (300, 400) to (700, 400) of the
 # drawing window $1, then Q; true once it shows.
 draw_test_line() {
-  xdotool mousemove --window "$2" 13 39 click 1
-  between_clicks
-  xdotool mousemove --window "$1" 300 400 click 1
-  between_clicks
-  xdotool mousemove --window "$1" 700 400 click 1
-  between_clicks
-  xdotool key q
+  line_tool_line "$1" "$2" 300 400 700 400
   wait_ink_above "$1" 0 320 390 360 20
 }
 
@@ -450,13 +456,7 @@ changed_draw_line() {
   if [ -z "$changed_win" ] || [ -z "$tools" ]; then
     give_up "$label: no drawing window or tool palette"; return 1
   fi
-  xdotool mousemove --window "$tools" 13 39 click 1
-  between_clicks
-  xdotool mousemove --window "$changed_win" 300 200 click 1
-  between_clicks
-  xdotool mousemove --window "$changed_win" 520 330 click 1
-  between_clicks
-  xdotool key q
+  line_tool_line "$changed_win" "$tools" 300 200 520 330
   poll "$e2e_wait" changed_line_shows 1 && return 0
   give_up "$label: the drawn line does not show"; return 1
 }
@@ -586,4 +586,27 @@ set_fillet_radius() {
   xdotool type --delay 20 "$2"
   xdotool key Return
   wait_gone '^Fillet settings$'
+}
+
+# Ends the text tool's first line as a person does: $3 typed into the Text
+# dialog $2 ($5 ms a key: slower for letters the keyboard lacks, which
+# xdotool types by remapping a key), Return, the text carried to window
+# $1's pixel ($4, given as "X Y") and dropped with a click, then an empty
+# second line ends the tool. Returns 1 when no second line was asked for.
+drop_text_line() {
+  local x=${4% *} y=${4#* } dlg
+  xdotool windowfocus --sync "$2" 2>/dev/null
+  xdotool type --delay "$5" "$3"
+  xdotool key Return
+  wait_gone '^Text$'
+  # The text follows the pointer: moved, then dropped.
+  xdotool mousemove --window "$1" $((x - 10)) $((y - 10))
+  xdotool mousemove --window "$1" "$x" "$y"
+  between_clicks
+  xdotool click 1
+  dlg=$(wait_window '^Text$')
+  [ -n "$dlg" ] || return 1
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool key Return
+  wait_gone '^Text$'
 }

@@ -43,25 +43,8 @@ story_curves_text() {
   dlg=$(wait_window '^Text$')
   if [ -n "$dlg" ]; then
     pass "the text tool asks for a line"
-    # Plain letters: xdotool types others by remapping a key for a moment,
-    # which a busy machine can see too late.
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool type --delay 30 "Plan A"
-    xdotool key Return
-    wait_gone '^Text$'
-    # The text follows the pointer: moved, then dropped with a click.
-    xdotool mousemove --window "$win" 340 420
-    xdotool mousemove --window "$win" 350 450
-    between_clicks
-    xdotool click 1
-    dlg=$(wait_window '^Text$')
-    if [ -n "$dlg" ]; then
-      xdotool windowfocus --sync "$dlg" 2>/dev/null
-      xdotool key Return
-      wait_gone '^Text$'
-    else
-      fail "the text tool did not ask for a second line"
-    fi
+    # Plain letters, typed quickly.
+    drop_text_line "$win" "$dlg" "Plan A" "350 450" 30 || fail "the text tool did not ask for a second line"
   else
     fail "the text tool showed no dialog"
   fi

@@ -76,14 +76,7 @@ story_erase() {
   # Each line with the line tool: two clicks, Q.
   local p
   for p in "300 200 600 450" "250 430 650 230"; do
-    set -- $p
-    xdotool mousemove --window "$tools" 13 39 click 1
-    between_clicks
-    xdotool mousemove --window "$win" "$1" "$2" click 1
-    between_clicks
-    xdotool mousemove --window "$win" "$3" "$4" click 1
-    between_clicks
-    xdotool key q
+    line_tool_line "$win" "$tools" $p
   done
   # Shots with the pointer (and a cross-hair across the window) clear of the lines.
   shot() {

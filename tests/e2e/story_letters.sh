@@ -37,24 +37,7 @@ place_text_shot() {
   xdotool mousemove --window "$tools" 39 143 click 1
   dlg=$(wait_window '^Text$')
   [ -n "$dlg" ] || { give_up "letters: the text tool showed no dialog"; return 1; }
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
-  # Slowly: xdotool types a letter the keyboard lacks by remapping a key.
-  xdotool type --delay 120 "$text"
-  xdotool key Return
-  wait_gone '^Text$'
-  # The text follows the pointer: moved, then dropped with a click.
-  xdotool mousemove --window "$win" 340 420
-  xdotool mousemove --window "$win" 350 450
-  between_clicks
-  xdotool click 1
-  dlg=$(wait_window '^Text$')
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool key Return
-    wait_gone '^Text$'
-  else
-    fail "letters: the text tool did not ask for a second line"
-  fi
+  drop_text_line "$win" "$dlg" "$text" "350 450" 120 || fail "letters: the text tool did not ask for a second line"
   # Zoomed in on the text (the second window button, twice, then a
   # rectangle round it), so that its letters are large: more than twice the
   # inked pixels they had.

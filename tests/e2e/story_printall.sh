@@ -74,20 +74,7 @@ story_printall() {
   xdotool mousemove --window "$tools" 39 143 click 1
   dlg=$(wait_window '^Text$')
   [ -n "$dlg" ] || { give_up "print all: the text tool showed no dialog"; return; }
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
-  xdotool type --delay 30 "Plan A"
-  xdotool key Return
-  wait_gone '^Text$'
-  xdotool mousemove --window "$win" 510 300
-  xdotool mousemove --window "$win" 520 310
-  between_clicks
-  xdotool click 1
-  dlg=$(wait_window '^Text$')
-  if [ -n "$dlg" ]; then
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
-    xdotool key Return
-    wait_gone '^Text$'
-  fi
+  drop_text_line "$win" "$dlg" "Plan A" "520 310" 30
   # A linear dimension from (250, 480) to (650, 480), its line and text at (450, 440).
   dim=$(menu_to_window "$win" 157 5 '^Dimensions$')
   [ -n "$dim" ] || { give_up "print all: Palettes > Dimensions showed no palette"; return; }

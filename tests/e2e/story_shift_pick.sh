@@ -28,14 +28,7 @@ story_shift_pick() {
   # Two level lines, each drawn with the line tool and ended with Q.
   local p y1 y2
   for p in "300 300 460 300" "320 480 520 480"; do
-    set -- $p
-    xdotool mousemove --window "$tools" 13 39 click 1
-    between_clicks
-    xdotool mousemove --window "$win" "$1" "$2" click 1
-    between_clicks
-    xdotool mousemove --window "$win" "$3" "$4" click 1
-    between_clicks
-    xdotool key q
+    line_tool_line "$win" "$tools" $p
     between_clicks
   done
   save_as "$win" "$f" || { give_up "shift_pick: the drawing was not saved"; return; }
