@@ -339,10 +339,7 @@ void doscaleitem() {
     ourdisposdialog1(d);
     if (accepted) {
         show_plot_scale();
-        if (scrnlock)
-            recalc_plot(1, 1);
-        else
-            recalc_screen();
+        follow_scale();
         // Twice leaves the frame as it was and the off-preview notice current.
         framescrn(scrnRect);
         framescrn(scrnRect);

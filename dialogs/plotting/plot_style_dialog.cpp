@@ -346,6 +346,13 @@ void recalc_plot(int f1, int f2) {
     recalc_screen();
 }
 
+void follow_scale() {
+    if (scrnlock)
+        recalc_plot(1, 1);
+    else
+        recalc_screen();
+}
+
 // ---- Sheet and recall ----
 
 void update_papersize() {
@@ -507,6 +514,8 @@ int valuesok() {
         return 0;
     }
     output_defs.plot_scale = v;
+    // A typed scale is what prints: the areas follow it as after Scale....
+    follow_scale();
     return 1;
 }
 

@@ -66,6 +66,8 @@ void scrntopaper();
 void recalc_scale();
 void recalc_screen();
 void recalc_plot(int f1, int f2);
+// The world window or the paper area follows a new scale by the lock.
+void follow_scale();
 
 // The sheet of the plot specification in `info`; the paper preview reshaped to it.
 void update_papersize();

@@ -214,10 +214,11 @@ TEST_F(PlotStyle, OkKeepsTheExactScaleAndRefusesNoScale) {
         EXPECT_TRUE(answers().done());
         EXPECT_NE(plotDPtr, nullptr);
     });
-    t.type(pstl::scale, "0.25");
+    // The world 96000 wide: 4.8 inches of paper at 0.00005.
+    t.type(pstl::scale, "0.00005");
     t.hit(pstl::ok);
     run_dialog(t);
-    EXPECT_EQ(output_defs.plot_scale, 0.25);
+    EXPECT_EQ(output_defs.plot_scale, 0.00005);
 }
 
 TEST_F(PlotStyle, OnlyAChangedScaleRedrawsTheDrawingAndOnlyWhenWidthsFollowIt) {
@@ -226,7 +227,8 @@ TEST_F(PlotStyle, OnlyAChangedScaleRedrawsTheDrawingAndOnlyWhenWidthsFollowIt) {
         std::uint16_t flags;
         bool redrawn;
     };
-    const Case cases[] = {{nullptr, 0x1F8, false}, {"0.25", 0x008, true}, {"0.25", 0x100, true}, {"0.5", 0x007, false}};
+    const Case cases[] = {
+        {nullptr, 0x1F8, false}, {"0.05", 0x008, true}, {"0.05", 0x100, true}, {"0.06", 0x007, false}};
     for (const Case& c : cases) {
         output_defs.flags = c.flags;
         output_defs.plot_scale = 0.08;
@@ -596,7 +598,56 @@ protected:
         script.setups.push_back(plat::PageSetupReply{});
         s.menu(1, "page");
     }
+    // Ctrl+P to the recording: the length in points of the one line drawn.
+    void print_line_length(Session& s, double* length) {
+        s.then([this] { script.record(); });
+        s.menu(1, "prnt");
+        s.then([length] {
+            const auto ops = drawn_ops(after_clip(plat::last_recording()), 1, 0, 0);
+            ASSERT_GE(ops.size(), 2u);
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            ASSERT_EQ(std::sscanf(ops[0].c_str(), "m %lf %lf", &x1, &y1), 2) << ops[0];
+            ASSERT_EQ(std::sscanf(ops[1].c_str(), "l %lf %lf", &x2, &y2), 2) << ops[1];
+            *length = std::hypot(x2 - x1, y2 - y1);
+        });
+    }
 };
+
+// A drawing in inches with one slanted line 5 inches long, from (1.5, 2)
+// to (5.5, 5).
+std::filesystem::path slanted_line_drawing(const char* file) {
+    DrawingFile d;
+    d.default_settings(3);
+    d.objects.push_back(line_record(1.5, 2, 4, 3));
+    const auto path = scratch_dir() / file;
+    d.write(path);
+    return path;
+}
+
+TEST_F(PlotStyleRun, AScaleTypedIntoTheScaleFieldIsThePrintsScale) {
+    const auto path = slanted_line_drawing("typed.2d");
+    double typed = 0;
+    Session s;
+    s.then([] { cur_win = {-4, 10, -3, 7}; });
+    page_setup(s);
+    s.type(pstl::scale, "0.5");
+    s.hit(pstl::ok);
+    print_line_length(s, &typed);
+    page_setup(s);
+    s.then([] {
+        EXPECT_EQ(text_of(pstl::scale), "0.5000");
+        const WindowRec& w = plot_record_if_any()->world;
+        const WindowRec& p = plot_record_if_any()->paper;
+        // The screen was locked: the paper area followed the typed scale.
+        expect_window(w, {-4, 10, -3, 7}, "world");
+        EXPECT_NEAR(p.xr - p.xl, 7, 1e-9);
+        EXPECT_NEAR(p.yt - p.yb, 5, 1e-9);
+    });
+    s.hit(pstl::cancel);
+    EXPECT_EQ(s.run({path.string()}), 0);
+    // 5 inches at 0.5: 2.5 inches of 72 points.
+    EXPECT_NEAR(typed, 180, 0.01);
+}
 
 TEST_F(PlotStyleRun, ANamedPlotSpecIsSavedWithTheDrawingAndRecalledAfterReopening) {
     const auto path = line_drawing("plan.2d");

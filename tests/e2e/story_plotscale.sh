@@ -3,8 +3,9 @@
 # form, half the paper length of 1 typed (the drawing length kept), Return,
 # OK, and prints again: the printed line is half as long. Then Page Setup
 # once more, the paper frame's corner dragged with the mouse: the scale
-# shown changes and the line prints shorter still. Sourced by e2e.sh, which
-# gives the helpers of lib.sh and story_plotspec.sh.
+# shown changes and the line prints shorter still. Last 0.1 typed into the
+# Scale field: the line prints a tenth of its length. Sourced by e2e.sh,
+# which gives the helpers of lib.sh and story_plotspec.sh.
 
 # The length in pixels of the one horizontal run of ink on a grey map page.
 ink_run_length() {
@@ -107,6 +108,33 @@ drag_paper_corner() {
   fi
 }
 
+# Page Setup, 0.1 typed over the plot style dialog's Scale field, Tab, OK;
+# the print, and the drawing saved: the line prints its saved length times
+# 0.1 inch, 72 pixels an inch.
+typed_scale_prints() {
+  local win=$1 ps pdf len want got
+  ps=$(page_setup_to_plot_style "$win")
+  [ -n "$ps" ] || { fail "typed scale: Page Setup and Return showed no plot style dialog"; return; }
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  xdotool mousemove --window "$ps" 157 354 click 1
+  between_clicks
+  xdotool key ctrl+a
+  xdotool type --delay 5 "0.1"
+  xdotool key Tab Return
+  wait_gone_id "$ps" || { fail "typed scale: OK left the plot style dialog open"; return; }
+  pdf=$(print_now "$win") || { fail "typed scale: the print wrote no PDF"; return; }
+  pdftoppm -r 72 -gray -aa no -aaVector no -singlefile "$pdf" "$work/scale-typed" &&
+    got=$(ink_run_length "$work/scale-typed.pgm") || { fail "typed scale: the page shows no line"; return; }
+  save_as "$win" "$work/typed" || { fail "typed scale: the drawing was not saved"; return; }
+  len=$(drawing_lines "$work/typed.drw" | awk 'NR == 1 { print sqrt($3 * $3 + $4 * $4) }')
+  want=$(python3 -c "import sys; print(round(float(sys.argv[1]) * 0.1 * 72))" "${len:-0}")
+  if [ $((got - want)) -le 2 ] && [ $((want - got)) -le 2 ]; then
+    pass "typed scale: 0.1 typed into the Scale field prints the line of $len units $got pixels long"
+  else
+    fail "typed scale: with 0.1 typed the line of $len units prints $got pixels, not $want"
+  fi
+}
+
 story_plotscale() {
   local win tools ps sc pdf first second
   start_at_tools || { give_up "plot scale: no drawing window or tool palette"; return; }
@@ -140,5 +168,6 @@ story_plotscale() {
     fail "plot scale: the line printed $first pixels long, then $second at half the scale"
   fi
   drag_paper_corner "$win" "$second"
+  typed_scale_prints "$win"
   end_program
 }
