@@ -45,6 +45,8 @@ constexpr int alert_scale_range = 33;
 constexpr std::uint16_t redraw_output_bits = 0x1F8;
 constexpr int pict_closed_lock = 412, pict_open_lock = 413;
 constexpr int err_drawing_part_cut = 247;
+// Rounding in a paper area laid out on the same sheet is no overhang.
+constexpr double sheet_slack = 1e-9;
 
 const AppPicture* openPict = nullptr;
 const AppPicture* closePict = nullptr;
@@ -353,6 +355,36 @@ void follow_scale() {
         recalc_screen();
 }
 
+void keep_scale_on_sheet() {
+    PlotRec* r = plot();
+    if (!r) return;
+    bool cut = false;
+    // Moved onto the sheet where it fits, else cut to it; the part of the
+    // drawing follows from its left and top edges.
+    auto onto = [&cut](double& lo, double& hi, double min, double max) {
+        if (hi - lo > max - min + sheet_slack) {
+            cut = true;
+            lo = min;
+            hi = max;
+            return;
+        }
+        if (hi > max) {
+            lo -= hi - max;
+            hi = max;
+        }
+        if (lo < min) {
+            hi += min - lo;
+            lo = min;
+        }
+    };
+    onto(r->paper.xl, r->paper.xr, size_win.xl, size_win.xr);
+    onto(r->paper.yb, r->paper.yt, size_win.yb, size_win.yt);
+    recalc_screen();
+    frames_from_windows();
+    show_plot_scale();
+    if (cut) show_error(err_drawing_part_cut, 0);
+}
+
 // ---- Sheet and recall ----
 
 void update_papersize() {
@@ -490,6 +522,10 @@ void specsplotsetup() {
     plotRect = pRect;
     plat::set_draw_proc(plat::dialog_item(plotDPtr, pstl::paper_preview),
                         [](plat::Dialog* d, int n) { showpaper(d, n); });
+    if (lscalelock) {
+        keep_scale_on_sheet();
+        return;
+    }
     specs_wind_fit(size_win, &r->paper);
     specs_make_winds_prop(r->world, &r->paper, size_win, 0, 1);
     frames_from_windows();

@@ -68,6 +68,9 @@ void recalc_screen();
 void recalc_plot(int f1, int f2);
 // The world window or the paper area follows a new scale by the lock.
 void follow_scale();
+// The scale stays on a new sheet: the paper area moves or is cut onto it
+// (with a message) and the world window follows.
+void keep_scale_on_sheet();
 
 // The sheet of the plot specification in `info`; the paper preview reshaped to it.
 void update_papersize();

@@ -598,6 +598,14 @@ protected:
         script.setups.push_back(plat::PageSetupReply{});
         s.menu(1, "page");
     }
+    // Page Setup with a paper chosen and OK.
+    void page_setup(Session& s, const char* paper, bool landscape) {
+        plat::PageSetupReply a;
+        a.accepted = true;
+        a.format = plat::named_page_format(paper, landscape);
+        script.setups.push_back(a);
+        s.menu(1, "page");
+    }
     // Ctrl+P to the recording: the length in points of the one line drawn.
     void print_line_length(Session& s, double* length) {
         s.then([this] { script.record(); });
@@ -622,6 +630,54 @@ std::filesystem::path slanted_line_drawing(const char* file) {
     const auto path = scratch_dir() / file;
     d.write(path);
     return path;
+}
+
+TEST_F(PlotStyleRun, ALockedScaleStaysWhenPageSetupChangesThePaper) {
+    const auto path = slanted_line_drawing("locked.2d");
+    // Letter landscape's printable sheet: (792 - 36) by (612 - 58) points;
+    // A4 portrait's: (595 - 36) by (842 - 58).
+    const double a4_wide = 559.0 / 72, a4_high = 784.0 / 72;
+    Session s;
+    s.then([] { cur_win = {0, 9, 0, 7}; });
+    page_setup(s, "Letter", true);
+    s.hit(pstl::scale_button);
+    s.type(10, "1");
+    s.hit(10);
+    s.hit(1);
+    // The screen's closed padlock hands the lock to the scale.
+    s.hit(pstl::screen_lock);
+    s.then([] {
+        EXPECT_EQ(scalelock, 1);
+        EXPECT_EQ(output_defs.plot_scale, 1.0);
+        expect_window(plot_record_if_any()->world, {0, 9, 0, 7}, "world on Letter");
+        const WindowRec& p = plot_record_if_any()->paper;
+        EXPECT_NEAR(p.xr - p.xl, 9, 1e-9);
+        EXPECT_NEAR(p.yt - p.yb, 7, 1e-9);
+    });
+    s.hit(pstl::ok);
+    double letter = 0, a4 = 0;
+    print_line_length(s, &letter);
+    // 9 inches of drawing do not fit across A4's 7.76: cut, with a word.
+    s.then([] { answers().expect("does not fit"); });
+    page_setup(s, "A4", false);
+    s.then([a4_wide, a4_high] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(scalelock, 1);
+        EXPECT_EQ(text_of(pstl::scale), "1.0000");
+        expect_window(size_win, {0, a4_wide, 0, a4_high}, "A4 sheet");
+        const WindowRec& p = plot_record_if_any()->paper;
+        EXPECT_NEAR(p.xl, 0, 1e-9);
+        EXPECT_NEAR(p.xr, a4_wide, 1e-9);
+        EXPECT_NEAR(p.yt - p.yb, 7, 1e-9);
+        // The drawing part keeps its left and top edges.
+        expect_window(plot_record_if_any()->world, {0, a4_wide, 0, 7}, "world on A4");
+    });
+    s.hit(pstl::ok);
+    print_line_length(s, &a4);
+    EXPECT_EQ(s.run({path.string()}), 0);
+    // 5 inches at 1:1, 72 points an inch, on either paper.
+    EXPECT_NEAR(letter, 360, 0.01);
+    EXPECT_NEAR(a4, 360, 0.01);
 }
 
 TEST_F(PlotStyleRun, AScaleTypedIntoTheScaleFieldIsThePrintsScale) {

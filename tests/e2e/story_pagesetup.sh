@@ -3,7 +3,10 @@
 # Page Setup (Ctrl+Shift+P), Landscape clicked, Return, and OK in the plot
 # style dialog; Page Setup once more, Return at once (what it shows is kept)
 # and OK; the print is now a landscape page, and the line prints as long as
-# before: the scale stays, nothing is cut. Sourced by e2e.sh, which gives
+# before: the scale stays, nothing is cut. Then Whole sheet, the scale
+# locked (the screen's padlock clicked), a print, and Page Setup back to
+# Portrait: the landscape paper area does not fit across the portrait
+# sheet, the program says it is cut, and the line prints as long again. Sourced by e2e.sh, which gives
 # the helpers of lib.sh, story_plotspec.sh and story_plotscale.sh.
 
 # "W H" of the PDF $1's page as a reader shows it: pdfinfo's size, turned
@@ -44,8 +47,45 @@ pagesetup_choose() {
   wait_gone_id "$ps"
 }
 
+# In window $1: Page Setup, Whole sheet (the paper area across the
+# landscape sheet), the screen's padlock clicked (the lock passes to the
+# scale), OK; false when a window never came or stayed.
+pagesetup_lock_scale() {
+  local ps
+  ps=$(page_setup_to_plot_style "$1")
+  [ -n "$ps" ] || return 1
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  plotstyle_whole_sheet "$ps"
+  between_clicks
+  xdotool mousemove --window "$ps" 30 276 click 1
+  between_clicks
+  xdotool key Return
+  wait_gone_id "$ps"
+}
+
+# In window $1: Page Setup with Portrait: the alert that the drawing part
+# was cut, Return, and OK in the plot style dialog. False when a window
+# never came; "no alert" when the alert never showed.
+pagesetup_portrait_cut() {
+  local ps alert
+  page_setup_accepted "$1" portrait || return 1
+  alert=$(wait_window '^Dravelin$')
+  if [ -n "$alert" ]; then
+    xdotool windowactivate --sync "$alert" 2>/dev/null
+    xdotool key Return
+    wait_gone_id "$alert"
+  else
+    echo "no alert"
+  fi
+  ps=$(wait_window '^Plot style$')
+  [ -n "$ps" ] || return 1
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  xdotool key Return
+  wait_gone_id "$ps"
+}
+
 story_pagesetup() {
-  local win tools pdf="$HOME/final.pdf" page first second l1
+  local win tools pdf="$HOME/final.pdf" page first second third l1 why
   start_at_tools || { give_up "page setup: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "page setup: the line was not drawn"; return; }
   save_as "$win" "$HOME/final" || { give_up "page setup: the drawing was not saved as final.drw"; return; }
@@ -61,6 +101,13 @@ story_pagesetup() {
   pagesetup_choose "$win" landscape || { give_up "page setup: Landscape and OK did not end in the plot style dialog and back"; return; }
   pagesetup_choose "$win" || { give_up "page setup: the second Page Setup did not end in the plot style dialog and back"; return; }
   print_now "$win" "$pdf" >/dev/null || { give_up "page setup: the landscape print wrote no PDF"; return; }
+  cp "$pdf" "$work/landscape.pdf"
+  pdf="$work/landscape.pdf"
+  pagesetup_lock_scale "$win" || { give_up "page setup: Whole sheet and the scale locked did not end in the plot style dialog and back"; return; }
+  print_now "$win" "$HOME/final.pdf" >/dev/null || { give_up "page setup: the whole landscape sheet printed no PDF"; return; }
+  cp "$HOME/final.pdf" "$work/locked.pdf"
+  why=$(pagesetup_portrait_cut "$win") || { give_up "page setup: Portrait with the scale locked did not end in the plot style dialog and back"; return; }
+  print_now "$win" "$HOME/final.pdf" >/dev/null || { give_up "page setup: the portrait print with the scale locked wrote no PDF"; return; }
   end_program
   page=$(pagesetup_page "$pdf")
   if [ "$page" = "792 612" ]; then pass "page setup: Landscape is kept through a second Page Setup and printed"
@@ -74,5 +121,18 @@ story_pagesetup() {
     pass "page setup: the landscape page shows the whole line at the scale of the first print ($l1, then $3 pixels)"
   else
     fail "page setup: the landscape page drawn is $1 x $2 with a line of $3 pixels, the portrait one $l1"
+  fi
+  # The locked scale kept on the narrower sheet: the line as long again.
+  if [ "$why" = "no alert" ]; then fail "page setup: Portrait with the scale locked said nothing of the cut drawing part"
+  else pass "page setup: Portrait with the scale locked says the drawing part was cut"; fi
+  second=$(pagesetup_drawn "$work/locked.pdf") || { fail "page setup: the whole landscape sheet shows no line"; return; }
+  set -- $second
+  l1=$3
+  third=$(pagesetup_drawn "$HOME/final.pdf") || { fail "page setup: the portrait page with the scale locked shows no line"; return; }
+  set -- $third
+  if [ "$1 $2" = "612 792" ] && [ $(($3 - l1)) -le 1 ] && [ $((l1 - $3)) -le 1 ]; then
+    pass "page setup: with the scale locked the portrait page shows the line as long as the landscape one ($l1, then $3 pixels)"
+  else
+    fail "page setup: with the scale locked the portrait page drawn is $1 x $2 with a line of $3 pixels, the landscape one $l1"
   fi
 }

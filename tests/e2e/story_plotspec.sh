@@ -10,21 +10,26 @@
 plotstyle_whole_sheet() { xdotool mousemove --window "$1" 567 168 click 1; }
 plotstyle_named() { xdotool mousemove --window "$1" 567 134 click 1; }
 
-# Page Setup through its key, the page accepted (with $2 "landscape" the
-# Landscape button clicked first): prints the plot style dialog's id.
+# Page Setup through its key, the page accepted (with $2 "landscape" or
+# "portrait" that button clicked first): prints the plot style dialog's id.
 page_setup_to_plot_style() {
+  page_setup_accepted "$@" || return 1
+  wait_window '^Plot style$'
+}
+# Page Setup through its key in window $1, the orientation $2 clicked when
+# given, Return; false when Page Setup never showed.
+page_setup_accepted() {
   local dlg
   xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool key --clearmodifiers ctrl+shift+p
   dlg=$(wait_window '^Page Setup')
   [ -n "$dlg" ] || return 1
   xdotool windowactivate --sync "$dlg" 2>/dev/null
-  if [ "${2:-}" = landscape ]; then
-    xdotool mousemove --window "$dlg" 140 93 click 1
-    between_clicks
-  fi
+  case ${2:-} in
+  landscape) xdotool mousemove --window "$dlg" 140 93 click 1; between_clicks ;;
+  portrait) xdotool mousemove --window "$dlg" 140 67 click 1; between_clicks ;;
+  esac
   xdotool key Return
-  wait_window '^Plot style$'
 }
 
 story_plotspec() {
