@@ -17,6 +17,7 @@
 #include "base/paths.h"
 #include "base/tool_options.h"
 #include "display/graphics_unit.h"
+#include "display/line_styles.h"
 #include "display/screen.h"
 #include "store/geometry.h"
 #include "store/settings.h"
@@ -244,10 +245,13 @@ void define_hpattern() {
     if (!h) return;
     const double S = objopts->hatch_value2, R = objopts->hatch_value3;
     setlpatlen(S > 1e-7 ? S : 1.0);
-    h->x_origin *= S;
-    h->y_origin *= S;
-    h->x_offset *= S;
-    h->y_offset *= S;
+    // The dashes are cut at the screen's dash factor too (lengths on paper
+    // at a plot scale): the lines keep to it, or joints miss their courses.
+    const double L = S * scrnfactor;
+    h->x_origin *= L;
+    h->y_origin *= L;
+    h->x_offset *= L;
+    h->y_offset *= L;
     h->angle += raddeg(R);
     rotate_cr(h->x_origin, h->y_origin, &h->x_origin, &h->y_origin, R);
     double theta = degrad(h->angle);

@@ -225,7 +225,7 @@ void change_window(double xl, double xr, double yb, double aspect, std::int16_t 
         if (std::fabs(output_defs.plot_scale) < small_tol) output_defs.plot_scale = 1.0;
         setup_thick(screen_thick_table, dotwidth * conv_factor(units_defs.units_code, 1), 1.0,
                     output_defs.plot_scale);
-        setlpatscale((output_defs.flags & of_style_on_paper) ? output_defs.plot_scale : 1.0);
+        setlpatscale(paper_dash_factor());
     }
 
     screen_world(&last_x, &last_y);

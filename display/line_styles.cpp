@@ -13,6 +13,7 @@
 #include "display/screen.h"
 #include "store/files.h"
 #include "store/geometry.h"
+#include "store/settings.h"
 
 namespace drav {
 
@@ -346,6 +347,12 @@ void resethatpat(LineStkRec* ring, double offset) {
 void setlpatlen(double len) { lpatlen = (len > small_tol && std::isfinite(len)) ? len : 1.0; }
 
 void setlpatscale(double f) { scrnfactor = f; }
+
+double paper_dash_factor() {
+    const double scale = output_defs.plot_scale;
+    if (!(output_defs.flags & of_style_on_paper) || !(scale > 0) || !std::isfinite(scale)) return 1.0;
+    return 1.0 / scale;
+}
 
 void pltlpatscale(double f) { pltfactor = f; }
 

@@ -158,6 +158,9 @@ int getlinstk_down(double* xy, int max);
 void resethatpat(LineStkRec* ring, double offset);
 void setlpatlen(double len);
 void setlpatscale(double f);
+// The screen's dash factor: dash lengths given on paper become drawing
+// lengths divided by the plot scale, as the plotter makes them.
+double paper_dash_factor();
 void pltlpatscale(double f);
 // Removes leading spaces from line, then as many characters as token has.
 void remparam(char* line, const char* token);

@@ -120,7 +120,7 @@ void drawlstyles(plat::Port* port) {
     setlpatscale((cur_win.xr - cur_win.xl) / 10.0 * ((screen.right - screen.left - 1) / pixels));
     setlpatlen(1);
     for (int s = 1; s <= lsTabSize; ++s) lstyleRect(port, lstyle_rect(s), s);
-    setlpatscale((output_defs.flags & of_style_on_paper) ? output_defs.plot_scale : 1.0);
+    setlpatscale(paper_dash_factor());
     setlpatlen(output_defs.style_length);
 }
 

@@ -191,10 +191,11 @@ std::map<double, std::vector<Seg>> by_row(const std::vector<Seg>& segs) {
     return rows;
 }
 
-// The screen dash scale multiplies the dashes too; these are worked at 1.
-std::vector<Seg> pattern_hatch(const char* text, const char* name) {
+// The screen dash scale multiplies the dashes too; these are worked at 1
+// unless the screen's own is asked for.
+std::vector<Seg> pattern_hatch(const char* text, const char* name, bool screens_factor = false) {
     const double screen = scrnfactor;
-    setlpatscale(1);
+    if (!screens_factor) setlpatscale(1);
     PatHeaderRec* top = nullptr;
     EXPECT_GT(read_pattern(text, name, &top, nullptr), 0);
     topheader = top;
@@ -272,6 +273,50 @@ TEST(PatternHatch, StoresEachDashSolidWithTheZValuesAndTellsTheModules) {
             want.push_back("added " + std::to_string(n));
         }
         EXPECT_EQ(heard.only({"added"}), want);
+    });
+}
+
+// A millimetre drawing printed 1:1 on inches (0.03937 paper inches a
+// millimetre) with line styles on paper: the shipped brick, courses and
+// joints of 0.25 paper inch, is 6.35 mm on a 100 by 50 mm plate, its
+// joints as long as its courses are high.
+TEST(PatternHatch, OnPaperAtAPlotScaleTheBricksAreTheirPaperSize) {
+    run_in_program([] {
+        units_defs.units_code = 8;
+        output_defs.plot_scale = 1 / 25.4;
+        output_defs.flags |= of_style_on_paper;
+        // A view change takes the screen's dash factor, as the program does.
+        change_window(-20, 180, -20, aspectratio, 1);
+        put_boundary(polygon({{10, 20}, {110, 20}, {110, 70}, {10, 70}}));
+        const std::vector<Seg> got = pattern_hatch("*brick\n0,0,0,0,.25\n90,0,0,.25,.25,.25,m.25\n", "brick", true);
+        const double course = 6.35;
+        int rows = 0, joints = 0;
+        for (const Seg& g : got) {
+            if (std::fabs(g.y2 - g.y1) < 1e-9) {
+                // A course: the plate's width, on a multiple of 6.35 mm.
+                ++rows;
+                EXPECT_NEAR(std::fabs(g.x2 - g.x1), 100, 1e-6);
+                EXPECT_NEAR(std::remainder(g.y1, course), 0, 1e-6) << g.y1;
+            } else {
+                // A joint: one course high, between two courses, or cut
+                // shorter by the plate's edge.
+                ++joints;
+                const double lo = std::min(g.y1, g.y2), hi = std::max(g.y1, g.y2);
+                EXPECT_NEAR(g.x2, g.x1, 1e-9);
+                EXPECT_NEAR(std::remainder(g.x1, course), 0, 1e-6) << g.x1;
+                if (lo > 20 + 1e-9 && hi < 70 - 1e-9) {
+                    EXPECT_NEAR(hi - lo, course, 1e-6) << g.x1 << " " << lo;
+                    EXPECT_NEAR(std::remainder(lo, course), 0, 1e-6) << lo;
+                } else {
+                    EXPECT_LE(hi - lo, course + 1e-6) << g.x1 << " " << lo;
+                }
+            }
+        }
+        // Courses at 25.4 to 69.85 mm; 16 columns of joints (x 12.7 to
+        // 107.95), each a joint every other course: 3 or 4 in 50 mm.
+        EXPECT_EQ(rows, 8);
+        EXPECT_GE(joints, 16 * 3);
+        EXPECT_LE(joints, 16 * 4 + 8);
     });
 }
 

@@ -606,6 +606,18 @@ protected:
         script.setups.push_back(a);
         s.menu(1, "page");
     }
+    // The Scale button, the ratio form, 1 on paper to the drawing length
+    // given, OK.
+    static void one_to(Session& s, const char* drawing) {
+        constexpr int s_ok = 1, s_paper = 3, s_drawing = 6, s_ratio = 8;
+        s.hit(pstl::scale_button);
+        s.hit(s_ratio);
+        s.type(s_paper, "1");
+        s.hit(s_paper);
+        s.type(s_drawing, drawing);
+        s.hit(s_drawing);
+        s.hit(s_ok);
+    }
     // Ctrl+P to the recording: the length in points of the one line drawn.
     void print_line_length(Session& s, double* length) {
         s.then([this] { script.record(); });
@@ -678,6 +690,81 @@ TEST_F(PlotStyleRun, ALockedScaleStaysWhenPageSetupChangesThePaper) {
     // 5 inches at 1:1, 72 points an inch, on either paper.
     EXPECT_NEAR(letter, 360, 0.01);
     EXPECT_NEAR(a4, 360, 0.01);
+}
+
+// The drawn pieces of the recording: the length of each m-l pair.
+std::vector<double> drawn_pieces(const std::vector<plat::VectorCall>& calls) {
+    std::vector<double> out;
+    double x = 0, y = 0;
+    for (const plat::VectorCall& c : after_clip(calls)) {
+        if (c.op == "line") out.push_back(std::hypot(c.args[0] - x, c.args[1] - y));
+        if (c.op == "move" || c.op == "line") x = c.args[0], y = c.args[1];
+    }
+    return out;
+}
+
+// Inches, the view 0-300 by 0-200, line styles on paper: a line of style 3
+// (dash 0.25, gap 0.125 on paper) from (12, 100) to (282, 100).
+std::filesystem::path dashed_drawing(const char* file) {
+    DrawingFile d;
+    d.default_settings(3);
+    set_rec_f64(d.settings[0], 10, 300);
+    set_rec_f64(d.settings[0], 26, 200);
+    set_rec_f64(d.settings[0], 42, 300);
+    set_rec_f64(d.settings[0], 58, 200);
+    set_rec_u16(d.settings[2], 46, of_style_on_paper);
+    ObjectRec line = line_record(12, 100, 270, 0);
+    line.b[obj::style] = 3;
+    d.objects.push_back(line);
+    const auto path = scratch_dir() / file;
+    d.write(path);
+    return path;
+}
+
+TEST_F(PlotStyleRun, AtOneToFortyEightADashOnPaperIsTwelveInchesOnScreenAndInPrint) {
+    const auto path = dashed_drawing("dashes.2d");
+    std::vector<double> printed;
+    Session s;
+    page_setup(s);
+    one_to(s, "48");
+    s.hit(pstl::ok);
+    s.then([] {
+        EXPECT_NEAR(output_defs.plot_scale, 1.0 / 48, 1e-12);
+        // The row of the line on screen: runs of ink of 12 inches with
+        // gaps of 6, 15 of them over its 270 inches.
+        double x1 = 12, y1 = 100, x2 = 282, y2 = 100;
+        world_screen(&x1, &y1);
+        world_screen(&x2, &y2);
+        const plat::Port& p = *whichdrawPort();
+        const int row = viewport.yt - static_cast<int>(std::lround(y1));
+        std::vector<int> runs;
+        int run = 0;
+        // The last gap ends at the line's end, which is left out.
+        for (int x = static_cast<int>(std::lround(x1)); x <= static_cast<int>(std::lround(x2)) - 6; ++x) {
+            bool ink = false;
+            for (int dy = -1; dy <= 1; ++dy) ink = ink || p.pixel(x, row + dy) != plat::white_pixel;
+            if (ink) {
+                ++run;
+            } else if (run > 0) {
+                runs.push_back(run);
+                run = 0;
+            }
+        }
+        if (run > 0) runs.push_back(run);
+        const double dash = 12 * wvxm;
+        std::string seen;
+        for (int r : runs) seen += std::to_string(r) + " ";
+        ASSERT_EQ(runs.size(), 15u) << "a dash of 12 inches is " << dash << " pixels: " << seen;
+        // A pixel more for the pen's width.
+        for (int r : runs) EXPECT_NEAR(r, dash + 1, 2.0);
+    });
+    s.then([this] { script.record(); });
+    s.menu(1, "prnt");
+    s.then([&printed] { printed = drawn_pieces(plat::last_recording()); });
+    EXPECT_EQ(s.run({path.string()}), 0);
+    // On paper: 15 dashes of 0.25 inch, 18 points.
+    ASSERT_EQ(printed.size(), 15u);
+    for (double len : printed) EXPECT_NEAR(len, 18, 1e-6);
 }
 
 TEST_F(PlotStyleRun, AScaleTypedIntoTheScaleFieldIsThePrintsScale) {

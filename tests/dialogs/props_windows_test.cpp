@@ -480,7 +480,8 @@ TEST(Choosers, TheStyleChooserLeavesTheOutputSettingsDashScaleBehind) {
     // Opened without a held press, the list stays open until Escape.
     s.key(27);
     s.then([] {
-        EXPECT_EQ(scrnfactor, 0.25);
+        // Dashes given on paper are four times as long in the drawing at 0.25.
+        EXPECT_EQ(scrnfactor, 4);
         EXPECT_EQ(lpatlen, 0.375);
         plat::post_command(plat::front_dialog(), code_of("not!"));
     });
