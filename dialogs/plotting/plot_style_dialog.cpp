@@ -23,6 +23,7 @@
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
+#include "store/settings.h"
 #include "store/units.h"
 
 namespace drav {
@@ -811,6 +812,15 @@ void PlStlDialog(PlotRec* record) {
         plat::PortSaver saver(p);
         setbackgnd(objopts ? objopts->background_colour : 0);
         setscreencolor(gcolor);
+    }
+    // Text sizes on paper keep their paper size at the new scale: the text
+    // settings hold them as drawing lengths.
+    if (output_defs.plot_scale != before.scale && before.scale > 0 && (output_defs.flags & of_text_on_paper)) {
+        const double f = before.scale / output_defs.plot_scale;
+        props_defs.text_width *= f;
+        props_defs.text_height *= f;
+        props_defs.x_spacing *= f;
+        props_defs.y_spacing *= f;
     }
     // The drawing shows widths on paper by the scale.
     if (output_defs.plot_scale != before.scale && (output_defs.flags & redraw_output_bits)) SketchWindow();

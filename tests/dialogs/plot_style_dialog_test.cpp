@@ -767,6 +767,40 @@ TEST_F(PlotStyleRun, AtOneToFortyEightADashOnPaperIsTwelveInchesOnScreenAndInPri
     for (double len : printed) EXPECT_NEAR(len, 18, 1e-6);
 }
 
+// Text on paper, 1/16 by 1/8 inch at the plot scale of 1 the drawing was
+// saved with; Page Setup, Scale..., 1 = 48, OK, saved: the text settings
+// hold 48 times as much, still 1/16 by 1/8 inch on paper.
+TEST_F(PlotStyleRun, AtOneToFortyEightTextOnPaperKeepsItsPaperSize) {
+    DrawingFile d;
+    d.default_settings(3);
+    set_rec_u16(d.settings[2], 46, of_text_on_paper);
+    set_rec_f64(d.settings[3], 26, 0.0625);
+    set_rec_f64(d.settings[3], 34, 0.125);
+    set_rec_f64(d.settings[3], 42, 0.1);
+    d.objects.push_back(line_record(1.5, 2, 4, 3));
+    const auto path = scratch_dir() / "texts.2d";
+    d.write(path);
+    Session s;
+    page_setup(s);
+    one_to(s, "48");
+    s.hit(pstl::ok);
+    s.then([] { file_dialogs().expect_save(scratch_dir() / "texts"); });
+    s.menu(1, "svas");
+    EXPECT_EQ(s.run({path.string()}), 0);
+    const std::vector<std::uint8_t> b = file_bytes(scratch_dir() / "texts.drw");
+    ASSERT_GE(b.size(), 5u * 128);
+    auto f64_at = [&b](std::size_t at) {
+        const std::uint64_t bits = be64(b, at);
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    };
+    // 0.0625, 0.125 and 0.1 times 48.
+    EXPECT_NEAR(f64_at(4 * 128 + 26), 3, 1e-12);
+    EXPECT_NEAR(f64_at(4 * 128 + 34), 6, 1e-12);
+    EXPECT_NEAR(f64_at(4 * 128 + 42), 4.8, 1e-12);
+}
+
 TEST_F(PlotStyleRun, AScaleTypedIntoTheScaleFieldIsThePrintsScale) {
     const auto path = slanted_line_drawing("typed.2d");
     double typed = 0;
