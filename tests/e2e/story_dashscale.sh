@@ -67,7 +67,7 @@ PY
 }
 
 story_dashscale() {
-  local win tools f="$work/dashes.drw" ps sc len shot runs want pdf page
+  local win tools f="$work/dashes.drw" why len shot runs want pdf page
   start_at_tools || { give_up "dash scale: no drawing window or tool palette"; return; }
   line_tool_line "$win" "$tools" 100 400 900 400
   wait_ink_above "$win" 0 120 390 760 20 || { give_up "dash scale: the line was not drawn"; return; }
@@ -79,24 +79,7 @@ story_dashscale() {
   start "$f"
   win=$(wait_window '^dashes')
   [ -n "$win" ] || { give_up "dash scale: the drawing did not open again"; return; }
-  ps=$(page_setup_to_plot_style "$win")
-  [ -n "$ps" ] || { give_up "dash scale: Page Setup and Return showed no plot style dialog"; return; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  xdotool mousemove --window "$ps" 275 353 click 1
-  sc=$(wait_window '^Plot scale$')
-  [ -n "$sc" ] || { give_up "dash scale: the Scale button showed no scale dialog"; return; }
-  xdotool windowactivate --sync "$sc" 2>/dev/null
-  # The ratio form: 1 on paper (selected), Tab, 48 in the drawing.
-  xdotool mousemove --window "$sc" 30 27 click 1
-  between_clicks
-  xdotool type --delay 5 "1"
-  xdotool key Tab ctrl+a
-  xdotool type --delay 5 "48"
-  xdotool key Return
-  wait_gone_id "$sc" || { give_up "dash scale: Return left the scale dialog open"; return; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  xdotool key Return
-  wait_gone_id "$ps" || { give_up "dash scale: OK left the plot style dialog open"; return; }
+  why=$(ratio_scale "$win" 1 48) || { give_up "dash scale: $why"; return; }
   # The line's 800 pixels are $len inches: a dash of 12 inches, a gap of 6.
   want=$(python3 -c "import sys; l = float(sys.argv[1]); print(round(12 * 800 / l), round(6 * 800 / l))" "$len")
   shot="$work/dashes.xwd"

@@ -108,6 +108,33 @@ drag_paper_corner() {
   fi
 }
 
+# In window $1: Page Setup, Scale..., the ratio form, $2 typed on paper
+# (and with $3, Tab and $3 typed as the drawing length), Return, OK in the
+# plot style dialog. False, saying what went wrong, when a window never came
+# or stayed.
+ratio_scale() {
+  local ps sc
+  ps=$(page_setup_to_plot_style "$1")
+  [ -n "$ps" ] || { echo "Page Setup and Return showed no plot style dialog"; return 1; }
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  xdotool mousemove --window "$ps" 275 353 click 1
+  sc=$(wait_window '^Plot scale$')
+  [ -n "$sc" ] || { echo "the Scale button showed no scale dialog"; return 1; }
+  xdotool windowactivate --sync "$sc" 2>/dev/null
+  xdotool mousemove --window "$sc" 30 27 click 1
+  between_clicks
+  xdotool type --delay 5 "$2"
+  if [ -n "${3:-}" ]; then
+    xdotool key Tab ctrl+a
+    xdotool type --delay 5 "$3"
+  fi
+  xdotool key Return
+  wait_gone_id "$sc" || { echo "Return left the scale dialog open"; return 1; }
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  xdotool key Return
+  wait_gone_id "$ps" || { echo "OK left the plot style dialog open"; return 1; }
+}
+
 # Page Setup, 0.1 typed over the plot style dialog's Scale field, Tab, OK;
 # the print, and the drawing saved: the line prints its saved length times
 # 0.1 inch, 72 pixels an inch.
@@ -136,28 +163,14 @@ typed_scale_prints() {
 }
 
 story_plotscale() {
-  local win tools ps sc pdf first second
+  local win tools pdf first second why
   start_at_tools || { give_up "plot scale: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "plot scale: the line was not drawn"; return; }
   pdf=$(print_now "$win") || { give_up "plot scale: the first print wrote no PDF"; return; }
   pdftoppm -r 72 -gray -aa no -aaVector no -singlefile "$pdf" "$work/scale-before" &&
     first=$(ink_run_length "$work/scale-before.pgm") || { give_up "plot scale: the first page shows no line"; return; }
-  ps=$(page_setup_to_plot_style "$win")
-  [ -n "$ps" ] || { give_up "plot scale: Page Setup and Return showed no plot style dialog"; return; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  xdotool mousemove --window "$ps" 275 353 click 1
-  sc=$(wait_window '^Plot scale$')
-  [ -n "$sc" ] || { give_up "plot scale: the Scale button showed no scale dialog"; return; }
-  xdotool windowactivate --sync "$sc" 2>/dev/null
   # The ratio form: 1 on paper for the drawing length shown; 0.5 halves it.
-  xdotool mousemove --window "$sc" 30 27 click 1
-  between_clicks
-  xdotool type --delay 5 "0.5"
-  xdotool key Return
-  wait_gone_id "$sc" || { give_up "plot scale: Return left the scale dialog open"; return; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  xdotool key Return
-  wait_gone_id "$ps" || { give_up "plot scale: OK left the plot style dialog open"; return; }
+  why=$(ratio_scale "$win" 0.5) || { give_up "plot scale: $why"; return; }
   pdf=$(print_now "$win") || { give_up "plot scale: the second print wrote no PDF"; return; }
   pdftoppm -r 72 -gray -aa no -aaVector no -singlefile "$pdf" "$work/scale-after" &&
     second=$(ink_run_length "$work/scale-after.pgm") || { give_up "plot scale: the second page shows no line"; return; }
