@@ -45,6 +45,12 @@ int style_lines() {
     return n;
 }
 
+std::string message_shown() {
+    char text[80] = {};
+    RetrieveCStringMessage(text);
+    return text;
+}
+
 // The start sizes of the shipped tables, worked out from its text.
 void expect_start_sizes() {
     EXPECT_EQ(props_defs.text_height, 0.125);
@@ -92,4 +98,34 @@ TEST(CommaLocale, StartUpReadsTheStartValuesStylesAndPatternsWithAPoint) {
         free_pattern(top);
     });
     s.run();
+}
+
+// A drawing saved with sizes of 0 (as a misread table left them) opens with
+// the start values for them and says so; its other settings stay its own.
+TEST(CommaLocale, ADrawingWithSizesOfZeroOpensWithTheStartValues) {
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Zeros.drw";
+    drav::test::DrawingFile f;
+    f.default_settings(8);
+    // Output settings from byte 36 of record 3, properties from byte 2 of record 4.
+    set_rec_f64(f.settings[2], 36 + 20, 1.6);  // arrow half angle beyond a right angle
+    set_rec_f64(f.settings[2], 36 + 52, 0.3);  // marker half size, kept
+    set_rec_f64(f.settings[3], 2 + 24, 0.5);   // text width, kept
+    set_rec_f64(f.settings[3], 2 + 32, -2);    // text height below 0
+    f.objects.push_back(drav::test::line_record(1.5, 2.0, 4.0, 3.0));
+    f.write(plan);
+    Session s;
+    s.then([] {
+        EXPECT_EQ(units_defs.units_code, 8);
+        expect_start_sizes();
+        EXPECT_EQ(props_defs.text_width, 0.5);
+        EXPECT_EQ(output_defs.marker_half_size, 0.3);
+        EXPECT_EQ(message_shown(), "Text, arrow or dimension sizes of 0 were given their start values.");
+    });
+    // A new drawing after it starts from the same sound sizes.
+    s.menu(1, "new ");
+    s.then([] {
+        expect_start_sizes();
+        EXPECT_EQ(number_of_objects, first_object_slot);
+    });
+    EXPECT_EQ(s.run({plan.string()}), 0);
 }
