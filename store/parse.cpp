@@ -291,6 +291,11 @@ int str_to_angle(const char* text, double* value) {
 }
 
 int str_to_unit(const char* text, double* value, int kind) {
+    // A comma typed as the decimal separator is one; a text holding both
+    // separators then has two points and is refused.
+    std::string s = text_of(text);
+    std::replace(s.begin(), s.end(), ',', '.');
+    text = s.c_str();
     switch (kind) {
     case unit_real: return str_to_real(text, value);
     case unit_length: return str_to_real(text, value) || str_to_frac(text, value);

@@ -123,6 +123,28 @@ TEST_F(Parse, LengthsFollowTheDrawingUnits) {
     EXPECT_EQ(v, untouched);
 }
 
+TEST_F(Parse, ACommaIsTheDecimalPoint) {
+    drawing_units(uc_millimetre);
+    const struct {
+        const char* text;
+        int kind;
+        bool ok;
+        double want;
+    } cases[] = {
+        {"2,5", unit_real, true, 2.5},      {"4000,5", unit_length, true, 4000.5},
+        {"-,25", unit_length, true, -0.25}, {"30,5", unit_angle, true, 30.5},
+        {"1,5'", unit_length, true, 18 * 25.40005},
+        // Both separators, or two commas, are no number.
+        {"1,000.5", unit_length, false, 0}, {"1,2,3", unit_real, false, 0},
+        {",", unit_real, false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = untouched;
+        EXPECT_EQ(str_to_unit(c.text, &v, c.kind), c.ok ? 1 : 0) << c.text;
+        EXPECT_NEAR(v, c.ok ? c.want : untouched, 1e-9 * std::max(1.0, std::fabs(c.want))) << c.text;
+    }
+}
+
 TEST_F(Parse, ShapeOfArchitecturalLengths) {
     struct Case { const char* text; int ok; } cases[] = {
         {"5'-6.1/2\"", 1}, {"5.5'", 1},  {"6-1/2\"", 1}, {"", 1},    {"3/8\"", 1},
