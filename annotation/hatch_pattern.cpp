@@ -19,6 +19,7 @@
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
 #include "display/screen.h"
+#include "platform/core/numbers.h"
 #include "store/geometry.h"
 #include "store/settings.h"
 
@@ -55,9 +56,7 @@ bool dash_length(const char* word, double* v) {
     if (buf[0] == 'm') buf[0] = '-';
     else if (buf[0] == 'd') ++p;
     if (*p == '\0') return false;
-    char* end = nullptr;
-    *v = std::strtod(p, &end);
-    return end && *end == '\0' && std::isfinite(*v);
+    return plat::whole_number(p, v);
 }
 
 // Cuts the five numbers from the front of the line.
@@ -76,8 +75,10 @@ void remheader(char* line) {
 PatHeaderRec* read_family(char* line, bool* bad) {
     *bad = false;
     PatHeaderRec h;
-    if (std::sscanf(line, "%lf %lf %lf %lf %lf", &h.angle, &h.x_origin, &h.y_origin, &h.x_offset, &h.y_offset) !=
-        5) {
+    const char* p = line;
+    for (double* v : {&h.angle, &h.x_origin, &h.y_origin, &h.x_offset, &h.y_offset})
+        if (p) p = plat::read_number(p, v);
+    if (!p) {
         *bad = true;
         return nullptr;
     }

@@ -10,6 +10,7 @@
 #include "base/idle.h"
 #include "base/shutdown.h"
 #include "base/window_areas.h"
+#include "platform/core/numbers.h"
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
 #include "platform/ui/answerer.h"
@@ -155,7 +156,8 @@ std::int16_t get_default_integer(int table, int index) {
 double get_default_real(int table, int index) {
     char text[256];
     GetMyLocalCString(text, table, index);
-    const double d = std::strtod(text, nullptr);
+    double d = 0.0;
+    plat::read_number(text, &d);
     return std::isfinite(d) ? d : 0.0;
 }
 

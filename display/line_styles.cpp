@@ -11,6 +11,7 @@
 #include "base/paths.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
+#include "platform/core/numbers.h"
 #include "store/files.h"
 #include "store/geometry.h"
 #include "store/settings.h"
@@ -64,11 +65,8 @@ bool whole_long(const char* s, long* v) {
 
 bool element_length(const char* s, double* v) {
     if (!*s) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double d = std::strtod(s, &end);
-    if (end == s || *end || errno == ERANGE || !std::isfinite(d) || d < 0 || d > longest_element)
-        return false;
+    double d = 0;
+    if (!plat::whole_number(s, &d) || d < 0 || d > longest_element) return false;
     *v = d;
     return true;
 }

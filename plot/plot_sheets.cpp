@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "base/paths.h"
 #include "platform/core/files.h"
+#include "platform/core/numbers.h"
 #include "plot/plot_record.h"
 #include "store/record_store.h"
 #include "store/undo.h"
@@ -157,11 +158,13 @@ bool parse_sheet_line(const std::string& line, NamedSheet* out) {
     if (line.empty() || line.size() > sheet_line_max || line[0] == '#') return false;
     const std::size_t tab = line.find('\t');
     if (tab == 0 || tab == std::string::npos || tab > 255) return false;
-    std::istringstream in(line.substr(tab + 1));
+    const std::string numbers = line.substr(tab + 1);
     WindowRec w{};
-    if (!(in >> w.xl >> w.xr >> w.yb >> w.yt)) return false;
-    std::string rest;
-    if (in >> rest) return false;
+    const char* p = numbers.c_str();
+    for (double* v : {&w.xl, &w.xr, &w.yb, &w.yt})
+        if (!(p = plat::read_number(p, v))) return false;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p) return false;
     if (!sheet_usable(w) || w.xr - w.xl > sheet_inches_max || w.yt - w.yb > sheet_inches_max) return false;
     out->name = line.substr(0, tab);
     out->sheet = w;
@@ -201,10 +204,8 @@ SheetStore store_named_sheet(const std::string& name, const WindowRec& sheet) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             NamedSheet s;
             if (!found && parse_sheet_line(line, &s) && s.name == name) {
-                char numbers[128];
-                std::snprintf(numbers, sizeof numbers, "\t%.17g %.17g %.17g %.17g", sheet.xl, sheet.xr, sheet.yb,
-                              sheet.yt);
-                line = name + numbers;
+                line = name + '\t' + plat::exact_number(sheet.xl) + ' ' + plat::exact_number(sheet.xr) + ' ' +
+                       plat::exact_number(sheet.yb) + ' ' + plat::exact_number(sheet.yt);
                 found = true;
             }
             lines.push_back(line);

@@ -107,18 +107,18 @@ void init_output() {
     put_flag(o.flags, 4, tbl_output, 7);
     put_flag(o.flags, 3, tbl_output, 8);
     put_field(o.flags, 0, 3, tbl_output, 9);
-    o.arrow_length = get_default_real(tbl_output, 10);
-    o.arrow_half_angle = get_default_real(tbl_output, 11);
+    o.arrow_length = positive_real(tbl_output, 10, 0.125);
+    o.arrow_half_angle = positive_real(tbl_output, 11, pie / 12);
     o.style_length = get_default_real(tbl_output, 12);
     setlpatlen(output_defs.style_length);
-    o.width_size = get_default_real(tbl_output, 13);
+    o.width_size = positive_real(tbl_output, 13, 0.01);
     // Wide lines divide by the stroke spacing.
     o.width_factor = positive_real(tbl_output, 14, r_one);
-    o.marker_half_size = get_default_real(tbl_output, 15);
-    o.dim_mark_half_size = get_default_real(tbl_output, 16);
-    o.ext_line_gap = get_default_real(tbl_output, 17);
-    o.outside_marker_length = get_default_real(tbl_output, 18);
-    o.dim_size_84 = get_default_real(tbl_output, 19);
+    o.marker_half_size = positive_real(tbl_output, 15, 0.0625);
+    o.dim_mark_half_size = positive_real(tbl_output, 16, 0.0625);
+    o.ext_line_gap = positive_real(tbl_output, 17, 0.0625);
+    o.outside_marker_length = positive_real(tbl_output, 18, 0.25);
+    o.dim_size_84 = positive_real(tbl_output, 19, 0.125);
 }
 
 void init_props() {
@@ -131,8 +131,8 @@ void init_props() {
     p.width = static_cast<std::uint16_t>(get_default_integer(tbl_props, 4));
     p.style = static_cast<std::uint16_t>(get_default_integer(tbl_props, 5));
     p.font = static_cast<std::uint16_t>(integer_in(tbl_props, 6, 1, 255, 1));
-    p.text_width = get_default_real(tbl_props, 7);
-    p.text_height = get_default_real(tbl_props, 8);
+    p.text_width = positive_real(tbl_props, 7, 0.0625);
+    p.text_height = positive_real(tbl_props, 8, 0.125);
     p.x_spacing = get_default_real(tbl_props, 9);
     p.y_spacing = get_default_real(tbl_props, 10);
     p.z_top = static_cast<float>(get_default_real(tbl_props, 11));

@@ -235,7 +235,9 @@ int str_to_frac(const char* text, double* value) {
     if (slash) v += numerator / denominator;
     if (negative) v = -v;
     const int code = units_defs.units_code;
-    if (code == uc_inch_feet || code == uc_foot_inches || !ends_in_digit)
+    // A feet mark makes the text feet and inches, whether or not the inch
+    // mark closes it.
+    if (code == uc_inch_feet || code == uc_foot_inches || !ends_in_digit || has_feet_mark)
         v *= file_conv_factor(uc_inch_fraction, 1, 1.0);
     if (!std::isfinite(v) || std::fabs(v) > large_limit || (v != 0 && std::fabs(v) < small_tol))
         return 0;
@@ -291,6 +293,11 @@ int str_to_angle(const char* text, double* value) {
 }
 
 int str_to_unit(const char* text, double* value, int kind) {
+    // A comma typed as the decimal separator is one; a text holding both
+    // separators then has two points and is refused.
+    std::string s = text_of(text);
+    std::replace(s.begin(), s.end(), ',', '.');
+    text = s.c_str();
     switch (kind) {
     case unit_real: return str_to_real(text, value);
     case unit_length: return str_to_real(text, value) || str_to_frac(text, value);

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/command_loop.h"
 #include "base/messages.h"
+#include "store/geometry.h"
 #include "store/hooks.h"
 #include "store/object_snap.h"
 #include "store/record_store.h"
@@ -230,6 +232,37 @@ void replace_non_finite(T& v, T& start) {
     io(Io{now, 0, false, &fallback}, v);
 }
 
+constexpr int msg_sizes_mended = 83;
+constexpr double largest_size = 9999999.0;
+
+// A size of 0 leaves texts, arrows and dimensions without size, so that
+// nothing of them can be added; files saved where the number tables were
+// misread carry such zeros. Each takes the start value.
+bool mend_size(double& v, double start, double high = largest_size) {
+    if (v > 0 && v < high) return false;
+    v = start;
+    return true;
+}
+
+bool mend_sizes() {
+    OutputRec& o = output_defs;
+    const OutputRec& s = g_start.output;
+    bool mended = false;
+    for (auto [v, start] : {std::pair{&o.arrow_length, s.arrow_length},
+                            {&o.width_size, s.width_size},
+                            {&o.marker_half_size, s.marker_half_size},
+                            {&o.dim_mark_half_size, s.dim_mark_half_size},
+                            {&o.ext_line_gap, s.ext_line_gap},
+                            {&o.outside_marker_length, s.outside_marker_length},
+                            {&o.dim_size_84, s.dim_size_84},
+                            {&props_defs.text_width, g_start.props.text_width},
+                            {&props_defs.text_height, g_start.props.text_height}})
+        mended |= mend_size(*v, start);
+    // An arrow head whose sides open to a straight line has no point.
+    mended |= mend_size(o.arrow_half_angle, s.arrow_half_angle, half_pie);
+    return mended;
+}
+
 }  // namespace
 
 void put_header_counts() {
@@ -318,6 +351,7 @@ void sanitize_settings() {
     // The area dialog never takes fewer than two divisions: a sweep needs them.
     if (users_defs.area_divisions < 2)
         users_defs.area_divisions = g_start.users.area_divisions >= 2 ? g_start.users.area_divisions : 100;
+    if (mend_sizes()) pr_miscmsg(msg_sizes_mended);
 }
 
 void remember_start_settings() {

@@ -29,9 +29,14 @@ std::int16_t lastTabIndex = 1;
 
 ControlRef otun(DialogPtr window, int id) { return GrabCRef(window, sig_values, id); }
 
-double read_size(DialogPtr window, int id) {
+// A size on paper is read in the paper unit and never converted into the
+// drawing's unit: 1/8 is an eighth of a paper inch in a foot drawing too.
+double read_size(DialogPtr window, int id, bool on_paper = false) {
+    const std::int16_t drawing_units = units_defs.units_code;
+    if (on_paper) units_defs.units_code = output_defs.paper_units;
     double v = 0;
     GetRealValueFromEditTextControl(otun(window, id), &v, 0.0, largest_size, unit_length);
+    units_defs.units_code = drawing_units;
     return v;
 }
 
@@ -98,32 +103,33 @@ void InitOutputUnitsVals(DialogPtr window) {
 void SetArrows(DialogPtr window, OutputRec* o) {
     set_arrow_style(*o, plat::item_value(otun(window, 3)) == 2 ? 1 : 0);
     take_on_paper(window, 4, of_arrow_on_paper, &o->flags);
-    o->arrow_length = read_size(window, 1);
+    o->arrow_length = read_size(window, 1, o->flags & of_arrow_on_paper);
     o->arrow_half_angle = read_size(window, 2) / 2 * std::numbers::pi / 180;
 }
 
 void SetMarkers(DialogPtr window, OutputRec* o) {
     take_on_paper(window, 11, of_marker_on_paper, &o->flags);
-    o->marker_half_size = read_size(window, 10) / 2;
+    o->marker_half_size = read_size(window, 10, o->flags & of_marker_on_paper) / 2;
 }
 
 void SetDimension(DialogPtr window, OutputRec* o) {
     take_on_paper(window, 24, of_dim_sizes_on_paper, &o->flags);
-    o->dim_mark_half_size = read_size(window, 20) / 2;
-    o->outside_marker_length = read_size(window, 21);
-    o->ext_line_gap = read_size(window, 22);
-    o->dim_size_84 = read_size(window, 23);
+    const bool paper = o->flags & of_dim_sizes_on_paper;
+    o->dim_mark_half_size = read_size(window, 20, paper) / 2;
+    o->outside_marker_length = read_size(window, 21, paper);
+    o->ext_line_gap = read_size(window, 22, paper);
+    o->dim_size_84 = read_size(window, 23, paper);
 }
 
 void SetWidth(DialogPtr window, OutputRec* o) {
     take_on_paper(window, 32, of_widths_on_paper, &o->flags);
-    o->width_size = read_size(window, 30);
+    o->width_size = read_size(window, 30, o->flags & of_widths_on_paper);
     o->width_factor = read_size(window, 31);
 }
 
 void SetLinestyle(DialogPtr window, OutputRec* o) {
     take_on_paper(window, 41, of_style_on_paper, &o->flags);
-    o->style_length = read_size(window, 40);
+    o->style_length = read_size(window, 40, o->flags & of_style_on_paper);
     setlpatlen(o->style_length);
 }
 

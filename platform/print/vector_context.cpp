@@ -14,6 +14,8 @@
 #include <thread>
 #include <zlib.h>
 
+#include "platform/core/numbers.h"
+
 namespace plat {
 
 // Our own page writer: the toolkit's PDF engine costs microseconds a
@@ -683,8 +685,8 @@ void VectorContext::show_text(double x, double y, double size, double angle, con
         f = put_str(f, " Tf ");
         c.advance(f);
         const double co = std::cos(angle), si = std::sin(angle);
-        char m[128];
-        std::snprintf(m, sizeof m, "%.4f %.4f %.4f %.4f ", co, si, -si, co);
+        std::string m;
+        for (double v : {co, si, -si, co}) m += plat::fixed_number(v, 4) + ' ';
         put_text(c, m);
         char* o = c.room(2 * num_room + 2);
         o = put_num(o, x);

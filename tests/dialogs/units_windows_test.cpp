@@ -324,6 +324,66 @@ TEST_F(UnitsWindows, OutputSizesShowDoubledAndInDegreesAndStoreBack) {
     s.run();
 }
 
+namespace {
+
+// Keys typed into a field over its whole text, through its key filter.
+void type_into(ControlRef field, const std::string& keys) {
+    plat::select_item_text(field, 0, 32767);
+    for (char c : keys) {
+        plat::EventRecord e;
+        e.what = plat::keyDown;
+        e.message = static_cast<std::uint8_t>(c);
+        plat::apply_key(plat::front_dialog(), e);
+    }
+}
+
+}  // namespace
+
+// Sizes on paper are paper inches in a foot drawing too; a size in drawing
+// units is still read in the drawing's unit.
+TEST_F(UnitsWindows, ASizeTypedOnPaperIsStoredInPaperInches) {
+    const struct {
+        std::int16_t code;
+        const char* typed;
+        double paper, drawing;  // stored on paper, and in drawing units (feet)
+    } cases[] = {
+        {4, "1/8\"", 0.125, 0.125 / 12}, {4, "1/8", 0.125, 0.125 / 12},
+        {5, "1/8\"", 0.125, 0.125 / 12}, {5, "1/8", 0.125, 0.125},  // a fraction without a mark is in feet in this unit
+        {4, "0,125", 0.125, 0.125},      {5, "3'", 36, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " typed " << c.typed);
+        for (bool on_paper : {true, false}) {
+            Session s;
+            s.then([&] {
+                units_defs.units_code = c.code;
+                output_defs.paper_units = 1;
+            });
+            s.menu(5, "STou");
+            s.then([&] {
+                for (int radio : {4, 11, 24, 32, 41}) plat::set_item_value(otun(radio), on_paper ? 1 : 2);
+                for (int id : {1, 10, 20, 21, 22, 23, 30, 40}) type_into(otun(id), c.typed);
+                EXPECT_EQ(plat::item_text(otun(1)), c.typed);
+            });
+            s.press("ok  ");
+            s.then([&] {
+                const double want = on_paper ? c.paper : c.drawing;
+                EXPECT_NEAR(output_defs.arrow_length, want, 1e-12) << on_paper;
+                EXPECT_NEAR(output_defs.marker_half_size, want / 2, 1e-12) << on_paper;
+                EXPECT_NEAR(output_defs.dim_mark_half_size, want / 2, 1e-12) << on_paper;
+                EXPECT_NEAR(output_defs.outside_marker_length, want, 1e-12) << on_paper;
+                EXPECT_NEAR(output_defs.ext_line_gap, want, 1e-12) << on_paper;
+                EXPECT_NEAR(output_defs.dim_size_84, want, 1e-12) << on_paper;
+                EXPECT_NEAR(output_defs.width_size, want, 1e-12) << on_paper;
+                EXPECT_NEAR(output_defs.style_length, want, 1e-12) << on_paper;
+                EXPECT_EQ(units_defs.units_code, c.code);
+            });
+            quit_unchanged(s);
+            s.run();
+        }
+    }
+}
+
 TEST_F(UnitsWindows, OutputOnPaperChoicesSetTheirBitsOnly) {
     Session s;
     s.then([] { output_defs.flags = 0x0001 | 0x0200 | 0x0008 | 0x0100; });

@@ -588,6 +588,18 @@ set_fillet_radius() {
   wait_gone '^Fillet settings$'
 }
 
+# Ctrl+P in window $1, then Return in the print dialog; false when no print
+# dialog came.
+print_with_return() {
+  local dlg
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+p
+  dlg=$(wait_window '^Print')
+  [ -n "$dlg" ] || return 1
+  xdotool windowactivate --sync "$dlg" 2>/dev/null
+  xdotool key Return
+}
+
 # Ends the text tool's first line as a person does: $3 typed into the Text
 # dialog $2 ($5 ms a key: slower for letters the keyboard lacks, which
 # xdotool types by remapping a key), Return, the text carried to window

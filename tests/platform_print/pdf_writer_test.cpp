@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "platform/print/vector_context.h"
+#include "tests/support/comma_locale.h"
 
 using plat::VectorContext;
 
@@ -164,6 +165,27 @@ S
     EXPECT_EQ(content_of(pdf), expected);
     EXPECT_EQ(v->stats().segments, 15);
     EXPECT_EQ(v->stats().strokes, 7);
+}
+
+TEST(PdfWriter, ATurnedTextKeepsItsPointsInACommaLocale) {
+    drav::test::CommaLocale comma;
+    ASSERT_TRUE(comma.ok());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_comma_test.pdf";
+    plat::PdfPage page;
+    page.compression = 0;
+    auto v = VectorContext::for_pdf(file, page);
+    ASSERT_NE(v, nullptr);
+    // 30 degrees and -150 degrees: cos and sin worked out by hand.
+    v->show_text(115.2, 172.8, 9, 0.523599, "A");
+    v->show_text(10.5, 20.25, 12.5, -2.617994, "B");
+    ASSERT_TRUE(v->finish());
+    const std::string content = content_of(read_all(file));
+    std::filesystem::remove(file);
+    EXPECT_NE(content.find("BT /F1 9 Tf 0.8660 0.5000 -0.5000 0.8660 115.2 172.8 Tm (A) Tj ET\n"), std::string::npos)
+        << content;
+    EXPECT_NE(content.find("BT /F1 12.5 Tf -0.8660 -0.5000 0.5000 -0.8660 10.5 20.25 Tm (B) Tj ET\n"),
+              std::string::npos)
+        << content;
 }
 
 // Two decimals, halves away from zero, trailing zeros dropped: written out

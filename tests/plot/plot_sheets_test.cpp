@@ -12,6 +12,7 @@
 #include "store/record_store.h"
 #include "store/undo.h"
 #include "tests/plot/plot_fixture.h"
+#include "tests/support/comma_locale.h"
 
 namespace drav::test {
 namespace {
@@ -265,6 +266,25 @@ TEST_F(PlotSheets, TheShippedSheetFileIsReadFromTheDataFolder) {
     ASSERT_EQ(odd.size(), 1u);
     EXPECT_EQ(odd[0].name, "Odd");
     EXPECT_EQ(odd[0].sheet.yt, 4);
+}
+
+TEST_F(PlotSheets, AStoredSheetReadsBackTheSameInACommaLocale) {
+    ASSERT_FALSE(UserAppSupportFSRef.path.empty());
+    {
+        std::ofstream out(UserAppSupportFSRef.path / sheets_file);
+        out << "Odd\t0 3 0 4\nLetter\t0 8.5 0 11\n";
+    }
+    CommaLocale comma;
+    ASSERT_TRUE(comma.ok());
+    ASSERT_EQ(store_named_sheet("Odd", WindowRec{0, 8.25, 0, 11.7}), SheetStore::written);
+    std::ifstream in(UserAppSupportFSRef.path / sheets_file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "Odd\t0 8.25 0 11.7\nLetter\t0 8.5 0 11\n");
+    const std::vector<NamedSheet> sheets = named_sheets();
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].sheet.xr, 8.25);
+    EXPECT_EQ(sheets[0].sheet.yt, 11.7);
+    EXPECT_EQ(sheets[1].sheet.xr, 8.5);
 }
 
 }  // namespace

@@ -240,6 +240,7 @@ TEST(KeyFilters, LetThroughOnlyWhatANumberCanHold) {
         {'N', false, true, false},   {'e', false, true, false},   {'W', false, true, false},
         {'x', false, false, false},  {'+', false, false, false},  {0, false, false, false},
         {13, false, false, false},   {0xA5, false, false, false}, {'E', false, true, false},
+        {',', true, true, false},    // a decimal comma
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FilterRealValues(nullptr, c.ch), c.real) << int(c.ch);

@@ -109,6 +109,12 @@ TEST_F(Parse, LengthsFollowTheDrawingUnits) {
         {8, 0, 0, "1\"", 25.40005},     {8, 0, 0, "1'", 12 * 25.40005},
         {8, 0, 0, "3/8", 0.375},        {11, 0, 0, "2'", 24 * 2.540005},
         {0, 8, 2, "1\"", 25.40005 / 2}, {0, 0, 0, "1'", 12},
+        // A feet mark makes feet and inches in every unit, with or without the closing inch mark.
+        {6, 0, 0, "5'6", 5.5},            {6, 0, 0, "5'6\"", 5.5},
+        {8, 0, 0, "5'6", 66 * 25.40005},  {8, 0, 0, "5'6\"", 66 * 25.40005},
+        {9, 0, 0, "5'6", 66 * 0.02540005}, {9, 0, 0, "5'-6", 66 * 0.02540005},
+        {5, 0, 0, "5'6", 5.5},            {11, 0, 0, "-2'3", -27 * 2.540005},
+        {0, 8, 2, "5'6", 66 * 25.40005 / 2},
     };
     for (const auto& c : cases) {
         drawing_units(c.code, c.real_unit, c.size);
@@ -121,6 +127,28 @@ TEST_F(Parse, LengthsFollowTheDrawingUnits) {
     double v = untouched;
     EXPECT_EQ(str_to_unit("400000'", &v, unit_length), 0);
     EXPECT_EQ(v, untouched);
+}
+
+TEST_F(Parse, ACommaIsTheDecimalPoint) {
+    drawing_units(uc_millimetre);
+    const struct {
+        const char* text;
+        int kind;
+        bool ok;
+        double want;
+    } cases[] = {
+        {"2,5", unit_real, true, 2.5},      {"4000,5", unit_length, true, 4000.5},
+        {"-,25", unit_length, true, -0.25}, {"30,5", unit_angle, true, 30.5},
+        {"1,5'", unit_length, true, 18 * 25.40005},
+        // Both separators, or two commas, are no number.
+        {"1,000.5", unit_length, false, 0}, {"1,2,3", unit_real, false, 0},
+        {",", unit_real, false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = untouched;
+        EXPECT_EQ(str_to_unit(c.text, &v, c.kind), c.ok ? 1 : 0) << c.text;
+        EXPECT_NEAR(v, c.ok ? c.want : untouched, 1e-9 * std::max(1.0, std::fabs(c.want))) << c.text;
+    }
 }
 
 TEST_F(Parse, ShapeOfArchitecturalLengths) {

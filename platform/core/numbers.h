@@ -1,0 +1,22 @@
+// Numbers in the program's own data files, string tables, records and
+// output: always written and read with a point, whatever locale the
+// desktop has set for the C library.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Reads the number that starts at p after any blanks (an optional sign,
+// digits, a point, an exponent); the first character after it, or null
+// when no finite number starts there (*v unchanged then).
+const char* read_number(const char* p, double* v);
+// True when the whole text is one finite number.
+bool whole_number(std::string_view text, double* v);
+// v written with exactly `decimals` digits after the point.
+std::string fixed_number(double v, int decimals);
+// v in the shortest form that reads back to the same double.
+std::string exact_number(double v);
+
+}  // namespace plat
