@@ -132,6 +132,36 @@ TEST_F(ViewWindows, DrawingOptionsStoreTheirSixBitsOnlyOnOk) {
     }
 }
 
+// A template line left undrawn while templates were hidden is drawn when
+// the box that shows them is ticked.
+TEST_F(ViewWindows, TemplatesShownDrawsTheTemplatesThatWereHidden) {
+    DrawingFile d;
+    d.default_settings(3);
+    ObjectRec line = line_record(4.5, 3.25, 17.0, 9.5);
+    line.b[2] = 1;
+    set_rec_u16(line, 0, static_cast<std::uint16_t>(rec_u16(line, 0) | w0_template));
+    d.objects.push_back(line);
+    const auto path = scratch_dir() / "template.2d";
+    d.write(path);
+    Session s;
+    s.then([] {
+        swaper = static_cast<std::uint16_t>(swaper & ~sw_templates);
+        SketchWindow();
+        EXPECT_EQ(drawn_pixels(), 0);
+    });
+    s.menu(5, "STdo");
+    s.then([] { plat::set_item_value(front_control(4), 1); });
+    s.press("ok  ");
+    s.then([] {
+        EXPECT_NE(swaper & sw_templates, 0);
+        // The line runs 12.5 across a 30-wide view: many pixels.
+        EXPECT_GT(drawn_pixels(), 100);
+        EXPECT_EQ(get_on_screen(first_object_slot), 1);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
 TEST_F(ViewWindows, TheAlertShowsItsTextAndOkClosesIt) {
     Session s;
     s.then([] {
