@@ -456,6 +456,45 @@ TEST_F(ViewWindows, OpeningADrawingReloadsTheShownLevelNames) {
     EXPECT_EQ(s.run({first.string()}), 0);
 }
 
+// Cancel after another drawing was opened returns to that drawing's levels,
+// not to those the window was shown with.
+TEST_F(ViewWindows, CancelAfterOpeningAnotherDrawingKeepsItsOwnLevels) {
+    const auto first = line_drawing("old.2d");
+    const auto second = line_drawing("new.2d", 1);
+    Session s;
+    s.then([] {
+        char name[] = "OldWalls";
+        set_LevelName(7, name);
+        set_LevelVisible(2, 1);
+        didsomething = 0;
+    });
+    s.menu(5, "STlv");
+    s.then([&] {
+        EXPECT_EQ(plat::browser_cell(levels_list(), 7, Lvnm).text, "OldWalls");
+        plat::EventRecord open;
+        open.what = plat::kHighLevelEvent;
+        open.message = plat::ae_open_documents;
+        open.files = {second.string()};
+        post(open);
+    });
+    s.then([] {
+        ASSERT_TRUE(LevelBrowserShown());
+        EXPECT_EQ(plat::browser_cell(levels_list(), 2, Lvsh).check, 0);
+    });
+    s.press("not!");
+    s.then([] {
+        EXPECT_FALSE(LevelBrowserShown());
+        char name[level_name_bytes] = {};
+        EXPECT_STREQ(get_LevelName(7, name), "Level 7");
+        EXPECT_EQ(get_LevelVisible(2), 0);
+        EXPECT_EQ(get_LevelVisible(1), 1);
+        EXPECT_EQ(get_LevelVisible(3), 1);
+        // What is drawn is what the levels say: the line on level 1.
+        EXPECT_GT(drawn_pixels(), 10);
+    });
+    EXPECT_EQ(s.run({first.string()}), 0);
+}
+
 // ---- Level Selection ----
 
 TEST_F(ViewWindows, LevelSelectionPicksAcceptsAndKeepsTheLevelOtherwise) {
