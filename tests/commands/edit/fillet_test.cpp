@@ -13,6 +13,8 @@
 #include "commands/edit/construct.h"
 #include "commands/edit/fillet.h"
 #include "commands/interaction/blink.h"
+#include "platform/ui/menus.h"
+#include "store/files.h"
 #include "store/geometry.h"
 #include "store/number_text.h"
 #include "store/record_store.h"
@@ -296,6 +298,36 @@ TEST(FilletTakingBack, EditUndoAfterQuitAndRedoRebuildsTheSameRecords) {
     s.then([] {
         EXPECT_EQ(number_of_objects, 41);
         expect_same(snapshot(), g_after);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Two fillets taken back with 'U' leave nothing to undo: the Edit menu's
+// item is grey and reads plain "Undo", during the run and after it.
+TEST(FilletTakingBack, WithEveryFilletTakenBackUndoIsGrey) {
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(1, 1);
+        three_corners();
+        g_before = snapshot();
+    });
+    open_palette(s);
+    press_fillet(s);
+    for (int k = 0; k < 2; ++k) fillet_corner(s, k);
+    key(s, 'U');
+    s.then([] { EXPECT_TRUE(plat::menu_item_enabled(kMyEditMenu, four_cc("undo"))); });
+    key(s, 'U');
+    s.then([] {
+        EXPECT_EQ(chge_cnt, 1);
+        EXPECT_FALSE(plat::menu_item_enabled(kMyEditMenu, four_cc("undo")));
+    });
+    key(s, 'Q');
+    s.then([] {
+        EXPECT_FALSE(plat::menu_item_enabled(kMyEditMenu, four_cc("undo")));
+        EXPECT_EQ(plat::menu_item_text(kMyEditMenu, four_cc("undo")).find("Fillet"), std::string::npos);
+        expect_same(snapshot(), g_before);
     });
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
