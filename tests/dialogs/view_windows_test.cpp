@@ -80,6 +80,15 @@ std::filesystem::path line_drawing(const char* file, int level = 3) {
     return path;
 }
 
+// The drawing opened as the desktop asks for it, while the program runs.
+void open_from_outside(const std::filesystem::path& drawing) {
+    plat::EventRecord open;
+    open.what = plat::kHighLevelEvent;
+    open.message = plat::ae_open_documents;
+    open.files = {drawing.string()};
+    post(open);
+}
+
 class ViewWindows : public testing::Test {
 protected:
     void TearDown() override {
@@ -441,11 +450,7 @@ TEST_F(ViewWindows, OpeningADrawingReloadsTheShownLevelNames) {
     s.menu(5, "STlv");
     s.then([&] {
         EXPECT_EQ(plat::browser_cell(levels_list(), 6, Lvnm).text.find("Storey"), std::string::npos);
-        plat::EventRecord open;
-        open.what = plat::kHighLevelEvent;
-        open.message = plat::ae_open_documents;
-        open.files = {second.string()};
-        post(open);
+        open_from_outside(second);
     });
     s.then([] {
         ASSERT_TRUE(LevelBrowserShown());
@@ -471,11 +476,7 @@ TEST_F(ViewWindows, CancelAfterOpeningAnotherDrawingKeepsItsOwnLevels) {
     s.menu(5, "STlv");
     s.then([&] {
         EXPECT_EQ(plat::browser_cell(levels_list(), 7, Lvnm).text, "OldWalls");
-        plat::EventRecord open;
-        open.what = plat::kHighLevelEvent;
-        open.message = plat::ae_open_documents;
-        open.files = {second.string()};
-        post(open);
+        open_from_outside(second);
     });
     s.then([] {
         ASSERT_TRUE(LevelBrowserShown());

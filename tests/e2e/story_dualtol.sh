@@ -41,10 +41,8 @@ story_dualtol() {
   win=$(drawing_window)
   [ -n "$win" ] || { give_up "dualtol: no drawing window"; return; }
   wait_drawn "$win" || true
-  dim=$(menu_to_window "$win" 157 5 '^Dimensions$')
+  dim=$(assoc_dimension_palette "$win")
   [ -n "$dim" ] || { give_up "dualtol: Palettes > Dimensions showed no palette"; return; }
-  xdotool windowmove --sync "$dim" 960 300 2>/dev/null
-  between_clicks
   xdotool mousemove --window "$dim" 13 13 click --repeat 2 --delay 80 1
   dlg=$(wait_window '^Linear dimension settings$')
   [ -n "$dlg" ] || { give_up "dualtol: a double click on the linear square opened no settings"; return; }
@@ -63,13 +61,7 @@ story_dualtol() {
   wait_gone '^Linear dimension settings$' || { give_up "dualtol: OK left the settings open"; return; }
   between_clicks
   # The linear dimension runs: from (300,450) to (700,450), line and text at y 350.
-  for p in "300 450" "700 450" "500 350" "500 350"; do
-    set -- $p
-    xdotool mousemove --window "$win" "$1" "$2" click 1
-    between_clicks
-  done
-  xdotool key q
-  between_clicks
+  assoc_dimension_clicks "$win" "300 450" "700 450" "500 350"
   save_as "$win" "$work/tol.drw" || { give_up "dualtol: the dimension was not saved"; return; }
   got=$(dualtol_offsets "$work/tol.drw")
   case $got in
@@ -78,15 +70,7 @@ story_dualtol() {
   esac
 
   # Dual Dimensions…: millimetres, written in brackets.
-  assoc_arch "$win" 2
-  dlg=$(wait_window '^Dual Dimensions$')
-  [ -n "$dlg" ] || { give_up "dualtol: Dual Dimensions… showed no dialog"; return; }
-  xdotool mousemove --window "$dlg" 60 149 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 260 101 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 370 313 click 1
-  wait_gone '^Dual Dimensions$' || fail "dualtol: the dual dimensions dialog stayed open"
+  assoc_dual_brackets "$win" || { give_up "dualtol: Dual Dimensions… showed no dialog or kept it open"; return; }
   save_as "$win" "$work/dual.drw" || fail "dualtol: not saved after Dual Dimensions"
   got=$(dualtol_offsets "$work/dual.drw")
   case $got in

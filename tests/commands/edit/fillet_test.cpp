@@ -234,8 +234,10 @@ std::vector<ObjectRec> g_before, g_after;
 
 }  // namespace
 
-TEST(FilletTakingBack, UTakesTheThirdAndEscTheOthersByteForByte) {
-    Session s;
+namespace {
+
+// The three corners in the drawing, the fillet command started on them.
+void fillet_three_corners(Session& s) {
     s.then([] {
         settle(2);
         fillet_settings(1, 1);
@@ -244,6 +246,13 @@ TEST(FilletTakingBack, UTakesTheThirdAndEscTheOthersByteForByte) {
     });
     open_palette(s);
     press_fillet(s);
+}
+
+}  // namespace
+
+TEST(FilletTakingBack, UTakesTheThirdAndEscTheOthersByteForByte) {
+    Session s;
+    fillet_three_corners(s);
     for (int k = 0; k < 3; ++k) fillet_corner(s, k);
     s.then([] {
         EXPECT_EQ(number_of_objects, 42 + 9);
@@ -307,14 +316,7 @@ TEST(FilletTakingBack, EditUndoAfterQuitAndRedoRebuildsTheSameRecords) {
 // item is grey and reads plain "Undo", during the run and after it.
 TEST(FilletTakingBack, WithEveryFilletTakenBackUndoIsGrey) {
     Session s;
-    s.then([] {
-        settle(2);
-        fillet_settings(1, 1);
-        three_corners();
-        g_before = snapshot();
-    });
-    open_palette(s);
-    press_fillet(s);
+    fillet_three_corners(s);
     for (int k = 0; k < 2; ++k) fillet_corner(s, k);
     key(s, 'U');
     s.then([] { EXPECT_TRUE(plat::menu_item_enabled(kMyEditMenu, four_cc("undo"))); });
