@@ -317,7 +317,8 @@ void cum_area(int i, int step) {
     const IntersectionRec& b = intrsections[i + step];
     const double w = tparams.spacing;
     const double h = b.y - a.y, ah = std::fabs(h), dA = w * ah;
-    const double xc = (a.x - misc_defs.user_origin_x) + w / 2;
+    // The sweep line runs down the middle of its strip.
+    const double xc = a.x - misc_defs.user_origin_x;
     const double yc = (a.y - misc_defs.user_origin_y) + h / 2;
     const double ix0 = w * ah * ah * ah / 12, iy0 = ah * w * w * w / 12;
     AreaResults& r = area_results;
@@ -486,7 +487,10 @@ void area_loop() {
     hy = hyb;
     line_cnt = 0;
     for (int k = 0; k < n && !aborted; ++k) {
-        hx = hxl + k * tparams.spacing;
+        // Measured in the middle of each strip, a strip's height stands for
+        // it as a whole: a shape symmetric about an upright axis has its
+        // centroid on that axis.
+        hx = hxl + (k + 0.5) * tparams.spacing;
         object_intersection();
     }
 }

@@ -236,7 +236,8 @@ void change_window(double xl, double xr, double yb, double aspect, std::int16_t 
 
 void SketchWindow() {
     change_window(cur_win.xl, cur_win.xr, cur_win.yb, aspectratio, 1);
-    show_new_window(0);
+    // Every record drawn again: what a setting now shows was never on screen.
+    show_new_window(1);
 }
 
 void initgunit() {

@@ -211,10 +211,20 @@ void PlCloseDoc() {
 }
 
 void plotsetup() {
+    const bool first = plot_record_if_any() == nullptr;
     PlOpen();
     PlotRec* r = plot_record_if_any();
     const int answer = r && r->sizeFromPageSetup ? PlPrStlDialog() : 1;
     if (answer == 1 && r && PlError() == 0) {
+        // The first paper area of the run is laid out on the page just
+        // chosen, a landscape one too, not on the default page before it.
+        if (first) {
+            double left = 0, top = 0, right = 0, bottom = 0;
+            if (getpltlimits(&left, &top, &right, &bottom)) {
+                setpltlimits(left, top, right, bottom);
+                default_spec();
+            }
+        }
         PlValidate();
         if (g_style_dialog) g_style_dialog(r);
     } else if (answer == 0) {

@@ -10,8 +10,10 @@
 #include "commands/draw/draw_frame.h"
 #include "commands/edit/cut_links.h"
 #include "commands/edit/fence_cut.h"
+#include "commands/interaction/blink.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
+#include "display/object_renderer.h"
 #include "display/screen.h"
 #include "extension/api/custom_event.h"
 #include "store/current_drawing.h"
@@ -53,6 +55,24 @@ struct SymbolSeen {
     }
     bool operator==(const SymbolSeen&) const = default;
 };
+
+// The symbol in hand is XOR-ed onto the window and the drawing then laid
+// back over it from the offscreen copy, so that it never wipes what it
+// crosses, a copy just dropped under it either; it goes by copying the
+// drawing back.
+bool hand_shown = false;
+
+int blink_hand() {
+    if (!myCGrafPtr || !drawCWindow) return blinkinfo();
+    const plat::Rect source{0, 0, static_cast<std::int16_t>(drawRect.bottom - drawRect.top),
+                            static_cast<std::int16_t>(drawRect.right - drawRect.left)};
+    cur_stop();
+    if (!hand_shown) show(mode_xor, &info);
+    plat::copy_bits(*myCGrafPtr, *drawCWindow, source, drawRect, hand_shown ? plat::srcCopy : plat::srcOr);
+    hand_shown = !hand_shown;
+    cur_go();
+    return 1;
+}
 
 double lock_rotation(int lock) {
     double turn = 0;
@@ -346,7 +366,8 @@ void add_symbol(ObjOptsRec& opts) {
         RestraintSeen restraint;
         restraint.changed(opts);
         while (!quit) {
-            loop_start_blink_info();
+            hand_shown = false;
+            StartBlink(blink_hand, 0);
             pr_addmsg(prompt_place);
             accepted = 0;
             double x = 0, y = 0;

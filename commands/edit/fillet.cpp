@@ -95,7 +95,11 @@ void find_key_options(int key) {
     switch (key) {
     case 'Q': quit = 1; break;
     case key_esc: aborted = 1; break;
-    case 'U': one_fillet_erase(); break;
+    case 'U':
+        // With the run's last fillet taken back there is nothing left for
+        // Edit > Undo to take back.
+        if (one_fillet_erase() && chge_cnt < 2) reset_undo();
+        break;
     default: break;
     }
 }
@@ -322,12 +326,17 @@ void add_fillet() {
                         showonoff(obj1, 0);
                     } else {
                         do_operation(op_fillet, p1x, p1y, p2x, p2y, 0, 0);
+                        // A pass that left no fillet of the run has nothing to undo.
+                        if (chge_cnt < 2) reset_undo();
                     }
                 }
             }
             drawing_area_valid(0);
         } while (!quit && !aborted);
-        if (aborted) fill_erase_many();
+        if (aborted) {
+            fill_erase_many();
+            reset_undo();
+        }
     }
     set_valid_objects();
     mess_clear();

@@ -249,7 +249,12 @@ bool level_name_before(int a, int b) {
 }
 
 void ReloadLevelBrowser() {
-    if (windLevel && plat::dialog_alive(windLevel)) ReloadMyBrowserData(level_browser());
+    if (!windLevel || !plat::dialog_alive(windLevel)) return;
+    // Another drawing: Cancel returns to its levels, never to the last one's.
+    showAllLevels = get_LevelVisible(0) ? 1 : 0;
+    plat::set_item_value(control0(windLevel, show_all_box), showAllLevels);
+    take_save_copies();
+    ReloadMyBrowserData(level_browser());
 }
 
 bool LevelBrowserShown() { return windLevel && plat::dialog_alive(windLevel) && levelWindVisible; }

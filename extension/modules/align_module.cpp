@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "base/messages.h"
 #include "dialogs/common/dialog_helpers.h"
@@ -86,27 +88,30 @@ void getBezierLimits(std::int16_t index, double* xmin, double* xmax, double* ymi
     }
 }
 
-void calcOffset(std::int16_t index, std::int16_t mode, double x, double y, std::int16_t ref) {
+namespace {
+
+struct Box {
+    double xmin, xmax, ymin, ymax;
+};
+
+// The extent an object is aligned by: a line's two ends, the turned box of
+// a rectangle, text or symbol, a curve's points, the full circle of a
+// circle, arc or polygon about its centre; other kinds their reference
+// point alone.
+Box object_box(std::int16_t index) {
     std::int16_t type = 0;
     double ix = 0, iy = 0, r = 0;
     api_getobj_type(index, &type);
     api_getobj_initx(index, &ix);
     api_getobj_inity(index, &iy);
     api_getobj_rotation(index, &r);
-    double dx = 0, dy = 0;
-    bool boxed = false;
-    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    Box b{ix, ix, iy, iy};
     switch (type) {
     case api_type_line: {
         double fx = 0, fy = 0;
         api_getline_finx(index, &fx);
         api_getline_finy(index, &fy);
-        if (mode == m_left && fx < ix) dx = ix - fx;
-        if (mode == m_right && fx > ix) dx = ix - fx;
-        if (mode == m_bottoms && fy < iy) dy = iy - fy;
-        if (mode == m_tops && fy > iy) dy = iy - fy;
-        if (mode == m_x_centres || mode == m_centres) dx = (ix - fx) * 0.5;
-        if (mode == m_y_centres || mode == m_centres) dy = (iy - fy) * 0.5;
+        b = {std::min(ix, fx), std::max(ix, fx), std::min(iy, fy), std::max(iy, fy)};
         break;
     }
     case api_type_rect:
@@ -138,17 +143,11 @@ void calcOffset(std::int16_t index, std::int16_t mode, double x, double y, std::
             cx[i] += ix;
             cy[i] += iy;
         }
-        xmin = min4(&cx[0], &cx[1], &cx[2], &cx[3]);
-        xmax = max4(&cx[0], &cx[1], &cx[2], &cx[3]);
-        ymin = min4(&cy[0], &cy[1], &cy[2], &cy[3]);
-        ymax = max4(&cy[0], &cy[1], &cy[2], &cy[3]);
-        boxed = true;
+        b = {min4(&cx[0], &cx[1], &cx[2], &cx[3]), max4(&cx[0], &cx[1], &cx[2], &cx[3]),
+             min4(&cy[0], &cy[1], &cy[2], &cy[3]), max4(&cy[0], &cy[1], &cy[2], &cy[3])};
         break;
     }
-    case api_type_bezier:
-        getBezierLimits(index, &xmin, &xmax, &ymin, &ymax);
-        boxed = true;
-        break;
+    case api_type_bezier: getBezierLimits(index, &b.xmin, &b.xmax, &b.ymin, &b.ymax); break;
     case api_type_circle:
     case api_type_arc:
     case api_type_polygon: {
@@ -156,36 +155,132 @@ void calcOffset(std::int16_t index, std::int16_t mode, double x, double y, std::
         if (type == api_type_circle) api_getcircle_radius(index, &radius);
         if (type == api_type_arc) api_getarc_radius(index, &radius);
         if (type == api_type_polygon) api_getpolygon_radius(index, &radius);
-        dx = radius;
-        if (mode == m_right) dx = -radius;
-        if (mode == m_x_centres || mode == m_centres) dx = 0;
-        if (mode == m_tops) dy = -radius;
-        if (mode == m_bottoms) dy = radius;
+        b = {ix - radius, ix + radius, iy - radius, iy + radius};
         break;
     }
     default:
         break;
     }
-    if (boxed) {
-        if (mode == m_left && xmin < ix) dx = ix - xmin;
-        if (mode == m_right && xmax > ix) dx = ix - xmax;
-        if (mode == m_bottoms && ymin < iy) dy = iy - ymin;
-        if (mode == m_tops && ymax > iy) dy = iy - ymax;
-        if (mode == m_x_centres || mode == m_centres) dx = ix - (xmin + (xmax - xmin) * 0.5);
-        if (mode == m_y_centres || mode == m_centres) dy = iy - (ymin + (ymax - ymin) * 0.5);
-    }
+    return b;
+}
+
+// How far the mode moves a box so that its chosen edge or centre lies on
+// the picked point; only along the axes the mode moves in.
+void box_move(const Box& b, std::int16_t mode, double x, double y, double* mx, double* my) {
+    *mx = *my = 0;
+    if (mode == m_left) *mx = x - b.xmin;
+    if (mode == m_right) *mx = x - b.xmax;
+    if (mode == m_x_centres || mode == m_centres) *mx = x - (b.xmin + (b.xmax - b.xmin) * 0.5);
+    if (mode == m_bottoms) *my = y - b.ymin;
+    if (mode == m_tops) *my = y - b.ymax;
+    if (mode == m_y_centres || mode == m_centres) *my = y - (b.ymin + (b.ymax - b.ymin) * 0.5);
+}
+
+// Moves the object by (mx, my), its old place into the undo file.
+void move_by(std::int16_t index, double mx, double my, std::int16_t ref) {
+    double ix = 0, iy = 0;
+    api_getobj_initx(index, &ix);
+    api_getobj_inity(index, &iy);
     api_show_object(2, index);
     api_showobj_pivotpoint(2);
     api_showobj_handlepoint(2);
     saveChanges(undo_moved, index, ix, iy, 0, 0, 0, 0, nullptr, ref);
-    if (mode == m_left || mode == m_right || mode == m_x_centres)
-        api_translate_absolute(index, x + dx, iy);
-    else if (mode == m_centres)
-        api_translate_absolute(index, x + dx, y + dy);
-    else
-        api_translate_absolute(index, ix, y + dy);
+    api_translate_absolute(index, ix + mx, iy + my);
     api_show_object(1, index);
     api_set_selobj(index);
+}
+
+// Most text records a dimension stores after itself: its number and three
+// tolerance texts.
+constexpr int most_dim_texts = 4;
+
+bool listed(const std::int16_t* list, std::int16_t i) {
+    for (int k = 1; k <= list[0]; ++k)
+        if (list[k] == i) return true;
+    return false;
+}
+
+// A symbol of the library feature control frames are built from, and its
+// number there.
+bool frame_library_symbol(std::int16_t i, std::int16_t* number) {
+    std::int16_t type = 0;
+    if (!api_getobj_type(i, &type) || type != api_type_symbol) return false;
+    char lib[256] = {}, frames[256] = {};
+    api_getsymbol_libname(i, lib);
+    GetMyLocalCString(frames, 5500, 7);
+    return std::strcmp(lib, frames) == 0 && api_getsymbol_libnumber(i, number);
+}
+
+// The diameter mark and the material modifiers sit inside a frame; every
+// other symbol of the library heads a frame or a datum of its own.
+bool inside_frame(std::int16_t number) { return (number >= 14 && number <= 16) || number == 18; }
+
+// How many records from `first` on move as one: a dimension with the texts
+// stored after it, a frame's head symbol with the texts, lines, marks and
+// modifiers after it that are selected with it; else 1.
+int piece_length(std::int16_t first, const std::int16_t* list) {
+    std::int16_t type = 0, number = 0;
+    api_getobj_type(first, &type);
+    int n = 1;
+    if (type == api_type_lindim || type == api_type_angdim) {
+        std::int16_t t = 0;
+        while (n <= most_dim_texts && api_getobj_type(static_cast<std::int16_t>(first + n), &t) && t == api_type_text)
+            ++n;
+        return n;
+    }
+    if (!frame_library_symbol(first, &number) || inside_frame(number)) return 1;
+    // The frame's rows stand as high as its head; its pieces lie on them,
+    // right of the head's left side.
+    const Box head = object_box(first);
+    const double m = 0.25 * (head.ymax - head.ymin);
+    for (;; ++n) {
+        const auto i = static_cast<std::int16_t>(first + n);
+        std::int16_t t = 0;
+        if (!listed(list, i) || !api_getobj_type(i, &t)) break;
+        if (t == api_type_symbol ? !(frame_library_symbol(i, &number) && inside_frame(number))
+                                 : t != api_type_text && t != api_type_line)
+            break;
+        const Box o = object_box(i);
+        if (o.ymin < head.ymin - m || o.ymax > head.ymax + m || o.xmin < head.xmin - m) break;
+    }
+    return n;
+}
+
+// Aligns the piece of n records from first: a dimension by its reference
+// point, a frame by the extent of all its pieces; every record of it moves
+// alike.
+void align_piece(std::int16_t first, int n, std::int16_t mode, double x, double y, std::int16_t ref) {
+    std::int16_t type = 0;
+    api_getobj_type(first, &type);
+    Box b = object_box(first);
+    if (type != api_type_lindim && type != api_type_angdim)
+        for (int k = 1; k < n; ++k) {
+            const Box o = object_box(static_cast<std::int16_t>(first + k));
+            b = {std::min(b.xmin, o.xmin), std::max(b.xmax, o.xmax), std::min(b.ymin, o.ymin),
+                 std::max(b.ymax, o.ymax)};
+        }
+    double mx = 0, my = 0;
+    box_move(b, mode, x, y, &mx, &my);
+    for (int k = 0; k < n; ++k) move_by(static_cast<std::int16_t>(first + k), mx, my, ref);
+}
+
+}  // namespace
+
+void calcOffset(std::int16_t index, std::int16_t mode, double x, double y, std::int16_t ref) {
+    double mx = 0, my = 0;
+    box_move(object_box(index), mode, x, y, &mx, &my);
+    move_by(index, mx, my, ref);
+}
+
+void align_members(const std::int16_t* list, std::int16_t mode, double x, double y, std::int16_t ref) {
+    // A dimension's texts and a frame's pieces keep their places on it.
+    std::vector<std::int16_t> moved;
+    for (int i = 1; i <= list[0]; ++i) {
+        if (std::find(moved.begin(), moved.end(), list[i]) != moved.end()) continue;
+        const int n = piece_length(list[i], list);
+        align_piece(list[i], n, mode, x, y, ref);
+        for (int k = 0; k < n; ++k) moved.push_back(static_cast<std::int16_t>(list[i] + k));
+    }
 }
 
 namespace {
@@ -260,7 +355,7 @@ std::int16_t DoAlign(unsigned char* undoText) {
             std::int16_t ref = -1;
             createUndoFile(&ref);
             api_set_watch(1);
-            for (int i = 1; i <= list[0]; ++i) calcOffset(list[i], mode, x, y, ref);
+            align_members(list, mode, x, y, ref);
             api_set_watch(0);
             // Without its records the undo item must not be offered.
             if (ref > 0) GetMyLocalPascalString(undoText, 5301, 2);

@@ -36,6 +36,9 @@ void DualDimMain(CustomEventRec* event);
 std::int16_t DoAlign(unsigned char* undoText);
 // One object for one mode, its undo record written to ref.
 void calcOffset(std::int16_t index, std::int16_t mode, double x, double y, std::int16_t ref);
+// Aligns the members of a group list (count first): a dimension with its
+// texts and a feature control frame with its pieces each move as one.
+void align_members(const std::int16_t* list, std::int16_t mode, double x, double y, std::int16_t ref);
 void getBezierLimits(std::int16_t index, double* xmin, double* xmax, double* ymin, double* ymax);
 
 // The associative dimensions: a fence stretched by a picked displacement,

@@ -121,22 +121,22 @@ INSTANTIATE_TEST_SUITE_P(
                              3.5, -1.25, 37, rect_at_origin, 12}),
     [](const testing::TestParamInfo<AreaCase>& i) { return std::string(i.param.name); });
 
-// A right triangle, legs 3 along x and 6 along y, hypotenuse falling: the
-// strips' left-edge heights overshoot, 100 strips of 0.03 give
-// area = sum 0.03 x 6 (1 - k/100) = 9.09.
-TEST(AreaSweepSlanted, StripsMeasureAtTheirLeftEdges) {
+// A right triangle, legs 3 along x and 6 along y, hypotenuse falling,
+// measured in the middle of each strip: 100 strips of 0.03 at
+// t = (k + 1/2) / 100 give area = sum 0.18 (1 - t) = 9 exactly, and
+// y_moment = sum 0.18 (1 + 3t)(1 - t) = 0.18 (100 + 100 - 99.9975).
+TEST(AreaSweepSlanted, StripsMeasureInTheirMiddles) {
     Session s;
     s.then([] {
         ASSERT_EQ(open_hatch_file(), 1);
         put_boundary(polygon({{1, 1}, {4, 1}, {1, 7}}));
         users_defs.area_divisions = 100;
-        ASSERT_EQ(init_lookat(), 1);
-        draw_hatch(1);
-        free_lookat();
-        EXPECT_NEAR(area_results.area, 9.09, 1e-9);
+        ASSERT_TRUE(sweep_with_moments());
+        EXPECT_NEAR(area_results.area, 9, 1e-9);
+        EXPECT_NEAR(area_results.y_moment, 0.18 * 100.0025, 1e-9);
+        EXPECT_NEAR(area_results.x_cent_grav, 0.18 * 100.0025 / 9, 1e-9);
         EXPECT_NEAR(perimeter, 9 + std::sqrt(45.0), 1e-9);
-        EXPECT_EQ(area_calculated, 1);
-        EXPECT_EQ(sections_calculated, 0);
+        EXPECT_EQ(sections_calculated, 1);
         reset_area_state();
     });
     s.then(refuse_saving);
@@ -202,6 +202,26 @@ const CurvedCase curved_cases[] = {
      27.0 / 12 + 2 * (pi * std::pow(0.5, 4) / 8 + slot_half * (2.25 + 2 * 1.5 * slot_e)) - pi * std::pow(0.25, 4) / 4,
      6 + pi + pi * 0.5},
 };
+
+// A circle centred at (10, 3): its strips pair off about x = 10, so its
+// centroid lies at its centre at any division count.
+TEST(AreaSweepSymmetric, ACircleHasItsCentroidAtItsCentre) {
+    Session s;
+    s.then([] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        pick_all({add_arc(10, 3, 0.5, 0, 0)});
+        for (int divisions : {100, 37}) {
+            SCOPED_TRACE(divisions);
+            users_defs.area_divisions = static_cast<std::int16_t>(divisions);
+            ASSERT_TRUE(sweep_with_moments());
+            EXPECT_NEAR(area_results.x_cent_grav, 10, 1e-9);
+            EXPECT_NEAR(area_results.y_cent_grav, 3, 1e-9);
+        }
+        reset_area_state();
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
 
 class CurvedArea : public testing::TestWithParam<CurvedCase> {};
 

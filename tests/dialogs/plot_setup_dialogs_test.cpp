@@ -442,6 +442,27 @@ TEST_F(PlotSetUp, ALandscapePageSetupIsShownAgainAndIsThePdfsPage) {
     EXPECT_NE(pdf.find("/MediaBox [0 0 792 612]"), std::string::npos);
 }
 
+// Landscape chosen at the run's first Page Setup: the paper area is laid
+// out on the turned sheet, 10.5 by 7.69 inches, as wide as it goes for the
+// view of 100 by 50: 10.5 by 5.25.
+TEST_F(PlotSetUp, TheFirstPageSetupLaysThePaperOnALandscapeSheet) {
+    free_plot_record();
+    plat::set_print_answerer(nullptr);
+    Session s;
+    s.hit(psetup::landscape);
+    s.hit(psetup::ok);
+    s.then([this] {
+        ASSERT_EQ(plat::front_dialog(), plotDPtr);
+        EXPECT_NEAR(size_win.xr, (792.0 - 36) / 72, 1e-12);
+        expect_window(rec()->paper, {0, (792.0 - 36) / 72, 0, (792.0 - 36) / 72 / 2}, "paper");
+        expect_window(rec()->world, {0, 100, 0, 50}, "world");
+    });
+    s.hit(pstl::ok);
+    s.drive([] { plotsetup(); });
+    EXPECT_NEAR(output_defs.plot_scale, (792.0 - 36) / 72 / 100, 1e-12);
+    plat::set_print_answerer(&script);
+}
+
 // ---- Paper size (605) ----
 
 constexpr int z_ok = 1, z_cancel = 2, z_name = 4, z_list = 5, z_width = 7, z_height = 9, z_store = 12;

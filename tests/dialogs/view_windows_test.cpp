@@ -80,6 +80,15 @@ std::filesystem::path line_drawing(const char* file, int level = 3) {
     return path;
 }
 
+// The drawing opened as the desktop asks for it, while the program runs.
+void open_from_outside(const std::filesystem::path& drawing) {
+    plat::EventRecord open;
+    open.what = plat::kHighLevelEvent;
+    open.message = plat::ae_open_documents;
+    open.files = {drawing.string()};
+    post(open);
+}
+
 class ViewWindows : public testing::Test {
 protected:
     void TearDown() override {
@@ -130,6 +139,36 @@ TEST_F(ViewWindows, DrawingOptionsStoreTheirSixBitsOnlyOnOk) {
         });
         EXPECT_EQ(s.run(), 0);
     }
+}
+
+// A template line left undrawn while templates were hidden is drawn when
+// the box that shows them is ticked.
+TEST_F(ViewWindows, TemplatesShownDrawsTheTemplatesThatWereHidden) {
+    DrawingFile d;
+    d.default_settings(3);
+    ObjectRec line = line_record(4.5, 3.25, 17.0, 9.5);
+    line.b[2] = 1;
+    set_rec_u16(line, 0, static_cast<std::uint16_t>(rec_u16(line, 0) | w0_template));
+    d.objects.push_back(line);
+    const auto path = scratch_dir() / "template.2d";
+    d.write(path);
+    Session s;
+    s.then([] {
+        swaper = static_cast<std::uint16_t>(swaper & ~sw_templates);
+        SketchWindow();
+        EXPECT_EQ(drawn_pixels(), 0);
+    });
+    s.menu(5, "STdo");
+    s.then([] { plat::set_item_value(front_control(4), 1); });
+    s.press("ok  ");
+    s.then([] {
+        EXPECT_NE(swaper & sw_templates, 0);
+        // The line runs 12.5 across a 30-wide view: many pixels.
+        EXPECT_GT(drawn_pixels(), 100);
+        EXPECT_EQ(get_on_screen(first_object_slot), 1);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
 }
 
 TEST_F(ViewWindows, TheAlertShowsItsTextAndOkClosesIt) {
@@ -411,11 +450,7 @@ TEST_F(ViewWindows, OpeningADrawingReloadsTheShownLevelNames) {
     s.menu(5, "STlv");
     s.then([&] {
         EXPECT_EQ(plat::browser_cell(levels_list(), 6, Lvnm).text.find("Storey"), std::string::npos);
-        plat::EventRecord open;
-        open.what = plat::kHighLevelEvent;
-        open.message = plat::ae_open_documents;
-        open.files = {second.string()};
-        post(open);
+        open_from_outside(second);
     });
     s.then([] {
         ASSERT_TRUE(LevelBrowserShown());
@@ -423,6 +458,41 @@ TEST_F(ViewWindows, OpeningADrawingReloadsTheShownLevelNames) {
         EXPECT_EQ(plat::browser_cell(levels_list(), 250, Lvnm).text, "Storey 250");
     });
     s.press("not!");
+    EXPECT_EQ(s.run({first.string()}), 0);
+}
+
+// Cancel after another drawing was opened returns to that drawing's levels,
+// not to those the window was shown with.
+TEST_F(ViewWindows, CancelAfterOpeningAnotherDrawingKeepsItsOwnLevels) {
+    const auto first = line_drawing("old.2d");
+    const auto second = line_drawing("new.2d", 1);
+    Session s;
+    s.then([] {
+        char name[] = "OldWalls";
+        set_LevelName(7, name);
+        set_LevelVisible(2, 1);
+        didsomething = 0;
+    });
+    s.menu(5, "STlv");
+    s.then([&] {
+        EXPECT_EQ(plat::browser_cell(levels_list(), 7, Lvnm).text, "OldWalls");
+        open_from_outside(second);
+    });
+    s.then([] {
+        ASSERT_TRUE(LevelBrowserShown());
+        EXPECT_EQ(plat::browser_cell(levels_list(), 2, Lvsh).check, 0);
+    });
+    s.press("not!");
+    s.then([] {
+        EXPECT_FALSE(LevelBrowserShown());
+        char name[level_name_bytes] = {};
+        EXPECT_STREQ(get_LevelName(7, name), "Level 7");
+        EXPECT_EQ(get_LevelVisible(2), 0);
+        EXPECT_EQ(get_LevelVisible(1), 1);
+        EXPECT_EQ(get_LevelVisible(3), 1);
+        // What is drawn is what the levels say: the line on level 1.
+        EXPECT_GT(drawn_pixels(), 10);
+    });
     EXPECT_EQ(s.run({first.string()}), 0);
 }
 

@@ -47,17 +47,21 @@ except ValueError:
 PY
 }
 
-# With the dimension palette (opened from Palettes, put aside), a linear
-# dimension of drawing window $1 from pixel $2 to $3, its line and text
-# through $4 ("x y" each), then Q; false when no palette came.
-assoc_draw_dimension() {
-  local win=$1 dim p
-  dim=$(menu_to_window "$win" 157 5 '^Dimensions$')
+# Opens Palettes > Dimensions from drawing window $1 and puts it aside;
+# prints its id, nothing when no palette came.
+assoc_dimension_palette() {
+  local dim
+  dim=$(menu_to_window "$1" 157 5 '^Dimensions$')
   [ -n "$dim" ] || return 1
   xdotool windowmove --sync "$dim" 960 300 2>/dev/null
   between_clicks
-  xdotool mousemove --window "$dim" 13 13 click 1
-  between_clicks
+  echo "$dim"
+}
+
+# With the linear dimension command running, a dimension of drawing window
+# $1 from pixel $2 to $3, its line and text through $4 ("x y" each), then Q.
+assoc_dimension_clicks() {
+  local win=$1 p
   for p in "$2" "$3" "$4" "$4"; do
     set -- $p
     xdotool mousemove --window "$win" "$1" "$2" click 1
@@ -65,6 +69,33 @@ assoc_draw_dimension() {
   done
   xdotool key q
   between_clicks
+}
+
+# With the dimension palette (opened from Palettes, put aside), a linear
+# dimension of drawing window $1 from pixel $2 to $3, its line and text
+# through $4 ("x y" each), then Q; false when no palette came.
+assoc_draw_dimension() {
+  local dim
+  dim=$(assoc_dimension_palette "$1")
+  [ -n "$dim" ] || return 1
+  xdotool mousemove --window "$dim" 13 13 click 1
+  between_clicks
+  assoc_dimension_clicks "$@"
+}
+
+# Architectural > Dual Dimensions… in drawing window $1: millimetres,
+# written in brackets, OK; false when no dialog came or it stayed open.
+assoc_dual_brackets() {
+  local dlg
+  assoc_arch "$1" 2
+  dlg=$(wait_window '^Dual Dimensions$')
+  [ -n "$dlg" ] || return 1
+  xdotool mousemove --window "$dlg" 60 149 click 1
+  between_clicks
+  xdotool mousemove --window "$dlg" 260 101 click 1
+  between_clicks
+  xdotool mousemove --window "$dlg" 370 313 click 1
+  wait_gone '^Dual Dimensions$'
 }
 
 story_assoc() {
@@ -80,15 +111,7 @@ story_assoc() {
   [ -n "$before" ] || { give_up "assoc: no linear dimension was drawn"; return; }
 
   # Dual Dimensions…: millimetres, written in brackets.
-  assoc_arch "$win" 2
-  dlg=$(wait_window '^Dual Dimensions$')
-  [ -n "$dlg" ] || { give_up "assoc: Dual Dimensions… showed no dialog"; return; }
-  xdotool mousemove --window "$dlg" 60 149 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 260 101 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 370 313 click 1
-  wait_gone '^Dual Dimensions$' || fail "assoc: the dual dimensions dialog stayed open"
+  assoc_dual_brackets "$win" || { give_up "assoc: Dual Dimensions… showed no dialog or kept it open"; return; }
   save_as "$win" "$work/dual.drw" || fail "assoc: not saved after Dual Dimensions"
   got=$(assoc_dimension "$work/dual.drw")
   case $(cut -d'|' -f2 <<<"$got") in

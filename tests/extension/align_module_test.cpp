@@ -278,3 +278,52 @@ TEST_F(Align, EveryMoveLeavesOneRecordOfTheOldPlace) {
 }
 
 }  // namespace
+
+// A dimension with its number and tolerances, a feature control frame (its
+// head symbol, a text and three lines) and a lone line, aligned left on
+// x = 20 as one group: the dimension's reference point goes to 20 and its
+// texts move with it, the frame's left edge goes to 20 and all of it moves
+// alike, the line's left end goes to 20.
+TEST_F(Align, ADimensionAndAFrameEachMoveAsOnePiece) {
+    std::vector<std::int16_t> n;
+    ObjectRec dim = Drawing::object(ok_lindim, 2, 1);
+    set_rec_f64(dim, ldim::second_x, 4);
+    set_rec_u16(dim, ldim::mode, 1);
+    ObjectRec head = Drawing::object(ok_symbol, 10, 5);
+    set_rec_str(head, sym::library, sym::library_size, "Geolib");
+    set_sym_number(head, 2);
+    set_rec_f64(head, sym::width, 1.5);
+    set_rec_f64(head, sym::height, 1);
+    set_rec_f64(head, sym::scale_x, 1);
+    set_rec_f64(head, sym::scale_y, 1);
+    in_module([&] {
+        n.push_back(static_cast<std::int16_t>(Api::place(dim)));
+        n.push_back(api_addtext1(3, 1.6, 0.1, 0.125, 0, "4.00"));
+        n.push_back(api_addtext1(3.65, 1.69375, 0.1, 0.125, 0, "+.005"));
+        n.push_back(api_addtext1(3.65, 1.50625, 0.1, 0.125, 0, "-.002"));
+        n.push_back(static_cast<std::int16_t>(Api::place(head)));
+        n.push_back(api_addtext1(11.75, 5.25, 0.25, 0.5, 0, "0.05"));
+        n.push_back(api_addline1(11.5, 5, 14, 5));
+        n.push_back(api_addline1(14, 5, 14, 6));
+        n.push_back(api_addline1(11.5, 6, 14, 6));
+        n.push_back(api_addline1(3, 9, 1, 8));
+    });
+    std::vector<Point> before;
+    for (std::int16_t i : n) before.push_back(ref_of(i));
+    std::vector<std::int16_t> list{static_cast<std::int16_t>(n.size())};
+    list.insert(list.end(), n.begin(), n.end());
+    in_module([&] {
+        std::int16_t ref = -1;
+        ASSERT_EQ(createUndoFile(&ref), 0);
+        align_members(list.data(), 4, 20, 77, ref);
+        closeUndoFile(&ref);
+    });
+    // Dimension +18, frame +10 (from its head's left edge at 10), line +19.
+    const double shift[] = {18, 18, 18, 18, 10, 10, 10, 10, 10, 19};
+    for (std::size_t k = 0; k < n.size(); ++k)
+        expect_near(ref_of(n[k]), {before[k].first + shift[k], before[k].second}, std::to_string(k).c_str());
+
+    // One undo record each: the module undo puts every piece back.
+    custom_event(1, 502, 1, 0, "", nullptr);
+    for (std::size_t k = 0; k < n.size(); ++k) expect_near(ref_of(n[k]), before[k], std::to_string(k).c_str());
+}

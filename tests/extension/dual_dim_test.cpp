@@ -2,7 +2,9 @@
 // the real dialog 5200.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "dialogs/common/dialog_helpers.h"
 #include "extension/modules/lib/module_menus.h"
@@ -106,6 +108,43 @@ TEST_F(DualDims, CancelChangesNothingAndOtherObjectsAreLeftAlone) {
     EXPECT_EQ(between, lone + 1);
     EXPECT_TRUE(same(rec(lone), lone_before));
     EXPECT_EQ(text_of(d + 1), "2.00/50.8000");
+}
+
+TEST_F(DualDims, TheTolerancesMoveOnBesideTheLongerText) {
+    // A horizontal dimension turned by 0.5 from (2, 1), 4 long, offset 0.6,
+    // its number "4.00" turned as it is, +.005 over -.002 beside it as the
+    // dimension command lays them out: (e, +-0.75 h) from the number with
+    // e = 1.5 w 4 + 0.5 w = 0.8125 (w 0.125, h 0.25).
+    const double rot = 0.5, w = 0.125, h = 0.25;
+    const auto turned = [&](double x0, double y0, double u, double v) {
+        return std::pair{x0 + u * std::cos(rot) - v * std::sin(rot), y0 + u * std::sin(rot) + v * std::cos(rot)};
+    };
+    const int d = add_dim({2, 1, rot, 4, 0.7, 0.6, 1, "4.00", w, h, rot});
+    const auto [up_x, up_y] = turned(0, 0, 0.8125, 0.1875);
+    const auto [low_x, low_y] = turned(0, 0, 0.8125, -0.1875);
+    add_text(up_x, up_y, "+.005", w, h, rot);
+    add_text(low_x, low_y, "-.002", w, h, rot);
+    const int note = add_text(0.8, 0, "note", w, h, 0);  // not turned as the number: not one of them
+    Session s;
+    s.hit(6).hit(11).hit(1);
+    dual_on(s);
+    ASSERT_EQ(text_of(d + 1), "4.00 [101.6000]");
+    // The block is 15 + 1 + 5 = 21 cells, L(21) = 3.875: the number starts
+    // 2 - 1.9375 = 0.0625 along, h / 2 above the line at 0.6; the
+    // tolerances follow at e = 1.5 w 15 + 0.5 w = 2.875 from it.
+    const struct {
+        int index;
+        double u, v;
+    } want[] = {{d + 1, 0.0625, 0.725}, {d + 2, 2.9375, 0.9125}, {d + 3, 2.9375, 0.5375}};
+    for (const auto& c : want) {
+        const auto [x, y] = turned(2, 1, c.u, c.v);
+        EXPECT_NEAR(f64(c.index, obj::ref_x), x, 1e-9) << text_of(c.index);
+        EXPECT_NEAR(f64(c.index, obj::ref_y), y, 1e-9) << text_of(c.index);
+        EXPECT_NEAR(f64(c.index, obj::rotation), rot, 1e-12) << text_of(c.index);
+    }
+    EXPECT_EQ(text_of(d + 2), "+.005");
+    EXPECT_DOUBLE_EQ(f64(note, obj::ref_x), 0.8);
+    EXPECT_DOUBLE_EQ(f64(note, obj::ref_y), 0);
 }
 
 // Each unit item once, in drawings of millimetres, metres, feet and inches

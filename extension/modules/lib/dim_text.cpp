@@ -1,5 +1,6 @@
 #include "extension/modules/lib/dim_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +23,39 @@ void read_dim_format(std::int16_t* format, std::int16_t* precision) {
     if (!api_get_objrecord(settings_record, r)) return;
     *format = static_cast<std::int16_t>(get_u16(r, dim_format_at));
     *precision = static_cast<std::int16_t>(get_u16(r, dim_style_at) & 7);
+}
+
+// A tolerance text of a dimension: a text record after its number, at an
+// offset (u, v) in the number's frame.
+struct Tolerance {
+    std::int16_t index;
+    double u, v;
+    int chars;
+};
+constexpr int most_tolerances = 3;
+
+// The texts after the number at index that stand where the dimension
+// commands put its tolerances: turned as the number is, beside it (as far
+// as the longest number reaches) or under it, within three quarters of a
+// row. They end at the first record that is not one.
+int tolerance_texts(std::int16_t index, const unsigned char* number, double w, double h, Tolerance* out) {
+    const double x0 = get_f64(number, mrec::ref_x), y0 = get_f64(number, mrec::ref_y);
+    const double rot = get_f64(number, mrec::rotation);
+    const double eps = 1e-6 * (1 + w + h);
+    int found = 0;
+    for (std::int16_t i = static_cast<std::int16_t>(index + 1); found < most_tolerances; ++i) {
+        std::int16_t type = 0;
+        unsigned char r[module_record_bytes];
+        if (!api_getobj_type(i, &type) || type != api_type_text || !api_get_objrecord(i, r)) break;
+        if (std::fabs(get_f64(r, mrec::rotation) - rot) > 1e-9) break;
+        double u = 0, v = 0;
+        api_rotcoor(get_f64(r, mrec::ref_x) - x0, get_f64(r, mrec::ref_y) - y0, -rot, &u, &v);
+        if (u < -eps || u > 1.5 * w * (mrec::text_field_chars + 1) + eps || std::fabs(v) > 1.5 * h + eps) break;
+        char s[256] = {};
+        api_gettext_string(i, s);
+        out[found++] = {i, u, v, static_cast<int>(std::strlen(s))};
+    }
+    return found;
 }
 
 }  // namespace
@@ -94,7 +128,21 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
     char s[256] = {};
     api_gettext_string(text, s);
     const double t0 = get_f64(t, mrec::rotation);
-    int n = 0;
+    Tolerance tol[most_tolerances];
+    const int tols = tolerance_texts(text, t, w, h, tol);
+    // Tolerances beside the number (not under it) widen the block laid
+    // out by one cell and the widest of them; they start half a width
+    // after the number, keeping their steps from each other.
+    const double eps = 1e-6 * (1 + w + h);
+    int beside = 0;
+    double first_beside = 0;
+    for (int k = 0; k < tols; ++k)
+        if (tol[k].u > eps) {
+            first_beside = beside ? std::min(first_beside, tol[k].u) : tol[k].u;
+            beside = std::max(beside, tol[k].chars);
+        }
+    const int widen = beside ? beside + 1 : 0;
+    int n = 0, nb = 0;
     double dist = 0;
     double tx = get_f64(t, mrec::ref_x), ty = get_f64(t, mrec::ref_y), trot = t0;
     const bool broken = (bits & dim_broken) != 0;
@@ -109,6 +157,7 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
         dist = length;
         if (reformat) my_real2str(dist, s);
         n = static_cast<int>(std::strlen(s));
+        nb = n + widen;
     };
     // The second point in the dimension's own frame.
     double qpx = 0, qpy = 0;
@@ -123,21 +172,22 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
         const double bx = from_p ? px : qx, by = from_p ? py : qy;
         const double o2 = from_p ? o : -o;
         const double theta = from_p ? api_getangle(qx - px, qy - py) : api_getangle(px - qx, py - qy);
-        const double along = dist / 2 - dim_text_length(w, n) / 2;
+        const double along = dist / 2 - dim_text_length(w, nb) / 2;
         const double across = broken ? o2 - h / 2 : o2 + h / 2;
         place(bx, by, along, across, theta);
         trot = theta;
     }
     if (bits & dim_horizontal) {
         measure(std::fabs(qpx - px));
-        const double along = px >= qpx ? -(dist / 2 + dim_text_length(w, n) / 2) : dist / 2 - dim_text_length(w, n) / 2;
+        const double along =
+            px >= qpx ? -(dist / 2 + dim_text_length(w, nb) / 2) : dist / 2 - dim_text_length(w, nb) / 2;
         const double across = broken ? o - h / 2 : o + h / 2;
         place(px, py, along, across, rho);
         trot = rho;
     }
     if (bits & dim_vertical) {
         measure(std::fabs(qpy - py));
-        const double l = dim_text_length(w, n);
+        const double l = dim_text_length(w, nb);
         if (rho == 0) {
             const double yp = py >= qpy ? -(dist / 2 + l / 2) : dist / 2 - l / 2;
             const double xp = broken ? o + h / 2 : o - h / 2;
@@ -156,11 +206,22 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
     put_f64(t, mrec::ref_y, ty);
     put_f64(t, mrec::rotation, trot);
     rewrite_object(text, t);
+    for (int k = 0; k < tols; ++k) {
+        unsigned char r[module_record_bytes];
+        if (!api_get_objrecord(tol[k].index, r)) continue;
+        const double u = tol[k].u > eps ? 1.5 * w * n + 0.5 * w + (tol[k].u - first_beside) : tol[k].u;
+        double rx = 0, ry = 0;
+        api_rotcoor(u, tol[k].v, trot, &rx, &ry);
+        put_f64(r, mrec::ref_x, tx + rx);
+        put_f64(r, mrec::ref_y, ty + ry);
+        put_f64(r, mrec::rotation, trot);
+        rewrite_object(tol[k].index, r);
+    }
 
     if (!api_get_objrecord(dim, d)) return;
     std::uint16_t mode = get_u16(d, mrec::dim_mode);
     if (adjust) {
-        if (dim_text_length(w, n + 2) > dist)
+        if (dim_text_length(w, nb + 2) > dist)
             mode ^= dim_outside;
         else
             mode &= static_cast<std::uint16_t>(~dim_outside);
@@ -168,11 +229,12 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
     if (mode & dim_broken) {
         put_f64(d, mrec::dim_gap_centre, dist / 2);
         const bool upright_vertical = (mode & dim_vertical) && t0 == 0;
-        put_f64(d, mrec::dim_gap_half, upright_vertical ? 1.25 * h : 0.75 * n * w + 0.5 * w);
+        put_f64(d, mrec::dim_gap_half, upright_vertical ? 1.25 * h : 0.75 * nb * w + 0.5 * w);
     }
     put_u16(d, mrec::dim_mode, mode);
     rewrite_object(dim, d);
     api_show_object(1, text);
+    for (int k = 0; k < tols; ++k) api_show_object(1, tol[k].index);
 }
 
 }  // namespace drav

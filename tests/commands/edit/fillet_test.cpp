@@ -13,6 +13,8 @@
 #include "commands/edit/construct.h"
 #include "commands/edit/fillet.h"
 #include "commands/interaction/blink.h"
+#include "platform/ui/menus.h"
+#include "store/files.h"
 #include "store/geometry.h"
 #include "store/number_text.h"
 #include "store/record_store.h"
@@ -232,8 +234,10 @@ std::vector<ObjectRec> g_before, g_after;
 
 }  // namespace
 
-TEST(FilletTakingBack, UTakesTheThirdAndEscTheOthersByteForByte) {
-    Session s;
+namespace {
+
+// The three corners in the drawing, the fillet command started on them.
+void fillet_three_corners(Session& s) {
     s.then([] {
         settle(2);
         fillet_settings(1, 1);
@@ -242,6 +246,13 @@ TEST(FilletTakingBack, UTakesTheThirdAndEscTheOthersByteForByte) {
     });
     open_palette(s);
     press_fillet(s);
+}
+
+}  // namespace
+
+TEST(FilletTakingBack, UTakesTheThirdAndEscTheOthersByteForByte) {
+    Session s;
+    fillet_three_corners(s);
     for (int k = 0; k < 3; ++k) fillet_corner(s, k);
     s.then([] {
         EXPECT_EQ(number_of_objects, 42 + 9);
@@ -296,6 +307,29 @@ TEST(FilletTakingBack, EditUndoAfterQuitAndRedoRebuildsTheSameRecords) {
     s.then([] {
         EXPECT_EQ(number_of_objects, 41);
         expect_same(snapshot(), g_after);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Two fillets taken back with 'U' leave nothing to undo: the Edit menu's
+// item is grey and reads plain "Undo", during the run and after it.
+TEST(FilletTakingBack, WithEveryFilletTakenBackUndoIsGrey) {
+    Session s;
+    fillet_three_corners(s);
+    for (int k = 0; k < 2; ++k) fillet_corner(s, k);
+    key(s, 'U');
+    s.then([] { EXPECT_TRUE(plat::menu_item_enabled(kMyEditMenu, four_cc("undo"))); });
+    key(s, 'U');
+    s.then([] {
+        EXPECT_EQ(chge_cnt, 1);
+        EXPECT_FALSE(plat::menu_item_enabled(kMyEditMenu, four_cc("undo")));
+    });
+    key(s, 'Q');
+    s.then([] {
+        EXPECT_FALSE(plat::menu_item_enabled(kMyEditMenu, four_cc("undo")));
+        EXPECT_EQ(plat::menu_item_text(kMyEditMenu, four_cc("undo")).find("Fillet"), std::string::npos);
+        expect_same(snapshot(), g_before);
     });
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
