@@ -372,7 +372,12 @@ void run_toolkit(std::uint16_t mask, std::uint32_t sleep_ticks) {
     cursor_at_pump();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     const bool nothing_to_do = g_queue.empty() && !((mask & updateMask) && update_pending());
-    if (nothing_to_do) paint_held_windows();
+    if (nothing_to_do) {
+        paint_held_windows();
+        // What the last pass drew is shown before the wait, which may have
+        // no end.
+        present_windows();
+    }
     if (nothing_to_do && sleep_ticks > 0 && !fake_clock() && !scripted()) {
         const int ms = wait_ms(sleep_ticks);
         if (ms != 0 && !termination_requested()) {
@@ -529,6 +534,7 @@ void wait_for_event(std::uint16_t mask, std::uint32_t until) {
         }
         looked = true;
         paint_held_windows();
+        present_windows();
         // Asleep in the toolkit until input comes or the time is up.
         QTimer wake;
         wake.setSingleShot(true);
