@@ -3,11 +3,15 @@
 // with a 1920 x 1080 screen, or on the X server DRAV_BENCH_DISPLAY names
 // (e.g. Xvfb :140 -screen 0 1920x1080x24 -noreset: without -noreset the
 // server resets each time a run ends, as a desktop's never does, and the next
-// run's connection may be refused meanwhile), until its first idle pass: ten
-// runs each or DRAV_BENCH_RUNS if more, the median time from the start to
-// that pass and the peak resident size. One run of each before timing fills
-// the data folder and the caches, as a second start on a desktop finds them.
-#include <benchmark/benchmark.h>
+// run's connection may be refused meanwhile), until its window is painted and
+// its event loop first about to sleep: ten runs each or DRAV_BENCH_RUNS if
+// more, the median time from the start to then and the peak resident size.
+// Then the program started with the drawing reader_bench opens (30,000
+// objects) until that drawing is drawn, against the program started empty.
+// One run of each before timing fills the data folder and the caches, as a
+// second start on a desktop finds them.
+#include "bench/bench_support.h"
+#include "bench/reader_drawing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,8 +57,9 @@ struct Run {
     bool ok = false;
 };
 
-// Starts `program` beside this executable and waits for its byte and its end.
-Run run_once(const char* program) {
+// Starts `program` beside this executable (with the file `drawing` when one
+// is named) and waits for its byte and its end.
+Run run_once(const char* program, const fs::path& drawing = {}) {
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / program;
     const Scratch& s = scratch();
     // A server that resets when a run ends (no -noreset) refuses the next
@@ -83,7 +88,10 @@ Run run_once(const char* program) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        ::execl(exe.c_str(), program, static_cast<char*>(nullptr));
+        if (drawing.empty())
+            ::execl(exe.c_str(), program, static_cast<char*>(nullptr));
+        else
+            ::execl(exe.c_str(), program, drawing.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -107,16 +115,21 @@ double median(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+struct Start {
+    const char* program;
+    fs::path drawing;
+    const char* name;  // of its counters
+};
+
 // The two start alternately, so a machine busy with other work slows both
 // alike. Counters: the median time of each in ms, their ratio, and the
 // highest peak resident size of each in MiB.
-void start_up(benchmark::State& state) {
+void compare_starts(benchmark::State& state, const Start (&starts)[2]) {
     const char* asked = std::getenv("DRAV_BENCH_RUNS");
     const int runs = std::max(10, asked ? std::atoi(asked) : 0);
-    const char* programs[] = {"startup_probe", "minimal_window"};
-    for (const char* p : programs)
-        if (!run_once(p).ok) {
-            state.SkipWithError("a program did not reach its first idle pass");
+    for (const Start& s : starts)
+        if (!run_once(s.program, s.drawing).ok) {
+            state.SkipWithError("a program did not show its window");
             return;
         }
     std::vector<double> seconds[2];
@@ -124,11 +137,11 @@ void start_up(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < runs; ++i)
             for (int k = 0; k < 2; ++k) {
-                Run r = run_once(programs[k]);
+                Run r = run_once(starts[k].program, starts[k].drawing);
                 // A busy X server refuses a connection now and then: once more.
-                if (!r.ok && std::getenv("DRAV_BENCH_DISPLAY")) r = run_once(programs[k]);
+                if (!r.ok && std::getenv("DRAV_BENCH_DISPLAY")) r = run_once(starts[k].program, starts[k].drawing);
                 if (!r.ok) {
-                    state.SkipWithError("a program did not reach its first idle pass");
+                    state.SkipWithError("a program did not show its window");
                     return;
                 }
                 seconds[k].push_back(r.seconds);
@@ -136,16 +149,31 @@ void start_up(benchmark::State& state) {
             }
         state.SetIterationTime(median(seconds[0]));
     }
-    const double program_ms = median(seconds[0]) * 1e3, window_ms = median(seconds[1]) * 1e3;
-    state.counters["dravelin_ms"] = program_ms;
-    state.counters["minimal_ms"] = window_ms;
-    state.counters["time_ratio"] = program_ms / window_ms;
-    state.counters["dravelin_MiB"] = peak[0];
-    state.counters["minimal_MiB"] = peak[1];
+    const double ms[2] = {median(seconds[0]) * 1e3, median(seconds[1]) * 1e3};
+    for (int k = 0; k < 2; ++k) {
+        state.counters[std::string(starts[k].name) + "_ms"] = ms[k];
+        state.counters[std::string(starts[k].name) + "_MiB"] = peak[k];
+    }
+    state.counters["time_ratio"] = ms[0] / ms[1];
 }
 
+void start_up(benchmark::State& state) {
+    compare_starts(state, {{"startup_probe", {}, "dravelin"}, {"minimal_window", {}, "minimal"}});
+}
 BENCHMARK(start_up)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+drav::bench::CountingAnswerer quiet;
+
+void start_up_with_drawing(benchmark::State& state) {
+    const fs::path drawing = drav::bench::reader::set_up("startup", &quiet) / "bench.drw";
+    // A workfile big enough for it, both ways, as reader_bench's is.
+    const fs::path prefs = scratch().root / "config" / "Dravelin" / "Dravelin.conf";
+    fs::create_directories(prefs.parent_path());
+    std::ofstream(prefs) << "[General]\nObjectSize=" << drav::bench::reader::object_count + 6 << "\n";
+    compare_starts(state, {{"startup_probe", drawing, "drawing"}, {"startup_probe", {}, "empty"}});
+}
+BENCHMARK(start_up_with_drawing)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return drav::bench::run_benchmarks(argc, argv, "startup"); }

@@ -11,7 +11,6 @@
 #include <deque>
 #include <iterator>
 #include <memory>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -199,10 +198,11 @@ static_assert(sizeof(BandItem) == 16);
 struct alignas(64) FillSlot {
     SegRecords s;
     const FillOps* ops;
-    // 0 not kept yet, 1 being kept, 2 kept in `ops`. A plain byte, so that
-    // the slots' memory is taken only as far as they are used.
-    std::uint8_t state_byte;
-    std::atomic_ref<std::uint8_t> state() { return std::atomic_ref<std::uint8_t>(state_byte); }
+    // 0 not kept yet, 1 being kept, 2 kept in `ops`, 3 being kept while a
+    // band waits for it. A plain word, so that the slots' memory is taken
+    // only as far as they are used.
+    std::uint32_t state_word;
+    std::atomic_ref<std::uint32_t> state() { return std::atomic_ref<std::uint32_t>(state_word); }
 };
 
 // Items ready, and this bit once no more will come.
@@ -213,6 +213,10 @@ static_assert(band_items_room < 65536, "a fill slot's number must fit BandItem::
 struct BandReplay {
     bool running = false;  // band threads at work on a replay going along
     bool due = false;      // their drawing not yet handed to the target
+    // The band threads' round begun: not before an item is queued or a
+    // band has rows to clear, so that a recording that shows nothing
+    // wakes no thread.
+    bool walking = false;
     int bands = 0, rows = 0, ov = 0;
     std::array<std::unique_ptr<BandItem[]>, max_replay_bands> queue;
     std::unique_ptr<FillSlot[]> fills;
@@ -267,6 +271,7 @@ void start_band_replay(plat::Port* target, int bands) {
     b.ov = target->origin().v;
     b.target = target;
     b.count = b.nfills = b.naside = 0;
+    b.walking = false;
     for (int k = 0; k < bands; ++k) {
         b.queued[static_cast<std::size_t>(k)] = 0;
         b.ready[static_cast<std::size_t>(k)].store(0, std::memory_order_relaxed);
@@ -440,9 +445,21 @@ void queue_item(const BandItem& item) {
     }
 }
 
+void draw_band_items(void*, int k);
+
+// The band threads' walk over their queues, begun once.
+void start_walk() {
+    BandReplay& b = band_replay;
+    if (b.walking) return;
+    b.walking = true;
+    plat::start_bands(b.bands, draw_band_items, nullptr);
+}
+
 // Every band's queue as it stands handed to it; `over` when no more will come.
 void publish_queues(bool over) {
     BandReplay& b = band_replay;
+    if (!b.walking && std::any_of(b.queued.begin(), b.queued.begin() + b.bands, [](std::uint32_t n) { return n > 0; }))
+        start_walk();
 #if defined(__SSE2__)
     // The queues' streamed stores are seen before the counts.
     _mm_sfence();
@@ -470,7 +487,7 @@ void hand_over_item(const SegCtrlRec* e, const SegBox* box) {
 // Keeps the drawing of a filled segment unless another band has taken it;
 // true when this band kept it.
 bool keep_band_fill(FillSlot& slot, std::size_t ks) {
-    std::uint8_t s = 0;
+    std::uint32_t s = 0;
     if (!slot.state().compare_exchange_strong(s, 1, std::memory_order_acq_rel)) return false;
     BandReplay& b = band_replay;
     std::deque<FillOps>& store = b.kept[ks];
@@ -485,13 +502,13 @@ bool keep_band_fill(FillSlot& slot, std::size_t ks) {
     keep_fill(f, b.view, slot.s);
     b.unknown[ks] += f.unknown;
     slot.ops = &f;
-    slot.state().store(2, std::memory_order_release);
+    if (slot.state().exchange(2, std::memory_order_acq_rel) == 3) plat::wake_word_waiters(slot.state_word);
     return true;
 }
 
 // The kept drawing of the filled item at `at` of band ks's queue. While
 // another band keeps it, this one keeps those after it in its queue that no
-// band has taken (up to `ready`), or yields.
+// band has taken (up to `ready`), or sleeps until it is kept.
 const FillOps& band_fill(std::uint32_t at, std::uint32_t ready, std::size_t ks) {
     BandReplay& b = band_replay;
     const BandItem* const items = b.queue[ks].get();
@@ -503,10 +520,13 @@ const FillOps& band_fill(std::uint32_t at, std::uint32_t ready, std::size_t ks) 
         };
         while (slot.state().load(std::memory_order_acquire) != 2) {
             while (ahead < ready && !untaken(ahead)) ++ahead;
-            if (ahead < ready)
+            if (ahead < ready) {
                 keep_band_fill(b.fills[items[ahead++].fill - 1], ks);
-            else
-                std::this_thread::yield();
+                continue;
+            }
+            std::uint32_t being = 1;
+            if (slot.state().compare_exchange_strong(being, 3, std::memory_order_acq_rel) || being == 3)
+                plat::wait_for_word(slot.state_word, 3);
         }
     }
     return *slot.ops;
@@ -632,11 +652,11 @@ void replay::replay_banded(plat::Port* target, int bands, const SegFilter& wante
         }
         fix_seams();
         for (int k = 0; k < bands; ++k) share_band_rows(k);
-        plat::start_bands(bands, draw_band_items, nullptr);
+        if (b.erase) start_walk();
         for_each_shown(wanted, mark,
                        [&](const SegCtrlRec* e, SegPrimRec*, const SegBox& box) { hand_over_item(e, &box); });
         publish_queues(true);
-        plat::finish_bands();
+        if (b.walking) plat::finish_bands();
         weigh_walked();
     } else {
         replay_banded_items(bands, wanted, mark, whole);
@@ -679,10 +699,17 @@ void replay_banded_items(int bands, const SegFilter& wanted, bool mark, bool who
             for (int k = band_of(item.top); k <= band_of(item.bottom); ++k) reached[static_cast<std::size_t>(k)] = true;
         }
     }
+    bool any = false;
     for (int k = 0; k < bands; ++k)
-        if (any_filled || reached[static_cast<std::size_t>(k)]) share_band_rows(k);
+        if (any_filled || reached[static_cast<std::size_t>(k)]) {
+            share_band_rows(k);
+            any = true;
+        }
+    // Every item is queued: the bands run all at once, below, and only
+    // where one has rows to draw in.
+    b.walking = true;
     publish_queues(true);
-    plat::run_bands(bands, draw_band_items, nullptr);
+    if (any) plat::run_bands(bands, draw_band_items, nullptr);
 }
 
 // Ends the band threads' work on a replay going along; what they drew is
@@ -692,7 +719,7 @@ void end_walk(bool whole) {
     BandReplay& b = band_replay;
     if (!b.running) return;
     publish_queues(true);
-    plat::finish_bands();
+    if (b.walking) plat::finish_bands();
     if (whole) weigh_walked();
     b.running = false;
     stop_list_readers = nullptr;
@@ -785,7 +812,7 @@ bool begin_replay_along(int objects, const plat::Rect* erase) {
     stop_list_readers = stop_along;
     last_replay_bands = bands;
     last_replay_along = true;
-    plat::start_bands(bands, draw_band_items, nullptr);
+    if (b.erase) start_walk();
     return true;
 }
 

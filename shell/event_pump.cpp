@@ -126,7 +126,11 @@ int getevent(int mask, plat::EventRecord* event) {
         replay(code, saveditem);
         return 0;
     }
-    const std::uint32_t sleep = std::exchange(next_sleep_ticks, pump_sleep_ticks);
+    std::uint32_t sleep = std::exchange(next_sleep_ticks, pump_sleep_ticks);
+    // With no command running and no marquee marching, nothing changes until
+    // something comes: input, a window's event or a timer (a blinking object
+    // has one). The pointer's moves are events too.
+    if (sleep == pump_sleep_ticks && getidle() && !ants_alive) sleep = plat::sleep_until_event;
     const bool came = plat::wait_next_event(static_cast<std::uint16_t>(mask & 0xFFFF), event, sleep);
     // The window manager's resize stands in for the grow box.
     if (graphwasinit && plat::take_resized(whichdrawWindow())) drawing_window_resized(whichdrawWindow());

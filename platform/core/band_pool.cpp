@@ -224,20 +224,25 @@ void BusyChoice::note(bool banded, double cost) {
     ++passed_[1 - k];
 }
 
-void wait_for_change(const std::atomic<std::uint32_t>& word, std::uint32_t seen) {
-    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
-    if (word.load(std::memory_order_acquire) != seen) return;
+void wait_for_word(const std::uint32_t& word, std::uint32_t seen) {
+    if (std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(word)).load(std::memory_order_acquire) != seen)
+        return;
     // The kernel looks at the word again before it sleeps: a change made
     // since the look above is never slept through. A wake before then, a
     // signal or a spurious return is the caller's to look again.
-    ::syscall(SYS_futex, reinterpret_cast<const std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr,
-              nullptr, 0);
+    ::syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
 }
 
-void wake_waiters(std::atomic<std::uint32_t>& word) {
-    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr,
-              0);
+void wake_word_waiters(std::uint32_t& word) {
+    ::syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
 }
+
+void wait_for_change(const std::atomic<std::uint32_t>& word, std::uint32_t seen) {
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+    wait_for_word(*reinterpret_cast<const std::uint32_t*>(&word), seen);
+}
+
+void wake_waiters(std::atomic<std::uint32_t>& word) { wake_word_waiters(*reinterpret_cast<std::uint32_t*>(&word)); }
 
 void hold_band_workers(bool held) { pool().hold(held); }
 
@@ -258,10 +263,15 @@ struct Deferred {
     int n = 0;
 };
 Deferred deferred;
+
+int started_rounds = 0;
 }  // namespace
+
+int started_band_rounds() { return started_rounds; }
 
 void start_bands(int n, void (*f)(void* ctx, int k), void* ctx) {
     if (n <= 0) return;
+    ++started_rounds;
     if (band_workers() == 1) {
         deferred = {f, ctx, n};
         return;

@@ -65,10 +65,17 @@ void finish_bands();
 // kernel, a waiting thread takes no processor time.
 void wait_for_change(const std::atomic<std::uint32_t>& word, std::uint32_t seen);
 void wake_waiters(std::atomic<std::uint32_t>& word);
+// The same for a plain word that is read and written through
+// std::atomic_ref (one in memory that must stay untouched until used).
+void wait_for_word(const std::uint32_t& word, std::uint32_t seen);
+void wake_word_waiters(std::uint32_t& word);
 
 // For tests: band_workers_now answers n (at most band_workers()) whatever
 // the load; 0 lets it look again.
 void pretend_free_workers(int n);
+
+// For tests: how many rounds start_bands has been given.
+int started_band_rounds();
 
 // For tests: while held, the pool's threads stop after waking for a round
 // and before taking a piece, where the scheduler may leave any of them.

@@ -512,7 +512,24 @@ void copy_bits(const Port& src, Port& dst, const Rect& src_rect, const Rect& dst
         }
     }
     dst.mark_changed(box.l, box.t, box.r, box.b);
-    dst.fill_rows(box.t, box.b);
+    // Rows that a plain copy from another port writes whole get no fill
+    // first: the window a screen-sized canvas is copied to would be
+    // written twice.
+    const auto inside = [](const std::vector<int>& m) {
+        return std::all_of(m.begin(), m.end(), [](int s) { return s >= 0; });
+    };
+    if (((mode & 7) == 0 || (mode & 7) == 4) && &src != &dst && box.l == 0 && box.r == dst.width_ && inside(sx) &&
+        inside(sy)) {
+        for (int y = box.t; y < box.b && dst.fresh_count_ > 0; ++y) {
+            std::uint8_t& fresh = dst.fresh_[static_cast<std::size_t>(y)];
+            if (!fresh) continue;
+            fresh = 0;
+            --dst.fresh_count_;
+        }
+        dst.blank_ = false;
+    } else {
+        dst.fill_rows(box.t, box.b);
+    }
     // Rows of a source that nothing has drawn in hold no pixels yet.
     if (!src.blank_) src.fill_blank();
     // A blank source is one row of its colour, read again for every row.

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSocketNotifier>
 #include <QStyleHints>
 #include <QTimer>
 #include <algorithm>
@@ -15,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
@@ -340,9 +343,11 @@ void fire_due_timers() {
     }
 }
 
-// Milliseconds until the next timer is due, capped so signals are seen soon.
+// Milliseconds until the next timer is due, or the wait asked for; -1 for
+// no end (a termination signal wakes the toolkit: see on_signal).
 int wait_ms(std::uint32_t sleep_ticks) {
-    std::uint32_t t = std::min<std::uint32_t>(sleep_ticks, 6);  // at most 0.1 s
+    if (sleep_ticks == sleep_until_event && g_timers.empty()) return -1;
+    std::uint32_t t = std::min<std::uint32_t>(sleep_ticks, 0x7FFFFFFF / 1000);
     const std::uint32_t now = ticks();
     for (const Timer& tm : g_timers) {
         const std::int32_t left = static_cast<std::int32_t>(tm.due - now);
@@ -367,13 +372,18 @@ void run_toolkit(std::uint16_t mask, std::uint32_t sleep_ticks) {
     cursor_at_pump();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     const bool nothing_to_do = g_queue.empty() && !((mask & updateMask) && update_pending());
-    if (nothing_to_do) paint_held_windows();
+    if (nothing_to_do) {
+        paint_held_windows();
+        // What the last pass drew is shown before the wait, which may have
+        // no end.
+        present_windows();
+    }
     if (nothing_to_do && sleep_ticks > 0 && !fake_clock() && !scripted()) {
         const int ms = wait_ms(sleep_ticks);
-        if (ms > 0) {
+        if (ms != 0 && !termination_requested()) {
             QTimer wake;
             wake.setSingleShot(true);
-            wake.start(ms);
+            if (ms > 0) wake.start(ms);
             ++g_toolkit_waits;
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
@@ -381,7 +391,31 @@ void run_toolkit(std::uint16_t mask, std::uint32_t sleep_ticks) {
     present_windows();
 }
 
-void on_signal(int) { g_terminate = true; }
+// Written by a termination signal's handler, so that a toolkit asleep with
+// no end to its wait wakes and the pump sees the request.
+int g_signal_pipe[2] = {-1, -1};
+
+void on_signal(int) {
+    g_terminate = true;
+    if (g_signal_pipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(g_signal_pipe[1], &byte, 1);
+    }
+}
+
+void watch_signal_pipe() {
+    if (g_signal_pipe[0] >= 0 || !QCoreApplication::instance()) return;
+    if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_signal_pipe[0] = g_signal_pipe[1] = -1;
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char bytes[16];
+        while (::read(g_signal_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+    });
+}
 
 // While the toolkit's application is made, its messages wait here: when no
 // display answers the toolkit would abort after several lines of its own, and
@@ -500,6 +534,7 @@ void wait_for_event(std::uint16_t mask, std::uint32_t until) {
         }
         looked = true;
         paint_held_windows();
+        present_windows();
         // Asleep in the toolkit until input comes or the time is up.
         QTimer wake;
         wake.setSingleShot(true);
@@ -575,6 +610,7 @@ void remove_timer(int id) {
 }
 
 void install_termination_handlers() {
+    watch_signal_pipe();
     std::signal(SIGTERM, on_signal);
     std::signal(SIGINT, on_signal);
     std::signal(SIGHUP, on_signal);  // the terminal it was started from closed

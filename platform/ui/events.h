@@ -85,6 +85,9 @@ struct EventRecord {
 // takes the first record the mask admits, leaving the others queued. False
 // with a null event when none is there.
 bool wait_next_event(std::uint16_t mask, EventRecord* rec, std::uint32_t sleep_ticks);
+// As sleep_ticks: asleep until input, a window's event, a timer or a
+// termination signal comes, however long that takes.
+constexpr std::uint32_t sleep_until_event = 0xFFFFFFFFu;
 // Lets Qt run, asleep between its events, until a record the mask admits is
 // queued or the clock reaches `until` (ticks). Takes nothing and runs no
 // script step; under the fake clock the time passes at once.

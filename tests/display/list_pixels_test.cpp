@@ -566,6 +566,42 @@ TEST_F(ListPixels, AWholeRedrawReplayedAlongItsRecordingDrawsWhatTheReplayAfterI
     EXPECT_EQ(last_replay_bands, 1);
 }
 
+// A whole redraw whose bands would go along its recording wakes no band
+// thread while nothing is queued for them: a view beside the drawing (every
+// object recorded, none shown) starts no round, and the drawing's own view
+// starts one and draws what one thread draws.
+TEST_F(ListPixels, BandsGoingAlongARecordingThatShowsNothingAreNeverWoken) {
+    store(scattered(37, 1200, 2, 4, 3));
+    filled_widths();
+    record_view(20);
+    const auto redraw_uncleared = [](int bands) {
+        replay_bands = bands;
+        reset_on_screen = 1;
+        show_objects(0, 1, first_object_slot);
+        replay_bands = 0;
+    };
+    change_window(70, 90, 13, 13 + 20 * aspectratio, 1);
+    changezoomlimits();
+    const Pixels before = screen();
+    const int rounds = plat::started_band_rounds();
+    redraw_uncleared(5);
+    EXPECT_TRUE(last_replay_along);
+    EXPECT_EQ(plat::started_band_rounds(), rounds);
+    EXPECT_TRUE(before == screen());
+
+    change_window(0, 20, 0, 20 * aspectratio, 1);
+    changezoomlimits();
+    cleargraphics();
+    redraw_uncleared(1);
+    const Pixels alone = screen();
+    cleargraphics();
+    const int shown_rounds = plat::started_band_rounds();
+    redraw_uncleared(5);
+    EXPECT_TRUE(last_replay_along);
+    EXPECT_EQ(plat::started_band_rounds(), shown_rounds + 1);
+    EXPECT_TRUE(alone == screen());
+}
+
 // On a machine whose cores all look taken, whole redraws try the bands
 // along their recording and the recording alone, and keep trying both (the
 // cheaper mostly): each draws what the redraw on one thread draws.

@@ -667,6 +667,21 @@ TEST(BlankPorts, OnlyTheRowsDrawnInGetTheirPixels) {
              plat::copy_bits(*src, p, rect(0, 0, 2, 2), rect(16, 23, 18, 25), plat::srcCopy);
          },
          {3, 4}, rows({"yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yyyyyygg", "yyyyyygg", "yyyyyyyy"})},
+        {"a copy of whole rows",
+         [](Port& p) {
+             const auto src = filled_port(8, 2, green);
+             src->set_back_color({0xFFFF, 0xFFFF, 0xFFFF});
+             plat::copy_bits(*src, p, rect(0, 0, 8, 2), rect(10, 22, 18, 24), plat::srcCopy);
+         },
+         {2, 3}, rows({"yyyyyyyy", "yyyyyyyy", "gggggggg", "gggggggg", "yyyyyyyy", "yyyyyyyy"})},
+        {"an inverted copy of whole rows, scaled",
+         [](Port& p) {
+             const auto src = filled_port(4, 1, green);
+             src->paint_rect(rect(1, 0, 2, 1));
+             src->set_back_color({0xFFFF, 0xFFFF, 0xFFFF});
+             plat::copy_bits(*src, p, rect(0, 0, 4, 1), rect(10, 21, 18, 24), plat::notSrcCopy);
+         },
+         {1, 2, 3}, ""},
         {"a copy of a port never drawn in, over a drawn row and blank ones",
          [](Port& p) {
              p.paint_rect(rect(12, 21, 15, 22));

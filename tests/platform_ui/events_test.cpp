@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -123,6 +124,30 @@ TEST_F(Events, TimersFireOnlyInsideTheWait) {
     remove_timer(id);
     for (int i = 0; i < 30; ++i) wait_next_event(everyEvent, &r, 0);
     EXPECT_EQ(fired, 2);
+}
+
+// What a pass drew into a window is on screen before a wait with no end
+// begins: nothing might come to end it for a long while.
+TEST_F(Events, WhatWasDrawnIsShownBeforeAWaitWithNoEnd) {
+    struct Paints final : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    content_widget(window_)->installEventFilter(&paints);
+    window_port(window_)->paint_rect(Rect{12, 7, 41, 66});
+    const int before = paints.n;
+    // Ends the wait should nothing else come.
+    QTimer::singleShot(300, [] {});
+    const bool fake = fake_clock();
+    use_fake_clock(false);
+    EventRecord r;
+    wait_next_event(everyEvent, &r, sleep_until_event);
+    use_fake_clock(fake);
+    content_widget(window_)->removeEventFilter(&paints);
+    EXPECT_GT(paints.n, before);
 }
 
 TEST_F(Events, InvalidAreasMakeUpdateRecordsAfterQueuedInput) {

@@ -8,10 +8,14 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <unistd.h>
 
 #include "base/command_loop.h"
+#include "base/idle.h"
 #include "base/loop_services.h"
 #include "display/redraw.h"
+#include "shell/event_pump.h"
 #include "platform/core/clock.h"
 #include "platform/ui/events.h"
 #include "platform/ui/preferences.h"
@@ -128,6 +132,43 @@ TEST(PollWait, TheSessionEndingStopsALongRedrawAtItsNextPoll) {
         const int last_drawn = first_object_slot + poll_every - 1;
         EXPECT_NE(get_on_screen(last_drawn), 0);
         for (int i = last_drawn + 1; i < number_of_objects; ++i) ASSERT_EQ(get_on_screen(i), 0) << i;
+    });
+    s.ends();
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(drav::test::answers().shown().empty());
+}
+
+// With no command running the pump sleeps until something comes: a timer
+// due in half a second costs one wait in the toolkit, not a wake every
+// tenth of a second.
+TEST(PollWait, TheIdlePumpSleepsUntilATimerIsDue) {
+    Session s;
+    s.then([] {
+        ASSERT_NE(getidle(), 0);
+        bool fired = false;
+        int waits = -1;
+        unscripted([&] {
+            plat::install_timer(30, 0, [&] { fired = true; });
+            const int before = plat::toolkit_waits();
+            while (!fired) gobbleoskeys(-1);
+            waits = plat::toolkit_waits() - before;
+        });
+        EXPECT_GE(waits, 1);
+        EXPECT_LE(waits, 2);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+// A signal from the session wakes the pump asleep with no end to its wait,
+// and the program ends as a normal exit without questions.
+TEST(PollWait, TheSessionEndingWakesTheIdlePump) {
+    Session s;
+    s.then([] {
+        unscripted([] {
+            std::thread session([] { ::kill(::getpid(), SIGTERM); });
+            while (!plat::termination_requested()) gobbleoskeys(-1);
+            session.join();
+        });
     });
     s.ends();
     EXPECT_EQ(s.run(), 0);
