@@ -197,5 +197,28 @@ TEST_F(Renderer, DashedCirclesEllipsesAndArcsShowTheirDashes) {
     }
 }
 
+// The wide figures the print test prints draw solid on screen too.
+TEST_F(Renderer, WideDashedLinesCirclesAndEllipsesShowSolid) {
+    std::ofstream(test::use_data_folder() / line_styles_file, std::ios::binary) << test::dashed_figure_style;
+    openlinstk();
+    for (const test::WideFigure& f : test::wide_dashed_figures) {
+        ObjectRec r = f.line ? test::line_rec(f.x, f.y, f.a, f.b) : ellipse_rec(f.x, f.y, f.a, f.b, f.rot);
+        r.b[obj::style] = 3;
+        r.b[obj::width] = test::wide_dashed_width;
+        cleargraphics();
+        show(mode_draw, &r);
+        const plat::Port& port = *myCGrafPtr;
+        // Port pixel of world (x, y): (10 x, 100 - 10 y).
+        test::expect_solid(f, 1, [&port](double x, double y) {
+            const int h = static_cast<int>(std::lround(10 * x));
+            const int v = static_cast<int>(std::lround(100 - 10 * y));
+            for (int j = std::max(v - 1, 0); j <= std::min(v + 1, port.height() - 1); ++j)
+                for (int i = std::max(h - 1, 0); i <= std::min(h + 1, port.width() - 1); ++i)
+                    if (port.row(j)[i] != plat::white_pixel) return true;
+            return false;
+        });
+    }
+}
+
 }  // namespace
 }  // namespace drav
