@@ -4,6 +4,7 @@
 
 #include "base/command_loop.h"
 #include "base/idle.h"
+#include "commands/draw/draw_frame.h"
 #include "commands/interaction/blink.h"
 #include "commands/interaction/marquee.h"
 #include "commands/interaction/pointer_input.h"
@@ -34,9 +35,7 @@
 #include "shell/palettes.h"
 #include "shell/properties_palette.h"
 #include "shell/tool_options.h"
-#include "shell/tool_palette.h"
 #include "shell/window_layers.h"
-#include "shell/window_palette.h"
 
 namespace drav {
 
@@ -177,7 +176,7 @@ int look_oskeys(int mask) {
 
 int postpone_event(std::int16_t code, std::int16_t item) {
     if (!postpone_unless(getidle(), code, item)) return 0;
-    addnum = tool_select;
+    addnum = tool_select_code;
     return 1;
 }
 
@@ -279,7 +278,7 @@ void RedrawWindow(plat::Window* window) {
     setdrawmode(mode_draw);
     setdrawpat(0);
     if (graphwasinit && window == whichdrawWindow()) {
-        draw_window_strip(window);
+        draw_palette_strips(window);
         Get_Drawing();
         marquee_after_refresh(drawCWindow);
     } else if (graphwasinit && window == whichsymbWindow()) {

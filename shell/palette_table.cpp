@@ -72,6 +72,8 @@ bool palette_open(int n) {
     return false;
 }
 
+void draw_palette_strips(plat::Window* window) { draw_window_strip(window); }
+
 std::span<const PaletteRow> palette_rows() { return rows; }
 std::span<const PostponedClick> postponed_clicks() { return clicks; }
 

@@ -40,6 +40,9 @@ std::span<const PaletteRow> palette_rows();
 void handle_palette_menu(int n);
 // Whether palette n is open.
 bool palette_open(int n);
+// The palettes drawn into the drawing window itself (the window buttons'
+// strip), after the window is updated.
+void draw_palette_strips(plat::Window* window);
 // Shows or hides the symbol library window, checking its Palette menu item.
 void sett_lib();
 std::span<const PostponedClick> postponed_clicks();
