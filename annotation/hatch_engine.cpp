@@ -205,15 +205,15 @@ void check_for_duplicates() {
 void new_hatch_line(std::uint8_t style) {
     get_info(number_of_objects);
     zero_info(info);
+    stamp_new_object(info, ok_line);
     set_rec_str(info, obj::name, obj::name_size, props_defs.name);
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    set_obj_kind_colour(info, ok_line, props_defs.colour);
     info.b[obj::density_marks] = static_cast<std::uint8_t>((props_defs.density & 15) << 4);
-    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
     info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen & 0xFF);
     info.b[obj::style] = style;
     set_rec_i16(info, line::hatch, tparams.number);
 }
+
+}  // namespace
 
 void setup_line() {
     if (number_of_objects >= static_cast<int>(worksize) - 5) {
@@ -224,6 +224,8 @@ void setup_line() {
     set_rec_u16(info, o_word0, live_object_word);
     modified = 1;
 }
+
+namespace {
 
 void make_line(int i, int step) {
     const IntersectionRec& a = intrsections[i];
@@ -244,9 +246,8 @@ void make_line(int i, int step) {
     ++number_of_objects;
 }
 
-// One dash of a pattern line: drawn solid, since the pattern is its dashes,
-// and stored as any added object is (z values, the modules told); drawn
-// with the rest of its span.
+}  // namespace
+
 void store_pattern_piece(double x1, double y1, double x2, double y2) {
     if (distance(x2 - x1, y2 - y1) < small_tol) return;
     if (number_of_objects + 1 >= static_cast<int>(worksize) - 5) {
@@ -260,6 +261,8 @@ void store_pattern_piece(double x1, double y1, double x2, double y2) {
     set_rec_f64(info, line::dy, y2 - y1);
     obj_save();
 }
+
+namespace {
 
 void show_pattern_pieces(std::int16_t from) {
     for (std::int16_t n = from; n < number_of_objects && !quit && !aborted; ++n) {

@@ -67,5 +67,11 @@ void object_intersection();
 void erase_hatch_lines();
 // The signed distance of P to the left of the current hatch line.
 double hatch_side(double px, double py);
+// The free slot in `info` made a live hatch line of the current properties.
+void setup_line();
+// One dash of a pattern line: drawn solid, since the pattern is its dashes,
+// and stored as any added object is (z values, the modules told); drawn
+// with the rest of its span.
+void store_pattern_piece(double x1, double y1, double x2, double y2);
 
 }  // namespace drav

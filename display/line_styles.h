@@ -13,6 +13,7 @@
 
 #include "display/graphics_unit.h"
 #include "store/geometry.h"
+#include "store/records.h"
 
 namespace drav {
 
@@ -34,6 +35,13 @@ constexpr int max_pieces_per_segment = 65536;
 
 extern std::int16_t solidstyle;   // 1
 extern std::int16_t dottedstyle;  // 8: templates and guides
+
+// The style an object draws in, on screen and on paper alike: a wide one
+// (width code above 1) is solid, since a band of strokes shows no dashes;
+// any other its own.
+inline std::int16_t drawn_style(const ObjectRec& r) {
+    return r.b[obj::width] > 1 ? solidstyle : static_cast<std::int16_t>(r.b[obj::style]);
+}
 
 extern LineStkRec** toplstk;       // 64 entries: first element of each style, or none
 extern std::int16_t numstyles;     // 64

@@ -228,9 +228,8 @@ void show(std::int16_t m, const ObjectRec* rec) {
     seg_index = prev_index;
     sinfo = *rec;
     mode = m;
-    // Wide objects are always drawn solid.
     const std::uint8_t style = sinfo.b[obj::style];
-    if (sinfo.b[obj::width] > 1) sinfo.b[obj::style] = static_cast<std::uint8_t>(solidstyle);
+    sinfo.b[obj::style] = static_cast<std::uint8_t>(drawn_style(sinfo));
     // A record that is no stored object (no index) has no segment to keep:
     // it is drawn directly.
     if (listavail() && seg_index >= first_object_slot && (m == mode_draw || m == mode_erase)) {

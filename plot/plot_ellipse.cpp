@@ -186,7 +186,7 @@ void pen_to_centre(double x, double y) {
 // The device draws true curves solid: a dashed figure is cut into its
 // dashes along a polygon, as an arc is.
 bool dashed_figure() {
-    pltlstyle(thick ? solidstyle : static_cast<std::int16_t>(pinfo.b[obj::style]));
+    pltlstyle(drawn_style(pinfo));
     return plot_cuts_dashes();
 }
 

@@ -202,8 +202,7 @@ void pline_rel(double dx, double dy) { doline(pxpos + dx, pypos + dy); }
 
 void doline(double x, double y) {
     if (firstdraw) {
-        const bool solid = thick && obj_kind(pinfo) != ok_line;
-        pltlstyle(solid ? solidstyle : static_cast<std::int16_t>(pinfo.b[obj::style]));
+        pltlstyle(drawn_style(pinfo));
         firstdraw = 0;
     }
     if (!plot_cuts_dashes()) {

@@ -6,10 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "base/paths.h"
+#include "base/window_places.h"
 #include "platform/core/forks.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
-#include "shell/startup.h"
+#include "store/files.h"
 
 namespace drav {
 

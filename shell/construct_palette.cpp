@@ -2,6 +2,8 @@
 
 #include "base/command_loop.h"
 #include "base/menu_items.h"
+#include "base/paths.h"
+#include "base/window_places.h"
 #include "commands/edit/construct.h"
 #include "dialogs/common/dialog_helpers.h"
 #include "dialogs/tool_settings/tool_setting_windows.h"
@@ -9,7 +11,6 @@
 #include "platform/ui/windows.h"
 #include "shell/event_pump.h"
 #include "shell/palettes.h"
-#include "shell/startup.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
 #include "store/record_ops.h"

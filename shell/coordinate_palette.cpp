@@ -5,11 +5,12 @@
 
 #include "base/command_loop.h"
 #include "base/menu_items.h"
+#include "base/paths.h"
+#include "base/window_places.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
 #include "display/screen.h"
 #include "shell/palettes.h"
-#include "shell/startup.h"
 #include "store/coordinate_format.h"
 #include "store/files.h"
 #include "store/geometry.h"

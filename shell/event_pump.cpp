@@ -4,6 +4,7 @@
 
 #include "base/command_loop.h"
 #include "base/idle.h"
+#include "commands/draw/draw_frame.h"
 #include "commands/interaction/blink.h"
 #include "commands/interaction/marquee.h"
 #include "commands/interaction/pointer_input.h"
@@ -25,20 +26,16 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 #include "shell/apple_events.h"
-#include "shell/construct_palette.h"
-#include "shell/dimension_palette.h"
 #include "shell/dispatch.h"
 #include "shell/hatch_palette.h"
 #include "shell/loop_helpers.h"
 #include "shell/menu_handler.h"
 #include "shell/message_palette.h"
+#include "shell/palette_table.h"
 #include "shell/palettes.h"
 #include "shell/properties_palette.h"
-#include "shell/restraints_palette.h"
 #include "shell/tool_options.h"
-#include "shell/tool_palette.h"
 #include "shell/window_layers.h"
-#include "shell/window_palette.h"
 
 namespace drav {
 
@@ -65,34 +62,12 @@ ModuleEventFields module_fields(const plat::EventRecord& e) {
 }
 
 void replay(std::int16_t code, std::int16_t item) {
-    switch (code) {
-    case pp_dimension:
-        dimension_singleclick(item);
-        break;
-    case pp_build:
-        build_commands(item);
-        break;
-    case pp_restraint:
-        restraint_singleclick(item);
-        break;
-    case pp_window_double:
-        window_doubleclick(item);
-        break;
-    case pp_window_single:
-        window_singleclick(item);
-        break;
-    case pp_symbol:
+    if (code == pp_symbol) {
         symbolsingleclick(plat::window_port(savedPtr), &savedPt);
-        break;
-    case pp_tool:
-        toolsingleclick(item);
-        break;
-    case pp_construct:
-        construct_singleclick(item);
-        break;
-    default:
-        break;
+        return;
     }
+    for (const PostponedClick& c : postponed_clicks())
+        if (c.code == code) c.replay(item);
 }
 
 // Keeps (code, item) for replay and ends the running command, unless its
@@ -205,7 +180,7 @@ int look_oskeys(int mask) {
 
 int postpone_event(std::int16_t code, std::int16_t item) {
     if (!postpone_unless(getidle(), code, item)) return 0;
-    addnum = tool_select;
+    addnum = tool_select_code;
     return 1;
 }
 
@@ -307,7 +282,7 @@ void RedrawWindow(plat::Window* window) {
     setdrawmode(mode_draw);
     setdrawpat(0);
     if (graphwasinit && window == whichdrawWindow()) {
-        draw_window_strip(window);
+        draw_palette_strips(window);
         Get_Drawing();
         marquee_after_refresh(drawCWindow);
     } else if (graphwasinit && window == whichsymbWindow()) {

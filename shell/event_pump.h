@@ -5,15 +5,12 @@
 
 #include "base/loop_state.h"  // myEvent
 #include "platform/ui/events.h"
+#include "shell/palette_table.h"  // the postponement codes
 
 namespace drav {
 
 extern std::uint16_t snapidle;   // restraints clicks act at once while 1
 extern std::uint16_t windowidle; // window-button clicks act at once while 1
-
-// Postponement codes.
-constexpr std::int16_t pp_dimension = 3, pp_build = 4, pp_restraint = 5, pp_window_double = 6,
-                       pp_window_single = 7, pp_symbol = 9, pp_tool = 11, pp_construct = 13;
 
 // One pass: takes and dispatches one event. Non-zero when an event came.
 int gobbleoskeys(int mask);

@@ -6,11 +6,12 @@
 
 #include "base/menu_items.h"
 #include "base/messages.h"
+#include "base/paths.h"
+#include "base/window_places.h"
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
 #include "platform/ui/text_drawing.h"
 #include "shell/palettes.h"
-#include "shell/startup.h"
 #include "store/files.h"
 
 namespace drav {

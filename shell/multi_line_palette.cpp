@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "base/paths.h"
 #include "base/tool_options.h"
 #include "base/window_places.h"
 #include "dialogs/common/dialog_helpers.h"
 #include "dialogs/tool_settings/tool_setting_dialogs.h"
-#include "shell/startup.h"
 #include "shell/tool_palette.h"
+#include "store/files.h"
 #include "store/settings.h"
 
 namespace drav {

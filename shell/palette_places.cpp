@@ -14,11 +14,11 @@
 #include "shell/hatch_palette.h"
 #include "shell/message_palette.h"
 #include "shell/multi_line_palette.h"
-#include "shell/palettes.h"
+#include "shell/palette_table.h"
 #include "shell/properties_palette.h"
 #include "shell/restraints_palette.h"
-#include "shell/startup.h"
 #include "shell/tool_palette.h"
+#include "store/files.h"
 
 namespace drav {
 
@@ -147,6 +147,16 @@ void SetWindowPositions(int save) {
     prefs.debug_window = plat::Point{25, 400};
     putprefs(&prefs);
     plat::set_port(saved);
+}
+
+plat::Rect drawing_window_frame(const plat::Rect& stored, const plat::Rect& screen) {
+    if (!stored.empty() && stored.left < screen.right && screen.left < stored.right && stored.top < screen.bottom &&
+        screen.top < stored.bottom)
+        return stored;
+    constexpr int menu_bar_height = 0;  // the menu bar lies inside the window
+    return plat::Rect{static_cast<std::int16_t>(screen.top + menu_bar_height + 43),
+                      static_cast<std::int16_t>(screen.left + 54), static_cast<std::int16_t>(screen.bottom - 35),
+                      static_cast<std::int16_t>(screen.right - 3)};
 }
 
 }  // namespace drav

@@ -17,4 +17,8 @@ void store_window_places(PrefsRec* prefs);
 // and is shown; else visible 0 and the corners left alone.
 void isvisible(DialogPtr window, std::int16_t* visible, plat::Point* top_left, plat::Point* bottom_right);
 
+// The place of the drawing window: the stored rectangle when it meets the
+// screen, else the default frame inside it.
+plat::Rect drawing_window_frame(const plat::Rect& stored, const plat::Rect& screen);
+
 }  // namespace drav

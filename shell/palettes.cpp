@@ -8,119 +8,24 @@
 #include "base/menu_items.h"
 #include "base/preferences.h"
 #include "dialogs/common/select_accept.h"
-#include "dialogs/settings/input_window.h"
 #include "display/screen.h"
 #include "platform/ui/menus.h"
-#include "shell/construct_palette.h"
-#include "shell/coordinate_palette.h"
-#include "shell/debug_window.h"
-#include "shell/dimension_palette.h"
-#include "shell/hatch_palette.h"
-#include "shell/message_palette.h"
-#include "shell/multi_line_palette.h"
 #include "shell/palette_places.h"
-#include "shell/properties_palette.h"
-#include "shell/restraints_palette.h"
-#include "shell/startup.h"
-#include "shell/tool_palette.h"
+#include "shell/palette_table.h"
 #include "store/files.h"
 
 namespace drav {
 
 void doevent(plat::Dialog* dialog, int item) {
     if (watchon || !dialog) return;
-    if (dialog == addDPtr) {
+    for (const PaletteRow& row : palette_rows()) {
+        if (!row.dialog || *row.dialog != dialog) continue;
         if (item == plat::close_box_item)
-            handle_palette_menu(palette_tools);
+            row.close();
         else
-            dopalette(item);
-    } else if (dialog == mlinDPtr) {
-        if (item == plat::close_box_item)
-            sett_mlin();
-        else
-            domlin(item);
-    } else if (dialog == coorDPtr) {
-        if (item == plat::close_box_item)
-            sett_coordial();
-        else
-            docoordial(item);
-    } else if (dialog == windInput) {
-        if (item == plat::close_box_item)
-            InputCloseEventHandlerProc();
-        else
-            doinput();
-    } else if (dialog == constDPtr) {
-        if (item == plat::close_box_item)
-            sett_construct();
-        else
-            doconstruct(item);
-    } else if (dialog == dimDPtr) {
-        if (item == plat::close_box_item)
-            sett_dimension();
-        else
-            dodimension(item);
-    } else if (dialog == windHatch) {
-        hatch_palette_hit(item);
-    } else if (dialog == debugDPtr) {
-        if (item == plat::close_box_item) sett_debug(0);
-    } else if (dialog == locDPtr) {
-        if (item == plat::close_box_item)
-            sett_restraints();
-        else
-            dorestraints(item);
+            row.hit(item);
+        return;
     }
-}
-
-void handle_palette_menu(int n) {
-    switch (n) {
-    case palette_tools:
-        sett_palette();
-        break;
-    case palette_messages:
-        ToggleMessageWindow();
-        break;
-    case palette_coordinates:
-        sett_coordial();
-        break;
-    case palette_construct:
-        sett_construct();
-        break;
-    case palette_dimension:
-        sett_dimension();
-        break;
-    case palette_restraints:
-        sett_restraints();
-        break;
-    case palette_library:
-        sett_lib();
-        break;
-    case palette_hatch:
-        sett_htch();
-        break;
-    default:
-        break;
-    }
-}
-
-void sett_lib() {
-    plat::Window* w = whichsymbWindow();
-    if (!w) return;
-    if (plat::window_visible(w)) {
-        plat::hide_window(w);
-        MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLlb"));
-    } else {
-        plat::show_window(w);
-        plat::select_window(w);
-        MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLlb"));
-    }
-}
-
-bool palette_open(int n) {
-    if (n == palette_library) return whichsymbWindow() && plat::window_visible(whichsymbWindow());
-    return (n == palette_tools && addDPtr) || (n == palette_coordinates && coorDPtr) ||
-           (n == palette_restraints && locDPtr) ||
-           (n == palette_construct && constDPtr) || (n == palette_dimension && dimDPtr) ||
-           (n == palette_hatch && windHatch && hatchWindVisible);
 }
 
 plat::Rect palette_frame(const plat::Rect& content) {
@@ -199,11 +104,8 @@ void save_palette_places() {
     getprefs(&prefs);
     store_window_places(&prefs);
     putprefs(&prefs);
-    if (constDPtr) sett_construct();
-    if (dimDPtr) sett_dimension();
-    if (mlinDPtr) sett_mlin();
-    if (locDPtr) sett_restraints();
-    if (addDPtr) sett_palette();
+    for (const PaletteRow& row : palette_rows())
+        if (row.closes_at_quit && *row.dialog) row.close();
 }
 
 }  // namespace drav

@@ -8,21 +8,12 @@
 #include "base/window_places.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
+#include "shell/palette_table.h"
 
 namespace drav {
 
-// Palette numbers of handle_palette_menu.
-constexpr int palette_tools = 1, palette_messages = 2, palette_coordinates = 3;
-constexpr int palette_construct = 6, palette_dimension = 7, palette_library = 12;
-
 // A click on item `item` of a palette (close_box_item: its close box).
 void doevent(plat::Dialog* dialog, int item);
-// Toggles palette n; numbers whose palette does not exist do nothing.
-void handle_palette_menu(int n);
-// Shows or hides the symbol library window, checking its Palette menu item.
-void sett_lib();
-// Whether palette n is open.
-bool palette_open(int n);
 // A palette's content rectangle grown by the window manager's frame.
 plat::Rect palette_frame(const plat::Rect& content);
 // The frames of two content rectangles meet.

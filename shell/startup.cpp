@@ -165,14 +165,6 @@ void place_windows(const PrefsRec& prefs) {
 
 }  // namespace
 
-plat::Rect drawing_window_frame(const plat::Rect& stored, const plat::Rect& screen) {
-    if (meets(stored, screen)) return stored;
-    constexpr int menu_bar_height = 0;  // the menu bar lies inside the window
-    return plat::Rect{static_cast<std::int16_t>(screen.top + menu_bar_height + 43),
-                      static_cast<std::int16_t>(screen.left + 54), static_cast<std::int16_t>(screen.bottom - 35),
-                      static_cast<std::int16_t>(screen.right - 3)};
-}
-
 int usewindow(std::int16_t visible, plat::Point* position, plat::Point lower_right) {
     const plat::Rect r{position->v, position->h, lower_right.v, lower_right.h};
     if (!meets(r, plat::screen_bounds())) *position = plat::Point{};

@@ -20,9 +20,6 @@ void open_data_files();
 // The palette opens when visible; a place off the desktop becomes (0, 0).
 int usewindow(std::int16_t visible, plat::Point* position, plat::Point lower_right);
 void check_sizes();
-// The place of the drawing window: the stored rectangle when it meets the
-// screen, else the default frame inside it.
-plat::Rect drawing_window_frame(const plat::Rect& stored, const plat::Rect& screen);
 // Lets the data folder go (at exit).
 void release_data_folder();
 

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/paths.h"
+#include "base/window_places.h"
 #include "display/clipboard_window.h"
 #include "display/screen.h"
 #include "shell/menu_handler.h"
 #include "shell/message_palette.h"
 #include "base/preferences.h"
 #include "shell/palette_places.h"
-#include "shell/startup.h"
+#include "store/files.h"
 
 namespace drav {
 

@@ -7,6 +7,7 @@
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/messages.h"
+#include "base/tool_options.h"
 #include "base/window_areas.h"
 #include "store/geometry.h"
 #include "store/hooks.h"
@@ -509,6 +510,19 @@ void set_init(double x, double y, ObjectRec& rec) {
 void set_handle(double x, double y, ObjectRec& rec) {
     set_rec_f64(rec, obj::handle_x, x);
     set_rec_f64(rec, obj::handle_y, y);
+}
+
+void stamp_new_object(ObjectRec& r, int kind) {
+    set_obj_kind_colour(r, kind, props_defs.colour);
+    r.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
+    r.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
+    r.b[obj::style] = static_cast<std::uint8_t>(props_defs.style & 0xFF);
+}
+
+void apply_new_marks(const ObjOptsRec& opts) {
+    if (opts.new_arrow) arrw_change();
+    if (opts.new_marker) marker_change();
+    if (opts.new_template) templ_change();
 }
 
 void arrw_change() {

@@ -10,6 +10,8 @@
 
 namespace drav {
 
+struct ObjOptsRec;
+
 constexpr int textline_size = 126;
 
 extern std::int16_t indx;                 // the current object; the one stored last
@@ -21,6 +23,12 @@ extern double x_save_last, y_save_last;   // the reference point when the runnin
 constexpr std::uint8_t dotted_style = 8;  // the line style of template objects
 
 // ---- Storing ----
+// The one step every command, module call and hatch takes to make a new
+// object of `kind` in r: colour and kind, level, width and line style from
+// the current properties. Storing adds z, pen, density and name.
+void stamp_new_object(ObjectRec& r, int kind);
+// Then the options' end marker, middle marker and template flag on `info`.
+void apply_new_marks(const ObjOptsRec& opts);
 // Appends `info` at `number_of_objects` as a live object, stamped with the
 // current properties. 1 when stored; 0 when refused: no room (error 68,
 // `quit` set) or degenerate geometry (error 67 unless `fremove`).

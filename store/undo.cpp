@@ -177,16 +177,11 @@ void run_whole(int code, double r1, double r2, double r3, double r4, std::uint16
     case op_tangent: {
         get_info(number_of_objects);
         zero_info(info);
-        set_obj_kind_colour(info, ok_line, props_defs.colour);
-        info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
-        info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
-        info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style);
+        stamp_new_object(info, ok_line);
         set_init(r1, r2, info);
         set_rec_f64(info, line::dx, r3);
         set_rec_f64(info, line::dy, r4);
-        if (objopts && objopts->new_arrow) arrw_change();
-        if (objopts && objopts->new_marker) marker_change();
-        if (objopts && objopts->new_template) templ_change();
+        if (objopts) apply_new_marks(*objopts);
         save_object();
         break;
     }

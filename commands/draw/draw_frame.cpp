@@ -23,21 +23,14 @@ namespace drav {
 std::int16_t save_indx = 0;
 
 void take_properties() {
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
-    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
-    set_obj_kind_colour(info, obj_kind(info), props_defs.colour);
-    if (!is_template(info)) info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style);
+    const std::uint8_t style = info.b[obj::style];
+    stamp_new_object(info, obj_kind(info));
+    if (is_template(info)) info.b[obj::style] = style;
 }
 
 void begin_object(int kind, const ObjOptsRec& opts, bool marks) {
-    set_obj_kind_colour(info, kind, props_defs.colour);
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
-    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
-    info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style);
-    if (!marks) return;
-    if (opts.new_arrow) arrw_change();
-    if (opts.new_marker) marker_change();
-    if (opts.new_template) templ_change();
+    stamp_new_object(info, kind);
+    if (marks) apply_new_marks(opts);
 }
 
 int store_piece() {

@@ -159,10 +159,7 @@ void init_symbol_info(double* hx, double* hy, int use_lock) {
 void setsymprops(int clear) {
     if (objopts->sym_opt4) {
         set_rec_str(info, obj::name, obj::name_size, props_defs.name);
-        info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
-        set_obj_kind_colour(info, ok_symbol, props_defs.colour);
-        info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
-        info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style);
+        stamp_new_object(info, ok_symbol);
         info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
         set_obj_density_marks(info, props_defs.density, obj_endmark(info), obj_midmark(info));
     } else if (clear) {

@@ -39,19 +39,15 @@ void tell_missing_font() {
     show_insert_error(err_font_missing, 0, name, "", "", "");
 }
 
-// The properties the text in hand takes: level, width, colour, solid
-// style, font and both sizes.
+}  // namespace
+
 void text_properties() {
-    set_obj_kind_colour(info, ok_text, props_defs.colour);
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
-    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
+    stamp_new_object(info, ok_text);
     info.b[obj::style] = static_cast<std::uint8_t>(solidstyle);
     set_text_info(info, props_defs.font & 0xFF, text_count(info), text_continued(info));
     set_rec_f32(info, text::char_width, static_cast<float>(props_defs.text_width));
     set_rec_f32(info, text::char_height, static_cast<float>(props_defs.text_height));
 }
-
-}  // namespace
 
 void set_text_dialog(TextDialog ask) { g_dialog = ask; }
 

@@ -15,6 +15,9 @@ extern std::uint16_t typing_gtext;  // the text command runs: a property change 
 constexpr int text_line_max = 72;  // characters a line may have
 
 void add_text(ObjOptsRec& opts);
+// The properties the text in hand takes: level, width, colour, solid
+// style, font and both sizes.
+void text_properties();
 // Drags the text in hand with the pointer and stores it on a click.
 void move_text(double* x, double* y, ObjOptsRec& opts);
 // Turn, sizes and font of the text in hand from the restraint and the properties.

@@ -122,6 +122,8 @@ int ecutwall(double* lx, double* ly, double dlx, double dly, double* rx, double*
 
 // ---- Storing and taking back (wall_store.cpp) ----
 void savewall(std::uint16_t* flag);
+// The properties of the stored lines, in their template r.
+void stamp_template(ObjectRec& r);
 // 1 when appended; 0 when the workfile had no room (nothing written).
 int makeline(double x1, double y1, double x2, double y2, const ObjectRec& tmpl);
 void chgeprevious();

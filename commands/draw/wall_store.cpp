@@ -37,20 +37,21 @@ void shape_line(ObjectRec& r, double x1, double y1, double x2, double y2) {
     set_obj_kind_colour(r, empty ? 0 : ok_line, obj_colour(r));
 }
 
-// The properties of the stored lines.
+}  // namespace
+
 void stamp_template(ObjectRec& r) {
     const bool tmpl = (wallopts->new_template & 1) != 0;
     set_rec_word0_bits(r, w0_template, tmpl);
-    r.b[obj::style] = static_cast<std::uint8_t>(tmpl ? dotted_style : props_defs.style);
+    stamp_new_object(r, obj_kind(r));
+    if (tmpl) r.b[obj::style] = dotted_style;
     set_obj_density_marks(r, props_defs.density, wallopts->new_arrow & 3, wallopts->new_marker & 3);
-    r.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
     set_rec_f32(r, obj::ztop, props_defs.z_top);
     set_rec_f32(r, obj::zbottom, props_defs.z_bottom);
     r.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
-    set_obj_kind_colour(r, obj_kind(r), props_defs.colour);
-    r.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
     set_rec_str(r, obj::name, obj::name_size, props_defs.name);
 }
+
+namespace {
 
 // Empties the records from `from` on, last first.
 void remove_down_to(std::int16_t from) {

@@ -103,13 +103,8 @@ void construct(int n) {
 void con_next_line() {
     get_info(number_of_objects);
     zero_info(info);
-    set_obj_kind_colour(info, ok_line, props_defs.colour);
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
-    info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style & 0xFF);
-    if (objopts && objopts->new_arrow) arrw_change();
-    if (objopts && objopts->new_marker) marker_change();
-    if (objopts && objopts->new_template) templ_change();
+    stamp_new_object(info, ok_line);
+    if (objopts) apply_new_marks(*objopts);
     modified = 1;
 }
 

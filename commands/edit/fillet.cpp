@@ -195,14 +195,9 @@ void setup_fillet(const ObjOptsRec& opts, double x1, double y1, double x2, doubl
                   std::uint16_t dir) {
     get_info(number_of_objects);
     zero_info(info);
-    set_obj_kind_colour(info, ok_ellipse, props_defs.colour);
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
-    info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style & 0xFF);
+    stamp_new_object(info, ok_ellipse);
     std::uint16_t flags = (dir & 1) ? ell::clockwise : 0;
-    if (opts.new_arrow) arrw_change();
-    if (opts.new_marker) marker_change();
-    if (opts.new_template) templ_change();
+    apply_new_marks(opts);
     if (opts.fillet_opt2 == 0) flags ^= ell::clockwise;
     set_rec_u16(info, ell::flags, static_cast<std::uint16_t>((rec_u16(info, ell::flags) & ~(ell::clockwise | ell::polygon)) | flags));
     fillet_direction = dir;

@@ -475,10 +475,7 @@ void arcendpts(const ObjectRec& r, double* bx, double* by, double* ex, double* e
 void par_next_obj(int kind) {
     get_info(number_of_objects);
     zero_info(info);
-    set_obj_kind_colour(info, kind, props_defs.colour);
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
-    info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style & 0xFF);
+    stamp_new_object(info, kind);
     modified = 1;
 }
 

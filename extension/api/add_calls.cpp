@@ -44,10 +44,7 @@ bool xmakeobj(double x, double y, int kind) {
     if (!room()) return false;
     get_info(number_of_objects);
     zero_info(info);
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    info.b[obj::style] = static_cast<std::uint8_t>(props_defs.style & 0xFF);
-    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
-    set_obj_kind_colour(info, kind, props_defs.colour);
+    stamp_new_object(info, kind);
     set_init(x, y, info);
     return true;
 }

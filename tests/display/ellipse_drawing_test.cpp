@@ -170,6 +170,17 @@ TEST_F(Renderer, SolidClosedFiguresAtQuarterTurnsAreOneOval) {
 namespace drav {
 namespace {
 
+// Ink within a pixel of the port pixel of world (x, y): (10 x, 100 - 10 y).
+bool inked_on_screen(double x, double y) {
+    const plat::Port& port = *myCGrafPtr;
+    const int h = static_cast<int>(std::lround(10 * x));
+    const int v = static_cast<int>(std::lround(100 - 10 * y));
+    for (int j = std::max(v - 1, 0); j <= std::min(v + 1, port.height() - 1); ++j)
+        for (int i = std::max(h - 1, 0); i <= std::min(h + 1, port.width() - 1); ++i)
+            if (port.row(j)[i] != plat::white_pixel) return true;
+    return false;
+}
+
 // Whole circles and ellipses dash on screen as lines and arcs do.
 TEST_F(Renderer, DashedCirclesEllipsesAndArcsShowTheirDashes) {
     std::ofstream(test::use_data_folder() / line_styles_file, std::ios::binary) << test::dashed_figure_style;
@@ -184,16 +195,21 @@ TEST_F(Renderer, DashedCirclesEllipsesAndArcsShowTheirDashes) {
         r.b[obj::style] = 3;
         cleargraphics();
         show(mode_draw, &r);
-        const plat::Port& port = *myCGrafPtr;
-        // Port pixel of world (x, y): (10 x, 100 - 10 y).
-        test::expect_dash_breaks(f, test::ink_breaks(f, [&port](double x, double y) {
-                                     const int h = static_cast<int>(std::lround(10 * x));
-                                     const int v = static_cast<int>(std::lround(100 - 10 * y));
-                                     for (int j = std::max(v - 1, 0); j <= std::min(v + 1, port.height() - 1); ++j)
-                                         for (int i = std::max(h - 1, 0); i <= std::min(h + 1, port.width() - 1); ++i)
-                                             if (port.row(j)[i] != plat::white_pixel) return true;
-                                     return false;
-                                 }));
+        test::expect_dash_breaks(f, test::ink_breaks(f, inked_on_screen));
+    }
+}
+
+// The wide figures the print test prints draw solid on screen too.
+TEST_F(Renderer, WideDashedLinesCirclesAndEllipsesShowSolid) {
+    std::ofstream(test::use_data_folder() / line_styles_file, std::ios::binary) << test::dashed_figure_style;
+    openlinstk();
+    for (const test::WideFigure& f : test::wide_dashed_figures) {
+        ObjectRec r = f.line ? test::line_rec(f.x, f.y, f.a, f.b) : ellipse_rec(f.x, f.y, f.a, f.b, f.rot);
+        r.b[obj::style] = 3;
+        r.b[obj::width] = test::wide_dashed_width;
+        cleargraphics();
+        show(mode_draw, &r);
+        test::expect_solid(f, 1, inked_on_screen);
     }
 }
 

@@ -271,6 +271,19 @@ TEST_F(Plotting, DashesFinerThanADotPrintSolidAndLookTheSame) {
     }
 }
 
+// Page pixel of world (x, y) on the page of setup_0x40: 10 (18 + 5.76 x),
+// 10 (752 - 5.76 y).
+int px(double x) { return static_cast<int>(std::lround(10 * (18 + 5.76 * x))); }
+int py(double y) { return static_cast<int>(std::lround(10 * (752 - 5.76 * y))); }
+
+// Ink within 4 pixels of world (x, y).
+bool inked_on_page(const Image& img, double x, double y) {
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            if (img.at(px(x) + dx, py(y) + dy) != 0xFFFFFFu) return true;
+    return false;
+}
+
 // Whole circles and ellipses dash on the page as lines and arcs do.
 TEST_F(Plotting, DashedCirclesEllipsesAndArcsPrintTheirDashes) {
     std::ofstream(use_data_folder() / line_styles_file, std::ios::binary) << dashed_figure_style;
@@ -292,17 +305,37 @@ TEST_F(Plotting, DashedCirclesEllipsesAndArcsPrintTheirDashes) {
         const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "dashed-curve.pdf";
         script.pdf(file);
         plotdoc();
-        // Page pixel of world (x, y): 10 (18 + 5.76 x), 10 (752 - 5.76 y).
-        const auto px = [](double x) { return static_cast<int>(std::lround(10 * (18 + 5.76 * x))); };
-        const auto py = [](double y) { return static_cast<int>(std::lround(10 * (752 - 5.76 * y))); };
         const double reach = std::max(f.r1, f.r2) + 1;
         const Image img = render(file, px(f.cx - reach), py(f.cy + reach), px(2 * reach) - 180, px(2 * reach) - 180);
-        expect_dash_breaks(f, ink_breaks(f, [&](double x, double y) {
-                               for (int dy = -4; dy <= 4; ++dy)
-                                   for (int dx = -4; dx <= 4; ++dx)
-                                       if (img.at(px(x) + dx, py(y) + dy) != 0xFFFFFFu) return true;
-                               return false;
-                           }));
+        expect_dash_breaks(f, ink_breaks(f, [&img](double x, double y) { return inked_on_page(img, x, y); }));
+    }
+}
+
+// A wide dashed line, circle and ellipse print solid, as the screen shows
+// them (the same figures, three times larger).
+TEST_F(Plotting, WideDashedLinesCirclesAndEllipsesPrintSolid) {
+    std::ofstream(use_data_folder() / line_styles_file, std::ios::binary) << dashed_figure_style;
+    openlinstk();
+    opencossin();
+    constexpr double k = 3;
+    for (const WideFigure& f : wide_dashed_figures) {
+        ObjectRec r = f.line ? line_rec(k * f.x, k * f.y, k * f.a, k * f.b)
+                             : ellipse_rec(k * f.x, k * f.y, k * f.a, k * f.b, f.rot);
+        r.b[obj::style] = 3;
+        r.b[obj::width] = wide_dashed_width;
+        close_workfile();
+        start_small_drawing(1);
+        ASSERT_EQ(setup_workfile(), 1);
+        store({r});
+        setup_0x40();
+        const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "wide-dashed.pdf";
+        script.pdf(file);
+        plotdoc();
+        const double reach = std::max(f.a, f.b) + 1;
+        const double left = k * (f.line ? f.x - 1 : f.x - reach), top = k * (f.line ? f.y + f.b + 1 : f.y + reach);
+        const double across = k * (f.line ? f.a + 2 : 2 * reach), down = k * (f.line ? f.b + 2 : 2 * reach);
+        const Image img = render(file, px(left), py(top), px(left + across) - px(left), py(top - down) - py(top));
+        expect_solid(f, k, [&img](double x, double y) { return inked_on_page(img, x, y); });
     }
 }
 

@@ -1,0 +1,80 @@
+#include "shell/palette_table.h"
+
+#include "base/menu_items.h"
+#include "dialogs/settings/input_window.h"
+#include "display/screen.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/windows.h"
+#include "shell/construct_palette.h"
+#include "shell/coordinate_palette.h"
+#include "shell/debug_window.h"
+#include "shell/dimension_palette.h"
+#include "shell/hatch_palette.h"
+#include "shell/menu_handler.h"
+#include "shell/message_palette.h"
+#include "shell/multi_line_palette.h"
+#include "shell/restraints_palette.h"
+#include "shell/tool_palette.h"
+#include "shell/window_palette.h"
+#include "store/files.h"
+
+namespace drav {
+
+namespace {
+
+// Quit puts them away in this order.
+const PaletteRow rows[] = {
+    {palette_construct, &constDPtr, doconstruct, sett_construct, sett_construct, nullptr, true},
+    {palette_dimension, &dimDPtr, dodimension, sett_dimension, sett_dimension, nullptr, true},
+    {0, &mlinDPtr, domlin, sett_mlin, nullptr, nullptr, true},
+    {palette_restraints, &locDPtr, dorestraints, sett_restraints, sett_restraints, nullptr, true},
+    {palette_tools, &addDPtr, dopalette, sett_palette, sett_palette, nullptr, true},
+    {palette_coordinates, &coorDPtr, docoordial, sett_coordial, sett_coordial, nullptr, false},
+    {palette_messages, nullptr, nullptr, nullptr, ToggleMessageWindow, [] { return false; }, false},
+    {palette_library, nullptr, nullptr, nullptr, sett_lib,
+     [] { return whichsymbWindow() && plat::window_visible(whichsymbWindow()); }, false},
+    {palette_hatch, &windHatch, hatch_palette_hit, [] { hatch_palette_hit(plat::close_box_item); }, [] { sett_htch(); },
+     [] { return windHatch && hatchWindVisible; }, false},
+    {0, &windInput, [](int) { doinput(); }, InputCloseEventHandlerProc, nullptr, nullptr, false},
+    {0, &debugDPtr, [](int) {}, [] { sett_debug(0); }, nullptr, nullptr, false},
+};
+
+const PostponedClick clicks[] = {
+    {pp_dimension, dimension_singleclick},  {pp_build, build_commands},
+    {pp_restraint, restraint_singleclick},  {pp_window_double, window_doubleclick},
+    {pp_window_single, window_singleclick}, {pp_tool, toolsingleclick},
+    {pp_construct, construct_singleclick},
+};
+
+}  // namespace
+
+void sett_lib() {
+    plat::Window* w = whichsymbWindow();
+    if (!w) return;
+    if (plat::window_visible(w)) {
+        plat::hide_window(w);
+        MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLlb"));
+    } else {
+        plat::show_window(w);
+        plat::select_window(w);
+        MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLlb"));
+    }
+}
+
+void handle_palette_menu(int n) {
+    for (const PaletteRow& row : palette_rows())
+        if (row.menu == n && row.toggle) row.toggle();
+}
+
+bool palette_open(int n) {
+    for (const PaletteRow& row : palette_rows())
+        if (row.menu == n) return row.open ? row.open() : *row.dialog != nullptr;
+    return false;
+}
+
+void draw_palette_strips(plat::Window* window) { draw_window_strip(window); }
+
+std::span<const PaletteRow> palette_rows() { return rows; }
+std::span<const PostponedClick> postponed_clicks() { return clicks; }
+
+}  // namespace drav
