@@ -254,7 +254,8 @@ void hatch_palette_hit(int item) {
     if (!enabled(item)) return;
     switch (item) {
     case c_new:
-        init_picks_coors();
+        // With nothing picked and no boundary there is nothing to forget, so nothing to ask.
+        if (pick_number > 1 || coor_number > 1) init_picks_coors();
         if (pick_number == 1)
             for (int id = c_build; id <= c_area; ++id) enable(id, false);
         break;
