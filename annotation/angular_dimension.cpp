@@ -34,7 +34,9 @@ namespace drav {
 
 namespace {
 
-constexpr int prompt_vertex = 38, prompt_first = 35, prompt_second = 36, prompt_radius = 37;
+// Lines are picked (first, second) or the vertex and a point of each leg clicked.
+constexpr int prompt_vertex = 38, prompt_first_line = 45, prompt_first_leg = 46, prompt_second_line = 47,
+              prompt_second_leg = 48, prompt_radius = 49;
 constexpr int err_no_angle = 67;
 constexpr int mode_single = 0, mode_baseline = 1, mode_chain = 2;
 constexpr double no_direction = std::numeric_limits<double>::quiet_NaN();
@@ -70,9 +72,9 @@ void set_mode_bits(std::uint16_t mask, bool on) { set_dim_mode_bits(adim::mode, 
 
 void dim_mess(int step) {
     switch (step) {
-    case 1: pr_addmsg(points_mode() ? prompt_vertex : prompt_first); break;
-    case 2: pr_addmsg(points_mode() ? prompt_first : prompt_second); break;
-    default: pr_addmsg(prompt_second); break;
+    case 1: pr_addmsg(points_mode() ? prompt_vertex : prompt_first_line); break;
+    case 2: pr_addmsg(points_mode() ? prompt_first_leg : prompt_second_line); break;
+    default: pr_addmsg(points_mode() ? prompt_second_leg : prompt_second_line); break;
     }
 }
 
@@ -427,7 +429,7 @@ int dim_text() {
 // ---- Picks.
 
 int dim_first_pnt(double* x, double* y) {
-    return dim_first_point(x, y, points_mode() ? prompt_vertex : prompt_first, points_mode, save_number, erased);
+    return dim_first_point(x, y, points_mode() ? prompt_vertex : prompt_first_line, points_mode, save_number, erased);
 }
 
 // One pick of step 1-3, with a rubber band from (x0, y0) at steps 2 and 3;

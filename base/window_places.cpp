@@ -25,7 +25,18 @@ plat::Point keep_on_screen(plat::Point p, int width, int height) {
     return plat::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)};
 }
 
-plat::Point palette_default_place(int left, int below, int width, int height) {
+namespace {
+PlaceClearer g_clearer = nullptr;
+}  // namespace
+
+void set_place_clearer(PlaceClearer clearer) { g_clearer = clearer; }
+
+plat::Point clear_place(plat::Point top_left, int width, int height, const void* self) {
+    const plat::Point kept = keep_on_screen(top_left, width, height);
+    return g_clearer ? g_clearer(kept, width, height, self) : kept;
+}
+
+plat::Point palette_default_place(int left, int below, int width, int height, const void* self) {
     const plat::Rect s = plat::screen_bounds();
     int top = s.top + below;
     // The drawing window carries the menu bar above its content.
@@ -34,8 +45,8 @@ plat::Point palette_default_place(int left, int below, int width, int height) {
         top = plat::window_bounds(w).top + std::max<int>(below, plat::frame_margins().top);
         break;
     }
-    return keep_on_screen(plat::Point{static_cast<std::int16_t>(top), static_cast<std::int16_t>(s.left + left)},
-                          width, height);
+    return clear_place(plat::Point{static_cast<std::int16_t>(top), static_cast<std::int16_t>(s.left + left)}, width,
+                       height, self);
 }
 
 void place_small_window(plat::Dialog* window, plat::Point saved, int below) {
@@ -45,7 +56,7 @@ void place_small_window(plat::Dialog* window, plat::Point saved, int below) {
     plat::Point at = saved;
     if (saved.v == 0) {
         const plat::Rect s = plat::screen_bounds();
-        at = palette_default_place(s.right - s.left - width - 3, below, width, height);
+        at = palette_default_place(s.right - s.left - width - 3, below, width, height, window);
     }
     at = keep_on_screen(at, width, height);
     plat::move_dialog(window, at.h, at.v);

@@ -23,7 +23,16 @@ plat::Point keep_on_screen(plat::Point top_left, int width, int height);
 // own: `left` from the screen's left edge, `below` under the top of the
 // drawing window's content (the menu bar lies above it) but never less than
 // a title bar, so no palette covers the menu bar; wholly on the screen.
-plat::Point palette_default_place(int left, int below, int width, int height);
+// `self` is the window placed (null before it exists), passed on to clear_place.
+plat::Point palette_default_place(int left, int below, int width, int height, const void* self = nullptr);
+// A first place moved, as little as it takes, to where the window's frame
+// lies on the screen and covers neither what the drawing window must keep
+// in sight nor another window's title bar, its own title bar uncovered too.
+// The shell installs the rule at start-up; before, the place is only kept
+// on the screen.
+using PlaceClearer = plat::Point (*)(plat::Point top_left, int width, int height, const void* self);
+void set_place_clearer(PlaceClearer clearer);
+plat::Point clear_place(plat::Point top_left, int width, int height, const void* self);
 // Puts a small window where it was last (`saved`, kept on the screen), or,
 // without a place of its own (`saved.v` 0), at the screen's right edge,
 // `below` pixels under the top of the drawing window's content.

@@ -153,7 +153,9 @@ int savedrawing_dialog(FSRef* folder, std::int16_t* vref, std::int32_t* dir, cha
     plat::FileDialogRequest request;
     request.save = true;
     request.title = local_utf8(str_save_title);
-    if (current_drawing.ref.valid()) request.folder = current_drawing.ref.path.parent_path();
+    // A drawing never saved starts where a person keeps documents, not
+    // wherever the last dialog (a symbol library's, say) was left.
+    request.folder = current_drawing.ref.valid() ? current_drawing.ref.path.parent_path() : plat::documents_folder();
     const std::string proposed = plat::macroman_to_utf8(name);
     if (proposed != local_utf8(str_untitled)) request.name = proposed;
     request.accept = [](const std::filesystem::path& p) {

@@ -7,6 +7,7 @@
 #include "base/idle.h"
 #include "base/menu_items.h"
 #include "base/messages.h"
+#include "base/window_places.h"
 #include "commands/draw/add_objects.h"
 #include "commands/draw/symbol.h"
 #include "files/library_dialogs.h"
@@ -121,7 +122,9 @@ void open_libwindow(std::int16_t nslots, std::int16_t rows, std::int16_t cols) {
     plat::size_window(w, cols * symbwidth + 17, 21 + rows * symbwidth + bar_size);
     make_lib_grid(nslots);
     plat::invalidate_rect(w, gridRect);
-    plat::move_window(w, 100, 100, true);
+    const plat::Rect size = plat::window_bounds(w);
+    const plat::Point at = clear_place(plat::Point{100, 100}, size.right - size.left, size.bottom - size.top, w);
+    plat::move_window(w, at.h, at.v, true);
     MyEnableMenuItem(kMyPaletteMenu, four_cc("PLlb"));
     MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLlb"));
     // The Palette menu shows it, checks its item and brings it to the front.

@@ -94,6 +94,8 @@ void toggle_command_palette(const CommandPalette& p) {
             const plat::Rect screen = plat::screen_bounds();
             at = plat::Point{static_cast<std::int16_t>(screen.bottom - (b.bottom - b.top) - 3),
                              static_cast<std::int16_t>(screen.left + left)};
+            // A palette taller than the strip the drawing window leaves there goes up, clear of its view buttons.
+            at = clear_place(at, b.right - b.left, b.bottom - b.top, palette);
         }
         at = keep_on_screen(at, b.right - b.left, b.bottom - b.top);
         plat::move_dialog(palette, at.h, at.v);

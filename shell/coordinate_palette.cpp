@@ -87,6 +87,9 @@ void place_first() {
         const plat::Rect b = plat::dialog_bounds(coorDPtr);
         place_coordinates(plat::Point{static_cast<std::int16_t>(screen.bottom - 11 - (b.bottom - b.top)),
                                       static_cast<std::int16_t>(screen.right - 365)});
+        const plat::Rect at = plat::dialog_bounds(coorDPtr);
+        const plat::Point p = clear_place(plat::Point{at.top, at.left}, b.right - b.left, b.bottom - b.top, coorDPtr);
+        plat::move_dialog(coorDPtr, p.h, p.v);
     } else {
         plat::move_dialog(coorDPtr, saved.h, saved.v);
     }

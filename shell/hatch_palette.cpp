@@ -1,5 +1,7 @@
 #include "shell/hatch_palette.h"
 
+#include <algorithm>
+
 #include "annotation/hatch_boundary.h"
 #include "annotation/hatch_engine.h"
 #include "annotation/hatch_pattern.h"
@@ -184,7 +186,17 @@ void show_after_view() {
 void place_palette() {
     const plat::Rect b = plat::dialog_bounds(windHatch);
     plat::Point at = lastpnt[hatch_palette_pos];
-    if (at.v == 0) at = palette_default_place(24, 40, b.right - b.left, b.bottom - b.top);
+    if (at.v == 0) {
+        // As an alert stands on its window: centred across the drawing
+        // window, a third of the room left above it.
+        const int w = b.right - b.left, h = b.bottom - b.top;
+        plat::Rect over = plat::screen_bounds();
+        if (plat::Window* drawing = whichdrawWindow(); drawing && plat::window_visible(drawing))
+            over = plat::window_bounds(drawing);
+        at = clear_place(plat::Point{static_cast<std::int16_t>(over.top + std::max(0, over.bottom - over.top - h) / 3),
+                                     static_cast<std::int16_t>(over.left + (over.right - over.left - w) / 2)},
+                         w, h, windHatch);
+    }
     at = keep_on_screen(at, b.right - b.left, b.bottom - b.top);
     plat::move_dialog(windHatch, at.h, at.v);
     placed_by_program(windHatch, place_palette);
@@ -242,7 +254,8 @@ void hatch_palette_hit(int item) {
     if (!enabled(item)) return;
     switch (item) {
     case c_new:
-        init_picks_coors();
+        // With nothing picked and no boundary there is nothing to forget, so nothing to ask.
+        if (pick_number > 1 || coor_number > 1) init_picks_coors();
         if (pick_number == 1)
             for (int id = c_build; id <= c_area; ++id) enable(id, false);
         break;

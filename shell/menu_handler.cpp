@@ -126,7 +126,7 @@ void toggle_restraints_palette() {
 }
 
 // Every code the menu bar can send but 'quit', which the pump ends the
-// program with, and the Window menu's, which the desktop serves.
+// program with.
 // Each entry gets its command when the subsystem that owns it is built.
 // An align chosen in the program's own menu offers its undo in that menu.
 void align_from(std::int16_t module_menu) {

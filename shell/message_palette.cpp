@@ -65,8 +65,8 @@ void place_message_window(bool front) {
     const plat::Point saved = lastpnt[lastpnt_messages];
     if (saved.v == 0) {
         const plat::Rect b = plat::window_bounds(windMessage);
-        const plat::Point p =
-            palette_default_place(default_left, default_below_menu_bar, b.right - b.left, b.bottom - b.top);
+        const plat::Point p = palette_default_place(default_left, default_below_menu_bar, b.right - b.left,
+                                                    b.bottom - b.top, windMessage);
         plat::move_window(windMessage, p.h, p.v, front);
     } else {
         plat::move_window(windMessage, saved.h, saved.v, front);

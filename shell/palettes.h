@@ -24,6 +24,9 @@ bool frames_meet(const plat::Rect& a, const plat::Rect& b);
 // was worked out with, unless the palette has closed or moved meanwhile.
 void placed_by_program(plat::Dialog* const& palette, std::function<void()> place);
 void placed_by_program(plat::Window* const& palette, std::function<void()> place);
+// First places from now on keep clear of the drawing window's menu bar,
+// view buttons and scroll arrows and of the other windows' title bars.
+void install_place_clearer();
 // The palettes placed by the program and still where it put them, placed
 // anew by the frame now known (plat::on_frame_news).
 void place_palettes_anew();

@@ -21,6 +21,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
+#include "shell/palettes.h"
 #include "store/files.h"
 #include "store/geometry.h"
 #include "store/object_walk.h"
@@ -177,8 +178,10 @@ int SettingsProperties() {
         plat::set_item_hilite(field(3), 255);
         install_window_handler(w, PropsEventHandlerProc, true);
         install_prop_key_filters(w);
-        if (lastpnt[props_palette_pos].v != 0)
-            plat::move_dialog(w, lastpnt[props_palette_pos].h, lastpnt[props_palette_pos].v);
+        // Without a kept place: at the screen's right, below the menu bar.
+        const auto place = [] { place_small_window(windProps, lastpnt[props_palette_pos], 40); };
+        place();
+        placed_by_program(windProps, place);
         show_palette();
     } else if (propsWindVisible) {
         hide_palette();

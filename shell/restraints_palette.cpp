@@ -111,13 +111,14 @@ void place_restraints() {
     if (saved.v == 0) {
         const plat::Rect b = plat::dialog_bounds(locDPtr);
         const int w = b.right - b.left, h = b.bottom - b.top;
-        plat::Point p = palette_default_place(3, 239, w, h);
+        plat::Point p = palette_default_place(3, 239, w, h, locDPtr);
         if (addDPtr) {
             const plat::Rect tools = plat::dialog_bounds(addDPtr);
             const plat::Rect here{p.v, p.h, static_cast<std::int16_t>(p.v + h), static_cast<std::int16_t>(p.h + w)};
             if (frames_meet(here, tools)) {
                 const plat::Rect m = plat::frame_margins();
-                p = keep_on_screen(plat::Point{static_cast<std::int16_t>(tools.bottom + m.bottom + m.top + 1), p.h}, w, h);
+                p = clear_place(plat::Point{static_cast<std::int16_t>(tools.bottom + m.bottom + m.top + 1), p.h}, w, h,
+                                locDPtr);
             }
         }
         plat::move_dialog(locDPtr, p.h, p.v);

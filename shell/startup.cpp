@@ -329,6 +329,7 @@ void install_floor_hooks() {
     install_display_hooks();
     install_record_events();
     install_modules();
+    install_place_clearer();
     install_tool_palette();
     install_restraints_palette();
     install_arc_radius_dialog();

@@ -71,7 +71,7 @@ void place_palette() {
         plat::move_dialog(addDPtr, saved.h, saved.v);
     } else {
         const plat::Rect b = plat::dialog_bounds(addDPtr);
-        const plat::Point p = palette_default_place(3, 7, b.right - b.left, b.bottom - b.top);
+        const plat::Point p = palette_default_place(3, 7, b.right - b.left, b.bottom - b.top, addDPtr);
         plat::move_dialog(addDPtr, p.h, p.v);
     }
     placed_by_program(addDPtr, place_palette);

@@ -62,8 +62,9 @@ int item_enabled = 0;
 constexpr int name_undo = 9;
 constexpr int name_redo = 10;
 
-// Entry of table 428 that names each operation; 0 none.
-int operation_name(int code) {
+// Entry of table 428 that names each operation; 0 none. `b1` tells a
+// deletion (1) from an undeletion (0).
+int operation_name(int code, std::uint16_t b1) {
     switch (code) {
     case op_group_mode: return 12;
     case op_move: return 13;
@@ -72,7 +73,7 @@ int operation_name(int code) {
     case op_scale: return 16;
     case op_mirror: return 17;
     case op_explode: return 18;
-    case op_delete: return 19;
+    case op_delete: return b1 ? 19 : 31;
     case op_extend: return 20;
     case op_fence_break:
     case op_object_break:
@@ -422,7 +423,8 @@ void enable_undoredo(int on) {
 }
 
 void set_undoredo() {
-    const int name = operation_name(sav_operation);
+    // Undoing a deletion keeps it as an undeletion: Redo names what it does again.
+    const int name = operation_name(sav_operation, undo ? !sav_bool_1 : sav_bool_1);
     if (name) {
         char what[256];
         GetMyLocalCString(item_text, tbl_edit_names, undo ? name_redo : name_undo);

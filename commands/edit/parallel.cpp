@@ -35,7 +35,7 @@ std::uint16_t too_deep = 0;
 namespace {
 
 constexpr int prompt_side_line = 13, prompt_side_shape = 31, prompt_side_arc = 32;
-constexpr int prompt_place_line = 15, prompt_place_arc = 33;
+constexpr int prompt_place_line = 15, prompt_place_arc = 33, prompt_place_parallel = 34;
 constexpr int err_no_memory = 125, err_degenerate = 67;
 
 ObjOptsRec* g_opts = nullptr;
@@ -409,7 +409,9 @@ void run(int mode, double base_angle) {
                     setup_angle();
                     drawing_area_valid(1);
                     loop_start_blink_info();
-                    pr_constmsg(!paralleltype || obj_kind(tpick1) == ok_line ? prompt_place_line : prompt_place_arc);
+                    pr_constmsg(!paralleltype                 ? prompt_place_line
+                                : obj_kind(tpick1) == ok_line ? prompt_place_parallel
+                                                              : prompt_place_arc);
                     accepted = 0;
                     do {
                         const int key = loop_get_point(&cur_x, &cur_y, 1);

@@ -15,6 +15,8 @@ void SetInitialRotationValue(DialogPtr window) {
     ControlRef field = control0(window, step_field);
     SetRealValueInEditTextControl(field, raddeg(units_defs.rotation_step), unit_real);
     install_key_filter(field, FilterRealValues);
+    // A step typed at once replaces the one shown.
+    plat::select_item_text(field, 0, 32767);
 }
 
 void HarvestRotationValue(DialogPtr window) {

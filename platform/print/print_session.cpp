@@ -136,7 +136,14 @@ void reset_page_format() { g_kept = PageFormat{}; }
 void set_page_setup_window(PageSetupReply (*window)(const PageFormat& current)) { g_page_setup_window = window; }
 
 PageSetupReply run_page_setup_dialog(const PageFormat& current) { return current_print_answerer()->page_setup(current); }
-PrintReply run_print_dialog(const PrintRequest& request) { return current_print_answerer()->print(request); }
+PrintReply run_print_dialog(const PrintRequest& request) {
+    PrintReply reply = current_print_answerer()->print(request);
+    // A name typed without an extension still names the PDF it becomes.
+    if (reply.accepted && reply.target == PrintTarget::pdf_file && !reply.file.empty() &&
+        !reply.file.filename().has_extension())
+        reply.file += ".pdf";
+    return reply;
+}
 void set_print_answerer(PrintAnswerer* a) { g_current = a; }
 PrintAnswerer* current_print_answerer() { return g_current ? g_current : &g_person; }
 

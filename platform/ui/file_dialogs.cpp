@@ -6,9 +6,13 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QSortFilterProxyModel>
+#include <QTreeView>
+#include <QStandardPaths>
 #include <QFileSystemModel>
 #include <cstdio>
+#include <system_error>
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
@@ -73,6 +77,10 @@ public:
         if (!r.folder.empty()) dialog.setDirectory(QString::fromStdString(r.folder.string()));
         if (r.save && !r.name.empty()) dialog.selectFile(QString::fromStdString(r.name));
         if (!r.save && r.filter) dialog.setProxyModel(new OfferedFiles(r.filter, &dialog));
+        // The sizes, kinds and dates show whole; the names take the rest.
+        if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+            for (int c = 1; c < list->header()->count(); ++c)
+                list->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
         QWidget* area = r.options ? dialog_widget(r.options) : nullptr;
         if (area && !place_option_area(dialog, area)) area = nullptr;
         dialog.setWindowModality(Qt::ApplicationModal);
@@ -114,6 +122,14 @@ PersonFileDialog g_person;
 FileDialogAnswerer* g_current = nullptr;
 
 }  // namespace
+
+std::filesystem::path documents_folder() {
+    const std::filesystem::path documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    std::error_code error;
+    if (!documents.empty() && std::filesystem::is_directory(documents, error)) return documents;
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString();
+}
 
 FileDialogReply run_file_dialog(const FileDialogRequest& request) {
     return current_file_dialog_answerer()->answer(request);

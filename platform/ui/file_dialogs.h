@@ -39,6 +39,8 @@ public:
 };
 
 FileDialogReply run_file_dialog(const FileDialogRequest& request);
+// The person's documents folder, or the home folder where there is none.
+std::filesystem::path documents_folder();
 // nullptr restores the dialog for a person.
 void set_file_dialog_answerer(FileDialogAnswerer* a);
 FileDialogAnswerer* current_file_dialog_answerer();

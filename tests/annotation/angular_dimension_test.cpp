@@ -11,6 +11,7 @@
 #include "annotation/dimension_chains.h"
 #include "base/dimension_flags.h"
 #include "base/messages.h"
+#include "shell/message_palette.h"
 #include "store/geometry.h"
 #include "store/record_store.h"
 #include "tests/annotation/dimension_steps.h"
@@ -92,6 +93,18 @@ struct AngleCase {
 
 class AngularDimension : public testing::TestWithParam<AngleCase> {};
 
+// The message line shows drawing prompt n, an angle's own (as far as the line keeps).
+void expect_prompt(Session& s, int n) {
+    s.then([n] {
+        char shown[256], want[256];
+        RetrieveCStringMessage(shown);
+        GetMyLocalCString(want, tbl_draw_prompts, n);
+        ASSERT_NE(shown[0], 0);
+        EXPECT_EQ(std::string(want).substr(0, std::strlen(shown)), std::string(shown)) << "prompt " << n;
+        EXPECT_EQ(std::string(shown).rfind("Angle: ", 0), 0u) << shown;
+    });
+}
+
 }  // namespace
 
 TEST_P(AngularDimension, StoresTheRecordAndItsCentredText) {
@@ -103,10 +116,17 @@ TEST_P(AngularDimension, StoresTheRecordAndItsCentredText) {
         set_angdim_outer(users_defs, c.outer);
         g_start = number_of_objects;
     });
+    // The vertex and a point of each leg, or the two lines.
+    expect_prompt(s, c.points ? 38 : 45);
     click_at(s, ox + c.p[0], oy + c.p[1]);
     s.then([] { EXPECT_EQ(indimang, 1); });
+    expect_prompt(s, c.points ? 46 : 47);
     click_at(s, ox + c.p[2], oy + c.p[3]);
-    if (c.points) click_at(s, ox + c.p[4], oy + c.p[5]);
+    if (c.points) {
+        expect_prompt(s, 48);
+        click_at(s, ox + c.p[4], oy + c.p[5]);
+    }
+    expect_prompt(s, 49);
     click_at(s, ox + c.radius, oy);
     click_at(s, ox + 1, oy - 3);
     s.then([c] {

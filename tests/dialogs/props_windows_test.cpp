@@ -278,8 +278,10 @@ void run_obj_case(const ObjCase& c) {
         if (c.level_text) { EXPECT_EQ(text_of(19), c.level_text); }
         if (c.box12_shown >= 0) { EXPECT_EQ(plat::item_value(control(12)), c.box12_shown); }
         for (auto [id, v] : c.boxes) plat::set_item_value(control(id), v);
-        plat::post_command(plat::front_dialog(), code_of(c.close));
+        if (std::string(c.close) != "\r") plat::post_command(plat::front_dialog(), code_of(c.close));
     });
+    // Return accepts as OK does.
+    if (std::string(c.close) == "\r") s.key('\r');
     s.then([&] {
         EXPECT_FALSE(plat::modal_running());
         const ObjectRec after = record_at(n);
@@ -320,6 +322,8 @@ TEST(PropsWindows, ObjectPropsReadsClampsAndWritesTheRecord) {
         {"symbol reset keeps z", symbol_rec, {}, {"Opuo"}, "ok  ",
          {{obj::level, 0}, {obj::pen, 0}, {obj::width, 0}, {obj::style, 0}, {obj::density_marks, 0}}, 0, NAN, "",
          nullptr, {}, -1, -1, true},
+        {"return on a line", slanted_line, {{4, "12"}, {5, "3"}}, {}, "\r", {{obj::style, 3}}, 12},
+        {"return on a text", text_rec, {{4, "9"}}, {}, "\r", {}, 9},
         {"cancel after typing", slanted_line, {{4, "12"}, {11, "X"}}, {}, "not!", {}, 7},
         {"cancel after current", slanted_line, {}, {"Opcr"}, "not!", {}, 7},
         {"cancel after defaults", text_rec, {}, {"Opdf"}, "not!", {}, 7},

@@ -59,6 +59,22 @@ TEST_F(RestraintWindows, RotationIsTypedInDegreesAndStoredInRadiansWithinOneTurn
     }
 }
 
+TEST_F(RestraintWindows, RotationOpensWithItsStepSelectedSoTypingReplacesIt) {
+    units_defs.rotation_step = pi / 4;
+    Session s;
+    s.then([] {
+        int start = -1, end = -1;
+        plat::item_selection(front_control(4), &start, &end);
+        EXPECT_EQ(plat::item_text(front_control(4)), "45.0000");
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 7);
+        EXPECT_EQ(plat::focus_item(plat::front_dialog()), front_control(4));
+    });
+    s.press("not!").ends();
+    int status = -1;
+    changes(s, ShowRotationWindow, &status);
+}
+
 TEST_F(RestraintWindows, IntersectionShowsButtonTwoForAnyNonZeroWordAndStoresOne) {
     const struct {
         std::int16_t word;

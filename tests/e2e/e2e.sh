@@ -61,14 +61,14 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # twice. The server writes its number to -displayfd once it takes
 # connections; one that found the number taken ends and writes nothing.
 start_display() {
-  local n fd line try
+  local n fd line try size=${1:-1280x800}
   for ((try = 0; try < 20; try++)); do
     n=$((100 + RANDOM % 800))
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     # -noreset: the server otherwise resets whenever its last client
     # leaves, and a client connecting meanwhile (the program, the window
     # manager, a poll) is refused.
-    exec {fd}< <(exec Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset -displayfd 3 3>&1 >>"$top/xvfb.log" 2>&1)
+    exec {fd}< <(exec Xvfb ":$n" -screen 0 ${size}x24 -nolisten tcp -noreset -displayfd 3 3>&1 >>"$top/xvfb.log" 2>&1)
     xvfb_pid=$!
     line=
     read -r -t 60 -u "$fd" line
@@ -101,7 +101,9 @@ run_story() {
     stories_failed+=("$name")
     return
   fi
-  if ! start_display; then
+  # A story may ask for a screen of its own size: story_NAME_screen=WxH.
+  local size_var=${name}_screen
+  if ! start_display "${!size_var:-}"; then
     echo "e2e: skipped: Xvfb did not start"; cat "$top/xvfb.log"; exit 77
   fi
   (

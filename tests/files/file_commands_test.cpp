@@ -562,6 +562,18 @@ TEST(FileDialogs, TheSaveDialogRefusesTheUntitledNameAndAnEmptyGroup) {
     EXPECT_TRUE(answers().done());
 }
 
+TEST(FileCommands, SaveAsOfANewDrawingStartsInTheDocumentsFolder) {
+    const std::filesystem::path documents = std::filesystem::path(std::getenv("HOME")) / "Documents";
+    std::filesystem::create_directories(documents);
+    Session s;
+    file_dialogs().expect_cancel(true,
+                                 [documents](const plat::FileDialogRequest& r) { EXPECT_EQ(r.folder, documents); });
+    s.menu(kMyFileMenu, "svas");
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(file_dialogs().done());
+    std::filesystem::remove(documents);
+}
+
 TEST(FileCommands, TheOpenDialogStartsInTheFolderOfTheFileLastMerged) {
     const auto plan = drawing("plan.drw");
     const auto parts = scratch_dir() / "parts";

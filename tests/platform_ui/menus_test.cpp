@@ -61,7 +61,7 @@ const Entry kCommands[] = {
     {7, "MCls"}, {7, "MCbl"}, {7, "MCts"}, {7, "MCsy"}, {7, "MCgt"}, {7, "MCcl"}, {7, "MCed"},
     {7, "MCdd"}, {7, "MCdo"}, {7, "MCtn"}, {7, "MCal"}, {7, "MCas"}, {7, "MCae"}, {7, "MCun"},
 };
-const int kMenuIds[] = {1, 2, 3, 4, 5, 6, 7, 8, 13, 14};
+const int kMenuIds[] = {1, 2, 3, 4, 5, 6, 7, 13, 14};
 
 std::vector<EventRecord> take_queued() {
     std::vector<EventRecord> got;
@@ -110,6 +110,8 @@ TEST_F(Menus, EveryMenuAndEveryCommandIsThereOnce) {
         EXPECT_EQ(std::count(all.begin(), all.end(), cc(e.code)), 1) << e.code;
     }
     EXPECT_EQ(std::size(kCommands), 84u);
+    // No Window menu: nothing would serve its items.
+    EXPECT_FALSE(menu_exists(8));
 }
 
 TEST_F(Menus, TheBarTakesItsPlaceWithoutMovingTheContent) {

@@ -104,8 +104,11 @@ struct PaletteCase {
     plat::Dialog** dialog;
     int first, last;
     int left;  // default place: from the screen's left edge
+    // The bottom-left corner of the screen leaves the drawing window's view
+    // buttons uncovered only for a palette no taller than the strip below it.
+    bool in_corner;
 };
-const PaletteCase palette_cases[] = {{"PLcs", &constDPtr, 2, 9, 23}, {"PLdm", &dimDPtr, 2, 5, 3}};
+const PaletteCase palette_cases[] = {{"PLcs", &constDPtr, 2, 9, 23, false}, {"PLdm", &dimDPtr, 2, 5, 3, true}};
 
 // One program run a process: each palette has its own test.
 class CommandPaletteToggle : public testing::TestWithParam<int> {};
@@ -123,11 +126,20 @@ TEST_P(CommandPaletteToggle, TheMenuItemAndTheCloseBoxToggleItAndTheCheckMarkFol
             ASSERT_NE(*c.dialog, nullptr);
             EXPECT_TRUE(plat::dialog_visible(*c.dialog));
             EXPECT_EQ(plat::menu_item_mark(4, four_cc(c.code)), plat::checkMark);
-            // No place was kept: the bottom-left corner of the screen.
+            // No place was kept: the bottom-left corner of the screen, or
+            // straight above it with its frame clear of the view buttons'
+            // row (the horizontal scroll bar's).
             const plat::Rect b = plat::dialog_bounds(*c.dialog);
             const plat::Rect screen = plat::screen_bounds();
             EXPECT_EQ(b.left, screen.left + c.left);
-            EXPECT_EQ(b.bottom, screen.bottom - 3);
+            const int bar_top = plat::window_bounds(whichdrawWindow()).top + plat::control_rect(horizHdl).top;
+            if (c.in_corner) {
+                EXPECT_EQ(b.bottom, screen.bottom - 3);
+            } else {
+                EXPECT_LT(b.bottom, screen.bottom - 3);
+                EXPECT_LE(b.bottom + plat::frame_margins().bottom, bar_top);
+                EXPECT_GT(b.bottom + plat::frame_margins().bottom, bar_top - 4);
+            }
             // Every square of both palettes has its command: none is grey.
             for (int i = c.first; i <= c.last; ++i)
                 EXPECT_EQ(plat::item_hilite(plat::dialog_item(*c.dialog, i)), 0) << i;

@@ -220,7 +220,7 @@ TEST(HatchPalette, CancelInTheDialogMakesAndRegistersNothing) {
     EXPECT_EQ(s.run(), 0);
 }
 
-TEST(HatchPalette, NewAnsweredNoKeepsThePicksAndYesForgetsThem) {
+TEST(HatchPalette, NewAnsweredNoKeepsThePicksYesForgetsThemAndWithNoneAsksNothing) {
     Session s;
     s.then([] {
         PickRec p;
@@ -242,6 +242,12 @@ TEST(HatchPalette, NewAnsweredNoKeepsThePicksAndYesForgetsThem) {
         EXPECT_TRUE(answers().done());
         EXPECT_EQ(pick_number, 1);
         EXPECT_EQ(pick_at(1).index, 0);
+        EXPECT_FALSE(control_enabled(3));
+    });
+    // Nothing left to forget: New asks nothing (an alert here fails the test).
+    press(s, 1);
+    s.then([] {
+        EXPECT_EQ(pick_number, 1);
         EXPECT_FALSE(control_enabled(3));
     });
     s.then(refuse_saving);

@@ -52,11 +52,12 @@ void listening_module(CustomEventRec* rec) {
 
 }  // namespace
 
-TEST(MenuHandler, ServesEveryCodeOfTheMenuBarButQuitSubmenusAndTheWindowMenu) {
+TEST(MenuHandler, ServesEveryCodeOfTheMenuBarButQuitAndSubmenus) {
     const std::vector<std::string> codes = layout_codes();
-    ASSERT_EQ(codes.size(), 91u);
-    // Not the handler's: the quit event, the three submenu entries and the desktop's Window menu.
-    const std::set<std::string> others = {"quit", "OBrt", "OBhn", "OBpv", "mini", "zoom", "frnt"};
+    ASSERT_EQ(codes.size(), 88u);
+    // Not the handler's: the quit event and the three submenu entries. No
+    // item stays grey for want of anything to serve it.
+    const std::set<std::string> others = {"quit", "OBrt", "OBhn", "OBpv"};
     std::set<std::string> expected;
     for (const std::string& c : codes)
         if (!others.count(c)) expected.insert(c);

@@ -195,12 +195,12 @@ TEST_F(Undo, EachOperationGivesTheHandWorkedRecordThroughUndoAndRedo) {
         // Delete clears the live bit in place; the geometry stays for the undelete.
         {"delete", op_delete, 0, 0, 0, 0, 1, 0, Stored::before, ok_line,
          {{obj::ref_x, 1}, {obj::ref_y, 2}, {line::dx, 3}, {line::dy, 4}},
-         "Delete/Undelete",
+         "Delete",
          {true, State::deleted, {{obj::ref_x, 1}, {obj::ref_y, 2}, {line::dx, 3}, {line::dy, 4}}},
          {true, State::live, {{obj::ref_x, 1}, {obj::ref_y, 2}, {line::dx, 3}, {line::dy, 4}}}},
         {"undelete", op_delete, 0, 0, 0, 0, 0, 0, Stored::before_deleted, ok_line,
          {{obj::ref_x, 1}, {obj::ref_y, 2}, {line::dx, 3}, {line::dy, 4}},
-         "Delete/Undelete",
+         "Undelete",
          {true, State::live, {{obj::ref_x, 1}, {obj::ref_y, 2}, {line::dx, 3}, {line::dy, 4}}},
          {true, State::deleted, {{obj::ref_x, 1}, {obj::ref_y, 2}, {line::dx, 3}, {line::dy, 4}}}},
         // Registration only: the command stores its object afterwards. Undo deletes it in place
@@ -307,7 +307,7 @@ TEST_F(Undo, DeleteToggles) {
     const ObjectRec before = record(indx);
     const std::int16_t n = indx;
     do_operation(op_delete, 0, 0, 0, 0, 1, 0);
-    EXPECT_EQ(item(), "Undo Delete/Undelete");
+    EXPECT_EQ(item(), "Undo Delete");
     EXPECT_FALSE(is_live_object(record(n)));
     EXPECT_EQ(objdeleted, 1);
     for (int i = 0; i < 2; ++i) {
@@ -342,10 +342,10 @@ TEST_F(Undo, DeletingTheLastDrawnObjectCanBeUndone) {
     do_operation(op_delete, 0, 0, 0, 0, 1, 0);
     EXPECT_EQ(there_are_objects(), 0);
     EXPECT_TRUE(undo_item_enabled());
-    EXPECT_EQ(item(), "Undo Delete/Undelete");
+    EXPECT_EQ(item(), "Undo Delete");
     do_undo();
     EXPECT_TRUE(is_live_object(record(n)));
-    EXPECT_EQ(item(), "Redo Delete/Undelete");
+    EXPECT_EQ(item(), "Redo Delete");
     idle = 0;
 }
 
@@ -456,7 +456,7 @@ TEST_F(Undo, TheGroupMenuDeletesTheCurrentObjectOrSaysNothingIsSelected) {
     const std::int16_t n = indx;
     group(7);
     EXPECT_FALSE(is_live_object(record(n)));
-    EXPECT_EQ(item(), "Undo Delete/Undelete");
+    EXPECT_EQ(item(), "Undo Delete");
     do_undo();
     EXPECT_TRUE(is_live_object(record(n)));
 

@@ -139,7 +139,8 @@ TEST_P(PlacedLine, StartsAtTheSidePointAndEndsAtTheClick) {
     at(s, c.lx + c.ldx / 2, c.ly + c.ldy / 2);
     s.then([] { expect_prompt(13); });
     at(s, c.sx, c.sy);
-    s.then([] { expect_prompt(15); });
+    // S (end on the picked line) is the perpendicular's alone.
+    s.then([c] { expect_prompt(c.item == item_parallel ? 34 : 15); });
     for (char k : c.keys) key(s, k);
     at(s, c.cx, c.cy);
     s.then([c] {

@@ -1,0 +1,58 @@
+// What the print dialog's answer becomes: the file a PDF is written to.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/print/print_session.h"
+
+using namespace plat;
+
+namespace {
+
+// Answers the print dialog as a person who typed `typed` as the file's name.
+class Typed final : public PrintAnswerer {
+public:
+    explicit Typed(std::filesystem::path typed, PrintTarget target) : typed_(std::move(typed)), target_(target) {}
+    PageSetupReply page_setup(const PageFormat&) override { return {}; }
+    PrintReply print(const PrintRequest&) override {
+        PrintReply r;
+        r.accepted = true;
+        r.target = target_;
+        r.file = typed_;
+        return r;
+    }
+
+private:
+    std::filesystem::path typed_;
+    PrintTarget target_;
+};
+
+}  // namespace
+
+TEST(PrintDialog, ANameTypedWithoutAnExtensionGetsPdf) {
+    const struct {
+        const char* typed;
+        const char* file;
+    } cases[] = {{"/home/ann/plans/ground floor", "/home/ann/plans/ground floor.pdf"},
+                 {"/home/ann/v1.2/plan", "/home/ann/v1.2/plan.pdf"},
+                 {"/home/ann/plan.pdf", "/home/ann/plan.pdf"},
+                 {"/home/ann/plan.PDF", "/home/ann/plan.PDF"},
+                 {"/home/ann/plan.v2", "/home/ann/plan.v2"}};
+    for (const auto& c : cases) {
+        Typed person(c.typed, PrintTarget::pdf_file);
+        set_print_answerer(&person);
+        const PrintReply reply = run_print_dialog(PrintRequest{});
+        set_print_answerer(nullptr);
+        EXPECT_TRUE(reply.accepted);
+        EXPECT_EQ(reply.file.string(), c.file) << c.typed;
+    }
+}
+
+TEST(PrintDialog, APrinterQueueKeepsItsAnswerAsItCame) {
+    Typed person("", PrintTarget::queue);
+    set_print_answerer(&person);
+    const PrintReply reply = run_print_dialog(PrintRequest{});
+    set_print_answerer(nullptr);
+    EXPECT_EQ(reply.target, PrintTarget::queue);
+    EXPECT_TRUE(reply.file.empty());
+}
