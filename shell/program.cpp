@@ -75,6 +75,7 @@ int run_program(int argc, char** argv) {
     // Digitizer set-up needs a stylus or puck the window system knows.
     if (!openTablet(&ADBIndex)) MyDisableMenuItem(kMySettingMenu, four_cc("STdg"));
     enableSystemCursor(ADBIndex);
+    recover_crashed_session();
     announce_recovery();
 
     // Files named on the command line open as the open-documents event does.
