@@ -59,7 +59,7 @@ constexpr int alert_bad_version = 63;
 constexpr int str_room = 3;  // 410/3, then 410/4, 410/5 or 410/6
 constexpr int str_unconverted = 7;
 constexpr int str_skipped = 8;
-constexpr int str_one_unconverted = 16, str_one_skipped = 17;
+constexpr int str_one_unconverted = 16, str_one_skipped = 17, str_beyond_largest = 18;
 constexpr int str_undefined_symbols = 9;
 constexpr int why_short_header = 10, why_counts = 11, why_short_file = 12, why_settings = 13, why_units = 14,
               why_uncounted = 15;
@@ -215,7 +215,8 @@ int check_version() {
 int check_objects() {
     const long need = (merging ? long{number_of_objects} : long{first_object_slot}) + g_file.O + 5;
     if (static_cast<long>(worksize) > need) return 1;
-    size_error(6, need - first_object_slot);
+    // Raising Object size cannot help a workfile already at its largest.
+    size_error(worksize >= max_work_records ? str_beyond_largest : 6, need - first_object_slot);
     return 0;
 }
 
