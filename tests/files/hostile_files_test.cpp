@@ -3,6 +3,9 @@
 // when the file is refused.
 #include "tests/files/reader_fixture.h"
 
+#include "store/record_store.h"
+#include "store/workfile.h"
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -135,6 +138,23 @@ TEST_F(Hostile, AHeaderThatCountsTooFewObjectsIsRefusedNotCutShort) {
             expect_refused(b, pc, "holds more records than its header counts");
         }
     }
+}
+
+// One object more than the largest workfile holds: no advice to raise
+// Object size, which is at its largest already.
+TEST_F(Hostile, ADrawingBeyondTheLargestWorkfileSaysSo) {
+    DrawingFile d;
+    d.default_settings(3);
+    // 32004 records: 36 settings slots, 31962 objects and the 6 kept free.
+    for (int i = 0; i < 31963; ++i) d.objects.push_back(line_record(0.5 * (i % 97), 0.25 * (i % 89), 1.5, -0.75));
+    d.write(path("huge.drw"));
+    const std::uint16_t kept = worksize;
+    worksize = max_work_records;
+    answers().expect("room for 31968 objects, more than any drawing in Dravelin can hold");
+    EXPECT_EQ(open_raw(path("huge.drw"), false), 0);
+    worksize = kept;
+    EXPECT_TRUE(answers().done());
+    EXPECT_TRUE(snapshot() == before_);
 }
 
 TEST_F(Hostile, BadObjectsAreLeftOutAndCounted) {
