@@ -220,10 +220,6 @@ struct Commit {
     }
 };
 
-}  // namespace
-
-namespace {
-
 plat::FileRef g_known_file;
 plat::FileIdentity g_known_identity;
 
@@ -251,7 +247,7 @@ void remove_save_leftovers(const plat::FileRef& target) {
 
 void finish_stopped_save(const plat::FileRef& target) {
     const plat::FileRef waiting = plat::companion_ref(save_temp_ref(target));
-    if (!plat::file_exists(waiting) || plat::companion_pairing(target) != plat::Pairing::differs) return;
+    if (!plat::file_exists(waiting) || plat::companion_pairing(target) == plat::Pairing::matches) return;
     if (plat::companion_pairing(target, waiting) == plat::Pairing::matches)
         plat::rename_file(waiting, plat::companion_ref(target));
 }

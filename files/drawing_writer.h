@@ -44,8 +44,8 @@ int makefile(std::string* bytes);
 void remove_save_leftovers(const plat::FileRef& target);
 
 // A save stopped between its two renames left the new records beside the
-// old companion and the new companion waiting beside them: it is put in
-// place when its stamp names the records now there.
+// old companion (or none) and the new companion waiting beside them: it is
+// put in place when its stamp names the records now there.
 void finish_stopped_save(const plat::FileRef& target);
 
 // Called after the temporary files are complete and flushed, before they

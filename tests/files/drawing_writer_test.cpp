@@ -341,13 +341,17 @@ TEST_F(Writer, AStopAtAnyStepOfASaveLeavesTheOldOrTheNewDrawingWithItsOwnCompani
         {"after the companion's rename", "plan.drw", false, 2, true},
         {"PC over a native file, after the data file's rename", "plan.2d", true, 1, true},
         {"PC over a native file, after the old companion went", "plan.2d", true, 2, true},
+        {"a first save, after the data file's rename", "first.drw", false, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(open(fixture()), 1);
         const std::string default5 = level_name(5);
         name_level(5, "Walls A");
-        ASSERT_EQ(save_as(c.name), 1);
+        const bool first = std::strcmp(c.name, "first.drw") == 0;
+        if (!first) {
+            ASSERT_EQ(save_as(c.name), 1);
+        }
         name_level(5, "Walls B");
         store(line(-4.5, 2.25, 1.75, -3.5));
         dosfile = c.pc ? 1 : 0;
