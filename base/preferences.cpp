@@ -1,7 +1,9 @@
 #include "base/preferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "base/messages.h"
 #include "platform/core/text.h"
@@ -79,9 +81,24 @@ constexpr PointKey position_points[] = {
     {"WindPosMessages", &PrefsRec::wind_pos_messages},
 };
 
+// Sizes beyond a 16-bit field, met since the last start-up looked.
+std::vector<ClampedPref> g_clamped;
+
 template <std::size_t N>
 void get_ints(PrefsRec* r, const IntKey (&keys)[N]) {
     for (const IntKey& k : keys) r->*k.field = static_cast<std::int16_t>(GetIntPref(k.key, k.default_value));
+}
+
+// A size is never cut to its low 16 bits: beyond the field, the largest (or
+// the smallest) it holds, and the start-up says so.
+template <std::size_t N>
+void get_sizes(PrefsRec* r, const IntKey (&keys)[N]) {
+    for (const IntKey& k : keys) {
+        const int v = GetIntPref(k.key, k.default_value);
+        const int used = std::clamp(v, 0, 32767);
+        if (used != v) g_clamped.push_back({k.key, v, used});
+        r->*k.field = static_cast<std::int16_t>(used);
+    }
 }
 template <std::size_t N>
 void put_ints(const PrefsRec* r, const IntKey (&keys)[N]) {
@@ -91,6 +108,8 @@ void put_ints(const PrefsRec* r, const IntKey (&keys)[N]) {
 std::string key_string(const char* key) { return plat::macroman_to_utf8(key); }
 
 }  // namespace
+
+std::vector<ClampedPref> take_clamped_prefs() { return std::exchange(g_clamped, {}); }
 
 void GetPalettePosPrefs(PrefsRec* record) {
     for (const PointKey& k : position_points) GetPointPref(k.key, &(record->*k.field));
@@ -106,7 +125,7 @@ void getprefs(PrefsRec* record) {
     GetRectPref("DrawingWindow", &record->drawing_window);
     GetPointPref("LibraryWindow", &record->library_window);
     GetPointPref("DebugWindow", &record->debug_window);
-    get_ints(record, size_ints);
+    get_sizes(record, size_ints);
     record->single_scroll = GetDoublePref("SingleScroll", 0.1);
     record->page_scroll = GetDoublePref("PageScroll", 0.5);
     get_ints(record, switch_ints);

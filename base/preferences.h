@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/qd_types.h"
 
@@ -53,6 +54,13 @@ struct PrefsRec {
 extern PrefsRec global_prefs;
 
 void getprefs(PrefsRec* record);
+// The sizes getprefs found beyond what their fields hold, and what it used
+// instead; taking them forgets them.
+struct ClampedPref {
+    std::string key;
+    int stored = 0, used = 0;
+};
+std::vector<ClampedPref> take_clamped_prefs();
 void putprefs(const PrefsRec* record);
 void GetPalettePosPrefs(PrefsRec* record);
 void PutPalettePosPrefs(const PrefsRec* record);

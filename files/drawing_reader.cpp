@@ -22,6 +22,7 @@
 #include "files/drawing_writer.h"
 #include "files/file_commands.h"
 #include "files/picture_import.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/forks.h"
 #include "platform/core/text.h"
 #include "platform/ui/events.h"
@@ -58,9 +59,12 @@ constexpr int alert_bad_version = 63;
 constexpr int str_room = 3;  // 410/3, then 410/4, 410/5 or 410/6
 constexpr int str_unconverted = 7;
 constexpr int str_skipped = 8;
+constexpr int str_one_unconverted = 16, str_one_skipped = 17, str_beyond_largest = 18;
 constexpr int str_undefined_symbols = 9;
 constexpr int why_short_header = 10, why_counts = 11, why_short_file = 12, why_settings = 13, why_units = 14,
               why_uncounted = 15;
+constexpr int why_missing = 22, why_folder = 23, why_not_a_file = 24, why_no_permission = 25, why_loop = 26,
+              why_disk = 27, why_companion = 28;
 
 // The file being read and what its check found.
 struct Candidate {
@@ -107,7 +111,9 @@ void size_error(int n, long value) {
 
 void count_alert(int str, int count) {
     char text[256];
-    GetMyLocalCString(text, tbl_names, str);
+    // One record is told of in words of its own.
+    const int one = str == str_unconverted ? str_one_unconverted : str == str_skipped ? str_one_skipped : str;
+    GetMyLocalCString(text, tbl_names, count == 1 ? one : str);
     char number[16];
     std::snprintf(number, sizeof number, "%d", count);
     strreplace(text, "^0", number, static_cast<int>(sizeof text) - 1);
@@ -175,6 +181,15 @@ int check_version() {
         damaged(why_uncounted);
         return 0;
     }
+    // The padding is never read, but an object there is one the counts
+    // leave out (a header that counts too few), never padding.
+    for (long n = records; n < eof / 128; ++n) {
+        ObjectRec r;
+        if (read_record(n, r) == conv_read && is_live_object(r)) {
+            damaged(why_uncounted);
+            return 0;
+        }
+    }
     // The settings an open takes over must be what they say they are.
     for (long n = 1; n <= last_settings_slot; ++n) {
         ObjectRec r;
@@ -200,7 +215,8 @@ int check_version() {
 int check_objects() {
     const long need = (merging ? long{number_of_objects} : long{first_object_slot}) + g_file.O + 5;
     if (static_cast<long>(worksize) > need) return 1;
-    size_error(6, need - first_object_slot);
+    // Raising Object size cannot help a workfile already at its largest.
+    size_error(worksize >= max_work_records ? str_beyond_largest : 6, need - first_object_slot);
     return 0;
 }
 
@@ -574,7 +590,9 @@ int FSRefIsDravPcFile(const FSRef& ref) {
     const std::string ext = plat::lower_extension(ref);
     if (ext != ".2d") return 0;
     std::uint32_t type = 0, creator = 0;
-    plat::get_type_creator(ref, &type, &creator);
+    // A companion written with other records (a save to PC order stopped
+    // before it was removed) does not type these.
+    if (plat::companion_pairing(ref) != plat::Pairing::differs) plat::get_type_creator(ref, &type, &creator);
     return creator != four_cc("DRAV") && type != four_cc("2D  ") ? 1 : 0;
 }
 
@@ -597,11 +615,34 @@ int drawing_file_format(const FSRef& ref) {
 
 // ---- Opening ----
 
+void report_open_failure(const FSRef& ref, std::int16_t err) {
+    int why = why_disk;
+    // The store answers a folder as a file not found.
+    if (plat::is_folder(ref)) err = plat::notAFileErr;
+    switch (err) {
+    case plat::fnfErr:
+    case plat::dirNFErr: why = why_missing; break;
+    case plat::notAFileErr: why = plat::is_folder(ref) ? why_folder : why_not_a_file; break;
+    case plat::permErr:
+    case plat::wPrErr: why = why_no_permission; break;
+    case plat::loopErr: why = why_loop; break;
+    default: break;
+    }
+    char reason[256], code[16];
+    GetMyLocalCString(reason, tbl_names, why);
+    std::snprintf(code, sizeof code, "%d", err);
+    strreplace(reason, "^0", code, static_cast<int>(sizeof reason) - 1);
+    std::string name;
+    plat::utf8_to_macroman(ref.path.filename().string(), name);
+    show_insert_error(err_open_drawing, 0, name.c_str(), reason, "", "");
+}
+
 int opensegs(const FSRef& ref, std::int16_t, std::int32_t, const char* name) {
     if (untitled(name)) return 1;
-    if (FSRef_OpenMyFileWithPermission(ref, fsRdWrPerm, &currentdrawingRefNum) != plat::noErr) {
+    const std::int16_t err = FSRef_OpenMyFileWithPermission(ref, fsRdWrPerm, &currentdrawingRefNum);
+    if (err != plat::noErr) {
         currentdrawingRefNum = 0;
-        show_error(err_open_drawing, 0);
+        report_open_failure(ref, err);
         return 0;
     }
     return 1;
@@ -612,7 +653,9 @@ void closesegs() {
     currentdrawingRefNum = 0;
 }
 
-int open_drawing(const FSRef& ref, std::int16_t, std::int32_t, const char* name, int merge, int pc, int withplot) {
+int open_drawing(const FSRef& named, std::int16_t, std::int32_t, const char* name, int merge, int pc, int withplot) {
+    // Through a link, the file it leads to is read, with the companion beside it.
+    const FSRef ref = plat::resolve_links(named);
     dosfile = pc ? 1 : 0;
     last_read = {};
     ctrlmap = static_cast<MapEntry*>(getmemory(std::int32_t{ctrlsize} * 4 + 4));
@@ -623,7 +666,8 @@ int open_drawing(const FSRef& ref, std::int16_t, std::int32_t, const char* name,
     ctrlmapptr = 0;
     merging = static_cast<std::uint16_t>(merge);
     g_file = Candidate{};
-    g_file.name = roman_name(ref, name);
+    g_file.name = roman_name(named, name);
+    finish_stopped_save(ref);
     const auto finish = [](int result) {
         xfree(&ctrlmap);
         g_file.ctrls.clear();
@@ -631,13 +675,26 @@ int open_drawing(const FSRef& ref, std::int16_t, std::int32_t, const char* name,
         return result;
     };
 
+    // A companion nobody can read whole (a pipe would never end) refuses the drawing.
+    const plat::FileRef companion = plat::companion_ref(ref);
+    if (plat::not_a_file(companion)) {
+        char reason[256];
+        GetMyLocalCString(reason, tbl_names, why_companion);
+        std::string roman;
+        plat::utf8_to_macroman(companion.path.filename().string(), roman);
+        strreplace(reason, "^0", roman.c_str(), static_cast<int>(sizeof reason) - 1);
+        show_insert_error(err_open_drawing, 0, g_file.name.c_str(), reason, "", "");
+        return finish(0);
+    }
     // The candidate is checked through a fork of its own: a refused file
     // leaves the current drawing's file open as it was.
-    if (FSRef_OpenMyFileWithPermission(ref, fsRdWrPerm, &g_file.fork) != plat::noErr &&
-        FSRef_OpenMyFileWithPermission(ref, fsRdPerm, &g_file.fork) != plat::noErr) {
-        g_file.fork = 0;
-        show_error(err_open_drawing, 0);
-        return finish(0);
+    if (FSRef_OpenMyFileWithPermission(ref, fsRdWrPerm, &g_file.fork) != plat::noErr) {
+        const std::int16_t err = FSRef_OpenMyFileWithPermission(ref, fsRdPerm, &g_file.fork);
+        if (err != plat::noErr) {
+            g_file.fork = 0;
+            report_open_failure(named, err);
+            return finish(0);
+        }
     }
     watch_on();
     const int ok = checkfile();
@@ -648,8 +705,12 @@ int open_drawing(const FSRef& ref, std::int16_t, std::int32_t, const char* name,
     }
     if (!macgroup) showonoff(indx, 0);
     custom_event(9, 0, static_cast<std::int16_t>(merge), 0, g_file.name.c_str(), nullptr);
-    if (merge == 0) do_get(ref);
-    else do_merge(merge, withplot);
+    if (merge == 0) {
+        do_get(ref);
+        note_drawing_file(ref);
+    } else {
+        do_merge(merge, withplot);
+    }
     // What was opened is what its file holds, unless it was converted on the way.
     didsomething = merge || convert54 || dosfile ? 1 : 0;
     nomore_info();

@@ -47,6 +47,9 @@ int open_or_merge_drawing(const FSRef& ref, std::int16_t vref, std::int32_t dir,
 // 1 when the file was read; 0 when it was refused (reported) and nothing changed.
 int open_drawing(const FSRef& ref, std::int16_t vref, std::int32_t dir, const char* name, int merge, int pc,
                  int withplot);
+// Error 119 for the file `ref`, naming it and the reason `err` (a platform
+// error) in words.
+void report_open_failure(const FSRef& ref, std::int16_t err);
 // Opens the file into `currentdrawingRefNum`; 0 after error 119.
 int opensegs(const FSRef& ref, std::int16_t vref, std::int32_t dir, const char* name);
 void closesegs();

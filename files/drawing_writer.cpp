@@ -2,15 +2,16 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "base/messages.h"
+#include "base/questions.h"
 #include "base/shutdown.h"
 #include "files/drawing_reader.h"
 #include "files/file_commands.h"
+#include "files/recovery.h"
 #include "files/preview_pictures.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/forks.h"
 #include "platform/core/text.h"
 #include "store/current_drawing.h"
@@ -34,15 +35,16 @@ std::uint16_t savegroup = 0;
 std::uint16_t validsavs = 0, validobjects = 0, validctrls = 0, validsymbols = 0;
 std::uint16_t firstobj = 0, firstctrl = 0, firstsymbol = 0;
 void (*save_before_rename)() = nullptr;
+void (*save_after_rename)(int renamed) = nullptr;
 std::int16_t last_save_error = 0;
 
 namespace {
 
-constexpr int alert_not_saved = 29, alert_group_not_saved = 30;
+constexpr int alert_not_saved = 29, alert_group_not_saved = 30, question_changed_on_disk = 48;
 constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
               str_stopped = 45;
-constexpr std::int16_t stopped_by_test = 1;
+constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2;
 
 bool saved_kind(int kind) { return (kind >= rk_header && kind <= rk_settings_last) || kind == rk_named_window || kind == rk_plot_spec; }
 
@@ -179,13 +181,6 @@ std::int16_t write_whole(const plat::FileRef& ref, const std::string& bytes) {
     return err != plat::noErr ? err : closed;
 }
 
-bool read_bytes(const plat::FileRef& ref, std::vector<char>* out) {
-    std::ifstream in(ref.path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 // `.name.saving` beside `name`.
 plat::FileRef save_temp_ref(const plat::FileRef& target) {
     return plat::FileRef{target.path.parent_path() / ("." + target.path.filename().string() + ".saving")};
@@ -199,34 +194,48 @@ struct Commit {
     void discard() { remove_save_leftovers(target); }
     // The data file, then its companion: a stop between the two leaves the
     // new records beside the companion of the old file, whose stamp tells
-    // the reader it is not theirs (native records read as native whatever
-    // the name says).
+    // the reader it is not theirs, and the new companion waiting, which the
+    // next open puts in place (`finish_stopped_save`).
     std::int16_t native() {
         std::int16_t err = plat::rename_file(temp, target);
         if (err != plat::noErr) return err;
-        return plat::rename_file(plat::companion_ref(temp), plat::companion_ref(target));
-    }
-    // A PC file has no companion. The old one goes first: a stop between
-    // the two leaves the old records without a companion, which the reader
-    // still takes by their version field.
-    std::int16_t pc() {
-        const plat::FileRef old_companion = plat::companion_ref(target);
-        std::vector<char> kept;
-        const bool had = read_bytes(old_companion, &kept);
-        if (had) {
-            const std::int16_t err = plat::remove_companion(target);
-            if (err != plat::noErr) return err;
-        }
-        const std::int16_t err = plat::rename_file(temp, target);
-        if (err != plat::noErr && had) {
-            std::ofstream back(old_companion.path, std::ios::binary);
-            back.write(kept.data(), static_cast<std::streamsize>(kept.size()));
-        }
+        renamed(1);
+        err = plat::rename_file(plat::companion_ref(temp), plat::companion_ref(target));
+        if (err == plat::noErr) renamed(2);
         return err;
+    }
+    // A PC file has no companion. The records go first: a stop between the
+    // two leaves the new records beside the old companion, whose stamp
+    // tells the reader it is not theirs.
+    std::int16_t pc() {
+        std::int16_t err = plat::rename_file(temp, target);
+        if (err != plat::noErr) return err;
+        renamed(1);
+        err = plat::remove_companion(target);
+        if (err == plat::noErr) renamed(2);
+        return err;
+    }
+    static void renamed(int step) {
+        if (save_after_rename) save_after_rename(step);
     }
 };
 
+plat::FileRef g_known_file;
+plat::FileIdentity g_known_identity;
+
+// The file at `target` is the drawing's own, and someone else wrote it since.
+bool changed_on_disk(const plat::FileRef& target) {
+    return g_known_file.valid() && g_known_file.path == target.path && plat::file_identity(target) != g_known_identity;
+}
+
 }  // namespace
+
+void note_drawing_file(const plat::FileRef& file) {
+    g_known_file = plat::resolve_links(file);
+    g_known_identity = plat::file_identity(g_known_file);
+    // The workfile holds nothing unsaved from here on.
+    note_session_running();
+}
 
 void remove_save_leftovers(const plat::FileRef& target) {
     const plat::FileRef temp = save_temp_ref(target), companion = plat::companion_ref(temp);
@@ -234,6 +243,13 @@ void remove_save_leftovers(const plat::FileRef& target) {
     plat::delete_file(companion);
     // The companion's own temporary, which a stop while it was written leaves.
     plat::delete_file(plat::FileRef{companion.path.string() + ".tmp"});
+}
+
+void finish_stopped_save(const plat::FileRef& target) {
+    const plat::FileRef waiting = plat::companion_ref(save_temp_ref(target));
+    if (!plat::file_exists(waiting) || plat::companion_pairing(target) == plat::Pairing::matches) return;
+    if (plat::companion_pairing(target, waiting) == plat::Pairing::matches)
+        plat::rename_file(waiting, plat::companion_ref(target));
 }
 
 int makefile(std::string* bytes) {
@@ -331,15 +347,14 @@ int makefile(std::string* bytes) {
 
 namespace {
 
-constexpr int err_open_drawing = 119;
-
 // The current drawing's file held open again, as an open holds it: read-only
 // where it may not be written. A failed save has told the user already.
 void hold_current_drawing(bool report) {
     if (untitled(current_drawing.name)) return;
-    if (FSRef_OpenMyFileWithPermission(current_drawing.ref, fsCurPerm, &currentdrawingRefNum) == plat::noErr) return;
+    const std::int16_t err = FSRef_OpenMyFileWithPermission(current_drawing.ref, fsCurPerm, &currentdrawingRefNum);
+    if (err == plat::noErr) return;
     currentdrawingRefNum = 0;
-    if (report) show_error(err_open_drawing, 0);
+    if (report) report_open_failure(current_drawing.ref, err);
 }
 
 }  // namespace
@@ -349,9 +364,14 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
     last_save_error = plat::noErr;
     const std::int16_t kept_indx = indx;
     Commit c;
-    c.target.path = folder.path / plat::macroman_to_utf8(name);
+    // A link stays a link: the file it leads to is the one replaced.
+    c.target = plat::resolve_links(plat::FileRef{folder.path / plat::macroman_to_utf8(name)});
     c.temp = save_temp_ref(c.target);
 
+    if (changed_on_disk(c.target) && ask_yes_cancel(tbl_alerts, question_changed_on_disk) != reply_yes) {
+        last_save_error = stopped_by_person;
+        return 0;
+    }
     std::string bytes;
     std::int16_t err = plat::noErr;
     if (!makefile(&bytes)) err = plat::paramErr;
@@ -369,7 +389,12 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
         if (err == plat::noErr) saveDravpict(c.temp, savegroup);
         // Last, so that nothing rewrites the companion after it.
         if (err == plat::noErr) err = plat::set_content_stamp(c.temp, plat::content_stamp(bytes.data(), bytes.size()));
+        if (err == plat::noErr) err = plat::sync_file(plat::companion_ref(c.temp));
+        // The companion is as private as the drawing.
+        if (err == plat::noErr) err = plat::keep_mode(c.target, plat::companion_ref(c.temp));
     }
+    // A private drawing stays private; a new one is as the umask makes it.
+    if (err == plat::noErr) err = plat::keep_mode(c.target, c.temp);
     if (err == plat::noErr && save_before_rename) {
         save_before_rename();
         // A test stopped the save here: nothing is renamed.
@@ -378,7 +403,7 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
     // The current drawing's file is reopened on whatever holds its name now.
     closesegs();
     if (err == plat::noErr) err = dosfile ? c.pc() : c.native();
-    if (err == plat::noErr) err = plat::sync_folder(folder.path);
+    if (err == plat::noErr) err = plat::sync_folder(c.target.path.parent_path());
     c.discard();
     if (err != plat::noErr) {
         last_save_error = save_failure(err);
@@ -393,6 +418,7 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
             didsomething = 0;
         }
         if (file) *file = c.target;
+        if (!savegroup) note_drawing_file(c.target);
     }
     hold_current_drawing(err == plat::noErr);
     indx = kept_indx;

@@ -28,6 +28,11 @@ extern std::uint16_t firstobj, firstctrl, firstsymbol;
 // be written).
 int save(const FSRef& folder, const char* name, FSRef* file);
 
+// The drawing file as this program last read or wrote it (the file a link
+// leads to): a later save over it first asks when the file on disk is no
+// longer that one (another program, or another Dravelin, wrote it).
+void note_drawing_file(const plat::FileRef& file);
+
 // Counts and lays out the file in memory; 0 when the symbol-users table
 // could not be had. Used by `save`; the records are in file order, already
 // converted for a PC file.
@@ -38,9 +43,17 @@ int makefile(std::string* bytes);
 // as a stopped save may have left them.
 void remove_save_leftovers(const plat::FileRef& target);
 
+// A save stopped between its two renames left the new records beside the
+// old companion (or none) and the new companion waiting beside them: it is
+// put in place when its stamp names the records now there.
+void finish_stopped_save(const plat::FileRef& target);
+
 // Called after the temporary files are complete and flushed, before they
 // are renamed over the target: tests stop a save there.
 extern void (*save_before_rename)();
+// Called after each of the two renames (1 the data file, 2 its companion,
+// or for a PC file the old companion's removal): tests stop a save there.
+extern void (*save_after_rename)(int renamed);
 
 // The reason shown when a save failed with the platform error `err`.
 std::string save_reason(std::int16_t err);
@@ -49,7 +62,8 @@ std::string save_reason(std::int16_t err);
 std::int16_t write_file_flushed(const plat::FileRef& ref, const std::string& bytes);
 
 // What the last save reported, for tests: 0 after a success, else the
-// platform error that stopped it (1 when a test stopped it).
+// platform error that stopped it (1 when a test stopped it, 2 when the
+// person chose not to replace a file changed on disk).
 extern std::int16_t last_save_error;
 
 }  // namespace drav

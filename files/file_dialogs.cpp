@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "base/questions.h"
 #include "base/tool_options.h"
 #include "dialogs/common/dialog_helpers.h"
 #include "dialogs/common/edit_fields.h"
@@ -32,7 +33,7 @@ char theprompt[256] = {};
 
 namespace {
 
-constexpr int alert_untitled_name = 31;
+constexpr int alert_untitled_name = 31, question_replace_file = 47;
 constexpr int str_untitled = 1, str_open_title = 46, str_merge_title = 47, str_save_title = 48,
               str_native_ext = 49, str_pc_ext = 50;
 constexpr std::uint32_t sig_check = 0x6368636B;  // 'chck'
@@ -158,12 +159,25 @@ int savedrawing_dialog(FSRef* folder, std::int16_t* vref, std::int32_t* dir, cha
     request.folder = current_drawing.ref.valid() ? current_drawing.ref.path.parent_path() : plat::documents_folder();
     const std::string proposed = plat::macroman_to_utf8(name);
     if (proposed != local_utf8(str_untitled)) request.name = proposed;
-    request.accept = [](const std::filesystem::path& p) {
-        if (!is_untitled(p)) return true;
-        pr_alert(alert_untitled_name, 0);
-        return false;
-    };
     DialogPtr area = option_area("CustomizeSave");
+    // The format the option area shows; a name without an extension gets its extension.
+    const auto format_shown = [&] {
+        if (area) return plat::item_value(GrabCRef(area, 0, ctl_format)) == 2 ? format_pc : format_native;
+        return chosen_format;
+    };
+    const auto file_named = [&](std::filesystem::path file) {
+        if (!file.has_extension()) file += local_utf8(format_shown() == format_pc ? str_pc_ext : str_native_ext);
+        return file;
+    };
+    request.accept = [&](const std::filesystem::path& p) {
+        if (is_untitled(p)) {
+            pr_alert(alert_untitled_name, 0);
+            return false;
+        }
+        // Asked in our own window, which the end of the session can always close.
+        return !std::filesystem::exists(file_named(p)) ||
+               ask_yes_cancel(tbl_alerts, question_replace_file) == reply_yes;
+    };
     checkpht();
     const bool no_group = group_members() == 0;
     if (area && no_group) plat::set_item_hilite(GrabCRef(area, 0, ctl_choice), 255);
@@ -174,12 +188,10 @@ int savedrawing_dialog(FSRef* folder, std::int16_t* vref, std::int32_t* dir, cha
         if (area) {
             const int v = plat::item_value(GrabCRef(area, 0, ctl_choice));
             if (v == 1 || v == 2) chosen = v;
-            chosen_format = plat::item_value(GrabCRef(area, 0, ctl_format)) == 2 ? format_pc : format_native;
         }
         if (chosen == 2 && no_group) chosen = 1;
-        std::filesystem::path file = reply.file;
-        // A name without an extension gets the chosen format's.
-        if (!file.has_extension()) file += local_utf8(chosen_format == format_pc ? str_pc_ext : str_native_ext);
+        const std::filesystem::path file = file_named(reply.file);
+        chosen_format = format_shown();
         if (file_place(file, vref, dir, name, file_name_bytes)) {
             folder->path = std::filesystem::absolute(file).parent_path();
             last_folder = folder->path;

@@ -117,8 +117,9 @@ void file_info() {
     if (!openanyfile_dialog(four_cc("2D  "), &vref, &dir, name, prompt)) return;
     const FSRef ref{plat::folder_path(vref, dir) / plat::macroman_to_utf8(name)};
     std::int16_t file = 0;
-    if (OpenMyFile(vref, dir, name, &file) != plat::noErr || file <= 0) {
-        show_error(119, 0);
+    const std::int16_t err = OpenMyFile(vref, dir, name, &file);
+    if (err != plat::noErr || file <= 0) {
+        report_open_failure(ref, err != plat::noErr ? err : static_cast<std::int16_t>(plat::fnfErr));
         return;
     }
     const bool pc = drawing_file_format(ref) == format_pc;

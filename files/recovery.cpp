@@ -1,19 +1,25 @@
 #include "files/recovery.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/messages.h"
 #include "base/paths.h"
 #include "files/drawing_writer.h"
+#include "platform/core/forks.h"
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
 #include "store/current_drawing.h"
 #include "store/pc_convert.h"
 #include "store/record_store.h"
 #include "store/records.h"
+#include "store/strings.h"
+#include "store/symbol_library.h"
+#include "store/workfile.h"
 #include "store/undo.h"
 
 namespace drav {
@@ -42,20 +48,43 @@ std::string title_stem() {
     return t;
 }
 
-}  // namespace
-
-int write_recovery_copy() {
-    if (number_of_objects == first_object_slot || !didsomething) return 0;
+// "Recovered <stem> <date>.drw" (Mac Roman), a name no file in the data folder has.
+std::string recovery_name(const std::string& stem_title) {
     const plat::LocalTime now = plat::local_time();
     char date[32];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d.%02d", now.year, now.month, now.day, now.hour,
                   now.minute);
-    const std::string stem = "Recovered " + title_stem() + " " + date;
+    const std::string stem = "Recovered " + stem_title + " " + date;
     // Two ends in one minute keep both copies.
     std::string name = stem + ".drw";
     for (int n = 2; std::filesystem::exists(UserAppSupportFSRef.path / plat::macroman_to_utf8(name)); ++n)
         name = stem + " " + std::to_string(n) + ".drw";
+    return name;
+}
 
+// The notice is written after the copy, so it never names a missing file.
+void leave_notice(const std::filesystem::path& copy) {
+    const std::filesystem::path tmp = notice_path().string() + ".new";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << copy.filename().string();
+        if (!out.flush()) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, notice_path(), ec);
+}
+
+// The session's mark, and the last session's workfile and library set aside.
+std::filesystem::path running_path() { return UserAppSupportFSRef.path / ".running"; }
+std::filesystem::path aside_path(const char* scratch) {
+    return UserAppSupportFSRef.path / (std::string(".crashed ") + scratch);
+}
+
+}  // namespace
+
+int write_recovery_copy() {
+    if (number_of_objects == first_object_slot || !didsomething) return 0;
+    const std::string name = recovery_name(title_stem());
     const std::uint16_t was_group = savegroup, was_pc = dosfile;
     savegroup = 0;
     dosfile = 0;
@@ -64,17 +93,89 @@ int write_recovery_copy() {
     savegroup = was_group;
     dosfile = was_pc;
     if (!ok) return 0;
-
-    // The notice is written after the copy, so it never names a missing file.
-    const std::filesystem::path tmp = notice_path().string() + ".new";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << file.path.filename().string();
-        if (!out.flush()) return 1;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, notice_path(), ec);
+    leave_notice(file.path);
     return 1;
+}
+
+void set_aside_crashed_session() {
+    std::error_code ec;
+    const std::filesystem::path work = UserAppSupportFSRef.path / "workfile";
+    const bool ran = std::filesystem::exists(running_path(), ec);
+    // Changed since the drawing was last opened, saved or made: unsaved work.
+    const bool changed =
+        ran && std::filesystem::is_regular_file(work, ec) &&
+        std::filesystem::last_write_time(work, ec) > std::filesystem::last_write_time(running_path(), ec);
+    if (!changed || ec) return;
+    std::filesystem::rename(work, aside_path("workfile"), ec);
+    std::filesystem::rename(UserAppSupportFSRef.path / "worklibrary", aside_path("worklibrary"), ec);
+}
+
+void note_session_running() { std::ofstream(running_path(), std::ios::binary | std::ios::trunc) << "running\n"; }
+
+void note_session_ended() {
+    std::error_code ec;
+    std::filesystem::remove(running_path(), ec);
+}
+
+int recover_crashed_session() {
+    const FSRef work{aside_path("workfile")}, lib{aside_path("worklibrary")};
+    if (!plat::file_exists(work)) return 0;
+    int written = 0;
+    std::int16_t work_fork = 0, lib_fork = 0;
+    ObjectRec head{};
+    std::int64_t got = 0;
+    if (FSRef_OpenMyFileWithPermission(work, fsRdWrPerm, &work_fork) == plat::noErr &&
+        plat::read_at(work_fork, 0, head.b, 128, &got) == plat::noErr && got == 128) {
+        if (plat::file_exists(lib)) FSRef_OpenMyFileWithPermission(lib, fsRdWrPerm, &lib_fork);
+        // The header's count is stored only now and then: the objects end
+        // where the records stop.
+        std::int64_t size = 0;
+        plat::get_eof(work_fork, &size);
+        const long slots = std::min<long>(static_cast<long>(size / 128), worksize);
+        std::vector<ObjectRec> records(static_cast<std::size_t>(std::max(slots, 0L)));
+        if (!records.empty()) plat::read_at(work_fork, 0, records.data(), slots * 128, &got);
+        long count = std::min<long>(rec_i16(head, hdr::object_count), static_cast<long>(got / 128));
+        for (long n = static_cast<long>(got / 128) - 1; n >= count; --n)
+            if (rec_kind(records[static_cast<std::size_t>(n)]) != rk_empty) {
+                count = n + 1;
+                break;
+            }
+        if (rec_kind(head) == rk_header && count > first_object_slot) {
+            // The writer lays out a file from the workfile and library it is
+            // given: for a moment, the crashed session's.
+            nomore_info();
+            forget_cached_records();
+            std::swap(workfileRefNum, work_fork);
+            std::swap(worklibRefNum, lib_fork);
+            const std::int16_t kept_count = number_of_objects;
+            const std::uint16_t was_group = savegroup, was_pc = dosfile;
+            savegroup = 0;
+            dosfile = 0;
+            number_of_objects = static_cast<std::int16_t>(count);
+            std::string bytes;
+            const int made = makefile(&bytes);
+            close_symbusers();
+            number_of_objects = kept_count;
+            savegroup = was_group;
+            dosfile = was_pc;
+            std::swap(workfileRefNum, work_fork);
+            std::swap(worklibRefNum, lib_fork);
+            forget_cached_records();
+            char untitled_name[256];
+            GetMyLocalCString(untitled_name, tbl_names, 1);
+            const plat::FileRef copy{UserAppSupportFSRef.path / plat::macroman_to_utf8(recovery_name(untitled_name))};
+            if (made && write_file_flushed(copy, bytes) == plat::noErr) {
+                plat::set_type_creator(copy, four_cc("2D  "), four_cc("DRAV"));
+                leave_notice(copy.path);
+                written = 1;
+            }
+        }
+    }
+    if (work_fork > 0) FSRef_CloseMyFile(&work_fork);
+    if (lib_fork > 0) FSRef_CloseMyFile(&lib_fork);
+    plat::delete_file(work);
+    plat::delete_file(lib);
+    return written;
 }
 
 std::filesystem::path take_recovery_notice() {

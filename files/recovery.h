@@ -17,6 +17,20 @@ int write_recovery_copy();
 // empty path; taking it forgets it.
 std::filesystem::path take_recovery_notice();
 
+// A session that ended without its shut-down (killed, a crash, the power
+// went) leaves its workfile behind. At start-up, before the workfile is made
+// anew, the last session's is set aside when that session never ended and
+// the workfile changed since the drawing was last opened or saved.
+void set_aside_crashed_session();
+// Marks this session as running, and its drawing as just opened, saved or
+// made (what a later workfile change is compared with).
+void note_session_running();
+// Marks the session as ended normally.
+void note_session_ended();
+// Writes what was set aside as a recovery copy ("Recovered Untitled
+// <date>.drw", named by the next announce_recovery); 1 when one was written.
+int recover_crashed_session();
+
 // At start-up: one alert naming the copy the last run wrote, if any.
 void announce_recovery();
 

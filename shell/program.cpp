@@ -4,6 +4,8 @@
 
 #include "base/idle.h"
 #include "base/menu_items.h"
+#include "base/messages.h"
+#include "base/preferences.h"
 #include "base/shutdown.h"
 #include "commands/interaction/pointer_input.h"
 #include "dialogs/command_dialogs/hatch_pattern_dialog.h"
@@ -15,6 +17,8 @@
 #include "files/clipboard.h"
 #include "files/library_window.h"
 #include "files/recovery.h"
+#include "platform/core/files.h"
+#include "platform/core/text.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
@@ -29,6 +33,22 @@
 #include "store/undo.h"
 
 namespace drav {
+
+namespace {
+
+constexpr int err_pref_clamped = 201;  // table 406
+
+// A size in the preferences beyond what Dravelin can use is said once, at start.
+void announce_clamped_prefs() {
+    std::string file;
+    plat::utf8_to_macroman((plat::user_config_dir() / "Dravelin.conf").string(), file);
+    for (const ClampedPref& c : take_clamped_prefs()) {
+        const std::string stored = std::to_string(c.stored), used = std::to_string(c.used);
+        show_insert_error(err_pref_clamped, 0, c.key.c_str(), stored.c_str(), used.c_str(), file.c_str());
+    }
+}
+
+}  // namespace
 
 int run_program(int argc, char** argv) {
     install_floor_hooks();
@@ -75,7 +95,9 @@ int run_program(int argc, char** argv) {
     // Digitizer set-up needs a stylus or puck the window system knows.
     if (!openTablet(&ADBIndex)) MyDisableMenuItem(kMySettingMenu, four_cc("STdg"));
     enableSystemCursor(ADBIndex);
+    recover_crashed_session();
     announce_recovery();
+    announce_clamped_prefs();
 
     // Files named on the command line open as the open-documents event does.
     if (argc > 1) {

@@ -12,6 +12,7 @@
 #include "display/stroke_text.h"
 #include "extension/api/client_registry.h"
 #include "files/drawing_reader.h"
+#include "files/recovery.h"
 #include "platform/core/process.h"
 #include "platform/ui/events.h"
 #include "shell/palettes.h"
@@ -54,6 +55,7 @@ void close_down(int abnormal) {
         remove_scratch(0);
         remove_scratch(1);
     }
+    if (!abnormal) note_session_ended();
     if (currentlibRefNum > 0) FSRef_CloseMyFile(&currentlibRefNum);
     if (hatch_open) close_hatch();
     remove_scratch(2);

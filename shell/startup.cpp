@@ -45,6 +45,7 @@
 #include "extension/modules/modules.h"
 #include "files/catalog_overlay.h"
 #include "files/library_window.h"
+#include "files/recovery.h"
 #include "files/symbol_editing.h"
 #include "files/symbol_placement_dialog.h"
 #include "platform/core/clock.h"
@@ -274,8 +275,10 @@ void init_system() {
         set_grid_colour(prefs.grid_color);
     }
 
-    // 14-15
+    // 14-15: the last session's work goes aside first when it never ended.
+    set_aside_crashed_session();
     if (!setup_workfile()) initexit();
+    note_session_running();
     init_macevents();
     init_levels();
     init_findTCFile();

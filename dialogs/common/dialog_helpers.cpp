@@ -415,6 +415,12 @@ void RunAppModalLoopForWindow(DialogPtr window, bool (*handler)(DialogPtr, std::
             continue;
         }
         if (hit.what == plat::app1Evt && hit.dialog == window && handler(window, hit.message)) return;
+        // The session ends: a window whose handler knows no Cancel (Pause)
+        // closes all the same, or the loop would never end.
+        if (plat::termination_requested()) {
+            plat::dispose_dialog(window);
+            return;
+        }
     }
 }
 

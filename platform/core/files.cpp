@@ -1,4 +1,5 @@
 #include "platform/core/files.h"
+#include "platform/core/file_checks.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -68,6 +69,9 @@ std::int16_t from_errno(int e) {
     case EMFILE:
     case ENFILE: return tmfoErr;
     case ENAMETOOLONG: return bdNamErr;
+    case EISDIR:
+    case ENXIO: return notAFileErr;
+    case ELOOP: return loopErr;
     default: return ioErr;
     }
 }
@@ -166,7 +170,7 @@ void mirror_resize(OpenFile& f, std::int64_t eof) {
 std::int16_t create_file(const FileRef& ref) {
     if (in_unchangeable_folder(ref)) return permErr;
     ++g_stats.opens;
-    int fd = ::open(ref.path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    int fd = ::open(ref.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return from_errno(errno);
     ::close(fd);
     return noErr;
@@ -188,6 +192,11 @@ bool is_folder(const FileRef& ref) {
     return ::stat(ref.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool not_a_file(const FileRef& ref) {
+    struct stat st;
+    return ::stat(ref.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 std::string lower_extension(const FileRef& ref) {
     std::string ext = ref.path.extension().string();
     for (char& c : ext)
@@ -200,8 +209,14 @@ std::int16_t open_file(const FileRef& ref, Perm perm, std::int16_t* refnum) {
     if (perm != Perm::read && unchangeable(ref.path)) return permErr;
     int flags = perm == Perm::read ? O_RDONLY : perm == Perm::write ? O_WRONLY : O_RDWR;
     ++g_stats.opens;
-    int fd = ::open(ref.path.c_str(), flags | O_CLOEXEC);
+    int fd = ::open(ref.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return from_errno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notAFileErr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::size_t slot = 0;
     while (slot < g_open.size() && g_open[slot].fd >= 0) ++slot;
     if (slot >= 32767) {
@@ -429,6 +444,39 @@ std::int16_t rename_file(const FileRef& from, const FileRef& to) {
 
 std::int16_t sync_folder(const std::filesystem::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return from_errno(errno);
+    const int r = ::fsync(fd);
+    ::close(fd);
+    return r == 0 ? noErr : ioErr;
+}
+
+FileIdentity file_identity(const FileRef& ref) {
+    FileIdentity id;
+    struct stat st;
+    if (::stat(ref.path.c_str(), &st) != 0) return id;
+    id.exists = true;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
+std::int16_t keep_mode(const FileRef& from, const FileRef& to) {
+    struct stat st;
+    if (::stat(from.path.c_str(), &st) != 0) return noErr;
+    return ::chmod(to.path.c_str(), st.st_mode & 07777) == 0 ? static_cast<std::int16_t>(noErr) : from_errno(errno);
+}
+
+FileRef resolve_links(const FileRef& ref) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(ref.path, ec)) return ref;
+    const std::filesystem::path real = std::filesystem::canonical(ref.path, ec);
+    return ec ? ref : FileRef{real};
+}
+
+std::int16_t sync_file(const FileRef& ref) {
+    int fd = ::open(ref.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return from_errno(errno);
     const int r = ::fsync(fd);
     ::close(fd);

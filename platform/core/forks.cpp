@@ -67,7 +67,7 @@ std::int16_t errno_error(int e) {
 
 std::int16_t read_whole(const std::filesystem::path& path, std::vector<std::uint8_t>* out) {
     out->clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno_error(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_companion_bytes) {
@@ -90,7 +90,7 @@ std::int16_t read_whole(const std::filesystem::path& path, std::vector<std::uint
 std::int16_t write_whole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::path tmp = path;
     tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return errno_error(errno);
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -221,7 +221,7 @@ void put_u64(std::uint8_t* p, std::uint64_t v) {
 // False when the file cannot be read.
 bool stamp_of_file(const std::filesystem::path& path, std::uint64_t expected_length, ContentStamp* out) {
     *out = ContentStamp{};
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -275,9 +275,12 @@ std::int16_t set_content_stamp(const FileRef& file, const ContentStamp& stamp) {
     return write_companion(file, ad);
 }
 
-Pairing companion_pairing(const FileRef& file) {
+Pairing companion_pairing(const FileRef& file) { return companion_pairing(file, companion_ref(file)); }
+
+Pairing companion_pairing(const FileRef& file, const FileRef& companion) {
     AppleDouble ad;
-    if (read_companion(file, &ad) != noErr) return Pairing::unstamped;
+    std::vector<std::uint8_t> bytes;
+    if (read_whole(companion.path, &bytes) != noErr || !parse_apple_double(bytes, &ad)) return Pairing::unstamped;
     const AppleDoubleEntry* e = ad.find(ad_content_stamp);
     // A stamp of another size or form is not one we can judge: the companion is taken as unstamped.
     if (!e || e->data.size() != ad_content_stamp_bytes || get_u32(e->data.data()) != stamp_form)

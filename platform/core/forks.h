@@ -81,6 +81,8 @@ enum class Pairing {
 };
 // Reads the data file only when the stamp's length agrees with its size.
 Pairing companion_pairing(const FileRef& file);
+// The same for a companion kept under another name (one a save left waiting).
+Pairing companion_pairing(const FileRef& file, const FileRef& companion);
 
 // ---- The resource fork inside the companion (entry 2) ----
 

@@ -40,7 +40,7 @@ std::int16_t lock_error(int e) {
 int lock_file(const std::filesystem::path& file, std::int16_t* error) {
     // Each open is its own open file description, so a second lock taken in
     // this same process conflicts with the first just as another process would.
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         *error = lock_error(errno);
         return -1;
@@ -72,13 +72,17 @@ std::filesystem::path outside_lock_file(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
     if (ec) full = folder.lexically_normal();
+    // Never a folder others may write, where anyone could take the name
+    // first: without the session's runtime folder, the one that holds the
+    // data folder (the user's own), so that deleting the data folder alone
+    // leaves it.
     std::filesystem::path dir;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime &&
                                                               std::filesystem::is_directory(runtime, ec))
         dir = runtime;
     else
-        dir = std::filesystem::temp_directory_path(ec);
-    if (dir.empty()) dir = "/tmp";
+        dir = full.parent_path();
+    if (dir.empty()) dir = ".";
     char name[64];
     std::snprintf(name, sizeof name, "dravelin-%u-%016llx.lock", static_cast<unsigned>(::getuid()),
                   static_cast<unsigned long long>(path_hash(full.string())));

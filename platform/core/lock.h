@@ -38,7 +38,7 @@ private:
 [[nodiscard]] FolderLock lock_folder(const std::filesystem::path& folder);
 
 // The file outside `folder` whose lock stands for it: in $XDG_RUNTIME_DIR,
-// or the system's temporary folder, named after the folder's full path.
+// or else in the folder that holds `folder`, named after its full path.
 std::filesystem::path outside_lock_file(const std::filesystem::path& folder);
 
 }  // namespace plat

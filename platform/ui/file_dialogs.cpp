@@ -73,7 +73,9 @@ public:
         dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(r.choose_folder ? QFileDialog::Directory : r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (r.choose_folder) dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        if (r.save) dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        // The toolkit's own question would run a loop of its own that the
+        // end of the session cannot reach: the caller asks in its `accept`.
+        if (r.save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         if (!r.folder.empty()) dialog.setDirectory(QString::fromStdString(r.folder.string()));
         if (r.save && !r.name.empty()) dialog.selectFile(QString::fromStdString(r.name));
         if (!r.save && r.filter) dialog.setProxyModel(new OfferedFiles(r.filter, &dialog));

@@ -83,21 +83,27 @@ TEST_F(Preferences, EveryKeyKindRoundTripsThroughTheFile) {
 TEST_F(Preferences, ValuesWrittenByOthersNeverComeBackAsGarbage) {
     write_raw(
         "[General]\n"
-        "ObjectSize=70000\n"           // low 16 bits: 4464
-        "SymbolSize=lots\n"            // not a number: default
-        "CtrlSize=1, 2\n"              // a list: default
-        "HatchSize=99999999999\n"      // past 32 bits: default
+        "ObjectSize=200000\n"      // past 16 bits: the largest, and said
+        "SymbolSize=lots\n"        // not a number: default
+        "CtrlSize=1, 2\n"          // a list: default
+        "HatchSize=99999999999\n"  // past 32 bits: default
         "SingleScroll=nan\n"
         "PageScroll=0.75\n"
-        "StatusPos=1\n"                // short array: zeros
-        "CoordPos=1, 2, 3\n"           // long array: zeros
+        "StatusPos=1\n"       // short array: zeros
+        "CoordPos=1, 2, 3\n"  // long array: zeros
         "AddPos=5, x\n"
         "LocPos=3, 4\n"
         "DrawingWindow=1, 2, 3\n"
         "LibraryWindow=100000, 2\n");  // past 16 bits: zeros
     PrefsRec r{};
+    take_clamped_prefs();
     getprefs(&r);
-    EXPECT_EQ(r.object_size, 4464);
+    EXPECT_EQ(r.object_size, 32767);
+    const std::vector<ClampedPref> said = take_clamped_prefs();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].key, "ObjectSize");
+    EXPECT_EQ(said[0].stored, 200000);
+    EXPECT_EQ(said[0].used, 32767);
     EXPECT_EQ(r.symbol_size, 10000);
     EXPECT_EQ(r.ctrl_size, 5000);
     EXPECT_EQ(r.hatch_size, 1024);

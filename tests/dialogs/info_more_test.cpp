@@ -470,7 +470,8 @@ TEST(FileInfo, AnUnreadableVersionOrAFileThatCannotBeOpenedGivesItsAlertAndNoDia
         bool exists;
         std::string alert;
     };
-    for (const Case& c : {Case{"old", true, "cannot read"}, Case{"gone", false, GetMyLocalCFString(tbl_errors, 119)}}) {
+    for (const Case& c :
+         {Case{"old", true, "cannot read"}, Case{"gone", false, "could not be opened: it was not found."}}) {
         SCOPED_TRACE(c.name);
         const auto path = drav::test::scratch_dir() / c.name;
         std::filesystem::remove(path);

@@ -40,12 +40,14 @@ protected:
         savegroup = 0;
         dosfile = 0;
         save_before_rename = nullptr;
+        save_after_rename = nullptr;
         plat::fail_writes_after(-1);
         GetMyLocalCString(current_drawing.name, tbl_names, 1);
         current_drawing.ref = FSRef{};
     }
     void TearDown() override {
         save_before_rename = nullptr;
+        save_after_rename = nullptr;
         plat::fail_writes_after(-1);
         plat::allow_changes();
         Reader::TearDown();
@@ -320,6 +322,153 @@ TEST_F(Writer, AReadTakesTheLevelNamesOnlyFromACompanionThatIsTheDataFilesOwn) {
         EXPECT_TRUE(answers().done());
         closesegs();
     }
+}
+
+// A save stopped at each of its steps, as a kill would stop it: the next
+// open shows the old drawing or the new one, each with its own level names
+// (a PC file has none), and nothing of the save is left beside it.
+TEST_F(Writer, AStopAtAnyStepOfASaveLeavesTheOldOrTheNewDrawingWithItsOwnCompanion) {
+    struct Case {
+        const char* what;
+        const char* name;
+        bool pc;
+        int stop_after;  // 0 before the renames, 1 after the first, 2 after the second
+        bool new_drawing;
+    };
+    const Case cases[] = {
+        {"before the renames", "plan.drw", false, 0, false},
+        {"after the data file's rename", "plan.drw", false, 1, true},
+        {"after the companion's rename", "plan.drw", false, 2, true},
+        {"PC over a native file, after the data file's rename", "plan.2d", true, 1, true},
+        {"PC over a native file, after the old companion went", "plan.2d", true, 2, true},
+        {"a first save, after the data file's rename", "first.drw", false, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(open(fixture()), 1);
+        const std::string default5 = level_name(5);
+        name_level(5, "Walls A");
+        const bool first = std::strcmp(c.name, "first.drw") == 0;
+        if (!first) {
+            ASSERT_EQ(save_as(c.name), 1);
+        }
+        name_level(5, "Walls B");
+        store(line(-4.5, 2.25, 1.75, -3.5));
+        dosfile = c.pc ? 1 : 0;
+        static int stop_after = 0;
+        stop_after = c.stop_after;
+        if (stop_after == 0) save_before_rename = [] { plat::exit_process(9); };
+        save_after_rename = [](int renamed) {
+            if (renamed == stop_after) plat::exit_process(9);
+        };
+        const std::optional<int> status = exit_status_of([&] { save_as(c.name); });
+        save_before_rename = nullptr;
+        save_after_rename = nullptr;
+        dosfile = 0;
+        EXPECT_EQ(status, 9);
+        closesegs();
+        name_level(5, "Something else");
+        const FSRef file{path(c.name)};
+        const int format = drawing_file_format(file);
+        EXPECT_EQ(format, c.pc && c.new_drawing ? format_pc : format_native);
+        ASSERT_EQ(open_raw(file.path, format == format_pc), 1);
+        EXPECT_EQ(number_of_objects, first_object_slot + (c.new_drawing ? 13 : 12));
+        EXPECT_EQ(level_name(5), !c.new_drawing ? "Walls A" : c.pc ? default5 : "Walls B");
+        for (const std::string& left : {"." + std::string(c.name) + ".saving", "._." + std::string(c.name) + ".saving"})
+            EXPECT_FALSE(std::filesystem::exists(scratch_dir() / left)) << left;
+        closesegs();
+        std::filesystem::remove(file.path);
+        std::filesystem::remove(plat::companion_ref(file).path);
+    }
+}
+
+// A save keeps the permission bits of the file it replaces, for the data
+// file and its companion; a new file is as the umask makes it.
+TEST_F(Writer, ASaveKeepsThePermissionsOfTheFileItReplaces) {
+    struct Case {
+        const char* what;
+        mode_t before;  // 0: no file yet
+        mode_t umask;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"a private drawing", 0600, 022, 0600},
+        {"a drawing its group may read", 0640, 077, 0640},
+        {"a new drawing under umask 027", 0, 027, 0640},
+    };
+    const FSRef file{path("kept.drw")};
+    const auto mode_of = [](const std::filesystem::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file.path);
+        std::filesystem::remove(plat::companion_ref(file).path);
+        ASSERT_EQ(open(fixture()), 1);
+        if (c.before) {
+            ASSERT_EQ(save_as("kept.drw"), 1);
+            ::chmod(file.path.c_str(), c.before);
+            ::chmod(plat::companion_ref(file).path.c_str(), c.before);
+        }
+        store(line(1.5, -2.25, 3.75, 0.5));
+        const mode_t was = ::umask(c.umask);
+        const int saved = save_as("kept.drw");
+        ::umask(was);
+        ASSERT_EQ(saved, 1);
+        EXPECT_EQ(mode_of(file.path), c.after);
+        EXPECT_EQ(mode_of(plat::companion_ref(file).path), c.after);
+        closesegs();
+    }
+}
+
+// A drawing opened through a symbolic link is saved into the file the link
+// leads to, with the companion beside that file; the link stays a link.
+TEST_F(Writer, SavingThroughALinkWritesTheFileItLeadsTo) {
+    std::filesystem::create_directories(scratch_dir() / "real");
+    const std::filesystem::path real = scratch_dir() / "real" / "plan-v2.drw", link = path("plan-link.drw");
+    fixture().write(real);
+    std::filesystem::create_symlink("real/plan-v2.drw", link);
+    ASSERT_EQ(open_raw(link, false), 1);
+    name_level(5, "Via the link");
+    store(line(-2.5, 1.25, 4.5, 3.75));
+    ASSERT_EQ(save_as("plan-link.drw"), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "real/plan-v2.drw");
+    EXPECT_EQ(rec_i16(file_record(bytes_of(real), 0), hdr::object_count), 13);
+    EXPECT_FALSE(std::filesystem::exists(path("._plan-link.drw")));
+    closesegs();
+    name_level(5, "Something else");
+    ASSERT_EQ(open_raw(link, false), 1);
+    EXPECT_EQ(number_of_objects, first_object_slot + 13);
+    EXPECT_EQ(level_name(5), "Via the link");
+}
+
+// Another program (or another Dravelin) wrote the drawing's file after it
+// was opened: a save over it asks first, and Cancel leaves their file and
+// the drawing unsaved.
+TEST_F(Writer, ASaveOverAFileChangedOnDiskAsksFirst) {
+    ASSERT_EQ(open(fixture()), 1);
+    store(line(0.5, 0.25, 6.5, -1.75));
+    DrawingFile theirs_drawing;
+    theirs_drawing.default_settings(8);
+    theirs_drawing.objects.push_back(line_record(10, 20, 30, -5));
+    theirs_drawing.write(path());
+    const auto theirs = bytes_of(path());
+    answers().expect("changed on disk", 2);
+    EXPECT_EQ(save_as("plan.drw"), 0);
+    EXPECT_TRUE(answers().done());
+    EXPECT_EQ(bytes_of(path()), theirs);
+    EXPECT_EQ(needtosave, 1);
+    answers().expect("changed on disk", 1);
+    EXPECT_EQ(save_as("plan.drw"), 1);
+    EXPECT_TRUE(answers().done());
+    EXPECT_EQ(rec_i16(file_record(bytes_of(path()), 0), hdr::object_count), 13);
+    // Its own save is what it knows now: the next asks nothing.
+    store(line(2, 2, 1, 1));
+    EXPECT_EQ(save_as("plan.drw"), 1);
+    EXPECT_EQ(rec_i16(file_record(bytes_of(path()), 0), hdr::object_count), 14);
 }
 
 // Leftovers of a save stopped before its renames: its data file, its

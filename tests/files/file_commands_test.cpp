@@ -2,6 +2,8 @@
 // New, Close, Save, Save As, Merge and Pause, and the file dialogs' rules.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -443,6 +445,19 @@ TEST(FileCommands, APauseIsLeftOutOfTheDrawingTime) {
         const std::int32_t spent = abstime() - started;
         EXPECT_EQ(spent - static_cast<std::int32_t>(total_dwg_time - drawn), 90);
     });
+    EXPECT_EQ(s.run(), 0);
+}
+
+// The session ends while the Pause window, which knows only OK, waits: the
+// window closes and the program ends normally.
+TEST(FileCommands, TheSessionEndsWhilePauseWaits) {
+    Session s;
+    s.menu(kMySettingMenu, "STpa");
+    s.then([] {
+        ASSERT_NE(plat::front_dialog(), nullptr);
+        std::raise(SIGTERM);
+    });
+    s.ends();
     EXPECT_EQ(s.run(), 0);
 }
 

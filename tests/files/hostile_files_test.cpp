@@ -3,9 +3,15 @@
 // when the file is refused.
 #include "tests/files/reader_fixture.h"
 
+#include "store/record_store.h"
+#include "store/workfile.h"
+
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace drav::test {
 namespace {
@@ -115,6 +121,42 @@ TEST_F(Hostile, RecordsPastTheHeaderCountsAndThePaddingAreRefused) {
     }
 }
 
+// Eight lines in 15 records, padded to 16: a header that counts one or two
+// lines fewer leaves them in the padding, which no read takes; the file is
+// refused rather than opened without them.
+TEST_F(Hostile, AHeaderThatCountsTooFewObjectsIsRefusedNotCutShort) {
+    for (bool pc : {false, true}) {
+        for (int counted : {6, 7}) {
+            SCOPED_TRACE(testing::Message() << (pc ? "PC, " : "native, ") << counted << " of 8 counted");
+            DrawingFile d;
+            d.default_settings(8);
+            d.pc = pc;
+            for (int i = 0; i < 8; ++i) d.objects.push_back(line_record(-1.5 + i, 0.75 * i, 2.5, 1.25 - i));
+            d.O = counted;
+            const std::vector<std::uint8_t> b = d.bytes();
+            ASSERT_EQ(b.size(), 16u * 128);
+            expect_refused(b, pc, "holds more records than its header counts");
+        }
+    }
+}
+
+// One object more than the largest workfile holds: no advice to raise
+// Object size, which is at its largest already.
+TEST_F(Hostile, ADrawingBeyondTheLargestWorkfileSaysSo) {
+    DrawingFile d;
+    d.default_settings(3);
+    // 32004 records: 36 settings slots, 31962 objects and the 6 kept free.
+    for (int i = 0; i < 31963; ++i) d.objects.push_back(line_record(0.5 * (i % 97), 0.25 * (i % 89), 1.5, -0.75));
+    d.write(path("huge.drw"));
+    const std::uint16_t kept = worksize;
+    worksize = max_work_records;
+    answers().expect("room for 31968 objects, more than any drawing in Dravelin can hold");
+    EXPECT_EQ(open_raw(path("huge.drw"), false), 0);
+    worksize = kept;
+    EXPECT_TRUE(answers().done());
+    EXPECT_TRUE(snapshot() == before_);
+}
+
 TEST_F(Hostile, BadObjectsAreLeftOutAndCounted) {
     DrawingFile d;
     d.default_settings(3);
@@ -177,7 +219,7 @@ TEST_F(Hostile, PcRecordsThatDoNotConvertAreCounted) {
         std::ofstream f(path("pc.2d"), std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
-    answers().expect("1 records of this PC drawing");
+    answers().expect("One record of this PC drawing could not be converted and was left out.");
     ASSERT_EQ(open_raw(path("pc.2d"), true), 1);
     EXPECT_EQ(number_of_objects, 37);
     EXPECT_EQ(rec_f64(record(36), obj::ref_x), 2);
@@ -251,6 +293,49 @@ TEST_F(Hostile, TheFormatRuleReadsMislabelledFilesNatively) {
     // Garbage in a .2d file stays PC, to be refused there.
     std::ofstream(path("junk.2d")) << "junk";
     EXPECT_EQ(drawing_file_format(FSRef{path("junk.2d")}), format_pc);
+}
+
+// Names that hold no drawing file: each refused in one message that names
+// the file and the reason, never waiting on a pipe (each pipe here has a
+// writer, so that a reader that opened it would read rather than hang).
+TEST_F(Hostile, WhatIsNoDrawingFileIsRefusedNamingTheFileAndTheReason) {
+    const auto good = [&](const char* name) {
+        DrawingFile d;
+        d.default_settings(3);
+        d.objects.push_back(line_record(2.5, -1.25, 7.75, 3.5));
+        d.write(path(name));
+    };
+    const auto fifo = [&](const std::filesystem::path& p) {
+        std::filesystem::remove(p);
+        EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
+        return ::open(p.c_str(), O_RDWR | O_NONBLOCK);
+    };
+    std::vector<int> writers;
+    writers.push_back(fifo(path("pipe.drw")));
+    good("piped.drw");
+    writers.push_back(fifo(path("._piped.drw")));
+    std::filesystem::create_directory(path("folder.drw"));
+    std::filesystem::create_symlink("loop2.drw", path("loop1.drw"));
+    std::filesystem::create_symlink("loop1.drw", path("loop2.drw"));
+    const struct {
+        const char* name;
+        const char* alert;
+    } cases[] = {
+        {"pipe.drw", "\"pipe.drw\" could not be opened: it is not a file but a pipe or a device."},
+        {"piped.drw", "\"piped.drw\" could not be opened: its companion \"._piped.drw\" is not a file."},
+        {"folder.drw", "\"folder.drw\" could not be opened: it is a folder."},
+        {"missing.drw", "\"missing.drw\" could not be opened: it was not found."},
+        {"loop1.drw", "\"loop1.drw\" could not be opened: its name leads round a loop of symbolic links."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FSRef ref{path(c.name)};
+        answers().expect(c.alert);
+        EXPECT_EQ(open_raw(ref.path, drawing_file_format(ref) == format_pc), 0);
+        EXPECT_TRUE(answers().done());
+        EXPECT_TRUE(snapshot() == before_);
+    }
+    for (int fd : writers) ::close(fd);
 }
 
 }  // namespace

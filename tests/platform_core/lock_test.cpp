@@ -2,6 +2,7 @@
 // held, whether it comes from this process or another one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -113,4 +114,22 @@ TEST(FolderLock, DeletingTheHoldersFolderDoesNotFreeIt) {
     EXPECT_FALSE(other_process_can_lock(folder));
     first.unlock();
     EXPECT_TRUE(plat::lock_folder(folder).held());
+}
+
+// Without the session's runtime folder the outside lock lies in a folder
+// only the user may write (the one holding the data folder), never in the
+// shared temporary folder where another user could take its name first.
+TEST(FolderLock, WithoutARuntimeFolderTheOutsideLockStaysWithTheUser) {
+    const char* was = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept = was ? was : "";
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const fs::path folder = fresh_folder("private");
+    const fs::path outside = plat::outside_lock_file(folder);
+    {
+        plat::FolderLock lock = plat::lock_folder(folder);
+        EXPECT_TRUE(lock.held());
+    }
+    if (was) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+    EXPECT_EQ(outside.parent_path(), fs::weakly_canonical(folder).parent_path());
+    EXPECT_NE(outside.parent_path(), fs::temp_directory_path());
 }

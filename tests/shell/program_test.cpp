@@ -304,6 +304,40 @@ TEST(Program, EndedBySessionAChangedDrawingIsKeptAndTheNextStartSaysWhere) {
     EXPECT_EQ(recovery_copies().size(), 1u);
 }
 
+// Killed (no shut-down at all) with an unsaved line: the next start writes
+// the workfile it left as a recovery copy and says where, once; a start
+// after a normal end offers nothing.
+TEST(Program, AfterAKillTheNextStartKeepsTheUnsavedWorkAsARecoveryCopy) {
+    {
+        Session s;
+        s.then([] {
+            add_slanted_line();
+            // What the store holds reaches the workfile, as the running program's next read does.
+            nomore_info();
+            plat::exit_process(9);
+        });
+        s.ends();
+        EXPECT_EQ(s.run(), 9);
+    }
+    // The killed process's lock goes with it.
+    release_data_folder();
+    EXPECT_TRUE(recovery_copies().empty());
+    drav::test::answers().expect("Recovered Untitled 2");
+    {
+        Session again;
+        again.then([] {});
+        EXPECT_EQ(again.run(), 0);
+    }
+    EXPECT_TRUE(drav::test::answers().done());
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
+    Session third;
+    third.then([] {});
+    EXPECT_EQ(third.run(), 0);
+    EXPECT_EQ(recovery_copies().size(), 1u);
+}
+
 TEST(Program, EndedBySessionAnUnchangedDrawingWritesNothing) {
     Session s;
     s.then([] { std::raise(SIGHUP); });

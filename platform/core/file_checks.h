@@ -1,0 +1,41 @@
+// What a save or an open checks about a path before it trusts it: what kind
+// of thing lies there, where a link leads, which version of a file it is,
+// and its permissions; and the last step that makes a written file durable.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/files.h"
+
+namespace plat {
+
+// Errors beside FileError's: a folder, a pipe or a device where a file was
+// wanted (the system's own number), and links that lead round in a loop.
+constexpr std::int16_t notAFileErr = -1302;
+constexpr std::int16_t loopErr = -1303;
+
+// Something is at the path (a link followed) and it is not a regular file:
+// a folder, a pipe, a socket or a device, which no reader may wait on.
+bool not_a_file(const FileRef& ref);
+
+// The file a symbolic link (or a chain of them) leads to; `ref` itself when
+// it is no link or leads nowhere.
+FileRef resolve_links(const FileRef& ref);
+
+// What tells one version of a file from the next without reading it.
+struct FileIdentity {
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// Of the file a path leads to (links followed).
+FileIdentity file_identity(const FileRef& ref);
+
+// Gives `to` the permission bits of `from` (nothing when `from` is missing).
+std::int16_t keep_mode(const FileRef& from, const FileRef& to);
+
+// Makes a closed file's bytes durable (before a rename puts it in place).
+std::int16_t sync_file(const FileRef& ref);
+
+}  // namespace plat
