@@ -101,6 +101,34 @@ TEST_F(Plotting, TheStrokeTableFollowsTheWidthStep) {
     }
 }
 
+// At 1:48 a width step given on paper stays what it is on paper, and one
+// given in a millimetre drawing shrinks 48 times: 24 mm in the drawing and
+// 0.5 mm on paper are both 0.5 / 25.40005 × 72 = 1.41732 points, four pen
+// widths of 0.354331 (strokes = round((w (n − 1) − pen) / pen) + 1).
+TEST_F(Plotting, WidthStepsOnPaperOrInAMillimetreDrawingAtOneTo48) {
+    struct Case {
+        std::uint16_t flags;
+        double step;
+    };
+    const int was_units = units_defs.units_code;
+    units_defs.units_code = uc_millimetre;
+    for (const Case& c : {Case{of_widths_on_paper, 0.5}, Case{0, 24}}) {
+        SCOPED_TRACE(c.flags);
+        output_defs.flags = c.flags;
+        output_defs.paper_units = uc_millimetre;
+        output_defs.width_size = c.step;
+        output_defs.width_factor = 1;
+        output_defs.plot_scale = 1.0 / 48;
+        PlotDefault();
+        PlValidate();
+        setup_plotthick();
+        const std::int16_t want[] = {0, 1, 4, 8, 12, 16};
+        for (int n = 0; n < 6; ++n) EXPECT_EQ(thick_table[n], want[n]) << n;
+        EXPECT_EQ(thick_table[32], 124);
+    }
+    units_defs.units_code = was_units;
+}
+
 // Pen moves on a device of one unit a drawing unit, limits (0, 100, 0, 100).
 class PenMoves : public testing::Test {
 protected:
