@@ -2,6 +2,7 @@
 // hand-worked values, and dialog 461 driven through the hatch palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -344,6 +345,24 @@ TEST_P(StraightArea, ReachesTheTextbookSums) {
         EXPECT_NEAR(r.x_abs_inertia, k.ix + k.area * k.cy * k.cy, tol * (k.ix + k.area * k.cy * k.cy));
         EXPECT_NEAR(r.y_abs_inertia, k.iy + k.area * k.cx * k.cx, tol * (k.iy + k.area * k.cx * k.cx));
         EXPECT_NEAR(r.x_rel_gyration, std::sqrt(k.ix / k.area), tol);
+        EXPECT_NEAR(r.y_rel_gyration, std::sqrt(k.iy / k.area), tol);
+        // Section moduli: the inertia over the farther extreme fibre, from
+        // the user's origin or from the centroid; none of these shapes is
+        // symmetric about its centroid, so the two fibres differ.
+        double xlo = 1e9, xhi = -1e9, ylo = 1e9, yhi = -1e9;
+        for (const auto& [x, y] : c.pts) {
+            xlo = std::min(xlo, x - c.ux), xhi = std::max(xhi, x - c.ux);
+            ylo = std::min(ylo, y - c.uy), yhi = std::max(yhi, y - c.uy);
+        }
+        const auto fibre = [](double a, double b) { return std::max(std::fabs(a), std::fabs(b)); };
+        const double ix_abs = k.ix + k.area * k.cy * k.cy, iy_abs = k.iy + k.area * k.cx * k.cx;
+        const struct {
+            double got, want;
+        } sections[] = {{r.x_rel_section, k.ix / fibre(ylo - k.cy, yhi - k.cy)},
+                        {r.y_rel_section, k.iy / fibre(xlo - k.cx, xhi - k.cx)},
+                        {r.x_abs_section, ix_abs / fibre(ylo, yhi)},
+                        {r.y_abs_section, iy_abs / fibre(xlo, xhi)}};
+        for (const auto& z : sections) EXPECT_NEAR(z.got, z.want, tol * z.want);
         EXPECT_NEAR(perimeter, k.perimeter, 1e-9);
         reset_area_state();
     });

@@ -247,3 +247,45 @@ TEST(HatchBoundary, ACutBesideAnObjectOffTheScreenSaysSo) {
         aborted = 0;
     });
 }
+
+// An open arc of a turned ellipse off the origin, closed by a line between
+// its ends: its ends, c + R(turn) (a cos t, b sin t), meet the line's, so
+// every record of the boundary lies on the ellipse or on the line.
+TEST(HatchBoundary, ATurnedOpenArcAndTheLineAcrossItsEndsCloseWithoutJoins) {
+    run([] {
+        const double cx = 4, cy = -2, a = 3, b = 1.5, turn = 0.5, t0 = 0.4, t1 = 2.6;
+        const auto at = [&](double t, double* x, double* y) {
+            const double u = a * std::cos(t), v = b * std::sin(t);
+            *x = cx + u * std::cos(turn) - v * std::sin(turn);
+            *y = cy + u * std::sin(turn) + v * std::cos(turn);
+        };
+        ObjectRec arc = blank_object(ok_ellipse);
+        set_rec_f64(arc, obj::ref_x, cx);
+        set_rec_f64(arc, obj::ref_y, cy);
+        set_rec_f64(arc, obj::rotation, turn);
+        set_rec_f64(arc, ell::radius1, a);
+        set_rec_f64(arc, ell::radius2, b);
+        set_rec_f64(arc, ell::begin, t0);
+        set_rec_f64(arc, ell::end, t1);
+        double x0, y0, x1, y1;
+        at(t0, &x0, &y0);
+        at(t1, &x1, &y1);
+        const std::int16_t e = add_record(arc);
+        const std::int16_t l = add_line(x1, y1, x0, y0);
+        pick_whole({e, l});
+        make_boundaries();
+        const std::vector<Seg> bnd = boundary();
+        EXPECT_EQ(ends_found, 4);
+        EXPECT_TRUE(has_seg(bnd, {x1, y1, x0, y0}));
+        const auto on_ellipse = [&](double x, double y) {
+            const double dx = x - cx, dy = y - cy;
+            const double u = dx * std::cos(turn) + dy * std::sin(turn), v = -dx * std::sin(turn) + dy * std::cos(turn);
+            return std::fabs(std::hypot(u / a, v / b) - 1) < 1e-6;
+        };
+        for (const Seg& s : bnd) {
+            if (same_seg(s, {x1, y1, x0, y0}) || same_seg(s, {x0, y0, x1, y1})) continue;
+            EXPECT_TRUE(on_ellipse(s.x1, s.y1)) << s.x1 << ", " << s.y1;
+            EXPECT_TRUE(on_ellipse(s.x2, s.y2)) << s.x2 << ", " << s.y2;
+        }
+    });
+}

@@ -512,3 +512,110 @@ TEST_F(ObjectInfo, ARatioEditFromZeroIsRefusedAndNothingBecomesNaN) {
         s.run();
     }
 }
+
+namespace {
+
+// Objects off the origin, turned, with unequal radii: a field shown or
+// written from its neighbour, or a frame turned the wrong way, shows here.
+ObjectRec slanted_line() {
+    ObjectRec r = object(ok_line, 1.5, -2.25);
+    set_rec_f64(r, line::dx, 4);
+    set_rec_f64(r, line::dy, -3);
+    return r;
+}
+constexpr double rect_turn = pi / 6;
+ObjectRec turned_rect() {
+    ObjectRec r = object(ok_rect, 2, 1);
+    set_rec_f64(r, rect::width, 3);
+    set_rec_f64(r, rect::height, 2);
+    set_rec_f64(r, obj::rotation, rect_turn);
+    return r;
+}
+constexpr double circle_turn = 0.5, circle_begin = 0.25;
+ObjectRec turned_circle() { return turned(ellipse_kind(-1, 2, 1.5, 1.5, circle_begin, circle_begin), circle_turn); }
+constexpr double arc_turn = 0.4, arc_b = 0.3, arc_e = 1.8;
+ObjectRec turned_arc() { return turned(ellipse_kind(1, -1, 2, 2, arc_b, arc_e), arc_turn); }
+ObjectRec turned_ellipse() { return turned(ellipse_kind(-2, 3, 3, 2.5, 0, 0), 0.6); }
+ObjectRec rect_off() {
+    ObjectRec r = turned_rect();
+    set_rec_f64(r, obj::rotation, 0);
+    return r;
+}
+ObjectRec bezier_off() {
+    ObjectRec r = object(ok_bezier, 2.5, -1);
+    set_rec_f64(r, bez::endx, 3);
+    set_rec_f64(r, bez::endy, 0.5);
+    set_rec_f64(r, bez::c1x, 1);
+    set_rec_f64(r, bez::c1y, 1.5);
+    set_rec_f64(r, bez::c2x, 2);
+    set_rec_f64(r, bez::c2y, -0.75);
+    return r;
+}
+
+// Ramanujan's second approximation of an ellipse's perimeter.
+double ellipse_perimeter(double a, double b) {
+    const double h = (a - b) * (a - b) / ((a + b) * (a + b));
+    return pi * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
+}
+
+std::string typed(double v) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.12f", v);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(ObjectInfo, EveryKindsFieldsInGeneralPosition) {
+    // The turned rectangle's far corner: the reference point plus (3, 2) turned by 30°.
+    const double cx = 2 + 3 * std::cos(rect_turn) - 2 * std::sin(rect_turn);
+    const double cy = 1 + 3 * std::sin(rect_turn) + 2 * std::cos(rect_turn);
+    // That corner moved to y = 5, taken back into the rectangle's frame.
+    const double ux = cx - 2, uy = 5 - 1;
+    const double far_w = ux * std::cos(rect_turn) + uy * std::sin(rect_turn);
+    const double far_h = -ux * std::sin(rect_turn) + uy * std::cos(rect_turn);
+    // The arc's ends lie at its turn plus its angles.
+    const double bx = 1 + 2 * std::cos(arc_turn + arc_b), by = -1 + 2 * std::sin(arc_turn + arc_b);
+    const double ex = 1 + 2 * std::cos(arc_turn + arc_e), ey = -1 + 2 * std::sin(arc_turn + arc_e);
+    // The end moved to x = 2.5 keeps its y; its angle is taken in the arc's frame.
+    const double moved_r = std::hypot(2.5 - 1, ey + 1), moved_e = std::atan2(ey + 1, 2.5 - 1) - arc_turn;
+    const std::string doubled_ellipse = typed(2 * ellipse_perimeter(3, 2.5));
+    const std::vector<Case> cases = {
+        {"slanted line start y", slanted_line, {{7, "-1.25"}}, 4, {{15, -4}, {19, std::hypot(4.0, 4.0)}, {9, 5.5}},
+         {{obj::ref_y, -1.25}, {line::dy, -4}, {line::dx, 4}}, {{obj::ref_y, 8}, {line::dy, 8}}},
+        {"slanted line end y", slanted_line, {{11, "1"}}, 4, {{15, 3.25}, {19, std::hypot(4.0, 3.25)}},
+         {{line::dy, 3.25}, {obj::ref_y, -2.25}}, {{line::dy, 8}}},
+        {"slanted line length", slanted_line, {{19, "10"}}, 4, {{9, 9.5}, {11, -8.25}},
+         {{line::dx, 8}, {line::dy, -6}}, {}},
+        {"turned rectangle shown", turned_rect, {}, 4,
+         {{9, cx}, {11, cy}, {13, 3}, {15, 2}, {17, 30}, {19, 10}, {21, 6}}, {}, {}},
+        {"rectangle corner y keeps the far corner", rect_off, {{7, "0.5"}}, 4, {{15, 2.5}, {21, 7.5}},
+         {{obj::ref_y, 0.5}, {rect::height, 2.5}, {rect::width, 3}}, {}},
+        {"turned rectangle far corner y", turned_rect, {{11, "5"}}, 4, {{9, cx}, {11, 5}},
+         {{rect::width, far_w}, {rect::height, far_h}, {obj::ref_x, 2}, {obj::ref_y, 1}}, {}},
+        {"turned circle diameter", turned_circle, {{13, "5"}}, 4,
+         {{9, -1 + 2.5 * std::cos(circle_turn + circle_begin)},
+          {11, 2 + 2.5 * std::sin(circle_turn + circle_begin)},
+          {15, 2.5},
+          {19, 5 * pi},
+          {21, 6.25 * pi}},
+         {{ell::radius1, 2.5}, {ell::radius2, 2.5}}, {}},
+        {"turned arc shown", turned_arc, {}, 4,
+         {{9, bx}, {11, by}, {13, ex}, {15, ey}, {17, 4}, {19, 2}, {21, 1.5 / pi * 180}, {23, arc_turn / pi * 180},
+          {25, 3}},
+         {}, {}},
+        {"turned arc end x", turned_arc, {{13, "2.5"}}, 4, {{13, 2.5}, {15, ey}, {19, moved_r}},
+         {{ell::end, moved_e}, {ell::radius1, moved_r}, {ell::begin, arc_b}}, {}},
+        {"turned arc sweep", turned_arc, {{21, "100"}}, 4, {{25, 2 * 100 * pi / 180}},
+         {{ell::end, arc_b + 100 * pi / 180}, {ell::begin, arc_b}}, {{ell::end, 8}}},
+        {"turned ellipse minor diameter", turned_ellipse, {{11, "1"}}, 4, {{13, 3}, {15, 0.5}},
+         {{ell::radius1, 3}, {ell::radius2, 0.5}, {obj::rotation, 0.6}}, {}},
+        {"turned ellipse perimeter doubled", turned_ellipse, {{19, doubled_ellipse.c_str()}}, 4,
+         {{13, 6}, {15, 5}, {21, 30 * pi}}, {{ell::radius1, 6}, {ell::radius2, 5}}, {}},
+        {"bezier shown", bezier_off, {}, 4,
+         {{9, 5.5}, {11, -0.5}, {13, 3.5}, {15, 0.5}, {17, 4.5}, {19, -1.75}}, {}, {}},
+        {"bezier second control y", bezier_off, {{19, "0.25"}}, 4, {{19, 0.25}, {17, 4.5}},
+         {{bez::c2y, 1.25}, {bez::c2x, 2}, {bez::c1y, 1.5}}, {{bez::c2y, 8}}},
+    };
+    for (const Case& c : cases) run_case(c);
+}

@@ -425,3 +425,60 @@ TEST_F(Api, LinearDimensionModeWordIsTakenApart) {
     const int l = place(line(1, 2, 3, 0));
     EXPECT_EQ(run1(Command::lindim, {static_cast<double>(l)}), 0);
 }
+
+// A turned rectangle off the origin, a pivot and a handle off it: a scale
+// works in the rectangle's own frame about the pivot, p + R(r) S R(−r) (v − p);
+// a turn is p + R(a) (v − p); the handle marker goes the same way and the
+// pivot marker stays.
+TEST_F(Api, TransformsOfATurnedRectangleAboutAnOffOriginPivot) {
+    constexpr double r = 0.6, px = 1.25, py = -0.75, hx = 3, hy = 0.5;
+    const auto turn = [](double x, double y, double a, double* ox, double* oy) {
+        *ox = x * std::cos(a) - y * std::sin(a);
+        *oy = x * std::sin(a) + y * std::cos(a);
+    };
+    // Where a transform of the case takes a point.
+    struct Case {
+        Command c;
+        std::vector<double> extra;
+        double sx, sy, a;  // its scale in the rectangle's frame, or its turn
+    };
+    const double turn_to = 1.9 - std::atan2(hy - py, hx - px);
+    const Case cases[] = {
+        {Command::scale_rel, {2, 0.5}, 2, 0.5, 0},
+        {Command::scale_rel, {1.5, 3}, 1.5, 3, 0},
+        {Command::rotate_rel, {0.7}, 1, 1, 0.7},
+        {Command::rotate_abs, {1.9}, 1, 1, turn_to},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.c);
+        ObjectRec rec = object(ok_rect, -4.5, 2);
+        set_rec_f64(rec, rect::width, 2);
+        set_rec_f64(rec, rect::height, -1.25);
+        set_rec_f64(rec, obj::rotation, r);
+        const int n = place(rec);
+        currentitem = indx = static_cast<std::int16_t>(n);
+        pivotx = px, pivoty = py, ohandx = hx, ohandy = hy;
+        const auto moved = [&](double x, double y, double* ox, double* oy) {
+            double u = 0, v = 0;
+            turn(x - px, y - py, -r, &u, &v);
+            turn(u * c.sx, v * c.sy, r + c.a, ox, oy);
+            *ox += px, *oy += py;
+        };
+        std::vector<double> args{static_cast<double>(n)};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        ASSERT_EQ(run1(c.c, args), 1);
+        const ObjectRec a = rec_at(n);
+        double x = 0, y = 0;
+        moved(-4.5, 2, &x, &y);
+        EXPECT_NEAR(rec_f64(a, obj::ref_x), x, 1e-9);
+        EXPECT_NEAR(rec_f64(a, obj::ref_y), y, 1e-9);
+        EXPECT_NEAR(rec_f64(a, rect::width), 2 * c.sx, 1e-9);
+        EXPECT_NEAR(rec_f64(a, rect::height), -1.25 * c.sy, 1e-9);
+        EXPECT_NEAR(rec_f64(a, obj::rotation), r + c.a, 1e-9);
+        moved(hx, hy, &x, &y);
+        EXPECT_NEAR(ohandx, x, 1e-9);
+        EXPECT_NEAR(ohandy, y, 1e-9);
+        EXPECT_EQ(pivotx, px);
+        EXPECT_EQ(pivoty, py);
+    }
+}

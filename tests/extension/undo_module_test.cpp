@@ -230,3 +230,47 @@ TEST_F(UndoModule, ShutDownDeletesTheFile) {
 }
 
 }  // namespace
+
+// Every dimension change a module records, taken back: the reshaped linear
+// dimension gets its reference point, its second point and its gap and text
+// place back; a changed value gets its offset back; a reshaped curve its end.
+// The fields around them keep what the module left.
+TEST_F(UndoModule, EveryDimensionChangeAndACurvesEndAreTakenBackFieldByField) {
+    ObjectRec dim = object(ok_lindim, 4.5, -2);
+    set_rec_f64(dim, ldim::second_x, 6);
+    set_rec_f64(dim, ldim::second_y, -1.5);
+    set_rec_f64(dim, ldim::offset, 2.25);
+    set_rec_f64(dim, ldim::half_gap, 0.4);
+    set_rec_f64(dim, ldim::text_pos, 3.1);
+    const auto d1 = static_cast<std::int16_t>(place(dim));
+    const auto d2 = static_cast<std::int16_t>(place(dim));
+    ObjectRec curve = object(ok_bezier, -3, 1);
+    for (int k = 0; k < 6; ++k) set_rec_f64(curve, bez::c1x + 8 * k, 0.5 * (k + 1));
+    const auto c = static_cast<std::int16_t>(place(curve));
+    std::int16_t ref = 0;
+    createUndoFile(&ref);
+    saveChanges(undo_reshaped, d1, 1.25, 7.5, -3.5, 2.75, 0.65, 1.9, nullptr, ref);
+    saveChanges(undo_dim_value, d2, -1.75, 0, 0, 0, 0, 0, nullptr, ref);
+    saveChanges(undo_reshaped, c, 2, -4, 8.5, -0.25, 0, 0, nullptr, ref);
+    closeUndoFile(&ref);
+    choose_undo(502);
+    nomore_info();
+    const auto stored_record = [](std::int16_t n) {
+        get_info(n);
+        return info;
+    };
+    struct Field {
+        std::int16_t index;
+        int offset;
+        double want;
+    };
+    const Field fields[] = {
+        {d1, obj::ref_x, 1.25},       {d1, obj::ref_y, 7.5},        {d1, ldim::second_x, -3.5},
+        {d1, ldim::second_y, 2.75},   {d1, ldim::half_gap, 0.65},   {d1, ldim::text_pos, 1.9},
+        {d1, ldim::offset, 2.25},     {d2, ldim::offset, -1.75},    {d2, obj::ref_x, 4.5},
+        {d2, ldim::second_x, 6},      {d2, ldim::half_gap, 0.4},    {d2, ldim::text_pos, 3.1},
+        {c, obj::ref_x, 2},           {c, obj::ref_y, -4},          {c, bez::endx, 8.5},
+        {c, bez::endy, -0.25},        {c, bez::c1x, 0.5},           {c, bez::c2y, 2},
+    };
+    for (const Field& f : fields) EXPECT_EQ(rec_f64(stored_record(f.index), f.offset), f.want) << f.index << "@" << f.offset;
+}

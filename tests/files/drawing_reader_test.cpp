@@ -190,6 +190,57 @@ TEST_F(Reader, MergingInchesIntoMillimetresRescales) {
     EXPECT_EQ(rec_f32(s, obj::zbottom), 0);
 }
 
+// Two placings of one symbol at unequal scales, one of them turned, merged
+// from inches into millimetres: each takes its size from the converted
+// control record times its own scales, and the control record's handle and
+// scaling flag.
+TEST_F(Reader, MergedSymbolsAtUnequalScalesAreSizedEachByItsOwnScales) {
+    DrawingFile mm;
+    mm.default_settings(8);
+    ASSERT_EQ(open(mm), 1);
+    DrawingFile d;
+    d.default_settings(3);
+    struct Placing {
+        double x, y, sx, sy, turn;
+    };
+    const Placing placings[] = {{10, 5, 2, 0.5, 0.3}, {-3, 4.5, 0.75, 3, 0}};
+    for (const Placing& p : placings) {
+        ObjectRec r = symbol_ref(0, p.x, p.y, p.sx, p.sy);
+        set_rec_f64(r, obj::rotation, p.turn);
+        // What the file says of the size and handle is not trusted.
+        set_rec_f64(r, sym::width, 99);
+        set_rec_f64(r, sym::height, 99);
+        set_rec_f64(r, obj::handle_x, 9);
+        set_rec_f64(r, obj::handle_y, -9);
+        d.objects.push_back(r);
+    }
+    // The control record follows the objects: its number is known once they are in.
+    const int ctrl = d.add_symbol("LIB", 1, {line_record(0, 0, 2, 0), line_record(0, 0, 0, 1)}, 3, 2, 1);
+    for (ObjectRec& r : d.objects) set_rec_i16(r, sym::ctrl, static_cast<std::int16_t>(ctrl));
+    ObjectRec& c = d.ctrls.back();
+    set_rec_f64(c, sctl::handle_x, 0.5);
+    set_rec_f64(c, sctl::handle_y, 0.25);
+    set_rec_u16(c, sctl::scaling, 1);
+    const int first = number_of_objects;
+    ASSERT_EQ(open(d, 1, 1, "inch.drw"), 1);
+    ASSERT_EQ(number_of_objects, first + 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Placing& p = placings[i];
+        const ObjectRec s = record(first + i);
+        EXPECT_NEAR(rec_f64(s, obj::ref_x), p.x * inch_mm, 1e-9);
+        EXPECT_NEAR(rec_f64(s, obj::ref_y), p.y * inch_mm, 1e-9);
+        EXPECT_NEAR(rec_f64(s, sym::width), 2 * inch_mm * p.sx, 1e-9);
+        EXPECT_NEAR(rec_f64(s, sym::height), 1 * inch_mm * p.sy, 1e-9);
+        EXPECT_EQ(rec_f64(s, sym::scale_x), p.sx);
+        EXPECT_EQ(rec_f64(s, sym::scale_y), p.sy);
+        EXPECT_EQ(rec_f64(s, obj::rotation), p.turn);
+        EXPECT_NEAR(rec_f64(s, obj::handle_x), 0.5 * inch_mm, 1e-9);
+        EXPECT_NEAR(rec_f64(s, obj::handle_y), 0.25 * inch_mm, 1e-9);
+        EXPECT_EQ(s.b[sym::number_hi] & 0x80, 0x80);
+    }
+}
+
 TEST_F(Reader, MergeModeTwoGroupsExactlyTheMergedObjects) {
     store(line(0, 0, 1, 1));
     store(line(0, 0, 2, 1));

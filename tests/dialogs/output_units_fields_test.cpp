@@ -1,0 +1,103 @@
+// Every field of the Output Units window: each record field shown in its own
+// field, each field typed and stored back into its own record field, and the
+// settings record written with them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogs/common/edit_fields.h"
+#include "platform/ui/dialogs.h"
+#include "store/files.h"
+#include "store/record_store.h"
+#include "store/settings.h"
+#include "store/undo.h"
+#include "tests/support/harness.h"
+#include "tests/support/session.h"
+
+using namespace drav;
+using namespace drav::test;
+
+namespace {
+
+ControlRef otun(int id) { return GrabCRef(plat::front_dialog(), four_cc("Otun"), id); }
+double shown(int id) { return std::stod(plat::item_text(otun(id))); }
+
+constexpr double deg = 3.14159265358979323846 / 180;
+
+// One size: its field, the record field, and the factor between them (the
+// window shows whole marks and angles where the record keeps halves).
+struct Size {
+    int item;
+    double OutputRec::*field;
+    double shown_per_stored;
+    double before, typed;
+};
+const Size sizes[] = {
+    {1, &OutputRec::arrow_length, 1, 0.35, 0.4},
+    {2, &OutputRec::arrow_half_angle, 2 / deg, 20 * deg, 35},
+    {10, &OutputRec::marker_half_size, 2, 0.05, 0.7},
+    {20, &OutputRec::dim_mark_half_size, 2, 0.15, 0.9},
+    {21, &OutputRec::outside_marker_length, 1, 0.45, 1.1},
+    {22, &OutputRec::ext_line_gap, 1, 0.55, 1.3},
+    {23, &OutputRec::dim_size_84, 1, 0.65, 1.7},
+    {30, &OutputRec::width_size, 1, 0.25, 1.9},
+    {31, &OutputRec::width_factor, 1, 1.5, 2.3},
+    {40, &OutputRec::style_length, 1, 2.75, 3.5},
+};
+
+// One on-paper choice: its radio group (1 on paper, 2 in drawing units) and bit.
+struct Choice {
+    int item;
+    std::uint16_t bit;
+};
+const Choice choices[] = {{4, of_arrow_on_paper},  {11, of_marker_on_paper}, {24, of_dim_sizes_on_paper},
+                          {32, of_widths_on_paper}, {41, of_style_on_paper},  {50, of_text_on_paper}};
+
+}  // namespace
+
+TEST(OutputUnitsFields, EveryFieldShowsItsOwnValueAndStoresBackIntoItsOwnField) {
+    // Each bit alone in turn, so that a choice shown or taken from another
+    // group's bit shows.
+    for (const Choice& on : choices) {
+        SCOPED_TRACE(on.item);
+        Session s;
+        s.then([&] {
+            for (const Size& z : sizes) output_defs.*z.field = z.before;
+            output_defs.flags = on.bit;
+            set_arrow_style(output_defs, 1);
+        });
+        s.menu(5, "STou");
+        s.then([&] {
+            for (const Size& z : sizes) EXPECT_NEAR(shown(z.item), z.before * z.shown_per_stored, 1e-9) << z.item;
+            for (const Choice& c : choices)
+                EXPECT_EQ(plat::item_value(otun(c.item)), c.item == on.item ? 1 : 2) << c.item;
+            EXPECT_EQ(plat::item_value(otun(3)), 2);  // closed arrows
+            for (const Size& z : sizes) plat::set_item_text(otun(z.item), std::to_string(z.typed));
+            // Every group turned over: the one on paper to drawing units, the others to paper.
+            for (const Choice& c : choices) plat::set_item_value(otun(c.item), c.item == on.item ? 2 : 1);
+            plat::set_item_value(otun(3), 1);
+        });
+        s.press("ok  ");
+        s.then([&] {
+            const std::uint16_t all = of_arrow_on_paper | of_marker_on_paper | of_dim_sizes_on_paper |
+                                      of_widths_on_paper | of_style_on_paper | of_text_on_paper;
+            auto check = [&](const char* where) {
+                SCOPED_TRACE(where);
+                for (const Size& z : sizes)
+                    EXPECT_NEAR(output_defs.*z.field, z.typed / z.shown_per_stored, 1e-9) << z.item;
+                EXPECT_EQ(output_defs.flags & all, all & ~on.bit);
+                EXPECT_EQ(arrow_style(output_defs), 0);
+            };
+            check("after OK");
+            // What OK wrote is what the drawing's settings record now holds.
+            const OutputRec written = output_defs;
+            output_defs = OutputRec{};
+            read_sav_rec();
+            check("read back from the settings record");
+            output_defs = written;
+            didsomething = 0;
+            needtosave = 0;
+        });
+        s.run();
+    }
+}

@@ -1,0 +1,154 @@
+// Printing to a printer queue: what the toolkit's printer is asked to paint,
+// in its own device pixels. No queue exists on a test machine, so the
+// printer's engines are replaced by one that records every path it is
+// given, mapped to the device, with the pen's width on the device.
+#include <gtest/gtest.h>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrinter>
+#include <QtPrintSupport/qprintengine.h>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "platform/print/vector_context_qt.h"
+
+namespace {
+
+struct Stroke {
+    std::vector<QPointF> points;  // device pixels
+    double width;                 // device pixels
+};
+
+class RecordingEngine final : public QPaintEngine, public QPrintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    std::vector<Stroke> strokes;
+    std::map<int, QVariant> props;
+    QPageLayout layout;
+    int dpi = 600;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void drawPath(const QPainterPath& path) override {
+        const QTransform t = painter()->transform();
+        Stroke s;
+        for (const QPolygonF& poly : path.toSubpathPolygons(t))
+            for (const QPointF& p : poly) s.points.push_back(p);
+        s.width = painter()->pen().widthF() * std::sqrt(std::fabs(t.determinant()));
+        strokes.push_back(s);
+    }
+
+    void setProperty(PrintEnginePropertyKey key, const QVariant& value) override {
+        if (key == PPK_QPageLayout)
+            layout = value.value<QPageLayout>();
+        else if (key == PPK_Resolution)
+            dpi = value.toInt();
+        else
+            props[key] = value;
+    }
+    QVariant property(PrintEnginePropertyKey key) const override {
+        if (key == PPK_QPageLayout) return QVariant::fromValue(layout);
+        if (key == PPK_Resolution) return dpi;
+        if (key == PPK_QPageSize) return QVariant::fromValue(layout.pageSize());
+        if (key == PPK_QPageMargins) return QVariant::fromValue(std::pair{layout.margins(), layout.units()});
+        if (key == PPK_FullPage) return layout.mode() == QPageLayout::FullPageMode;
+        if (key == PPK_Orientation) return layout.orientation();
+        const auto it = props.find(key);
+        return it == props.end() ? QVariant() : it->second;
+    }
+    bool newPage() override { return true; }
+    bool abort() override { return true; }
+    int metric(QPaintDevice::PaintDeviceMetric m) const override {
+        const QRect r = layout.paintRectPixels(dpi);
+        switch (m) {
+        case QPaintDevice::PdmWidth: return r.width();
+        case QPaintDevice::PdmHeight: return r.height();
+        case QPaintDevice::PdmDpiX:
+        case QPaintDevice::PdmDpiY:
+        case QPaintDevice::PdmPhysicalDpiX:
+        case QPaintDevice::PdmPhysicalDpiY: return dpi;
+        case QPaintDevice::PdmWidthMM: return qRound(r.width() * 25.4 / dpi);
+        case QPaintDevice::PdmHeightMM: return qRound(r.height() * 25.4 / dpi);
+        case QPaintDevice::PdmNumColors: return 0x7FFFFFFF;
+        case QPaintDevice::PdmDepth: return 32;
+        case QPaintDevice::PdmDevicePixelRatio: return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled: return 1 * QPaintDevice::devicePixelRatioFScale();
+        default: return 0;
+        }
+    }
+    QPrinter::PrinterState printerState() const override { return QPrinter::Idle; }
+};
+
+// A printer whose engines are the recording one, at a resolution and a page
+// layout as the print dialog leaves them after Page Setup.
+class QueuePrinter final : public QPrinter {
+public:
+    RecordingEngine engine;
+    QueuePrinter(int dpi, const QPageLayout& layout) {
+        setEngines(&engine, &engine);
+        engine.dpi = dpi;
+        engine.layout = layout;
+    }
+};
+
+}  // namespace
+
+// Points from the printable area's lower left corner, y upward, become the
+// device's pixels from its upper left corner, y downward: x' = x·dpi/72 and
+// y' = (area height in points − y)·dpi/72; a width w becomes w·dpi/72.
+TEST(PrinterQueue, PointsFromTheLowerLeftBecomeDevicePixelsAndWidthsScale) {
+    struct Case {
+        int dpi;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        double left, top, right, bottom;  // margins in points
+        double area_height;               // in points, worked out from the paper and margins
+    };
+    // Letter 612 × 792, A4 595 × 842 (the toolkit's points), landscape turned.
+    const Case cases[] = {
+        {600, QPageSize::Letter, QPageLayout::Portrait, 18, 18, 18, 40, 792 - 18 - 40},
+        {300, QPageSize::A4, QPageLayout::Landscape, 30, 12, 24, 50, 595 - 12 - 50},
+        {1200, QPageSize::Letter, QPageLayout::Portrait, 0, 0, 0, 0, 792},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        const QPageLayout layout(QPageSize(c.paper), c.orientation, QMarginsF(c.left, c.top, c.right, c.bottom),
+                                 QPageLayout::Point);
+        QueuePrinter printer(c.dpi, layout);
+        auto v = plat::vector_context_for_printer(&printer);
+        ASSERT_TRUE(v);
+        v->set_line_width(2.5);
+        v->move_to(10.25, 20.5);
+        v->line_to(100.5, 57.75);
+        v->stroke();
+        v->set_line_width(0.5);
+        v->move_to(400, c.area_height - 3);
+        v->line_to(3, 1);
+        v->stroke();
+        EXPECT_TRUE(v->finish());
+        ASSERT_EQ(printer.engine.strokes.size(), 2u);
+        const double k = c.dpi / 72.0;
+        const struct {
+            double x1, y1, x2, y2, w;
+        } want[] = {{10.25, 20.5, 100.5, 57.75, 2.5}, {400, c.area_height - 3, 3, 1, 0.5}};
+        for (int i = 0; i < 2; ++i) {
+            const Stroke& s = printer.engine.strokes[i];
+            ASSERT_EQ(s.points.size(), 2u);
+            // The toolkit rounds the area to whole device pixels.
+            const double tol = 1.0;
+            EXPECT_NEAR(s.points[0].x(), want[i].x1 * k, tol);
+            EXPECT_NEAR(s.points[0].y(), (c.area_height - want[i].y1) * k, tol);
+            EXPECT_NEAR(s.points[1].x(), want[i].x2 * k, tol);
+            EXPECT_NEAR(s.points[1].y(), (c.area_height - want[i].y2) * k, tol);
+            EXPECT_NEAR(s.width, want[i].w * k, 1e-6);
+        }
+    }
+}
