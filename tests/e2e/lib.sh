@@ -588,15 +588,14 @@ set_fillet_radius() {
   wait_gone '^Fillet settings$'
 }
 
-# Ctrl+P in window $1, then Return in the print dialog; false when no print
-# dialog came.
+# Ctrl+P in window $1, then Return in the print dialog (its id left in
+# print_dialog); false when no print dialog came.
 print_with_return() {
-  local dlg
   xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool key --clearmodifiers ctrl+p
-  dlg=$(wait_window '^Print')
-  [ -n "$dlg" ] || return 1
-  xdotool windowactivate --sync "$dlg" 2>/dev/null
+  print_dialog=$(wait_window '^Print')
+  [ -n "$print_dialog" ] || return 1
+  xdotool windowactivate --sync "$print_dialog" 2>/dev/null
   xdotool key Return
 }
 

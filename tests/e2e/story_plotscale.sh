@@ -27,16 +27,11 @@ PY
 # Ctrl+P and Return in window $1: the PDF's path (by default
 # ~/Untitled.pdf, else $2) once written.
 print_now() {
-  local dlg pdf=${2:-$HOME/Untitled.pdf}
+  local pdf=${2:-$HOME/Untitled.pdf}
   rm -f "$pdf"
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+p
-  dlg=$(wait_window '^Print')
-  [ -n "$dlg" ] || return 1
-  xdotool windowactivate --sync "$dlg" 2>/dev/null
-  xdotool key Return
+  print_with_return "$1" || return 1
   wait_file "$pdf" || return 1
-  wait_gone_id "$dlg"
+  wait_gone_id "$print_dialog"
   echo "$pdf"
 }
 

@@ -80,12 +80,7 @@ PY
   xdotool windowactivate --sync "$ps" 2>/dev/null
   xdotool key Return
   wait_gone_id "$ps" || { give_up "plot spec: OK left the plot style dialog open the second time"; return; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+p
-  dlg=$(wait_window '^Print')
-  [ -n "$dlg" ] || { give_up "plot spec: Ctrl+P showed no print dialog"; return; }
-  xdotool windowactivate --sync "$dlg" 2>/dev/null
-  xdotool key Return
+  print_with_return "$win" || { give_up "plot spec: Ctrl+P showed no print dialog"; return; }
   pdf="$HOME/plotted.drw.pdf"
   if ! wait_file "$pdf"; then
     pdf=$(ls "$HOME"/*.pdf 2>/dev/null | head -n 1)

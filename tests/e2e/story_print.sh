@@ -22,7 +22,7 @@ if max(xs) - min(xs) < 100 or max(ys) - min(ys) > 3:
 PY
 }
 story_print() {
-  local win tools dlg pdf="$HOME/Untitled.pdf" why
+  local win tools pdf="$HOME/Untitled.pdf" why
   start
   win=$(drawing_window)
   tools=$(wait_window '^Tools$')
@@ -35,11 +35,7 @@ story_print() {
   xdotool mousemove --window "$win" 700 400 click 1
   between_clicks
   xdotool key q
-  xdotool key --clearmodifiers ctrl+p
-  dlg=$(wait_window '^Print')
-  [ -n "$dlg" ] || { give_up "print: Ctrl+P showed no print dialog"; return; }
-  xdotool windowactivate --sync "$dlg" 2>/dev/null
-  xdotool key Return
+  print_with_return "$win" || { give_up "print: Ctrl+P showed no print dialog"; return; }
   if ! wait_file "$pdf"; then give_up "print: Return in the print dialog wrote no $pdf"; return; fi
   end_program
   if ! pdfinfo "$pdf" 2>/dev/null | grep -q '^Pages: *1$'; then
