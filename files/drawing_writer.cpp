@@ -237,6 +237,11 @@ void note_drawing_file(const plat::FileRef& file) {
     note_session_running();
 }
 
+void forget_drawing_file() {
+    g_known_file = plat::FileRef{};
+    g_known_identity = plat::FileIdentity{};
+}
+
 void remove_save_leftovers(const plat::FileRef& target) {
     const plat::FileRef temp = save_temp_ref(target), companion = plat::companion_ref(temp);
     plat::delete_file(temp);

@@ -32,6 +32,8 @@ int save(const FSRef& folder, const char* name, FSRef* file);
 // leads to): a later save over it first asks when the file on disk is no
 // longer that one (another program, or another Dravelin, wrote it).
 void note_drawing_file(const plat::FileRef& file);
+// A new drawing has no file on disk yet.
+void forget_drawing_file();
 
 // Counts and lays out the file in memory; 0 when the symbol-users table
 // could not be had. Used by `save`; the records are in file order, already

@@ -124,6 +124,7 @@ void new_workfile() {
     }
     GetMyLocalCString(current_drawing.name, tbl_names, 1);
     current_drawing.ref = FSRef{};
+    forget_drawing_file();
     current_drawing.vref = 0;
     current_drawing.dirid = 0;
     current_format = format_native;

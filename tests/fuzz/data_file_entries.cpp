@@ -278,14 +278,14 @@ void read_stroke_font(const std::uint8_t* data, std::size_t size) {
 }
 
 void read_preferences(const std::uint8_t* data, std::size_t size) {
-    // Never the user's own preferences.
-    static const bool placed = [] {
-        const std::filesystem::path config = folder() / "config";
-        std::filesystem::create_directories(config / "Dravelin");
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        return true;
+    // Never the user's own preferences, nor a test's (set at each call: a
+    // test between two calls may have put its own back).
+    static const std::filesystem::path config = [] {
+        const std::filesystem::path c = folder() / "config";
+        std::filesystem::create_directories(c / "Dravelin");
+        return c;
     }();
-    (void)placed;
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     plat::close_prefs();
     put_file(plat::preferences_file(), data, size);
     PrefsRec first{}, again{};
@@ -294,6 +294,8 @@ void read_preferences(const std::uint8_t* data, std::size_t size) {
     plat::close_prefs();
     getprefs(&again);
     if (!(first == again)) fail("preferences read, written and read again differ");
+    // What they held beyond range is not for the next start to announce.
+    take_clamped_prefs();
 
     // The work sizes they set stay inside the record numbers a 16-bit word can reach.
     const std::uint16_t keep_work = worksize, keep_lib = libsize;

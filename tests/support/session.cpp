@@ -13,6 +13,7 @@
 #include "dialogs/settings/input_window.h"
 #include "display/clipboard_window.h"
 #include "display/screen.h"
+#include "files/drawing_writer.h"
 #include "display/selection_display.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
@@ -79,6 +80,8 @@ void start_clean() {
     aPattern = plat::black_pattern;
     // The drawing of a run answered No to saving is no one's to save.
     needtosave = 0;
+    // Nor a drawing file it read or wrote.
+    forget_drawing_file();
 }
 
 Session& Session::then(std::function<void()> step) {

@@ -29,6 +29,8 @@ namespace {
 
 // The seed a shuffled run took (gtest moves on to the next one at its end).
 int g_shuffle_seed = 0;
+// The process's own preferences folder, which a test may have pointed elsewhere.
+std::string g_config_home;
 
 class AnswererReset : public testing::EmptyTestEventListener {
     void OnTestIterationStart(const testing::UnitTest& unit_test, int) override {
@@ -44,6 +46,8 @@ class AnswererReset : public testing::EmptyTestEventListener {
         drav::test::release_earlier_test();
         // The screen size an earlier test chose.
         unsetenv("DRAVELIN_SCREEN");
+        // Preferences an earlier test wrote elsewhere (out of range on purpose).
+        setenv("XDG_CONFIG_HOME", g_config_home.c_str(), 1);
         // A signal an earlier test sent would end this test's modal loops.
         plat::clear_termination_request();
         // The fake clock at its fixed start, as a new process finds it.
@@ -88,7 +92,8 @@ int main(int argc, char** argv) {
     std::filesystem::permissions(scratch / "runtime", std::filesystem::perms::owner_all);
     setenv("HOME", (scratch / "home").c_str(), 1);
     setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+    g_config_home = (scratch / "config").string();
+    setenv("XDG_CONFIG_HOME", g_config_home.c_str(), 1);
     setenv("XDG_CACHE_HOME", (scratch / "cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (scratch / "runtime").c_str(), 1);
     drav::test::set_scratch_dir(scratch);
