@@ -500,6 +500,9 @@ struct ChoiceCase {
     // circle about (5, 4), turned and moved; off the lattice clicks do not snap.
     Place place{0, lx, ly};
     bool snap = true;
+    // The circle's own turn: its angle 0, where a whole circle's part ends,
+    // lies this far round.
+    double circle_turn = 0;
 };
 
 class FilletLineAndCircle : public testing::TestWithParam<ChoiceCase> {};
@@ -516,7 +519,7 @@ TEST_P(FilletLineAndCircle, TheCandidatesAlternateAndTheClickTakesOne) {
         add_placed_line(c.place, 0, 0, 10, 0);
         double x, y;
         c.place.at(5, 4, &x, &y);
-        add_circle(x, y, 2, false);
+        add_circle(x, y, 2, false, c.circle_turn);
     });
     open_palette(s);
     press_fillet(s);
@@ -543,7 +546,8 @@ TEST_P(FilletLineAndCircle, TheCandidatesAlternateAndTheClickTakesOne) {
         double x, y;
         p.at(5, 4, &x, &y);
         auto circle_part = [&](double begin, double end, bool begin_turns) {
-            expect_arc(40, Arc{x, y, 2, begin + (begin_turns ? p.turn : 0), end + (begin_turns ? 0 : p.turn), 0});
+            expect_arc(40, Arc{x, y, 2, begin + (begin_turns ? p.turn : c.circle_turn),
+                               end + (begin_turns ? c.circle_turn : p.turn), 0});
         };
         if (c.sense == 0) {
             // The other arc of the same circle; each object keeps the other part.
@@ -581,7 +585,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilletLineAndCircle,
                                          ChoiceCase{"line_leftward_below", "", true, 0, 1, Place{pi, 16, 12}},
                                          ChoiceCase{"line_slanted", "", false, 0, 1, Place{pi / 6, -3, -6}, false},
                                          ChoiceCase{"line_slanted_reversed", "", false, 0, 0,
-                                                    Place{-5 * pi / 6, 12, 8}, false}),
+                                                    Place{-5 * pi / 6, 12, 8}, false},
+                                         ChoiceCase{"circle_turned", "", false, 0, 1, Place{0, lx, ly}, true, 0.5},
+                                         ChoiceCase{"circle_turned_next", ">", false, 1, 1, Place{0, lx, ly}, true, 0.5},
+                                         ChoiceCase{"circle_turned_reversed", "", false, 0, 0,
+                                                    Place{pi / 6, -3, -6}, false, -2.1}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(FilletLineAndCircleRadius, DialogShowsTheSmallestRadiusAndRefusesZero) {
