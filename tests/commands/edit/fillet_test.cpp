@@ -763,12 +763,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilletLeavingTheChoice,
                                          LeaveCase{"done", 'D', true}, LeaveCase{"escape", 27, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(FilletLineAndCircleInParts, TheUserThrowsAwayThePiecesOfBoth) {
+// The circle turned or not: its pieces are cut where the tangent point and
+// its own angle 0 lie in the world.
+class FilletLineAndCircleInParts : public testing::TestWithParam<double> {};
+
+TEST_P(FilletLineAndCircleInParts, TheUserThrowsAwayThePiecesOfBoth) {
+    static double turn;
+    turn = GetParam();
     Session s;
     s.then([] {
         settle(2);
         fillet_settings(1.5, 2);
-        line_and_circle();
+        add_line(lx, ly, lx + 10, ly);
+        add_circle(lx + 5, ly + 4, 2, false, turn);
     });
     open_palette(s);
     press_fillet(s);
@@ -785,7 +792,15 @@ TEST(FilletLineAndCircleInParts, TheUserThrowsAwayThePiecesOfBoth) {
         EXPECT_EQ(number_of_objects, 41);
         expect_vector(38, lx + 7.4495, ly, 2.5505, 0, 1e-4);
         expect_arc(39, Arc{lx + 7.4495, ly + 1.5, 1.5, 4.7124, 2.3460, 1});
-        expect_arc(40, Arc{lx + 5, ly + 4, 2, 5.4876, 0, 0});
+        // The piece left runs from the tangent point round to the circle's
+        // own angle 0, both measured in the world.
+        const ObjectRec r = stored(40);
+        ASSERT_EQ(obj_kind(r), ok_ellipse);
+        EXPECT_NEAR(rec_f64(r, obj::ref_x), lx + 5, 1e-9);
+        EXPECT_NEAR(rec_f64(r, obj::ref_y), ly + 4, 1e-9);
+        const double rot = rec_f64(r, obj::rotation);
+        EXPECT_LE(angle_gap(rec_f64(r, ell::begin) + rot, 5.4876), 1e-4) << rec_f64(r, ell::begin) << " " << rot;
+        EXPECT_LE(angle_gap(rec_f64(r, ell::end) + rot, turn), 1e-4) << rec_f64(r, ell::end) << " " << rot;
         expect_deleted(36);
         expect_deleted(37);
     });
@@ -793,3 +808,5 @@ TEST(FilletLineAndCircleInParts, TheUserThrowsAwayThePiecesOfBoth) {
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Turns, FilletLineAndCircleInParts, testing::Values(0.0, 0.5, -2.1));
