@@ -503,6 +503,8 @@ struct ChoiceCase {
     // The circle's own turn: its angle 0, where a whole circle's part ends,
     // lies this far round.
     double circle_turn = 0;
+    // An arc of the circle, in its own angles, in place of the whole circle.
+    double arc_begin = 0, arc_end = 0;
 };
 
 class FilletLineAndCircle : public testing::TestWithParam<ChoiceCase> {};
@@ -519,7 +521,10 @@ TEST_P(FilletLineAndCircle, TheCandidatesAlternateAndTheClickTakesOne) {
         add_placed_line(c.place, 0, 0, 10, 0);
         double x, y;
         c.place.at(5, 4, &x, &y);
-        add_circle(x, y, 2, false, c.circle_turn);
+        if (c.arc_begin != c.arc_end)
+            add_arc(x, y, 2, c.arc_begin, c.arc_end, false, c.circle_turn);
+        else
+            add_circle(x, y, 2, false, c.circle_turn);
     });
     open_palette(s);
     press_fillet(s);
@@ -546,8 +551,8 @@ TEST_P(FilletLineAndCircle, TheCandidatesAlternateAndTheClickTakesOne) {
         double x, y;
         p.at(5, 4, &x, &y);
         auto circle_part = [&](double begin, double end, bool begin_turns) {
-            expect_arc(40, Arc{x, y, 2, begin + (begin_turns ? p.turn : c.circle_turn),
-                               end + (begin_turns ? c.circle_turn : p.turn), 0});
+            expect_arc(40, Arc{x, y, 2, begin + (begin_turns ? p.turn : c.circle_turn + c.arc_begin),
+                               end + (begin_turns ? c.circle_turn + c.arc_end : p.turn), 0});
         };
         if (c.sense == 0) {
             // The other arc of the same circle; each object keeps the other part.
@@ -590,7 +595,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilletLineAndCircle,
                                          ChoiceCase{"circle_turned_next", ">", false, 1, 1, Place{0, lx, ly}, true,
                                                     0.5},
                                          ChoiceCase{"circle_turned_reversed", "", false, 0, 0,
-                                                    Place{pi / 6, -3, -6}, false, -2.1}),
+                                                    Place{pi / 6, -3, -6}, false, -2.1},
+                                         ChoiceCase{"turned_arc", "", false, 0, 1, Place{0, lx, ly}, true, 0.5, 3, 1},
+                                         ChoiceCase{"turned_arc_next", ">", false, 1, 1, Place{0, lx, ly}, true, 0.5,
+                                                    3, 1}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(FilletLineAndCircleRadius, DialogShowsTheSmallestRadiusAndRefusesZero) {
