@@ -64,17 +64,22 @@ TEST_F(Renderer, BezierOutsideTheViewDrawsNothingUnlessClippingIsOff) {
 // Both ends above the view (y 10), the controls below it: the curve dips in
 // to y = (12 + 3 * 6 + 3 * 6 + 12) / 8 = 7.5 at its middle, x = (4 + 15 +
 // 27 + 10) / 8 = 7, so it is drawn though its ends and its end box lie
-// outside. Raised 3, its lowest point is 10.5 and nothing shows.
+// outside. Raised 3, its lowest point is 10.5 and nothing shows. With the
+// first control level with the ends and the second twice as low, the middle
+// is (12 + 3 * 12 + 0 + 12) / 8 = 7.5 again: only the second control's drop
+// brings it in.
 TEST_F(Renderer, ABezierThatEntersTheViewOnlyByItsBulgeIsDrawn) {
     struct Case {
         const char* what;
-        double y;
+        double y, c1y, c2y;
         std::uint16_t clipped;
     };
-    const Case cases[] = {{"dipping in", 12, 1}, {"raised clear", 15, 0}};
+    const Case cases[] = {{"dipping in", 12, -6, -6, 1},
+                          {"raised clear", 15, -6, -6, 0},
+                          {"dipping in by its second control", 12, 0, -12, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ObjectRec b = bezier_rec(4, c.y, 1, -6, 5, -6, 6, 0);
+        const ObjectRec b = bezier_rec(4, c.y, 1, c.c1y, 5, c.c2y, 6, 0);
         clipped = 1 - c.clipped;
         const std::vector<double> v = traced(b);
         EXPECT_EQ(clipped, c.clipped);

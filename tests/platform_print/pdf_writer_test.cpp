@@ -11,6 +11,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "platform/print/print_session.h"
 #include "platform/print/vector_context.h"
 #include "tests/support/comma_locale.h"
 
@@ -256,6 +257,35 @@ TEST(PdfWriter, ALongPageDeflatesToTheSameBytes) {
     }
     EXPECT_GT(contents[0].size(), 4000000u);
     EXPECT_TRUE(contents[0] == contents[1]) << contents[0].size() << " " << contents[1].size();
+}
+
+// A PDF job places the printable area by the page format's own left and
+// bottom margins, however unequal the four are.
+TEST(PdfWriter, AJobWithUnequalMarginsPutsTheAreaAtTheLeftAndBottomMargins) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dravelin_pdf_margins_test.pdf";
+    plat::PageFormat format;
+    format.paper_width = 595.25;
+    format.paper_height = 841.5;
+    format.margin_left = 31.5;
+    format.margin_right = 12.25;
+    format.margin_top = 9.75;
+    format.margin_bottom = 47;
+    plat::PrintReply reply;
+    reply.accepted = true;
+    reply.target = plat::PrintTarget::pdf_file;
+    reply.file = file;
+    auto job = plat::PrintJob::begin(reply, format);
+    ASSERT_NE(job, nullptr);
+    job->context().move_to(0, 0);
+    job->context().line_to(551.5, 784.75);  // 595.25 - 31.5 - 12.25, 841.5 - 9.75 - 47
+    job->context().stroke();
+    ASSERT_TRUE(job->end());
+    const std::string pdf = read_all(file);
+    std::filesystem::remove(file);
+    EXPECT_NE(pdf.find("/MediaBox [0 0 595.25 841.5]"), std::string::npos);
+    const std::string content = content_of(pdf);
+    EXPECT_EQ(content.substr(0, content.find('\n') + 1), "1 0 0 1 31.5 47 cm\n");
+    EXPECT_NE(content.find("0 0 m\n551.5 784.75 l\n"), std::string::npos) << content;
 }
 
 }  // namespace

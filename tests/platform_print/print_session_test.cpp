@@ -1,6 +1,7 @@
 // What the print dialog's answer becomes: the file a PDF is written to.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/print/print_session.h"
@@ -55,4 +56,22 @@ TEST(PrintDialog, APrinterQueueKeepsItsAnswerAsItCame) {
     set_print_answerer(nullptr);
     EXPECT_EQ(reply.target, PrintTarget::queue);
     EXPECT_TRUE(reply.file.empty());
+}
+
+// Each named paper's size in points (mm * 72 / 25.4, rounded to the whole
+// point), its sides exchanged when it is turned to landscape.
+TEST(PageFormat, NamedPapersAreSizedInPointsAndTurnedForLandscape) {
+    const struct {
+        const char* name;
+        double w_mm, h_mm;
+    } cases[] = {{"A4", 210, 297}, {"Letter", 215.9, 279.4}, {"Legal", 215.9, 355.6},
+                 {"A3", 297, 420}, {"A5", 148, 210},         {"Folio", 215.9, 279.4}};
+    for (const auto& c : cases)
+        for (bool landscape : {false, true}) {
+            const double w = std::round(c.w_mm * 72 / 25.4), h = std::round(c.h_mm * 72 / 25.4);
+            const PageFormat f = named_page_format(c.name, landscape);
+            EXPECT_EQ(f.landscape, landscape) << c.name;
+            EXPECT_DOUBLE_EQ(f.paper_width, landscape ? h : w) << c.name << " " << landscape;
+            EXPECT_DOUBLE_EQ(f.paper_height, landscape ? w : h) << c.name << " " << landscape;
+        }
 }

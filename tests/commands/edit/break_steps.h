@@ -72,10 +72,11 @@ inline std::int16_t add_rectangle(double x, double y, double w, double h, double
     return add_record(r);
 }
 
-inline std::int16_t add_circle(double x, double y, double radius, bool clockwise) {
+inline std::int16_t add_circle(double x, double y, double radius, bool clockwise, double rotation = 0) {
     ObjectRec r = blank_object(ok_ellipse);
     set_rec_f64(r, obj::ref_x, x);
     set_rec_f64(r, obj::ref_y, y);
+    set_rec_f64(r, obj::rotation, rotation);
     set_rec_f64(r, ell::radius1, radius);
     set_rec_f64(r, ell::radius2, radius);
     set_rec_u16(r, ell::flags, clockwise ? ell::clockwise : 0);

@@ -75,10 +75,12 @@ inline void expect_same(const std::vector<ObjectRec>& a, const std::vector<Objec
         EXPECT_EQ(std::memcmp(a[i].b, b[i].b, sizeof a[i].b), 0) << "record " << i + first_object_slot;
 }
 
-inline std::int16_t add_arc(double x, double y, double radius, double begin, double end, bool clockwise) {
+inline std::int16_t add_arc(double x, double y, double radius, double begin, double end, bool clockwise,
+                            double rotation = 0) {
     ObjectRec r = blank_object(ok_ellipse);
     set_rec_f64(r, obj::ref_x, x);
     set_rec_f64(r, obj::ref_y, y);
+    set_rec_f64(r, obj::rotation, rotation);
     set_rec_f64(r, ell::radius1, radius);
     set_rec_f64(r, ell::radius2, radius);
     set_rec_f64(r, ell::begin, begin);

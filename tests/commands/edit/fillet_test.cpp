@@ -500,6 +500,11 @@ struct ChoiceCase {
     // circle about (5, 4), turned and moved; off the lattice clicks do not snap.
     Place place{0, lx, ly};
     bool snap = true;
+    // The circle's own turn: its angle 0, where a whole circle's part ends,
+    // lies this far round.
+    double circle_turn = 0;
+    // An arc of the circle, in its own angles, in place of the whole circle.
+    double arc_begin = 0, arc_end = 0;
 };
 
 class FilletLineAndCircle : public testing::TestWithParam<ChoiceCase> {};
@@ -516,7 +521,10 @@ TEST_P(FilletLineAndCircle, TheCandidatesAlternateAndTheClickTakesOne) {
         add_placed_line(c.place, 0, 0, 10, 0);
         double x, y;
         c.place.at(5, 4, &x, &y);
-        add_circle(x, y, 2, false);
+        if (c.arc_begin != c.arc_end)
+            add_arc(x, y, 2, c.arc_begin, c.arc_end, false, c.circle_turn);
+        else
+            add_circle(x, y, 2, false, c.circle_turn);
     });
     open_palette(s);
     press_fillet(s);
@@ -543,7 +551,8 @@ TEST_P(FilletLineAndCircle, TheCandidatesAlternateAndTheClickTakesOne) {
         double x, y;
         p.at(5, 4, &x, &y);
         auto circle_part = [&](double begin, double end, bool begin_turns) {
-            expect_arc(40, Arc{x, y, 2, begin + (begin_turns ? p.turn : 0), end + (begin_turns ? 0 : p.turn), 0});
+            expect_arc(40, Arc{x, y, 2, begin + (begin_turns ? p.turn : c.circle_turn + c.arc_begin),
+                               end + (begin_turns ? c.circle_turn + c.arc_end : p.turn), 0});
         };
         if (c.sense == 0) {
             // The other arc of the same circle; each object keeps the other part.
@@ -581,7 +590,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilletLineAndCircle,
                                          ChoiceCase{"line_leftward_below", "", true, 0, 1, Place{pi, 16, 12}},
                                          ChoiceCase{"line_slanted", "", false, 0, 1, Place{pi / 6, -3, -6}, false},
                                          ChoiceCase{"line_slanted_reversed", "", false, 0, 0,
-                                                    Place{-5 * pi / 6, 12, 8}, false}),
+                                                    Place{-5 * pi / 6, 12, 8}, false},
+                                         ChoiceCase{"circle_turned", "", false, 0, 1, Place{0, lx, ly}, true, 0.5},
+                                         ChoiceCase{"circle_turned_next", ">", false, 1, 1, Place{0, lx, ly}, true,
+                                                    0.5},
+                                         ChoiceCase{"circle_turned_reversed", "", false, 0, 0,
+                                                    Place{pi / 6, -3, -6}, false, -2.1},
+                                         ChoiceCase{"turned_arc", "", false, 0, 1, Place{0, lx, ly}, true, 0.5, 3, 1},
+                                         ChoiceCase{"turned_arc_next", ">", false, 1, 1, Place{0, lx, ly}, true, 0.5,
+                                                    3, 1}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(FilletLineAndCircleRadius, DialogShowsTheSmallestRadiusAndRefusesZero) {
@@ -754,12 +771,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilletLeavingTheChoice,
                                          LeaveCase{"done", 'D', true}, LeaveCase{"escape", 27, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(FilletLineAndCircleInParts, TheUserThrowsAwayThePiecesOfBoth) {
+// The circle turned or not: its pieces are cut where the tangent point and
+// its own angle 0 lie in the world.
+class FilletLineAndCircleInParts : public testing::TestWithParam<double> {};
+
+TEST_P(FilletLineAndCircleInParts, TheUserThrowsAwayThePiecesOfBoth) {
+    static double turn;
+    turn = GetParam();
     Session s;
     s.then([] {
         settle(2);
         fillet_settings(1.5, 2);
-        line_and_circle();
+        add_line(lx, ly, lx + 10, ly);
+        add_circle(lx + 5, ly + 4, 2, false, turn);
     });
     open_palette(s);
     press_fillet(s);
@@ -776,7 +800,15 @@ TEST(FilletLineAndCircleInParts, TheUserThrowsAwayThePiecesOfBoth) {
         EXPECT_EQ(number_of_objects, 41);
         expect_vector(38, lx + 7.4495, ly, 2.5505, 0, 1e-4);
         expect_arc(39, Arc{lx + 7.4495, ly + 1.5, 1.5, 4.7124, 2.3460, 1});
-        expect_arc(40, Arc{lx + 5, ly + 4, 2, 5.4876, 0, 0});
+        // The piece left runs from the tangent point round to the circle's
+        // own angle 0, both measured in the world.
+        const ObjectRec r = stored(40);
+        ASSERT_EQ(obj_kind(r), ok_ellipse);
+        EXPECT_NEAR(rec_f64(r, obj::ref_x), lx + 5, 1e-9);
+        EXPECT_NEAR(rec_f64(r, obj::ref_y), ly + 4, 1e-9);
+        const double rot = rec_f64(r, obj::rotation);
+        EXPECT_LE(angle_gap(rec_f64(r, ell::begin) + rot, 5.4876), 1e-4) << rec_f64(r, ell::begin) << " " << rot;
+        EXPECT_LE(angle_gap(rec_f64(r, ell::end) + rot, turn), 1e-4) << rec_f64(r, ell::end) << " " << rot;
         expect_deleted(36);
         expect_deleted(37);
     });
@@ -784,3 +816,5 @@ TEST(FilletLineAndCircleInParts, TheUserThrowsAwayThePiecesOfBoth) {
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Turns, FilletLineAndCircleInParts, testing::Values(0.0, 0.5, -2.1));
