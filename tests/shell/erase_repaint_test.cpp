@@ -14,6 +14,7 @@
 #include "base/menu_items.h"
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
+#include "dialogs/properties/props_windows.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/pan_canvas.h"
@@ -22,6 +23,7 @@
 #include "display/view_commands.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
+#include "shell/event_pump.h"
 #include "shell/tool_palette.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
@@ -31,6 +33,7 @@
 #include "store/settings.h"
 #include "store/fences.h"
 #include "store/geometry.h"
+#include "store/levels.h"
 #include "store/undo.h"
 #include "tests/support/drawing_steps.h"
 #include "tests/support/harness.h"
@@ -564,4 +567,59 @@ TEST(StretchCrossing, LeavesTheCrossedLineWhole) {
     EXPECT_GT(crossed.count(), 50);
     EXPECT_EQ(differences(after, redrawn), "");
     EXPECT_EQ(less(crossed, after).count(), 0) << "pixels of the crossed line lost";
+}
+
+namespace {
+
+// Drawing-area pixels where the window differs from the offscreen copy,
+// which never holds the handle or pivot markers.
+int marked_pixels() {
+    int n = 0;
+    for (int y = drawRect.top; y < drawRect.bottom; ++y)
+        for (int x = drawRect.left; x < drawRect.right; ++x)
+            n += (drawCWindow->pixel(x, y) & 0xFFFFFF) !=
+                 (myCGrafPtr->pixel(x - drawRect.left, y - drawRect.top) & 0xFFFFFF);
+    return n;
+}
+
+}  // namespace
+
+// A group moved to a hidden level goes from the screen with its handle and
+// pivot markers, and stays gone when the window is next updated.
+TEST(GroupToHiddenLevel, TakesItsMarkersAlong) {
+    Session s;
+    Ink empty, after;
+    int marked_before = 0;
+    s.then([&] {
+        set_view(View{true, 0, false});
+        empty = ink();
+        set_LevelVisible(0, 0);
+        set_LevelVisible(props_defs.level, 1);
+        set_LevelVisible(7, 0);
+        ASSERT_TRUE(LevelShowable(props_defs.level));
+        ASSERT_FALSE(LevelShowable(7));
+        const std::int16_t a = store_line(a_x, a_y, a_dx, a_dy);
+        const std::int16_t b = store_line(b_x, b_y, b_dx, b_dy);
+        do_operation(op_group_mode, 0, 0, 0, 0, 0, 0);
+        put_in_group(a, 1);
+        put_in_group(b, 1);
+        set_group_limits();
+        setidle(1);
+        showgroup(1);
+        marked_before = marked_pixels();
+        GroupChange c;
+        c.v = current_prop_values();
+        c.v.level = 7;
+        c.leveled = true;
+        PropSetGroup(c);
+        after = ink();
+    });
+    s.then([&] {
+        Get_Drawing();
+        EXPECT_EQ(marked_pixels(), 0) << "markers left on screen";
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_GT(marked_before, 20);
+    EXPECT_EQ(differences(after, empty), "");
 }
