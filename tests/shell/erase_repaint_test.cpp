@@ -534,11 +534,15 @@ INSTANTIATE_TEST_SUITE_P(ListOnAndOff, MoveTouching,
                                          View{true, 1, false}, View{true, 2, true}),
                          [](const testing::TestParamInfo<View>& i) { return view_name(i.param); });
 
-// Stretching a line by a fence around one end turns it off a line it
-// crossed: that line keeps every pixel, and the area is what a Redraw shows.
-TEST(StretchCrossing, LeavesTheCrossedLineWhole) {
+namespace {
+
+// The two crossing lines drawn and the second changed by `change` (given
+// its index): the first keeps every pixel, and the area is what a Redraw
+// shows. What the first alone showed, and the redraw.
+template <class Change>
+void change_crossing(Change&& change, Ink* crossed, Ink* redrawn) {
     Session s;
-    Ink crossed, after, redrawn;
+    Ink after;
     s.then([&] {
         set_view(View{true, 0, false});
         store_line(a_x, a_y, a_dx, a_dy);
@@ -547,26 +551,39 @@ TEST(StretchCrossing, LeavesTheCrossedLineWhole) {
         get_info(b);
         delete_object(b, 0);
         SketchWindow();
-        crossed = ink();
+        *crossed = ink();
         get_info(b);
         undel_object(b, 0);
         SketchWindow();
-        macgroup = 1;
-        put_in_group(b, 1);
-        // A fence around the far end of the second line only.
-        gfnce_link(b_x + b_dx - 0.3, b_y + b_dy - 0.3, 0.6, 0.6, 0);
-        do_operation(op_move, -1.1, 2.4, 0, 0, 1, 1);
+        change(b);
     });
     s.then([&] {
         after = ink();
         SketchWindow();
-        redrawn = ink();
+        *redrawn = ink();
     });
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
-    EXPECT_GT(crossed.count(), 50);
-    EXPECT_EQ(differences(after, redrawn), "");
-    EXPECT_EQ(less(crossed, after).count(), 0) << "pixels of the crossed line lost";
+    EXPECT_GT(crossed->count(), 50);
+    EXPECT_EQ(differences(after, *redrawn), "");
+    EXPECT_EQ(less(*crossed, after).count(), 0) << "pixels of the crossed line lost";
+}
+
+}  // namespace
+
+// Stretching a line by a fence around one end turns it off a line it
+// crossed: that line keeps every pixel, and the area is what a Redraw shows.
+TEST(StretchCrossing, LeavesTheCrossedLineWhole) {
+    Ink crossed, redrawn;
+    change_crossing(
+        [](std::int16_t b) {
+            macgroup = 1;
+            put_in_group(b, 1);
+            // A fence around the far end of the second line only.
+            gfnce_link(b_x + b_dx - 0.3, b_y + b_dy - 0.3, 0.6, 0.6, 0);
+            do_operation(op_move, -1.1, 2.4, 0, 0, 1, 1);
+        },
+        &crossed, &redrawn);
 }
 
 namespace {
@@ -622,4 +639,18 @@ TEST(GroupToHiddenLevel, TakesItsMarkersAlong) {
     EXPECT_EQ(s.run(), 0);
     EXPECT_GT(marked_before, 20);
     EXPECT_EQ(differences(after, empty), "");
+}
+
+// Mirroring a line in place takes it off a line it crossed: that line keeps
+// every pixel, and the area is what a Redraw shows.
+TEST(MirrorCrossing, LeavesTheCrossedLineWhole) {
+    Ink crossed, redrawn;
+    change_crossing(
+        [](std::int16_t b) {
+            select_current(b);
+            // About a slanted axis through (4.6, 2.9), off both lines' crossing.
+            do_operation(op_mirror, 4.6, 2.9, degrad(37), 0, 0, 0);
+        },
+        &crossed, &redrawn);
+    EXPECT_NE(differences(redrawn, crossed), "") << "the mirrored line left the view";
 }
