@@ -15,6 +15,7 @@
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
 #include "display/object_renderer.h"
+#include "display/redraw.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "store/files.h"
@@ -604,7 +605,8 @@ void object_intersection() {
 void erase_hatch_lines() {
     for (int n = number_of_objects - 1; n >= save_number; --n) {
         get_info(static_cast<std::int16_t>(n));
-        show(2, &info);
+        // The boundary the line ended on is drawn again where it was cut.
+        erase_shown(&info, false);
         set_rec_kind(info, rk_empty);
         modified = 1;
     }

@@ -53,13 +53,14 @@ std::int16_t chge_cnt = 1;
 
 namespace {
 
-void draw_in_place(std::int16_t n) { put_on_screen(n, show_record(1, &info)); }
+void draw_in_place(std::int16_t n) { put_on_screen(n, show_record(1, &info, true)); }
 
 // Record src goes (undeletably) and its bytes land in slot dst.
 void copy_into(std::int16_t src, std::int16_t dst) {
     showonoff(src, 0);
     get_info(src);
-    show_record(2, &info);
+    // In the window too: the choice that follows shows no update until Accept.
+    show_record(2, &info, true);
     const ObjectRec bytes = info;
     delete_object(src, 0);
     get_info(dst);

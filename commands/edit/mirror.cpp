@@ -12,6 +12,7 @@
 #include "display/grid.h"
 #include "display/line_styles.h"
 #include "display/object_renderer.h"
+#include "display/redraw.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "platform/core/raster.h"
@@ -180,7 +181,8 @@ int image_it(int keep, double angle, double x, double y, std::int16_t i) {
         put_on_screen(copy, clipped);
         return 1;
     }
-    show(mode_erase, &info);
+    // What it crossed is drawn again where it was.
+    erase_shown(&info, true);
     mirror(angle, x, y);
     modified = 1;
     show(mode_draw, &info);

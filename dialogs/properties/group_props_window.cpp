@@ -19,6 +19,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
 #include "store/files.h"
+#include "store/levels.h"
 #include "store/parse.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
@@ -194,6 +195,8 @@ void PropSetGroup(const GroupChange& c) {
         didsomething = 1;
         setvalidrect(whichdrawWindow(), drawRect, 0);
         if (c.leveled) say_level_hidden(v.level);
+        // No member left in view to carry the handle and pivot.
+        if (c.leveled && !LevelShowable(v.level)) nullghp();
     }
     cur_go();
 }

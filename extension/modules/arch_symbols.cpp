@@ -494,8 +494,8 @@ std::int16_t breakWall(std::int16_t number, std::int16_t centred, double width, 
     api_set_selobj(S);
     showWallLines(S);
 
-    api_show_object(2, S);
-    api_show_object(3, S);
+    // Drawn, not as an XOR image: an update of the window under the dialog
+    // would wipe that.
     api_cursoroff();
     const int dialog_id = centred ? (level ? 792 : 793) : (level ? 5001 : 5002);
     DialogPtr dialog = open_module_dialog(dialog_id);
@@ -510,19 +510,20 @@ std::int16_t breakWall(std::int16_t number, std::int16_t centred, double width, 
     while (item != 1 && item != 2) {
         item = next_item(dialog);
         if (!is_choice(item, centred)) continue;
-        api_show_object(3, S);
+        api_show_object(2, S);
         choose(item, centred, mirror, alpha, S, &o, dialog);
         updateSymbol(o.jamb, o.anchor, j1, j2, S);
         showWallLines(S);
-        api_show_object(3, S);
+        api_show_object(1, S);
     }
     if (dialog && plat::dialog_alive(dialog)) ourdisposdialog1(dialog);
-    // The XOR image goes before the symbol is drawn or taken away.
-    api_show_object(3, S);
 
     std::int16_t ref = -1;
     if (item == 1) {
-        if (mirror && o.mirror_mark) api_replace_symbol(S, g_arch.archlib2FSRef, "ArchLib2", number);
+        if (mirror && o.mirror_mark) {
+            api_show_object(2, S);
+            api_replace_symbol(S, g_arch.archlib2FSRef, "ArchLib2", number);
+        }
         createUndoFile(&ref);
         write_added(S, undo_added, ref);
         for (int i = S; i <= S + 6; ++i) api_show_object(1, static_cast<std::int16_t>(i));

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "base/messages.h"
+#include "display/screen.h"
+#include "platform/core/raster.h"
+#include "shell/event_pump.h"
 #include "tests/annotation/hatch_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
@@ -265,6 +268,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, HatchRefusal,
                                          RefusalCase{"not_a_number", std::nan(""), 232},
                                          RefusalCase{"too_fine_for_the_workfile", 1e-9, 72}),
                          [](const testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+
+// A hatch refused part way, when the workfile runs out of room, takes its
+// lines back without a pixel of the boundary they ended on.
+TEST(HatchRefusedPartWay, LeavesTheBoundaryWhole) {
+    Session s;
+    std::vector<std::uint32_t> drawn;
+    std::uint16_t size_before = 0;
+    std::int16_t before = 0;
+    s.then([&] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        // A slanted four-sided boundary, drawn as lines.
+        const std::vector<std::pair<double, double>> pts{{1, 1}, {5, 1.6}, {4.4, 4.5}, {0.8, 3.9}};
+        for (const Seg& e : polygon(pts)) add_line(e.x1, e.y1, e.x2, e.y2);
+        put_boundary(polygon(pts));
+        SketchWindow();
+        drawn = myCGrafPtr->pixels();
+        before = number_of_objects;
+        // Room for three of the six lines at 0.6 apart: refused at the fourth.
+        size_before = worksize;
+        worksize = static_cast<std::uint16_t>(number_of_objects + 5 + 3);
+        answers().expect(error_text(72));
+        EXPECT_TRUE(hatch_with(0.6, 0.1, 0).empty());
+        worksize = size_before;
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, before);
+    });
+    s.then([&] {
+        Get_Drawing();
+        EXPECT_TRUE(myCGrafPtr->pixels() == drawn) << "the boundary lost pixels";
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
 
 TEST(HatchUndo, TakesTheSquaresLinesBackAndGivesThemAgain) {
     run_in_program([] {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/paths.h"
+#include "display/screen.h"
 #include "extension/api/api_calls.h"
 #include "extension/api/custom_event.h"
 #include "extension/modules/arch_symbols.h"
@@ -20,6 +21,7 @@
 #include "extension/modules/lib/record_fields.h"
 #include "extension/modules/lib/undo_file.h"
 #include "platform/core/process.h"
+#include "platform/core/raster.h"
 #include "platform/core/string_table.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
@@ -203,6 +205,40 @@ TEST(SymbolInWall, TheOpeningIsCutAndClosedAndTheDoorStandsOnJambOne) {
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
+}
+
+// While the dialog asks to turn or mirror it, the door shows in the window
+// where it will stand: every pixel drawn once it is placed is drawn already.
+TEST(SymbolInWall, TheDoorShowsWhileTheDialogAsks) {
+    static std::vector<char> asking;
+    static int lost = -1, placed = 0;
+    Session s;
+    draw_wall(s, wall_a, wall_b, one_foot);
+    insert(s, 3, 3, 0.02, 6, 0.48);
+    s.then([] {
+        EXPECT_TRUE(heading_is("A door in a horizontal wall: turn or mirror it."));
+        const std::uint32_t back = plat::pixel_of(myCGrafPtr->back_color()) & 0xFFFFFF;
+        asking.clear();
+        for (int v = drawRect.top; v < drawRect.bottom; ++v)
+            for (int h = drawRect.left; h < drawRect.right; ++h)
+                asking.push_back((drawCWindow->pixel(h, v) & 0xFFFFFF) != back);
+    });
+    s.hit(1).then([] {
+        ASSERT_TRUE(live(g_wall.s));
+        const std::uint32_t back = plat::pixel_of(myCGrafPtr->back_color()) & 0xFFFFFF;
+        lost = placed = 0;
+        std::size_t i = 0;
+        for (int v = drawRect.top; v < drawRect.bottom; ++v)
+            for (int h = drawRect.left; h < drawRect.right; ++h, ++i)
+                if ((myCGrafPtr->pixel(h - drawRect.left, v - drawRect.top) & 0xFFFFFF) != back) {
+                    ++placed;
+                    lost += !asking[i];
+                }
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_GT(placed, 200);
+    EXPECT_EQ(lost, 0);
 }
 
 TEST(SymbolInWall, ASecondClickBeforeTheFirstOpensTowardsItAndCancelPutsTheWallBack) {

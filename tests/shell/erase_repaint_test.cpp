@@ -14,6 +14,7 @@
 #include "base/menu_items.h"
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
+#include "dialogs/properties/props_windows.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/pan_canvas.h"
@@ -22,6 +23,7 @@
 #include "display/view_commands.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
+#include "shell/event_pump.h"
 #include "shell/tool_palette.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
@@ -31,6 +33,7 @@
 #include "store/settings.h"
 #include "store/fences.h"
 #include "store/geometry.h"
+#include "store/levels.h"
 #include "store/undo.h"
 #include "tests/support/drawing_steps.h"
 #include "tests/support/harness.h"
@@ -531,11 +534,15 @@ INSTANTIATE_TEST_SUITE_P(ListOnAndOff, MoveTouching,
                                          View{true, 1, false}, View{true, 2, true}),
                          [](const testing::TestParamInfo<View>& i) { return view_name(i.param); });
 
-// Stretching a line by a fence around one end turns it off a line it
-// crossed: that line keeps every pixel, and the area is what a Redraw shows.
-TEST(StretchCrossing, LeavesTheCrossedLineWhole) {
+namespace {
+
+// The two crossing lines drawn and the second changed by `change` (given
+// its index): the first keeps every pixel, and the area is what a Redraw
+// shows. What the first alone showed, and the redraw.
+template <class Change>
+void change_crossing(Change&& change, Ink* crossed, Ink* redrawn) {
     Session s;
-    Ink crossed, after, redrawn;
+    Ink after;
     s.then([&] {
         set_view(View{true, 0, false});
         store_line(a_x, a_y, a_dx, a_dy);
@@ -544,24 +551,106 @@ TEST(StretchCrossing, LeavesTheCrossedLineWhole) {
         get_info(b);
         delete_object(b, 0);
         SketchWindow();
-        crossed = ink();
+        *crossed = ink();
         get_info(b);
         undel_object(b, 0);
         SketchWindow();
-        macgroup = 1;
-        put_in_group(b, 1);
-        // A fence around the far end of the second line only.
-        gfnce_link(b_x + b_dx - 0.3, b_y + b_dy - 0.3, 0.6, 0.6, 0);
-        do_operation(op_move, -1.1, 2.4, 0, 0, 1, 1);
+        change(b);
     });
     s.then([&] {
         after = ink();
         SketchWindow();
-        redrawn = ink();
+        *redrawn = ink();
     });
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
-    EXPECT_GT(crossed.count(), 50);
-    EXPECT_EQ(differences(after, redrawn), "");
-    EXPECT_EQ(less(crossed, after).count(), 0) << "pixels of the crossed line lost";
+    EXPECT_GT(crossed->count(), 50);
+    EXPECT_EQ(differences(after, *redrawn), "");
+    EXPECT_EQ(less(*crossed, after).count(), 0) << "pixels of the crossed line lost";
+}
+
+}  // namespace
+
+// Stretching a line by a fence around one end turns it off a line it
+// crossed: that line keeps every pixel, and the area is what a Redraw shows.
+TEST(StretchCrossing, LeavesTheCrossedLineWhole) {
+    Ink crossed, redrawn;
+    change_crossing(
+        [](std::int16_t b) {
+            macgroup = 1;
+            put_in_group(b, 1);
+            // A fence around the far end of the second line only.
+            gfnce_link(b_x + b_dx - 0.3, b_y + b_dy - 0.3, 0.6, 0.6, 0);
+            do_operation(op_move, -1.1, 2.4, 0, 0, 1, 1);
+        },
+        &crossed, &redrawn);
+}
+
+namespace {
+
+// Drawing-area pixels where the window differs from the offscreen copy,
+// which never holds the handle or pivot markers.
+int marked_pixels() {
+    int n = 0;
+    for (int y = drawRect.top; y < drawRect.bottom; ++y)
+        for (int x = drawRect.left; x < drawRect.right; ++x)
+            n += (drawCWindow->pixel(x, y) & 0xFFFFFF) !=
+                 (myCGrafPtr->pixel(x - drawRect.left, y - drawRect.top) & 0xFFFFFF);
+    return n;
+}
+
+}  // namespace
+
+// A group moved to a hidden level goes from the screen with its handle and
+// pivot markers, and stays gone when the window is next updated.
+TEST(GroupToHiddenLevel, TakesItsMarkersAlong) {
+    Session s;
+    Ink empty, after;
+    int marked_before = 0;
+    s.then([&] {
+        set_view(View{true, 0, false});
+        empty = ink();
+        set_LevelVisible(0, 0);
+        set_LevelVisible(props_defs.level, 1);
+        set_LevelVisible(7, 0);
+        ASSERT_TRUE(LevelShowable(props_defs.level));
+        ASSERT_FALSE(LevelShowable(7));
+        const std::int16_t a = store_line(a_x, a_y, a_dx, a_dy);
+        const std::int16_t b = store_line(b_x, b_y, b_dx, b_dy);
+        do_operation(op_group_mode, 0, 0, 0, 0, 0, 0);
+        put_in_group(a, 1);
+        put_in_group(b, 1);
+        set_group_limits();
+        setidle(1);
+        showgroup(1);
+        marked_before = marked_pixels();
+        GroupChange c;
+        c.v = current_prop_values();
+        c.v.level = 7;
+        c.leveled = true;
+        PropSetGroup(c);
+        after = ink();
+    });
+    s.then([&] {
+        Get_Drawing();
+        EXPECT_EQ(marked_pixels(), 0) << "markers left on screen";
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_GT(marked_before, 20);
+    EXPECT_EQ(differences(after, empty), "");
+}
+
+// Mirroring a line in place takes it off a line it crossed: that line keeps
+// every pixel, and the area is what a Redraw shows.
+TEST(MirrorCrossing, LeavesTheCrossedLineWhole) {
+    Ink crossed, redrawn;
+    change_crossing(
+        [](std::int16_t b) {
+            select_current(b);
+            // About a slanted axis through (4.6, 2.9), off both lines' crossing.
+            do_operation(op_mirror, 4.6, 2.9, degrad(37), 0, 0, 0);
+        },
+        &crossed, &redrawn);
+    EXPECT_NE(differences(redrawn, crossed), "") << "the mirrored line left the view";
 }

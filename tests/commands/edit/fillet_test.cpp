@@ -13,6 +13,9 @@
 #include "commands/edit/construct.h"
 #include "commands/edit/fillet.h"
 #include "commands/interaction/blink.h"
+#include "display/graphics_unit.h"
+#include "display/screen.h"
+#include "platform/core/raster.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"
 #include "store/geometry.h"
@@ -600,6 +603,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilletLineAndCircle,
                                          ChoiceCase{"turned_arc_next", ">", false, 1, 1, Place{0, lx, ly}, true, 0.5,
                                                     3, 1}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// While the fillet is being chosen the line and the circle stay drawn: every
+// pixel they showed before the command is still drawn in the window.
+TEST(FilletLineAndCircleChoosing, KeepsTheCircleOnScreen) {
+    static std::vector<plat::Point> drawn;
+    static int lost = -1;
+    Session s;
+    s.then([] {
+        corner_test::corner_view();
+        settle(2);
+        fillet_settings(1.5, 1, 1);
+        add_placed_line(Place{pi / 6, -3, -6}, 0, 0, 10, 0);
+        double x, y;
+        Place{pi / 6, -3, -6}.at(5, 4, &x, &y);
+        add_circle(x, y, 2, false);
+        SketchWindow();
+        const std::uint32_t back = plat::pixel_of(myCGrafPtr->back_color()) & 0xFFFFFF;
+        drawn.clear();
+        for (int v = drawRect.top; v < drawRect.bottom; ++v)
+            for (int h = drawRect.left; h < drawRect.right; ++h)
+                if ((myCGrafPtr->pixel(h - drawRect.left, v - drawRect.top) & 0xFFFFFF) != back)
+                    drawn.push_back(plat::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)});
+    });
+    open_palette(s);
+    press_fillet(s);
+    click_placed(s, Place{pi / 6, -3, -6}, 8, 0);
+    click_placed(s, Place{pi / 6, -3, -6}, 7, 4);
+    s.then([] {
+        ASSERT_EQ(blink_timer_installed(), 1);
+        const std::uint32_t back = plat::pixel_of(myCGrafPtr->back_color()) & 0xFFFFFF;
+        lost = 0;
+        for (const plat::Point& p : drawn) lost += (drawCWindow->pixel(p.h, p.v) & 0xFFFFFF) == back;
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_GT(drawn.size(), 100u);
+    EXPECT_EQ(lost, 0);
+}
 
 TEST(FilletLineAndCircleRadius, DialogShowsTheSmallestRadiusAndRefusesZero) {
     Session s;
