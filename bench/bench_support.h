@@ -30,6 +30,7 @@
 #include "store/record_store.h"
 #include "store/records.h"
 #include "store/selection_state.h"
+#include "store/settings.h"
 #include "store/units.h"
 #include "store/workfile.h"
 
@@ -52,6 +53,17 @@ inline void open_bench_screen() {
     init_poly();
     init_worldunits();
     init_levels();
+}
+
+// A drawing in inches at plot scale 1, symbols expanded and templates shown.
+inline void inch_drawing_settings() {
+    output_defs.plot_scale = 1;
+    output_defs.width_factor = 1;
+    units_defs.units_code = 3;
+    units_defs.real_unit = 3;
+    units_defs.unit_size = 1;
+    units_defs.increment = 1.0 / 64;
+    swaper = sw_symbols_expanded | sw_templates;
 }
 
 // This run's own folder, named after the benchmark.

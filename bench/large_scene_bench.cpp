@@ -205,13 +205,7 @@ void setup() {
     vmlistinit();
     drav::bench::open_bench_screen();
     init_symbols();
-    output_defs.plot_scale = 1;
-    output_defs.width_factor = 1;
-    units_defs.units_code = 3;
-    units_defs.real_unit = 3;
-    units_defs.unit_size = 1;
-    units_defs.increment = 1.0 / 64;
-    swaper = sw_symbols_expanded | sw_templates;
+    drav::bench::inch_drawing_settings();
     // Every kind may be picked, as the selection tool allows.
     set_valid_objects();
     cur_win = bse_win = {view_left, view_left + view_width, view_bottom, view_bottom + view_height};

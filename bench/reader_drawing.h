@@ -154,14 +154,8 @@ inline std::filesystem::path set_up(const char* name, plat::Answerer* answerer) 
     plat::set_answerer(answerer);
     drav::bench::open_bench_screen();
     init_symbols();
-    output_defs.plot_scale = 1;
-    output_defs.width_factor = 1;
-    units_defs.units_code = 3;
-    units_defs.real_unit = 3;
-    units_defs.unit_size = 1;
-    units_defs.increment = 1.0 / 64;
+    drav::bench::inch_drawing_settings();
     users_defs.hatch_spacing = 0.25;
-    swaper = sw_symbols_expanded | sw_templates;
     cur_win = bse_win = {0, view_width, 0, view_width * 1080 / 1920};
     remember_start_settings();
 
