@@ -177,6 +177,8 @@ TEST_F(Workfile, SettingsRoundTripThroughTheSlots) {
     misc_defs = {1, 4, 9, 9, {}, {}};
     viewport = {12, 500, 7, 400, 488, 393};
     scrn_x = scrn_y = -1;
+    // Snapping an earlier test left on would move the keyboard cursor.
+    snap_on = 0;
     ASSERT_EQ(read_sav_rec(), 1);
 
     EXPECT_EQ(std::memcmp(&cur_win, &cw, sizeof cw), 0);
