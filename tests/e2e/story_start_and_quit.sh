@@ -35,9 +35,21 @@ story_start_and_quit() {
   "$prog" >"$work/second.log" 2>&1 &
   second=$!
   story_pids+=("$second")
-  alert=$(wait_window '^Dravelin$')
+  # Its own alert, not a window of the first instance that bears the same title.
+  alert= e2e_seen=
+  poll "$e2e_wait" second_alert "$second" && alert=$e2e_id
   [ -n "$alert" ] || fail "the second instance showed no alert"
-  [ -n "$alert" ] && { xdotool windowfocus --sync "$alert" 2>/dev/null; xdotool key Return; }
+  local try
+  for try in 1 2 3; do
+    [ -n "$alert" ] || break
+    xdotool windowfocus --sync "$alert" 2>/dev/null
+    xdotool key Return
+    poll 10 id_gone "$alert" && break
+    # On a loaded server a key sent while the alert was still taking the
+    # focus has been lost: a person presses Return again.
+    echo "e2e: note: the second instance's alert stayed after Return $try"
+  done
+  [ -z "$alert" ] || id_gone "$alert" || fail "Return left the second instance's alert open"
   s=999
   if poll "$e2e_wait" eval '! kill -0 '"$second"' 2>/dev/null'; then wait "$second"; s=$?; else kill -9 "$second"; fi
   if [ "$s" -eq 1 ]; then pass "a second instance is refused"; else fail "second instance ended with $s"; fi
@@ -53,4 +65,12 @@ story_start_and_quit() {
   if [ "$where" = "400,300" ]; then pass "the palette reopens where it was"; else fail "the palette reopened at '$where'"; fi
   end_program
   if [ "$status" -eq 0 ]; then pass "SIGTERM ends normally"; else fail "SIGTERM: status $status"; fi
+}
+# True once two searches in a row find the same shown window titled as the
+# program that belongs to process $1 (its id in e2e_id).
+second_alert() {
+  e2e_id=$(xdotool search --all --onlyvisible --pid "$1" --name '^Dravelin$' 2>/dev/null | head -n 1)
+  [ -n "$e2e_id" ] && [ "$e2e_id" = "$e2e_seen" ] && return 0
+  e2e_seen=$e2e_id
+  return 1
 }
