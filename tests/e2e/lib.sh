@@ -468,7 +468,8 @@ changed_line_shows() {
 
 # The number of drawing objects a native file's header counts.
 dlg_objects() { od -A n -t u1 -j 6 -N 2 "$1" 2>/dev/null | awk '{print $1 * 256 + $2}'; }
-# Opens the save dialog of window $1 and types the name $2; sets dlg, dw, dh.
+# Opens the save dialog of window $1; sets dlg, dw, dh. With a name $2, types
+# it (dlg_name); a story that clicks the option area does so first.
 dlg_save_dialog() {
   xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool key --clearmodifiers ctrl+shift+s
@@ -476,8 +477,18 @@ dlg_save_dialog() {
   [ -n "$dlg" ] || return 1
   eval "$(xdotool getwindowgeometry --shell "$dlg" | sed 's/^/dlg_/')"
   dw=$dlg_WIDTH dh=$dlg_HEIGHT
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
-  xdotool type --delay 5 "$2"
+  [ -z "${2:-}" ] || dlg_name "$dlg" "$dh" "$2"
+}
+# Types the name $3 into the name field of file dialog $1 (of height $2),
+# reached by its key. The field's list of completions, which a slow program
+# opens late over the option area, is closed by a click into the field: a
+# click meant for the area would only close the list.
+dlg_name() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key alt+n
+  xdotool type --delay 5 "$3"
+  xdotool mousemove --window "$1" 200 $(($2 - 113)) click 1
+  between_clicks
 }
 dlg_start_plan() {
   start "$work/plan"

@@ -7,25 +7,24 @@ story_merge_group_by_click() {
   mdlg=$(menu_to_window "$win" 20 6 '^Choose a drawing to merge$') ||
     { give_up "merge by click: File > Merge Drawing showed no dialog"; return; }
   eval "$(xdotool getwindowgeometry --shell "$mdlg" | sed 's/^/m_/')"
-  xdotool windowfocus --sync "$mdlg" 2>/dev/null
-  xdotool type --delay 5 "$work/plan"
   # The first check box of the area along the dialog's bottom.
   xdotool mousemove --window "$mdlg" 28 $((m_HEIGHT - 52)) click 1
   between_clicks
-  xdotool windowfocus --sync "$mdlg" 2>/dev/null
+  dlg_name "$mdlg" "$m_HEIGHT" "$work/plan"
   xdotool key alt+o
   wait_gone '^Choose a drawing to merge$' || { give_up "merge by click: the dialog stayed"; return; }
-  if dlg_save_dialog "$win" "$work/dlg-group"; then
+  if dlg_save_dialog "$win"; then
     # The second radio button of the area: the selected group only.
     xdotool mousemove --window "$dlg" 28 $((dh - 26)) click 1
     between_clicks
-    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    dlg_name "$dlg" "$dh" "$work/dlg-group"
     xdotool key alt+s
     wait_gone '^Save Drawing$'
   else
     fail "merge by click: no save dialog"
   fi
-  wait_window '^dlg-group\.drw$' >/dev/null
+  # A part saved keeps the window's title: the file tells it is done.
+  wait_file "$work/dlg-group.drw"
   end_program
   local want got
   want=$(dlg_objects "$work/plan") got=$(dlg_objects "$work/dlg-group.drw")

@@ -4,7 +4,7 @@
 # records are the original's.
 story_save_pc_by_click() {
   dlg_start_plan || { give_up "save by click: no window titled plan"; return; }
-  dlg_save_dialog "$win" "$work/dlg-pc" || { give_up "save by click: no save dialog"; return; }
+  dlg_save_dialog "$win" || { give_up "save by click: no save dialog"; return; }
   local WINDOW= X= Y= SCREEN= popup= pw ph try pop_WIDTH=0 pop_HEIGHT=0
   # The list opens under the pointer (no window under it, 0, is not the list).
   popup_open() {
@@ -26,7 +26,7 @@ story_save_pc_by_click() {
   else
     fail "save by click: the format pop-up showed no list"
   fi
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  dlg_name "$dlg" "$dh" "$work/dlg-pc"
   xdotool key alt+s
   wait_gone '^Save Drawing$'
   local v
