@@ -92,6 +92,8 @@ void UpdateObject() {
     didsomething = 1;
     macshow(1, indx);
     put_on_screen(indx, clipped);
+    // Out of view, the object no longer carries the handle and pivot.
+    if (!LevelShowable(info.b[obj::level])) nullohp();
     cur_go();
     say_level_hidden(info.b[obj::level]);
 }

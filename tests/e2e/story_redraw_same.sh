@@ -2,7 +2,10 @@
 # draws a line and a corner apart from it, fillets the corner with radius 2,
 # moves the fillet arc off its lines with the move tool, clicks the
 # line, moves it with the move tool and mirrors it with the mirror tool's
-# guide lines (shift_pick's helper finds the line); after each,
+# guide lines (shift_pick's helper finds the line), mirrors a slanted
+# line off a line it crosses, fillets a line and a circle (the circle shows
+# whole while the fillet is chosen) and gives the circle and its fillet, as
+# a group, a hidden level (no marker stays); after each,
 # the drawing area is dumped, the redraw button is clicked, and the two
 # pictures must be the same.
 # Sourced by e2e.sh, which gives the helpers of lib.sh.
@@ -61,8 +64,10 @@ PY
   fi
 }
 
+redraw_same_no_highlight() { [ "$(window_highlight "$1")" -eq 0 ]; }
+
 story_redraw_same() {
-  local win tools con y
+  local win tools con dlg y y2 n
   start_at_tools || { give_up "redraw_same: no drawing window or tool palette"; return; }
   # First a level line of its own, (500, 200) to (650, 200), Q.
   xdotool mousemove --window "$tools" 13 39 click 1
@@ -139,6 +144,88 @@ story_redraw_same() {
   xdotool mousemove --window "$win" 600 320 click 1
   between_clicks
   redraw_same_check "$win" "$tools" mirror
+  # A slanted line across the mirrored one, mirrored off it in place.
+  line_tool_line "$win" "$tools" 470 250 620 350
+  between_clicks
+  xdotool mousemove --window "$tools" 13 221 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 520 280
+  between_clicks
+  xdotool mousemove --window "$win" 600 320 click 1
+  between_clicks
+  redraw_same_check "$win" "$tools" "mirror across a line"
+  # A circle of 50 pixels about (450, 560) and a level line below it; the
+  # fillet picks both and alternates its two arcs: the circle stays whole
+  # while they do.
+  xdotool mousemove --window "$tools" 13 91 click 1
+  between_clicks
+  for p in "450 560" "500 560"; do
+    xdotool mousemove --window "$win" $p click 1
+    between_clicks
+  done
+  xdotool key q
+  between_clicks
+  line_tool_line "$win" "$tools" 250 650 650 650
+  between_clicks
+  rm -f "$work/redraw-last.txt"
+  poll "$e2e_wait" redraw_same_settled "$win" "$tools"
+  cp "$work/redraw-now.txt" "$work/redraw-circle.txt"
+  # The picks do not snap: they go where the snapped line and circle lie.
+  y=$(shift_pick_ink_row "$win" 300 640 660)
+  y2=$(shift_pick_ink_row "$win" 480 580 640)
+  [ -n "$y" ] && [ -n "$y2" ] || { give_up "redraw_same: the circle and line are not where they were drawn"; return; }
+  xdotool mousemove --window "$con" 65 13 click 1
+  between_clicks
+  xdotool mousemove --window "$win" 300 "$y" click 1
+  between_clicks
+  xdotool mousemove --window "$win" 480 "$y2" click 1
+  between_clicks
+  redraw_same_dump "$win" "$work/redraw-choice.txt" "$tools"
+  n=$(python3 - "$work/redraw-circle.txt" "$work/redraw-choice.txt" <<'PY'
+import math, sys
+def ring(path):
+    out = set()
+    for row in open(path).read().split('\n'):
+        if row:
+            x, y = map(int, row.split()[:2])
+            if abs(math.hypot(x - 450, y - 560) - 50) < 3: out.add((x, y))
+    return out
+print(len(ring(sys.argv[1]) - ring(sys.argv[2])))
+PY
+)
+  if [ "$n" -eq 0 ]; then pass "redraw_same: while the fillet is chosen the circle shows whole"
+  else fail "redraw_same: while the fillet is chosen $n pixels of the circle are gone"; fi
+  xdotool mousemove --window "$win" 350 600 click 1
+  between_clicks
+  xdotool key q
+  between_clicks
+  redraw_same_check "$win" "$tools" "line and circle fillet"
+  # A marquee round the circle and its fillet makes them a group; its
+  # properties give it level 3, which a new drawing keeps hidden: it leaves
+  # with its handle and pivot markers, nothing highlighted stays.
+  xdotool mousemove --window "$win" 380 490 mousedown 1
+  sleep 0.5
+  xdotool mousemove --window "$win" 550 600
+  sleep 0.3
+  xdotool mousemove --window "$win" 690 680
+  sleep 0.3
+  xdotool mouseup 1
+  poll "$e2e_wait" highlight_above "$win" 100 || { give_up "redraw_same: the marquee made no group"; return; }
+  # The marquee stays until the next press: a short click on empty paper
+  # takes it away and leaves the group as it is.
+  xdotool mousemove --window "$win" 800 150 click 1
+  between_clicks
+  dlg=$(menu_to_window "$win" 58 -5 '^Group Properties$') ||
+    { give_up "redraw_same: Edit > Object Properties… showed no group properties"; return; }
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool mousemove --window "$dlg" 140 188 click 1
+  xdotool key ctrl+a
+  xdotool type --delay 20 3
+  xdotool key Return
+  wait_gone_id "$dlg" || { give_up "redraw_same: Return left the group properties open"; return; }
+  if poll "$e2e_wait" redraw_same_no_highlight "$win"; then pass "redraw_same: the group on a hidden level left no markers"
+  else fail "redraw_same: on a hidden level the group left $(window_highlight "$win") highlighted pixels"; fi
+  redraw_same_check "$win" "$tools" "group to a hidden level"
   menu_choose "$win" 157 4
   wait_gone '^Construct$'
   end_program

@@ -1,5 +1,6 @@
 // Every text of the shipped windows shows whole at the default font: each
-// label, check box, radio button and push button of every layout, measured
+// label, check box, radio button, push button and pop-up entry of every
+// layout placed by its own geometry (not by a layout, nested or not), measured
 // against the room its geometry gives, and every message the tool modules
 // and the program show, in the item that shows it.
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <QWidget>
 #include <algorithm>
@@ -44,7 +47,11 @@ std::unique_ptr<QWidget> load(const std::filesystem::path& path) {
 // Placed by a layout: the layout gives it the room its text asks for.
 bool laid_out(const QWidget* w) {
     const QWidget* p = w->parentWidget();
-    return p && p->layout() && p->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+    if (!p) return false;
+    // In the parent's layout or in one nested in it.
+    for (const QLayout* l : p->findChildren<QLayout*>())
+        if (l->indexOf(const_cast<QWidget*>(w)) >= 0) return true;
+    return false;
 }
 
 // Why `text` does not show whole in a label of this size and font; empty when it does.
@@ -98,6 +105,19 @@ std::vector<std::string> faults_of(const QWidget* top, const std::string& file) 
             if (button_need(b) > b->width())
                 faults.push_back(where + "\"" + b->text().toStdString() + "\" needs " + std::to_string(button_need(b)) +
                                  ", has " + std::to_string(b->width()));
+        } else if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+            // Each entry as the closed box shows it, beside its arrow.
+            for (int i = 0; i < c->count(); ++i) {
+                const QString text = c->itemText(i);
+                if (text.isEmpty() || text.contains(QLatin1String("^0"))) continue;
+                QStyleOptionComboBox opt;
+                opt.initFrom(c);
+                const QSize content(QFontMetrics(c->font()).horizontalAdvance(text), QFontMetrics(c->font()).height());
+                const int need = c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, content, c).width();
+                if (need > c->width())
+                    faults.push_back(where + "\"" + text.toStdString() + "\" needs " + std::to_string(need) +
+                                     ", has " + std::to_string(c->width()));
+            }
         } else if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
             const int need = QFontMetrics(g->font()).horizontalAdvance(g->title()) + 16;
             if (!g->title().isEmpty() && need > g->width())

@@ -599,6 +599,17 @@ int marked_pixels() {
     return n;
 }
 
+// The view off the origin, empty; new objects' level shown and level 7 hidden.
+void hidden_level_seven(Ink* empty) {
+    set_view(View{true, 0, false});
+    *empty = ink();
+    set_LevelVisible(0, 0);
+    set_LevelVisible(props_defs.level, 1);
+    set_LevelVisible(7, 0);
+    ASSERT_TRUE(LevelShowable(props_defs.level));
+    ASSERT_FALSE(LevelShowable(7));
+}
+
 }  // namespace
 
 // A group moved to a hidden level goes from the screen with its handle and
@@ -608,13 +619,7 @@ TEST(GroupToHiddenLevel, TakesItsMarkersAlong) {
     Ink empty, after;
     int marked_before = 0;
     s.then([&] {
-        set_view(View{true, 0, false});
-        empty = ink();
-        set_LevelVisible(0, 0);
-        set_LevelVisible(props_defs.level, 1);
-        set_LevelVisible(7, 0);
-        ASSERT_TRUE(LevelShowable(props_defs.level));
-        ASSERT_FALSE(LevelShowable(7));
+        hidden_level_seven(&empty);
         const std::int16_t a = store_line(a_x, a_y, a_dx, a_dy);
         const std::int16_t b = store_line(b_x, b_y, b_dx, b_dy);
         do_operation(op_group_mode, 0, 0, 0, 0, 0, 0);
@@ -639,6 +644,35 @@ TEST(GroupToHiddenLevel, TakesItsMarkersAlong) {
     EXPECT_EQ(s.run(), 0);
     EXPECT_GT(marked_before, 20);
     EXPECT_EQ(differences(after, empty), "");
+}
+
+// A single object given a hidden level in its properties window goes from
+// the screen with its handle and pivot markers.
+TEST(ObjectToHiddenLevel, TakesItsMarkersAlong) {
+    Session s;
+    Ink empty;
+    int marked_before = 0;
+    s.then([&] {
+        hidden_level_seven(&empty);
+        select_current(store_line(b_x, b_y, b_dx, b_dy));
+        showcurrent(indx);
+        marked_before = marked_pixels();
+    });
+    s.menu(kMyEditMenu, "OBpp");
+    s.then([] {
+        ASSERT_NE(plat::front_dialog(), nullptr);
+        plat::set_item_text(plat::find_control(plat::front_dialog(), 0, 15), "7");
+        plat::post_command(plat::front_dialog(), four_cc("ok  "));
+    });
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        EXPECT_EQ(differences(ink(), empty), "");
+        Get_Drawing();
+        EXPECT_EQ(marked_pixels(), 0) << "markers left on screen";
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_GT(marked_before, 20);
 }
 
 // Mirroring a line in place takes it off a line it crossed: that line keeps
