@@ -930,13 +930,38 @@ namespace {
 // the whole redraw's.
 class DirectOverReplay : public ListPixels, public testing::WithParamInterface<int> {};
 
+// The list's view off the origin at zoom z, panned one step right and down.
+void set_panned_view(int z) {
+    initlist();
+    change_window(-2.35, 17.8, -1.15, aspectratio, 1);
+    changezoomlimits();
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
+    ASSERT_EQ(listavail(), 1);
+    if (z) zoomlist(static_cast<std::int16_t>(z));
+    ASSERT_EQ(zoom, z);
+    const double left = cur_win.xl, bottom = cur_win.yb;
+    panlist(1, -1);
+    ASSERT_GT(cur_win.xl, left);
+    ASSERT_LT(cur_win.yb, bottom);
+}
+
 TEST_P(DirectOverReplay, DrawsWhatTheWholeRedrawDraws) {
     const int z = GetParam();
     const ProgramFonts fonts;
     swaper |= sw_stroke_text;
+    // The panned view, empty, to place lines on its top row and last column:
+    // world (a, b) view pixels from its lower left corner.
+    set_panned_view(z);
+    const WindowRec w = cur_win;
+    const double px = (w.xr - w.xl) / 200;
+    const auto at = [&](double a, double b, double da, double db) {
+        return drav::test::line_rec(w.xl + a * px, w.yb + b * px, da * px, db * px);
+    };
     struct Kind {
         const char* name;
         ObjectRec r;
+        std::pair<int, int> inked{-1, -1};  // a port pixel it must ink
     };
     std::vector<Kind> kinds;
     kinds.push_back({"a downward slanted line", drav::test::line_rec(1.37, 6.81, 7.93, -4.66)});
@@ -953,25 +978,24 @@ TEST_P(DirectOverReplay, DrawsWhatTheWholeRedrawDraws) {
                                                          ldim::ext1 | ldim::ext2 | (1 << ldim::arrow_shift))});
     // Past the right edge of the view at every zoom here.
     kinds.push_back({"a line across the view's edge", drav::test::line_rec(12.1, 2.3, 40, 9.7)});
+    // View x 198.9 is the last column, 199, at every zoom (the list halves
+    // canvas pixels rounding up: at zoom 1 view x 199.3 is canvas 398.6,
+    // 399, and column (399 + 1) / 2 = 200); view y 99.6 is 100, the top row
+    // (port row 100 - 100).
+    kinds.push_back({"a line along the top row out past the right edge", at(37.3, 99.6, 170, 0), {150, 0}});
+    kinds.push_back({"a line up the last column out past the top", at(198.9, 23.7, 0, 80), {199, 50}});
+    kinds.push_back({"a slanted line out through the top right corner", at(11.1, 3.3, 193, 101.7)});
+    kinds.push_back({"a slanted line out past the last column", at(150.1, 98.4, 80.5, 0.3)});
+    kinds.push_back({"a slanted line to the last column's top pixel", at(60.3, 50.2, 138.6, 49.4), {199, 0}});
     std::vector<ObjectRec> v;
     for (const Kind& k : kinds) v.push_back(k.r);
     store(v);
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         SCOPED_TRACE(kinds[k].name);
         const auto index = static_cast<std::int16_t>(first_object_slot + k);
-        initlist();
-        change_window(-2.35, 17.8, -1.15, aspectratio, 1);
-        changezoomlimits();
-        reset_on_screen = 1;
-        show_objects(1, 1, first_object_slot);
-        ASSERT_EQ(listavail(), 1);
-        if (z) zoomlist(static_cast<std::int16_t>(z));
-        ASSERT_EQ(zoom, z);
         // Panned: the list's canvas no longer starts at the view's corner.
-        const double left = cur_win.xl, bottom = cur_win.yb;
-        panlist(1, -1);
-        ASSERT_GT(cur_win.xl, left);
-        ASSERT_LT(cur_win.yb, bottom);
+        set_panned_view(z);
+        ASSERT_EQ(cur_win.xl, w.xl);
         clear_and_sketchlist();
         const Pixels whole = screen();
         // The others replayed, then the object drawn straight into the copy.
@@ -984,6 +1008,9 @@ TEST_P(DirectOverReplay, DrawsWhatTheWholeRedrawDraws) {
         const drav::test::PictureDiff d = drav::test::compare_pictures(whole, screen());
         EXPECT_GT(d.ink, 40);
         EXPECT_EQ(d.differ, 0);
+        if (const auto [c, r] = kinds[k].inked; c >= 0) {
+            EXPECT_NE(whole[static_cast<std::size_t>(r) * 200 + c], plat::white_pixel) << c << ", " << r;
+        }
     }
 }
 
