@@ -441,6 +441,76 @@ TEST_F(ListPixels, APanMovesThePixelsAndDrawsWhatAWholeReplayOfTheNewViewDraws) 
     EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
 }
 
+// Pans by odd numbers of canvas pixels in a view off the origin, at zoom 0
+// (the pixels are moved and only what the pan brings in is drawn) and at
+// zoom 1 (a step of half a view pixel): what each pan leaves is the whole
+// replay of the new view, pixel for pixel, with lines on the last column and
+// the last row of every view on the way, thin and wide, and slanted ones
+// out through its right and top edges.
+TEST_F(ListPixels, OddPansOffTheOriginLeaveAWholeReplayUpToTheLastColumnAndRow) {
+    filled_widths();
+    objopts->scroll_pages = 4;
+    // A share of the 200 x 100 area: 0.025 steps 5 and iround(2.5) = 3 canvas
+    // pixels, 0.045 steps 9 and 5, 0.005 steps 1 and 1.
+    struct Step {
+        double share;
+        int dx, dy;
+    };
+    const Step steps[] = {{0.025, 1, 0}, {0.045, 0, -1}, {0.005, -1, 1}, {0.045, 1, 1}, {0.025, -1, -1}};
+    for (const int z : {0, 1}) {
+        SCOPED_TRACE(z);
+        const auto start = [&] {
+            initlist();
+            change_window(-2.35, 17.8, -1.15, aspectratio, 1);
+            changezoomlimits();
+            reset_on_screen = 1;
+            show_objects(1, 1, first_object_slot);
+            if (z) zoomlist(static_cast<std::int16_t>(z));
+        };
+        // The views on the way, found with nothing to draw.
+        number_of_objects = first_object_slot;
+        start();
+        std::vector<WindowRec> views{cur_win};
+        for (const Step& st : steps) {
+            objopts->scroll_single = st.share;
+            panlist(static_cast<std::int16_t>(st.dx), static_cast<std::int16_t>(st.dy));
+            views.push_back(cur_win);
+        }
+        // World (a, b) view pixels from a view's lower left corner: view x
+        // 198.9 is column 199 and view y 0.9 row 99 (port row 100 - 1) at
+        // zoom 0 and 1.
+        std::vector<ObjectRec> v = scattered(41, 60, 2, 3, 5);
+        for (const WindowRec& w : views) {
+            const double px = (w.xr - w.xl) / 200;
+            const auto at = [&](double a, double b, double da, double db) {
+                return drav::test::line_rec(w.xl + a * px, w.yb + b * px, da * px, db * px);
+            };
+            v.push_back(at(198.9, 5, 0, 90));
+            v.push_back(at(5, 0.9, 190, 0));
+            v.push_back(at(120.2, 40.3, 90.4, 7.1));
+            v.push_back(at(30.7, 60.1, 11.3, 52.9));
+            ObjectRec wide = at(197.7, 20.3, 9.1, 30.4);
+            wide.b[obj::width] = 6;
+            v.push_back(wide);
+        }
+        store(v);
+        start();
+        ASSERT_EQ(listavail(), 1);
+        for (std::size_t k = 0; k < std::size(steps); ++k) {
+            objopts->scroll_single = steps[k].share;
+            panlist(static_cast<std::int16_t>(steps[k].dx), static_cast<std::int16_t>(steps[k].dy));
+            ASSERT_EQ(cur_win.xl, views[k + 1].xl);
+            ASSERT_EQ(cur_win.yb, views[k + 1].yb);
+            const Pixels panned = screen();
+            EXPECT_NE(panned[50 * 200 + 199], plat::white_pixel) << k;
+            EXPECT_NE(panned[99 * 200 + 100], plat::white_pixel) << k;
+            cleargraphics();
+            const drav::test::PictureDiff d = drav::test::compare_pictures(panned, replay_whole());
+            EXPECT_EQ(d.differ, 0) << k;
+        }
+    }
+}
+
 TEST_F(ListPixels, APanDrawsEverythingAgainWhenTheCopyNoLongerHoldsTheLastReplay) {
     store(drav::test::mixed_objects(300, 4));
     reset_on_screen = 1;
