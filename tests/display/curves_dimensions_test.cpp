@@ -101,6 +101,100 @@ TEST_F(Renderer, ABezierThatEntersTheViewOnlyByItsBulgeIsDrawn) {
     EXPECT_NE(myCGrafPtr->row(25)[70], plat::white_pixel);
 }
 
+// Liang and Barsky's cut of the segment a-b to the window 0..20 x 0..10;
+// false when nothing of it is inside.
+bool cut_to_window(double& ax, double& ay, double& bx, double& by) {
+    const double dx = bx - ax, dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {ax - 0, 20 - ax, ay - 0, 10 - ay};
+    double t0 = 0, t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+    bx = ax + t1 * dx, by = ay + t1 * dy;
+    ax = ax + t0 * dx, ay = ay + t0 * dy;
+    return true;
+}
+
+// Curves whose ends or control points lie off the view (0..20 x 0..10): the
+// pieces traced are the 20 chords of the cubic, each cut where it crosses
+// an edge and left out where it lies beyond one; drawn, the curve inks the
+// pixel where it comes in across the edge. A b-spline is drawn as its spans,
+// Beziers joined end to start with their controls in line across each join.
+TEST_F(Renderer, CurvesReachingOffTheViewAreCutWhereTheyCrossItsEdges) {
+    struct Curve {
+        double x[4], y[4];
+    };
+    struct Case {
+        const char* what;
+        std::vector<Curve> spans;
+    };
+    const Case cases[] = {
+        {"from beyond the left edge out through the top", {{{-3, 6, 13.7, 17.2}, {4.2, 1.3, 14, 13.1}}}},
+        {"in at the right edge, out through the top", {{{24.5, 12, 3, 9.1}, {7.3, -6, 19, 12.6}}}},
+        {"ends inside, controls beyond the top", {{{2.3, -8, 31, 17.6}, {3.1, 14, 17, 2.2}}}},
+        {"a b-spline's spans, controls beyond left, top and right",
+         {{{-4.1, -1.3, 3.9, 7.4}, {8.3, 15.2, 12.6, 6.1}},
+          {{7.4, 10.9, 26.3, 23.2}, {6.1, -0.4, 9.7, 4.4}},
+          {{23.2, 20.1, 14.8, 12.5}, {4.4, -0.9, 12.2, 11.7}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> want;
+        std::vector<ObjectRec> recs;
+        for (const Curve& k : c.spans) {
+            recs.push_back(bezier_rec(k.x[0], k.y[0], k.x[1] - k.x[0], k.y[1] - k.y[0], k.x[2] - k.x[0],
+                                      k.y[2] - k.y[0], k.x[3] - k.x[0], k.y[3] - k.y[0]));
+            for (int i = 0; i < 20; ++i) {
+                double ax = cubic(k.x[0], k.x[1], k.x[2], k.x[3], i / 20.0);
+                double ay = cubic(k.y[0], k.y[1], k.y[2], k.y[3], i / 20.0);
+                double bx = cubic(k.x[0], k.x[1], k.x[2], k.x[3], (i + 1) / 20.0);
+                double by = cubic(k.y[0], k.y[1], k.y[2], k.y[3], (i + 1) / 20.0);
+                if (cut_to_window(ax, ay, bx, by)) want.insert(want.end(), {ax, ay, bx, by});
+            }
+        }
+        std::vector<double> got;
+        trace_sink = &got;
+        save_pts = 1;
+        for (const ObjectRec& r : recs) show(mode_trace, &r);
+        save_pts = 0;
+        trace_sink = nullptr;
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+        // Drawn: where a piece is cut at the left or the top edge it inks
+        // the pixel there, column trunc(10 x + 0.5), port row 100 -
+        // trunc(10 y + 0.5), or the next one along the edge (the line
+        // straight into a view of the list is cut at the list's canvas and
+        // its steps are the whole line's).
+        myCGrafPtr->erase_rect(offRect);
+        setdrawmode(mode_draw);
+        for (const ObjectRec& r : recs) show(mode_draw, &r);
+        int edges = 0;
+        for (std::size_t i = 0; i < want.size(); i += 2) {
+            const double x = want[i], y = want[i + 1];
+            if (std::fabs(x) > 1e-9 && std::fabs(y - 10) > 1e-9) continue;
+            ++edges;
+            const int col = static_cast<int>(10 * x + 0.5), row = 100 - static_cast<int>(10 * y + 0.5);
+            const bool on_left = std::fabs(x) <= 1e-9;
+            bool inked = false;
+            for (int d = -1; d <= 1; ++d) {
+                const int c = on_left ? col : col + d, r = on_left ? row + d : row;
+                if (c >= 0 && r >= 0 && r < 100 && myCGrafPtr->row(r)[c] != plat::white_pixel) inked = true;
+            }
+            EXPECT_TRUE(inked) << x << ", " << y;
+        }
+        EXPECT_GT(edges, 0);
+    }
+}
+
 TEST_F(Renderer, AWideBezierClosesExactlyOnItsFirstEdgesStart) {
     ObjectRec b = bezier_rec(2, 2, 1, 3, 4, -1, 6, 1);
     b.b[obj::width] = 3;  // half band 0.1
