@@ -1084,6 +1084,39 @@ TEST_P(DirectOverReplay, DrawsWhatTheWholeRedrawDraws) {
     }
 }
 
+// A slanted line out past the last column of a panned view, from view
+// pixel (150.1, 98.4) to (230.6, 98.7): replayed from the list it keeps its
+// whole steps, port (150, 2) to (231, 1), and changes rows near column 190;
+// drawn with the list away it is cut at the window first, at view y 98.4 +
+// 0.3 x 49.9 / 80.5 = 98.59, and its steps are those of port (150, 2) to
+// (200, 1), changing rows at column 175.
+TEST_F(ListPixels, ALineOutPastTheLastColumnStepsAsTheListOrTheCutAtTheWindowHasIt) {
+    set_panned_view(0);
+    const WindowRec w = cur_win;
+    const double px = (w.xr - w.xl) / 200;
+    store({drav::test::line_rec(w.xl + 150.1 * px, w.yb + 98.4 * px, 80.5 * px, 0.3 * px)});
+    struct Case {
+        const char* what;
+        bool list;
+        int row_at_180;
+    };
+    for (const Case& c : {Case{"replayed from the list", true, 2}, Case{"drawn with the list away", false, 1}}) {
+        SCOPED_TRACE(c.what);
+        set_panned_view(0);
+        if (!c.list) {
+            termlist();
+            cleargraphics();
+            get_info(first_object_slot);
+            curlwidth = 0;
+            show(mode_draw, &info);
+        }
+        const Pixels p = screen();
+        for (const auto& [col, row] : {std::pair{160, 2}, {180, c.row_at_180}, {199, 1}})
+            EXPECT_NE(p[static_cast<std::size_t>(row) * 200 + col], plat::white_pixel) << col << ", " << row;
+        EXPECT_EQ(p[static_cast<std::size_t>(3 - c.row_at_180) * 200 + 180], plat::white_pixel);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Zooms, DirectOverReplay, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<int>& i) { return "Zoom" + std::to_string(i.param); });
 
