@@ -208,13 +208,21 @@ TEST_F(Renderer, AWideBezierClosesExactlyOnItsFirstEdgesStart) {
     EXPECT_NEAR(v[2 * 21 + 1], 3.1, 1e-9);
 }
 
+// The guide runs along P2 - P3 from P3, a view width (20) each way: with P2
+// on P3 horizontal; with P2 - P3 = (-3, 4), along (-0.6, 0.8).
 TEST_F(Renderer, BezierGuideRunsAViewportWidthEachSideOfTheEnd) {
     bez_guides = 1;
     clip_it = 0;
-    const std::vector<double> v = traced(bezier_rec(2, 2, 1, 3, 4, 1, 4, 1));  // P2 = P3: horizontal
-    ASSERT_GE(v.size(), 4u);
-    const std::vector<double> guide(v.end() - 4, v.end());
-    EXPECT_EQ(guide, (std::vector<double>{6 - 20, 3, 6 + 20, 3}));
+    struct Case {
+        double c2x, c2y;
+        std::vector<double> guide;
+    };
+    const Case cases[] = {{4, 1, {6 - 20, 3, 6 + 20, 3}}, {1, 5, {6 + 12, 3 - 16, 6 - 12, 3 + 16}}};
+    for (const Case& c : cases) {
+        const std::vector<double> v = traced(bezier_rec(2, 2, 1, 3, c.c2x, c.c2y, 4, 1));
+        ASSERT_GE(v.size(), 4u);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(v[v.size() - 4 + i], c.guide[i], 1e-9) << c.c2x << " " << i;
+    }
     bez_guides = 0;
 }
 
