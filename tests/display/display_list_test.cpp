@@ -750,6 +750,62 @@ TEST_F(DisplayList, FindsegStepsThroughWhatLiesUnderTheCursor) {
     }
 }
 
+// A pick cuts circles and ellipses into edges about their own centre: an
+// ellipse off the origin with radii 31 and 17 pixels (20 edges, one every
+// 18 degrees, so a vertex at each quarter) is found at each quarter of its
+// outline and not at its centre.
+TEST_F(DisplayList, APickFindsAnEllipseAtEachQuarterOfItsOutline) {
+    const std::int16_t e = add(drav::test::ellipse_rec(7.3, 4.6, 3.1, 1.7));
+    struct Case {
+        double x, y;
+        std::uint16_t hit;
+    } cases[] = {{10.4, 4.6, 1}, {7.3, 6.3, 1}, {4.2, 4.6, 1}, {7.3, 2.9, 1}, {7.3, 4.6, 0}};
+    for (const Case& c : cases) {
+        std::int16_t n = e;
+        findseg(&n, c.x, c.y);
+        EXPECT_EQ(clipped, c.hit) << c.x << ", " << c.y;
+        EXPECT_EQ(n, e);
+    }
+}
+
+// A wide line is a filled outline: cut where it leaves the view, it is
+// filled up to that edge about its own line and nowhere else along it. Nine
+// strokes a pixel apart: the band reaches 4 pixels each side.
+TEST_F(DisplayList, AWideLineCutAtAnEdgeIsFilledUpToThatEdgeAboutItsLine) {
+    struct Case {
+        const char* what;
+        double x, y, dx, dy;
+        int col, row;  // where its middle meets the edge's pixels
+        int across_x, across_y;  // a step across the band to pixels it misses
+    };
+    // Right: at x 19.9, y = 4 + 3 x 4.8 / 11 = 5.31, row 100 - 53. Left:
+    // at x 0, y = 6 - 3 x 4.9 / 11 = 4.66, row 53. Top: at y 10, x = 8 + 3
+    // x 3.9 / 10 = 9.17, column 92. Bottom: at y 0.05 (row 99), x = 12 - 3 x
+    // 3.85 / 10 = 10.85, column 108.
+    const Case cases[] = {
+        {"out through the right edge", 15.1, 4, 11, 3, 199, 47, 0, 10},
+        {"out through the left edge", 4.9, 6, -11, -3, 0, 53, 0, 10},
+        {"out through the top", 8, 6.1, 3, 10, 92, 0, 10, 0},
+        {"out through the bottom", 12, 3.9, -3, -10, 108, 99, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_screen();
+        ObjectRec r = drav::test::line_rec(c.x, c.y, c.dx, c.dy);
+        r.b[obj::width] = 9;
+        const std::int16_t n = add(r);
+        ASSERT_EQ(seg_box(n)->filled, 1);
+        EXPECT_NE(myCGrafPtr->pixel(c.col, c.row), plat::white_pixel);
+        for (const int s : {-1, 1}) {
+            const int x = c.col + s * c.across_x, y = c.row + s * c.across_y;
+            if (x >= 0 && x < 200 && y >= 0 && y < 100) {
+                EXPECT_EQ(myCGrafPtr->pixel(x, y), plat::white_pixel) << x << ", " << y;
+            }
+        }
+        deleteseg(n);
+    }
+}
+
 TEST_F(DisplayList, AFenceTouchesOutlinesAndFilledAreas) {
     const std::int16_t plain = add(drav::test::rect_rec(2, 2, 8, 6));   // 20..100 x 20..80 pixels
     ObjectRec wide = drav::test::rect_rec(11, 2, 8, 6);
