@@ -446,17 +446,20 @@ TEST_F(ListPixels, APanMovesThePixelsAndDrawsWhatAWholeReplayOfTheNewViewDraws) 
 // zoom 1 (a step of half a view pixel): what each pan leaves is the whole
 // replay of the new view, pixel for pixel, with lines on the last column and
 // the last row of every view on the way, thin and wide, and slanted ones
-// out through its right and top edges.
+// out through each of its edges.
 TEST_F(ListPixels, OddPansOffTheOriginLeaveAWholeReplayUpToTheLastColumnAndRow) {
     filled_widths();
     objopts->scroll_pages = 4;
     // A share of the 200 x 100 area: 0.025 steps 5 and iround(2.5) = 3 canvas
-    // pixels, 0.045 steps 9 and 5, 0.005 steps 1 and 1.
+    // pixels, 0.045 steps 9 and 5, 0.005 steps 1 and 1. Then steps whose
+    // strip brought in ends on the copy's 32-pixel squares: 8 right and 4
+    // down, 32 left, 32 up.
     struct Step {
         double share;
         int dx, dy;
     };
-    const Step steps[] = {{0.025, 1, 0}, {0.045, 0, -1}, {0.005, -1, 1}, {0.045, 1, 1}, {0.025, -1, -1}};
+    const Step steps[] = {{0.025, 1, 0}, {0.045, 0, -1}, {0.005, -1, 1}, {0.045, 1, 1}, {0.025, -1, -1},
+                          {0.04, 1, -1},  {0.16, -1, 0},  {0.32, 0, 1}};
     for (const int z : {0, 1}) {
         SCOPED_TRACE(z);
         const auto start = [&] {
@@ -489,6 +492,8 @@ TEST_F(ListPixels, OddPansOffTheOriginLeaveAWholeReplayUpToTheLastColumnAndRow) 
             v.push_back(at(5, 0.9, 190, 0));
             v.push_back(at(120.2, 40.3, 90.4, 7.1));
             v.push_back(at(30.7, 60.1, 11.3, 52.9));
+            v.push_back(at(-20.3, 30.2, 60.7, 9.9));
+            v.push_back(at(90.1, -30.4, 7.7, 70.3));
             ObjectRec wide = at(197.7, 20.3, 9.1, 30.4);
             wide.b[obj::width] = 6;
             v.push_back(wide);
