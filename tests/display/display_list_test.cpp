@@ -806,6 +806,29 @@ TEST_F(DisplayList, AWideLineCutAtAnEdgeIsFilledUpToThatEdgeAboutItsLine) {
     }
 }
 
+// A wide ellipse round most of the view, centred at canvas (90, 50) with
+// inner radii 111 and 88 pixels and outer ones 119 and 96: its hole's edges
+// pass just outside the view's top left corner, one of them cut to that
+// corner's single point. The band is filled where it crosses the view, at
+// the top between x 180 and 191; the hole, which holds the view's middle,
+// stays empty: the corner point joins the hole's outline no way round the
+// far side of the view.
+TEST_F(DisplayList, AWideEllipseWhoseHoleGrazesACornerOfTheViewLeavesTheHoleEmpty) {
+    ObjectRec e = drav::test::ellipse_rec(9, 5, 11.5, 9.2);
+    e.b[obj::width] = 9;
+    clear_screen();
+    const std::int16_t n = add(e);
+    ASSERT_EQ(seg_box(n)->filled, 1);
+    EXPECT_NE(myCGrafPtr->pixel(186, 0), plat::white_pixel);
+    for (const auto& [x, y] : {std::pair{100, 50}, {30, 20}, {170, 80}, {5, 5}})
+        EXPECT_EQ(myCGrafPtr->pixel(x, y), plat::white_pixel) << x << ", " << y;
+    // The same from a whole replay.
+    clear_screen();
+    sketchlist();
+    EXPECT_EQ(myCGrafPtr->pixel(100, 50), plat::white_pixel);
+    EXPECT_NE(myCGrafPtr->pixel(186, 0), plat::white_pixel);
+}
+
 TEST_F(DisplayList, AFenceTouchesOutlinesAndFilledAreas) {
     const std::int16_t plain = add(drav::test::rect_rec(2, 2, 8, 6));   // 20..100 x 20..80 pixels
     ObjectRec wide = drav::test::rect_rec(11, 2, 8, 6);
