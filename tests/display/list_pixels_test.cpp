@@ -1122,6 +1122,38 @@ TEST_F(ListPixels, ALineOutPastTheLastColumnStepsAsTheListOrTheCutAtTheWindowHas
     }
 }
 
+// An area of the copy drawn again from the list (as after an erase) holds
+// what a whole replay draws there, up to its edges, and nothing outside it
+// changes: in a panned view off the origin, zoomed or not, for an area in
+// the middle and one on the top row and last column.
+TEST_F(ListPixels, AnAreaDrawnAgainFromTheListHoldsTheWholeReplaysPixelsThere) {
+    filled_widths();
+    store(scattered(53, 160, 2, 3.5, 4));
+    const plat::Rect areas[] = {{23, 41, 67, 122}, {0, 150, 37, 200}};
+    for (const int z : {0, 1}) {
+        set_panned_view(z);
+        cleargraphics();
+        const Pixels whole = replay_whole();
+        for (const plat::Rect& a : areas) {
+            SCOPED_TRACE(testing::Message() << "zoom " << z << ", area " << a.left << " " << a.top);
+            smear();
+            const std::uint32_t smeared = screen()[0];
+            redraw_area(a, -1);
+            const Pixels p = screen();
+            int differ = 0, ink = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 200; ++x) {
+                    const auto k = static_cast<std::size_t>(y) * 200 + x;
+                    const bool in = x >= a.left && x < a.right && y >= a.top && y < a.bottom;
+                    differ += p[k] != (in ? whole[k] : smeared);
+                    ink += in && whole[k] != plat::white_pixel;
+                }
+            EXPECT_EQ(differ, 0);
+            EXPECT_GT(ink, 40);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Zooms, DirectOverReplay, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<int>& i) { return "Zoom" + std::to_string(i.param); });
 
