@@ -10,6 +10,7 @@
 #include "display/object_renderer.h"
 #include "display/screen.h"
 #include "store/geometry.h"
+#include "tests/support/segment_cut.h"
 #include "tests/display/renderer_fixture.h"
 #include "tests/support/pixels.h"
 
@@ -101,29 +102,6 @@ TEST_F(Renderer, ABezierThatEntersTheViewOnlyByItsBulgeIsDrawn) {
     EXPECT_NE(myCGrafPtr->row(25)[70], plat::white_pixel);
 }
 
-// Liang and Barsky's cut of the segment a-b to the window 0..20 x 0..10;
-// false when nothing of it is inside.
-bool cut_to_window(double& ax, double& ay, double& bx, double& by) {
-    const double dx = bx - ax, dy = by - ay;
-    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {ax - 0, 20 - ax, ay - 0, 10 - ay};
-    double t0 = 0, t1 = 1;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-    bx = ax + t1 * dx, by = ay + t1 * dy;
-    ax = ax + t0 * dx, ay = ay + t0 * dy;
-    return true;
-}
-
 // Curves whose ends or control points lie off the view (0..20 x 0..10): the
 // pieces traced are the 20 chords of the cubic, each cut where it crosses
 // an edge and left out where it lies beyond one; drawn, the curve inks the
@@ -154,11 +132,12 @@ TEST_F(Renderer, CurvesReachingOffTheViewAreCutWhereTheyCrossItsEdges) {
             recs.push_back(bezier_rec(k.x[0], k.y[0], k.x[1] - k.x[0], k.y[1] - k.y[0], k.x[2] - k.x[0],
                                       k.y[2] - k.y[0], k.x[3] - k.x[0], k.y[3] - k.y[0]));
             for (int i = 0; i < 20; ++i) {
-                double ax = cubic(k.x[0], k.x[1], k.x[2], k.x[3], i / 20.0);
-                double ay = cubic(k.y[0], k.y[1], k.y[2], k.y[3], i / 20.0);
-                double bx = cubic(k.x[0], k.x[1], k.x[2], k.x[3], (i + 1) / 20.0);
-                double by = cubic(k.y[0], k.y[1], k.y[2], k.y[3], (i + 1) / 20.0);
-                if (cut_to_window(ax, ay, bx, by)) want.insert(want.end(), {ax, ay, bx, by});
+                const double ax = cubic(k.x[0], k.x[1], k.x[2], k.x[3], i / 20.0);
+                const double ay = cubic(k.y[0], k.y[1], k.y[2], k.y[3], i / 20.0);
+                const double bx = cubic(k.x[0], k.x[1], k.x[2], k.x[3], (i + 1) / 20.0);
+                const double by = cubic(k.y[0], k.y[1], k.y[2], k.y[3], (i + 1) / 20.0);
+                double cut[4];
+                if (drav::test::inside_part(ax, ay, bx, by, 0, 20, 0, 10, cut)) want.insert(want.end(), cut, cut + 4);
             }
         }
         std::vector<double> got;
