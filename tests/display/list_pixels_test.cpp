@@ -752,6 +752,27 @@ TEST_F(ListPixels, BandsNothingReachesLeaveTheirRowsUndrawn) {
     for (int y : {30, 60, myCGrafPtr->height() - 1}) EXPECT_EQ(myCGrafPtr->drawn_row(y), nullptr) << "row " << y;
 }
 
+// Short lines each within one block of 8 rows, as many in each of the top
+// six blocks (port rows 3, 11, ..., 43): once a whole replay has weighed the
+// view, two bands meet where half the weight lies above, at row 3 x 8.
+TEST_F(ListPixels, TwoBandsMeetWhereHalfTheWeighedDrawingLiesAbove) {
+    std::vector<ObjectRec> v;
+    for (int b = 0; b < 6; ++b)
+        for (int n = 0; n < 40; ++n) v.push_back(drav::test::line_rec(0.5 + 0.45 * n, (97 - 8 * b) / 10.0 + 0.01, 0.3, 0));
+    store(v);
+    record_view(20);
+    const auto replay_in_two = [] {
+        cleargraphics();
+        replay_bands = 2;
+        sketchlist();
+        replay_bands = 0;
+        EXPECT_EQ(last_replay_bands, 2);
+        return std::vector<int>{last_replay_seam(0), last_replay_seam(1), last_replay_seam(2)};
+    };
+    EXPECT_EQ(replay_in_two(), (std::vector<int>{0, 50, 100}));
+    EXPECT_EQ(replay_in_two(), (std::vector<int>{0, 24, 100}));
+}
+
 // A whole replay cuts its bands where the drawing is, not in rows of one
 // height: nearly everything here lies in the lowest fifth of the view, and
 // the seams of seven bands follow it (each band keeps 8 rows of the 100),
