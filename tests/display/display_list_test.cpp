@@ -723,6 +723,33 @@ TEST_F(DisplayList, ACircleIsCutIntoEdgesByItsPixelRadius) {
     panvp = view;
 }
 
+// A segment whose limits lie on an edge of the view (canvas 0..200 x
+// 0..100, the edges counted in) is on screen after its replay and after a
+// whole replay; one a pixel beyond (a world 0.06 is 0.6 pixel, rounded to 1)
+// is not.
+TEST_F(DisplayList, ASegmentOnAnEdgeOfTheViewIsOnScreenAndOneAPixelBeyondIsNot) {
+    struct Case {
+        const char* what;
+        double x, y, dx, dy;
+        std::uint16_t on;
+    } cases[] = {
+        {"on the right edge", 20, 2.3, 0, 5.1, 1},      {"beyond it", 20.06, 2.3, 0, 5.1, 0},
+        {"on the top edge", 3.7, 10, 11.2, 0, 1},       {"beyond it", 3.7, 10.06, 11.2, 0, 0},
+        {"on the left edge", -3.1, 4.4, 3.1, 2.2, 1},   {"beyond it", -3.1, 4.4, 3.04, 2.2, 0},
+        {"on the bottom edge", 6.2, -2.7, 5.3, 2.7, 1}, {"beyond it", 6.2, -2.7, 5.3, 2.64, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int16_t n = add(drav::test::line_rec(c.x, c.y, c.dx, c.dy));
+        showseg(mode_draw, n);
+        EXPECT_EQ(clipped, c.on);
+        put_on_screen(n, 0);
+        sketchlist();
+        EXPECT_EQ(get_on_screen(n), c.on);
+        deleteseg(n);
+    }
+}
+
 TEST_F(DisplayList, FindsegStepsThroughWhatLiesUnderTheCursor) {
     const std::int16_t a = add(drav::test::line_rec(1, 5, 10, 0));   // 36
     const std::int16_t b = add(drav::test::line_rec(5, 1, 0, 8));    // 37, crosses a at (5, 5)
