@@ -119,6 +119,7 @@ TEST_F(Renderer, CurvesReachingOffTheViewAreCutWhereTheyCrossItsEdges) {
         {"from beyond the left edge out through the top", {{{-3, 6, 13.7, 17.2}, {4.2, 1.3, 14, 13.1}}}},
         {"in at the right edge, out through the top", {{{24.5, 12, 3, 9.1}, {7.3, -6, 19, 12.6}}}},
         {"ends inside, controls beyond the top", {{{2.3, -8, 31, 17.6}, {3.1, 14, 17, 2.2}}}},
+        {"only its end inside, the rest beyond the left edge", {{{-6.2, -4.1, -1.7, 3.6}, {4.3, 8.2, 1.9, 5.2}}}},
         {"a b-spline's spans, controls beyond left, top and right",
          {{{-4.1, -1.3, 3.9, 7.4}, {8.3, 15.2, 12.6, 6.1}},
           {{7.4, 10.9, 26.3, 23.2}, {6.1, -0.4, 9.7, 4.4}},
