@@ -750,6 +750,23 @@ TEST_F(DisplayList, ASegmentOnAnEdgeOfTheViewIsOnScreenAndOneAPixelBeyondIsNot) 
     }
 }
 
+// Zoomed out once from home the view is canvas -100..300 x -50..150, and a
+// canvas offset v from its corner is view pixel (v + 1) / 2 when v >= 0 and
+// -((1 - v) / 2) below, halved away from the corner. A line from world
+// (-10.7, 2) to (-7.9, 9.1), canvas offsets (-7, 70) and (21, 141), runs
+// from view (-4, 35) to (11, 71), port (-4, 65) to (11, 29). Walked down
+// its 36 rows from (11, 29), step i is at column 11 + floor((36 - 30 i) /
+// 72): column 0 at steps 26 and 27, rows 55 and 56 (from (-3, 65), the end
+// halved toward the corner, it would be rows 57 and 58).
+TEST_F(DisplayList, AZoomedOutLineFromBeyondTheLeftEdgeEntersWhereItsEndHalvedOutwardPutsIt) {
+    zoomlist(1);
+    ASSERT_EQ(panvp, (ViewportRec{-100, 300, -50, 150, 400, 200}));
+    clear_screen();
+    add(drav::test::line_rec(-10.7, 2, 2.8, 7.1));
+    for (const int row : {55, 56}) EXPECT_NE(myCGrafPtr->pixel(0, row), plat::white_pixel) << row;
+    for (const int row : {54, 57, 58}) EXPECT_EQ(myCGrafPtr->pixel(0, row), plat::white_pixel) << row;
+}
+
 TEST_F(DisplayList, FindsegStepsThroughWhatLiesUnderTheCursor) {
     const std::int16_t a = add(drav::test::line_rec(1, 5, 10, 0));   // 36
     const std::int16_t b = add(drav::test::line_rec(5, 1, 0, 8));    // 37, crosses a at (5, 5)
