@@ -296,6 +296,7 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
     const ViewportRec& vp = clip_vp();
     if (!(mode != mode_trace && !thickobject)) {
         int c1 = outcode(x1, y1, vp), c2 = outcode(x2, y2, vp);
+        const bool cut = (c1 | c2) != 0;
         if (type == seg_line) {
             while ((c1 | c2) && kept) {
                 if (c1 & c2) {
@@ -327,6 +328,10 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
                     c2 = outcode(x2, y2, vp);
                 }
             }
+            // An outline that only grazes the view, cut to one point on its
+            // edge, does not enter it: as a piece, that point would steer
+            // the joins of the pieces either side through a corner.
+            if (kept && cut && thickobject && x1 == x2 && y1 == y2) return false;
         } else {
             if (c1 & c2) return false;
             const bool inside = (c1 | c2) == 0;

@@ -10,6 +10,7 @@
 #include "display/object_renderer.h"
 #include "display/screen.h"
 #include "store/geometry.h"
+#include "tests/support/segment_cut.h"
 #include "tests/display/renderer_fixture.h"
 #include "tests/support/pixels.h"
 
@@ -101,6 +102,79 @@ TEST_F(Renderer, ABezierThatEntersTheViewOnlyByItsBulgeIsDrawn) {
     EXPECT_NE(myCGrafPtr->row(25)[70], plat::white_pixel);
 }
 
+// Curves whose ends or control points lie off the view (0..20 x 0..10): the
+// pieces traced are the 20 chords of the cubic, each cut where it crosses
+// an edge and left out where it lies beyond one; drawn, the curve inks the
+// pixel where it comes in across the edge. A b-spline is drawn as its spans,
+// Beziers joined end to start with their controls in line across each join.
+TEST_F(Renderer, CurvesReachingOffTheViewAreCutWhereTheyCrossItsEdges) {
+    struct Curve {
+        double x[4], y[4];
+    };
+    struct Case {
+        const char* what;
+        std::vector<Curve> spans;
+    };
+    const Case cases[] = {
+        {"from beyond the left edge out through the top", {{{-3, 6, 13.7, 17.2}, {4.2, 1.3, 14, 13.1}}}},
+        {"in at the right edge, out through the top", {{{24.5, 12, 3, 9.1}, {7.3, -6, 19, 12.6}}}},
+        {"ends inside, controls beyond the top", {{{2.3, -8, 31, 17.6}, {3.1, 14, 17, 2.2}}}},
+        {"only its end inside, the rest beyond the left edge", {{{-6.2, -4.1, -1.7, 3.6}, {4.3, 8.2, 1.9, 5.2}}}},
+        {"a b-spline's spans, controls beyond left, top and right",
+         {{{-4.1, -1.3, 3.9, 7.4}, {8.3, 15.2, 12.6, 6.1}},
+          {{7.4, 10.9, 26.3, 23.2}, {6.1, -0.4, 9.7, 4.4}},
+          {{23.2, 20.1, 14.8, 12.5}, {4.4, -0.9, 12.2, 11.7}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> want;
+        std::vector<ObjectRec> recs;
+        for (const Curve& k : c.spans) {
+            recs.push_back(bezier_rec(k.x[0], k.y[0], k.x[1] - k.x[0], k.y[1] - k.y[0], k.x[2] - k.x[0],
+                                      k.y[2] - k.y[0], k.x[3] - k.x[0], k.y[3] - k.y[0]));
+            for (int i = 0; i < 20; ++i) {
+                const double ax = cubic(k.x[0], k.x[1], k.x[2], k.x[3], i / 20.0);
+                const double ay = cubic(k.y[0], k.y[1], k.y[2], k.y[3], i / 20.0);
+                const double bx = cubic(k.x[0], k.x[1], k.x[2], k.x[3], (i + 1) / 20.0);
+                const double by = cubic(k.y[0], k.y[1], k.y[2], k.y[3], (i + 1) / 20.0);
+                double cut[4];
+                if (drav::test::inside_part(ax, ay, bx, by, 0, 20, 0, 10, cut)) want.insert(want.end(), cut, cut + 4);
+            }
+        }
+        std::vector<double> got;
+        trace_sink = &got;
+        save_pts = 1;
+        for (const ObjectRec& r : recs) show(mode_trace, &r);
+        save_pts = 0;
+        trace_sink = nullptr;
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+        // Drawn: where a piece is cut at the left or the top edge it inks
+        // the pixel there, column trunc(10 x + 0.5), port row 100 -
+        // trunc(10 y + 0.5), or the next one along the edge (the line
+        // straight into a view of the list is cut at the list's canvas and
+        // its steps are the whole line's).
+        myCGrafPtr->erase_rect(offRect);
+        setdrawmode(mode_draw);
+        for (const ObjectRec& r : recs) show(mode_draw, &r);
+        int edges = 0;
+        for (std::size_t i = 0; i < want.size(); i += 2) {
+            const double x = want[i], y = want[i + 1];
+            if (std::fabs(x) > 1e-9 && std::fabs(y - 10) > 1e-9) continue;
+            ++edges;
+            const int col = static_cast<int>(10 * x + 0.5), row = 100 - static_cast<int>(10 * y + 0.5);
+            const bool on_left = std::fabs(x) <= 1e-9;
+            bool inked = false;
+            for (int d = -1; d <= 1; ++d) {
+                const int c = on_left ? col : col + d, r = on_left ? row + d : row;
+                if (c >= 0 && r >= 0 && r < 100 && myCGrafPtr->row(r)[c] != plat::white_pixel) inked = true;
+            }
+            EXPECT_TRUE(inked) << x << ", " << y;
+        }
+        EXPECT_GT(edges, 0);
+    }
+}
+
 TEST_F(Renderer, AWideBezierClosesExactlyOnItsFirstEdgesStart) {
     ObjectRec b = bezier_rec(2, 2, 1, 3, 4, -1, 6, 1);
     b.b[obj::width] = 3;  // half band 0.1
@@ -114,13 +188,21 @@ TEST_F(Renderer, AWideBezierClosesExactlyOnItsFirstEdgesStart) {
     EXPECT_NEAR(v[2 * 21 + 1], 3.1, 1e-9);
 }
 
+// The guide runs along P2 - P3 from P3, a view width (20) each way: with P2
+// on P3 horizontal; with P2 - P3 = (-3, 4), along (-0.6, 0.8).
 TEST_F(Renderer, BezierGuideRunsAViewportWidthEachSideOfTheEnd) {
     bez_guides = 1;
     clip_it = 0;
-    const std::vector<double> v = traced(bezier_rec(2, 2, 1, 3, 4, 1, 4, 1));  // P2 = P3: horizontal
-    ASSERT_GE(v.size(), 4u);
-    const std::vector<double> guide(v.end() - 4, v.end());
-    EXPECT_EQ(guide, (std::vector<double>{6 - 20, 3, 6 + 20, 3}));
+    struct Case {
+        double c2x, c2y;
+        std::vector<double> guide;
+    };
+    const Case cases[] = {{4, 1, {6 - 20, 3, 6 + 20, 3}}, {1, 5, {6 + 12, 3 - 16, 6 - 12, 3 + 16}}};
+    for (const Case& c : cases) {
+        const std::vector<double> v = traced(bezier_rec(2, 2, 1, 3, c.c2x, c.c2y, 4, 1));
+        ASSERT_GE(v.size(), 4u);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(v[v.size() - 4 + i], c.guide[i], 1e-9) << c.c2x << " " << i;
+    }
     bez_guides = 0;
 }
 

@@ -723,6 +723,50 @@ TEST_F(DisplayList, ACircleIsCutIntoEdgesByItsPixelRadius) {
     panvp = view;
 }
 
+// A segment whose limits lie on an edge of the view (canvas 0..200 x
+// 0..100, the edges counted in) is on screen after its replay and after a
+// whole replay; one a pixel beyond (a world 0.06 is 0.6 pixel, rounded to 1)
+// is not.
+TEST_F(DisplayList, ASegmentOnAnEdgeOfTheViewIsOnScreenAndOneAPixelBeyondIsNot) {
+    struct Case {
+        const char* what;
+        double x, y, dx, dy;
+        std::uint16_t on;
+    } cases[] = {
+        {"on the right edge", 20, 2.3, 0, 5.1, 1},      {"beyond it", 20.06, 2.3, 0, 5.1, 0},
+        {"on the top edge", 3.7, 10, 11.2, 0, 1},       {"beyond it", 3.7, 10.06, 11.2, 0, 0},
+        {"on the left edge", -3.1, 4.4, 3.1, 2.2, 1},   {"beyond it", -3.1, 4.4, 3.04, 2.2, 0},
+        {"on the bottom edge", 6.2, -2.7, 5.3, 2.7, 1}, {"beyond it", 6.2, -2.7, 5.3, 2.64, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int16_t n = add(drav::test::line_rec(c.x, c.y, c.dx, c.dy));
+        showseg(mode_draw, n);
+        EXPECT_EQ(clipped, c.on);
+        put_on_screen(n, 0);
+        sketchlist();
+        EXPECT_EQ(get_on_screen(n), c.on);
+        deleteseg(n);
+    }
+}
+
+// Zoomed out once from home the view is canvas -100..300 x -50..150, and a
+// canvas offset v from its corner is view pixel (v + 1) / 2 when v >= 0 and
+// -((1 - v) / 2) below, halved away from the corner. A line from world
+// (-10.7, 2) to (-7.9, 9.1), canvas offsets (-7, 70) and (21, 141), runs
+// from view (-4, 35) to (11, 71), port (-4, 65) to (11, 29). Walked down
+// its 36 rows from (11, 29), step i is at column 11 + floor((36 - 30 i) /
+// 72): column 0 at steps 26 and 27, rows 55 and 56 (from (-3, 65), the end
+// halved toward the corner, it would be rows 57 and 58).
+TEST_F(DisplayList, AZoomedOutLineFromBeyondTheLeftEdgeEntersWhereItsEndHalvedOutwardPutsIt) {
+    zoomlist(1);
+    ASSERT_EQ(panvp, (ViewportRec{-100, 300, -50, 150, 400, 200}));
+    clear_screen();
+    add(drav::test::line_rec(-10.7, 2, 2.8, 7.1));
+    for (const int row : {55, 56}) EXPECT_NE(myCGrafPtr->pixel(0, row), plat::white_pixel) << row;
+    for (const int row : {54, 57, 58}) EXPECT_EQ(myCGrafPtr->pixel(0, row), plat::white_pixel) << row;
+}
+
 TEST_F(DisplayList, FindsegStepsThroughWhatLiesUnderTheCursor) {
     const std::int16_t a = add(drav::test::line_rec(1, 5, 10, 0));   // 36
     const std::int16_t b = add(drav::test::line_rec(5, 1, 0, 8));    // 37, crosses a at (5, 5)
@@ -748,6 +792,85 @@ TEST_F(DisplayList, FindsegStepsThroughWhatLiesUnderTheCursor) {
         EXPECT_EQ(clipped, c.hit) << c.x << "," << c.y;
         EXPECT_EQ(panvp, view);
     }
+}
+
+// A pick cuts circles and ellipses into edges about their own centre: an
+// ellipse off the origin with radii 31 and 17 pixels (20 edges, one every
+// 18 degrees, so a vertex at each quarter) is found at each quarter of its
+// outline and not at its centre.
+TEST_F(DisplayList, APickFindsAnEllipseAtEachQuarterOfItsOutline) {
+    const std::int16_t e = add(drav::test::ellipse_rec(7.3, 4.6, 3.1, 1.7));
+    struct Case {
+        double x, y;
+        std::uint16_t hit;
+    } cases[] = {{10.4, 4.6, 1}, {7.3, 6.3, 1}, {4.2, 4.6, 1}, {7.3, 2.9, 1}, {7.3, 4.6, 0}};
+    for (const Case& c : cases) {
+        std::int16_t n = e;
+        findseg(&n, c.x, c.y);
+        EXPECT_EQ(clipped, c.hit) << c.x << ", " << c.y;
+        EXPECT_EQ(n, e);
+    }
+}
+
+// A wide line is a filled outline: cut where it leaves the view, it is
+// filled up to that edge about its own line and nowhere else along it. Nine
+// strokes a pixel apart: the band reaches 4 pixels each side.
+TEST_F(DisplayList, AWideLineCutAtAnEdgeIsFilledUpToThatEdgeAboutItsLine) {
+    struct Case {
+        const char* what;
+        double x, y, dx, dy;
+        int col, row;  // where its middle meets the edge's pixels
+        int across_x, across_y;  // a step across the band to pixels it misses
+    };
+    // Right: at x 19.9, y = 4 + 3 x 4.8 / 11 = 5.31, row 100 - 53. Left:
+    // at x 0, y = 6 - 3 x 4.9 / 11 = 4.66, row 53. Top: at y 10, x = 8 + 3
+    // x 3.9 / 10 = 9.17, column 92. Bottom: at y 0.05 (row 99), x = 12 - 3 x
+    // 3.85 / 10 = 10.85, column 108.
+    const Case cases[] = {
+        {"out through the right edge", 15.1, 4, 11, 3, 199, 47, 0, 10},
+        {"out through the left edge", 4.9, 6, -11, -3, 0, 53, 0, 10},
+        {"out through the top", 8, 6.1, 3, 10, 92, 0, 10, 0},
+        {"out through the bottom", 12, 3.9, -3, -10, 108, 99, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_screen();
+        ObjectRec r = drav::test::line_rec(c.x, c.y, c.dx, c.dy);
+        r.b[obj::width] = 9;
+        const std::int16_t n = add(r);
+        ASSERT_EQ(seg_box(n)->filled, 1);
+        EXPECT_NE(myCGrafPtr->pixel(c.col, c.row), plat::white_pixel);
+        for (const int s : {-1, 1}) {
+            const int x = c.col + s * c.across_x, y = c.row + s * c.across_y;
+            if (x >= 0 && x < 200 && y >= 0 && y < 100) {
+                EXPECT_EQ(myCGrafPtr->pixel(x, y), plat::white_pixel) << x << ", " << y;
+            }
+        }
+        deleteseg(n);
+    }
+}
+
+// A wide ellipse round most of the view, centred at canvas (90, 50) with
+// inner radii 111 and 88 pixels and outer ones 119 and 96: its hole's edges
+// pass just outside the view's top left corner, one of them cut to that
+// corner's single point. The band is filled where it crosses the view, at
+// the top between x 180 and 191; the hole, which holds the view's middle,
+// stays empty: the corner point joins the hole's outline no way round the
+// far side of the view.
+TEST_F(DisplayList, AWideEllipseWhoseHoleGrazesACornerOfTheViewLeavesTheHoleEmpty) {
+    ObjectRec e = drav::test::ellipse_rec(9, 5, 11.5, 9.2);
+    e.b[obj::width] = 9;
+    clear_screen();
+    const std::int16_t n = add(e);
+    ASSERT_EQ(seg_box(n)->filled, 1);
+    EXPECT_NE(myCGrafPtr->pixel(186, 0), plat::white_pixel);
+    for (const auto& [x, y] : {std::pair{100, 50}, {30, 20}, {170, 80}, {5, 5}})
+        EXPECT_EQ(myCGrafPtr->pixel(x, y), plat::white_pixel) << x << ", " << y;
+    // The same from a whole replay.
+    clear_screen();
+    sketchlist();
+    EXPECT_EQ(myCGrafPtr->pixel(100, 50), plat::white_pixel);
+    EXPECT_NE(myCGrafPtr->pixel(186, 0), plat::white_pixel);
 }
 
 TEST_F(DisplayList, AFenceTouchesOutlinesAndFilledAreas) {

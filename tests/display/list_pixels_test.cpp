@@ -441,6 +441,81 @@ TEST_F(ListPixels, APanMovesThePixelsAndDrawsWhatAWholeReplayOfTheNewViewDraws) 
     EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
 }
 
+// Pans by odd numbers of canvas pixels in a view off the origin, at zoom 0
+// (the pixels are moved and only what the pan brings in is drawn) and at
+// zoom 1 (a step of half a view pixel): what each pan leaves is the whole
+// replay of the new view, pixel for pixel, with lines on the last column and
+// the last row of every view on the way, thin and wide, and slanted ones
+// out through each of its edges.
+TEST_F(ListPixels, OddPansOffTheOriginLeaveAWholeReplayUpToTheLastColumnAndRow) {
+    filled_widths();
+    objopts->scroll_pages = 4;
+    // A share of the 200 x 100 area: 0.025 steps 5 and iround(2.5) = 3 canvas
+    // pixels, 0.045 steps 9 and 5, 0.005 steps 1 and 1. Then steps whose
+    // strip brought in ends on the copy's 32-pixel squares: 8 right and 4
+    // down, 32 left, 32 up.
+    struct Step {
+        double share;
+        int dx, dy;
+    };
+    const Step steps[] = {{0.025, 1, 0}, {0.045, 0, -1}, {0.005, -1, 1}, {0.045, 1, 1}, {0.025, -1, -1},
+                          {0.04, 1, -1},  {0.16, -1, 0},  {0.32, 0, 1}};
+    for (const int z : {0, 1}) {
+        SCOPED_TRACE(z);
+        const auto start = [&] {
+            initlist();
+            change_window(-2.35, 17.8, -1.15, aspectratio, 1);
+            changezoomlimits();
+            reset_on_screen = 1;
+            show_objects(1, 1, first_object_slot);
+            if (z) zoomlist(static_cast<std::int16_t>(z));
+        };
+        // The views on the way, found with nothing to draw.
+        number_of_objects = first_object_slot;
+        start();
+        std::vector<WindowRec> views{cur_win};
+        for (const Step& st : steps) {
+            objopts->scroll_single = st.share;
+            panlist(static_cast<std::int16_t>(st.dx), static_cast<std::int16_t>(st.dy));
+            views.push_back(cur_win);
+        }
+        // World (a, b) view pixels from a view's lower left corner: view x
+        // 198.9 is column 199 and view y 0.9 row 99 (port row 100 - 1) at
+        // zoom 0 and 1.
+        std::vector<ObjectRec> v = scattered(41, 60, 2, 3, 5);
+        for (const WindowRec& w : views) {
+            const double px = (w.xr - w.xl) / 200;
+            const auto at = [&](double a, double b, double da, double db) {
+                return drav::test::line_rec(w.xl + a * px, w.yb + b * px, da * px, db * px);
+            };
+            v.push_back(at(198.9, 5, 0, 90));
+            v.push_back(at(5, 0.9, 190, 0));
+            v.push_back(at(120.2, 40.3, 90.4, 7.1));
+            v.push_back(at(30.7, 60.1, 11.3, 52.9));
+            v.push_back(at(-20.3, 30.2, 60.7, 9.9));
+            v.push_back(at(90.1, -30.4, 7.7, 70.3));
+            ObjectRec wide = at(197.7, 20.3, 9.1, 30.4);
+            wide.b[obj::width] = 6;
+            v.push_back(wide);
+        }
+        store(v);
+        start();
+        ASSERT_EQ(listavail(), 1);
+        for (std::size_t k = 0; k < std::size(steps); ++k) {
+            objopts->scroll_single = steps[k].share;
+            panlist(static_cast<std::int16_t>(steps[k].dx), static_cast<std::int16_t>(steps[k].dy));
+            ASSERT_EQ(cur_win.xl, views[k + 1].xl);
+            ASSERT_EQ(cur_win.yb, views[k + 1].yb);
+            const Pixels panned = screen();
+            EXPECT_NE(panned[50 * 200 + 199], plat::white_pixel) << k;
+            EXPECT_NE(panned[99 * 200 + 100], plat::white_pixel) << k;
+            cleargraphics();
+            const drav::test::PictureDiff d = drav::test::compare_pictures(panned, replay_whole());
+            EXPECT_EQ(d.differ, 0) << k;
+        }
+    }
+}
+
 TEST_F(ListPixels, APanDrawsEverythingAgainWhenTheCopyNoLongerHoldsTheLastReplay) {
     store(drav::test::mixed_objects(300, 4));
     reset_on_screen = 1;
@@ -675,6 +750,27 @@ TEST_F(ListPixels, BandsNothingReachesLeaveTheirRowsUndrawn) {
     EXPECT_EQ(myCGrafPtr->pixel(31, 18), plat::black_pixel);
     EXPECT_NE(myCGrafPtr->drawn_row(12), nullptr);
     for (int y : {30, 60, myCGrafPtr->height() - 1}) EXPECT_EQ(myCGrafPtr->drawn_row(y), nullptr) << "row " << y;
+}
+
+// Short lines each within one block of 8 rows, as many in each of the top
+// six blocks (port rows 3, 11, ..., 43): once a whole replay has weighed the
+// view, two bands meet where half the weight lies above, at row 3 x 8.
+TEST_F(ListPixels, TwoBandsMeetWhereHalfTheWeighedDrawingLiesAbove) {
+    std::vector<ObjectRec> v;
+    for (int b = 0; b < 6; ++b)
+        for (int n = 0; n < 40; ++n) v.push_back(drav::test::line_rec(0.5 + 0.45 * n, (97 - 8 * b) / 10.0 + 0.01, 0.3, 0));
+    store(v);
+    record_view(20);
+    const auto replay_in_two = [] {
+        cleargraphics();
+        replay_bands = 2;
+        sketchlist();
+        replay_bands = 0;
+        EXPECT_EQ(last_replay_bands, 2);
+        return std::vector<int>{last_replay_seam(0), last_replay_seam(1), last_replay_seam(2)};
+    };
+    EXPECT_EQ(replay_in_two(), (std::vector<int>{0, 50, 100}));
+    EXPECT_EQ(replay_in_two(), (std::vector<int>{0, 24, 100}));
 }
 
 // A whole replay cuts its bands where the drawing is, not in rows of one
@@ -930,13 +1026,38 @@ namespace {
 // the whole redraw's.
 class DirectOverReplay : public ListPixels, public testing::WithParamInterface<int> {};
 
+// The list's view off the origin at zoom z, panned one step right and down.
+void set_panned_view(int z) {
+    initlist();
+    change_window(-2.35, 17.8, -1.15, aspectratio, 1);
+    changezoomlimits();
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
+    ASSERT_EQ(listavail(), 1);
+    if (z) zoomlist(static_cast<std::int16_t>(z));
+    ASSERT_EQ(zoom, z);
+    const double left = cur_win.xl, bottom = cur_win.yb;
+    panlist(1, -1);
+    ASSERT_GT(cur_win.xl, left);
+    ASSERT_LT(cur_win.yb, bottom);
+}
+
 TEST_P(DirectOverReplay, DrawsWhatTheWholeRedrawDraws) {
     const int z = GetParam();
     const ProgramFonts fonts;
     swaper |= sw_stroke_text;
+    // The panned view, empty, to place lines on its top row and last column:
+    // world (a, b) view pixels from its lower left corner.
+    set_panned_view(z);
+    const WindowRec w = cur_win;
+    const double px = (w.xr - w.xl) / 200;
+    const auto at = [&](double a, double b, double da, double db) {
+        return drav::test::line_rec(w.xl + a * px, w.yb + b * px, da * px, db * px);
+    };
     struct Kind {
         const char* name;
         ObjectRec r;
+        std::pair<int, int> inked{-1, -1};  // a port pixel it must ink
     };
     std::vector<Kind> kinds;
     kinds.push_back({"a downward slanted line", drav::test::line_rec(1.37, 6.81, 7.93, -4.66)});
@@ -953,25 +1074,24 @@ TEST_P(DirectOverReplay, DrawsWhatTheWholeRedrawDraws) {
                                                          ldim::ext1 | ldim::ext2 | (1 << ldim::arrow_shift))});
     // Past the right edge of the view at every zoom here.
     kinds.push_back({"a line across the view's edge", drav::test::line_rec(12.1, 2.3, 40, 9.7)});
+    // View x 198.9 is the last column, 199, at every zoom (the list halves
+    // canvas pixels rounding up: at zoom 1 view x 199.3 is canvas 398.6,
+    // 399, and column (399 + 1) / 2 = 200); view y 99.6 is 100, the top row
+    // (port row 100 - 100).
+    kinds.push_back({"a line along the top row out past the right edge", at(37.3, 99.6, 170, 0), {150, 0}});
+    kinds.push_back({"a line up the last column out past the top", at(198.9, 23.7, 0, 80), {199, 50}});
+    kinds.push_back({"a slanted line out through the top right corner", at(11.1, 3.3, 193, 101.7)});
+    kinds.push_back({"a slanted line out past the last column", at(150.1, 98.4, 80.5, 0.3)});
+    kinds.push_back({"a slanted line to the last column's top pixel", at(60.3, 50.2, 138.6, 49.4), {199, 0}});
     std::vector<ObjectRec> v;
     for (const Kind& k : kinds) v.push_back(k.r);
     store(v);
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         SCOPED_TRACE(kinds[k].name);
         const auto index = static_cast<std::int16_t>(first_object_slot + k);
-        initlist();
-        change_window(-2.35, 17.8, -1.15, aspectratio, 1);
-        changezoomlimits();
-        reset_on_screen = 1;
-        show_objects(1, 1, first_object_slot);
-        ASSERT_EQ(listavail(), 1);
-        if (z) zoomlist(static_cast<std::int16_t>(z));
-        ASSERT_EQ(zoom, z);
         // Panned: the list's canvas no longer starts at the view's corner.
-        const double left = cur_win.xl, bottom = cur_win.yb;
-        panlist(1, -1);
-        ASSERT_GT(cur_win.xl, left);
-        ASSERT_LT(cur_win.yb, bottom);
+        set_panned_view(z);
+        ASSERT_EQ(cur_win.xl, w.xl);
         clear_and_sketchlist();
         const Pixels whole = screen();
         // The others replayed, then the object drawn straight into the copy.
@@ -984,6 +1104,74 @@ TEST_P(DirectOverReplay, DrawsWhatTheWholeRedrawDraws) {
         const drav::test::PictureDiff d = drav::test::compare_pictures(whole, screen());
         EXPECT_GT(d.ink, 40);
         EXPECT_EQ(d.differ, 0);
+        if (const auto [c, r] = kinds[k].inked; c >= 0) {
+            EXPECT_NE(whole[static_cast<std::size_t>(r) * 200 + c], plat::white_pixel) << c << ", " << r;
+        }
+    }
+}
+
+// A slanted line out past the last column of a panned view, from view
+// pixel (150.1, 98.4) to (230.6, 98.7): replayed from the list it keeps its
+// whole steps, port (150, 2) to (231, 1), and changes rows near column 190;
+// drawn with the list away it is cut at the window first, at view y 98.4 +
+// 0.3 x 49.9 / 80.5 = 98.59, and its steps are those of port (150, 2) to
+// (200, 1), changing rows at column 175.
+TEST_F(ListPixels, ALineOutPastTheLastColumnStepsAsTheListOrTheCutAtTheWindowHasIt) {
+    set_panned_view(0);
+    const WindowRec w = cur_win;
+    const double px = (w.xr - w.xl) / 200;
+    store({drav::test::line_rec(w.xl + 150.1 * px, w.yb + 98.4 * px, 80.5 * px, 0.3 * px)});
+    struct Case {
+        const char* what;
+        bool list;
+        int row_at_180;
+    };
+    for (const Case& c : {Case{"replayed from the list", true, 2}, Case{"drawn with the list away", false, 1}}) {
+        SCOPED_TRACE(c.what);
+        set_panned_view(0);
+        if (!c.list) {
+            termlist();
+            cleargraphics();
+            get_info(first_object_slot);
+            curlwidth = 0;
+            show(mode_draw, &info);
+        }
+        const Pixels p = screen();
+        for (const auto& [col, row] : {std::pair{160, 2}, {180, c.row_at_180}, {199, 1}})
+            EXPECT_NE(p[static_cast<std::size_t>(row) * 200 + col], plat::white_pixel) << col << ", " << row;
+        EXPECT_EQ(p[static_cast<std::size_t>(3 - c.row_at_180) * 200 + 180], plat::white_pixel);
+    }
+}
+
+// An area of the copy drawn again from the list (as after an erase) holds
+// what a whole replay draws there, up to its edges, and nothing outside it
+// changes: in a panned view off the origin, zoomed or not, for an area in
+// the middle and one on the top row and last column.
+TEST_F(ListPixels, AnAreaDrawnAgainFromTheListHoldsTheWholeReplaysPixelsThere) {
+    filled_widths();
+    store(scattered(53, 160, 2, 3.5, 4));
+    const plat::Rect areas[] = {{23, 41, 67, 122}, {0, 150, 37, 200}};
+    for (const int z : {0, 1}) {
+        set_panned_view(z);
+        cleargraphics();
+        const Pixels whole = replay_whole();
+        for (const plat::Rect& a : areas) {
+            SCOPED_TRACE(testing::Message() << "zoom " << z << ", area " << a.left << " " << a.top);
+            smear();
+            const std::uint32_t smeared = screen()[0];
+            redraw_area(a, -1);
+            const Pixels p = screen();
+            int differ = 0, ink = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 200; ++x) {
+                    const auto k = static_cast<std::size_t>(y) * 200 + x;
+                    const bool in = x >= a.left && x < a.right && y >= a.top && y < a.bottom;
+                    differ += p[k] != (in ? whole[k] : smeared);
+                    ink += in && whole[k] != plat::white_pixel;
+                }
+            EXPECT_EQ(differ, 0);
+            EXPECT_GT(ink, 40);
+        }
     }
 }
 

@@ -82,6 +82,31 @@ TEST_F(ListView, PansMoveByTheirStepAndStopAtTheScrollLimits) {
     EXPECT_DOUBLE_EQ(cur_win.xl, 0);
 }
 
+// A drawing area of 150 x 90 on the 200 x 100 screen (other proportions
+// than the screen's), its window 15 x 9 off the origin at 10 pixels a unit:
+// a pan across moves the window and keeps its size, top and bottom; a zoom
+// out doubles both sides about the same centre.
+TEST_F(ListView, PansAndZoomsOfADrawingAreaSmallerThanTheScreenKeepTheWindowsProportions) {
+    xdots = 150;
+    ydots = 90;
+    setupviewport();
+    ASSERT_DOUBLE_EQ(aspectratio, 0.6);
+    change_window(1.3, 16.3, -0.7, aspectratio, 1);
+    changezoomlimits();
+    panlist(1, 0);
+    EXPECT_GT(cur_win.xl, 1.3);
+    EXPECT_NEAR(cur_win.xr - cur_win.xl, 15, 1e-9);
+    EXPECT_NEAR(cur_win.yb, -0.7, 1e-9);
+    EXPECT_NEAR(cur_win.yt, 8.3, 1e-9);
+    const double cx = (cur_win.xl + cur_win.xr) / 2, cy = (cur_win.yb + cur_win.yt) / 2;
+    zoomlist(1);
+    EXPECT_NEAR(cur_win.xr - cur_win.xl, 30, 1e-9);
+    EXPECT_NEAR(cur_win.yt - cur_win.yb, 18, 1e-9);
+    // The centre within a canvas pixel (0.1) of where it was.
+    EXPECT_NEAR((cur_win.xl + cur_win.xr) / 2, cx, 0.1);
+    EXPECT_NEAR((cur_win.yb + cur_win.yt) / 2, cy, 0.1);
+}
+
 TEST_F(ListView, TheThumbExtremesPutTheViewOnTheLimits) {
     // Scroll limits: two windows on each side, -40..60 by -20..30.
     EXPECT_DOUBLE_EQ(objopts->zoom_left, -40);

@@ -13,6 +13,7 @@
 #include "store/symbol_library.h"
 #include "store/units.h"
 #include "store/workfile.h"
+#include "tests/support/segment_cut.h"
 #include "tests/plot/plot_fixture.h"
 
 namespace drav::test {
@@ -171,26 +172,9 @@ TEST_F(PenMoves, SegmentsAreClippedToTheLimits) {
 // Limits off the origin and wider than tall.
 constexpr double L = 12.5, R = 87.25, B = 20.75, T = 64.5;
 
-// The part of (x1, y1)-(x2, y2) inside the limits, by the parameter range
-// each edge leaves: Liang and Barsky's clipping.
+// The part of (x1, y1)-(x2, y2) inside the limits.
 bool inside_part(double x1, double y1, double x2, double y2, double out[4]) {
-    double t0 = 0, t1 = 1;
-    const double dx = x2 - x1, dy = y2 - y1;
-    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - L, R - x1, y1 - B, T - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-    out[0] = x1 + t0 * dx, out[1] = y1 + t0 * dy, out[2] = x1 + t1 * dx, out[3] = y1 + t1 * dy;
-    return true;
+    return drav::test::inside_part(x1, y1, x2, y2, L, R, B, T, out);
 }
 
 // Plotting at every edge of the paper area: a slanted segment leaving or
