@@ -28,8 +28,11 @@
 #include "store/units.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
+#include "store/symbol_library.h"
 #include "store/workfile.h"
 #include "tests/display/renderer_fixture.h"
+#include "tests/support/drawing_file.h"
+#include "tests/support/harness.h"
 #include "tests/support/pixels.h"
 #include "tests/support/workfile.h"
 
@@ -844,6 +847,75 @@ TEST_F(ListPixels, StrokeTextFromTheListLooksAsDrawnDirectly) {
     const drav::test::PictureDiff d = drav::test::compare_pictures(from_list, screen());
     EXPECT_GT(d.ink, 450);
     EXPECT_EQ(d.differ, 0);
+}
+
+// Placed symbols of a filled wide line, a plain line and texts (one turned)
+// are segments whose plain lines lie among filled pieces: turned, scaled
+// unequally and mirrored, in a view off the origin, their replay at every
+// zoom (on one thread, in bands, each segment alone in every mode) gives the
+// general path's pixels.
+TEST_F(ListPixels, PlainLinesAmongTheFilledPiecesOfSymbolsGiveTheGeneralPathsPixels) {
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text | sw_symbols_expanded;
+    filled_widths();
+    init_symbols();
+    ObjectRec rail = drav::test::line_rec(0.1, 1.7, 2.6, 0.15);
+    rail.b[obj::width] = 5;
+    ObjectRec edge = drav::test::line_rec(0, 0, 3, 0.4);
+    set_obj_kind_colour(edge, ok_line, 131);
+    ObjectRec tail{};
+    ObjectRec note = drav::test::text_rec(0.2, 0.3, 0.21, 0.33);
+    set_rec_f64(note, obj::rotation, 0.3);
+    ASSERT_EQ(set_text_chars(note, tail, "Kitchen 11.25 m2 - tiles"), 0);
+    ObjectRec label = drav::test::text_rec(0.4, 1.1, 0.17, 0.26);
+    ASSERT_EQ(set_text_chars(label, tail, "WC 3"), 0);
+    drav::test::DrawingFile d;
+    d.default_settings(3);
+    const int ctrl = d.add_symbol("LIB", 2, {rail, edge, note, label}, 3, 3, 2);
+    const auto path = drav::test::scratch_dir() / "pieces.lib";
+    d.write(path);
+    std::int16_t fork = 0;
+    ASSERT_EQ(plat::open_file({path}, plat::Perm::read, &fork), plat::noErr);
+    std::int16_t n = 0;
+    ASSERT_EQ(copy_symbol(fork, static_cast<std::int16_t>(ctrl), &n, "LIB", 0), 1);
+    plat::close_file(fork);
+    accept_symbol(n);
+    std::vector<ObjectRec> v;
+    for (int k = 0; k < 9; ++k) {
+        const double sx = 0.7 + 0.13 * k, sy = (k % 3 == 1 ? -1 : 1) * (1.25 - 0.09 * k);
+        ObjectRec s = drav::test::symbol_ref(n, -2.9 + 2.3 * k, -1.6 + 1.1 * k, sx, sy);
+        s.b[obj::width] = 0;  // the pieces keep their own widths
+        s.b[obj::style] = 0;
+        set_rec_f64(s, obj::rotation, 0.37 * k);
+        v.push_back(s);
+    }
+    store(v);
+    const auto draw = [&] {
+        std::vector<Pixels> out;
+        initlist();
+        change_window(-3.7, 16.3, -2.3, aspectratio, 1);
+        changezoomlimits();
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        EXPECT_EQ(listavail(), 1);
+        for (int z = 0; z <= maxzoom; ++z) {
+            if (z) zoomlist(1);
+            cleargraphics();
+            replay_whole();
+            out.push_back(screen());
+            drav::test::fill_gradient(*drawCWindow);
+            for (int i = first_object_slot; i < number_of_objects; ++i) {
+                showseg(mode_draw, static_cast<std::int16_t>(i));
+                showseg(mode_xor, static_cast<std::int16_t>(i));
+                if (i % 2 == 0) showseg(mode_erase, static_cast<std::int16_t>(i));
+            }
+            out.push_back(screen());
+            out.push_back(drawCWindow->pixels());
+        }
+        return out;
+    };
+    expect_fast_draws_general(draw);
+    swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }
 
 // Texts in four fonts by turns, turned and off the origin: once each font
