@@ -617,6 +617,29 @@ bool polyline_abs(const double* xy, int n) {
         const WindowRec& win = clpcur_win;
         // Each point's outcode serves the line to it and the line from it.
         std::uint16_t code = outcode(cx_pos, cy_pos, win);
+        // A polyline wholly inside (most are) is recorded as it stands.
+        bool inside = !clip_it || code == 0;
+        for (int k = 0; k < n && inside; ++k) inside = outcode(xy[2 * k], xy[2 * k + 1], win) == 0;
+        if (inside) {
+            const double pen[2] = {x0, y0};
+            int lines = 0;
+            const int whole = growpolylines(pen, &n, 1, xy, &lines);
+            if (whole == 1) {
+                cx_pos = xy[2 * n - 2];
+                cy_pos = xy[2 * n - 1];
+                clipped = 1;
+                return true;
+            }
+            if (whole == 0) {
+                // The list went off on the way: the lines after the last
+                // one handed to it are drawn one by one, as they would have been.
+                i = lines;
+                cx_pos = i == 0 ? x0 : xy[2 * i - 2];
+                cy_pos = i == 0 ? y0 : xy[2 * i - 1];
+                any = i > 0;
+                if (any) clipped = 1;
+            }
+        }
         while (i < n && listing) {
             const int kept = clip_polyline_run(xy, n, &i, run, win, &code, q, from);
             if (kept == 0) continue;
@@ -650,6 +673,47 @@ bool polyline_abs(const double* xy, int n) {
         if (clipped) any = true;
     }
     return any;
+}
+
+void polylines_abs(const double* from, const int* ends, int runs, const double* xy) {
+    if (runs <= 0) return;
+    int k = 0;
+    const bool dashed = gdrawmode != mode_trace && gdrawmode != mode_xor && curpat_avail(0) && !pattern_toosmall();
+    if (!dashed && printing == 0 && listing) {
+        // All wholly inside (as a text's strokes mostly are): recorded as
+        // they stand, each run as polyline_abs would record it.
+        const WindowRec& win = clpcur_win;
+        bool inside = true;
+        if (clip_it) {
+            for (int r = 0; r < runs && inside; ++r) inside = outcode(from[2 * r], from[2 * r + 1], win) == 0;
+            for (int p = 0; p < ends[runs - 1] && inside; ++p) inside = outcode(xy[2 * p], xy[2 * p + 1], win) == 0;
+        }
+        int lines = 0;
+        if (inside && (k = growpolylines(from, ends, runs, xy, &lines)) >= 0) {
+            const int last = ends[runs - 1];
+            if (k == runs) {
+                cx_pos = xy[2 * last - 2];
+                cy_pos = xy[2 * last - 1];
+                clipped = 1;
+                return;
+            }
+            // The list went off in run k: the lines after the last one
+            // handed to it are drawn as polyline_abs draws them then.
+            const int first = k == 0 ? 0 : ends[k - 1];
+            if (lines > 0) clipped = 1;
+            move_abs(lines == 0 ? from[2 * k] : xy[2 * (first + lines) - 2],
+                     lines == 0 ? from[2 * k + 1] : xy[2 * (first + lines) - 1]);
+            polyline_abs(xy + 2 * (first + lines), ends[k] - first - lines);
+            ++k;
+        } else {
+            k = 0;
+        }
+    }
+    for (; k < runs; ++k) {
+        const int first = k == 0 ? 0 : ends[k - 1];
+        move_abs(from[2 * k], from[2 * k + 1]);
+        polyline_abs(xy + 2 * first, ends[k] - first);
+    }
 }
 
 void worldclip(double x1, double y1, double x2, double y2, const WindowRec& win, int type) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -847,6 +849,103 @@ TEST_F(ListPixels, StrokeTextFromTheListLooksAsDrawnDirectly) {
     const drav::test::PictureDiff d = drav::test::compare_pictures(from_list, screen());
     EXPECT_GT(d.ink, 450);
     EXPECT_EQ(d.differ, 0);
+}
+
+// Long texts (their strokes gathered many characters at a time), turned,
+// off the origin and one running out of the view: recorded into the list
+// and drawn with the list off, each gives the pixels of its strokes drawn
+// one line at a time from the font.
+TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text;
+    const struct {
+        double x, y, w, h, t;
+        int font;
+        const char* s;
+    } texts[] = {
+        {0.37, 0.44, 0.041, 0.067, 0.23, 1,
+         "Kitchen 11.25 m2 - tiles 300 x 300, extract fan to outside wall, see detail 7 @ 1:20 (rev C) #48"},
+        {0.62, 2.68, 0.052, 0.081, 5.9, 2, "Stair 14 risers at 185 mm, going 250 mm, handrail one side at 900 mm"},
+        {3.84, 1.03, 0.093, 0.15, 0.61, 3, "beyond the edge of the view, and on past it for a while yet"},
+        {0.14, 1.71, 0.047, 0.073, 0, 1, "Note: all dimensions to be checked on site before fabrication starts"},
+    };
+    const std::uint32_t marks = stk_question_marks();
+    std::vector<ObjectRec> v;
+    for (const auto& t : texts) {
+        ObjectRec r = drav::test::text_rec(t.x, t.y, t.w, t.h);
+        set_text_info(r, t.font, 4, false);
+        set_rec_f64(r, obj::rotation, t.t);
+        ObjectRec tail{};
+        const bool two = set_text_chars(r, tail, t.s) != 0;
+        v.push_back(r);
+        if (two) v.push_back(tail);
+    }
+    store(v);
+    record_view(6);
+    const Pixels from_list = screen();
+    termlist();
+    cleargraphics();
+    for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
+        get_info(i);
+        if (obj_kind(info) != ok_text) continue;
+        cumstgs(i);
+        show(mode_draw, &info);
+    }
+    const Pixels direct = screen();
+    // Each stroke as a line of its own: the character's origin steps 1.5
+    // widths along the text, a stroke's step scaled by the size and turned.
+    cleargraphics();
+    curlwidth = 0;
+    setlstyle(solidstyle);
+    setscreencolor(static_cast<std::int16_t>(obj_colour(v[0])));
+    for (const auto& t : texts) {
+        std::int16_t hardware = 0;
+        loadfont(static_cast<std::int16_t>(t.font), 0, &hardware, nullptr);
+        const double sx = t.w / stk_xsize(), sy = t.h / stk_ysize(), c = std::cos(t.t), sn = std::sin(t.t);
+        double x0 = t.x, y0 = t.y;
+        for (std::int16_t i = 0; i < static_cast<std::int16_t>(std::strlen(t.s));) {
+            double px = x0, py = y0;
+            move_abs(px, py);
+            std::int16_t count = 0;
+            startstk(t.s, &i, &count);
+            for (std::int16_t k = 0; k < count; ++k) {
+                double dx = 0, dy = 0;
+                std::int16_t up = 0;
+                getstk(&dx, &dy, &up);
+                dx *= sx;
+                dy *= sy;
+                if (t.t != 0) {
+                    const double rx = dx * c - dy * sn;
+                    dy = dx * sn + dy * c;
+                    dx = rx;
+                }
+                px += dx;
+                py += dy;
+                if (up)
+                    move_abs(px, py);
+                else
+                    line_abs(px, py);
+            }
+            x0 += 1.5 * t.w * c;
+            y0 += 1.5 * t.w * sn;
+        }
+    }
+    const Pixels strokes = screen();
+    EXPECT_EQ(stk_question_marks(), marks);
+    EXPECT_EQ(drav::test::compare_pictures(direct, strokes).differ, 0);
+    // Where a line leaves the view, the list (clipped at its canvas) and
+    // the direct drawing (clipped at the view) may end a pixel apart on the
+    // view's edge: that frame is left out of the list's comparison.
+    const int w = myCGrafPtr->width(), h = myCGrafPtr->height();
+    const auto inner = [&](Pixels p) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) p[static_cast<std::size_t>(y * w + x)] = plat::white_pixel;
+        return p;
+    };
+    const drav::test::PictureDiff listed = drav::test::compare_pictures(inner(from_list), inner(strokes));
+    EXPECT_GT(listed.ink, 600);
+    EXPECT_EQ(listed.differ, 0);
 }
 
 // Placed symbols of a filled wide line, a plain line and texts (one turned)
