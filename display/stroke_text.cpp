@@ -211,7 +211,9 @@ void eng_startstk(const char* text, std::int16_t* pos, std::int16_t* count) {
 
 std::uint32_t stk_question_marks() { return question_marks; }
 
-void eng_getstk(double* dx, double* dy, std::int16_t* penup) {
+namespace {
+// The next stroke of the selected character; draw_text reads it without the call.
+[[gnu::always_inline]] inline void next_stroke(double* dx, double* dy, std::int16_t* penup) {
     // Past the selected strokes: a pen-up move of nothing.
     if (!stk || stk + stroke_bytes > stk_end) {
         *dx = *dy = 0;
@@ -224,6 +226,9 @@ void eng_getstk(double* dx, double* dy, std::int16_t* penup) {
     *dy = (y & 0x8000) ? -double(y & 0x7FFF) : double(y & 0x7FFF);
     stk += stroke_bytes;
 }
+}  // namespace
+
+void eng_getstk(double* dx, double* dy, std::int16_t* penup) { next_stroke(dx, dy, penup); }
 
 namespace {
 // No font current; the fonts in use stay loaded.
@@ -467,7 +472,7 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
         for (std::int16_t k = 0; k < count; ++k) {
             double dx, dy;
             std::int16_t penup;
-            getstk(&dx, &dy, &penup);
+            next_stroke(&dx, &dy, &penup);
             dx *= sx;
             dy *= sy;
             if (t != 0) {

@@ -79,10 +79,10 @@ protected:
         for (std::size_t k = 0; k < fast.size(); ++k) EXPECT_TRUE(fast[k] == general[k]) << "picture " << k;
         EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
     }
-    // A fresh list recorded with the window W units wide.
-    static void record_view(double W) {
+    // A fresh list recorded with the window W units wide, its corner at (xl, yb).
+    static void record_view(double W, double xl = 0, double yb = 0) {
         initlist();
-        change_window(0, W, 0, aspectratio, 1);
+        change_window(xl, xl + W, yb, aspectratio, 1);
         changezoomlimits();
         reset_on_screen = 1;
         show_objects(1, 1, first_object_slot);
@@ -93,6 +93,27 @@ protected:
         nomore_info();
     }
     static Pixels screen() { return myCGrafPtr->pixels(); }
+    // At every zoom from the view recorded: the whole replay, then every
+    // segment drawn and XORed (every `erase_every`th erased) over a
+    // gradient in the window; the copy after each, and the window.
+    static std::vector<Pixels> replays_at_every_zoom(int erase_every) {
+        std::vector<Pixels> out;
+        for (int z = 0; z <= maxzoom; ++z) {
+            if (z) zoomlist(1);
+            cleargraphics();
+            replay_whole();
+            out.push_back(screen());
+            drav::test::fill_gradient(*drawCWindow);
+            for (int i = first_object_slot; i < number_of_objects; ++i) {
+                showseg(mode_draw, static_cast<std::int16_t>(i));
+                showseg(mode_xor, static_cast<std::int16_t>(i));
+                if (i % erase_every == 0) showseg(mode_erase, static_cast<std::int16_t>(i));
+            }
+            out.push_back(screen());
+            out.push_back(drawCWindow->pixels());
+        }
+        return out;
+    }
     // The whole canvas painted a colour no scene draws in, so that what a
     // clear leaves shows.
     static void smear() {
@@ -310,26 +331,10 @@ TEST_F(ListPixels, FilledPiecesAcrossTheViewGiveTheGeneralPathsPixels) {
     }
     store(v);
     filled_widths();
-    const auto draw = [&] {
-        std::vector<Pixels> out;
+    expect_fast_draws_general([&] {
         record_view(W);
-        for (int z = 0; z <= maxzoom; ++z) {
-            if (z) zoomlist(1);
-            cleargraphics();
-            replay_whole();
-            out.push_back(screen());
-            drav::test::fill_gradient(*drawCWindow);
-            for (int i = first_object_slot; i < number_of_objects; ++i) {
-                showseg(mode_draw, static_cast<std::int16_t>(i));
-                showseg(mode_xor, static_cast<std::int16_t>(i));
-                if (i % 3 == 0) showseg(mode_erase, static_cast<std::int16_t>(i));
-            }
-            out.push_back(screen());
-            out.push_back(drawCWindow->pixels());
-        }
-        return out;
-    };
-    expect_fast_draws_general(draw);
+        return replays_at_every_zoom(3);
+    });
 }
 
 // A segment whose colour changes among the lines of a filled piece (as a
@@ -968,17 +973,8 @@ TEST_F(ListPixels, PlainLinesAmongTheFilledPiecesOfSymbolsGiveTheGeneralPathsPix
     ASSERT_EQ(set_text_chars(note, tail, "Kitchen 11.25 m2 - tiles"), 0);
     ObjectRec label = drav::test::text_rec(0.4, 1.1, 0.17, 0.26);
     ASSERT_EQ(set_text_chars(label, tail, "WC 3"), 0);
-    drav::test::DrawingFile d;
-    d.default_settings(3);
-    const int ctrl = d.add_symbol("LIB", 2, {rail, edge, note, label}, 3, 3, 2);
-    const auto path = drav::test::scratch_dir() / "pieces.lib";
-    d.write(path);
-    std::int16_t fork = 0;
-    ASSERT_EQ(plat::open_file({path}, plat::Perm::read, &fork), plat::noErr);
-    std::int16_t n = 0;
-    ASSERT_EQ(copy_symbol(fork, static_cast<std::int16_t>(ctrl), &n, "LIB", 0), 1);
-    plat::close_file(fork);
-    accept_symbol(n);
+    const std::int16_t n = drav::test::work_symbol({rail, edge, note, label}, 3, 2, "pieces.lib");
+    ASSERT_GE(n, 0);
     std::vector<ObjectRec> v;
     for (int k = 0; k < 9; ++k) {
         const double sx = 0.7 + 0.13 * k, sy = (k % 3 == 1 ? -1 : 1) * (1.25 - 0.09 * k);
@@ -989,31 +985,10 @@ TEST_F(ListPixels, PlainLinesAmongTheFilledPiecesOfSymbolsGiveTheGeneralPathsPix
         v.push_back(s);
     }
     store(v);
-    const auto draw = [&] {
-        std::vector<Pixels> out;
-        initlist();
-        change_window(-3.7, 16.3, -2.3, aspectratio, 1);
-        changezoomlimits();
-        reset_on_screen = 1;
-        show_objects(1, 1, first_object_slot);
-        EXPECT_EQ(listavail(), 1);
-        for (int z = 0; z <= maxzoom; ++z) {
-            if (z) zoomlist(1);
-            cleargraphics();
-            replay_whole();
-            out.push_back(screen());
-            drav::test::fill_gradient(*drawCWindow);
-            for (int i = first_object_slot; i < number_of_objects; ++i) {
-                showseg(mode_draw, static_cast<std::int16_t>(i));
-                showseg(mode_xor, static_cast<std::int16_t>(i));
-                if (i % 2 == 0) showseg(mode_erase, static_cast<std::int16_t>(i));
-            }
-            out.push_back(screen());
-            out.push_back(drawCWindow->pixels());
-        }
-        return out;
-    };
-    expect_fast_draws_general(draw);
+    expect_fast_draws_general([] {
+        record_view(20, -3.7, -2.3);
+        return replays_at_every_zoom(2);
+    });
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }
 
