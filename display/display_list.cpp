@@ -437,7 +437,7 @@ int growsegs(const double* xy, int n) {
     return n;
 }
 
-int growpolylines(const double* from, const int* ends, int runs, const double* xy, int* lines) {
+int growpolylines(const double* from, const int* ends, int runs, const double* xy, int first, int* lines) {
     *lines = 0;
 #if defined(__SSE2__)
     if (listdriver.growseg != _growseg) return -1;
@@ -454,7 +454,7 @@ int growpolylines(const double* from, const int* ends, int runs, const double* x
         return _mm_setr_epi16(canvas_pixel(_mm_cvtsd_f64(a)), canvas_pixel(_mm_cvtsd_f64(_mm_unpackhi_pd(a, a))), 0,
                               0, 0, 0, 0, 0);
     };
-    for (int k = 0, first = 0; k < runs; first = ends[k++]) {
+    for (int k = 0; k < runs; first = ends[k++]) {
         const int n = ends[k] - first;
         __m128i at = pixel(_mm_loadu_pd(from + 2 * k));
         int i = 0;
@@ -492,7 +492,7 @@ int growpolylines(const double* from, const int* ends, int runs, const double* x
     keep_limits(c);
     return runs;
 #else
-    (void)from, (void)ends, (void)runs, (void)xy;
+    (void)from, (void)ends, (void)runs, (void)xy, (void)first;
     return -1;
 #endif
 }

@@ -623,7 +623,7 @@ bool polyline_abs(const double* xy, int n) {
         if (inside) {
             const double pen[2] = {x0, y0};
             int lines = 0;
-            const int whole = growpolylines(pen, &n, 1, xy, &lines);
+            const int whole = growpolylines(pen, &n, 1, xy, 0, &lines);
             if (whole == 1) {
                 cx_pos = xy[2 * n - 2];
                 cy_pos = xy[2 * n - 1];
@@ -676,43 +676,50 @@ bool polyline_abs(const double* xy, int n) {
 }
 
 void polylines_abs(const double* from, const int* ends, int runs, const double* xy) {
-    if (runs <= 0) return;
-    int k = 0;
     const bool dashed = gdrawmode != mode_trace && gdrawmode != mode_xor && curpat_avail(0) && !pattern_toosmall();
-    if (!dashed && printing == 0 && listing) {
-        // All wholly inside (as a text's strokes mostly are): recorded as
-        // they stand, each run as polyline_abs would record it.
-        const WindowRec& win = clpcur_win;
-        bool inside = true;
-        if (clip_it) {
-            for (int r = 0; r < runs && inside; ++r) inside = outcode(from[2 * r], from[2 * r + 1], win) == 0;
-            for (int p = 0; p < ends[runs - 1] && inside; ++p) inside = outcode(xy[2 * p], xy[2 * p + 1], win) == 0;
-        }
-        int lines = 0;
-        if (inside && (k = growpolylines(from, ends, runs, xy, &lines)) >= 0) {
-            const int last = ends[runs - 1];
-            if (k == runs) {
-                cx_pos = xy[2 * last - 2];
-                cy_pos = xy[2 * last - 1];
+    bool record = !dashed && printing == 0;
+    const WindowRec& win = clpcur_win;
+    const auto first = [&](int k) { return k == 0 ? 0 : ends[k - 1]; };
+    // Run k wholly inside (as a text's strokes mostly are).
+    const auto inside = [&](int k) {
+        if (!clip_it) return true;
+        if (outcode(from[2 * k], from[2 * k + 1], win)) return false;
+        for (int p = first(k); p < ends[k]; ++p)
+            if (outcode(xy[2 * p], xy[2 * p + 1], win)) return false;
+        return true;
+    };
+    for (int k = 0; k < runs;) {
+        // The runs inside from k on are recorded as they stand, each as
+        // polyline_abs would record it.
+        int j = k;
+        if (record && listing)
+            while (j < runs && inside(j)) ++j;
+        if (j > k) {
+            int lines = 0;
+            const int done = growpolylines(from + 2 * k, ends + k, j - k, xy, first(k), &lines);
+            if (done == j - k) {
+                cx_pos = xy[2 * ends[j - 1] - 2];
+                cy_pos = xy[2 * ends[j - 1] - 1];
                 clipped = 1;
-                return;
+                k = j;
+                continue;
             }
-            // The list went off in run k: the lines after the last one
-            // handed to it are drawn as polyline_abs draws them then.
-            const int first = k == 0 ? 0 : ends[k - 1];
-            if (lines > 0) clipped = 1;
-            move_abs(lines == 0 ? from[2 * k] : xy[2 * (first + lines) - 2],
-                     lines == 0 ? from[2 * k + 1] : xy[2 * (first + lines) - 1]);
-            polyline_abs(xy + 2 * (first + lines), ends[k] - first - lines);
-            ++k;
-        } else {
-            k = 0;
+            if (done >= 0) {
+                // The list went off in run k + done: the lines after the
+                // last one handed to it are drawn as polyline_abs draws them then.
+                k += done;
+                const int at = first(k) + lines;
+                if (lines > 0) clipped = 1;
+                move_abs(lines == 0 ? from[2 * k] : xy[2 * at - 2], lines == 0 ? from[2 * k + 1] : xy[2 * at - 1]);
+                polyline_abs(xy + 2 * at, ends[k] - at);
+                ++k;
+                continue;
+            }
+            record = false;  // another engine records
         }
-    }
-    for (; k < runs; ++k) {
-        const int first = k == 0 ? 0 : ends[k - 1];
         move_abs(from[2 * k], from[2 * k + 1]);
-        polyline_abs(xy + 2 * first, ends[k] - first);
+        polyline_abs(xy + 2 * first(k), ends[k] - first(k));
+        ++k;
     }
 }
 
