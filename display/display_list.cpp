@@ -437,6 +437,66 @@ int growsegs(const double* xy, int n) {
     return n;
 }
 
+int growpolylines(const double* from, const int* ends, int runs, const double* xy, int first, int* lines) {
+    *lines = 0;
+#if defined(__SSE2__)
+    if (listdriver.growseg != _growseg) return -1;
+    // growsegs' steps, each point turned into its pixel once: the line to
+    // it and the line from it take the same pixel either way.
+    const __m128d sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5), range = _mm_set1_pd(32767.0);
+    LineConv c = line_conv();
+    const auto pixel = [&](__m128d v) {
+        const __m128d a = _mm_add_pd(_mm_mul_pd(v, c.mul), c.add);
+        if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range)) == 3) [[likely]] {
+            const __m128i w = _mm_cvttpd_epi32(_mm_add_pd(a, _mm_or_pd(_mm_and_pd(a, sign), half)));
+            return _mm_packs_epi32(w, w);
+        }
+        return _mm_setr_epi16(canvas_pixel(_mm_cvtsd_f64(a)), canvas_pixel(_mm_cvtsd_f64(_mm_unpackhi_pd(a, a))), 0,
+                              0, 0, 0, 0, 0);
+    };
+    for (int k = 0; k < runs; first = ends[k++]) {
+        const int n = ends[k] - first;
+        __m128i at = pixel(_mm_loadu_pd(from + 2 * k));
+        int i = 0;
+        while (i < n) {
+            if (!listing) {
+                keep_limits(c);
+                *lines = i;
+                return k;
+            }
+            if (segfirst | objfirst) grow_heads();
+            if (!room()) {
+                keep_limits(c);
+                listing = 0;
+                *lines = i + 1;
+                return k;
+            }
+            const int m = std::min(n - i, seg_recs_per_block - lreccnt);
+            std::uint8_t* p = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
+            for (const double *q = xy + 2 * (first + i), *end = q + 2 * m; q != end; q += 2, p += 10) {
+                const __m128i to = pixel(_mm_loadu_pd(q));
+                const __m128i w = _mm_unpacklo_epi32(at, to);
+                at = to;
+                c.lo = _mm_min_epi16(c.lo, w);
+                c.hi = _mm_max_epi16(c.hi, w);
+                const __m128i big = _mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8));
+                write_ahead(p);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                                 _mm_or_si128(_mm_slli_si128(big, 2), _mm_cvtsi32_si128(big16(seg_line))));
+            }
+            lreccnt += m;
+            segcnt = static_cast<std::uint16_t>(segcnt + m);
+            i += m;
+        }
+    }
+    keep_limits(c);
+    return runs;
+#else
+    (void)from, (void)ends, (void)runs, (void)xy, (void)first;
+    return -1;
+#endif
+}
+
 int growdashes(std::uint16_t* any) {
 #if defined(__SSE2__)
     LineStkRec* pat = curlpat;

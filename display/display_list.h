@@ -130,6 +130,12 @@ void growcir(double x1, double y1, double x2, double y2);
 // growseg for n lines (x1 y1 x2 y2 each) in turn, up to the one that finds
 // the recording stopped (`listing` 0); returns how many it took.
 int growsegs(const double* xy, int n);
+// growsegs for the lines of polylines, none clipped: run k from the point
+// from[2k], from[2k+1] through the points of xy (x y each) from ends[k-1]
+// (`first` for the first) up to ends[k]. How many runs it took whole; where
+// the recording stopped in a run (`listing` 0), *lines tells how many of its
+// lines it took, as growsegs. -1: not taken (another engine), nothing done.
+int growpolylines(const double* from, const int* ends, int runs, const double* xy, int first, int* lines);
 // The pen-down pieces of the segment startlinstk set up, cut as
 // getlinstk_down cuts them and recorded as growsegs records them, none
 // clipped. 1: the segment is used up; 0: the list switched itself off on the

@@ -617,6 +617,29 @@ bool polyline_abs(const double* xy, int n) {
         const WindowRec& win = clpcur_win;
         // Each point's outcode serves the line to it and the line from it.
         std::uint16_t code = outcode(cx_pos, cy_pos, win);
+        // A polyline wholly inside (most are) is recorded as it stands.
+        bool inside = !clip_it || code == 0;
+        for (int k = 0; k < n && inside; ++k) inside = outcode(xy[2 * k], xy[2 * k + 1], win) == 0;
+        if (inside) {
+            const double pen[2] = {x0, y0};
+            int lines = 0;
+            const int whole = growpolylines(pen, &n, 1, xy, 0, &lines);
+            if (whole == 1) {
+                cx_pos = xy[2 * n - 2];
+                cy_pos = xy[2 * n - 1];
+                clipped = 1;
+                return true;
+            }
+            if (whole == 0) {
+                // The list went off on the way: the lines after the last
+                // one handed to it are drawn one by one, as they would have been.
+                i = lines;
+                cx_pos = i == 0 ? x0 : xy[2 * i - 2];
+                cy_pos = i == 0 ? y0 : xy[2 * i - 1];
+                any = i > 0;
+                if (any) clipped = 1;
+            }
+        }
         while (i < n && listing) {
             const int kept = clip_polyline_run(xy, n, &i, run, win, &code, q, from);
             if (kept == 0) continue;
@@ -650,6 +673,54 @@ bool polyline_abs(const double* xy, int n) {
         if (clipped) any = true;
     }
     return any;
+}
+
+void polylines_abs(const double* from, const int* ends, int runs, const double* xy) {
+    const bool dashed = gdrawmode != mode_trace && gdrawmode != mode_xor && curpat_avail(0) && !pattern_toosmall();
+    bool record = !dashed && printing == 0;
+    const WindowRec& win = clpcur_win;
+    const auto first = [&](int k) { return k == 0 ? 0 : ends[k - 1]; };
+    // Run k wholly inside (as a text's strokes mostly are).
+    const auto inside = [&](int k) {
+        if (!clip_it) return true;
+        if (outcode(from[2 * k], from[2 * k + 1], win)) return false;
+        for (int p = first(k); p < ends[k]; ++p)
+            if (outcode(xy[2 * p], xy[2 * p + 1], win)) return false;
+        return true;
+    };
+    for (int k = 0; k < runs;) {
+        // The runs inside from k on are recorded as they stand, each as
+        // polyline_abs would record it.
+        int j = k;
+        if (record && listing)
+            while (j < runs && inside(j)) ++j;
+        if (j > k) {
+            int lines = 0;
+            const int done = growpolylines(from + 2 * k, ends + k, j - k, xy, first(k), &lines);
+            if (done == j - k) {
+                cx_pos = xy[2 * ends[j - 1] - 2];
+                cy_pos = xy[2 * ends[j - 1] - 1];
+                clipped = 1;
+                k = j;
+                continue;
+            }
+            if (done >= 0) {
+                // The list went off in run k + done: the lines after the
+                // last one handed to it are drawn as polyline_abs draws them then.
+                k += done;
+                const int at = first(k) + lines;
+                if (lines > 0) clipped = 1;
+                move_abs(lines == 0 ? from[2 * k] : xy[2 * at - 2], lines == 0 ? from[2 * k + 1] : xy[2 * at - 1]);
+                polyline_abs(xy + 2 * at, ends[k] - at);
+                ++k;
+                continue;
+            }
+            record = false;  // another engine records
+        }
+        move_abs(from[2 * k], from[2 * k + 1]);
+        polyline_abs(xy + 2 * first(k), ends[k] - first(k));
+        ++k;
+    }
 }
 
 void worldclip(double x1, double y1, double x2, double y2, const WindowRec& win, int type) {

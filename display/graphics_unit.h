@@ -87,6 +87,10 @@ void line_rel(double dx, double dy);
 // line_abs to each of n points (x y each) in turn; true when any of the
 // lines was visible (`clipped` is left as the last one left it).
 bool polyline_abs(const double* xy, int n);
+// move_abs and polyline_abs for each of `runs` polylines in turn: run k
+// from (from[2k], from[2k+1]) through the points of xy from ends[k-1] (0
+// for the first) up to ends[k]. The pen is left at the last point.
+void polylines_abs(const double* from, const int* ends, int runs, const double* xy);
 void rect_abs(double x1, double y1, double x2, double y2);
 void circle_abs(double x1, double y1, double x2, double y2);
 void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, int type);

@@ -394,6 +394,46 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
     return true;
 }
 
+// The lines of r up to end, or up to the first record that is not a line,
+// of a piece not filled, drawn on the screen alone: each as zoomclip, which
+// clips none of them, and emit_line would put it, without the calls. The
+// record after the last one taken.
+const SegPrimRec* plain_lines(const SegPrimRec* r, const SegPrimRec* const end) {
+    const ViewportRec& vp = clip_vp();
+    const int xl = vp.xl, yb = vp.yb;
+    const int shift = clip_view ? clip_view->shift : zoom_shift();
+    const int round = clip_view ? clip_view->round : zoomround;
+    const auto x = [&](const SegPrimRec& q, int k) {
+        return cut16(scaled_down(static_cast<std::int16_t>(seg_word(q.b, k)) - xl, shift, round));
+    };
+    const auto y = [&](const SegPrimRec& q, int k, int top) {
+        return clamp16(top - cut16(scaled_down(static_cast<std::int16_t>(seg_word(q.b, k)) - yb, shift, round)));
+    };
+    const auto is_line = [](const SegPrimRec& q) { return (q.b[1] & 15) == seg_line; };
+    if (capture) {
+        const int top = view_top();
+        plat::LineRun::Ends batch[128];
+        while (r != end && is_line(*r)) {
+            std::size_t n = 0;
+            do {
+                batch[n++] = {x(*r, 1), y(*r, 2, top), x(*r, 3), y(*r, 4, top)};
+                ++r;
+            } while (n < std::size(batch) && r != end && is_line(*r));
+            capture->add_lines(batch, n);
+        }
+    } else {
+        const int top = qdviewport.yt;
+        while (r != end && is_line(*r)) {
+            if (direct_count == std::size(direct_batch)) flush_direct();
+            do {
+                direct_batch[direct_count++] = {x(*r, 1), y(*r, 2, top), x(*r, 3), y(*r, 4, top)};
+                ++r;
+            } while (direct_count < std::size(direct_batch) && r != end && is_line(*r));
+        }
+    }
+    return r;
+}
+
 // Replays the drawing records of an entry; thickobject afterwards tells
 // whether any piece is a filled outline.
 void replay_records(const SegRecords& s, int mode) {
@@ -404,7 +444,9 @@ void replay_records(const SegRecords& s, int mode) {
     // the same colour again needs no change (and ends no batch).
     int set_colour = -1;
     std::uint16_t any_filled = thickobject;
-    walk_records(s, [&](const SegPrimRec& r) {
+    // Lines of pieces not filled are drawn unclipped and bound no area.
+    const bool drawn = mode != mode_trace && to_screen();
+    const auto one = [&](const SegPrimRec& r) {
         const auto w = [&](int k) { return static_cast<std::int16_t>(seg_word(r.b, k)); };
         switch (seg_word(r.b, 0) & 15) {
         case seg_attr: {
@@ -443,6 +485,18 @@ void replay_records(const SegRecords& s, int mode) {
                 zoommsg(msg_unknown_prim);
             break;
         }
+    };
+    walk_runs(s, [&](const SegPrimRec* r, int count) {
+        for (const SegPrimRec* const end = r + count; r != end;) {
+            if (drawn && shown && !thickobject && (capture || direct_lines) && (r->b[1] & 15) == seg_line) {
+                surrounds = 0;
+                r = plain_lines(r, end);
+                note_clipped(1);
+                continue;
+            }
+            one(*r++);
+        }
+        return true;
     });
     closetheseg();
     thickobject = any_filled;

@@ -211,7 +211,9 @@ void eng_startstk(const char* text, std::int16_t* pos, std::int16_t* count) {
 
 std::uint32_t stk_question_marks() { return question_marks; }
 
-void eng_getstk(double* dx, double* dy, std::int16_t* penup) {
+namespace {
+// The next stroke of the selected character; draw_text reads it without the call.
+[[gnu::always_inline]] inline void next_stroke(double* dx, double* dy, std::int16_t* penup) {
     // Past the selected strokes: a pen-up move of nothing.
     if (!stk || stk + stroke_bytes > stk_end) {
         *dx = *dy = 0;
@@ -224,6 +226,9 @@ void eng_getstk(double* dx, double* dy, std::int16_t* penup) {
     *dy = (y & 0x8000) ? -double(y & 0x7FFF) : double(y & 0x7FFF);
     stk += stroke_bytes;
 }
+}  // namespace
+
+void eng_getstk(double* dx, double* dy, std::int16_t* penup) { next_stroke(dx, dy, penup); }
 
 namespace {
 // No font current; the fonts in use stay loaded.
@@ -426,24 +431,48 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     std::int16_t hardware = 0;
     loadfont(font, 0, &hardware, nullptr);
     const double sx = w / stk_xsize(), sy = h / stk_ysize();
-    // A character's strokes with the pen down one after another go as one
-    // polyline: the points line_rel would reach, a run at a time.
-    constexpr int run = 64;
-    double pts[2 * run];
-    int m = 0;
+    // The strokes with the pen down one after another go as one polyline
+    // from where the pen went down: the points line_rel would reach. The
+    // polylines of many characters go together.
+    constexpr int most_points = 256, most_runs = 256;
+    double pts[2 * most_points], from[2 * most_runs];
+    int ends[most_runs];
+    int m = 0, runs = 0;
+    bool open = false;  // the last run takes more points
     const auto flush = [&] {
-        if (m > 0) polyline_abs(pts, m);
-        m = 0;
+        polylines_abs(from, ends, runs, pts);
+        m = runs = 0;
+    };
+    // Where the pen is: a run starts there, at its first point.
+    double px = x0, py = y0;
+    const auto point = [&](double x, double y) {
+        if (open && m == most_points) {
+            // A run cut here goes on from its last point.
+            flush();
+            from[0] = pts[2 * most_points - 2];
+            from[1] = pts[2 * most_points - 1];
+            runs = 1;
+        } else if (!open) {
+            if (runs == most_runs || m == most_points) flush();
+            from[2 * runs] = px;
+            from[2 * runs + 1] = py;
+            ++runs;
+            open = true;
+        }
+        pts[2 * m] = x;
+        pts[2 * m + 1] = y;
+        ends[runs - 1] = ++m;
     };
     for (std::int16_t i = 0; i < bytes;) {
-        move_abs(x0, y0);
-        double px = x0, py = y0;
+        px = x0;
+        py = y0;
+        open = false;
         std::int16_t count = 0;
         startstk(text, &i, &count);
         for (std::int16_t k = 0; k < count; ++k) {
             double dx, dy;
             std::int16_t penup;
-            getstk(&dx, &dy, &penup);
+            next_stroke(&dx, &dy, &penup);
             dx *= sx;
             dy *= sy;
             if (t != 0) {
@@ -451,22 +480,23 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
                 dy = dx * s + dy * c;
                 dx = rx;
             }
-            px += dx;
-            py += dy;
+            const double nx = px + dx, ny = py + dy;
             if (penup) {
-                flush();
-                move_abs(px, py);
+                open = false;
+                px = nx;
+                py = ny;
                 continue;
             }
-            if (m == run) flush();
-            pts[2 * m] = px;
-            pts[2 * m + 1] = py;
-            ++m;
+            point(nx, ny);
+            px = nx;
+            py = ny;
         }
-        flush();
         x0 += ax;
         y0 += ay;
     }
+    if (runs > 0) flush();
+    // Where the last move or line left it.
+    move_abs(px, py);
 }
 
 }  // namespace drav

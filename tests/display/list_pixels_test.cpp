@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,8 +30,11 @@
 #include "store/units.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
+#include "store/symbol_library.h"
 #include "store/workfile.h"
 #include "tests/display/renderer_fixture.h"
+#include "tests/support/drawing_file.h"
+#include "tests/support/harness.h"
 #include "tests/support/pixels.h"
 #include "tests/support/workfile.h"
 
@@ -74,10 +79,10 @@ protected:
         for (std::size_t k = 0; k < fast.size(); ++k) EXPECT_TRUE(fast[k] == general[k]) << "picture " << k;
         EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
     }
-    // A fresh list recorded with the window W units wide.
-    static void record_view(double W) {
+    // A fresh list recorded with the window W units wide, its corner at (xl, yb).
+    static void record_view(double W, double xl = 0, double yb = 0) {
         initlist();
-        change_window(0, W, 0, aspectratio, 1);
+        change_window(xl, xl + W, yb, aspectratio, 1);
         changezoomlimits();
         reset_on_screen = 1;
         show_objects(1, 1, first_object_slot);
@@ -88,6 +93,27 @@ protected:
         nomore_info();
     }
     static Pixels screen() { return myCGrafPtr->pixels(); }
+    // At every zoom from the view recorded: the whole replay, then every
+    // segment drawn and XORed (every `erase_every`th erased) over a
+    // gradient in the window; the copy after each, and the window.
+    static std::vector<Pixels> replays_at_every_zoom(int erase_every) {
+        std::vector<Pixels> out;
+        for (int z = 0; z <= maxzoom; ++z) {
+            if (z) zoomlist(1);
+            cleargraphics();
+            replay_whole();
+            out.push_back(screen());
+            drav::test::fill_gradient(*drawCWindow);
+            for (int i = first_object_slot; i < number_of_objects; ++i) {
+                showseg(mode_draw, static_cast<std::int16_t>(i));
+                showseg(mode_xor, static_cast<std::int16_t>(i));
+                if (i % erase_every == 0) showseg(mode_erase, static_cast<std::int16_t>(i));
+            }
+            out.push_back(screen());
+            out.push_back(drawCWindow->pixels());
+        }
+        return out;
+    }
     // The whole canvas painted a colour no scene draws in, so that what a
     // clear leaves shows.
     static void smear() {
@@ -305,26 +331,10 @@ TEST_F(ListPixels, FilledPiecesAcrossTheViewGiveTheGeneralPathsPixels) {
     }
     store(v);
     filled_widths();
-    const auto draw = [&] {
-        std::vector<Pixels> out;
+    expect_fast_draws_general([&] {
         record_view(W);
-        for (int z = 0; z <= maxzoom; ++z) {
-            if (z) zoomlist(1);
-            cleargraphics();
-            replay_whole();
-            out.push_back(screen());
-            drav::test::fill_gradient(*drawCWindow);
-            for (int i = first_object_slot; i < number_of_objects; ++i) {
-                showseg(mode_draw, static_cast<std::int16_t>(i));
-                showseg(mode_xor, static_cast<std::int16_t>(i));
-                if (i % 3 == 0) showseg(mode_erase, static_cast<std::int16_t>(i));
-            }
-            out.push_back(screen());
-            out.push_back(drawCWindow->pixels());
-        }
-        return out;
-    };
-    expect_fast_draws_general(draw);
+        return replays_at_every_zoom(3);
+    });
 }
 
 // A segment whose colour changes among the lines of a filled piece (as a
@@ -940,6 +950,142 @@ TEST_F(ListPixels, StrokeTextFromTheListLooksAsDrawnDirectly) {
     const drav::test::PictureDiff d = drav::test::compare_pictures(from_list, screen());
     EXPECT_GT(d.ink, 450);
     EXPECT_EQ(d.differ, 0);
+}
+
+// Long texts (their strokes gathered many characters at a time), turned,
+// off the origin and one running out of the view: recorded into the list
+// and drawn with the list off, each gives the pixels of its strokes drawn
+// one line at a time from the font.
+TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text;
+    const struct {
+        double x, y, w, h, t;
+        int font;
+        const char* s;
+    } texts[] = {
+        {0.37, 0.44, 0.041, 0.067, 0.23, 1,
+         "Kitchen 11.25 m2 - tiles 300 x 300, extract fan to outside wall, see detail 7 @ 1:20 (rev C) #48"},
+        {0.62, 2.68, 0.052, 0.081, 5.9, 2, "Stair 14 risers at 185 mm, going 250 mm, handrail one side at 900 mm"},
+        {3.84, 1.03, 0.093, 0.15, 0.61, 3, "beyond the edge of the view, and on past it for a while yet"},
+        {0.14, 1.71, 0.047, 0.073, 0, 1, "Note: all dimensions to be checked on site before fabrication starts"},
+    };
+    const std::uint32_t marks = stk_question_marks();
+    std::vector<ObjectRec> v;
+    for (const auto& t : texts) {
+        ObjectRec r = drav::test::text_rec(t.x, t.y, t.w, t.h);
+        set_text_info(r, t.font, 4, false);
+        set_rec_f64(r, obj::rotation, t.t);
+        ObjectRec tail{};
+        const bool two = set_text_chars(r, tail, t.s) != 0;
+        v.push_back(r);
+        if (two) v.push_back(tail);
+    }
+    store(v);
+    record_view(6);
+    const Pixels from_list = screen();
+    termlist();
+    cleargraphics();
+    for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
+        get_info(i);
+        if (obj_kind(info) != ok_text) continue;
+        cumstgs(i);
+        show(mode_draw, &info);
+    }
+    const Pixels direct = screen();
+    // Each stroke as a line of its own: the character's origin steps 1.5
+    // widths along the text, a stroke's step scaled by the size and turned.
+    cleargraphics();
+    curlwidth = 0;
+    setlstyle(solidstyle);
+    setscreencolor(static_cast<std::int16_t>(obj_colour(v[0])));
+    for (const auto& t : texts) {
+        std::int16_t hardware = 0;
+        loadfont(static_cast<std::int16_t>(t.font), 0, &hardware, nullptr);
+        const double sx = t.w / stk_xsize(), sy = t.h / stk_ysize(), c = std::cos(t.t), sn = std::sin(t.t);
+        double x0 = t.x, y0 = t.y;
+        for (std::int16_t i = 0; i < static_cast<std::int16_t>(std::strlen(t.s));) {
+            double px = x0, py = y0;
+            move_abs(px, py);
+            std::int16_t count = 0;
+            startstk(t.s, &i, &count);
+            for (std::int16_t k = 0; k < count; ++k) {
+                double dx = 0, dy = 0;
+                std::int16_t up = 0;
+                getstk(&dx, &dy, &up);
+                dx *= sx;
+                dy *= sy;
+                if (t.t != 0) {
+                    const double rx = dx * c - dy * sn;
+                    dy = dx * sn + dy * c;
+                    dx = rx;
+                }
+                px += dx;
+                py += dy;
+                if (up)
+                    move_abs(px, py);
+                else
+                    line_abs(px, py);
+            }
+            x0 += 1.5 * t.w * c;
+            y0 += 1.5 * t.w * sn;
+        }
+    }
+    const Pixels strokes = screen();
+    EXPECT_EQ(stk_question_marks(), marks);
+    EXPECT_EQ(drav::test::compare_pictures(direct, strokes).differ, 0);
+    // Where a line leaves the view, the list (clipped at its canvas) and
+    // the direct drawing (clipped at the view) may end a pixel apart on the
+    // view's edge: that frame is left out of the list's comparison.
+    const int w = myCGrafPtr->width(), h = myCGrafPtr->height();
+    const auto inner = [&](Pixels p) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) p[static_cast<std::size_t>(y * w + x)] = plat::white_pixel;
+        return p;
+    };
+    const drav::test::PictureDiff listed = drav::test::compare_pictures(inner(from_list), inner(strokes));
+    EXPECT_GT(listed.ink, 600);
+    EXPECT_EQ(listed.differ, 0);
+}
+
+// Placed symbols of a filled wide line, a plain line and texts (one turned)
+// are segments whose plain lines lie among filled pieces: turned, scaled
+// unequally and mirrored, in a view off the origin, their replay at every
+// zoom (on one thread, in bands, each segment alone in every mode) gives the
+// general path's pixels.
+TEST_F(ListPixels, PlainLinesAmongTheFilledPiecesOfSymbolsGiveTheGeneralPathsPixels) {
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text | sw_symbols_expanded;
+    filled_widths();
+    init_symbols();
+    ObjectRec rail = drav::test::line_rec(0.1, 1.7, 2.6, 0.15);
+    rail.b[obj::width] = 5;
+    ObjectRec edge = drav::test::line_rec(0, 0, 3, 0.4);
+    set_obj_kind_colour(edge, ok_line, 131);
+    ObjectRec tail{};
+    ObjectRec note = drav::test::text_rec(0.2, 0.3, 0.21, 0.33);
+    set_rec_f64(note, obj::rotation, 0.3);
+    ASSERT_EQ(set_text_chars(note, tail, "Kitchen 11.25 m2 - tiles"), 0);
+    ObjectRec label = drav::test::text_rec(0.4, 1.1, 0.17, 0.26);
+    ASSERT_EQ(set_text_chars(label, tail, "WC 3"), 0);
+    const std::int16_t n = drav::test::work_symbol({rail, edge, note, label}, 3, 2, "pieces.lib");
+    ASSERT_GE(n, 0);
+    std::vector<ObjectRec> v;
+    for (int k = 0; k < 9; ++k) {
+        const double sx = 0.7 + 0.13 * k, sy = (k % 3 == 1 ? -1 : 1) * (1.25 - 0.09 * k);
+        ObjectRec s = drav::test::symbol_ref(n, -2.9 + 2.3 * k, -1.6 + 1.1 * k, sx, sy);
+        s.b[obj::width] = 0;  // the pieces keep their own widths
+        s.b[obj::style] = 0;
+        set_rec_f64(s, obj::rotation, 0.37 * k);
+        v.push_back(s);
+    }
+    store(v);
+    expect_fast_draws_general([] {
+        record_view(20, -3.7, -2.3);
+        return replays_at_every_zoom(2);
+    });
+    swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }
 
 // Texts in four fonts by turns, turned and off the origin: once each font

@@ -13,17 +13,39 @@
 #include "display/graphics_unit.h"
 #include "display/object_renderer.h"
 #include "display/screen.h"
+#include "platform/core/files.h"
 #include "store/geometry.h"
 #include "store/levels.h"
 #include "store/records.h"
 #include "store/settings.h"
+#include "store/symbol_library.h"
 #include "tests/display/display_fixture.h"
 #include "tests/support/drawing_file.h"
+#include "tests/support/harness.h"
 
 namespace drav::test {
 
 inline ObjectRec object(int kind, double x, double y, int colour = colour_black) {
     return object_record(kind, x, y, colour);
+}
+
+// A symbol of `pieces` (units code 3) in library LIB, written to the file
+// `name` and copied into the work library as placing it does: its control
+// record there, or -1.
+inline std::int16_t work_symbol(const std::vector<ObjectRec>& pieces, double width, double height, const char* name) {
+    DrawingFile d;
+    d.default_settings(3);
+    const int ctrl = d.add_symbol("LIB", 2, pieces, 3, width, height);
+    const auto path = scratch_dir() / name;
+    d.write(path);
+    std::int16_t fork = 0;
+    if (plat::open_file({path}, plat::Perm::read, &fork) != plat::noErr) return -1;
+    std::int16_t n = 0;
+    const int copied = copy_symbol(fork, static_cast<std::int16_t>(ctrl), &n, "LIB", 0);
+    plat::close_file(fork);
+    if (copied != 1) return -1;
+    accept_symbol(n);
+    return n;
 }
 
 inline ObjectRec line_rec(double x, double y, double dx, double dy) {

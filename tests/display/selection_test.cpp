@@ -203,17 +203,8 @@ TEST_F(Selection, ASymbolIsHighlightedThroughItsPieces) {
     init_symbols();
     init_worldunits();
     // A symbol of two pieces, an L of (0,0)-(2,0) and (0,0)-(0,1), placed at (5, 5).
-    test::DrawingFile d;
-    d.default_settings(3);
-    const int ctrl = d.add_symbol("LIB", 2, {line_rec(0, 0, 2, 0), line_rec(0, 0, 0, 1)}, 3, 2, 1);
-    const auto path = test::scratch_dir() / "highlight.lib";
-    d.write(path);
-    std::int16_t fork = 0;
-    ASSERT_EQ(plat::open_file({path}, plat::Perm::read, &fork), plat::noErr);
-    std::int16_t n = 0;
-    ASSERT_EQ(copy_symbol(fork, static_cast<std::int16_t>(ctrl), &n, "LIB", 0), 1);
-    plat::close_file(fork);
-    accept_symbol(n);
+    const std::int16_t n = test::work_symbol({line_rec(0, 0, 2, 0), line_rec(0, 0, 0, 1)}, 2, 1, "highlight.lib");
+    ASSERT_GE(n, 0);
     swaper |= sw_symbols_expanded;
     const std::int16_t s = add(test::symbol_ref(n, 5, 5));
     refresh();
@@ -246,17 +237,8 @@ TEST_F(Selection, ASymbolIsHighlightedThroughItsPieces) {
 TEST_F(Selection, ObjectSnapOnASymbolOffersThePointsOfThePieceUnderThePick) {
     init_symbols();
     init_worldunits();
-    test::DrawingFile d;
-    d.default_settings(3);
-    const int ctrl = d.add_symbol("LIB", 2, {line_rec(0, 0, 2, 0), line_rec(0, 0, 0, 1)}, 3, 2, 1);
-    const auto path = test::scratch_dir() / "snap.lib";
-    d.write(path);
-    std::int16_t fork = 0;
-    ASSERT_EQ(plat::open_file({path}, plat::Perm::read, &fork), plat::noErr);
-    std::int16_t c = 0;
-    ASSERT_EQ(copy_symbol(fork, static_cast<std::int16_t>(ctrl), &c, "LIB", 0), 1);
-    plat::close_file(fork);
-    accept_symbol(c);
+    const std::int16_t c = test::work_symbol({line_rec(0, 0, 2, 0), line_rec(0, 0, 0, 1)}, 2, 1, "snap.lib");
+    ASSERT_GE(c, 0);
     add(line_rec(1, 1, 2, 0.5));
     const std::int16_t s = add(test::symbol_ref(c, 5.5, 4.25, 1.5, 2));
     const std::int16_t count = number_of_objects;
