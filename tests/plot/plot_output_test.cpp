@@ -583,6 +583,8 @@ TEST_F(TextOutput, DeviceTextIsShownAndThePenEndsAtTheLinesEnd) {
         EXPECT_EQ(t->text, k.text);
         EXPECT_NEAR(t->args[0], 3 * 5.76 - 40, 1e-9);
         EXPECT_NEAR(t->args[1], 4 * 5.76 + 25, 1e-9);
+        // Sized by the character width (2), not its height (3), on the device.
+        EXPECT_NEAR(t->args[2], 2 * 5.76, 1e-9);
         EXPECT_NEAR(textRotation, pi / 6, 1e-12);
         EXPECT_NEAR(plot_record_if_any()->lastX, (3 + k.length * std::cos(pi / 6)) * 5.76 - 40, 1e-9) << k.text;
         EXPECT_NEAR(plot_record_if_any()->lastY, (4 + k.length * std::sin(pi / 6)) * 5.76 + 25, 1e-9) << k.text;
