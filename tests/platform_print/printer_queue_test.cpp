@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPrinter>
 #include <QtPrintSupport/qprintengine.h>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -218,4 +219,29 @@ TEST(PrinterQueue, AQueuePickedInTheDialogPrintsOnThePageOfPageSetup) {
         EXPECT_NEAR(s.points[1].y(), 5 * k, 1.0);
         EXPECT_NEAR(s.width, 1.5 * k, 1e-6);
     }
+}
+
+// Text at a point stands upright on its baseline there: every point of the
+// glyphs of "H" lies above it on the device (smaller y), the top at least
+// half the size above, and none left of where it starts.
+TEST(PrinterQueue, TextStandsUprightOnItsBaseline) {
+    const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(18, 18, 18, 40),
+                             QPageLayout::Point);
+    QueuePrinter printer(300, layout);
+    auto v = plat::vector_context_for_printer(&printer);
+    ASSERT_TRUE(v);
+    v->show_text(100, 200, 24, 0, "H");
+    EXPECT_TRUE(v->finish());
+    const double k = 300 / 72.0, base_y = (792 - 18 - 40 - 200) * k, left = 100 * k;
+    double top = base_y;
+    int points = 0;
+    for (const Stroke& s : printer.engine.strokes)
+        for (const QPointF& p : s.points) {
+            ++points;
+            EXPECT_LE(p.y(), base_y + 1);
+            EXPECT_GE(p.x(), left - 1);
+            top = std::min(top, p.y());
+        }
+    ASSERT_GT(points, 0);
+    EXPECT_LE(top, base_y - 12 * k);
 }

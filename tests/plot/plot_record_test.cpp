@@ -179,6 +179,10 @@ TEST_F(Plotting, APaperTakenInPageSetupIsTheNextPdfsPage) {
     first.drive([] { plotsetup(); });
     ASSERT_EQ(script.setup_requests.size(), 1u);
     EXPECT_EQ(script.setup_requests[0].paper_width, 612);
+    // The first paper area is laid out on A4's printable area, 559 x 784
+    // points, in the view's proportions (height 1.25 times the width).
+    EXPECT_NEAR(plot_record_if_any()->paper.xr, 559.0 / 72, 1e-9);
+    EXPECT_NEAR(plot_record_if_any()->paper.yt, 1.25 * 559.0 / 72, 1e-9);
     // A cancelled page setup keeps it.
     script.setups.push_back(plat::PageSetupReply{});
     Session second;
