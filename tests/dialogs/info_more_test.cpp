@@ -414,6 +414,28 @@ TEST(GroupInfo, EachMemberPutsItsOwnTurnedHandleAtThePositionTyped) {
     s.run();
 }
 
+// Text sizes typed for the group reach each text member, the width its
+// width and the height its height.
+TEST(GroupInfo, TypedTextSizesReachEachTextMember) {
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        n = add(text_at(3.5, -2), "Hi");
+        objopts->show_group_opt = 1;
+        setidle(1);
+    });
+    group_step(s);
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(17).type(17, "0.6").hit(19).type(19, "1.1").hit(1);
+    s.then([&] {
+        const ObjectRec r = record_at(n);
+        EXPECT_FLOAT_EQ(rec_f32(r, text::char_width), 0.6f);
+        EXPECT_FLOAT_EQ(rec_f32(r, text::char_height), 1.1f);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
 // Positions in a foot drawing read in feet and inches.
 TEST(GroupInfo, AFootDrawingShowsTheHandleInFeetAndInches) {
     Session s;
