@@ -85,9 +85,7 @@ public:
             reply.file = printer->outputFileName().toStdString();
             if (reply.file.empty()) reply.file = request.file;
         } else {
-            reply.target = PrintTarget::queue;
-            printer->setPageLayout(layout_of(request.format));
-            g_job_printer = std::move(printer);
+            reply = queue_reply(std::move(printer), request.format);
         }
         return reply;
     }
@@ -127,6 +125,16 @@ PageFormat named_page_format(const std::string& paper, bool landscape) {
     f.paper_width = landscape ? pts.height() : pts.width();
     f.paper_height = landscape ? pts.width() : pts.height();
     return f;
+}
+
+PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& format) {
+    PrintReply reply;
+    reply.accepted = true;
+    reply.target = PrintTarget::queue;
+    // The dialog may leave its own page: the job prints on Page Setup's.
+    printer->setPageLayout(layout_of(format));
+    g_job_printer = std::move(printer);
+    return reply;
 }
 
 const PageFormat& kept_page_format() { return g_kept; }

@@ -26,6 +26,7 @@
 #include "store/settings.h"
 #include "store/strings.h"
 #include "store/undo.h"
+#include "store/units.h"
 #include "store/workfile.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/drawing_steps.h"
@@ -337,6 +338,125 @@ TEST(GroupInfo, WholeGroupHandleAndAngle) {
         quit_unchanged(s);
         s.run();
     }
+}
+
+// A group off the origin, handle (2.5, -1.5) and pivot (9, 3): a direction
+// typed swings the handle about the pivot to that direction from it at the
+// same distance, and OK carries the line with it, moved and turned alike.
+TEST(GroupInfo, ADirectionTypedOffTheOriginSwingsTheHandleAboutThePivot) {
+    constexpr double pi = 3.14159265358979323846;
+    const double h0x = 2.5, h0y = -1.5, px = 9, py = 3;
+    const double a = 200 * pi / 180, reach = std::hypot(px - h0x, py - h0y);
+    const double hx = px + reach * std::cos(a), hy = py + reach * std::sin(a);
+    const double turn = a - std::atan2(h0y - py, h0x - px);
+    const double c = std::cos(turn), sn = std::sin(turn);
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        ObjectRec r = object(ok_line, 1.25, 0.5);
+        set_rec_f64(r, line::dx, 2);
+        set_rec_f64(r, line::dy, -0.75);
+        n = add(r);
+        objopts->show_group_opt = 0;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "sall");
+    s.then([&] {
+        set_oghandle(h0x, h0y);
+        set_ogpivot(px, py);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(13).type(13, "200").hit(4);
+    s.then([&] {
+        EXPECT_NEAR(number_in(5), hx, 1e-3);
+        EXPECT_NEAR(number_in(7), hy, 1e-3);
+        plat::post_item_hit(plat::front_dialog(), 1);
+    });
+    s.then([&] {
+        const ObjectRec r = record_at(n);
+        const double ux = 1.25 - h0x, uy = 0.5 - h0y;
+        EXPECT_NEAR(rec_f64(r, obj::ref_x), hx + c * ux - sn * uy, 1e-9);
+        EXPECT_NEAR(rec_f64(r, obj::ref_y), hy + sn * ux + c * uy, 1e-9);
+        EXPECT_NEAR(rec_f64(r, line::dx), c * 2 + sn * 0.75, 1e-9);
+        EXPECT_NEAR(rec_f64(r, line::dy), sn * 2 - c * 0.75, 1e-9);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+// Each member on its own: a position typed puts the member's own handle
+// there, a rectangle's handle (1.5, 0.75) in its frame turned 0.6 with it.
+TEST(GroupInfo, EachMemberPutsItsOwnTurnedHandleAtThePositionTyped) {
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        ObjectRec r = object(ok_rect, 3, -2);
+        set_rec_f64(r, rect::width, 4);
+        set_rec_f64(r, rect::height, 2.5);
+        set_rec_f64(r, obj::rotation, 0.6);
+        set_rec_f64(r, obj::handle_x, 1.5);
+        set_rec_f64(r, obj::handle_y, 0.75);
+        n = add(r);
+        objopts->show_group_opt = 1;
+        setidle(1);
+    });
+    group_step(s);
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(5).type(5, "7.25").hit(7).type(7, "-4.5").hit(1);
+    s.then([&] {
+        const ObjectRec r = record_at(n);
+        const double ox = 1.5 * std::cos(0.6) - 0.75 * std::sin(0.6), oy = 1.5 * std::sin(0.6) + 0.75 * std::cos(0.6);
+        EXPECT_NEAR(rec_f64(r, obj::ref_x), 7.25 - ox, 1e-9);
+        EXPECT_NEAR(rec_f64(r, obj::ref_y), -4.5 - oy, 1e-9);
+        EXPECT_NEAR(rec_f64(r, obj::rotation), 0.6, 1e-12);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+// Text sizes typed for the group reach each text member, the width its
+// width and the height its height.
+TEST(GroupInfo, TypedTextSizesReachEachTextMember) {
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        n = add(text_at(3.5, -2), "Hi");
+        objopts->show_group_opt = 1;
+        setidle(1);
+    });
+    group_step(s);
+    s.menu(kMyEditMenu, "OBgm");
+    s.hit(17).type(17, "0.6").hit(19).type(19, "1.1").hit(1);
+    s.then([&] {
+        const ObjectRec r = record_at(n);
+        EXPECT_FLOAT_EQ(rec_f32(r, text::char_width), 0.6f);
+        EXPECT_FLOAT_EQ(rec_f32(r, text::char_height), 1.1f);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+// Positions in a foot drawing read in feet and inches.
+TEST(GroupInfo, AFootDrawingShowsTheHandleInFeetAndInches) {
+    Session s;
+    s.then([&] {
+        group_of_one_line(0);
+        units_defs.units_code = uc_foot_inches;
+    });
+    s.menu(kMyEditMenu, "sall");
+    s.then([] {
+        set_oghandle(5.5, -2.25);
+        set_ogpivot(10.25, 1);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    s.then([] {
+        EXPECT_EQ(text_of(5), "5'-6\"");
+        EXPECT_EQ(text_of(7), "-2'-3\"");
+        EXPECT_EQ(text_of(9), "10'-3\"");
+        plat::post_item_hit(plat::front_dialog(), 2);
+    });
+    quit_unchanged(s);
+    s.run();
 }
 
 TEST(GroupInfo, OkAtOnceRewritesInTheWholeGroupModeOnly) {

@@ -315,6 +315,19 @@ TEST_F(ObjectInfo, OkWithoutEnteringAFieldWritesNothing) {
     s.run();
 }
 
+// Command-period presses Cancel: the dialog closes and what was typed is
+// not written.
+TEST_F(ObjectInfo, CommandPeriodCancelsWhatWasTyped) {
+    Session s;
+    std::int16_t n = 0;
+    ObjectRec before{};
+    open_on(s, line_1234, n, before);
+    s.hit(5).type(5, "-7.25").hit(7);
+    s.key('.', plat::cmdKey);
+    expect_closed(s, n, before, false);
+    s.run();
+}
+
 TEST_F(ObjectInfo, ALengthOfZeroIsRefusedAndTheDialogStaysOpen) {
     Session s;
     std::int16_t n = 0;

@@ -190,6 +190,24 @@ TEST_F(Reader, MergingInchesIntoMillimetresRescales) {
     EXPECT_EQ(rec_f32(s, obj::zbottom), 0);
 }
 
+// A drawing of no named unit whose unit is 2.5 mm, merged into millimetres:
+// each length is 2.5 times what the file says.
+TEST_F(Reader, MergingADrawingWhoseUnitIsASizedRealUnitScalesByThatSize) {
+    DrawingFile mm;
+    mm.default_settings(8);
+    ASSERT_EQ(open(mm), 1);
+    DrawingFile d;
+    d.default_settings(0, 2.5);
+    set_rec_i16(d.settings[1], 76, 8);  // the real unit: millimetres
+    d.objects.push_back(line_record(1.5, -2, 4, 1.25));
+    ASSERT_EQ(open(d, 1, 0, "sized.drw"), 1);
+    const ObjectRec l = record(number_of_objects - 1);
+    EXPECT_NEAR(rec_f64(l, obj::ref_x), 3.75, 1e-9);
+    EXPECT_NEAR(rec_f64(l, obj::ref_y), -5, 1e-9);
+    EXPECT_NEAR(rec_f64(l, line::dx), 10, 1e-9);
+    EXPECT_NEAR(rec_f64(l, line::dy), 3.125, 1e-9);
+}
+
 // Two placings of one symbol at unequal scales, one of them turned, merged
 // from inches into millimetres: each takes its size from the converted
 // control record times its own scales, and the control record's handle and

@@ -11,10 +11,13 @@
 #include <QPainterPath>
 #include <QPrinter>
 #include <QtPrintSupport/qprintengine.h>
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "platform/print/print_session.h"
 #include "platform/print/vector_context_qt.h"
 
 namespace {
@@ -91,8 +94,12 @@ public:
 // layout as the print dialog leaves them after Page Setup.
 class QueuePrinter final : public QPrinter {
 public:
-    RecordingEngine engine;
-    QueuePrinter(int dpi, const QPageLayout& layout) {
+    RecordingEngine own;
+    RecordingEngine& engine;
+    QueuePrinter(int dpi, const QPageLayout& layout) : QueuePrinter(own, dpi, layout) {}
+    // Recording into an engine that outlives the printer, as a job ends by
+    // letting its printer go.
+    QueuePrinter(RecordingEngine& e, int dpi, const QPageLayout& layout) : engine(e) {
         setEngines(&engine, &engine);
         engine.dpi = dpi;
         engine.layout = layout;
@@ -151,4 +158,90 @@ TEST(PrinterQueue, PointsFromTheLowerLeftBecomeDevicePixelsAndWidthsScale) {
             EXPECT_NEAR(s.width, want[i].w * k, 1e-6);
         }
     }
+}
+
+// The print dialog leaves the printer on a page of its own (here Letter with
+// 6 pt margins); the queue a person picks there prints on the page of Page
+// Setup: its paper turned as set, its four margins each in its place, and
+// the printable area they leave under the points.
+TEST(PrinterQueue, AQueuePickedInTheDialogPrintsOnThePageOfPageSetup) {
+    struct Case {
+        int dpi;
+        const char* paper;
+        double paper_width, paper_height;  // points, as turned
+        bool landscape;
+        double left, top, right, bottom;  // margins in points
+    };
+    // A4 595 x 842 and Letter 612 x 792 points.
+    const Case cases[] = {
+        {300, "A4", 842, 595, true, 30, 12, 24, 50},
+        {600, "Letter", 612, 792, false, 18, 40, 27, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        plat::PageFormat f;
+        f.paper = c.paper;
+        f.paper_width = c.paper_width;
+        f.paper_height = c.paper_height;
+        f.landscape = c.landscape;
+        f.margin_left = c.left;
+        f.margin_top = c.top;
+        f.margin_right = c.right;
+        f.margin_bottom = c.bottom;
+        RecordingEngine engine;
+        const QPageLayout dialogs(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(6, 6, 6, 6),
+                                  QPageLayout::Point);
+        const plat::PrintReply reply = plat::queue_reply(std::make_unique<QueuePrinter>(engine, c.dpi, dialogs), f);
+        EXPECT_TRUE(reply.accepted);
+        EXPECT_EQ(reply.target, plat::PrintTarget::queue);
+        const QMarginsF m = engine.layout.margins(QPageLayout::Point);
+        EXPECT_NEAR(m.left(), c.left, 1e-9);
+        EXPECT_NEAR(m.top(), c.top, 1e-9);
+        EXPECT_NEAR(m.right(), c.right, 1e-9);
+        EXPECT_NEAR(m.bottom(), c.bottom, 1e-9);
+        EXPECT_EQ(engine.layout.orientation(), c.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+
+        auto job = plat::PrintJob::begin(reply, f);
+        ASSERT_TRUE(job);
+        const double area_height = c.paper_height - c.top - c.bottom;
+        job->context().set_line_width(1.5);
+        job->context().move_to(12.5, 30.25);
+        job->context().line_to(200.75, area_height - 5);
+        job->context().stroke();
+        EXPECT_TRUE(job->end());
+        ASSERT_EQ(engine.strokes.size(), 1u);
+        const Stroke& s = engine.strokes[0];
+        ASSERT_EQ(s.points.size(), 2u);
+        const double k = c.dpi / 72.0;
+        EXPECT_NEAR(s.points[0].x(), 12.5 * k, 1.0);
+        EXPECT_NEAR(s.points[0].y(), (area_height - 30.25) * k, 1.0);
+        EXPECT_NEAR(s.points[1].x(), 200.75 * k, 1.0);
+        EXPECT_NEAR(s.points[1].y(), 5 * k, 1.0);
+        EXPECT_NEAR(s.width, 1.5 * k, 1e-6);
+    }
+}
+
+// Text at a point stands upright on its baseline there: every point of the
+// glyphs of "H" lies above it on the device (smaller y), the top at least
+// half the size above, and none left of where it starts.
+TEST(PrinterQueue, TextStandsUprightOnItsBaseline) {
+    const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(18, 18, 18, 40),
+                             QPageLayout::Point);
+    QueuePrinter printer(300, layout);
+    auto v = plat::vector_context_for_printer(&printer);
+    ASSERT_TRUE(v);
+    v->show_text(100, 200, 24, 0, "H");
+    EXPECT_TRUE(v->finish());
+    const double k = 300 / 72.0, base_y = (792 - 18 - 40 - 200) * k, left = 100 * k;
+    double top = base_y;
+    int points = 0;
+    for (const Stroke& s : printer.engine.strokes)
+        for (const QPointF& p : s.points) {
+            ++points;
+            EXPECT_LE(p.y(), base_y + 1);
+            EXPECT_GE(p.x(), left - 1);
+            top = std::min(top, p.y());
+        }
+    ASSERT_GT(points, 0);
+    EXPECT_LE(top, base_y - 12 * k);
 }

@@ -52,6 +52,27 @@ TEST_F(Plotting, TheSetUpMapsTheWorldWindowOntoThePaperArea) {
     }
 }
 
+// The page is clipped to the paper area, 72 points an inch from the
+// printable area's corner; a paper area given right to left or top to
+// bottom clips the same rectangle.
+TEST_F(Plotting, APaperAreaMirroredOrNotClipsTheSameRectangle) {
+    const WindowRec papers[] = {{1.25, 6.5, 0.75, 9}, {6.5, 1.25, 9, 0.75}, {1.25, 6.5, 9, 0.75}};
+    for (const WindowRec& paper : papers) {
+        SCOPED_TRACE(paper.xl);
+        PlotDefault();
+        PlotRec* r = plot_record_if_any();
+        r->paper = paper;
+        r->world = {-20, 80, 10, 140};
+        const auto calls = print_recorded();
+        const auto clip = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.op == "clip"; });
+        ASSERT_NE(clip, calls.end());
+        EXPECT_NEAR(clip->args[0], 1.25 * 72, 1e-3);
+        EXPECT_NEAR(clip->args[1], 0.75 * 72, 1e-3);
+        EXPECT_NEAR(clip->args[2], (6.5 - 1.25) * 72, 1e-3);
+        EXPECT_NEAR(clip->args[3], (9 - 0.75) * 72, 1e-3);
+    }
+}
+
 TEST_F(Plotting, TheOnScreenShortcutComparesThePlotWindow) {
     PlotDefault();
     PlotRec* r = plot_record_if_any();

@@ -449,6 +449,23 @@ TEST_F(Dimensions, AnAngularDimensionPlotsItsArcAndPutsTheRecordBack) {
     expect_moves(moves(), want);
 }
 
+TEST_F(Dimensions, AnAngularDimensionsExtensionLinesLeaveTheirGapAlongEachLeg) {
+    // P (4, -1.5) on the first leg at 0.5 rad, 1.25 from the vertex V; the
+    // second leg at 0.5 + 1.1 rad; the arc 0.75 beyond P, radius 2. Each
+    // extension line starts 0.1 (the gap) out along its own leg and ends on
+    // the arc's circle plus the gap. No markers.
+    pinfo = adim_rec(4, -1.5, 0.5, 1.1, 1.25, 0.75, adim::ext1 | adim::ext2);
+    plot_adim();
+    const double g = 0.1, a1 = 0.5, a2 = 0.5 + static_cast<float>(1.1);
+    const double vx = 4 - 1.25 * std::cos(a1), vy = -1.5 - 1.25 * std::sin(a1);
+    const auto m = moves();
+    ASSERT_GE(m.size(), 4u) << listed(m);
+    expect_moves({m[0], m[1], m[2], m[3]}, {{'m', 4 + g * std::cos(a1), -1.5 + g * std::sin(a1)},
+                                            {'l', 4 + (g + 0.75) * std::cos(a1), -1.5 + (g + 0.75) * std::sin(a1)},
+                                            {'m', vx + (1.25 + g) * std::cos(a2), vy + (1.25 + g) * std::sin(a2)},
+                                            {'l', vx + (2 + g) * std::cos(a2), vy + (2 + g) * std::sin(a2)}});
+}
+
 TEST_F(Dimensions, ABrokenArcLeavesItsGapOrDrawsWholeWhenTheGapLiesBeyondALeg) {
     // The gap of ±0.2 about π/4: a clockwise piece from π/4 - 0.2 down to 0
     // (vertices 24° and 12°), a counter-clockwise one from π/4 + 0.2 up to
@@ -583,6 +600,8 @@ TEST_F(TextOutput, DeviceTextIsShownAndThePenEndsAtTheLinesEnd) {
         EXPECT_EQ(t->text, k.text);
         EXPECT_NEAR(t->args[0], 3 * 5.76 - 40, 1e-9);
         EXPECT_NEAR(t->args[1], 4 * 5.76 + 25, 1e-9);
+        // Sized by the character width (2), not its height (3), on the device.
+        EXPECT_NEAR(t->args[2], 2 * 5.76, 1e-9);
         EXPECT_NEAR(textRotation, pi / 6, 1e-12);
         EXPECT_NEAR(plot_record_if_any()->lastX, (3 + k.length * std::cos(pi / 6)) * 5.76 - 40, 1e-9) << k.text;
         EXPECT_NEAR(plot_record_if_any()->lastY, (4 + k.length * std::sin(pi / 6)) * 5.76 + 25, 1e-9) << k.text;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "plot/plot_sheets.h"
 #include "plot/plot_spec.h"
 #include "store/current_drawing.h"
 #include "store/record_store.h"
@@ -178,6 +179,10 @@ TEST_F(Plotting, APaperTakenInPageSetupIsTheNextPdfsPage) {
     first.drive([] { plotsetup(); });
     ASSERT_EQ(script.setup_requests.size(), 1u);
     EXPECT_EQ(script.setup_requests[0].paper_width, 612);
+    // The first paper area is laid out on A4's printable area, 559 x 784
+    // points, in the view's proportions (height 1.25 times the width).
+    EXPECT_NEAR(plot_record_if_any()->paper.xr, 559.0 / 72, 1e-9);
+    EXPECT_NEAR(plot_record_if_any()->paper.yt, 1.25 * 559.0 / 72, 1e-9);
     // A cancelled page setup keeps it.
     script.setups.push_back(plat::PageSetupReply{});
     Session second;
@@ -225,6 +230,25 @@ TEST_F(Plotting, TheDefaultPlotSpecificationAfterAPictureLikeReset) {
     EXPECT_EQ(r->world.yb, -20);
     EXPECT_NEAR(r->paper.xr, 5.097222, 1e-6);
     EXPECT_NEAR(r->paper.yt, 10.194444, 1e-6);
+}
+
+TEST_F(Plotting, TheDefaultPaperOfASheetOffThePagesCornerIsTheSheetsOwnSize) {
+    // A sheet 8 x 10.5 inches set 0.5 in from the left and 0.25 in from the
+    // top of the page; a view twice as wide as high leaves the paper 8 x 4.
+    cur_win = {10, 110, -20, 30};
+    PlotDefault();
+    setpapersize(WindowRec{0.5, 8, 0.25, 10.5});
+    const PlotRec* r = plot_record_if_any();
+    // 72 points an inch: the sheet's corner and its far corner on the page.
+    EXPECT_NEAR(r->pageLeft, 36, 1e-9);
+    EXPECT_NEAR(r->pageTop, 18, 1e-9);
+    EXPECT_NEAR(r->pageRight, 36 + 576, 1e-9);
+    EXPECT_NEAR(r->pageBottom, 18 + 756, 1e-9);
+    default_spec();
+    EXPECT_DOUBLE_EQ(r->paper.xl, 0);
+    EXPECT_DOUBLE_EQ(r->paper.yb, 0);
+    EXPECT_NEAR(r->paper.xr, 8, 1e-9);
+    EXPECT_NEAR(r->paper.yt, 4, 1e-9);
 }
 
 }  // namespace

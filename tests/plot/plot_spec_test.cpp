@@ -40,12 +40,25 @@ TEST(PlotSpecProportions, MakingAWindowProportionalInsideALimit) {
 }
 
 TEST(PlotSpecProportions, EdgesOutsideTheLimitComeBackOntoIt) {
-    WindowRec w{-3, 12, 4, 20};
-    specs_wind_fit(WindowRec{-1, 10, 0, 15}, &w);
-    EXPECT_EQ(w.xl, -1);
-    EXPECT_EQ(w.xr, 10);
-    EXPECT_EQ(w.yb, 4);
-    EXPECT_EQ(w.yt, 15);
+    // Each edge beyond either side of the limit comes back to its own edge
+    // of the limit; an edge inside stays.
+    const WindowRec limit{-1.5, 10.25, 0.5, 15.75};
+    struct Case {
+        WindowRec w, want;
+    };
+    const Case cases[] = {
+        {{-3, 12, 4, 20}, {-1.5, 10.25, 4, 15.75}},
+        {{11, -2, -1, 0.25}, {-1.5, 10.25, 0.5, 15.75}},
+        {{2, 3, 16, 5}, {2, 3, 0.5, 5}},
+    };
+    for (const Case& c : cases) {
+        WindowRec w = c.w;
+        specs_wind_fit(limit, &w);
+        EXPECT_EQ(w.xl, c.want.xl) << c.w.xl;
+        EXPECT_EQ(w.xr, c.want.xr) << c.w.xr;
+        EXPECT_EQ(w.yb, c.want.yb) << c.w.yb;
+        EXPECT_EQ(w.yt, c.want.yt) << c.w.yt;
+    }
 }
 
 TEST(PlotSpecProportions, WindowsAndPreviewRectangles) {
