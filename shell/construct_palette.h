@@ -19,7 +19,7 @@ constexpr int construct_fillet_square = 4;
 // The palette's place in lastpnt.
 constexpr int construct_palette_pos = 5;
 
-extern plat::Dialog* constDPtr;    // null while closed
+extern plat::Dialog* constDPtr;  // null while closed
 
 // The construction command of each item, run as construct(item - 1); null
 // while that command is not built.

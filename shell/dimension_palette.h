@@ -18,7 +18,7 @@ constexpr int first_dimension = 2, last_dimension = 5;
 // The palette's place in lastpnt.
 constexpr int dimension_palette_pos = 6;
 
-extern plat::Dialog* dimDPtr;   // null while closed
+extern plat::Dialog* dimDPtr;  // null while closed
 
 // The dimension command of each item, run as dim_objects(item); null while
 // it is not built.

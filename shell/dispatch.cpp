@@ -560,5 +560,4 @@ int command_takes_undo() {
     return 1;
 }
 
-
 }  // namespace drav

@@ -35,10 +35,6 @@
 
 namespace drav {
 
-
-
-
-
 int gobbleoskeys(int mask) {
     Cursor_adjust();
     if (!getevent(mask, &myEvent)) {
@@ -98,10 +94,6 @@ int look_oskeys(int mask) {
     only_look_next(false);
     return came;
 }
-
-
-
-
 
 void Cursor_adjust() {
     plat::Window* front = plat::front_window();

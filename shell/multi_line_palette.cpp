@@ -74,7 +74,8 @@ void sett_mlin() {
         if (!mlinDPtr) return;
         place_small_window(mlinDPtr, lastpnt[mlin_palette_pos], below_menu_bar);
         for (const Row& r : rows)
-            for (int i = 0; i < r.count; ++i) plat::set_draw_proc(plat::dialog_item(mlinDPtr, r.first + i), fill_mlin_square);
+            for (int i = 0; i < r.count; ++i)
+                plat::set_draw_proc(plat::dialog_item(mlinDPtr, r.first + i), fill_mlin_square);
         refresh_mlin_palette();
         plat::show_dialog(mlinDPtr);
     } else {

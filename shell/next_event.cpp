@@ -35,8 +35,7 @@ constexpr std::uint32_t pump_sleep_ticks = 6;
 std::uint32_t next_sleep_ticks = pump_sleep_ticks;
 
 ModuleEventFields module_fields(const plat::EventRecord& e) {
-    return ModuleEventFields{static_cast<std::uint16_t>(e.what), e.message, e.when, e.where.v, e.where.h,
-                             e.modifiers};
+    return ModuleEventFields{static_cast<std::uint16_t>(e.what), e.message, e.when, e.where.v, e.where.h, e.modifiers};
 }
 
 void replay(std::int16_t code, std::int16_t item) {

@@ -11,8 +11,8 @@
 
 namespace drav {
 
-extern std::uint16_t snapidle;   // restraints clicks act at once while 1
-extern std::uint16_t windowidle; // window-button clicks act at once while 1
+extern std::uint16_t snapidle;    // restraints clicks act at once while 1
+extern std::uint16_t windowidle;  // window-button clicks act at once while 1
 
 // The next event, 0 when none came (or a postponed click was replayed instead).
 int getevent(int mask, plat::EventRecord* event);
