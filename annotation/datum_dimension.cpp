@@ -52,10 +52,7 @@ void set_textrot(double r) {
 void init_leader() {
     for (ObjectRec* r : {&dd->leader, &dd->text}) {
         zero_info(*r);
-        set_obj_kind_colour(*r, ok_line, props_defs.colour);
-        r->b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-        r->b[obj::width] = 1;
-        r->b[obj::style] = static_cast<std::uint8_t>(props_defs.style & 0xFF);
+        stamp_dimension_part(*r, ok_line);
     }
     dd->vertical = 0;
 }

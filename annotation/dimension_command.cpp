@@ -46,10 +46,7 @@ void new_dim_record(int kind, const ObjOptsRec& opts) {
     get_info(number_of_objects);
     zero_info(info);
     set_rec_u16(info, o_word0, static_cast<std::uint16_t>(rk_object | ((opts.new_template & 1) ? w0_template : 0)));
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    info.b[obj::width] = 1;
-    info.b[obj::style] = static_cast<std::uint8_t>(solidstyle & 0xFF);
-    set_obj_kind_colour(info, kind, props_defs.colour);
+    stamp_dimension_part(info, kind, solidstyle);
 }
 
 void redraw_dim_bits(std::int16_t n, int field, std::uint16_t mask, bool on) {
@@ -128,10 +125,7 @@ int dim_pick(double x0, double y0, double* px, double* py, std::int16_t* objnum,
     for (;;) {
         get_info(number_of_objects);
         zero_info(info);
-        set_obj_kind_colour(info, ok_line, props_defs.colour);
-        info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-        info.b[obj::width] = 1;
-        info.b[obj::style] = 1;
+        stamp_dimension_part(info, ok_line, solidstyle);
         set_rec_f64(info, obj::ref_x, x0);
         set_rec_f64(info, obj::ref_y, y0);
         if (band) loop_start_blink_info();

@@ -140,8 +140,7 @@ void append_dim_text(const char* s) {
 }
 
 void dim_text_look(ObjectRec& rec) {
-    set_obj_kind_colour(rec, ok_text, props_defs.colour);
-    rec.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
+    stamp_level_colour(rec, ok_text);
     set_rec_f32(rec, text::char_width, static_cast<float>(props_defs.text_width));
     set_rec_f32(rec, text::char_height, static_cast<float>(props_defs.text_height));
     set_text_info(rec, props_defs.font & 0xFF, text_count(rec), false);
@@ -150,9 +149,7 @@ void dim_text_look(ObjectRec& rec) {
 void new_dim_text(std::int16_t n) {
     get_info(n);
     zero_info(info);
-    set_obj_kind_colour(info, ok_text, props_defs.colour);
-    info.b[obj::width] = 1;
-    info.b[obj::style] = static_cast<std::uint8_t>(solidstyle & 0xFF);
+    stamp_dimension_part(info, ok_text, solidstyle);
 }
 
 void dim_tol_texts(int kind) {
@@ -415,10 +412,7 @@ void set_tol_rot(double rot) {
 
 void tol_text(ObjectRec& rec, double factor) {
     zero_info(rec);
-    set_obj_kind_colour(rec, ok_text, props_defs.colour);
-    rec.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    rec.b[obj::width] = 1;
-    rec.b[obj::style] = static_cast<std::uint8_t>(solidstyle & 0xFF);
+    stamp_dimension_part(rec, ok_text, solidstyle);
     set_rec_f64(rec, obj::rotation, tol_textrot);
     set_rec_f32(rec, text::char_width, static_cast<float>(factor * props_defs.text_width));
     set_rec_f32(rec, text::char_height, static_cast<float>(factor * props_defs.text_height));

@@ -61,10 +61,7 @@ void key_options(int key) {
 
 void line_arrow(ObjectRec& r, double x, double y, double dx, double dy, bool arrow) {
     zero_info(r);
-    set_obj_kind_colour(r, ok_line, props_defs.colour);
-    r.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
-    r.b[obj::width] = 1;
-    r.b[obj::style] = static_cast<std::uint8_t>(props_defs.style & 0xFF);
+    stamp_dimension_part(r, ok_line);
     set_obj_density_marks(r, 0, arrow ? 1 : 0, 0);
     set_rec_f64(r, obj::ref_x, x);
     set_rec_f64(r, obj::ref_y, y);

@@ -9,8 +9,10 @@
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
 #include "shell/dispatch.h"
-#include "shell/event_pump.h"
+#include "shell/key_ring.h"
 #include "shell/loop_helpers.h"
+#include "shell/next_event.h"
+#include "shell/pointer_tracking.h"
 #include "shell/window_layers.h"
 
 namespace drav {

@@ -9,7 +9,7 @@
 #include "dialogs/tool_settings/tool_setting_windows.h"
 #include "display/selection_display.h"
 #include "platform/ui/windows.h"
-#include "shell/event_pump.h"
+#include "shell/next_event.h"
 #include "shell/palettes.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
@@ -20,7 +20,6 @@
 namespace drav {
 
 plat::Dialog* constDPtr = nullptr;
-std::int16_t constnum = 0;
 // Every square has its command.
 PaletteCommand construct_commands[last_construct + 1] = {nullptr,   nullptr,   construct, construct, construct,
                                                          construct, construct, construct, construct, construct};

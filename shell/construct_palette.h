@@ -8,6 +8,7 @@
 
 #include "dialogs/tool_settings/construct_settings.h"  // the option dialogs and inconbreak
 #include "platform/ui/dialogs.h"
+#include "shell/palette_command.h"  // constnum
 
 namespace drav {
 
@@ -18,8 +19,7 @@ constexpr int construct_fillet_square = 4;
 // The palette's place in lastpnt.
 constexpr int construct_palette_pos = 5;
 
-extern plat::Dialog* constDPtr;    // null while closed
-extern std::int16_t constnum;      // the item whose command or options run, else 0
+extern plat::Dialog* constDPtr;  // null while closed
 
 // The construction command of each item, run as construct(item - 1); null
 // while that command is not built.

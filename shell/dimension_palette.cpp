@@ -4,7 +4,7 @@
 #include "base/command_loop.h"
 #include "dialogs/common/dialog_helpers.h"
 #include "display/selection_display.h"
-#include "shell/event_pump.h"
+#include "shell/next_event.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
 #include "store/record_ops.h"
@@ -13,7 +13,6 @@
 namespace drav {
 
 plat::Dialog* dimDPtr = nullptr;
-std::int16_t dimnum = 0;
 // Every square from the linear one on runs its command; tests put their own in.
 PaletteCommand dimension_commands[last_dimension + 1] = {nullptr, nullptr, dim_objects, dim_objects, dim_objects,
                                                          dim_objects};

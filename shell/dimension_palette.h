@@ -9,6 +9,7 @@
 #include "dialogs/tool_settings/dimension_settings.h"  // the option dialogs
 #include "platform/ui/dialogs.h"
 #include "shell/construct_palette.h"
+#include "shell/palette_command.h"  // dimnum
 
 namespace drav {
 
@@ -17,8 +18,7 @@ constexpr int first_dimension = 2, last_dimension = 5;
 // The palette's place in lastpnt.
 constexpr int dimension_palette_pos = 6;
 
-extern plat::Dialog* dimDPtr;   // null while closed
-extern std::int16_t dimnum;     // the item whose command or options run, else 0
+extern plat::Dialog* dimDPtr;  // null while closed
 
 // The dimension command of each item, run as dim_objects(item); null while
 // it is not built.

@@ -28,14 +28,16 @@
 #include "shell/clipboard_menu.h"
 #include "shell/construct_palette.h"
 #include "shell/dimension_palette.h"
-#include "shell/event_pump.h"
 #include "shell/hatch_palette.h"
 #include "shell/key_equivalents.h"
+#include "shell/key_ring.h"
 #include "shell/loop_helpers.h"
 #include "shell/main_loop.h"
 #include "shell/message_palette.h"
+#include "shell/next_event.h"
 #include "shell/palettes.h"
-#include "shell/palettes.h"
+#include "shell/pointer_tracking.h"
+#include "shell/properties_palette.h"
 #include "shell/restraints_palette.h"
 #include "shell/tool_palette.h"
 #include "shell/window_layers.h"
@@ -55,28 +57,12 @@
 
 namespace drav {
 
-std::int16_t chars[ring_size];
-std::int16_t charcount = 0;
-std::int16_t nextchar = 0;
-
 namespace {
 
 int g_last_equivalent = -1;
 
 constexpr int ch_backspace = 8, ch_delete = 127, ch_enter = 3, ch_return = 13, ch_esc = 27;
 constexpr int ch_debug = 235;
-
-// The ring takes a character unless 15 are unread: writing on would
-// overtake the reader and lose them all, so the new key is refused.
-void ring_put(int ch) {
-    const std::int16_t next = static_cast<std::int16_t>((charcount + 1) % ring_size);
-    if (next == nextchar) {
-        plat::sys_beep();
-        return;
-    }
-    chars[charcount] = static_cast<std::int16_t>(ch);
-    charcount = next;
-}
 
 bool inside(const plat::Rect& r, plat::Point p) {
     return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
@@ -121,6 +107,14 @@ void group_from_current() {
 }  // namespace
 
 int last_key_equivalent() { return g_last_equivalent; }
+
+plat::Dialog* typing_palette() {
+    plat::Dialog* d = plat::pressed_dialog();
+    if (!d || !plat::dialog_alive(d) || !plat::dialog_visible(d)) return nullptr;
+    return d == windInput || d == properties_palette() ? d : nullptr;
+}
+
+void forget_typing_palette() { plat::forget_pressed_dialog(); }
 
 void Handle_mouse_down() {
     if (graphwasinit) erasemarquee(drawCWindow);
@@ -557,12 +551,6 @@ void do_dc_windowcmd(int n) {
 
 void dim_menuoptions() { set_undoredo(); }
 
-void stuff_macch(char* ch) {
-    if (!ch) return;
-    ring_put(static_cast<unsigned char>(*ch));
-    *ch = 0;
-}
-
 int command_takes_undo() {
     const bool drawing = addnum >= 4 && addnum <= 13, constructing = constnum >= 2 && constnum <= 8,
                dimensioning = dimnum >= 2 && dimnum <= 5;
@@ -570,21 +558,6 @@ int command_takes_undo() {
     char u = 'U';
     stuff_macch(&u);
     return 1;
-}
-
-int osch_ready() { return charcount != nextchar ? 1 : 0; }
-
-int get_osch(int flag) {
-    const int ch = chars[nextchar & (ring_size - 1)];
-    ++nextchar;
-    if (flag) nextchar = static_cast<std::int16_t>(nextchar % ring_size);
-    return ch;
-}
-
-void openkeyboard() {
-    charcount = 0;
-    nextchar = 0;
-    for (auto& c : chars) c = 0;
 }
 
 }  // namespace drav

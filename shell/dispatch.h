@@ -1,18 +1,15 @@
 // Every mouse-down and key the pump takes goes to its window, palette or
-// command from here; keys for a running command wait in a 16-entry ring.
+// command from here; keys for a running command wait in the key ring
+// (key_ring.h).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/core/qd_types.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 
 namespace drav {
-
-constexpr int ring_size = 16;
-extern std::int16_t chars[ring_size];  // the keystroke ring
-extern std::int16_t charcount;         // where the next character is written
-extern std::int16_t nextchar;          // the next character to read
 
 void Handle_mouse_down();
 void Handle_content(plat::Window* window);
@@ -39,15 +36,17 @@ void do_dc_dimensioncmd(int item);
 void do_dc_windowcmd(int n);
 void dim_menuoptions();
 
-// Appends *ch to the ring for the running command and clears it.
-void stuff_macch(char* ch);
 // 1 when the running command takes Undo as its own 'U' (queued for it).
 int command_takes_undo();
-int osch_ready();
-int get_osch(int flag);
-void openkeyboard();
 
 // Test hook: the table entry the last key acted on, -1 when it was no key equivalent.
 int last_key_equivalent();
+
+// The input window or the properties palette while it is the program's
+// window clicked last and still shown, else null: keys that reach another
+// window of the program belong to its fields.
+plat::Dialog* typing_palette();
+// A run that ended with the palette in front leaves no front for the next.
+void forget_typing_palette();
 
 }  // namespace drav

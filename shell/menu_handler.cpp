@@ -20,7 +20,6 @@
 #include "dialogs/levels_views/view_windows.h"
 #include "dialogs/properties/props_geom.h"
 #include "dialogs/settings/digitizer_setup.h"
-#include "dialogs/settings/input_window.h"
 #include "dialogs/settings/preferences_dialog.h"
 #include "dialogs/settings/units_windows.h"
 #include "display/screen.h"
@@ -38,16 +37,9 @@
 #include "platform/ui/windows.h"
 #include "plot/plot_record.h"
 #include "shell/clipboard_menu.h"
-#include "shell/construct_palette.h"
-#include "shell/coordinate_palette.h"
-#include "shell/dimension_palette.h"
-#include "shell/event_pump.h"
-#include "shell/hatch_palette.h"
 #include "shell/loop_helpers.h"
-#include "shell/message_palette.h"
+#include "shell/palette_table.h"
 #include "shell/palettes.h"
-#include "shell/properties_palette.h"
-#include "shell/restraints_palette.h"
 #include "shell/tool_palette.h"
 #include "shell/window_layers.h"
 #include "store/files.h"
@@ -72,12 +64,6 @@ struct Entry {
 void file_command(int n) {
     setup_loop();
     filer(n);
-}
-
-// The toggles of the Palette menu mark their item while the palette is open.
-void toggle_tool_palette() {
-    sett_palette();
-    MySetMenuCommandMark(kMyPaletteMenu, four_cc("PLtl"), addDPtr ? plat::checkMark : plat::noMark);
 }
 
 void cut_item() { CutCopyPaste(four_cc("cut ")); }
@@ -120,11 +106,6 @@ void about_dialog() {
     ShowAboutWindow(GetMyLocalCFString(412, 28));
 }
 
-void toggle_restraints_palette() {
-    sett_restraints();
-    MySetMenuCommandMark(kMyPaletteMenu, four_cc("PLcn"), locDPtr ? plat::checkMark : plat::noMark);
-}
-
 // Every code the menu bar can send but 'quit', which the pump ends the
 // program with.
 // Each entry gets its command when the subsystem that owns it is built.
@@ -155,7 +136,8 @@ void dual_dim_item() {
     DualDim(text);
 }
 
-const std::array<Entry, 84> g_table = {{
+// The Palette menu's items are the palette table's rows.
+const std::array<Entry, 74> g_table = {{
     {four_cc("new "), [] { file_command(1); }}, {four_cc("open"), [] { file_command(2); }},
     {four_cc("clos"), [] { file_command(3); }}, {four_cc("save"), [] { file_command(4); }},
     {four_cc("svas"), [] { file_command(5); }}, {four_cc("FMrg"), [] { file_command(6); }},
@@ -175,11 +157,6 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("GPun"), [] { build_group(1); }}, {four_cc("GPiv"), [] { build_group(2); }},
     {four_cc("GPpp"), [] { build_group(3); }}, {four_cc("GPfn"), [] { build_group(4); }},
     {four_cc("GPob"), [] { build_group(5); }},
-    // Palette
-    {four_cc("PLtl"), toggle_tool_palette},
-    {four_cc("PLco"), sett_coordial}, {four_cc("PLcn"), toggle_restraints_palette}, {four_cc("PLcs"), nullptr},
-    {four_cc("PLdm"), nullptr}, {four_cc("PLms"), ToggleMessageWindow}, {four_cc("PLpp"), [] { SettingsProperties(); }},
-    {four_cc("PLin"), SettingsInput}, {four_cc("PLlb"), [] { handle_palette_menu(palette_library); }}, {four_cc("PLht"), nullptr},
     // Setting; 'STbe' and 'STdc' would run nothing, so they stay disabled.
     {four_cc("STun"), [] { CreateUnitsWindow(); }}, {four_cc("STou"), OutputUnitsCommand}, {four_cc("STlv"), CreateLevelBrowser},
     {four_cc("STdo"), [] { DrawingOptionsWindow(); }}, {four_cc("STdg"), digitizer_setup}, {four_cc("STbe"), nullptr},
@@ -201,32 +178,19 @@ const std::array<Entry, 84> g_table = {{
     {four_cc("MCun"), [] { custom_event(1, mech_module_menu, module_undo_item, 0, "", nullptr); }},
 }};
 
-// Palettes that register their Palette-menu toggle here (their codes stand
-// in the table above too). The palettes mark their items themselves.
-const std::array<Entry, 3> g_palette_toggles = {{
-    {four_cc("PLcs"), sett_construct},
-    {four_cc("PLdm"), sett_dimension},
-    {four_cc("PLht"), [] { sett_htch(); }},
-}};
-
-// Cut, Copy and Clear act on the text field of an extension palette in
-// front, else on the selection.
-constexpr std::uint32_t selection_edit_codes[] = {four_cc("cut "), four_cc("copy"), four_cc("clea")};
-
-bool text_edit_available() { return isAPIPallette(plat::front_window()); }
-
-const Entry* find_entry(std::uint32_t code) {
-    for (const Entry& e : g_palette_toggles)
-        if (e.code == code) return &e;
+// The routine of an item, null while its command is not built.
+Command command_of(std::uint32_t code) {
     for (const Entry& e : g_table)
-        if (e.code == code) return &e;
+        if (e.code == code) return e.run;
+    for (const PaletteRow& row : palette_rows())
+        if (row.command != 0 && row.command == code) return row.toggle;
     return nullptr;
 }
 
 }  // namespace
 
 int MyMenuEventHandlerProc(const plat::EventRecord& event) {
-    if (const Entry* e = find_entry(event.message); e && e->run) e->run();
+    if (const Command run = command_of(event.message)) run();
     return eventNotHandledErr;
 }
 
@@ -301,24 +265,6 @@ void SelectAllObjects() {
     watch_off();
 }
 
-void build_commands(int n) {
-    switch (n) {
-    case 1: build_group(3); break;
-    case 2: build_group(4); break;
-    case 3: build_group(5); break;
-    case 4: build_group(2); break;
-    case 6: build_group(1); break;
-    default: break;
-    }
-}
-
-void do_build_commands(int n) {
-    if (getidle())
-        build_commands(n);
-    else
-        postpone_event(pp_build, static_cast<std::int16_t>(n));
-}
-
 void swap_hp() {
     if (!getidle()) return;
     double px = 0, py = 0, hx = 0, hy = 0;
@@ -327,21 +273,27 @@ void swap_hp() {
     do_operation(op_handle, px - hx, py - hy, hx - px, hy - py, 1, 0);
 }
 
-int menu_command_count() { return static_cast<int>(g_table.size()); }
+int menu_command_count() {
+    int n = static_cast<int>(g_table.size());
+    for (const PaletteRow& row : palette_rows())
+        if (row.command != 0) ++n;
+    return n;
+}
 
 std::uint32_t menu_command_code(int i) {
-    return i >= 0 && i < menu_command_count() ? g_table[static_cast<std::size_t>(i)].code : 0;
+    if (i < 0) return 0;
+    if (i < static_cast<int>(g_table.size())) return g_table[static_cast<std::size_t>(i)].code;
+    i -= static_cast<int>(g_table.size());
+    for (const PaletteRow& row : palette_rows())
+        if (row.command != 0 && i-- == 0) return row.command;
+    return 0;
 }
 
-bool menu_command_built(std::uint32_t code) {
-    const Entry* e = find_entry(code);
-    return e && e->run;
-}
+bool menu_command_built(std::uint32_t code) { return command_of(code) != nullptr; }
 
 void register_menu_commands() {
-    for (const Entry& e : g_table)
-        if (menu_command_built(e.code)) plat::register_command(e.code);
-    for (const Entry& e : g_palette_toggles) plat::register_command(e.code);
+    for (int i = 0; i < menu_command_count(); ++i)
+        if (menu_command_built(menu_command_code(i))) plat::register_command(menu_command_code(i));
     // Nothing to take back until a module command has written its records.
     plat::enable_menu_item(static_cast<int>(kMyArchMenu), four_cc("ARun"), false);
     plat::enable_menu_item(static_cast<int>(kMyMechMenu), four_cc("MCun"), false);
@@ -369,18 +321,6 @@ void CutCopyPaste(std::uint32_t code) {
     setidle(getidle());
     enable_undoredo(1);
     edit_items_follow_front();
-}
-
-void edit_items_follow_front() {
-    const bool field = text_edit_available();
-    const bool selection = idle && (macgroup ? objs_in_grp != 0 : there_are_objects() != 0);
-    for (std::uint32_t c : selection_edit_codes) {
-        if (field || selection)
-            MyEnableMenuItem(kMyEditMenu, c);
-        else
-            MyDisableMenuItem(kMyEditMenu, c);
-    }
-    MyEnableMenuItem(kMyEditMenu, four_cc("past"));
 }
 
 }  // namespace drav

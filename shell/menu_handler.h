@@ -21,10 +21,6 @@ void handle_change(int item, int which);
 void RotateObject(int left);
 // Only when idle: every pickable object becomes the group, in group mode.
 void SelectAllObjects();
-// Group building by number: 1 properties, 2 window, 3 kind, 4 inverse, 6 new.
-void build_commands(int n);
-// At once when idle, else after the running command ends.
-void do_build_commands(int n);
 // Only when idle: the handle and pivot of the selection change places, undoably.
 void swap_hp();
 
@@ -39,7 +35,5 @@ extern std::uint16_t picChanged;  // set after a paste into the drawing
 
 // code 'cut ', 'copy' or 'past'.
 void CutCopyPaste(std::uint32_t code);
-// Cut, Copy and Clear follow the selection, or an extension palette's field in front.
-void edit_items_follow_front();
 
 }  // namespace drav

@@ -7,7 +7,6 @@
 #include "base/window_places.h"
 #include "dialogs/common/dialog_helpers.h"
 #include "dialogs/tool_settings/tool_setting_dialogs.h"
-#include "shell/tool_palette.h"
 #include "store/files.h"
 #include "store/settings.h"
 
@@ -75,7 +74,8 @@ void sett_mlin() {
         if (!mlinDPtr) return;
         place_small_window(mlinDPtr, lastpnt[mlin_palette_pos], below_menu_bar);
         for (const Row& r : rows)
-            for (int i = 0; i < r.count; ++i) plat::set_draw_proc(plat::dialog_item(mlinDPtr, r.first + i), fillsq);
+            for (int i = 0; i < r.count; ++i)
+                plat::set_draw_proc(plat::dialog_item(mlinDPtr, r.first + i), fill_mlin_square);
         refresh_mlin_palette();
         plat::show_dialog(mlinDPtr);
     } else {

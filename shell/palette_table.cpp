@@ -5,14 +5,15 @@
 #include "display/screen.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
+#include "shell/build_commands.h"
 #include "shell/construct_palette.h"
 #include "shell/coordinate_palette.h"
 #include "shell/debug_window.h"
 #include "shell/dimension_palette.h"
 #include "shell/hatch_palette.h"
-#include "shell/menu_handler.h"
 #include "shell/message_palette.h"
 #include "shell/multi_line_palette.h"
+#include "shell/properties_palette.h"
 #include "shell/restraints_palette.h"
 #include "shell/tool_palette.h"
 #include "shell/window_palette.h"
@@ -24,19 +25,20 @@ namespace {
 
 // Quit puts them away in this order.
 const PaletteRow rows[] = {
-    {palette_construct, &constDPtr, doconstruct, sett_construct, sett_construct, nullptr, true},
-    {palette_dimension, &dimDPtr, dodimension, sett_dimension, sett_dimension, nullptr, true},
-    {0, &mlinDPtr, domlin, sett_mlin, nullptr, nullptr, true},
-    {palette_restraints, &locDPtr, dorestraints, sett_restraints, sett_restraints, nullptr, true},
-    {palette_tools, &addDPtr, dopalette, sett_palette, sett_palette, nullptr, true},
-    {palette_coordinates, &coorDPtr, docoordial, sett_coordial, sett_coordial, nullptr, false},
-    {palette_messages, nullptr, nullptr, nullptr, ToggleMessageWindow, [] { return false; }, false},
-    {palette_library, nullptr, nullptr, nullptr, sett_lib,
+    {palette_construct, four_cc("PLcs"), &constDPtr, doconstruct, sett_construct, sett_construct, nullptr, true},
+    {palette_dimension, four_cc("PLdm"), &dimDPtr, dodimension, sett_dimension, sett_dimension, nullptr, true},
+    {0, 0, &mlinDPtr, domlin, sett_mlin, nullptr, nullptr, true},
+    {palette_restraints, four_cc("PLcn"), &locDPtr, dorestraints, sett_restraints, sett_restraints, nullptr, true},
+    {palette_tools, four_cc("PLtl"), &addDPtr, dopalette, sett_palette, sett_palette, nullptr, true},
+    {palette_coordinates, four_cc("PLco"), &coorDPtr, docoordial, sett_coordial, sett_coordial, nullptr, false},
+    {palette_messages, four_cc("PLms"), nullptr, nullptr, nullptr, ToggleMessageWindow, [] { return false; }, false},
+    {palette_library, four_cc("PLlb"), nullptr, nullptr, nullptr, sett_lib,
      [] { return whichsymbWindow() && plat::window_visible(whichsymbWindow()); }, false},
-    {palette_hatch, &windHatch, hatch_palette_hit, [] { hatch_palette_hit(plat::close_box_item); }, [] { sett_htch(); },
-     [] { return windHatch && hatchWindVisible; }, false},
-    {0, &windInput, [](int) { doinput(); }, InputCloseEventHandlerProc, nullptr, nullptr, false},
-    {0, &debugDPtr, [](int) {}, [] { sett_debug(0); }, nullptr, nullptr, false},
+    {palette_hatch, four_cc("PLht"), &windHatch, hatch_palette_hit, [] { hatch_palette_hit(plat::close_box_item); },
+     [] { sett_htch(); }, [] { return windHatch && hatchWindVisible; }, false},
+    {0, four_cc("PLin"), &windInput, [](int) { doinput(); }, InputCloseEventHandlerProc, SettingsInput, nullptr, false},
+    {0, four_cc("PLpp"), nullptr, nullptr, nullptr, [] { SettingsProperties(); }, nullptr, false},
+    {0, 0, &debugDPtr, [](int) {}, [] { sett_debug(0); }, nullptr, nullptr, false},
 };
 
 const PostponedClick clicks[] = {
@@ -63,7 +65,7 @@ void sett_lib() {
 
 void handle_palette_menu(int n) {
     for (const PaletteRow& row : palette_rows())
-        if (row.menu == n && row.toggle) row.toggle();
+        if (n != 0 && row.menu == n && row.toggle) row.toggle();
 }
 
 bool palette_open(int n) {

@@ -1,7 +1,8 @@
 // The palettes the router knows: one row each, naming its window, what a
 // click on it and its close box do, how the Palette menu toggles it, and
 // the clicks the event pump replays for it once a running command ends.
-// Adding a palette is its own file and one row in palette_table.cpp.
+// The Palette menu's items are the rows' commands. Adding a palette is its
+// own file and one row in palette_table.cpp.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ constexpr std::int16_t pp_dimension = 3, pp_build = 4, pp_restraint = 5, pp_wind
 
 struct PaletteRow {
     int menu = 0;                           // its number in the Palette menu; 0: none
+    std::uint32_t command = 0;              // the code of its Palette menu item; 0: none
     plat::Dialog* const* dialog = nullptr;  // where its window is kept
     void (*hit)(int item) = nullptr;        // a click on one of its items
     void (*close)() = nullptr;              // its close box

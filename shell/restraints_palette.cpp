@@ -24,9 +24,9 @@
 #include "platform/core/raster.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
-#include "shell/event_pump.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
+#include "shell/next_event.h"
 #include "shell/palettes.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
@@ -161,7 +161,7 @@ void sett_restraints() {
     MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLcn"));
     place_restraints();
     for (int i = first_restraint; i <= last_restraint; ++i)
-        plat::set_draw_proc(plat::dialog_item(locDPtr, i), fillsq);
+        plat::set_draw_proc(plat::dialog_item(locDPtr, i), fill_restraint_square);
     plat::show_dialog(locDPtr);
 }
 

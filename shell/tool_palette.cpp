@@ -16,12 +16,10 @@
 #include "platform/core/process.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
-#include "shell/construct_palette.h"
-#include "shell/dimension_palette.h"
-#include "shell/event_pump.h"
 #include "shell/multi_line_palette.h"
+#include "shell/next_event.h"
+#include "shell/palette_command.h"
 #include "shell/palettes.h"
-#include "shell/restraints_palette.h"
 #include "store/files.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
@@ -129,14 +127,6 @@ bool tool_built(int tool) {
 }
 
 void fillsq(plat::Dialog* dialog, int item) {
-    if (dialog && dialog == mlinDPtr) {
-        fill_mlin_square(dialog, item);
-        return;
-    }
-    if (dialog && dialog == locDPtr) {
-        fill_restraint_square(dialog, item);
-        return;
-    }
     if (!dialog || dialog != addDPtr || !valid_tool(item)) return;
     load_icons();
     // No square is inverted while a palette command or a placement from the library window runs.

@@ -3,21 +3,30 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/idle.h"
+#include "base/menu_items.h"
 #include "base/paths.h"
 #include "base/window_places.h"
 #include "display/clipboard_window.h"
 #include "display/screen.h"
-#include "shell/menu_handler.h"
 #include "shell/message_palette.h"
 #include "base/preferences.h"
 #include "shell/palette_places.h"
 #include "store/files.h"
+#include "store/object_walk.h"
+#include "store/selection_state.h"
 
 namespace drav {
 
 std::uint16_t activeLayer = 0;
 
 namespace {
+
+// Cut, Copy and Clear act on the text field of an extension palette in
+// front, else on the selection.
+constexpr std::uint32_t selection_edit_codes[] = {four_cc("cut "), four_cc("copy"), four_cc("clea")};
+
+bool text_edit_available() { return isAPIPallette(plat::front_window()); }
 
 bool is_symbol_window(const plat::Window* w) { return w && graphwasinit && w == windSymbols; }
 
@@ -222,6 +231,18 @@ void PutWindowPrefs() {
     getprefs(&prefs);
     store_window_places(&prefs);
     putprefs(&prefs);
+}
+
+void edit_items_follow_front() {
+    const bool field = text_edit_available();
+    const bool selection = idle && (macgroup ? objs_in_grp != 0 : there_are_objects() != 0);
+    for (std::uint32_t c : selection_edit_codes) {
+        if (field || selection)
+            MyEnableMenuItem(kMyEditMenu, c);
+        else
+            MyDisableMenuItem(kMyEditMenu, c);
+    }
+    MyEnableMenuItem(kMyEditMenu, four_cc("past"));
 }
 
 }  // namespace drav

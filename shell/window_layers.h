@@ -36,6 +36,9 @@ void FixDeactivate();
 // The drawing area of the drawing window: its port less the scroll bars.
 void wind_size(std::int16_t* width, std::int16_t* height);
 
+// Cut, Copy and Clear follow the selection, or an extension palette's field in front.
+void edit_items_follow_front();
+
 // At quit: every window's and palette's visibility and place go to the
 // preferences, the other keys kept as they are.
 void PutWindowPrefs();

@@ -512,11 +512,21 @@ void set_handle(double x, double y, ObjectRec& rec) {
     set_rec_f64(rec, obj::handle_y, y);
 }
 
-void stamp_new_object(ObjectRec& r, int kind) {
+void stamp_level_colour(ObjectRec& r, int kind) {
     set_obj_kind_colour(r, kind, props_defs.colour);
     r.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
+}
+
+void stamp_new_object(ObjectRec& r, int kind) {
+    stamp_level_colour(r, kind);
     r.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
     r.b[obj::style] = static_cast<std::uint8_t>(props_defs.style & 0xFF);
+}
+
+void stamp_dimension_part(ObjectRec& r, int kind, std::optional<int> style) {
+    stamp_new_object(r, kind);
+    r.b[obj::width] = 1;
+    if (style) r.b[obj::style] = static_cast<std::uint8_t>(*style & 0xFF);
 }
 
 void apply_new_marks(const ObjOptsRec& opts) {

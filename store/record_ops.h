@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "store/records.h"
 
@@ -27,6 +28,13 @@ constexpr std::uint8_t dotted_style = 8;  // the line style of template objects
 // object of `kind` in r: colour and kind, level, width and line style from
 // the current properties. Storing adds z, pen, density and name.
 void stamp_new_object(ObjectRec& r, int kind);
+// Its part of that step a record built again while a command runs takes
+// too: colour and kind, and level.
+void stamp_level_colour(ObjectRec& r, int kind);
+// A part of a dimension: the same, one pixel wide, in `style` (the solid one
+// for the dimension object and its texts) or, when none is given, in the
+// current line style.
+void stamp_dimension_part(ObjectRec& r, int kind, std::optional<int> style = std::nullopt);
 // Then the options' end marker, middle marker and template flag on `info`.
 void apply_new_marks(const ObjOptsRec& opts);
 // Appends `info` at `number_of_objects` as a live object, stamped with the

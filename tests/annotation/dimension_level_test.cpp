@@ -1,6 +1,7 @@
 // Every dimension command builds its record in hand while it is placed: a
 // level chosen in the properties palette meanwhile is the level it is
-// stored on.
+// stored on. Left alone, every part takes the current level and colour,
+// one pixel wide.
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -10,6 +11,7 @@
 #include "base/menu_items.h"
 #include "platform/ui/dialogs.h"
 #include "shell/properties_palette.h"
+#include "store/levels.h"
 #include "tests/annotation/dimension_steps.h"
 #include "tests/annotation/hatch_steps.h"
 #include "tests/support/harness.h"
@@ -22,11 +24,13 @@ namespace {
 
 constexpr int new_level = 17;
 std::int16_t g_start = 0;
+bool g_choose_level = true;
 
 using hatch_test::add_line;
 
 // The level field of the properties palette typed into and read.
 void choose_level(Session& s) {
+    if (!g_choose_level) return;
     s.then([] {
         plat::set_item_text(plat::find_control(properties_palette(), 0, 15), std::to_string(new_level));
         plat::post_command(properties_palette(), four_cc("Pphv"));
@@ -133,6 +137,60 @@ TEST_P(DimensionLevel, TheRecordInHandTakesALevelChosenWhilePlaced) {
     test::quit_without_saving(s);
     s.run();
 }
+
+// The dimension object and the texts are solid; the radial leader lines
+// keep the current line style.
+struct PartsCase {
+    const char* name;
+    void (*steps)(Session&);
+    int kind;  // the dimension's own record, besides its text
+};
+class DimensionParts : public testing::TestWithParam<PartsCase> {};
+
+TEST_P(DimensionParts, EveryPartTakesTheCurrentLevelAndColourOnePixelWide) {
+    static PartsCase c;
+    c = GetParam();
+    g_choose_level = false;
+    Session s;
+    s.then([] {
+        props_defs.level = 37;
+        props_defs.colour = 113;
+        props_defs.style = 5;
+        props_defs.width = 3;
+        set_LevelVisible(37, 1);
+        set_LevelLocked(37, 0);
+        g_start = number_of_objects;
+    });
+    c.steps(s);
+    s.then([] {
+        ASSERT_GT(number_of_objects, g_start);
+        bool own = false, text = false;
+        for (int n = g_start; n < number_of_objects;) {
+            const ObjectRec r = stored(n);
+            const int kind = obj_kind(r);
+            SCOPED_TRACE(testing::Message() << "record " << n << ", kind " << kind);
+            own = own || kind == c.kind;
+            text = text || kind == ok_text;
+            EXPECT_EQ(r.b[obj::level], 37);
+            EXPECT_EQ(obj_colour(r), 113);
+            EXPECT_EQ(r.b[obj::width], 1);
+            EXPECT_EQ(r.b[obj::style], kind == ok_line ? 5 : 1);
+            n += kind == ok_text && text_continued(r) ? 2 : 1;
+        }
+        EXPECT_TRUE(own);
+        EXPECT_TRUE(text);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+    g_choose_level = true;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DimensionParts,
+                         testing::Values(PartsCase{"linear", linear, ok_lindim},
+                                         PartsCase{"angular", angular, ok_angdim},
+                                         PartsCase{"radial", radial, ok_line}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Commands, DimensionLevel,
                          testing::Values(LevelCase{"linear", linear, ok_lindim}, LevelCase{"angular", angular, ok_angdim},

@@ -20,7 +20,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
-#include "shell/event_pump.h"
+#include "shell/next_event.h"
 #include "shell/tool_palette.h"
 #include "store/number_text.h"
 #include "tests/support/harness.h"

@@ -7,7 +7,7 @@
 #include "base/idle.h"
 #include "platform/ui/dialogs.h"
 #include "shell/dimension_palette.h"
-#include "shell/event_pump.h"
+#include "shell/next_event.h"
 #include "store/settings.h"
 #include "tests/dialogs/settings_fixture.h"
 #include "tests/support/harness.h"

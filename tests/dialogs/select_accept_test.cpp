@@ -5,7 +5,7 @@
 #include "base/command_loop.h"
 #include "dialogs/common/select_accept.h"
 #include "platform/ui/dialogs.h"
-#include "shell/dispatch.h"
+#include "shell/key_ring.h"
 #include "store/files.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"

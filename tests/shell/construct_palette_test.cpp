@@ -26,6 +26,7 @@
 #include "shell/dimension_palette.h"
 #include "shell/dispatch.h"
 #include "shell/event_pump.h"
+#include "shell/next_event.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
 #include "store/geometry.h"

@@ -13,6 +13,7 @@
 #include "shell/construct_palette.h"
 #include "shell/dimension_palette.h"
 #include "shell/dispatch.h"
+#include "shell/key_ring.h"
 #include "shell/tool_palette.h"
 #include "shell/window_layers.h"
 #include "store/files.h"

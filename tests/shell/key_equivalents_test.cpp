@@ -17,6 +17,7 @@
 #include "shell/dispatch.h"
 #include "shell/event_pump.h"
 #include "shell/key_equivalents.h"
+#include "shell/key_ring.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 

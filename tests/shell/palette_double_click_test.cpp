@@ -12,7 +12,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows_qt.h"
-#include "shell/event_pump.h"
+#include "shell/next_event.h"
 #include "shell/tool_options.h"
 #include "shell/tool_palette.h"
 #include "tests/support/harness.h"

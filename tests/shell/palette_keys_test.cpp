@@ -22,7 +22,7 @@
 #include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
-#include "shell/event_pump.h"
+#include "shell/dispatch.h"
 #include "shell/hatch_palette.h"
 #include "shell/properties_palette.h"
 #include "shell/tool_palette.h"

@@ -7,7 +7,7 @@
 #include "display/graphics_unit.h"
 #include "display/redraw.h"
 #include "display/screen.h"
-#include "shell/dispatch.h"
+#include "shell/key_ring.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"

@@ -13,6 +13,7 @@
 #include "platform/ui/windows_qt.h"
 #include "shell/dispatch.h"
 #include "shell/event_pump.h"
+#include "shell/next_event.h"
 #include "shell/tool_options.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
