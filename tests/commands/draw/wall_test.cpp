@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "base/loop_services.h"
 #include "commands/draw/wall.h"
@@ -20,6 +22,7 @@
 #include "store/record_ops.h"
 #include "store/undo.h"
 #include "tests/commands/draw/shape_steps.h"
+#include "tests/commands/draw/view_steps.h"
 
 using namespace drav;
 using namespace drav::shape_test;
@@ -913,3 +916,123 @@ TEST(WallDisplay, EndLinesAreOnePixelWhateverTheWidth) {
     });
     EXPECT_EQ(s.run(), 0);
 }
+
+// ---- A chain in general position ----
+
+namespace {
+
+using V = view_test::Pt;
+
+// A chain of wall segments five lines and 3 mm wide in a millimetre
+// drawing off the origin, with the pointer moved about between clicks: the
+// line the pivot lies on, the line the pointer leads, the end lines, the
+// points clicked, and whether the last click closes the chain on its first.
+struct ChainCase {
+    const char* name;
+    int pivot, hand;  // 0 centre line, 1 right face, 2 left face
+    int caps;
+    std::vector<V> clicks;
+    bool closed;
+};
+
+constexpr double chain_w = 3;
+
+// How far left of the right face a line lies.
+double left_of_right_face(int line) { return line == 0 ? chain_w / 2 : line == 1 ? 0 : chain_w; }
+
+// A segment's right face: the line through `base` along the unit `u`.
+struct Face {
+    V base, u;
+    V at(double o) const { return base + o * view_test::left_normal(u); }
+};
+
+class WallChain : public testing::TestWithParam<ChainCase> {};
+
+}  // namespace
+
+TEST_P(WallChain, StoredCornersAreTheCrossingsOfTheOffsetLines) {
+    static ChainCase c;
+    c = GetParam();
+    // Each click lies as far left of the pivot line as the handle line lies
+    // left of it: the pivot line leaves the pivot turned from the click by
+    // the angle whose sine is that offset over the distance, and the next
+    // pivot is the foot of the click on it.
+    static std::vector<Face> faces;
+    static V end_pivot;
+    static double op = 0;
+    faces.clear();
+    op = left_of_right_face(c.pivot);
+    const double e = left_of_right_face(c.hand) - op;
+    V pivot = c.clicks[0];
+    for (std::size_t i = 1; i < c.clicks.size(); ++i) {
+        const V d = c.clicks[i] - pivot;
+        const double len = view_test::norm(d);
+        const double a = std::atan2(d.y, d.x) - std::asin(e / len);
+        const V u{std::cos(a), std::sin(a)};
+        faces.push_back({pivot - op * view_test::left_normal(u), u});
+        pivot = pivot + std::sqrt(len * len - e * e) * u;
+    }
+    end_pivot = pivot;
+
+    Session s;
+    view_test::millimetre_view(s);
+    options(s, chain_w, 5, true, c.pivot, c.hand, c.caps);
+    view_test::start(s, tool_wall);
+    s.then([] { first = number_of_objects; });
+    view_test::click(s, c.clicks[0]);
+    for (std::size_t i = 1; i < c.clicks.size(); ++i) {
+        const V q = c.clicks[i], back = c.clicks[i - 1];
+        for (const V h : {q + V{-7.5, 6}, back + 0.5 * (q - back) + V{0, 4}, q + V{5, -9.5}, q + V{1, 0.5}})
+            view_test::hover(s, h);
+        view_test::click(s, q);
+    }
+    key(s, 'Q');
+    s.then([] {
+        const int n = static_cast<int>(faces.size());
+        const bool start_line = c.caps == 1 || c.caps == 3, end_line = c.caps == 2 || c.caps == 3;
+        const int per_segment = 5 + start_line + end_line;
+        ASSERT_EQ(number_of_objects, first + n * per_segment);
+        // Where line o (its distance left of the right face) starts and ends
+        // on segment k: the crossing with the same line of the segment
+        // before or after, or square at the chain's open ends.
+        const auto corner = [n](int k, double o) {
+            if (k == 0 && !c.closed) return faces[0].at(o);
+            if (k == n && !c.closed) return end_pivot + (o - op) * view_test::left_normal(faces[n - 1].u);
+            const Face& a = faces[(k + n - 1) % n];
+            const Face& b = faces[k % n];
+            return view_test::crossing(a.at(o), a.u, b.at(o), b.u);
+        };
+        for (int k = 0; k < n; ++k) {
+            SCOPED_TRACE(k);
+            int r = first + k * per_segment;
+            const auto line = [&](V p, V q) { expect_record(r++, p.x, p.y, q.x, q.y); };
+            if (start_line) line(corner(k, chain_w), corner(k, 0));
+            // Left face, the inner lines from left to right, right face.
+            for (const double o : {chain_w, 0.75 * chain_w, 0.5 * chain_w, 0.25 * chain_w, 0.0})
+                line(corner(k, o), corner(k + 1, o));
+            if (end_line) line(corner(k + 1, chain_w), corner(k + 1, 0));
+        }
+    });
+    run_unsaved(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(MillimetresOffTheOrigin, WallChain,
+                         testing::Values(ChainCase{"pivot_on_the_right_face_led_by_the_centre_line",
+                                                   1,
+                                                   0,
+                                                   3,
+                                                   {{27.5, 12}, {52, 19.5}, {71.5, 41}, {40, 45.5}},
+                                                   false},
+                                         ChainCase{"pivot_on_the_left_face_led_by_the_right_face",
+                                                   2,
+                                                   1,
+                                                   0,
+                                                   {{30, 40}, {47.5, 14.5}, {75.5, 22}, {62, 46}},
+                                                   false},
+                                         ChainCase{"closed_on_its_first_point_along_the_right_face",
+                                                   1,
+                                                   1,
+                                                   3,
+                                                   {{30, 15}, {70, 21.5}, {49.5, 45}, {30, 15}},
+                                                   true}),
+                         [](const auto& i) { return std::string(i.param.name); });
