@@ -757,6 +757,10 @@ TEST(WallCommand, AClickNearThePivotIsMovedAWallWidthAway) {
         EXPECT_NEAR(rec_f64(r, obj::ref_x), wx(300), tol);
         EXPECT_NEAR(rec_f64(r, obj::ref_y), wy(400), tol);
         EXPECT_NEAR(distance(dx, dy), std::sqrt(3.0) / 2, 1e-9);
+        // Moved below the pivot, whose face then runs down at 240 degrees
+        // with the moved point half a unit to its left.
+        EXPECT_NEAR(dx, -std::sqrt(3.0) / 4, 1e-9);
+        EXPECT_NEAR(dy, -0.75, 1e-9);
         EXPECT_TRUE(std::isfinite(rec_f64(stored(first), obj::ref_x)));
     });
     key(s, 'Q');
@@ -772,6 +776,10 @@ TEST(WallCommand, TheHorizontalRestraintAlternatesPerSegmentAndQRestoresIt) {
         EXPECT_EQ(objopts->lock_mode, 2);
         EXPECT_EQ(locknum, 4);
         expect_record(first, wx(100), wy(500) + 0.5, wx(300), wy(500) + 0.5);
+        // Relative input goes on from the pivot: the click's x on the
+        // segment's centre line.
+        EXPECT_NEAR(ref_x, wx(300), tol);
+        EXPECT_NEAR(ref_y, wy(500), tol);
     });
     s.click(at(320, 200));
     s.then([] {
@@ -933,6 +941,7 @@ struct ChainCase {
     int caps;
     std::vector<V> clicks;
     bool closed;
+    double step = 0;  // degrees: the angle-step restraint, under which the handle line is ignored
 };
 
 constexpr double chain_w = 3;
@@ -962,21 +971,27 @@ TEST_P(WallChain, StoredCornersAreTheCrossingsOfTheOffsetLines) {
     static double op = 0;
     faces.clear();
     op = left_of_right_face(c.pivot);
-    const double e = left_of_right_face(c.hand) - op;
+    const double e = left_of_right_face(c.hand) - op, step = c.step * deg;
     V pivot = c.clicks[0];
     for (std::size_t i = 1; i < c.clicks.size(); ++i) {
         const V d = c.clicks[i] - pivot;
-        const double len = view_test::norm(d);
-        const double a = std::atan2(d.y, d.x) - std::asin(e / len);
+        const double len = view_test::norm(d), towards = std::atan2(d.y, d.x);
+        // Under angle steps, the step at or below the click's direction.
+        const double a = step > 0 ? std::floor((towards < 0 ? towards + 2 * std::numbers::pi : towards) / step) * step
+                                  : towards - std::asin(e / len);
         const V u{std::cos(a), std::sin(a)};
         faces.push_back({pivot - op * view_test::left_normal(u), u});
-        pivot = pivot + std::sqrt(len * len - e * e) * u;
+        pivot = pivot + view_test::dot(d, u) * u;
     }
     end_pivot = pivot;
 
     Session s;
     view_test::millimetre_view(s);
     options(s, chain_w, 5, true, c.pivot, c.hand, c.caps);
+    s.then([] {
+        objopts->lock_mode = c.step > 0 ? 3 : 0;
+        units_defs.rotation_step = c.step * deg;
+    });
     view_test::start(s, tool_wall);
     s.then([] { first = number_of_objects; });
     view_test::click(s, c.clicks[0]);
@@ -1034,5 +1049,12 @@ INSTANTIATE_TEST_SUITE_P(MillimetresOffTheOrigin, WallChain,
                                                    1,
                                                    3,
                                                    {{30, 15}, {70, 21.5}, {49.5, 45}, {30, 15}},
-                                                   true}),
+                                                   true},
+                                         ChainCase{"in_steps_of_30_degrees_pivot_on_the_right_face",
+                                                   1,
+                                                   0,
+                                                   3,
+                                                   {{25, 12}, {60, 20}, {75, 45}, {35, 40}},
+                                                   false,
+                                                   30}),
                          [](const auto& i) { return std::string(i.param.name); });
