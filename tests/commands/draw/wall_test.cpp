@@ -942,6 +942,9 @@ struct ChainCase {
     std::vector<V> clicks;
     bool closed;
     double step = 0;  // degrees: the angle-step restraint, under which the handle line is ignored
+    // While the second segment is in hand the width is given again as the
+    // spacing of the lines, the same width: the segment is rebuilt.
+    bool respaced = false;
 };
 
 constexpr double chain_w = 3;
@@ -997,6 +1000,11 @@ TEST_P(WallChain, StoredCornersAreTheCrossingsOfTheOffsetLines) {
     view_test::click(s, c.clicks[0]);
     for (std::size_t i = 1; i < c.clicks.size(); ++i) {
         const V q = c.clicks[i], back = c.clicks[i - 1];
+        if (i == 2 && c.respaced)
+            s.then([] {
+                set_mlin_spacing(users_defs, 1);
+                users_defs.wall_width = chain_w / 4;
+            });
         for (const V h : {q + V{-7.5, 6}, back + 0.5 * (q - back) + V{0, 4}, q + V{5, -9.5}, q + V{1, 0.5}})
             view_test::hover(s, h);
         view_test::click(s, q);
@@ -1043,7 +1051,9 @@ INSTANTIATE_TEST_SUITE_P(MillimetresOffTheOrigin, WallChain,
                                                    1,
                                                    0,
                                                    {{30, 40}, {47.5, 14.5}, {75.5, 22}, {62, 46}},
-                                                   false},
+                                                   false,
+                                                   0,
+                                                   true},
                                          ChainCase{"closed_on_its_first_point_along_the_right_face",
                                                    1,
                                                    1,
