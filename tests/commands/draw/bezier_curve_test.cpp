@@ -1,8 +1,12 @@
 // The Bezier chain of the curve tool driven through the running program.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "display/bezier.h"
 #include "tests/commands/draw/curve_steps.h"
+#include "tests/commands/draw/view_steps.h"
 
 using namespace drav;
 using namespace drav::shape_test;
@@ -173,3 +177,98 @@ TEST(BezierCommand, AnotherCurveTypeRunsTheBSpline) {
     count_is(s, 0);
     EXPECT_EQ(s.run(), 0);
 }
+
+// ---- Points beyond the view ----
+
+namespace {
+
+using V = view_test::Pt;
+
+// A point clicked in the view, or typed into the input window off it.
+struct Given {
+    V p;
+    bool typed;
+};
+
+// A segment's end and shape: with one click `c1` shapes both controls.
+struct Piece {
+    Given end, c1, c2;
+};
+
+struct OffViewCase {
+    const char* name;
+    std::int16_t two_clicks;
+    Given start;
+    std::vector<Piece> pieces;
+};
+
+class BezierOffTheView : public testing::TestWithParam<OffViewCase> {};
+
+void give(Session& s, const Given& g, V hover_first) {
+    view_test::hover(s, hover_first);
+    if (g.typed)
+        view_test::typed(s, g.p);
+    else
+        view_test::click(s, g.p);
+}
+
+}  // namespace
+
+TEST_P(BezierOffTheView, PointsTypedOffTheViewAreStoredAsGiven) {
+    static OffViewCase c;
+    c = GetParam();
+    Session s;
+    view_test::millimetre_view(s);
+    s.then([] {
+        bezier_options(c.two_clicks);
+        // Typed points lie off the view, clicked ones in it.
+        std::vector<Given> all{c.start};
+        for (const Piece& k : c.pieces) {
+            all.insert(all.end(), {k.end, k.c1});
+            if (c.two_clicks) all.push_back(k.c2);
+        }
+        for (const Given& g : all) EXPECT_EQ(view_test::in_view(g.p), !g.typed) << g.p.x << ", " << g.p.y;
+    });
+    s.menu(4, "PLin");
+    view_test::start(s, tool_curve);
+    give(s, c.start, {50, 30});
+    for (const Piece& k : c.pieces) {
+        give(s, k.end, {35, 25});
+        give(s, k.c1, {60, 40});
+        if (c.two_clicks) give(s, k.c2, {45, 12});
+    }
+    count_is(s, static_cast<int>(c.pieces.size()));
+    key(s, 'Q');
+    s.then([] {
+        V from = c.start.p;
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Piece& k = c.pieces[i];
+            const V c1 = k.c1.p - from, c2 = (c.two_clicks ? k.c2.p : k.c1.p) - from, e = k.end.p - from;
+            const ObjectRec r = stored(n0 + static_cast<int>(i));
+            EXPECT_EQ(obj_kind(r), ok_bezier);
+            const double want[] = {from.x, from.y, c1.x, c1.y, c2.x, c2.y, e.x, e.y};
+            const int fields[] = {obj::ref_x, obj::ref_y, bez::c1x, bez::c1y, bez::c2x, bez::c2y, bez::endx, bez::endy};
+            for (int f = 0; f < 8; ++f) EXPECT_NEAR(rec_f64(r, fields[f]), want[f], 1e-9) << "field " << f;
+            from = k.end.p;
+        }
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// The view shows about x 21 to 81 and y 6.5 to 49 (millimetres).
+INSTANTIATE_TEST_SUITE_P(
+    MillimetresOffTheOrigin, BezierOffTheView,
+    testing::Values(OffViewCase{"one_click_from_left_of_the_view_with_controls_above_it",
+                                0,
+                                {{-127.5, 22.5}, true},
+                                {{{{45, 20}, false}, {{72.5, 87.5}, true}, {}},
+                                 {{{222.5, -67.5}, true}, {{70.5, 12}, false}, {}}}},
+                    OffViewCase{"two_clicks_with_ends_and_controls_beyond_every_edge",
+                                1,
+                                {{30, 40}, false},
+                                {{{{130, 44.5}, true}, {{55, -30}, true}, {{70, 30}, false}},
+                                 {{{50, 15}, false}, {{38, 20}, false}, {{-60, 5}, true}},
+                                 {{{64.5, 160}, true}, {{75, 35}, false}, {{61, -12.5}, true}}}}),
+    [](const auto& i) { return std::string(i.param.name); });
