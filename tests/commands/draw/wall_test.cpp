@@ -624,6 +624,32 @@ TEST(WallCommand, UTakesBackSegmentsOneByOneAndRestoresTheirLineCount) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Spaced lines: the width given is the spacing, which 'U' puts back as the
+// segment taken back had it, whatever was set since.
+TEST(WallCommand, UPutsBackTheSpacingOfTheSegmentItTakesBack) {
+    Session s;
+    options(s, 0.75, 5, true, 0, 0);
+    s.then([] { set_mlin_spacing(users_defs, 1); });
+    wall_from(s, at(100, 500), at(300, 430));
+    s.click(at(420, 200));
+    s.then([] {
+        EXPECT_EQ(number_of_objects, first + 10);
+        // The faces of the first segment stand 4 spacings apart.
+        const ObjectRec l = stored(first), r = stored(first + 4);
+        EXPECT_NEAR(distance(rec_f64(l, obj::ref_x) - rec_f64(r, obj::ref_x), rec_f64(l, obj::ref_y) - rec_f64(r, obj::ref_y)), 3,
+                    1e-9);
+        users_defs.wall_width = 0.5;
+    });
+    key(s, 'U');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, first + 5);
+        EXPECT_EQ(users_defs.wall_width, 0.75);
+        EXPECT_NE(mlin_spacing(users_defs), 0);
+    });
+    key(s, 'Q');
+    run_unsaved(s);
+}
+
 TEST(WallCommand, EscPutsBackEveryRecordAndEveryCutObject) {
     Session s;
     static Snapshot before;
