@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "store/record_ops.h"
 #include "tests/commands/draw/curve_steps.h"
+#include "tests/commands/draw/view_steps.h"
 
 using namespace drav;
 using namespace drav::shape_test;
@@ -287,3 +288,63 @@ INSTANTIATE_TEST_SUITE_P(Files, TextWithAMissingFont,
                          [](const testing::TestParamInfo<MissingFont>& i) {
                              return std::string(i.param.list ? "StrokeFile" : "FontList");
                          });
+
+// ---- Turned lines in a millimetre drawing off the origin ----
+
+namespace {
+
+using V = view_test::Pt;
+
+struct TurnCase {
+    const char* name;
+    std::int16_t lock;
+    double step_deg;  // the rotation increment, for the angle-step restraint
+    double turn_deg;  // the turn the lines take
+    V click;
+};
+
+class TurnedText : public testing::TestWithParam<TurnCase> {};
+
+}  // namespace
+
+// The first line sits where the person clicked, wherever the pointer went
+// before; with the automatic feed each later line lies one spacing (4.5 mm)
+// further down the turned text: along (sin r, -cos r).
+TEST_P(TurnedText, TheFirstLineSitsOnTheClickAndTheOthersFollowDownTheTurn) {
+    static TurnCase c;
+    c = GetParam();
+    Session s;
+    view_test::millimetre_view(s);
+    s.then([] {
+        text_options(1);
+        props_defs.y_spacing = 4.5;
+        objopts->lock_mode = c.lock;
+        units_defs.rotation_step = c.step_deg * std::numbers::pi / 180;
+    });
+    view_test::start(s, tool_text);
+    typed(s, "First");
+    for (const V h : {c.click + V{-12, 7.5}, c.click + V{9, -4}, c.click + V{0.5, 0}}) view_test::hover(s, h);
+    view_test::click(s, c.click);
+    typed(s, "Second");
+    typed(s, "Third");
+    typed(s, "");
+    count_is(s, 3);
+    s.then([] {
+        const double r = c.turn_deg * std::numbers::pi / 180;
+        for (int k = 0; k < 3; ++k) {
+            const ObjectRec t = stored(n0 + k);
+            EXPECT_NEAR(rec_f64(t, obj::ref_x), c.click.x + k * 4.5 * std::sin(r), 1e-9) << "line " << k;
+            EXPECT_NEAR(rec_f64(t, obj::ref_y), c.click.y - k * 4.5 * std::cos(r), 1e-9) << "line " << k;
+            EXPECT_NEAR(rec_f64(t, obj::rotation), r, 1e-12) << "line " << k;
+        }
+        objopts->lock_mode = 0;
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MillimetresOffTheOrigin, TurnedText,
+                         testing::Values(TurnCase{"steps_of_30_degrees", 3, 30, 30, {37.5, 28}},
+                                         TurnCase{"steps_of_135_degrees", 3, 135, 135, {61, 17.5}},
+                                         TurnCase{"upright", 2, 30, 90, {44, 40.5}}),
+                         [](const auto& i) { return std::string(i.param.name); });
