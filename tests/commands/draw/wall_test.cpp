@@ -823,6 +823,35 @@ TEST(WallCommand, TheHorizontalRestraintAlternatesPerSegmentAndQRestoresIt) {
     run_unsaved(s);
 }
 
+// A new pivot line chosen while the third segment of a horizontal-vertical
+// chain is in hand: the segment starts again from the last point clicked,
+// its pivot on the new line (the right face) at the height of that point,
+// and runs level from there.
+TEST(WallCommand, ANewPivotLineRestartsTheSegmentFromTheLastPoint) {
+    Session s;
+    options(s, 1, 2, true, 0, 0);
+    s.then([] { objopts->lock_mode = 1; });
+    wall_from(s, at(100, 500), at(300, 480));
+    s.click(at(320, 200));  // up: the right face is the one at x + 0.5
+    s.then([] { objopts->mline_opt4 = 1; });
+    s.then([] {});
+    s.then([] {
+        EXPECT_NEAR(cw->pivot_x, wx(300) + 0.5, tol);
+        EXPECT_NEAR(cw->pivot_y, wy(200), tol);
+    });
+    s.click(at(500, 230));
+    key(s, 'Q');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, first + 6);
+        const double x = wx(300), y = wy(200);
+        expect_record(first + 2, x - 0.5, wy(500) + 0.5, x - 0.5, y + 1);
+        expect_record(first + 3, x + 0.5, wy(500) - 0.5, x + 0.5, y);
+        expect_record(first + 4, x - 0.5, y + 1, wx(500), y + 1);
+        expect_record(first + 5, x + 0.5, y, wx(500), y);
+    });
+    run_unsaved(s);
+}
+
 TEST(WallCommand, EditUndoAfterTheCommandRemovesTheLastSegment) {
     Session s;
     options(s, 1, 2, false, 0, 0);
