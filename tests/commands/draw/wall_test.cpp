@@ -13,6 +13,7 @@
 #include "commands/draw/wall.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
+#include "display/line_styles.h"
 #include "display/screen.h"
 #include "platform/ui/menus.h"
 #include "shell/multi_line_palette.h"
@@ -959,7 +960,12 @@ TEST(WallDisplay, EndLinesAreOnePixelWhateverTheWidth) {
         WallNodeRec n{};
         n.count = 2;
         n.caps = 3;
-        n.width = 12;
+        // The widest stroke the screen draws: the width whose code has the
+        // largest entry.
+        int code = 1;
+        for (int k = 1; k < thick_codes; ++k)
+            if (screen_thick_table[k] > screen_thick_table[code]) code = k;
+        n.width = static_cast<std::uint8_t>(code);
         n.flags = colour_black;
         n.left = WallLine{wx(300), wy(300) + 1, wx(600), wy(300) + 1};
         n.right = WallLine{wx(300), wy(300) - 1, wx(600), wy(300) - 1};
@@ -1123,3 +1129,133 @@ INSTANTIATE_TEST_SUITE_P(MillimetresOffTheOrigin, WallChain,
                                                    false,
                                                    30}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The band in hand in XOR is its lines as the Part orders them, each drawn
+// once: start line, left face, inner lines, right face, end line, and the
+// pivot cross; here the same segments drawn one by one through the
+// graphics unit, for a slanted band off the origin.
+TEST(WallDisplay, TheBandInHandIsItsLinesAndThePivotCross) {
+    struct Case {
+        int caps, count;
+        bool cut;  // started on a line: its two kept pieces are drawn with the band
+    };
+    static const Case cases[] = {{3, 3, false}, {2, 2, false}, {1, 4, true}, {0, 5, false}};
+    Session s;
+    s.then([] {
+        loop_blink_off();
+        const auto window_pixels = [] { return drawCWindow->pixels(); };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.caps * 10 + c.count);
+            WallNodeRec n{};
+            n.count = static_cast<std::uint8_t>(c.count);
+            n.caps = static_cast<std::uint16_t>(c.caps);
+            n.width = 1;
+            n.flags = colour_black;
+            // Faces 1.3 apart across a band rising at about 20 degrees.
+            const view_test::Pt l1{wx(180) + 0.02, wy(430) + 0.61}, r1{wx(180) + 0.46, wy(430) - 0.61};
+            const view_test::Pt along{wx(640) - wx(180), (wy(260) - wy(430)) * 0.8};
+            const view_test::Pt l2 = l1 + along, r2 = r1 + along;
+            n.left = WallLine{l1.x, l1.y, l2.x, l2.y};
+            n.right = WallLine{r1.x, r1.y, r2.x, r2.y};
+            n.centre = WallLine{(l1.x + r1.x) / 2, (l1.y + r1.y) / 2, (l2.x + r2.x) / 2, (l2.y + r2.y) / 2};
+            n.pivot_x = r1.x;
+            n.pivot_y = r1.y;
+            const view_test::Pt p1 = l1 + view_test::Pt{-1.5, -0.9}, p2 = r1 + view_test::Pt{1.2, -1.7};
+            ObjectRec cut{};
+            set_obj_kind_colour(cut, ok_line, colour_black);
+            if (c.cut) {
+                n.bcut_index = 40;
+                n.bcut_piece1 = WallLine{l1.x, l1.y, p1.x, p1.y};
+                n.bcut_piece2 = WallLine{r1.x, r1.y, p2.x, p2.y};
+            }
+            const auto before = window_pixels();
+            showwall(mode_xor, &n, &n, cut);
+            const auto band = window_pixels();
+            showwall(mode_xor, &n, &n, cut);
+            ASSERT_TRUE(window_pixels() == before);
+            setdrawmode(mode_xor);
+            setlstyle(0);
+            setscreencolor(colour_black);
+            const auto seg = [](view_test::Pt a, view_test::Pt b) {
+                move_abs(a.x, a.y);
+                line_abs(b.x, b.y);
+            };
+            const auto draw_expected = [&] {
+                if (c.cut) {
+                    seg(l1, p1);
+                    seg(r1, p2);
+                }
+                if (c.caps == 1 || c.caps == 3) seg(l1, r1);
+                for (int i = 0; i < c.count; ++i) {
+                    const double t = static_cast<double>(i) / (c.count - 1);
+                    seg((1 - t) * l1 + t * r1, (1 - t) * l2 + t * r2);
+                }
+                if (c.caps == 2 || c.caps == 3) seg(l2, r2);
+                center_marker(n.pivot_x, n.pivot_y, mode_xor);
+            };
+            draw_expected();
+            EXPECT_TRUE(window_pixels() == band);
+            setdrawmode(mode_xor);
+            draw_expected();
+            EXPECT_TRUE(window_pixels() == before);
+        }
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+// A face drawn as a wide stroke is the band of half its stroke's width in
+// pixels (the entry of the screen's thickness table for the record's
+// width) either side of the face's line: no pixel farther, give or take a
+// pixel and a half for the pixels' own size and the rounding of the
+// outline's corners, and both edges reached near either end and midway.
+TEST(WallDisplay, AWideFaceIsTheBandOfItsStrokeAboutTheFace) {
+    Session s;
+    s.then([] {
+        loop_blink_off();
+        swaper |= sw_wide_strokes;
+        // The widest stroke the screen draws: the width whose code has the
+        // largest entry.
+        int code = 1;
+        for (int k = 1; k < thick_codes; ++k)
+            if (screen_thick_table[k] > screen_thick_table[code]) code = k;
+        const double half = (screen_thick_table[code] - 1) / 2.0;
+        ASSERT_GE(half, 2);
+        WallNodeRec n{};
+        n.count = 2;
+        n.width = static_cast<std::uint8_t>(code);
+        n.flags = colour_black;
+        const view_test::Pt a{wx(200) + 0.013, wy(300) + 0.027}, b{wx(700) + 0.011, wy(180) + 0.019};
+        n.left = WallLine{a.x, a.y, b.x, b.y};
+        n.right = WallLine{a.x, a.y + 30, b.x, b.y + 30};  // above the window, out of the way
+        n.pivot_x = wx(900);
+        n.pivot_y = wy(600);
+        const auto before = drawCWindow->pixels();
+        showwall(mode_xor, &n, &n, btinfo);
+        const auto after = drawCWindow->pixels();
+        showwall(mode_xor, &n, &n, btinfo);
+        EXPECT_TRUE(drawCWindow->pixels() == before);
+        const int width = drawCWindow->width();
+        // The face in pixels, y downward: along it and across it to the left.
+        const view_test::Pt pa{a.x / unit, 675 - a.y / unit}, pb{b.x / unit, 675 - b.y / unit};
+        const view_test::Pt u = view_test::unit(pb - pa);
+        const double len = view_test::norm(pb - pa);
+        int far = 0;
+        bool edge[3][2] = {};
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i] == before[i]) continue;
+            const view_test::Pt c{static_cast<double>(i % width) + 0.5, static_cast<double>(i / width) + 0.5};
+            const double along = view_test::dot(c - pa, u), across = view_test::cross(u, c - pa);
+            if (along < -2 * half - 2 || along > len + 2 * half + 2) continue;  // the pivot cross
+            if (std::fabs(across) > half + 1.5) ++far;
+            for (int k = 0; k < 3; ++k)
+                if (std::fabs(along - len * (0.1 + 0.4 * k)) < 1.5 && std::fabs(across) > half - 1)
+                    edge[k][across > 0] = true;
+        }
+        EXPECT_EQ(far, 0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(edge[k][0]) << k;
+            EXPECT_TRUE(edge[k][1]) << k;
+        }
+    });
+    EXPECT_EQ(s.run(), 0);
+}
