@@ -30,8 +30,17 @@ TEST(BezierCommand, OneClickShapesBothControlsAndTheNextPieceStartsAtTheEnd) {
     s.then([] { EXPECT_EQ(message(), prompt(18)); });
     s.click(p(0, 0));
     s.then([] { EXPECT_EQ(message(), prompt(20)); });
+    // The end is asked with a line from the first point.
+    hover(s, p(4, 3));
+    s.then([] {
+        EXPECT_NEAR(rec_f64(info, line::dx) / u, 4, 1e-6);
+        EXPECT_NEAR(rec_f64(info, line::dy) / u, 3, 1e-6);
+    });
     s.click(p(10, 0));
     s.then([] { EXPECT_EQ(message(), prompt(21)); });
+    // Straight above the end, the controls follow already.
+    hover(s, p(10, 4));
+    s.then([] { EXPECT_NEAR(rec_f64(info, bez::c1y) / u, 4, 1e-6); });
     hover(s, p(5, 5));
     count_is(s, 0);
     s.click(p(5, 5));
@@ -81,8 +90,8 @@ TEST(BezierCommand, TheShapingKeysChooseTheControlsAndEndTwoClicks) {
     };
     const Case cases[] = {
         {'B', {10, 0, 3, 4, 3, 4, 10, 0}},
-        {'F', {10, 0, 3, 4, 5, 5, 10, 0}},  // the second control as inherited
-        {'S', {10, 0, 5, 5, 3, 4, 10, 0}},  // the first control as inherited
+        {'F', {10, 0, 3, 4, 4, 6, 10, 0}},  // the second control as inherited
+        {'S', {10, 0, 4, 6, 3, 4, 10, 0}},  // the first control as inherited
     };
     Session s;
     for (const Case& c : cases) {
@@ -90,7 +99,7 @@ TEST(BezierCommand, TheShapingKeysChooseTheControlsAndEndTwoClicks) {
         start(s, tool_curve);
         s.click(p(0, 0));
         s.click(p(10, 0));
-        s.click(p(5, 5));
+        s.click(p(4, 6));
         s.then([] { objopts->bez_opt2 = 1; });
         // The key typed with the click, before the pointer moves a control.
         s.then([&c] {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/draw/text.h"
+#include "display/line_styles.h"
 #include "display/stroke_text.h"
 #include "platform/core/files.h"
 #include "platform/core/text.h"
@@ -318,6 +319,9 @@ TEST_P(TurnedText, TheFirstLineSitsOnTheClickAndTheOthersFollowDownTheTurn) {
     s.then([] {
         text_options(1);
         props_defs.y_spacing = 4.5;
+        props_defs.text_width = 2.5;
+        props_defs.text_height = 3.5;
+        props_defs.style = 3;  // text is solid whatever the line style
         objopts->lock_mode = c.lock;
         units_defs.rotation_step = c.step_deg * std::numbers::pi / 180;
     });
@@ -326,9 +330,10 @@ TEST_P(TurnedText, TheFirstLineSitsOnTheClickAndTheOthersFollowDownTheTurn) {
     for (const V h : {c.click + V{-12, 7.5}, c.click + V{9, -4}, c.click + V{0.5, 0}}) view_test::hover(s, h);
     view_test::click(s, c.click);
     typed(s, "Second");
-    typed(s, "Third");
+    // 66 characters: more than six bits count.
+    typed(s, std::string(66, 'w'));
     typed(s, "");
-    count_is(s, 3);
+    count_is(s, 4);  // the last line goes on in a continuation record
     s.then([] {
         const double r = c.turn_deg * std::numbers::pi / 180;
         for (int k = 0; k < 3; ++k) {
@@ -336,7 +341,11 @@ TEST_P(TurnedText, TheFirstLineSitsOnTheClickAndTheOthersFollowDownTheTurn) {
             EXPECT_NEAR(rec_f64(t, obj::ref_x), c.click.x + k * 4.5 * std::sin(r), 1e-9) << "line " << k;
             EXPECT_NEAR(rec_f64(t, obj::ref_y), c.click.y - k * 4.5 * std::cos(r), 1e-9) << "line " << k;
             EXPECT_NEAR(rec_f64(t, obj::rotation), r, 1e-12) << "line " << k;
+            EXPECT_EQ(rec_f32(t, text::char_width), 2.5f);
+            EXPECT_EQ(rec_f32(t, text::char_height), 3.5f);
+            EXPECT_EQ(t.b[obj::style], static_cast<std::uint8_t>(solidstyle));
         }
+        EXPECT_EQ(text_count(stored(n0 + 2)), 66);
         objopts->lock_mode = 0;
     });
     test::quit_without_saving(s);
