@@ -48,6 +48,26 @@ TEST(BSplineCommand, FourCollinearClicksAndQStoreThreeSpansWithControlsAtThirds)
     EXPECT_EQ(s.run(), 0);
 }
 
+TEST(BSplineCommand, UndoAfterTheThirdPointTakesItBackAndTheCurveGoesOn) {
+    Session s;
+    s.then([] { spline_options(); });
+    start(s, tool_curve);
+    s.click(p(0, 0));
+    s.click(p(5, 0));
+    s.click(p(10, 5));
+    key(s, 'U');
+    s.then([] { EXPECT_NEAR(last_point_x(), 5, 1e-9); });
+    s.click(p(10, 0));
+    s.click(p(15, 0));
+    key(s, 'Q');
+    count_is(s, 3);
+    s.then([] {
+        for (int i = 0; i < 3; ++i) expect_bez(n0 + i, {5.0 * i, 0, 5.0 / 3, 0, 10.0 / 3, 0, 5, 0});
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(BSplineCommand, ThreeClicksAndQStoreNothingAndLeaveNoCross) {
     Session s;
     auto before = snapshot_after(s, [] { spline_options(); });
