@@ -184,6 +184,28 @@ TEST(BSplineCommand, TheStreamTakesNoPointInsideTheBand) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// With a step, the cursor's travel counts from the last point taken.
+TEST(BSplineCommand, TheStreamTakesAPointAStepFromTheLastOne) {
+    Session s;
+    s.then([] {
+        spline_options();
+        objopts->bez_opt6 = 1;
+        users_defs.spline_band = u;
+        users_defs.spline_step = 3 * u;
+    });
+    start(s, tool_curve);
+    s.click(p(0, 0));
+    hover(s, p(2.9, 0));
+    s.then([] { EXPECT_EQ(last_bez, first_bez); });
+    hover(s, p(3.2, 0));
+    s.then([] {
+        ASSERT_NE(last_bez, first_bez);
+        EXPECT_NEAR(last_point_x(), 3.2, 1e-9);
+    });
+    key(s, 27);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(BSplineCommand, EscAfterTwentyPointsPutsTheDrawingBack) {
     Session s;
     auto before = snapshot_after(s, [] { spline_options(); });
