@@ -253,12 +253,8 @@ TEST_P(BezierOffTheView, PointsTypedOffTheViewAreStoredAsGiven) {
         for (std::size_t i = 0; i < c.pieces.size(); ++i) {
             SCOPED_TRACE(i);
             const Piece& k = c.pieces[i];
-            const V c1 = k.c1.p - from, c2 = (c.two_clicks ? k.c2.p : k.c1.p) - from, e = k.end.p - from;
-            const ObjectRec r = stored(n0 + static_cast<int>(i));
-            EXPECT_EQ(obj_kind(r), ok_bezier);
-            const double want[] = {from.x, from.y, c1.x, c1.y, c2.x, c2.y, e.x, e.y};
-            const int fields[] = {obj::ref_x, obj::ref_y, bez::c1x, bez::c1y, bez::c2x, bez::c2y, bez::endx, bez::endy};
-            for (int f = 0; f < 8; ++f) EXPECT_NEAR(rec_f64(r, fields[f]), want[f], 1e-9) << "field " << f;
+            view_test::expect_bezier(stored(n0 + static_cast<int>(i)), from, k.c1.p, c.two_clicks ? k.c2.p : k.c1.p,
+                                     k.end.p);
             from = k.end.p;
         }
     });

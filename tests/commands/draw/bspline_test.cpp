@@ -333,11 +333,7 @@ TEST_P(BSplineOffTheView, SpansRunThroughThePointsAsGiven) {
                      : c.end_mode == 4 ? b + mirrored(c1 - a, d)
                                        : control(b, view_test::unit(at(0) - b), d);
             }
-            const ObjectRec r = stored(n0 + i);
-            EXPECT_EQ(obj_kind(r), ok_bezier);
-            const double want[] = {a.x, a.y, c1.x - a.x, c1.y - a.y, c2.x - a.x, c2.y - a.y, b.x - a.x, b.y - a.y};
-            const int fields[] = {obj::ref_x, obj::ref_y, bez::c1x, bez::c1y, bez::c2x, bez::c2y, bez::endx, bez::endy};
-            for (int f = 0; f < 8; ++f) EXPECT_NEAR(rec_f64(r, fields[f]), want[f], 1e-9) << "field " << f;
+            view_test::expect_bezier(stored(n0 + i), a, c1, c2, b);
         }
     });
     test::quit_without_saving(s);

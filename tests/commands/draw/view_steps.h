@@ -15,7 +15,7 @@
 #include "display/view_commands.h"
 #include "store/object_snap.h"
 #include "store/units.h"
-#include "tests/commands/draw/shape_steps.h"
+#include "tests/commands/draw/curve_steps.h"
 
 namespace drav::view_test {
 
@@ -74,16 +74,7 @@ inline void click(test::Session& s, Pt p) {
 
 // The pointer moved over a point without a click.
 inline void hover(test::Session& s, Pt p) {
-    s.then([p] {
-        const plat::Point local = test::local_of(p.x, p.y);
-        const plat::Rect b = plat::window_bounds(whichdrawWindow());
-        plat::EventRecord r;
-        r.what = plat::mouseUp;
-        r.where = plat::Point{static_cast<std::int16_t>(b.top + local.v), static_cast<std::int16_t>(b.left + local.h)};
-        r.modifiers = plat::btnState;
-        r.window = whichdrawWindow();
-        test::post(r);
-    });
+    s.then([p] { curve_test::move_pointer(test::local_of(p.x, p.y)); });
     s.then([] {});
 }
 
@@ -102,6 +93,15 @@ inline void typed(test::Session& s, Pt p) {
         plat::post_command(windInput, four_cc("ok  "));
     });
     s.then([] {});
+}
+
+// A Bezier record from `start`, its controls and end as absolute points.
+inline void expect_bezier(const ObjectRec& r, Pt start, Pt c1, Pt c2, Pt end) {
+    EXPECT_EQ(obj_kind(r), ok_bezier);
+    const double want[] = {start.x,      start.y,      c1.x - start.x,  c1.y - start.y,
+                           c2.x - start.x, c2.y - start.y, end.x - start.x, end.y - start.y};
+    const int fields[] = {obj::ref_x, obj::ref_y, bez::c1x, bez::c1y, bez::c2x, bez::c2y, bez::endx, bez::endy};
+    for (int f = 0; f < 8; ++f) EXPECT_NEAR(rec_f64(r, fields[f]), want[f], 1e-9) << "field " << f;
 }
 
 inline bool in_view(Pt p) { return p.x > cur_win.xl && p.x < cur_win.xr && p.y > cur_win.yb && p.y < cur_win.yt; }
