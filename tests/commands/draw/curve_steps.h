@@ -21,17 +21,20 @@ inline plat::Point p(double x, double y) {
 inline double gx(double x) { return shape_test::wx(ox) + x * u; }
 inline double gy(double y) { return shape_test::wy(oy) + y * u; }
 
+// Queues the pointer's move to a point of the drawing window, no button.
+inline void move_pointer(plat::Point local) {
+    const plat::Rect b = plat::window_bounds(whichdrawWindow());
+    plat::EventRecord r;
+    r.what = plat::mouseUp;
+    r.where = plat::Point{static_cast<std::int16_t>(b.top + local.v), static_cast<std::int16_t>(b.left + local.h)};
+    r.modifiers = plat::btnState;
+    r.window = whichdrawWindow();
+    test::post(r);
+}
+
 // The pointer goes to a point without a click, as a person moves it.
 inline void hover(test::Session& s, plat::Point local) {
-    s.then([local] {
-        const plat::Rect b = plat::window_bounds(whichdrawWindow());
-        plat::EventRecord r;
-        r.what = plat::mouseUp;
-        r.where = plat::Point{static_cast<std::int16_t>(b.top + local.v), static_cast<std::int16_t>(b.left + local.h)};
-        r.modifiers = plat::btnState;
-        r.window = whichdrawWindow();
-        test::post(r);
-    });
+    s.then([local] { move_pointer(local); });
     s.then([] {});
 }
 

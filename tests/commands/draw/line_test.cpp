@@ -257,6 +257,9 @@ TEST(LineCommand, TheHorizontalRestraintAlternatesWithVerticalAndIsRestoredAfter
     s.then([] {
         EXPECT_EQ(objopts->lock_mode, 2);
         EXPECT_EQ(locknum, 4);
+        // Relative input goes on from the chain's point, not the click.
+        EXPECT_NEAR(ref_x, wx(300), tol);
+        EXPECT_NEAR(ref_y, wy(500), tol);
     });
     s.click(at(320, 200));  // vertical: x stays
     s.then([] {

@@ -152,3 +152,25 @@ TEST(RectangleCommand, ChangingTheMethodWhileTheCommandRunsRestartsTheRectangleI
     quit_command(s);
     run_unsaved(s);
 }
+
+TEST(RectangleCommand, WithTheTemplateOptionEachRectangleIsATemplate) {
+    Session s;
+    s.then([] {
+        objopts->rect_opt = 1;
+        objopts->lock_mode = 0;
+        objopts->new_template = 1;
+    });
+    start(s, tool_rect);
+    s.click(at(130, 320));
+    s.click(at(410, 470));
+    s.click(at(500, 200));
+    s.click(at(620, 90));
+    count_is(s, 2);
+    s.then([] {
+        EXPECT_TRUE(is_template(stored(n0)));
+        EXPECT_TRUE(is_template(stored(n0 + 1)));
+        objopts->new_template = 0;
+    });
+    quit_command(s, 2);
+    run_unsaved(s);
+}

@@ -9,12 +9,14 @@
 #include <string>
 
 #include "commands/draw/text.h"
+#include "display/line_styles.h"
 #include "display/stroke_text.h"
 #include "platform/core/files.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 #include "store/record_ops.h"
 #include "tests/commands/draw/curve_steps.h"
+#include "tests/commands/draw/view_steps.h"
 
 using namespace drav;
 using namespace drav::shape_test;
@@ -287,3 +289,71 @@ INSTANTIATE_TEST_SUITE_P(Files, TextWithAMissingFont,
                          [](const testing::TestParamInfo<MissingFont>& i) {
                              return std::string(i.param.list ? "StrokeFile" : "FontList");
                          });
+
+// ---- Turned lines in a millimetre drawing off the origin ----
+
+namespace {
+
+using V = view_test::Pt;
+
+struct TurnCase {
+    const char* name;
+    std::int16_t lock;
+    double step_deg;  // the rotation increment, for the angle-step restraint
+    double turn_deg;  // the turn the lines take
+    V click;
+};
+
+class TurnedText : public testing::TestWithParam<TurnCase> {};
+
+}  // namespace
+
+// The first line sits where the person clicked, wherever the pointer went
+// before; with the automatic feed each later line lies one spacing (4.5 mm)
+// further down the turned text: along (sin r, -cos r).
+TEST_P(TurnedText, TheFirstLineSitsOnTheClickAndTheOthersFollowDownTheTurn) {
+    static TurnCase c;
+    c = GetParam();
+    Session s;
+    view_test::millimetre_view(s);
+    s.then([] {
+        text_options(1);
+        props_defs.y_spacing = 4.5;
+        props_defs.text_width = 2.5;
+        props_defs.text_height = 3.5;
+        props_defs.style = 3;  // text is solid whatever the line style
+        objopts->lock_mode = c.lock;
+        units_defs.rotation_step = c.step_deg * std::numbers::pi / 180;
+    });
+    view_test::start(s, tool_text);
+    typed(s, "First");
+    for (const V h : {c.click + V{-12, 7.5}, c.click + V{9, -4}, c.click + V{0.5, 0}}) view_test::hover(s, h);
+    view_test::click(s, c.click);
+    typed(s, "Second");
+    // 66 characters: more than six bits count.
+    typed(s, std::string(66, 'w'));
+    typed(s, "");
+    count_is(s, 4);  // the last line goes on in a continuation record
+    s.then([] {
+        const double r = c.turn_deg * std::numbers::pi / 180;
+        for (int k = 0; k < 3; ++k) {
+            const ObjectRec t = stored(n0 + k);
+            EXPECT_NEAR(rec_f64(t, obj::ref_x), c.click.x + k * 4.5 * std::sin(r), 1e-9) << "line " << k;
+            EXPECT_NEAR(rec_f64(t, obj::ref_y), c.click.y - k * 4.5 * std::cos(r), 1e-9) << "line " << k;
+            EXPECT_NEAR(rec_f64(t, obj::rotation), r, 1e-12) << "line " << k;
+            EXPECT_EQ(rec_f32(t, text::char_width), 2.5f);
+            EXPECT_EQ(rec_f32(t, text::char_height), 3.5f);
+            EXPECT_EQ(t.b[obj::style], static_cast<std::uint8_t>(solidstyle));
+        }
+        EXPECT_EQ(text_count(stored(n0 + 2)), 66);
+        objopts->lock_mode = 0;
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MillimetresOffTheOrigin, TurnedText,
+                         testing::Values(TurnCase{"steps_of_30_degrees", 3, 30, 30, {37.5, 28}},
+                                         TurnCase{"steps_of_135_degrees", 3, 135, 135, {61, 17.5}},
+                                         TurnCase{"upright", 2, 30, 90, {44, 40.5}}),
+                         [](const auto& i) { return std::string(i.param.name); });

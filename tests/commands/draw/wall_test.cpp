@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "base/loop_services.h"
 #include "commands/draw/wall.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
+#include "display/line_styles.h"
 #include "display/screen.h"
 #include "platform/ui/menus.h"
 #include "shell/multi_line_palette.h"
@@ -20,6 +23,7 @@
 #include "store/record_ops.h"
 #include "store/undo.h"
 #include "tests/commands/draw/shape_steps.h"
+#include "tests/commands/draw/view_steps.h"
 
 using namespace drav;
 using namespace drav::shape_test;
@@ -621,6 +625,32 @@ TEST(WallCommand, UTakesBackSegmentsOneByOneAndRestoresTheirLineCount) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Spaced lines: the width given is the spacing, which 'U' puts back as the
+// segment taken back had it, whatever was set since.
+TEST(WallCommand, UPutsBackTheSpacingOfTheSegmentItTakesBack) {
+    Session s;
+    options(s, 0.75, 5, true, 0, 0);
+    s.then([] { set_mlin_spacing(users_defs, 1); });
+    wall_from(s, at(100, 500), at(300, 430));
+    s.click(at(420, 200));
+    s.then([] {
+        EXPECT_EQ(number_of_objects, first + 10);
+        // The faces of the first segment stand 4 spacings apart.
+        const ObjectRec l = stored(first), r = stored(first + 4);
+        EXPECT_NEAR(distance(rec_f64(l, obj::ref_x) - rec_f64(r, obj::ref_x), rec_f64(l, obj::ref_y) - rec_f64(r, obj::ref_y)), 3,
+                    1e-9);
+        users_defs.wall_width = 0.5;
+    });
+    key(s, 'U');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, first + 5);
+        EXPECT_EQ(users_defs.wall_width, 0.75);
+        EXPECT_NE(mlin_spacing(users_defs), 0);
+    });
+    key(s, 'Q');
+    run_unsaved(s);
+}
+
 TEST(WallCommand, EscPutsBackEveryRecordAndEveryCutObject) {
     Session s;
     static Snapshot before;
@@ -754,6 +784,10 @@ TEST(WallCommand, AClickNearThePivotIsMovedAWallWidthAway) {
         EXPECT_NEAR(rec_f64(r, obj::ref_x), wx(300), tol);
         EXPECT_NEAR(rec_f64(r, obj::ref_y), wy(400), tol);
         EXPECT_NEAR(distance(dx, dy), std::sqrt(3.0) / 2, 1e-9);
+        // Moved below the pivot, whose face then runs down at 240 degrees
+        // with the moved point half a unit to its left.
+        EXPECT_NEAR(dx, -std::sqrt(3.0) / 4, 1e-9);
+        EXPECT_NEAR(dy, -0.75, 1e-9);
         EXPECT_TRUE(std::isfinite(rec_f64(stored(first), obj::ref_x)));
     });
     key(s, 'Q');
@@ -769,6 +803,10 @@ TEST(WallCommand, TheHorizontalRestraintAlternatesPerSegmentAndQRestoresIt) {
         EXPECT_EQ(objopts->lock_mode, 2);
         EXPECT_EQ(locknum, 4);
         expect_record(first, wx(100), wy(500) + 0.5, wx(300), wy(500) + 0.5);
+        // Relative input goes on from the pivot: the click's x on the
+        // segment's centre line.
+        EXPECT_NEAR(ref_x, wx(300), tol);
+        EXPECT_NEAR(ref_y, wy(500), tol);
     });
     s.click(at(320, 200));
     s.then([] {
@@ -783,6 +821,35 @@ TEST(WallCommand, TheHorizontalRestraintAlternatesPerSegmentAndQRestoresIt) {
         EXPECT_EQ(locknum, 3);
     });
     ended(s);
+    run_unsaved(s);
+}
+
+// A new pivot line chosen while the third segment of a horizontal-vertical
+// chain is in hand: the segment starts again from the last point clicked,
+// its pivot on the new line (the right face) at the height of that point,
+// and runs level from there.
+TEST(WallCommand, ANewPivotLineRestartsTheSegmentFromTheLastPoint) {
+    Session s;
+    options(s, 1, 2, true, 0, 0);
+    s.then([] { objopts->lock_mode = 1; });
+    wall_from(s, at(100, 500), at(300, 480));
+    s.click(at(320, 200));  // up: the right face is the one at x + 0.5
+    s.then([] { objopts->mline_opt4 = 1; });
+    s.then([] {});
+    s.then([] {
+        EXPECT_NEAR(cw->pivot_x, wx(300) + 0.5, tol);
+        EXPECT_NEAR(cw->pivot_y, wy(200), tol);
+    });
+    s.click(at(500, 230));
+    key(s, 'Q');
+    s.then([] {
+        EXPECT_EQ(number_of_objects, first + 6);
+        const double x = wx(300), y = wy(200);
+        expect_record(first + 2, x - 0.5, wy(500) + 0.5, x - 0.5, y + 1);
+        expect_record(first + 3, x + 0.5, wy(500) - 0.5, x + 0.5, y);
+        expect_record(first + 4, x - 0.5, y + 1, wx(500), y + 1);
+        expect_record(first + 5, x + 0.5, y, wx(500), y);
+    });
     run_unsaved(s);
 }
 
@@ -893,7 +960,12 @@ TEST(WallDisplay, EndLinesAreOnePixelWhateverTheWidth) {
         WallNodeRec n{};
         n.count = 2;
         n.caps = 3;
-        n.width = 12;
+        // The widest stroke the screen draws: the width whose code has the
+        // largest entry.
+        int code = 1;
+        for (int k = 1; k < thick_codes; ++k)
+            if (screen_thick_table[k] > screen_thick_table[code]) code = k;
+        n.width = static_cast<std::uint8_t>(code);
         n.flags = colour_black;
         n.left = WallLine{wx(300), wy(300) + 1, wx(600), wy(300) + 1};
         n.right = WallLine{wx(300), wy(300) - 1, wx(600), wy(300) - 1};
@@ -910,6 +982,280 @@ TEST(WallDisplay, EndLinesAreOnePixelWhateverTheWidth) {
         EXPECT_EQ(count_changed(quiet, middle()), 5);
         showwall(mode_xor, &n, &n, btinfo);
         EXPECT_TRUE(drawCWindow->pixels() == before);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+// ---- A chain in general position ----
+
+namespace {
+
+using V = view_test::Pt;
+
+// A chain of wall segments five lines and 3 mm wide in a millimetre
+// drawing off the origin, with the pointer moved about between clicks: the
+// line the pivot lies on, the line the pointer leads, the end lines, the
+// points clicked, and whether the last click closes the chain on its first.
+struct ChainCase {
+    const char* name;
+    int pivot, hand;  // 0 centre line, 1 right face, 2 left face
+    int caps;
+    std::vector<V> clicks;
+    bool closed;
+    double step = 0;  // degrees: the angle-step restraint, under which the handle line is ignored
+    // While the second segment is in hand the width is given again as the
+    // spacing of the lines, the same width: the segment is rebuilt.
+    bool respaced = false;
+};
+
+constexpr double chain_w = 3;
+
+// How far left of the right face a line lies.
+double left_of_right_face(int line) { return line == 0 ? chain_w / 2 : line == 1 ? 0 : chain_w; }
+
+// A segment's right face: the line through `base` along the unit `u`.
+struct Face {
+    V base, u;
+    V at(double o) const { return base + o * view_test::left_normal(u); }
+};
+
+class WallChain : public testing::TestWithParam<ChainCase> {};
+
+}  // namespace
+
+TEST_P(WallChain, StoredCornersAreTheCrossingsOfTheOffsetLines) {
+    static ChainCase c;
+    c = GetParam();
+    // Each click lies as far left of the pivot line as the handle line lies
+    // left of it: the pivot line leaves the pivot turned from the click by
+    // the angle whose sine is that offset over the distance, and the next
+    // pivot is the foot of the click on it.
+    static std::vector<Face> faces;
+    static V end_pivot;
+    static double op = 0;
+    faces.clear();
+    op = left_of_right_face(c.pivot);
+    const double e = left_of_right_face(c.hand) - op, step = c.step * deg;
+    V pivot = c.clicks[0];
+    for (std::size_t i = 1; i < c.clicks.size(); ++i) {
+        const V d = c.clicks[i] - pivot;
+        const double len = view_test::norm(d), towards = std::atan2(d.y, d.x);
+        // Under angle steps, the step at or below the click's direction.
+        const double a = step > 0 ? std::floor((towards < 0 ? towards + 2 * std::numbers::pi : towards) / step) * step
+                                  : towards - std::asin(e / len);
+        const V u{std::cos(a), std::sin(a)};
+        faces.push_back({pivot - op * view_test::left_normal(u), u});
+        pivot = pivot + view_test::dot(d, u) * u;
+    }
+    end_pivot = pivot;
+
+    Session s;
+    view_test::millimetre_view(s);
+    options(s, chain_w, 5, true, c.pivot, c.hand, c.caps);
+    s.then([] {
+        objopts->lock_mode = c.step > 0 ? 3 : 0;
+        units_defs.rotation_step = c.step * deg;
+    });
+    view_test::start(s, tool_wall);
+    s.then([] { first = number_of_objects; });
+    view_test::click(s, c.clicks[0]);
+    for (std::size_t i = 1; i < c.clicks.size(); ++i) {
+        const V q = c.clicks[i], back = c.clicks[i - 1];
+        if (i == 2 && c.respaced)
+            s.then([] {
+                set_mlin_spacing(users_defs, 1);
+                users_defs.wall_width = chain_w / 4;
+            });
+        for (const V h : {q + V{-7.5, 6}, back + 0.5 * (q - back) + V{0, 4}, q + V{5, -9.5}, q + V{1, 0.5}})
+            view_test::hover(s, h);
+        view_test::click(s, q);
+    }
+    key(s, 'Q');
+    s.then([] {
+        const int n = static_cast<int>(faces.size());
+        const bool start_line = c.caps == 1 || c.caps == 3, end_line = c.caps == 2 || c.caps == 3;
+        const int per_segment = 5 + start_line + end_line;
+        ASSERT_EQ(number_of_objects, first + n * per_segment);
+        // Where line o (its distance left of the right face) starts and ends
+        // on segment k: the crossing with the same line of the segment
+        // before or after, or square at the chain's open ends.
+        const auto corner = [n](int k, double o) {
+            if (k == 0 && !c.closed) return faces[0].at(o);
+            if (k == n && !c.closed) return end_pivot + (o - op) * view_test::left_normal(faces[n - 1].u);
+            const Face& a = faces[(k + n - 1) % n];
+            const Face& b = faces[k % n];
+            return view_test::crossing(a.at(o), a.u, b.at(o), b.u);
+        };
+        for (int k = 0; k < n; ++k) {
+            SCOPED_TRACE(k);
+            int r = first + k * per_segment;
+            const auto line = [&](V p, V q) { expect_record(r++, p.x, p.y, q.x, q.y); };
+            if (start_line) line(corner(k, chain_w), corner(k, 0));
+            // Left face, the inner lines from left to right, right face.
+            for (const double o : {chain_w, 0.75 * chain_w, 0.5 * chain_w, 0.25 * chain_w, 0.0})
+                line(corner(k, o), corner(k + 1, o));
+            if (end_line) line(corner(k + 1, chain_w), corner(k + 1, 0));
+        }
+    });
+    run_unsaved(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(MillimetresOffTheOrigin, WallChain,
+                         testing::Values(ChainCase{"pivot_on_the_right_face_led_by_the_centre_line",
+                                                   1,
+                                                   0,
+                                                   3,
+                                                   {{27.5, 12}, {52, 19.5}, {71.5, 41}, {40, 45.5}},
+                                                   false},
+                                         ChainCase{"pivot_on_the_left_face_led_by_the_right_face",
+                                                   2,
+                                                   1,
+                                                   0,
+                                                   {{30, 40}, {47.5, 14.5}, {75.5, 22}, {62, 46}},
+                                                   false,
+                                                   0,
+                                                   true},
+                                         ChainCase{"closed_on_its_first_point_along_the_right_face",
+                                                   1,
+                                                   1,
+                                                   3,
+                                                   {{30, 15}, {70, 21.5}, {49.5, 45}, {30, 15}},
+                                                   true},
+                                         ChainCase{"in_steps_of_30_degrees_pivot_on_the_right_face",
+                                                   1,
+                                                   0,
+                                                   3,
+                                                   {{25, 12}, {60, 20}, {75, 45}, {35, 40}},
+                                                   false,
+                                                   30}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The band in hand in XOR is its lines as the Part orders them, each drawn
+// once: start line, left face, inner lines, right face, end line, and the
+// pivot cross; here the same segments drawn one by one through the
+// graphics unit, for a slanted band off the origin.
+TEST(WallDisplay, TheBandInHandIsItsLinesAndThePivotCross) {
+    struct Case {
+        int caps, count;
+        bool cut;  // started on a line: its two kept pieces are drawn with the band
+    };
+    static const Case cases[] = {{3, 3, false}, {2, 2, false}, {1, 4, true}, {0, 5, false}};
+    Session s;
+    s.then([] {
+        loop_blink_off();
+        const auto window_pixels = [] { return drawCWindow->pixels(); };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.caps * 10 + c.count);
+            WallNodeRec n{};
+            n.count = static_cast<std::uint8_t>(c.count);
+            n.caps = static_cast<std::uint16_t>(c.caps);
+            n.width = 1;
+            n.flags = colour_black;
+            // Faces 1.3 apart across a band rising at about 20 degrees.
+            const view_test::Pt l1{wx(180) + 0.02, wy(430) + 0.61}, r1{wx(180) + 0.46, wy(430) - 0.61};
+            const view_test::Pt along{wx(640) - wx(180), (wy(260) - wy(430)) * 0.8};
+            const view_test::Pt l2 = l1 + along, r2 = r1 + along;
+            n.left = WallLine{l1.x, l1.y, l2.x, l2.y};
+            n.right = WallLine{r1.x, r1.y, r2.x, r2.y};
+            n.centre = WallLine{(l1.x + r1.x) / 2, (l1.y + r1.y) / 2, (l2.x + r2.x) / 2, (l2.y + r2.y) / 2};
+            n.pivot_x = r1.x;
+            n.pivot_y = r1.y;
+            const view_test::Pt p1 = l1 + view_test::Pt{-1.5, -0.9}, p2 = r1 + view_test::Pt{1.2, -1.7};
+            ObjectRec cut{};
+            set_obj_kind_colour(cut, ok_line, colour_black);
+            if (c.cut) {
+                n.bcut_index = 40;
+                n.bcut_piece1 = WallLine{l1.x, l1.y, p1.x, p1.y};
+                n.bcut_piece2 = WallLine{r1.x, r1.y, p2.x, p2.y};
+            }
+            const auto before = window_pixels();
+            showwall(mode_xor, &n, &n, cut);
+            const auto band = window_pixels();
+            showwall(mode_xor, &n, &n, cut);
+            ASSERT_TRUE(window_pixels() == before);
+            setdrawmode(mode_xor);
+            setlstyle(0);
+            setscreencolor(colour_black);
+            const auto seg = [](view_test::Pt a, view_test::Pt b) {
+                move_abs(a.x, a.y);
+                line_abs(b.x, b.y);
+            };
+            const auto draw_expected = [&] {
+                if (c.cut) {
+                    seg(l1, p1);
+                    seg(r1, p2);
+                }
+                if (c.caps == 1 || c.caps == 3) seg(l1, r1);
+                for (int i = 0; i < c.count; ++i) {
+                    const double t = static_cast<double>(i) / (c.count - 1);
+                    seg((1 - t) * l1 + t * r1, (1 - t) * l2 + t * r2);
+                }
+                if (c.caps == 2 || c.caps == 3) seg(l2, r2);
+                center_marker(n.pivot_x, n.pivot_y, mode_xor);
+            };
+            draw_expected();
+            EXPECT_TRUE(window_pixels() == band);
+            setdrawmode(mode_xor);
+            draw_expected();
+            EXPECT_TRUE(window_pixels() == before);
+        }
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+// A face drawn as a wide stroke is the band of half its stroke's width in
+// pixels (the entry of the screen's thickness table for the record's
+// width) either side of the face's line: no pixel farther, give or take a
+// pixel and a half for the pixels' own size and the rounding of the
+// outline's corners, and both edges reached near either end and midway.
+TEST(WallDisplay, AWideFaceIsTheBandOfItsStrokeAboutTheFace) {
+    Session s;
+    s.then([] {
+        loop_blink_off();
+        swaper |= sw_wide_strokes;
+        // The widest stroke the screen draws: the width whose code has the
+        // largest entry.
+        int code = 1;
+        for (int k = 1; k < thick_codes; ++k)
+            if (screen_thick_table[k] > screen_thick_table[code]) code = k;
+        const double half = (screen_thick_table[code] - 1) / 2.0;
+        ASSERT_GE(half, 2);
+        WallNodeRec n{};
+        n.count = 2;
+        n.width = static_cast<std::uint8_t>(code);
+        n.flags = colour_black;
+        const view_test::Pt a{wx(200) + 0.013, wy(300) + 0.027}, b{wx(700) + 0.011, wy(180) + 0.019};
+        n.left = WallLine{a.x, a.y, b.x, b.y};
+        n.right = WallLine{a.x, a.y + 30, b.x, b.y + 30};  // above the window, out of the way
+        n.pivot_x = wx(900);
+        n.pivot_y = wy(600);
+        const auto before = drawCWindow->pixels();
+        showwall(mode_xor, &n, &n, btinfo);
+        const auto after = drawCWindow->pixels();
+        showwall(mode_xor, &n, &n, btinfo);
+        EXPECT_TRUE(drawCWindow->pixels() == before);
+        const int width = drawCWindow->width();
+        // The face in pixels, y downward: along it and across it to the left.
+        const view_test::Pt pa{a.x / unit, 675 - a.y / unit}, pb{b.x / unit, 675 - b.y / unit};
+        const view_test::Pt u = view_test::unit(pb - pa);
+        const double len = view_test::norm(pb - pa);
+        int far = 0;
+        bool edge[3][2] = {};
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i] == before[i]) continue;
+            const view_test::Pt c{static_cast<double>(i % width) + 0.5, static_cast<double>(i / width) + 0.5};
+            const double along = view_test::dot(c - pa, u), across = view_test::cross(u, c - pa);
+            if (along < -2 * half - 2 || along > len + 2 * half + 2) continue;  // the pivot cross
+            if (std::fabs(across) > half + 1.5) ++far;
+            for (int k = 0; k < 3; ++k)
+                if (std::fabs(along - len * (0.1 + 0.4 * k)) < 1.5 && std::fabs(across) > half - 1)
+                    edge[k][across > 0] = true;
+        }
+        EXPECT_EQ(far, 0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(edge[k][0]) << k;
+            EXPECT_TRUE(edge[k][1]) << k;
+        }
     });
     EXPECT_EQ(s.run(), 0);
 }
