@@ -203,6 +203,48 @@ TEST(DimensionRuns, ChainTakesTheFirstDepthAndUndoGoesBackToTheLastEnd) {
     s.run();
 }
 
+// A chain on picked lines goes on, after 'U', from the object the kept
+// dimension ended on: each line's nearer end is its lower one, at heights
+// 0, 1, 2 and 0.5, so a run resumed from the taken-back dimension's object
+// would start 4 further right and 1 higher.
+TEST(DimensionRuns, AChainOnPickedLinesResumesFromTheKeptDimensionsObject) {
+    Session s;
+    s.then([] {
+        add_line(ox, oy, ox, oy + 4);
+        add_line(ox + 3, oy + 1, ox + 3, oy + 5);
+        add_line(ox + 7, oy + 2, ox + 7, oy + 6);
+        add_line(ox + 10, oy + 0.5, ox + 10, oy + 3);
+    });
+    start(s, 1, 2);
+    s.then([] {
+        set_lindim_points(users_defs, 0);
+        objopts->lindim_opt1 = 1;
+    });
+    click_at(s, ox, oy + 0.5);
+    click_at(s, ox + 3, oy + 1.5);
+    click_at(s, ox + 1.5, oy + 8);
+    click_at(s, ox + 1.5, oy + 8);
+    click_at(s, ox + 7, oy + 2.5);  // stored at once, at the first depth
+    s.then([] { ASSERT_EQ(number_of_objects, g_start + 3); });
+    click_at(s, ox + 5, oy + 8);
+    key(s, 'U');  // at the third's second point
+    s.then([] { EXPECT_EQ(number_of_objects, g_start + 2); });
+    click_at(s, ox + 10, oy + 1);
+    click_at(s, ox + 6, oy + 8);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 4);
+        const ObjectRec d = stored(g_start + 2);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + 3, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_y), oy + 1, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_x), 7, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_y), -0.5, 1e-9);
+        EXPECT_EQ(text_of(g_start + 3), "7.000");
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
 TEST(DimensionRuns, PickedLinesAreMeasuredFromTheirNearerEnds) {
     Session s;
     s.then([] {
