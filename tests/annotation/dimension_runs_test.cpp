@@ -206,7 +206,8 @@ TEST(DimensionRuns, ChainTakesTheFirstDepthAndUndoGoesBackToTheLastEnd) {
 // A chain on picked lines goes on, after 'U', from the object the kept
 // dimension ended on: each line's nearer end is its lower one, at heights
 // 0, 1, 2 and 0.5, so a run resumed from the taken-back dimension's object
-// would start 4 further right and 1 higher.
+// would start 4 further right and 1 higher. The first pick, just below the
+// first line's middle, still gives its lower end.
 TEST(DimensionRuns, AChainOnPickedLinesResumesFromTheKeptDimensionsObject) {
     Session s;
     s.then([] {
@@ -220,7 +221,7 @@ TEST(DimensionRuns, AChainOnPickedLinesResumesFromTheKeptDimensionsObject) {
         set_lindim_points(users_defs, 0);
         objopts->lindim_opt1 = 1;
     });
-    click_at(s, ox, oy + 0.5);
+    click_at(s, ox, oy + 1.9);
     click_at(s, ox + 3, oy + 1.5);
     click_at(s, ox + 1.5, oy + 8);
     click_at(s, ox + 1.5, oy + 8);
@@ -233,6 +234,10 @@ TEST(DimensionRuns, AChainOnPickedLinesResumesFromTheKeptDimensionsObject) {
     click_at(s, ox + 6, oy + 8);
     s.then([] {
         ASSERT_EQ(number_of_objects, g_start + 4);
+        const ObjectRec first = stored(g_start);
+        EXPECT_NEAR(rec_f64(first, obj::ref_x), ox, 1e-9);
+        EXPECT_NEAR(rec_f64(first, obj::ref_y), oy, 1e-9);
+        EXPECT_NEAR(rec_f64(first, ldim::second_x), 3, 1e-9);
         const ObjectRec d = stored(g_start + 2);
         EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + 3, 1e-9);
         EXPECT_NEAR(rec_f64(d, obj::ref_y), oy + 1, 1e-9);
