@@ -248,6 +248,41 @@ INSTANTIATE_TEST_SUITE_P(Gaps, LinearDimensionBackwardGap,
                                          BackwardGapCase{"PastTheFirstEnd", -1, 0.25, 1}),
                          [](const testing::TestParamInfo<BackwardGapCase>& i) { return std::string(i.param.name); });
 
+// The same for an upright dimension drawn downward: the text moves by its
+// height 0.125 to the side of the click, so a copy 5 to the right clicked
+// right of its line has its text 5 + 2 x 0.125 further right, at the same
+// height.
+TEST(LinearDimension, AnUnbrokenUprightTextMovesToTheClicksSideOfTheLine) {
+    Session s;
+    s.then([] {
+        settle(2);
+        set_lindim_breaks(users_defs, 0);
+        set_lindim_centred(users_defs, 0);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_linear(s);
+    for (double dx : {0.0, 5.0}) {
+        click_at(s, ox + dx, oy + 8);
+        click_at(s, ox + dx + 2, oy + 3);
+        click_at(s, ox + dx + 4, oy + 6);
+        click_at(s, ox + dx + (dx == 0 ? 3.5 : 4.5), oy + 5.5);
+    }
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 4);
+        for (int n : {static_cast<int>(g_start), g_start + 2}) {
+            EXPECT_NEAR(rec_f64(stored(n), ldim::offset), 4, 1e-9);
+            EXPECT_NEAR(rec_f64(stored(n), ldim::second_y), -5, 1e-9);
+        }
+        const ObjectRec left = stored(g_start + 1), right = stored(g_start + 3);
+        EXPECT_NEAR(rec_f64(right, obj::ref_x) - rec_f64(left, obj::ref_x), 5.25, 1e-9);
+        EXPECT_NEAR(rec_f64(right, obj::ref_y), rec_f64(left, obj::ref_y), 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
 // Unbroken and placed by a click, the text of a turned dimension sits on its
 // line, moved by its height to the side of the click: the same dimension 5
 // to the right with the click below its line has its text 2 x 0.125 lower.
