@@ -198,6 +198,20 @@ TEST(DimensionRuns, ChainTakesTheFirstDepthAndUndoGoesBackToTheLastEnd) {
         EXPECT_NEAR(rec_f64(d, ldim::second_x), 6, 1e-9);
         EXPECT_EQ(text_of(g_start + 3), "6.000");
     });
+    // With two kept, 'U' goes back to the end of the later one.
+    click_at(s, ox + 12, oy);
+    click_at(s, ox + 10.5, oy + 2);
+    key(s, 'U');
+    s.then([] { EXPECT_EQ(number_of_objects, g_start + 4); });
+    click_at(s, ox + 14, oy);
+    click_at(s, ox + 11.5, oy + 2);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 6);
+        const ObjectRec d = stored(g_start + 4);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + 9, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_x), 5, 1e-9);
+        EXPECT_EQ(text_of(g_start + 5), "5.000");
+    });
     key(s, 'Q');
     test::quit_without_saving(s);
     s.run();

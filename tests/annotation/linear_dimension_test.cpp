@@ -251,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Gaps, LinearDimensionBackwardGap,
 // The same for an upright dimension drawn downward: the text moves by its
 // height 0.125 to the side of the click, so a copy 5 to the right clicked
 // right of its line has its text 5 + 2 x 0.125 further right, at the same
-// height.
+// height; one drawn upward over the same span, 5 further right again and
+// clicked on the same side, has its text at that height too.
 TEST(LinearDimension, AnUnbrokenUprightTextMovesToTheClicksSideOfTheLine) {
     Session s;
     s.then([] {
@@ -262,21 +263,24 @@ TEST(LinearDimension, AnUnbrokenUprightTextMovesToTheClicksSideOfTheLine) {
     });
     open_palette(s);
     press_linear(s);
-    for (double dx : {0.0, 5.0}) {
-        click_at(s, ox + dx, oy + 8);
-        click_at(s, ox + dx + 2, oy + 3);
+    for (double dx : {0.0, 5.0, 10.0}) {
+        const bool down = dx < 10;
+        click_at(s, ox + dx, oy + (down ? 8 : 3));
+        click_at(s, ox + dx + 2, oy + (down ? 3 : 8));
         click_at(s, ox + dx + 4, oy + 6);
         click_at(s, ox + dx + (dx == 0 ? 3.5 : 4.5), oy + 5.5);
     }
     s.then([] {
-        ASSERT_EQ(number_of_objects, g_start + 4);
-        for (int n : {static_cast<int>(g_start), g_start + 2}) {
-            EXPECT_NEAR(rec_f64(stored(n), ldim::offset), 4, 1e-9);
-            EXPECT_NEAR(rec_f64(stored(n), ldim::second_y), -5, 1e-9);
+        ASSERT_EQ(number_of_objects, g_start + 6);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(rec_f64(stored(g_start + 2 * k), ldim::offset), 4, 1e-9);
+            EXPECT_NEAR(rec_f64(stored(g_start + 2 * k), ldim::second_y), k < 2 ? -5 : 5, 1e-9);
         }
-        const ObjectRec left = stored(g_start + 1), right = stored(g_start + 3);
+        const ObjectRec left = stored(g_start + 1), right = stored(g_start + 3), up = stored(g_start + 5);
         EXPECT_NEAR(rec_f64(right, obj::ref_x) - rec_f64(left, obj::ref_x), 5.25, 1e-9);
+        EXPECT_NEAR(rec_f64(up, obj::ref_x) - rec_f64(right, obj::ref_x), 5, 1e-9);
         EXPECT_NEAR(rec_f64(right, obj::ref_y), rec_f64(left, obj::ref_y), 1e-9);
+        EXPECT_NEAR(rec_f64(up, obj::ref_y), rec_f64(left, obj::ref_y), 1e-9);
     });
     key(s, 'Q');
     test::quit_without_saving(s);
