@@ -298,6 +298,83 @@ TEST(DimensionRuns, PickedLinesAreMeasuredFromTheirNearerEnds) {
     s.run();
 }
 
+namespace {
+
+// A line from A = (0, 0) 6 long upright turned by 0.5, and a rectangle 4 by
+// 3 turned by 0.5 with its corner P0 at (8, 1): its left side runs along
+// the line. A pick on the line near A gives A; on the rectangle's bottom
+// side near P1 = P0 + 4 (cos 0.5, sin 0.5) gives P1; on its left side
+// near P3 = P0 + 3 (-sin 0.5, cos 0.5) gives P3.
+struct ShapePickCase {
+    const char* name;
+    bool line_first;
+    bool left_side;  // else the bottom side
+};
+
+class ShapePicks : public testing::TestWithParam<ShapePickCase> {};
+
+}  // namespace
+
+TEST_P(ShapePicks, GiveTheNearerCornerOfThePickedSide) {
+    static ShapePickCase c;
+    c = GetParam();
+    const double co = std::cos(0.5), si = std::sin(0.5);
+    static double line_at[2], shape_at[2], line_end[2], corner[2];
+    line_at[0] = ox - 0.6 * si, line_at[1] = oy + 0.6 * co;
+    line_end[0] = ox, line_end[1] = oy;
+    const double p0x = ox + 8, p0y = oy + 1;
+    if (c.left_side) {
+        shape_at[0] = p0x - 2.4 * si, shape_at[1] = p0y + 2.4 * co;
+        corner[0] = p0x - 3 * si, corner[1] = p0y + 3 * co;
+    } else {
+        shape_at[0] = p0x + 3.2 * co, shape_at[1] = p0y + 3.2 * si;
+        corner[0] = p0x + 4 * co, corner[1] = p0y + 4 * si;
+    }
+    Session s;
+    s.then([=] {
+        add_line(ox, oy, ox - 6 * si, oy + 6 * co);
+        ObjectRec r{};
+        set_obj_kind_colour(r, ok_rect, 3);
+        r.b[obj::level] = 1;
+        set_rec_f64(r, obj::ref_x, p0x);
+        set_rec_f64(r, obj::ref_y, p0y);
+        set_rec_f64(r, obj::rotation, 0.5);
+        set_rec_f64(r, rect::width, 4);
+        set_rec_f64(r, rect::height, 3);
+        add_record(r);
+    });
+    start(s, 0, 0);
+    s.then([] {
+        set_lindim_points(users_defs, 0);
+        units_defs.increment = 0.001;
+    });
+    const double* first = c.line_first ? line_at : shape_at;
+    const double* second = c.line_first ? shape_at : line_at;
+    click_at(s, first[0], first[1]);
+    click_at(s, second[0], second[1]);
+    click_at(s, ox + 4, oy + 10);
+    click_at(s, ox + 4, oy + 10);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 2);
+        const double* a = c.line_first ? line_end : corner;
+        const double* b = c.line_first ? corner : line_end;
+        const ObjectRec d = stored(g_start);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), a[0], 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_y), a[1], 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_x), b[0] - a[0], 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_y), b[1] - a[1], 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShapePicks,
+                         testing::Values(ShapePickCase{"line_then_bottom_side", true, false},
+                                         ShapePickCase{"left_side_then_line", false, true},
+                                         ShapePickCase{"bottom_side_then_line", false, false}),
+                         [](const testing::TestParamInfo<ShapePickCase>& i) { return std::string(i.param.name); });
+
 TEST(DimensionRuns, ModeThreeMakesNothing) {
     Session s;
     start(s, 1, 3);
