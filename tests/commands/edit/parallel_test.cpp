@@ -327,9 +327,15 @@ const ShapeCase shape_cases[] = {
     // Its shorter first radius, 4, turned upright: the side point 5.5 or 2.5
     // above the centre moves both radii by 1.5.
     {"ellipse_tall_turned_outside", 0, [] { add_upright_ellipse(); }, 12, 12, 12, 13.5,
-     [] { expect_radii(37, 5.5, 8.5); }},
+     [] {
+         expect_radii(37, 5.5, 8.5);
+         EXPECT_NEAR(rec_f64(stored(37), obj::rotation), half_pie, 1e-12);
+     }},
     {"ellipse_tall_turned_inside", 0, [] { add_upright_ellipse(); }, 12, 12, 12, 10.5,
-     [] { expect_radii(37, 2.5, 5.5); }},
+     [] {
+         expect_radii(37, 2.5, 5.5);
+         EXPECT_NEAR(rec_f64(stored(37), obj::rotation), half_pie, 1e-12);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShapeOffset, testing::ValuesIn(shape_cases),
