@@ -196,6 +196,7 @@ TEST(DimensionRuns, ChainTakesTheFirstDepthAndUndoGoesBackToTheLastEnd) {
         const ObjectRec d = stored(g_start + 2);
         EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + 3, 1e-9);
         EXPECT_NEAR(rec_f64(d, ldim::second_x), 6, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::offset), 2, 1e-9);
         EXPECT_EQ(text_of(g_start + 3), "6.000");
     });
     // With two kept, 'U' goes back to the end of the later one.
@@ -210,6 +211,7 @@ TEST(DimensionRuns, ChainTakesTheFirstDepthAndUndoGoesBackToTheLastEnd) {
         const ObjectRec d = stored(g_start + 4);
         EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + 9, 1e-9);
         EXPECT_NEAR(rec_f64(d, ldim::second_x), 5, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::offset), 2, 1e-9);
         EXPECT_EQ(text_of(g_start + 5), "5.000");
     });
     key(s, 'Q');
