@@ -422,6 +422,10 @@ TEST_F(Api, LinearDimensionModeWordIsTakenApart) {
     EXPECT_NEAR(v[4], 5, 1e-12);
     const std::vector<double> rest(v.begin() + 5, v.end());
     EXPECT_EQ(rest, (std::vector<double>{-0.75, 1, 3, 1.25, 0.3, 3, 0, 1}));
+    // The second extension line alone answers 2.
+    set_rec_u16(d, ldim::mode, ldim::ext2);
+    const int m = place(d);
+    EXPECT_EQ(run(Command::lindim, {static_cast<double>(m)})[7], 2);
     const int l = place(line(1, 2, 3, 0));
     EXPECT_EQ(run1(Command::lindim, {static_cast<double>(l)}), 0);
 }
