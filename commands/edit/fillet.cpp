@@ -158,12 +158,6 @@ void setup_line(FilletSideRec& side, const ObjectRec& rec, std::int16_t index, d
 void setup_arc(FilletSideRec& side, const ObjectRec& rec, std::int16_t index, double x, double y) {
     side.base_x = rec_f64(rec, obj::ref_x);
     side.base_y = rec_f64(rec, obj::ref_y);
-    const double e = rec_f64(rec, ell::end);
-    double u = 0, v = 0;
-    rotate_cr(rec_f64(rec, ell::radius1) * std::cos(e), rec_f64(rec, ell::radius2) * std::sin(e), &u, &v,
-              rec_f64(rec, obj::rotation));
-    side.far_x = side.base_x + u;
-    side.far_y = side.base_y + v;
     side.hit_x = x;
     side.hit_y = y;
     side.measure = rec_f64(rec, ell::radius1);

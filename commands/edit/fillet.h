@@ -33,7 +33,7 @@ namespace fillet {
 // One picked object as the workers see it; one layout for lines and arcs.
 struct FilletSideRec {
     double base_x = 0, base_y = 0;    // a line's start; an arc's centre
-    double far_x = 0, far_y = 0;      // a line's vector; an arc's point at its end angle
+    double far_x = 0, far_y = 0;      // a line's vector
     double touch_x = 0, touch_y = 0;  // tangent point of the chosen fillet
     double hit_x = 0, hit_y = 0;      // where it was picked
     double measure = 0;               // a line's direction angle; an arc's radius

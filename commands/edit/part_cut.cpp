@@ -101,15 +101,6 @@ void arc_part(const ObjectRec& rec, double a, double b) {
     store_piece();
 }
 
-void adj_ellpnt(const ObjectRec& rec, int i, int j, double* x1, double* y1, double* x2, double* y2) {
-    const double cx = ref_x_of(rec), cy = ref_y_of(rec), rot = rec_f64(rec, obj::rotation);
-    double u = 0, v = 0;
-    rotate_cr(objintr[i].x - cx, objintr[i].y - cy, &u, &v, -rot);
-    *x1 = cx + u, *y1 = cy + v;
-    rotate_cr(objintr[j].x - cx, objintr[j].y - cy, &u, &v, -rot);
-    *x2 = cx + u, *y2 = cy + v;
-}
-
 double curve_angle(const ObjectRec& rec, double x, double y) {
     const double cx = ref_x_of(rec), cy = ref_y_of(rec);
     double u = 0, v = 0;

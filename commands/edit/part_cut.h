@@ -21,8 +21,6 @@ void line_part(int k, const ObjectRec& rec, double x1, double y1, double x2, dou
 void arc_part(const ObjectRec& rec, double a, double b);
 // Cuts the curve rec at the n points of `objintr` (in order along it); 0 when n < 1.
 int set_arc(const ObjectRec& rec, int n);
-// Points i and j of `objintr` turned back by rec's rotation about its reference point.
-void adj_ellpnt(const ObjectRec& rec, int i, int j, double* x1, double* y1, double* x2, double* y2);
 // The eccentric angle of (x, y) on the curve rec, in [0, 2 pi).
 double curve_angle(const ObjectRec& rec, double x, double y);
 // The middle angle of a piece from b to e in the direction of `clockwise`.

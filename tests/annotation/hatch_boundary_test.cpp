@@ -134,6 +134,34 @@ TEST(HatchBoundary, ATextGivesTheFourSidesOfItsBox) {
     });
 }
 
+// A text turned by 2.2 off the origin: its box, from a quarter of a
+// character back and down, is turned with it.
+TEST(HatchBoundary, ATurnedTextGivesTheSidesOfItsTurnedBox) {
+    run([] {
+        constexpr double x = 4.5, y = -2, w = 0.25, h = 0.375, rot = 2.2;
+        ObjectRec r = blank_object(ok_text);
+        set_rec_f64(r, obj::ref_x, x);
+        set_rec_f64(r, obj::ref_y, y);
+        set_rec_f64(r, obj::rotation, rot);
+        set_rec_f32(r, text::char_width, static_cast<float>(w));
+        set_rec_f32(r, text::char_height, static_cast<float>(h));
+        set_rec_u16(r, text::info, 3 << 1);
+        std::memcpy(r.b + text::chars, "ABC", 3);
+        std::snprintf(textline, textline_size, "%s", "ABC");
+        pick_whole({add_record(r)});
+        make_boundaries();
+        const double c = std::cos(rot), s = std::sin(rot);
+        const double px = x - (w / 4 * c - h / 4 * s), py = y - (w / 4 * s + h / 4 * c);
+        const double ux = 4.5 * w * c, uy = 4.5 * w * s, vx = -1.5 * h * s, vy = 1.5 * h * c;
+        const std::vector<Seg> b = boundary();
+        ASSERT_EQ(b.size(), 4u);
+        EXPECT_TRUE(has_seg(b, {px, py, px + ux, py + uy}));
+        EXPECT_TRUE(has_seg(b, {px, py, px + vx, py + vy}));
+        EXPECT_TRUE(has_seg(b, {px + vx, py + vy, px + vx + ux, py + vy + uy}));
+        EXPECT_TRUE(has_seg(b, {px + ux, py + uy, px + ux + vx, py + uy + vy}));
+    });
+}
+
 namespace {
 
 // The only pick: a circle of radius 2 about (5, 3), kept through (kx, ky),

@@ -108,6 +108,37 @@ TEST(HatchPicks, AllInGroupModeTakesOnlyMembersAndSkipsPickedOnesSilently) {
     });
 }
 
+// Dimensions, linear or angular, are no boundary: the group's picks pass them by.
+TEST(HatchPicks, AllInGroupModeLeavesDimensionsOut) {
+    run([] {
+        const std::int16_t a = add_line(1.5, -2, 4, 3.5);
+        ObjectRec lin = blank_object(ok_lindim);
+        set_rec_f64(lin, obj::ref_x, 2);
+        set_rec_f64(lin, obj::ref_y, 1);
+        set_rec_f64(lin, ldim::second_x, -3);
+        set_rec_f64(lin, ldim::second_y, 1.5);
+        set_rec_f64(lin, ldim::offset, 2);
+        const std::int16_t l = add_record(lin);
+        ObjectRec ang = blank_object(ok_angdim);
+        set_rec_f64(ang, obj::ref_x, -1);
+        set_rec_f64(ang, obj::ref_y, 2.5);
+        set_rec_f64(ang, adim::second_x, 1);
+        set_rec_f64(ang, adim::second_y, 2);
+        set_rec_f64(ang, adim::vertex_dist, 1.5);
+        set_rec_f64(ang, adim::arc_dist, 2);
+        const std::int16_t g = add_record(ang);
+        const std::int16_t b = add_line(-3, 0.5, -1, -4);
+        for (std::int16_t n : {a, l, g, b}) put_in_group(n, 1);
+        macgroup = 1;
+        pick_number = 1;
+        pick_group();
+        macgroup = 0;
+        ASSERT_EQ(pick_number, 3);
+        EXPECT_EQ(pick_at(1).index, a);
+        EXPECT_EQ(pick_at(2).index, b);
+    });
+}
+
 TEST(HatchPickLoop, ClicksAndKeysOnThePickFaceFillTheTableAndDoneCommitsThem) {
     static std::int16_t first, second, third;
     Session s;

@@ -197,6 +197,96 @@ TEST(LinearDimension, AnAlignedGapFollowsTheCursorAlongTheSlantedLine) {
     s.run();
 }
 
+namespace {
+
+// An aligned dimension drawn right to left and downward, from (10, 12) to
+// (7, 8): length 5, direction (-0.6, -0.8). Its depth click (14, 9) puts the
+// dimension line 5 to the right of it, from S = (14, 9) to (11, 5). The gap
+// (half 0.25) keeps 6 pixels t inside the line: with the cursor's foot past
+// the second end its centre lies 5 - t - 0.25 from S, inside at the
+// cursor's distance from S less 0.25, past the first end at t + 0.25.
+struct BackwardGapCase {
+    const char* name;
+    double along;     // the cursor, from S along the dimension line
+    double text_pos;  // without the 6 pixels
+    double pixels;    // how many times they add to it
+};
+
+class LinearDimensionBackwardGap : public testing::TestWithParam<BackwardGapCase> {};
+
+}  // namespace
+
+TEST_P(LinearDimensionBackwardGap, TheGapStaysInsideTheLineFromItsFirstPoint) {
+    const BackwardGapCase c = GetParam();
+    Session s;
+    s.then([] {
+        settle(0);
+        set_lindim_centred(users_defs, 0);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_linear(s);
+    click_at(s, 10, 12);
+    click_at(s, 7, 8);
+    click_at(s, 14, 9);
+    click_at(s, 14 - 0.6 * c.along, 9 - 0.8 * c.along);
+    s.then([c] {
+        const ObjectRec d = stored(g_start);
+        EXPECT_NEAR(rec_f64(d, ldim::offset), 5, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::half_gap), 0.25, 1e-9);
+        EXPECT_EQ(rec_u16(d, ldim::mode) & (ldim::broken | 3), ldim::broken);
+        EXPECT_NEAR(rec_f64(d, ldim::text_pos), c.text_pos + c.pixels * six_pixels(), 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, LinearDimensionBackwardGap,
+                         testing::Values(BackwardGapCase{"PastTheSecondEnd", 6, 4.75, -1},
+                                         BackwardGapCase{"Inside", 2, 1.75, 0},
+                                         BackwardGapCase{"PastTheFirstEnd", -1, 0.25, 1}),
+                         [](const testing::TestParamInfo<BackwardGapCase>& i) { return std::string(i.param.name); });
+
+// The same for an upright dimension drawn downward: the text moves by its
+// height 0.125 to the side of the click, so a copy 5 to the right clicked
+// right of its line has its text 5 + 2 x 0.125 further right, at the same
+// height; one drawn upward over the same span, 5 further right again and
+// clicked on the same side, has its text at that height too.
+TEST(LinearDimension, AnUnbrokenUprightTextMovesToTheClicksSideOfTheLine) {
+    Session s;
+    s.then([] {
+        settle(2);
+        set_lindim_breaks(users_defs, 0);
+        set_lindim_centred(users_defs, 0);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_linear(s);
+    for (double dx : {0.0, 5.0, 10.0}) {
+        const bool down = dx < 10;
+        click_at(s, ox + dx, oy + (down ? 8 : 3));
+        click_at(s, ox + dx + 2, oy + (down ? 3 : 8));
+        click_at(s, ox + dx + 4, oy + 6);
+        click_at(s, ox + dx + (dx == 0 ? 3.5 : 4.5), oy + 5.5);
+    }
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 6);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(rec_f64(stored(g_start + 2 * k), ldim::offset), 4, 1e-9);
+            EXPECT_NEAR(rec_f64(stored(g_start + 2 * k), ldim::second_y), k < 2 ? -5 : 5, 1e-9);
+        }
+        const ObjectRec left = stored(g_start + 1), right = stored(g_start + 3), up = stored(g_start + 5);
+        EXPECT_NEAR(rec_f64(right, obj::ref_x) - rec_f64(left, obj::ref_x), 5.25, 1e-9);
+        EXPECT_NEAR(rec_f64(up, obj::ref_x) - rec_f64(right, obj::ref_x), 5, 1e-9);
+        EXPECT_NEAR(rec_f64(right, obj::ref_y), rec_f64(left, obj::ref_y), 1e-9);
+        EXPECT_NEAR(rec_f64(up, obj::ref_y), rec_f64(left, obj::ref_y), 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
 // Unbroken and placed by a click, the text of a turned dimension sits on its
 // line, moved by its height to the side of the click: the same dimension 5
 // to the right with the click below its line has its text 2 x 0.125 lower.

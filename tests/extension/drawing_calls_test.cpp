@@ -295,7 +295,16 @@ TEST_F(DrawingCalls, WindowsRedrawWithResetOnlyWhenGrowing) {
 }
 
 TEST_F(DrawingCalls, UnitsChangeOnlyWithinTheirFamilyOnceThereAreObjects) {
-    std::int16_t r[3] = {};
+    std::int16_t r[3] = {}, last = 0, past = 1;
+    units_defs.units_code = 2;
+    // Codes run to 11.
+    in_module([&] {
+        last = api_set_drawingunits(11);
+        past = api_set_drawingunits(12);
+    });
+    EXPECT_EQ(last, 1);
+    EXPECT_EQ(past, 0);
+    EXPECT_EQ(units_defs.units_code, 11);
     units_defs.units_code = 2;
     in_module([&] { r[0] = api_set_drawingunits(5); });
     units_defs.units_code = 2;

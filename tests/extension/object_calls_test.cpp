@@ -422,6 +422,10 @@ TEST_F(Api, LinearDimensionModeWordIsTakenApart) {
     EXPECT_NEAR(v[4], 5, 1e-12);
     const std::vector<double> rest(v.begin() + 5, v.end());
     EXPECT_EQ(rest, (std::vector<double>{-0.75, 1, 3, 1.25, 0.3, 3, 0, 1}));
+    // The second extension line alone answers 2.
+    set_rec_u16(d, ldim::mode, ldim::ext2);
+    const int m = place(d);
+    EXPECT_EQ(run(Command::lindim, {static_cast<double>(m)})[7], 2);
     const int l = place(line(1, 2, 3, 0));
     EXPECT_EQ(run1(Command::lindim, {static_cast<double>(l)}), 0);
 }
@@ -436,18 +440,21 @@ TEST_F(Api, TransformsOfATurnedRectangleAboutAnOffOriginPivot) {
         *ox = x * std::cos(a) - y * std::sin(a);
         *oy = x * std::sin(a) + y * std::cos(a);
     };
-    // Where a transform of the case takes a point.
+    // Where a transform of the case takes a point; a move takes the pivot too.
     struct Case {
         Command c;
         std::vector<double> extra;
         double sx, sy, a;  // its scale in the rectangle's frame, or its turn
+        double tx, ty;     // its move
     };
     const double turn_to = 1.9 - std::atan2(hy - py, hx - px);
     const Case cases[] = {
-        {Command::scale_rel, {2, 0.5}, 2, 0.5, 0},
-        {Command::scale_rel, {1.5, 3}, 1.5, 3, 0},
-        {Command::rotate_rel, {0.7}, 1, 1, 0.7},
-        {Command::rotate_abs, {1.9}, 1, 1, turn_to},
+        {Command::scale_rel, {2, 0.5}, 2, 0.5, 0, 0, 0},
+        {Command::scale_rel, {1.5, 3}, 1.5, 3, 0, 0, 0},
+        {Command::rotate_rel, {0.7}, 1, 1, 0.7, 0, 0},
+        {Command::rotate_abs, {1.9}, 1, 1, turn_to, 0, 0},
+        {Command::translate_rel, {-0.5, 2.25}, 1, 1, 0, -0.5, 2.25},
+        {Command::translate_abs, {7, -3}, 1, 1, 0, 7 - -4.5, -3 - 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.c);
@@ -462,7 +469,7 @@ TEST_F(Api, TransformsOfATurnedRectangleAboutAnOffOriginPivot) {
             double u = 0, v = 0;
             turn(x - px, y - py, -r, &u, &v);
             turn(u * c.sx, v * c.sy, r + c.a, ox, oy);
-            *ox += px, *oy += py;
+            *ox += px + c.tx, *oy += py + c.ty;
         };
         std::vector<double> args{static_cast<double>(n)};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -478,7 +485,7 @@ TEST_F(Api, TransformsOfATurnedRectangleAboutAnOffOriginPivot) {
         moved(hx, hy, &x, &y);
         EXPECT_NEAR(ohandx, x, 1e-9);
         EXPECT_NEAR(ohandy, y, 1e-9);
-        EXPECT_EQ(pivotx, px);
-        EXPECT_EQ(pivoty, py);
+        EXPECT_NEAR(pivotx, px + c.tx, 1e-9);
+        EXPECT_NEAR(pivoty, py + c.ty, 1e-9);
     }
 }

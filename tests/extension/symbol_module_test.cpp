@@ -184,6 +184,24 @@ TEST(Symbols, AClickInGroupModeDropsTheSymbolSelectedWithItsHandleOnTheClick) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Each choice of the dialog places its own symbol of the library.
+TEST(Symbols, EachChoicePlacesItsOwnLibrarySymbol) {
+    Session s;
+    const std::int16_t cases[][2] = {{3, 30}, {4, 26}, {5, 34}, {8, 18}, {16, 23}};
+    for (const auto& c : cases) {
+        s.then([] { whole_increments(); });
+        s.menu(mech, "MCsy").hit(c[0]).hit(1);
+        s.then([] { post_click(window_point(12, 7)); });
+        s.then([number = c[1]] {
+            std::int16_t got = 0;
+            api_getsymbol_libnumber(last_object(), &got);
+            EXPECT_EQ(got, number);
+        });
+    }
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(Symbols, TheReferenceGroupFollowsTheDropAndUndoRemovesAllThree) {
     Session s;
     static std::int16_t before = 0;
@@ -215,6 +233,12 @@ TEST(Symbols, TheReferenceGroupFollowsTheDropAndUndoRemovesAllThree) {
         EXPECT_NEAR(y, 4.9375, 1e-9);
         api_getsymbol_libnumber(close, &number);
         EXPECT_EQ(number, 29);
+        // Scaled by the text height, not its width.
+        double sx = 0, sy = 0;
+        api_getsymbol_scalex(close, &sx);
+        api_getsymbol_scaley(close, &sy);
+        EXPECT_NEAR(sx, 0.125, 1e-12);
+        EXPECT_NEAR(sy, 0.125, 1e-12);
         std::int16_t sel = 0;
         api_get_selobj(&sel);
         EXPECT_EQ(sel, close);

@@ -202,6 +202,71 @@ TEST(CrossingBreak, TwoCirclesBecomeFourArcs) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// An ellipse (radii 5 and 3) turned by 0.5 about (2, 1), and a slanted line
+// passing 1.5 from its centre: the crossings come from the line written in
+// the ellipse's own frame, (u/5)^2 + (v/3)^2 = 1 solved for the line's
+// parameter; the arcs end at the crossings' eccentric angles atan2(v/3, u/5).
+TEST(CrossingBreak, ATurnedEllipseAndALineBreakAtTheTurnedCrossings) {
+    constexpr double cx = 2, cy = 1, a = 5, b = 3, rot = 0.5;
+    constexpr double x0 = -6, y0 = -3, x1 = 9, y1 = 8;
+    const auto frame = [&](double x, double y, double* u, double* v) {
+        *u = (x - cx) * std::cos(rot) + (y - cy) * std::sin(rot);
+        *v = -(x - cx) * std::sin(rot) + (y - cy) * std::cos(rot);
+    };
+    double pu = 0, pv = 0, du = 0, dv = 0;
+    frame(x0, y0, &pu, &pv);
+    frame(x0 + (x1 - x0), y0 + (y1 - y0), &du, &dv);
+    du -= pu, dv -= pv;
+    const double qa = du * du / (a * a) + dv * dv / (b * b), qb = 2 * (pu * du / (a * a) + pv * dv / (b * b)),
+                 qc = pu * pu / (a * a) + pv * pv / (b * b) - 1;
+    const double t1 = (-qb - std::sqrt(qb * qb - 4 * qa * qc)) / (2 * qa),
+                 t2 = (-qb + std::sqrt(qb * qb - 4 * qa * qc)) / (2 * qa);
+    const double px = x0 + t1 * (x1 - x0), py = y0 + t1 * (y1 - y0);
+    const double qx = x0 + t2 * (x1 - x0), qy = y0 + t2 * (y1 - y0);
+    const auto eccentric = [&](double t) {
+        const double e = std::atan2((pv + t * dv) / b, (pu + t * du) / a);
+        return e < 0 ? e + 2 * pi : e;
+    };
+    const double e1 = std::min(eccentric(t1), eccentric(t2)), e2 = std::max(eccentric(t1), eccentric(t2));
+    Session s;
+    s.then([] {
+        settle_crossing(0);
+        ObjectRec r = blank_object(ok_ellipse);
+        set_rec_f64(r, obj::ref_x, cx);
+        set_rec_f64(r, obj::ref_y, cy);
+        set_rec_f64(r, obj::rotation, rot);
+        set_rec_f64(r, ell::radius1, a);
+        set_rec_f64(r, ell::radius2, b);
+        add_record(r);
+        add_line(x0, y0, x1, y1);
+    });
+    open_corner_palette(s);
+    press_square(s, square_break);
+    click_at(s, px, py);
+    s.then([&] {
+        ASSERT_EQ(number_of_objects, 43);
+        expect_arc(38, e1, e2, 1e-7);
+        expect_arc(39, e2, e1, 1e-7);
+        for (int n : {38, 39}) {
+            EXPECT_NEAR(rec_f64(stored(n), obj::rotation), rot, 1e-12);
+            EXPECT_NEAR(rec_f64(stored(n), ell::radius1), a, 1e-12);
+            EXPECT_NEAR(rec_f64(stored(n), ell::radius2), b, 1e-12);
+        }
+        const Seg want[] = {{x0, y0, px, py}, {px, py, qx, qy}, {qx, qy, x1, y1}};
+        for (int k = 0; k < 3; ++k) {
+            const Seg got = segment_of(stored(40 + k));
+            EXPECT_NEAR(got.x1, want[k].x1, 1e-7) << k;
+            EXPECT_NEAR(got.y1, want[k].y1, 1e-7) << k;
+            EXPECT_NEAR(got.x2, want[k].x2, 1e-7) << k;
+            EXPECT_NEAR(got.y2, want[k].y2, 1e-7) << k;
+        }
+    });
+    key(s, 'D');
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 // ---- pairs that are not broken ----
 
 namespace {

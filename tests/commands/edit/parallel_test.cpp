@@ -327,9 +327,15 @@ const ShapeCase shape_cases[] = {
     // Its shorter first radius, 4, turned upright: the side point 5.5 or 2.5
     // above the centre moves both radii by 1.5.
     {"ellipse_tall_turned_outside", 0, [] { add_upright_ellipse(); }, 12, 12, 12, 13.5,
-     [] { expect_radii(37, 5.5, 8.5); }},
+     [] {
+         expect_radii(37, 5.5, 8.5);
+         EXPECT_NEAR(rec_f64(stored(37), obj::rotation), half_pie, 1e-12);
+     }},
     {"ellipse_tall_turned_inside", 0, [] { add_upright_ellipse(); }, 12, 12, 12, 10.5,
-     [] { expect_radii(37, 2.5, 5.5); }},
+     [] {
+         expect_radii(37, 2.5, 5.5);
+         EXPECT_NEAR(rec_f64(stored(37), obj::rotation), half_pie, 1e-12);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShapeOffset, testing::ValuesIn(shape_cases),
@@ -491,6 +497,50 @@ TEST(ChainOffset, ALineAndAnArcMeetOnTheOffsetCircle) {
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+// A slanted line (3 up for 4 along) and a counter-clockwise arc of radius 5
+// about (13, 6) going on from its end, offset 1 to the right: the line's
+// offset (0.6, -0.8) + t (4, 3) meets the circle of radius 6 where
+// 25 t^2 - 140 t + 164 = 0, the nearer root to its end t = 2 being
+// t = (140 - sqrt(3200)) / 50. The same scene mirrored in x = 8 runs from
+// the right, with a clockwise arc, and takes the other crossing.
+class SlantedChain : public testing::TestWithParam<bool> {};
+
+TEST_P(SlantedChain, ALineAndAnArcMeetWhereTheOffsetLineCrossesTheOffsetCircle) {
+    static bool mirror;
+    mirror = GetParam();
+    const auto mx = [](double x) { return mirror ? 16 - x : x; };
+    const auto ma = [](double a) { return mirror ? std::fmod(3 * pie - a, 2 * pie) : a; };
+    Session s;
+    s.then([&] {
+        options(0, true);
+        add_line(ox + mx(0), oy, ox + mx(8), oy + 6);
+        add_arc(ox + mx(13), oy + 6, 5, ma(pie), ma(4.5), mirror);
+    });
+    open_palette(s);
+    press(s, item_parallel);
+    at(s, mx(4), 3);
+    at(s, mx(5), 2.5);
+    s.then([&] {
+        ASSERT_EQ(number_of_objects, 40);
+        const double t = (140 - std::sqrt(3200.0)) / 50, x = 0.6 + 4 * t, y = -0.8 + 3 * t;
+        expect_line(38, seg(mx(0.6), -0.8, mx(x), y));
+        const ObjectRec a = stored(39);
+        ASSERT_EQ(obj_kind(a), ok_ellipse);
+        EXPECT_NEAR(rec_f64(a, obj::ref_x), ox + mx(13), tol);
+        EXPECT_NEAR(rec_f64(a, obj::ref_y), oy + 6, tol);
+        EXPECT_NEAR(rec_f64(a, ell::radius1), 6, tol);
+        EXPECT_NEAR(rec_f64(a, ell::begin), ma(std::atan2(y - 6, x - 13) + 2 * pie), 1e-9);
+        EXPECT_NEAR(rec_f64(a, ell::end), ma(4.5), 1e-9);
+        EXPECT_EQ((rec_u16(a, ell::flags) & ell::clockwise) != 0, mirror);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlantedChain, testing::Bool(),
+                         [](const auto& i) { return std::string(i.param ? "mirrored" : "left_to_right"); });
 
 // Zoomed one step out, the picks at the joints still find the pieces.
 TEST(ChainOffset, AZoomedOutViewOffsetsTheSameSquare) {
