@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "base/idle.h"
+#include "files/recovery.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
 #include "shell/program.h"
@@ -54,6 +55,9 @@ void about_to_sleep() {
     if (!g_painted || !drav::getidle() || !showing(main_window())) return;
     const char byte = 1;
     if (g_ready >= 0 && ::write(g_ready, &byte, 1) != 1) ::_exit(2);
+    // Ended as a person ends it, untimed: a session left running would have
+    // the next start recover its workfile.
+    drav::note_session_ended();
     ::_exit(0);
 }
 

@@ -617,7 +617,8 @@ namespace {
 void share_band_rows(int k) {
     BandReplay& b = band_replay;
     const auto ks = static_cast<std::size_t>(k);
-    b.ports[ks].share_rows(*b.target, b.seam[ks], b.seam[ks + 1]);
+    // A band that clears its rows first writes them itself, on its thread.
+    b.ports[ks].share_rows(*b.target, b.seam[ks], b.seam[ks + 1], b.erase ? &b.erase_rect : nullptr);
     b.shared[ks] = true;
 }
 
@@ -802,12 +803,12 @@ bool begin_replay_along(int objects, const plat::Rect* erase) {
     weigh_seams(weights, false);
     fix_seams();
     weigh_along();
-    // What each band will draw is not known yet: every band gets its rows.
-    for (int k = 0; k < bands; ++k) share_band_rows(k);
     if (erase) {
         b.erase = true;
         b.erase_rect = *erase;
     }
+    // What each band will draw is not known yet: every band gets its rows.
+    for (int k = 0; k < bands; ++k) share_band_rows(k);
     b.running = b.due = true;
     stop_list_readers = stop_along;
     last_replay_bands = bands;

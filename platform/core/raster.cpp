@@ -238,9 +238,17 @@ int Port::detail_state(const Detail& d) const {
     return same ? 1 : inverse ? -1 : 0;
 }
 
-void Port::share_rows(Port& whole, int top, int bottom) {
+void Port::share_rows(Port& whole, int top, int bottom, const Rect* erased_first) {
     top = std::clamp(top, 0, whole.height_);
     bottom = std::clamp(bottom, top, whole.height_);
+    if (erased_first && whole.fresh_count_ > 0 && !erased_first->empty()) {
+        // The rows the erase writes across, clip and all, need no fill.
+        const Box v = visible_box(whole);
+        const int l = erased_first->left - whole.origin_.h, r = erased_first->right - whole.origin_.h;
+        const int t = std::max({top, v.t, erased_first->top - whole.origin_.v});
+        const int b = std::min({bottom, v.b, erased_first->bottom - whole.origin_.v});
+        if (v.l == 0 && v.r == whole.width_ && l <= 0 && r >= whole.width_ && t < b) whole.claim_rows(t, b);
+    }
     buf_ = {};
     rows_.reset();
     fresh_.clear();
@@ -271,6 +279,25 @@ void Port::fill_rows_now(int top, int bottom) const {
         --fresh_count_;
         blank_ = false;
     }
+}
+
+void Port::claim_rows(int top, int bottom) { claim_rows(top, bottom, 0, width_); }
+
+void Port::claim_rows(int top, int bottom, int l, int r) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height_);
+    l = std::clamp(l, 0, width_);
+    r = std::clamp(r, l, width_);
+    for (int y = top; y < bottom && fresh_count_ > 0; ++y) {
+        std::uint8_t& fresh = fresh_[static_cast<std::size_t>(y)];
+        if (!fresh) continue;
+        std::uint32_t* row = base() + static_cast<std::size_t>(y) * width_;
+        std::fill_n(row, l, blank_pixel_);
+        std::fill(row + r, row + width_, blank_pixel_);
+        fresh = 0;
+        --fresh_count_;
+    }
+    if (top < bottom) blank_ = false;
 }
 
 const std::vector<std::uint32_t>& Port::pixels() const {
@@ -512,21 +539,13 @@ void copy_bits(const Port& src, Port& dst, const Rect& src_rect, const Rect& dst
         }
     }
     dst.mark_changed(box.l, box.t, box.r, box.b);
-    // Rows that a plain copy from another port writes whole get no fill
-    // first: the window a screen-sized canvas is copied to would be
-    // written twice.
+    // Where a plain copy from another port writes, rows get no fill first:
+    // the window a screen-sized canvas is copied to would be written twice.
     const auto inside = [](const std::vector<int>& m) {
         return std::all_of(m.begin(), m.end(), [](int s) { return s >= 0; });
     };
-    if (((mode & 7) == 0 || (mode & 7) == 4) && &src != &dst && box.l == 0 && box.r == dst.width_ && inside(sx) &&
-        inside(sy)) {
-        for (int y = box.t; y < box.b && dst.fresh_count_ > 0; ++y) {
-            std::uint8_t& fresh = dst.fresh_[static_cast<std::size_t>(y)];
-            if (!fresh) continue;
-            fresh = 0;
-            --dst.fresh_count_;
-        }
-        dst.blank_ = false;
+    if (((mode & 7) == 0 || (mode & 7) == 4) && &src != &dst && inside(sx) && inside(sy)) {
+        dst.claim_rows(box.t, box.b, box.l, box.r);
     } else {
         dst.fill_rows(box.t, box.b);
     }

@@ -180,8 +180,11 @@ public:
     // different threads. Local coordinates stay whole's (the origin moves
     // down by top); pen, colours and clip are copied. What is drawn here
     // counts in this port's changes and changed area, not whole's. Valid
-    // while whole keeps its buffer; resize() ends the sharing.
-    void share_rows(Port& whole, int top, int bottom);
+    // while whole keeps its buffer; resize() ends the sharing. A sharer that
+    // erases `erased_first` (local) before it draws or reads anything names
+    // it: rows of whole never drawn in that the erase writes across get no
+    // fill first.
+    void share_rows(Port& whole, int top, int bottom, const Rect* erased_first = nullptr);
     bool sharing() const { return shared_ != nullptr; }
 
     // The local point (h, v) becomes the buffer's top-left pixel. The clip
@@ -333,6 +336,12 @@ private:
         if (fresh_count_ > 0) fill_rows_now(top, bottom);
     }
     void fill_rows_now(int top, int bottom) const;
+    // Rows top..bottom - 1 about to be written across their whole width:
+    // they hold pixels from now on, and those never drawn get no fill first.
+    void claim_rows(int top, int bottom);
+    // The same for rows written from column l to r - 1: only the pixels
+    // outside get the fill.
+    void claim_rows(int top, int bottom, int l, int r);
     bool hidden() const { return region_rec_ || picture_rec_; }
     void fill_run(const Ink& ink, int y, int x0, int x1);
     void fill_local_spans(std::span<const Span> spans, const Ink& ink);

@@ -116,7 +116,8 @@ public:
         t_ = std::min(t_, t);
         b_ = std::max(b_, b);
         if (keep_blank_) return;
-        base_ = port_.writable_rows(t, b);
+        port_.claim_rows(t, b);
+        base_ = port_.base();
         buffer::fill_pixels(base_ + static_cast<std::size_t>(t) * port_.width_,
                     static_cast<std::size_t>(b - t) * port_.width_, c_);
     }

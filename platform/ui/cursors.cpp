@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 
 #include "platform/ui/windows_qt.h"
 
@@ -17,7 +18,8 @@ bool g_hide_over_main = false;
 // clears would only load the desktop's animated one, frame by frame.
 bool g_pump_ran = false;
 
-void apply();
+// Where the pointer is, when the caller knows it (screen coordinates).
+void apply(const QPointF* at = nullptr);
 
 // Ends the hiding of obscure_cursor at the next move of the mouse.
 class MoveWatch final : public QObject {
@@ -30,17 +32,24 @@ protected:
             g_obscured = false;
             apply();
         } else if (g_hide_over_main && moved) {
-            apply();
+            // A pointer event says where the pointer is: the window system
+            // need not be asked at each one.
+            if (const auto* p = dynamic_cast<const QSinglePointEvent*>(e)) {
+                const QPointF at = p->globalPosition();
+                apply(&at);
+            } else {
+                apply();
+            }
         }
         return false;
     }
 };
 
-bool over_main() {
+bool over_main(const QPointF& at) {
     for (Window* w : window_list()) {
         if (!window_is_main(w) || !window_visible(w)) continue;
         const QWidget* content = content_widget(w);
-        return content && content->rect().contains(content->mapFromGlobal(QCursor::pos()));
+        return content && content->rect().contains(content->mapFromGlobal(at).toPoint());
     }
     return false;
 }
@@ -53,10 +62,10 @@ void watch_moves() {
     }
 }
 
-void apply() {
+void apply(const QPointF* at) {
     if (!g_pump_ran || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     Qt::CursorShape shape = Qt::ArrowCursor;
-    if (!g_visible || g_obscured || (g_hide_over_main && over_main())) {
+    if (!g_visible || g_obscured || (g_hide_over_main && over_main(at ? *at : QPointF(QCursor::pos())))) {
         shape = Qt::BlankCursor;
     } else {
         switch (g_cursor) {

@@ -626,6 +626,16 @@ TEST(BlankPorts, CopiesFromAndIntoBlankPortsMatchCopiesOfFilledOnes) {
     EXPECT_EQ(pixel_rows(*self), rows({"gmmg"}));
 }
 
+// A band given rows top..bottom - 1 of p that names the clear it starts
+// with, then clears in blue; through `clip` where given.
+void band_clears(Port& p, int top, int bottom, const plat::Rect& clear, const plat::Rect* clip) {
+    p.set_back_color(blue);
+    if (clip) p.set_clip(*clip);
+    Port band;
+    band.share_rows(p, top, bottom, &clear);
+    band.erase_rect(clear);
+}
+
 // Off the origin: local (10, 20) is the buffer's top-left pixel.
 TEST(BlankPorts, OnlyTheRowsDrawnInGetTheirPixels) {
     struct Case {
@@ -689,6 +699,20 @@ TEST(BlankPorts, OnlyTheRowsDrawnInGetTheirPixels) {
              plat::copy_bits(*src, p, rect(0, 0, 8, 6), rect(10, 20, 14, 26), plat::srcCopy);
          },
          {1}, rows({"yyyyyyyy", "yyyy#yyy", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy"})},
+        // A band that clears rows first writes them itself: they get no fill,
+        // but those the clear leaves (a clip, a narrower clear) still do.
+        {"a band that clears its rows first",
+         [](Port& p) { band_clears(p, 1, 5, rect(10, 22, 18, 24), nullptr); },
+         {1, 2, 3, 4}, rows({"yyyyyyyy", "yyyyyyyy", "bbbbbbbb", "bbbbbbbb", "yyyyyyyy", "yyyyyyyy"})},
+        {"a band that clears its rows first, through a clip",
+         [](Port& p) {
+             const plat::Rect clip = rect(11, 0, 30, 30);
+             band_clears(p, 1, 5, rect(10, 22, 18, 24), &clip);
+         },
+         {1, 2, 3, 4}, rows({"yyyyyyyy", "yyyyyyyy", "ybbbbbbb", "ybbbbbbb", "yyyyyyyy", "yyyyyyyy"})},
+        {"a band that clears part of its rows first",
+         [](Port& p) { band_clears(p, 2, 4, rect(10, 22, 17, 25), nullptr); },
+         {2, 3}, rows({"yyyyyyyy", "yyyyyyyy", "bbbbbbby", "bbbbbbby", "yyyyyyyy", "yyyyyyyy"})},
         {"an inverted row", [](Port& p) { p.invert_rect(rect(4, 0, 18, 21)); }, {0},
          rows({"bbbbbbbb", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy", "yyyyyyyy"})},
     };

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
 
+#include "platform/ui/cursors.h"
 #include "platform/ui/events.h"
 #include "platform/ui/tablet.h"
 #include "platform/ui/windows.h"
@@ -111,4 +114,37 @@ TEST_F(Tablet, WithoutADeviceThereIsNoTablet) {
     EXPECT_FALSE(take_tablet_report(&r));
     script_tablet(true);
     EXPECT_TRUE(tablet_known());
+}
+
+// In tablet mode the pointer hides over the main window's content, judged by
+// where each pointer event says the pointer is, whatever the window system
+// would say if asked.
+TEST(TabletPointer, HidesOverTheMainWindowWhereItsEventsSayItIs) {
+    int argc = 0;
+    ASSERT_TRUE(init_application(argc, nullptr));
+    WindowSpec s;
+    s.bounds = Rect{100, 50, 300, 350};
+    s.visible = true;
+    s.main = true;
+    Window* w = new_window(s);
+    QWidget* content = content_widget(w);
+    cursor_at_pump();
+    hide_pointer_over_main(true);
+    const QPointF inside = content->mapToGlobal(QPointF(20.5, 30.5));
+    const QPointF outside = content->mapToGlobal(QPointF(content->width() + 40, 30.5));
+    const auto move_to = [&](QPointF at, QPointF asked) {
+        QCursor::setPos(asked.toPoint());
+        QMouseEvent e(QEvent::MouseMove, content->mapFromGlobal(at), at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(content, &e);
+        const QCursor* c = QApplication::overrideCursor();
+        return c ? c->shape() : Qt::ArrowCursor;
+    };
+    EXPECT_EQ(move_to(inside, outside), Qt::BlankCursor);
+    EXPECT_EQ(move_to(outside, inside), Qt::ArrowCursor);
+    EXPECT_EQ(move_to(inside, outside), Qt::BlankCursor);
+    hide_pointer_over_main(false);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    dispose_window(w);
+    close_application();
 }
