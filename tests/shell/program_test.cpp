@@ -338,6 +338,52 @@ TEST(Program, AfterAKillTheNextStartKeepsTheUnsavedWorkAsARecoveryCopy) {
     EXPECT_EQ(recovery_copies().size(), 1u);
 }
 
+// Killed after a drawing of placed symbols was opened and changed: the
+// recovery copy keeps the symbols' definitions beside their placements.
+TEST(Program, AfterAKillTheRecoveryCopyKeepsThePlacedSymbolsDefinitions) {
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Doors.drw";
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::symbol_ref(0, 6.5, 3.25, 1.5, 0.75));
+    f.objects.push_back(drav::test::symbol_ref(0, 11.0, -2.5, 0.5, 2.0));
+    // The control record follows the objects: its number is known once they are in.
+    const int ctrl = f.add_symbol("LIB", 4, {drav::test::line_record(0.25, 0.5, 1.75, 0.625), drav::test::line_record(0, 0, 0.5, 1.125)}, 3);
+    for (ObjectRec& r : f.objects) set_rec_i16(r, sym::ctrl, static_cast<std::int16_t>(ctrl));
+    f.write(plan);
+    {
+        Session s;
+        s.then([] {
+            add_slanted_line();
+            nomore_info();
+            plat::exit_process(9);
+        });
+        s.ends();
+        EXPECT_EQ(s.run({plan.string()}), 9);
+    }
+    release_data_folder();
+    drav::test::answers().expect("Recovered Untitled 2");
+    {
+        Session again;
+        again.then([] {});
+        EXPECT_EQ(again.run(), 0);
+    }
+    EXPECT_TRUE(drav::test::answers().done());
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    std::ifstream in(copies[0], std::ios::binary);
+    int ctrls = 0, pieces = 0, refs = 0;
+    ObjectRec r;
+    bool past_ctrls = false;
+    while (in.read(reinterpret_cast<char*>(r.b), 128)) {
+        if (rec_kind(r) == rk_symbol_ctrl) ++ctrls, past_ctrls = true;
+        else if (past_ctrls && rec_kind(r) == rk_object) ++pieces;
+        else if (rec_kind(r) == rk_object && obj_kind(r) == ok_symbol) ++refs;
+    }
+    EXPECT_EQ(refs, 2);
+    EXPECT_EQ(ctrls, 1);
+    EXPECT_EQ(pieces, 2);
+}
+
 TEST(Program, EndedBySessionAnUnchangedDrawingWritesNothing) {
     Session s;
     s.then([] { std::raise(SIGHUP); });
