@@ -307,7 +307,11 @@ TEST(Program, EndedBySessionAChangedDrawingIsKeptAndTheNextStartSaysWhere) {
 // Killed (no shut-down at all) with an unsaved line: the next start writes
 // the workfile it left as a recovery copy and says where, once; a start
 // after a normal end offers nothing.
-TEST(Program, AfterAKillTheNextStartKeepsTheUnsavedWorkAsARecoveryCopy) {
+namespace {
+
+// A session given `args` adds a line and is killed; the next start keeps
+// its work. The recovery copies made.
+std::vector<std::filesystem::path> killed_then_started(const std::vector<std::string>& args) {
     {
         Session s;
         s.then([] {
@@ -317,7 +321,7 @@ TEST(Program, AfterAKillTheNextStartKeepsTheUnsavedWorkAsARecoveryCopy) {
             plat::exit_process(9);
         });
         s.ends();
-        EXPECT_EQ(s.run(), 9);
+        EXPECT_EQ(s.run(args), 9);
     }
     // The killed process's lock goes with it.
     release_data_folder();
@@ -329,7 +333,13 @@ TEST(Program, AfterAKillTheNextStartKeepsTheUnsavedWorkAsARecoveryCopy) {
         EXPECT_EQ(again.run(), 0);
     }
     EXPECT_TRUE(drav::test::answers().done());
-    const auto copies = recovery_copies();
+    return recovery_copies();
+}
+
+}  // namespace
+
+TEST(Program, AfterAKillTheNextStartKeepsTheUnsavedWorkAsARecoveryCopy) {
+    const auto copies = killed_then_started({});
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
     Session third;
@@ -350,25 +360,7 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsThePlacedSymbolsDefinitions) {
     const int ctrl = f.add_symbol("LIB", 4, {drav::test::line_record(0.25, 0.5, 1.75, 0.625), drav::test::line_record(0, 0, 0.5, 1.125)}, 3);
     for (ObjectRec& r : f.objects) set_rec_i16(r, sym::ctrl, static_cast<std::int16_t>(ctrl));
     f.write(plan);
-    {
-        Session s;
-        s.then([] {
-            add_slanted_line();
-            nomore_info();
-            plat::exit_process(9);
-        });
-        s.ends();
-        EXPECT_EQ(s.run({plan.string()}), 9);
-    }
-    release_data_folder();
-    drav::test::answers().expect("Recovered Untitled 2");
-    {
-        Session again;
-        again.then([] {});
-        EXPECT_EQ(again.run(), 0);
-    }
-    EXPECT_TRUE(drav::test::answers().done());
-    const auto copies = recovery_copies();
+    const auto copies = killed_then_started({plan.string()});
     ASSERT_EQ(copies.size(), 1u);
     std::ifstream in(copies[0], std::ios::binary);
     int ctrls = 0, pieces = 0, refs = 0;
