@@ -101,6 +101,24 @@ TEST_F(PropertyCalls, SmallFieldsReadBackThroughTheirMasks) {
     EXPECT_EQ(rec_word0(r), live_object_word | w0_template | (19 << 9) | (2 << 14));
 }
 
+TEST_F(PropertyCalls, TheZRangeKeepsItsTopAndBottomApart) {
+    const int n = slanted();
+    const std::int16_t i = static_cast<std::int16_t>(n);
+    const double top = 2.5, bottom = -0.75;
+    double got_top = 0, got_bottom = 0;
+    in_module([&] {
+        api_setobj_ztop(i, &top);
+        api_setobj_zbot(i, &bottom);
+        api_getobj_ztop(i, &got_top);
+        api_getobj_zbot(i, &got_bottom);
+    });
+    EXPECT_EQ(got_top, 2.5);
+    EXPECT_EQ(got_bottom, -0.75);
+    const ObjectRec r = stored(n);
+    EXPECT_EQ(rec_f32(r, obj::ztop), 2.5f);
+    EXPECT_EQ(rec_f32(r, obj::zbottom), -0.75f);
+}
+
 TEST_F(PropertyCalls, MovingTheReferencePointMovesTheWholeLine) {
     const int n = place(line(0, 0, 3, 4));
     std::int16_t ok = 0;
