@@ -25,6 +25,26 @@ namespace {
 constexpr double pi = std::numbers::pi;
 std::int16_t g_start = 0;
 
+// The palette opened and the linear dimension command started under lock
+// `lock`, its text not centred (and its line unbroken when `breaks` is false).
+void start_linear(Session& s, int lock, bool breaks = true) {
+    s.then([lock, breaks] {
+        settle(lock);
+        if (!breaks) set_lindim_breaks(users_defs, 0);
+        set_lindim_centred(users_defs, 0);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_linear(s);
+}
+
+// 'Q' ends the command; the program quits without saving.
+void end_linear(Session& s) {
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
 struct LockCase {
     const char* name;
     int lock;
@@ -103,9 +123,7 @@ TEST(LinearDimension, HorizontalRecordHoldsEveryFieldAndTheCentredText) {
         EXPECT_NEAR(rec_f64(t, obj::ref_y), oy + 5.9375, 1e-9);
         EXPECT_EQ(rec_f64(t, obj::rotation), 0);
     });
-    key(s, 'Q');
-    test::quit_without_saving(s);
-    s.run();
+    end_linear(s);
 }
 
 namespace {
@@ -128,13 +146,7 @@ class LinearDimensionGap : public testing::TestWithParam<GapCase> {};
 TEST_P(LinearDimensionGap, TheTextSitsInAGapThatStaysInsideTheLine) {
     const GapCase c = GetParam();
     Session s;
-    s.then([] {
-        settle(1);
-        set_lindim_centred(users_defs, 0);
-        g_start = number_of_objects;
-    });
-    open_palette(s);
-    press_linear(s);
+    start_linear(s, 1);
     click_at(s, ox, oy);
     click_at(s, ox + c.length, oy);
     click_at(s, ox + 5, oy + 2);
@@ -156,9 +168,7 @@ TEST_P(LinearDimensionGap, TheTextSitsInAGapThatStaysInsideTheLine) {
             EXPECT_NEAR(rec_f64(t, obj::ref_y), oy + 2 - 0.0625, 1e-9);
         }
     });
-    key(s, 'Q');
-    test::quit_without_saving(s);
-    s.run();
+    end_linear(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, LinearDimensionGap,
@@ -170,13 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Gaps, LinearDimensionGap,
 
 TEST(LinearDimension, AnAlignedGapFollowsTheCursorAlongTheSlantedLine) {
     Session s;
-    s.then([] {
-        settle(0);
-        set_lindim_centred(users_defs, 0);
-        g_start = number_of_objects;
-    });
-    open_palette(s);
-    press_linear(s);
+    start_linear(s, 0);
     click_at(s, ox, oy);
     click_at(s, ox + 3, oy + 4);
     click_at(s, ox - 4, oy + 3);      // depth 5
@@ -192,9 +196,7 @@ TEST(LinearDimension, AnAlignedGapFollowsTheCursorAlongTheSlantedLine) {
         EXPECT_NEAR(rec_f64(t, obj::ref_y), oy + 4.5875, 1e-9);
         EXPECT_NEAR(rec_f64(t, obj::rotation), std::atan2(4.0, 3.0), 1e-9);
     });
-    key(s, 'Q');
-    test::quit_without_saving(s);
-    s.run();
+    end_linear(s);
 }
 
 namespace {
@@ -219,13 +221,7 @@ class LinearDimensionBackwardGap : public testing::TestWithParam<BackwardGapCase
 TEST_P(LinearDimensionBackwardGap, TheGapStaysInsideTheLineFromItsFirstPoint) {
     const BackwardGapCase c = GetParam();
     Session s;
-    s.then([] {
-        settle(0);
-        set_lindim_centred(users_defs, 0);
-        g_start = number_of_objects;
-    });
-    open_palette(s);
-    press_linear(s);
+    start_linear(s, 0);
     click_at(s, 10, 12);
     click_at(s, 7, 8);
     click_at(s, 14, 9);
@@ -237,9 +233,7 @@ TEST_P(LinearDimensionBackwardGap, TheGapStaysInsideTheLineFromItsFirstPoint) {
         EXPECT_EQ(rec_u16(d, ldim::mode) & (ldim::broken | 3), ldim::broken);
         EXPECT_NEAR(rec_f64(d, ldim::text_pos), c.text_pos + c.pixels * six_pixels(), 1e-9);
     });
-    key(s, 'Q');
-    test::quit_without_saving(s);
-    s.run();
+    end_linear(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, LinearDimensionBackwardGap,
@@ -255,14 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Gaps, LinearDimensionBackwardGap,
 // clicked on the same side, has its text at that height too.
 TEST(LinearDimension, AnUnbrokenUprightTextMovesToTheClicksSideOfTheLine) {
     Session s;
-    s.then([] {
-        settle(2);
-        set_lindim_breaks(users_defs, 0);
-        set_lindim_centred(users_defs, 0);
-        g_start = number_of_objects;
-    });
-    open_palette(s);
-    press_linear(s);
+    start_linear(s, 2, false);
     for (double dx : {0.0, 5.0, 10.0}) {
         const bool down = dx < 10;
         click_at(s, ox + dx, oy + (down ? 8 : 3));
@@ -282,9 +269,7 @@ TEST(LinearDimension, AnUnbrokenUprightTextMovesToTheClicksSideOfTheLine) {
         EXPECT_NEAR(rec_f64(right, obj::ref_y), rec_f64(left, obj::ref_y), 1e-9);
         EXPECT_NEAR(rec_f64(up, obj::ref_y), rec_f64(left, obj::ref_y), 1e-9);
     });
-    key(s, 'Q');
-    test::quit_without_saving(s);
-    s.run();
+    end_linear(s);
 }
 
 // Unbroken and placed by a click, the text of a turned dimension sits on its
@@ -292,14 +277,7 @@ TEST(LinearDimension, AnUnbrokenUprightTextMovesToTheClicksSideOfTheLine) {
 // to the right with the click below its line has its text 2 x 0.125 lower.
 TEST(LinearDimension, AnUnbrokenTurnedTextMovesToTheClicksSideOfTheLine) {
     Session s;
-    s.then([] {
-        settle(3);
-        set_lindim_breaks(users_defs, 0);
-        set_lindim_centred(users_defs, 0);
-        g_start = number_of_objects;
-    });
-    open_palette(s);
-    press_linear(s);
+    start_linear(s, 3, false);
     for (double dx : {0.0, 5.0}) {
         click_at(s, ox + dx, oy);
         click_at(s, ox + dx + 3, oy + 4);
@@ -316,7 +294,5 @@ TEST(LinearDimension, AnUnbrokenTurnedTextMovesToTheClicksSideOfTheLine) {
         EXPECT_NEAR(rec_f64(above, obj::ref_x) + 5, rec_f64(below, obj::ref_x), 1e-9);
         EXPECT_NEAR(rec_f64(above, obj::ref_y) - rec_f64(below, obj::ref_y), 0.25, 1e-9);
     });
-    key(s, 'Q');
-    test::quit_without_saving(s);
-    s.run();
+    end_linear(s);
 }
