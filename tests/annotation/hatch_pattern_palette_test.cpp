@@ -15,6 +15,7 @@
 #include "shell/hatch_palette.h"
 #include "store/undo.h"
 #include "tests/annotation/hatch_steps.h"
+#include "tests/shell/hatch_palette_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -24,13 +25,6 @@ using drav::test::answers;
 using drav::test::Session;
 
 namespace {
-
-void press(Session& s, int item) {
-    s.then([item] {
-        ASSERT_NE(windHatch, nullptr);
-        plat::post_item_hit(windHatch, item);
-    });
-}
 
 bool control_enabled(int id) { return plat::item_hilite(plat::find_control(windHatch, 0, id)) != 255; }
 

@@ -15,6 +15,7 @@
 #include "shell/hatch_palette.h"
 #include "store/undo.h"
 #include "tests/annotation/hatch_steps.h"
+#include "tests/shell/hatch_palette_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
@@ -25,13 +26,6 @@ using drav::test::answers;
 using drav::test::Session;
 
 namespace {
-
-void press(Session& s, int item) {
-    s.then([item] {
-        ASSERT_NE(windHatch, nullptr);
-        plat::post_item_hit(windHatch, item);
-    });
-}
 
 // Build polls for an escape after its one pick: that poll is a wait too.
 void build(Session& s) {
