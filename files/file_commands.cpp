@@ -1,4 +1,5 @@
 #include "files/file_commands.h"
+#include "files/recovery.h"
 
 #include <cstring>
 #include <filesystem>
@@ -193,6 +194,7 @@ int closedraw() {
         nullohp();
         nullghp();
         didsomething = 0;
+        note_session_running();
     }
     swaper = static_cast<std::uint16_t>((swaper & ~grid_visible_bit) | grid);
     loop_clip_to_front();

@@ -75,6 +75,8 @@ void leave_notice(const std::filesystem::path& copy) {
 }
 
 // The session's mark, and the last session's workfile and library set aside.
+constexpr const char* unsaved_mark = "unsaved";
+bool g_unsaved_marked = false;
 std::filesystem::path running_path() { return UserAppSupportFSRef.path / ".running"; }
 std::filesystem::path aside_path(const char* scratch) {
     return UserAppSupportFSRef.path / (std::string(".crashed ") + scratch);
@@ -100,17 +102,26 @@ int write_recovery_copy() {
 void set_aside_crashed_session() {
     std::error_code ec;
     const std::filesystem::path work = UserAppSupportFSRef.path / "workfile";
-    const bool ran = std::filesystem::exists(running_path(), ec);
-    // Changed since the drawing was last opened, saved or made: unsaved work.
-    const bool changed =
-        ran && std::filesystem::is_regular_file(work, ec) &&
-        std::filesystem::last_write_time(work, ec) > std::filesystem::last_write_time(running_path(), ec);
+    // The mark says so: the workfile's time cannot, as reading a drawing in
+    // writes it too, and a change within one clock tick of the mark looks unchanged.
+    std::string mark;
+    std::getline(std::ifstream(running_path(), std::ios::binary), mark);
+    const bool changed = mark == unsaved_mark && std::filesystem::is_regular_file(work, ec);
     if (!changed || ec) return;
     std::filesystem::rename(work, aside_path("workfile"), ec);
     std::filesystem::rename(UserAppSupportFSRef.path / "worklibrary", aside_path("worklibrary"), ec);
 }
 
-void note_session_running() { std::ofstream(running_path(), std::ios::binary | std::ios::trunc) << "running\n"; }
+void note_session_running() {
+    std::ofstream(running_path(), std::ios::binary | std::ios::trunc) << "running\n";
+    g_unsaved_marked = false;
+}
+
+void note_unsaved_work() {
+    if (g_unsaved_marked) return;
+    std::ofstream(running_path(), std::ios::binary | std::ios::trunc) << unsaved_mark << "\n";
+    g_unsaved_marked = true;
+}
 
 void note_session_ended() {
     std::error_code ec;

@@ -20,11 +20,15 @@ std::filesystem::path take_recovery_notice();
 // A session that ended without its shut-down (killed, a crash, the power
 // went) leaves its workfile behind. At start-up, before the workfile is made
 // anew, the last session's is set aside when that session never ended and
-// the workfile changed since the drawing was last opened or saved.
+// had marked unsaved work.
 void set_aside_crashed_session();
 // Marks this session as running, and its drawing as just opened, saved or
-// made (what a later workfile change is compared with).
+// made: nothing in the workfile needs recovering yet.
 void note_session_running();
+// Marks the session as holding unsaved work, so that a kill from here on
+// leaves its workfile to recover. Writes only the first time after
+// note_session_running.
+void note_unsaved_work();
 // Marks the session as ended normally.
 void note_session_ended();
 // Writes what was set aside as a recovery copy ("Recovered Untitled

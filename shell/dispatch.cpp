@@ -70,11 +70,6 @@ bool inside(const plat::Rect& r, plat::Point p) {
 
 bool palette_like(plat::Window* w) { return isPallette(w) || isAPIPallette(w); }
 
-ModuleEventFields fields_of(const plat::EventRecord& e) {
-    return ModuleEventFields{static_cast<std::uint16_t>(e.what), e.message, e.when, e.where.v, e.where.h,
-                             e.modifiers};
-}
-
 // Events 12-15 name the palette by its reference, upper half first.
 void announce_palette(std::int16_t code, plat::Window* window) {
     const auto ref = reinterpret_cast<std::uintptr_t>(window);
@@ -198,7 +193,7 @@ void Handle_content(plat::Window* window) {
         handle_clip_content(plat::window_port(clipCWindow), local);
     } else if (isAPIPallette(window)) {
         SelectPallette(window);
-        const ModuleEventFields fields = fields_of(myEvent);
+        const ModuleEventFields fields = module_fields(myEvent);
         const auto ref = reinterpret_cast<std::uintptr_t>(window);
         custom_event(13, static_cast<std::int16_t>(ref >> 16), static_cast<std::int16_t>(ref), 0, "", &fields);
     } else {
@@ -328,7 +323,7 @@ void pick_object(std::int16_t found) {
         setidle(1);
     }
     const plat::EventRecord down = myEvent;
-    const ModuleEventFields fields = fields_of(down);
+    const ModuleEventFields fields = module_fields(down);
     if (!isdoubleclick()) {
         custom_event(5, indx, 0, static_cast<std::int16_t>(down.modifiers), "", &fields);
     } else {

@@ -13,7 +13,9 @@
 #include "display/screen.h"
 #include "extension/api/custom_event.h"
 #include "files/library_window.h"
+#include "files/recovery.h"
 #include "store/settings.h"
+#include "store/undo.h"
 
 namespace drav {
 
@@ -33,10 +35,6 @@ constexpr std::uint32_t pump_sleep_ticks = 6;
 // The next pass only looks: taken by the first getevent, so waits nested in
 // what that pass dispatches still sleep.
 std::uint32_t next_sleep_ticks = pump_sleep_ticks;
-
-ModuleEventFields module_fields(const plat::EventRecord& e) {
-    return ModuleEventFields{static_cast<std::uint16_t>(e.what), e.message, e.when, e.where.v, e.where.h, e.modifiers};
-}
 
 void replay(std::int16_t code, std::int16_t item) {
     if (code == pp_symbol) {
@@ -59,6 +57,10 @@ int postpone_unless(std::uint16_t owner_idle, std::int16_t code, std::int16_t it
 
 }  // namespace
 
+ModuleEventFields module_fields(const plat::EventRecord& e) {
+    return ModuleEventFields{static_cast<std::uint16_t>(e.what), e.message, e.when, e.where.v, e.where.h, e.modifiers};
+}
+
 void only_look_next(bool on) { next_sleep_ticks = on ? 0 : pump_sleep_ticks; }
 
 std::int16_t postponed_code() { return savedoption; }
@@ -72,6 +74,8 @@ int getevent(int mask, plat::EventRecord* event) {
         replay(code, saveditem);
         return 0;
     }
+    // Before any wait: a kill while it lasts must find the work marked.
+    if (didsomething) note_unsaved_work();
     std::uint32_t sleep = std::exchange(next_sleep_ticks, pump_sleep_ticks);
     // With no command running and no marquee marching, nothing changes until
     // something comes: input, a window's event or a timer (a blinking object

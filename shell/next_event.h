@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/loop_state.h"  // myEvent, the click isdoubleclick reads
+#include "extension/api/custom_event.h"
 #include "platform/ui/events.h"
 #include "shell/palette_table.h"  // the postponement codes
 
@@ -27,6 +28,8 @@ int postpone_snap(std::int16_t code, std::int16_t item);
 int postpone_window(std::int16_t code, std::int16_t item);
 // Whether the click in hand (myEvent) is the first of a double click.
 int isdoubleclick();
+// The event as the tool modules receive it with a broadcast.
+ModuleEventFields module_fields(const plat::EventRecord& e);
 
 // Test hook: the postponed command waiting for replay (0 when none).
 std::int16_t postponed_code();

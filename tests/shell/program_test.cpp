@@ -11,6 +11,7 @@
 #include "display/list_view.h"
 #include "display/redraw.h"
 #include "display/screen.h"
+#include "display/view_commands.h"
 #include "platform/core/lock.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
@@ -314,8 +315,7 @@ namespace {
 std::vector<std::filesystem::path> killed_then_started(const std::vector<std::string>& args) {
     {
         Session s;
-        s.then([] {
-            add_slanted_line();
+        s.then([] { add_slanted_line(); }).then([] {
             // What the store holds reaches the workfile, as the running program's next read does.
             nomore_info();
             plat::exit_process(9);
@@ -374,6 +374,33 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsThePlacedSymbolsDefinitions) {
     EXPECT_EQ(refs, 2);
     EXPECT_EQ(ctrls, 1);
     EXPECT_EQ(pieces, 2);
+}
+
+// Killed with the drawing just opened and only looked at (a view change
+// writes the settings records, not the drawing): nothing to recover.
+TEST(Program, KilledAfterOpeningAndLookingLeavesNothingToRecover) {
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Bays.drw";
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(-3.5, 12.25, 4.75, -1.5));
+    f.write(plan);
+    {
+        Session s;
+        s.then([] { full_window(); }).then([] {
+            nomore_info();
+            plat::exit_process(9);
+        });
+        s.ends();
+        EXPECT_EQ(s.run({plan.string()}), 9);
+    }
+    release_data_folder();
+    {
+        Session again;
+        again.then([] {});
+        EXPECT_EQ(again.run(), 0);
+    }
+    EXPECT_TRUE(drav::test::answers().shown().empty());
+    EXPECT_TRUE(recovery_copies().empty());
 }
 
 TEST(Program, EndedBySessionAnUnchangedDrawingWritesNothing) {
