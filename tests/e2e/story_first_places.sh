@@ -7,7 +7,8 @@
 # screen, none covers the drawing window's menu bar, its view buttons or
 # its scroll arrows, nor another window's title bar. Each palette's title bar
 # but the tool palette's shows its title whole, as the Messages palette's
-# wide one shows the same title.
+# wide one shows the same title; every palette tells the window manager that
+# it keeps its size and is neither minimized nor maximized.
 # Sourced by e2e.sh, which gives the helpers of lib.sh.
 
 story_first_places_screen=1600x1000
@@ -86,6 +87,18 @@ story_first_places_check() {
   fi
 }
 
+# id -> true when the window asks for a title bar with a close box and no
+# minimize or maximize button (Motif hints: functions and decorations given,
+# neither "all" nor minimize nor maximize), and the window manager allows
+# neither resizing nor maximizing it.
+story_first_places_hints() {
+  local flags functions decorations rest
+  IFS=, read -r flags functions decorations rest < <(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$decorations" ] || return 1
+  (( (flags & 3) == 3 && (functions & 0x3d) == 0x24 && (decorations & 0x69) == 0x8 )) || return 1
+  ! xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -qE '_NET_WM_ACTION_(RESIZE|MAXIMIZE)'
+}
+
 # story_first_places_title_shows ID: true when the title bar of window ID
 # holds, pixel for pixel, the title text that the Messages palette's title
 # bar shows under the same title (both not focused).
@@ -96,9 +109,11 @@ story_first_places_title_shows() {
   screen_shot "$work/titles.xwd" && [ "$(probe title "$work/titles.xwd" ${8} ${9} ${10} ${12} $1 $2 $3 $5)" = 1 ]
 }
 
-# story_first_places_title ID NAME TITLE: the palette ID shows its title whole.
+# story_first_places_title ID NAME TITLE: the palette ID asks for the title
+# bar of a palette and shows its title whole.
 story_first_places_title() {
   local shows=
+  story_first_places_hints "$1" || fail "titles: $2 asks for more than a title bar with a close box, or may be resized"
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool set_window --name "$3" "$story_first_places_reference"
   poll 10 story_first_places_title_shows "$1" && shows=1
@@ -143,6 +158,7 @@ story_first_places() {
   # The tool palette keeps the width of its two columns, which the Messages
   # palette and the drawing window beside it follow: at 53 pixels, openbox's
   # icon and three buttons leave its title no room at all.
+  story_first_places_hints "$tools" || fail "titles: Tools asks for more than a title bar with a close box, or may be resized"
   story_first_places_title "$(window_named '^Coordinates$')" Coordinates Coordinates
   # The Palettes menu's live items, counted down (Library is grey until a library is open).
   for entry in Restraints:3 Construct:4 Dimensions:5 Properties:7 Input:8 Hatch:9; do
