@@ -345,7 +345,9 @@ Window* new_window(const WindowSpec& desc) {
         w->top = top;
     } else {
         w->top = w->content;
-        if (is_palette(desc.kind)) w->top->setWindowFlags(palette_flags);
+        // An extension's palette keeps its grow and zoom boxes.
+        if (is_palette(desc.kind))
+            w->top->setWindowFlags(desc.kind == WindowKind::palette ? palette_flags : Qt::WindowFlags(Qt::Tool));
     }
     if (desc.main && !g_owner) {
         g_owner = w->top;
