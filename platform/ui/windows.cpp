@@ -196,6 +196,12 @@ QPointer<QWidget> g_held_first_paint;  // a main window whose first paint waits
 
 bool is_palette(WindowKind k) { return k == WindowKind::palette || k == WindowKind::extension_palette; }
 
+// A palette is dragged by its title and closed by its box, and is never
+// minimized nor maximized: a window manager that reads these hints leaves
+// the other buttons out, and its title the room they took.
+constexpr Qt::WindowFlags palette_flags =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 }  // namespace
 
 class Window {
@@ -339,7 +345,9 @@ Window* new_window(const WindowSpec& desc) {
         w->top = top;
     } else {
         w->top = w->content;
-        if (is_palette(desc.kind)) w->top->setWindowFlags(Qt::Tool);
+        // An extension's palette keeps its grow and zoom boxes.
+        if (is_palette(desc.kind))
+            w->top->setWindowFlags(desc.kind == WindowKind::palette ? palette_flags : Qt::WindowFlags(Qt::Tool));
     }
     if (desc.main && !g_owner) {
         g_owner = w->top;
@@ -868,10 +876,10 @@ void place_top_level(QWidget* top, const QRect& client) {
 
 void own_palette(QWidget* top) {
     if (!top) return;
-    if (g_owner)
-        set_owner(top, g_owner);
-    else
-        top->setWindowFlags((top->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+    top->setWindowFlags(palette_flags);
+    // Its items lie where its layout puts them: the size is the layout's.
+    top->setFixedSize(top->size());
+    if (g_owner) set_owner(top, g_owner);
 }
 
 Window* window_of_widget(const QWidget* widget) {

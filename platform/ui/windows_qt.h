@@ -45,10 +45,11 @@ bool note_tablet_event(QEvent* e);
 std::uint32_t code_of_property(const QVariant& v);
 
 // Makes a dialog palette's top-level widget a tool window owned by the
-// main window, so the window manager keeps it in front of it; it stays
-// where and as it was. Until the main window exists it stays unowned and is
-// adopted when the main window is made. (Palette windows are owned through
-// their native window's transient parent.)
+// main window, so the window manager keeps it in front of it, with a title
+// bar and a close box only, at the size it has; it stays where it was.
+// Until the main window exists it stays unowned and is adopted when the
+// main window is made. (Palette windows are owned through their native
+// window's transient parent.)
 void own_palette(QWidget* top);
 
 // Shows a top-level widget. The first time on a real screen it waits until

@@ -7,6 +7,8 @@ second starts no interpreter each time. One request a line on stdin,
   ink PATH X Y W H     the pixels of the rectangle that are not pure white
   highlight PATH       the content's pixels in the highlight colour
   pixels PATH X Y R G B [X Y R G B...]   1 when each pixel has that colour
+  title PATH L T R B L T R B   1 when the title bar of the second rectangle
+                       holds the title text of the first one's, pixel for pixel
 
 A request that fails answers "error" and the next one is served as usual.
 """
@@ -27,6 +29,38 @@ def pixels(d, values):
     return 1
 
 
+def title_text(d, left, top, right, bottom):
+    """The title text of a title bar wide enough to show it whole: the
+    smallest block of its middle half holding every pixel that differs from
+    its row's colour a quarter in (the title bar's colours change from row to
+    row only)."""
+    bar = [[d.rgb(x, y) for x in range(left, right)] for y in range(top, bottom)]
+    w = right - left
+    lo, hi = w // 4, w - w // 4
+    ink = [(x, y) for y, row in enumerate(bar) for x in range(lo, hi) if row[x] != row[lo]]
+    if not ink:
+        return None
+    x0, x1 = min(x for x, _ in ink), max(x for x, _ in ink) + 1
+    y0, y1 = min(y for _, y in ink), max(y for _, y in ink) + 1
+    return [row[x0:x1] for row in bar[y0:y1]]
+
+
+def shows_title(d, reference, bar):
+    """1 when the title bar `bar` holds the title text of the title bar
+    `reference` (rectangles left, top, right, bottom) somewhere, exactly."""
+    text = title_text(d, *reference)
+    if not text:
+        return 0
+    left, top, right, bottom = bar
+    rows = [[d.rgb(x, y) for x in range(left, right)] for y in range(top, bottom)]
+    h, w = len(text), len(text[0])
+    for y in range(len(rows) - h + 1):
+        for x in range(right - left - w + 1):
+            if all(rows[y + j][x:x + w] == text[j] for j in range(h)):
+                return 1
+    return 0
+
+
 def answer(command, args):
     if command == 'grab':
         grab(args[0])
@@ -39,6 +73,8 @@ def answer(command, args):
         return highlight(d)
     if command == 'pixels':
         return pixels(d, values)
+    if command == 'title':
+        return shows_title(d, values[0:4], values[4:8])
     raise ValueError(command)
 
 

@@ -5,7 +5,10 @@
 # palette beside them, and a symbol library from the File menu. After each,
 # the places the window manager gives are read: every frame lies on the
 # screen, none covers the drawing window's menu bar, its view buttons or
-# its scroll arrows, nor another window's title bar.
+# its scroll arrows, nor another window's title bar. Each palette's title bar
+# but the tool palette's shows its title whole, as the Messages palette's
+# wide one shows the same title; every palette tells the window manager that
+# it keeps its size and is neither minimized nor maximized.
 # Sourced by e2e.sh, which gives the helpers of lib.sh.
 
 story_first_places_screen=1600x1000
@@ -84,16 +87,55 @@ story_first_places_check() {
   fi
 }
 
+# id -> true when the window asks for a title bar with a close box and no
+# minimize or maximize button (Motif hints: functions and decorations given,
+# neither "all" nor minimize nor maximize), and the window manager allows
+# neither resizing nor maximizing it.
+story_first_places_hints() {
+  local flags functions decorations rest
+  IFS=, read -r flags functions decorations rest < <(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$decorations" ] || return 1
+  (( (flags & 3) == 3 && (functions & 0x3d) == 0x24 && (decorations & 0x69) == 0x8 )) || return 1
+  ! xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -qE '_NET_WM_ACTION_(RESIZE|MAXIMIZE)'
+}
+
+# story_first_places_title_shows ID: true when the title bar of window ID
+# holds, pixel for pixel, the title text that the Messages palette's title
+# bar shows under the same title (both not focused).
+story_first_places_title_shows() {
+  local bar ref
+  bar=$(story_first_places_frame "$1") && ref=$(story_first_places_frame "$story_first_places_reference") || return 1
+  set -- $bar $ref
+  screen_shot "$work/titles.xwd" && [ "$(probe title "$work/titles.xwd" ${8} ${9} ${10} ${12} $1 $2 $3 $5)" = 1 ]
+}
+
+# story_first_places_title ID NAME TITLE: the palette ID asks for the title
+# bar of a palette and shows its title whole.
+story_first_places_title() {
+  local shows=
+  story_first_places_hints "$1" || fail "titles: $2 asks for more than a title bar with a close box, or may be resized"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool set_window --name "$3" "$story_first_places_reference"
+  poll 10 story_first_places_title_shows "$1" && shows=1
+  xdotool set_window --name Messages "$story_first_places_reference"
+  if [ -n "$shows" ]; then
+    pass "titles: $2 shows its title whole"
+  else
+    fail "titles: $2 does not show its title \"$3\" whole"
+  fi
+}
+
 # story_first_places_came ID NAME TITLE WHY: the window ID (empty when it
 # did not come, which fails with WHY) joins the windows checked, and the rule is checked.
 story_first_places_came() {
   if [ -z "$1" ]; then fail "first places: $4"; return; fi
   story_first_places_names+=("$2=$3")
   story_first_places_check "$2 opened"
+  [ "$2" = Library ] || story_first_places_title "$1" "$2" "$3"
 }
 
 story_first_places() {
-  local win tools id entry
+  local win tools id entry story_first_places_reference
   story_first_places_names=()
   command -v openbox >/dev/null || { echo "e2e: skipped: story_first_places needs openbox"; return; }
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
@@ -109,8 +151,15 @@ story_first_places() {
     id=$(wait_window "^$entry\$")
     [ -n "$id" ] && story_first_places_names+=("$entry=$entry")
   done
+  story_first_places_reference=$(window_named '^Messages$')
+  [ -n "$story_first_places_reference" ] || { give_up "first places: no Messages palette"; return; }
   wait_drawn "$win"
   story_first_places_check "at the start"
+  # The tool palette keeps the width of its two columns, which the Messages
+  # palette and the drawing window beside it follow: at 53 pixels, openbox's
+  # icon and three buttons leave its title no room at all.
+  story_first_places_hints "$tools" || fail "titles: Tools asks for more than a title bar with a close box, or may be resized"
+  story_first_places_title "$(window_named '^Coordinates$')" Coordinates Coordinates
   # The Palettes menu's live items, counted down (Library is grey until a library is open).
   for entry in Restraints:3 Construct:4 Dimensions:5 Properties:7 Input:8 Hatch:9; do
     id=$(menu_to_window "$win" 157 "${entry#*:}" "^${entry%:*}\$")
