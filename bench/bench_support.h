@@ -105,7 +105,8 @@ inline void texts_in_fonts(std::vector<drav::ObjectRec>& objects, int fonts) {
     static const int four[] = {1, 7, 11, 12};
     int k = 0;
     for (ObjectRec& r : objects)
-        if (obj_kind(r) == ok_text) set_text_info(r, fonts == 4 ? four[k++ % 4] : 1, text_count(r), text_continued(r));
+        if (rec_kind(r) == rk_object && obj_kind(r) == ok_text)  // a text's continuation is left alone
+            set_text_info(r, fonts == 4 ? four[k++ % 4] : 1, text_count(r), text_continued(r));
 }
 
 // Processor time of the whole process and of the calling thread, in ms.

@@ -130,6 +130,7 @@ std::vector<std::vector<ObjectRec>> symbol_pieces(int kinds) {
         set_rec_f32(r, text::char_width, 0.2f);
         set_rec_f32(r, text::char_height, 0.3f);
         push_long_text(p, r, k % 2 ? "WC 3" : "D 14 - 900");
+        bench::texts_in_fonts(p, 4);
         all.push_back(p);
     }
     return all;
@@ -172,6 +173,7 @@ std::vector<ObjectRec> symbol_drawing(int n, int symbols, int kinds, int ctrl_fi
         out.push_back(v[i]);
     }
     while (s < v.size()) out.push_back(v[s++]);
+    bench::texts_in_fonts(out, 4);
     return out;
 }
 
@@ -252,9 +254,11 @@ bench::CountingAnswerer quiet;
 
 // The 30,000-record drawing of a real job: 3,000 placed symbols
 // with a long text, a label and a filled wide line in them, 1,500 long
-// texts and the mixed objects, in the workfile and the work library.
+// texts and the mixed objects, in the workfile and the work library; the
+// texts in four stroke fonts by turns.
 void open_symbol_drawing(int n) {
     open_screen();
+    bench::use_stroke_fonts(bench::scratch_folder("render"));
     plat::set_answerer(&quiet);
     swaper = sw_wide_strokes | sw_midmarks | sw_templates | sw_symbols_expanded | sw_stroke_text;
     open_worklib(symbol_pieces(symbol_kinds));
@@ -1031,6 +1035,7 @@ void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
     initlist();
     change_window(0, view_width, 0, aspectratio, 1);
     changezoomlimits();
+    const std::uint32_t marks = stk_question_marks();
     for (auto _ : state) {
         reset_on_screen = 1;
         show_objects(1, 1, first_object_slot);
@@ -1038,6 +1043,8 @@ void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
     state.counters["list_on"] = listavail();
     state.counters["list_records"] = list_records();
     state.counters["messages"] = quiet.alerts;
+    // Characters drawn as the missing-character mark: the texts would not be the job's.
+    state.counters["question_marks"] = stk_question_marks() - marks;
 }
 BENCHMARK(BM_SymbolDrawingRecordAndRedraw)->Arg(30000)->Unit(benchmark::kMillisecond);
 
