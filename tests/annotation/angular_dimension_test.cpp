@@ -512,11 +512,15 @@ namespace {
 constexpr double sv_x = ox + 1.5, sv_y = oy - 2.5;
 constexpr double leg1[2] = {8, 6}, leg2[2] = {-4, 7.5};
 
+// The text unbroken at the click, breaking the arc toward the click, or
+// centred on the arc.
+enum TextStyle { unbroken, toward_click, centred };
+
 struct SlantCase {
     const char* name;
     bool reversed;  // the second leg clicked first: the angle runs clockwise round
     int outer, leaders, lock;
-    bool centred;
+    TextStyle style;
     double tx, ty;  // the text click from the vertex
     const char* text;
 };
@@ -531,7 +535,8 @@ TEST_P(AngularSlanted, MeasuresFromTheFirstLegItsArcAndText) {
     start(s, true, 0);
     s.then([c] {
         set_angdim_outer(users_defs, c.outer);
-        set_angdim_centred(users_defs, c.centred ? 1 : 0);
+        set_angdim_centred(users_defs, c.style == centred ? 1 : 0);
+        set_angdim_breaks(users_defs, c.style == unbroken ? 0 : 1);
         objopts->angdim_opt2 = static_cast<std::int16_t>(c.leaders);
         objopts->lock_mode = static_cast<std::int16_t>(c.lock);
     });
@@ -559,23 +564,26 @@ TEST_P(AngularSlanted, MeasuresFromTheFirstLegItsArcAndText) {
         EXPECT_NEAR(rec_f64(d, adim::vertex_dist), std::hypot(p1[0], p1[1]), 1e-9);
         EXPECT_NEAR(rec_f64(d, adim::arc_dist), r - std::hypot(p1[0], p1[1]), 1e-9);
         const int ext = c.leaders == 3 ? 3 : c.leaders == 1 ? 2 : 1;
-        EXPECT_EQ(rec_u16(d, adim::mode), 20 | ext | (c.outer ? 128 : 0));
-        // The text's direction from the vertex: the middle of the measured
-        // arc, or toward the click.
-        const double a = c.centred ? b + inc / 2 + (c.outer ? pi : 0) : std::atan2(c.ty, c.tx);
+        EXPECT_EQ(rec_u16(d, adim::mode), (c.style == unbroken ? 20 & ~adim::broken : 20) | ext | (c.outer ? 128 : 0));
+        // The text's direction from the vertex: toward the click, else the
+        // middle of the measured arc.
+        const double a = c.style == toward_click ? std::atan2(c.ty, c.tx) : b + inc / 2 + (c.outer ? pi : 0);
         const double rel = std::fmod(a - b + 4 * pi, 2 * pi);
         // A locked text's box lies across the arc unevenly: its gap is not checked.
         if (c.lock == 0) {
             EXPECT_NEAR(rec_f32(d, adim::text_angle), rel, 1e-6);
-            EXPECT_NEAR(rec_f32(d, adim::half_gap), std::asin(h / r), 1e-6);
+            EXPECT_NEAR(rec_f32(d, adim::half_gap), c.style == unbroken ? 0 : std::asin(h / r), 1e-6);
         }
         const ObjectRec t = stored(g_start + 1);
         EXPECT_EQ(text_of(g_start + 1), c.text);
-        const double rot = c.lock == 2 ? pi / 2 : std::fmod(a + 2 * pi, 2 * pi);
+        // An unbroken text stands level at the click; any other centred on the arc.
+        const double rot = c.lock == 2 ? pi / 2 : c.style == unbroken ? 0 : std::fmod(a + 2 * pi, 2 * pi);
         const double n = std::strlen(c.text), u = w * (1.5 * n - 0.5) / 2, v = h / 2;
+        const double kx = c.style == unbroken ? c.tx : r * std::cos(a) - (u * std::cos(rot) - v * std::sin(rot));
+        const double ky = c.style == unbroken ? c.ty : r * std::sin(a) - (u * std::sin(rot) + v * std::cos(rot));
         EXPECT_NEAR(rec_f64(t, obj::rotation), rot, 1e-6);  // through the record's single-precision angle
-        EXPECT_NEAR(rec_f64(t, obj::ref_x), sv_x + r * std::cos(a) - (u * std::cos(rot) - v * std::sin(rot)), 1e-6);
-        EXPECT_NEAR(rec_f64(t, obj::ref_y), sv_y + r * std::sin(a) - (u * std::sin(rot) + v * std::cos(rot)), 1e-6);
+        EXPECT_NEAR(rec_f64(t, obj::ref_x), sv_x + kx, 1e-6);
+        EXPECT_NEAR(rec_f64(t, obj::ref_y), sv_y + ky, 1e-6);
     });
     key(s, 'Q');
     test::quit_without_saving(s);
@@ -583,12 +591,14 @@ TEST_P(AngularSlanted, MeasuresFromTheFirstLegItsArcAndText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AngularSlanted,
-                         testing::Values(SlantCase{"Anticlockwise", false, 0, 3, 0, true, 1, 1, "81.2"},
-                                         SlantCase{"ClockwiseSecondExtensionOnly", true, 0, 1, 0, true, 1, 1, "278.8"},
-                                         SlantCase{"OuterFirstExtensionOnly", false, 1, 2, 0, true, 1, 1, "278.8"},
-                                         SlantCase{"FreeTowardTheClick", false, 0, 3, 0, false, -1, 6, "81.2"},
-                                         SlantCase{"FreeClockwise", true, 0, 3, 0, false, -5, 1, "278.8"},
-                                         SlantCase{"VerticalLock", false, 0, 3, 2, true, 1, 1, "81.2"}),
+                         testing::Values(SlantCase{"Anticlockwise", false, 0, 3, 0, centred, 1, 1, "81.2"},
+                                         SlantCase{"ClockwiseSecondExtensionOnly", true, 0, 1, 0, centred, 1, 1,
+                                                   "278.8"},
+                                         SlantCase{"OuterFirstExtensionOnly", false, 1, 2, 0, centred, 1, 1, "278.8"},
+                                         SlantCase{"FreeTowardTheClick", false, 0, 3, 0, toward_click, -1, 6, "81.2"},
+                                         SlantCase{"FreeClockwise", true, 0, 3, 0, toward_click, -5, 1, "278.8"},
+                                         SlantCase{"VerticalLock", false, 0, 3, 2, centred, 1, 1, "81.2"},
+                                         SlantCase{"UnbrokenOuterAtTheClick", false, 1, 3, 0, unbroken, 2, 3, "278.8"}),
                          [](const testing::TestParamInfo<SlantCase>& i) { return std::string(i.param.name); });
 
 // A chain about the slanted vertex with the radius clicked each time: a
