@@ -186,7 +186,6 @@ int calc_datum(double px, double py, double dx, double dy) {
     mess_clear();
     pr_addmsg(prompt_place);
     if (lock() != lock_horizontal && lock() != lock_vertical) set_dim_lock(lock_horizontal);
-    dimlen = lock() == lock_vertical ? std::fabs(dx) : std::fabs(dy);
     textrec = number_of_objects;
     new_dim_text(textrec);
     set_text(dx, dy);

@@ -338,7 +338,6 @@ void dim_rad() {
             is_circle = rec_f64(picked, ell::begin) == rec_f64(picked, ell::end);
             erased = 0;
             if (diameter() && !is_circle) set_rdim_diameter(users_defs, 0);
-            dimlen = measured();
             if (enter_pt2(rec_f64(picked, obj::ref_x), rec_f64(picked, obj::ref_y)) && !save_rad_dim()) quit = 1;
         } else if (erased && !aborted && !quit) {
             if (mo_dim_count() == 0)

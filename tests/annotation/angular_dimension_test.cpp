@@ -503,3 +503,134 @@ TEST(AngularDimensionText, EqualTolerancesStoreTheValueAPlusAndAMinus) {
     test::quit_without_saving(s);
     s.run();
 }
+
+namespace {
+
+// A vertex off the origin with both legs slanted: the first along (4, 3),
+// 10 long, the second along (-8, 15), 8.5 long, 81.2 degrees apart; the
+// arc at radius 11. Expected values from the legs' directions alone.
+constexpr double sv_x = ox + 1.5, sv_y = oy - 2.5;
+constexpr double leg1[2] = {8, 6}, leg2[2] = {-4, 7.5};
+
+// The text unbroken at the click, breaking the arc toward the click, or
+// centred on the arc.
+enum TextStyle { unbroken, toward_click, centred };
+
+struct SlantCase {
+    const char* name;
+    bool reversed;  // the second leg clicked first: the angle runs clockwise round
+    int outer, leaders, lock;
+    TextStyle style;
+    double tx, ty;  // the text click from the vertex
+    const char* text;
+};
+
+class AngularSlanted : public testing::TestWithParam<SlantCase> {};
+
+}  // namespace
+
+TEST_P(AngularSlanted, MeasuresFromTheFirstLegItsArcAndText) {
+    const SlantCase c = GetParam();
+    Session s;
+    start(s, true, 0);
+    s.then([c] {
+        set_angdim_outer(users_defs, c.outer);
+        set_angdim_centred(users_defs, c.style == centred ? 1 : 0);
+        set_angdim_breaks(users_defs, c.style == unbroken ? 0 : 1);
+        objopts->angdim_opt2 = static_cast<std::int16_t>(c.leaders);
+        objopts->lock_mode = static_cast<std::int16_t>(c.lock);
+    });
+    const double* p1 = c.reversed ? leg2 : leg1;
+    const double* p2 = c.reversed ? leg1 : leg2;
+    click_at(s, sv_x, sv_y);
+    click_at(s, sv_x + p1[0], sv_y + p1[1]);
+    click_at(s, sv_x + p2[0], sv_y + p2[1]);
+    click_at(s, sv_x, sv_y + 11);
+    click_at(s, sv_x + c.tx, sv_y + c.ty);
+    s.then([c, p1, p2] {
+        ASSERT_EQ(number_of_objects, g_start + 2);
+        const double r = 11, w = 0.0625, h = 0.125;
+        const double b = std::atan2(p1[1], p1[0]), e = std::atan2(p2[1], p2[0]);
+        const double inc = std::fmod(e - b + 2 * pi, 2 * pi);
+        // The leg points' offset in the frame turned to the first leg.
+        const double qx = p2[0] - p1[0], qy = p2[1] - p1[1];
+        const ObjectRec d = stored(g_start);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), sv_x + p1[0], 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_y), sv_y + p1[1], 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::rotation), b, 1e-9);
+        EXPECT_NEAR(rec_f64(d, adim::second_x), qx * std::cos(b) + qy * std::sin(b), 1e-9);
+        EXPECT_NEAR(rec_f64(d, adim::second_y), -qx * std::sin(b) + qy * std::cos(b), 1e-9);
+        EXPECT_NEAR(rec_f32(d, adim::angle), inc, 1e-6);
+        EXPECT_NEAR(rec_f64(d, adim::vertex_dist), std::hypot(p1[0], p1[1]), 1e-9);
+        EXPECT_NEAR(rec_f64(d, adim::arc_dist), r - std::hypot(p1[0], p1[1]), 1e-9);
+        const int ext = c.leaders == 3 ? 3 : c.leaders == 1 ? 2 : 1;
+        EXPECT_EQ(rec_u16(d, adim::mode), (c.style == unbroken ? 20 & ~adim::broken : 20) | ext | (c.outer ? 128 : 0));
+        // The text's direction from the vertex: toward the click, else the
+        // middle of the measured arc.
+        const double a = c.style == toward_click ? std::atan2(c.ty, c.tx) : b + inc / 2 + (c.outer ? pi : 0);
+        const double rel = std::fmod(a - b + 4 * pi, 2 * pi);
+        // A locked text's box lies across the arc unevenly: its gap is not checked.
+        if (c.lock == 0) {
+            EXPECT_NEAR(rec_f32(d, adim::text_angle), rel, 1e-6);
+            EXPECT_NEAR(rec_f32(d, adim::half_gap), c.style == unbroken ? 0 : std::asin(h / r), 1e-6);
+        }
+        const ObjectRec t = stored(g_start + 1);
+        EXPECT_EQ(text_of(g_start + 1), c.text);
+        // An unbroken text stands level at the click; any other centred on the arc.
+        const double rot = c.lock == 2 ? pi / 2 : c.style == unbroken ? 0 : std::fmod(a + 2 * pi, 2 * pi);
+        const double n = std::strlen(c.text), u = w * (1.5 * n - 0.5) / 2, v = h / 2;
+        const double kx = c.style == unbroken ? c.tx : r * std::cos(a) - (u * std::cos(rot) - v * std::sin(rot));
+        const double ky = c.style == unbroken ? c.ty : r * std::sin(a) - (u * std::sin(rot) + v * std::cos(rot));
+        EXPECT_NEAR(rec_f64(t, obj::rotation), rot, 1e-6);  // through the record's single-precision angle
+        EXPECT_NEAR(rec_f64(t, obj::ref_x), sv_x + kx, 1e-6);
+        EXPECT_NEAR(rec_f64(t, obj::ref_y), sv_y + ky, 1e-6);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AngularSlanted,
+                         testing::Values(SlantCase{"Anticlockwise", false, 0, 3, 0, centred, 1, 1, "81.2"},
+                                         SlantCase{"ClockwiseSecondExtensionOnly", true, 0, 1, 0, centred, 1, 1,
+                                                   "278.8"},
+                                         SlantCase{"OuterFirstExtensionOnly", false, 1, 2, 0, centred, 1, 1, "278.8"},
+                                         SlantCase{"FreeTowardTheClick", false, 0, 3, 0, toward_click, -1, 6, "81.2"},
+                                         SlantCase{"FreeClockwise", true, 0, 3, 0, toward_click, -5, 1, "278.8"},
+                                         SlantCase{"VerticalLock", false, 0, 3, 2, centred, 1, 1, "81.2"},
+                                         SlantCase{"UnbrokenOuterAtTheClick", false, 1, 3, 0, unbroken, 2, 3, "278.8"}),
+                         [](const testing::TestParamInfo<SlantCase>& i) { return std::string(i.param.name); });
+
+// A chain about the slanted vertex with the radius clicked each time: a
+// larger arc takes the shared leg's extension line from the dimension
+// before; a smaller one leaves it there and draws only its far leg's.
+TEST(AngularDimensionRuns, ALargerArcInAChainTakesOverTheSharedExtensionLine) {
+    Session s;
+    start(s, true, 2);
+    s.then([] { wide_view(-25, 65, -20); });
+    click_at(s, sv_x, sv_y);
+    click_at(s, sv_x + leg1[0], sv_y + leg1[1]);
+    const double legs[3][2] = {{leg2[0], leg2[1]}, {-8, -6}, {6, -8}};
+    const double radii[3] = {11, 12, 10.5};
+    for (int i = 0; i < 3; ++i) {
+        click_at(s, sv_x + legs[i][0], sv_y + legs[i][1]);
+        click_at(s, sv_x, sv_y + radii[i]);
+        click_at(s, sv_x + 1, sv_y + 1);
+    }
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 6);
+        const double first_legs[3][2] = {{leg1[0], leg1[1]}, {leg2[0], leg2[1]}, {-8, -6}};
+        const int ext[3] = {1, 3, 2};
+        for (int i = 0; i < 3; ++i) {
+            const ObjectRec d = stored(g_start + 2 * i);
+            EXPECT_EQ(rec_u16(d, adim::mode) & 3, ext[i]) << i;
+            EXPECT_NEAR(rec_f64(d, obj::ref_x), sv_x + first_legs[i][0], 1e-9) << i;
+            EXPECT_NEAR(rec_f64(d, obj::ref_y), sv_y + first_legs[i][1], 1e-9) << i;
+        }
+        EXPECT_EQ(text_of(g_start + 3), "98.8");
+        EXPECT_EQ(text_of(g_start + 5), "90.0");
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}

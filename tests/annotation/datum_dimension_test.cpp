@@ -411,3 +411,39 @@ TEST(DatumDimensionFaults, AFullDrawingEndsTheCommandWithOneErrorAndNoSecondPlac
     test::quit_without_saving(s);
     s.run();
 }
+
+// Limits in a millimetre drawing for a point below and left of an origin
+// that is itself off the drawing's: 4.5 across over 5.00 and 4.25, 3.25 up
+// over 3.75 and 3.00, four characters each. The upper limit stands 1.5
+// heights above the lower across its text: left of it on the vertical.
+TEST(DatumDimension, LimitsBelowAndLeftOfTheOriginStandAcrossTheirTurnedTexts) {
+    Session s;
+    start(s);
+    s.then([] {
+        units_defs.units_code = uc_millimetre;
+        objopts->ddim_decimals = 2;
+        set_ddim_tol_mode(users_defs, 2);
+        objopts->ddim_value1 = 0.25;
+        objopts->ddim_value2 = 0.5;
+    });
+    at(s, -24.5, -16.25);
+    at(s, -24.5, -11.25);
+    at(s, -19.5, -16.25);
+    s.then([] { g_start = number_of_objects; });
+    constexpr double px = -29, py = -19.5, h = 0.125, g = 0.0625, pitch = 0.09375;
+    at(s, px, py);
+    at(s, px, py - 2.5);
+    at(s, px - 3, py);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 6);
+        expect_text(g_start, "5.00", px - h, py - 2.5, pi / 2);
+        expect_text(g_start + 1, "4.25", px + h / 2, py - 2.5, pi / 2);
+        expect_leader(g_start + 2, px, py - g, 0, 4 * pitch + (-2.5 + g) + pitch);
+        expect_text(g_start + 3, "3.75", px - 3, py + h, 0);
+        expect_text(g_start + 4, "3.00", px - 3, py - h / 2, 0);
+        expect_leader(g_start + 5, px - g, py, 4 * pitch + (-3 + g) + pitch, 0);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}

@@ -179,6 +179,7 @@ struct TurnedCase {
     const char* text;
     double text_x, text_y, ex, ey;  // text and elbow from M
     int count;
+    int switched = -1;  // a lock chosen after the pick, for this dimension only
 };
 
 class RadialTurned : public testing::TestWithParam<TurnedCase> {};
@@ -198,8 +199,10 @@ TEST_P(RadialTurned, LeadsToTheRimTowardTheElbow) {
     press_square(s, 4);
     const double a = 100 * pi / 180;
     click_at(s, arc_mx + 3.5 * std::cos(a), arc_my + 3.5 * std::sin(a));
+    if (c.switched >= 0) s.then([c] { set_dim_lock(c.switched); });
     click_at(s, arc_mx + c.px, arc_my + c.py);
     s.then([c] {
+        EXPECT_EQ(objopts->lock_mode, c.lock);
         ASSERT_EQ(number_of_objects, g_start + c.count);
         expect_text(g_start, c.text, arc_mx - ox + c.text_x, arc_my - oy + c.text_y);
         const double d = std::hypot(c.ex, c.ey), rx = 3.5 * c.ex / d, ry = 3.5 * c.ey / d;
@@ -229,7 +232,13 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{"ArcVerticalBelow", true, 2, 0, 0, 1.5, -6, "3.5000 R", 0.28125, -6.0625, 0, -6, 4},
         // Left, 10 characters in diameter mode: E = P + (L + 13 g + g, h/2).
         TurnedCase{"CircleDiameterLeftLeaderArrow", false, 0, 1, 1, -5, 3, "7.0000 DIA", -5, 3, -3.5, 3.0625, 3},
-        TurnedCase{"CircleDiameterVerticalAbove", false, 2, 1, 0, -2, 5.5, "7.0000 DIA", 0.28125, 5.4375, 0, 5.5,
+        TurnedCase{"CircleDiameterVerticalAbove", false, 2, 1, 0, -2, 5.5, "7.0000 DIA", 0.28125, 5.4375, 0, 5.5, 5},
+        // Locked left of the centre: the text ends a shoulder, k pitches and
+        // the gap left of E, with k = 8 + 1 (radius) or 10 + 3 (diameter).
+        TurnedCase{"ArcHorizontalLeftForThisDimensionOnly", true, 0, 0, 0, -6, 2.5, "3.5000 R", -7.125, -0.0625, -6, 0,
+                   4, 1},
+        // At 228.6 degrees the 45-degree step leads along 225: E = (-4, -4).
+        TurnedCase{"CircleDiameterSteppedDownLeft", false, 3, 1, 0, -3.75, -4.25, "7.0000 DIA", -5.5, -4.0625, -4, -4,
                    5}),
     [](const testing::TestParamInfo<TurnedCase>& i) { return std::string(i.param.name); });
 
