@@ -126,10 +126,13 @@ TEST_F(Scale, TheGroupLineGivesPositiveFactorsOrNone) {
         double hx, hy, cx, cy;
         int code;
         double rx, ry;
+        double ex, ey;  // the handle marker after: the rubber line's end
     } const cases[] = {
-        {"proportional", 1, 4, 2, 8, 4, op_scale, 2, 2},
-        {"behind the pivot", 1, 4, 2, -8, -4, 0, 0, 0},
-        {"unproportional, no handle offset in y", 0, 4, 0, 8, 5, op_scale, 2, 1},
+        {"proportional", 1, 4, 2, 8, 4, op_scale, 2, 2, 8, 4},
+        // (7, 6) projects on the handle's direction (4, 2) at 40 / 20 of it.
+        {"proportional, off the line", 1, 4, 2, 7, 6, op_scale, 2, 2, 8, 4},
+        {"behind the pivot", 1, 4, 2, -8, -4, 0, 0, 0, 0, 0},
+        {"unproportional, no handle offset in y", 0, 4, 0, 8, 5, op_scale, 2, 1, 8, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,8 +143,13 @@ TEST_F(Scale, TheGroupLineGivesPositiveFactorsOrNone) {
         polls() = {Poll{c.cx, c.cy, 0, true}};
         group(4);
         EXPECT_EQ(saved_operation().code, c.code);
-        if (c.code) expect_saved(op_scale, c.rx, c.ry, 0, 0, 1, 1);
-        if (c.code) do_undo();
+        if (!c.code) continue;
+        expect_saved(op_scale, c.rx, c.ry, 0, 0, 1, 1);
+        double hx = 0, hy = 0;
+        get_oghandle(&hx, &hy);
+        EXPECT_NEAR(hx, c.ex, 1e-9);
+        EXPECT_NEAR(hy, c.ey, 1e-9);
+        do_undo();
     }
     expect_rect(a, 1, 1, 2, 2);
 }
@@ -208,6 +216,7 @@ TEST_F(Scale, UnequalTypedFactorsScaleAlongTheTurnedObjectsAxes) {
         ObjectRec r = rectangle(2, -1, 4, 2);
         set_rec_f64(r, obj::rotation, a);
         const std::int16_t n = current(r, -1, -2);
+        currentitem = n;  // selected, so that its markers move
         options(2, 0);
         objopts->scale_value2 = k.fx;
         objopts->scale_value3 = k.fy;
@@ -219,7 +228,13 @@ TEST_F(Scale, UnequalTypedFactorsScaleAlongTheTurnedObjectsAxes) {
         const double u = k.rx * (3 * c + s), v = k.ry * (c - 3 * s);
         expect_rect(n, -1 + u * c - v * s, -2 + u * s + v * c, 4 * k.rx, 2 * k.ry);
         EXPECT_NEAR(rec_f64(record(n), obj::rotation), a, 1e-12);
+        // The handle, on the reference corner, goes with it.
+        double hx = 0, hy = 0;
+        get_oghandle(&hx, &hy);
+        EXPECT_NEAR(hx, -1 + u * c - v * s, 1e-9);
+        EXPECT_NEAR(hy, -2 + u * s + v * c, 1e-9);
     }
+    currentitem = 0;
 }
 
 // 'S' turns the working copy end for end: the centre goes to the far corner
