@@ -47,6 +47,20 @@ std::int16_t add_text(double x, double y, const char* chars) {
     return add_record(r);
 }
 
+// An ellipse about (x, y) turned by rotation; an arc when begin and end differ.
+std::int16_t add_turned_curve(double x, double y, double a, double b, double rotation, double begin = 0,
+                              double end = 0) {
+    ObjectRec r = blank_object(ok_ellipse);
+    set_rec_f64(r, obj::ref_x, x);
+    set_rec_f64(r, obj::ref_y, y);
+    set_rec_f64(r, obj::rotation, rotation);
+    set_rec_f64(r, ell::radius1, a);
+    set_rec_f64(r, ell::radius2, b);
+    set_rec_f64(r, ell::begin, begin);
+    set_rec_f64(r, ell::end, end);
+    return add_record(r);
+}
+
 void add_x() {
     add_line(0, 0, 10, 10);
     add_line(0, 10, 10, 0);
@@ -234,13 +248,7 @@ TEST(CrossingBreak, ATurnedEllipseAndALineBreakAtTheTurnedCrossings) {
     Session s;
     s.then([] {
         settle_crossing(0);
-        ObjectRec r = blank_object(ok_ellipse);
-        set_rec_f64(r, obj::ref_x, cx);
-        set_rec_f64(r, obj::ref_y, cy);
-        set_rec_f64(r, obj::rotation, rot);
-        set_rec_f64(r, ell::radius1, a);
-        set_rec_f64(r, ell::radius2, b);
-        add_record(r);
+        add_turned_curve(cx, cy, a, b, rot);
         add_line(x0, y0, x1, y1);
     });
     open_corner_palette(s);
@@ -312,15 +320,7 @@ TEST(CrossingBreak, ATurnedArcCrossedByACircleKeepsItsPiecesInItsOwnOrder) {
     s.then([&] {
         settle_crossing(0);
         add_circle(ox, oy, r, false);
-        ObjectRec e = blank_object(ok_ellipse);
-        set_rec_f64(e, obj::ref_x, cx);
-        set_rec_f64(e, obj::ref_y, cy);
-        set_rec_f64(e, obj::rotation, rot);
-        set_rec_f64(e, ell::radius1, a);
-        set_rec_f64(e, ell::radius2, b);
-        set_rec_f64(e, ell::begin, begin);
-        set_rec_f64(e, ell::end, end);
-        add_record(e);
+        add_turned_curve(cx, cy, a, b, rot, begin, end);
     });
     open_corner_palette(s);
     press_square(s, square_break);
