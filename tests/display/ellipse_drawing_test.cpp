@@ -152,6 +152,8 @@ TEST_F(Renderer, SolidClosedFiguresAtQuarterTurnsAreOneOval) {
     };
     const auto upright = drawn(ellipse_rec(5, 5, 0.8, 3));
     EXPECT_EQ(drawn(ellipse_rec(5, 5, 3, 0.8, half_pie + 5e-8)), upright) << "radii swapped";
+    EXPECT_EQ(drawn(ellipse_rec(5, 5, 3, 0.8, 3 * half_pie - 5e-8)), upright) << "three quarters of a turn";
+    EXPECT_EQ(drawn(ellipse_rec(5, 5, 0.8, 3, pie)), upright) << "half a turn";
     EXPECT_NE(drawn(ellipse_rec(5, 5, 3, 0.8, degrad(30))), upright);
     ObjectRec dashed = ellipse_rec(5, 5, 0.8, 3);
     dashed.b[obj::style] = 5;
@@ -196,6 +198,30 @@ TEST_F(Renderer, DashedCirclesEllipsesAndArcsShowTheirDashes) {
         cleargraphics();
         show(mode_draw, &r);
         test::expect_dash_breaks(f, test::ink_breaks(f, inked_on_screen));
+    }
+}
+
+// Figures whose centre and middle lie off the view (0..20 x 0..10) and that
+// reach into it only by the end of their longer axis are drawn: the end's
+// pixel is inked. An upright ellipse below the view, its top at y = -4 + 5.5;
+// one turned 0.35 left of it, its end at (-5, 6.2) + 7.5 (cos 0.35, sin 0.35).
+TEST_F(Renderer, AFigureReachingInOnlyByItsLongerAxisIsDrawn) {
+    struct Case {
+        const char* what;
+        double x, y, a, b, rot, tip_x, tip_y;
+    };
+    const Case cases[] = {
+        {"upright, from below", 7.3, -4, 1.2, 5.5, 0, 7.3, 1.5},
+        {"turned, from the left", -5, 6.2, 7.5, 0.9, 0.35, -5 + 7.5 * std::cos(0.35), 6.2 + 7.5 * std::sin(0.35)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.tip_x, 0.5);
+        ASSERT_GT(c.tip_y, 0.5);
+        const ObjectRec r = ellipse_rec(c.x, c.y, c.a, c.b, c.rot);
+        cleargraphics();
+        show(mode_draw, &r);
+        EXPECT_TRUE(inked_on_screen(c.tip_x, c.tip_y));
     }
 }
 

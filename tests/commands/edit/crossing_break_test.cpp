@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "base/messages.h"
 #include "base/menu_items.h"
@@ -41,6 +44,20 @@ std::int16_t add_text(double x, double y, const char* chars) {
     set_rec_f32(r, text::char_width, 2.0f);
     set_rec_f32(r, text::char_height, 3.0f);
     std::snprintf(textline, textline_size, "%s", chars);
+    return add_record(r);
+}
+
+// An ellipse about (x, y) turned by rotation; an arc when begin and end differ.
+std::int16_t add_turned_curve(double x, double y, double a, double b, double rotation, double begin = 0,
+                              double end = 0) {
+    ObjectRec r = blank_object(ok_ellipse);
+    set_rec_f64(r, obj::ref_x, x);
+    set_rec_f64(r, obj::ref_y, y);
+    set_rec_f64(r, obj::rotation, rotation);
+    set_rec_f64(r, ell::radius1, a);
+    set_rec_f64(r, ell::radius2, b);
+    set_rec_f64(r, ell::begin, begin);
+    set_rec_f64(r, ell::end, end);
     return add_record(r);
 }
 
@@ -231,13 +248,7 @@ TEST(CrossingBreak, ATurnedEllipseAndALineBreakAtTheTurnedCrossings) {
     Session s;
     s.then([] {
         settle_crossing(0);
-        ObjectRec r = blank_object(ok_ellipse);
-        set_rec_f64(r, obj::ref_x, cx);
-        set_rec_f64(r, obj::ref_y, cy);
-        set_rec_f64(r, obj::rotation, rot);
-        set_rec_f64(r, ell::radius1, a);
-        set_rec_f64(r, ell::radius2, b);
-        add_record(r);
+        add_turned_curve(cx, cy, a, b, rot);
         add_line(x0, y0, x1, y1);
     });
     open_corner_palette(s);
@@ -259,6 +270,83 @@ TEST(CrossingBreak, ATurnedEllipseAndALineBreakAtTheTurnedCrossings) {
             EXPECT_NEAR(got.y1, want[k].y1, 1e-7) << k;
             EXPECT_NEAR(got.x2, want[k].x2, 1e-7) << k;
             EXPECT_NEAR(got.y2, want[k].y2, 1e-7) << k;
+        }
+    });
+    key(s, 'D');
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// A circle and an elliptic arc turned by 2 (radii 6 and 3.5, 0.3 to 5.6
+// counter-clockwise) off the origin: the crossings are found on the arc's
+// own parameter t, P(t) = C + R(2) (6 cos t, 3.5 sin t), by halving where
+// |P(t) - O| - 6.5 changes sign. The arc's three pieces follow its own
+// direction from its begin, whatever the circle's frame.
+TEST(CrossingBreak, ATurnedArcCrossedByACircleKeepsItsPiecesInItsOwnOrder) {
+    constexpr double cx = 20, cy = -2, a = 6, b = 3.5, rot = 2, begin = 0.3, end = 5.6;
+    constexpr double ox = 27, oy = -3.5, r = 6.5;
+    const auto point = [&](double t, double* x, double* y) {
+        const double u = a * std::cos(t), v = b * std::sin(t);
+        *x = cx + u * std::cos(rot) - v * std::sin(rot);
+        *y = cy + u * std::sin(rot) + v * std::cos(rot);
+    };
+    const auto gap = [&](double t) {
+        double x = 0, y = 0;
+        point(t, &x, &y);
+        return std::hypot(x - ox, y - oy) - r;
+    };
+    std::vector<double> ts;
+    for (int i = 0; i < 720; ++i) {
+        double lo = 2 * pi * i / 720, hi = 2 * pi * (i + 1) / 720;
+        if (gap(lo) * gap(hi) > 0) continue;
+        for (int k = 0; k < 60; ++k) {
+            const double m = (lo + hi) / 2;
+            (gap(lo) * gap(m) <= 0 ? hi : lo) = m;
+        }
+        ts.push_back(lo);
+    }
+    ASSERT_EQ(ts.size(), 2u);
+    double circle[2];
+    for (int k = 0; k < 2; ++k) {
+        double x = 0, y = 0;
+        point(ts[k], &x, &y);
+        circle[k] = std::atan2(y - oy, x - ox);
+        if (circle[k] < 0) circle[k] += 2 * pi;
+    }
+    double px = 0, py = 0;
+    point(ts[0], &px, &py);
+    Session s;
+    s.then([&] {
+        settle_crossing(0);
+        add_circle(ox, oy, r, false);
+        add_turned_curve(cx, cy, a, b, rot, begin, end);
+    });
+    open_corner_palette(s);
+    press_square(s, square_break);
+    click_at(s, px, py);
+    s.then([&] {
+        ASSERT_EQ(number_of_objects, 43);
+        const double lo = std::min(circle[0], circle[1]), hi = std::max(circle[0], circle[1]);
+        std::vector<std::pair<double, double>> arcs, pieces;
+        for (int n = 38; n < 43; ++n) {
+            const ObjectRec got = stored(n);
+            const std::pair<double, double> ends{rec_f64(got, ell::begin), rec_f64(got, ell::end)};
+            (std::fabs(rec_f64(got, obj::rotation) - rot) < 1e-9 ? pieces : arcs).push_back(ends);
+        }
+        std::sort(arcs.begin(), arcs.end());
+        std::sort(pieces.begin(), pieces.end());
+        const std::pair<double, double> want_arcs[] = {{lo, hi}, {hi, lo}};
+        const std::pair<double, double> want_pieces[] = {{begin, ts[0]}, {ts[0], ts[1]}, {ts[1], end}};
+        ASSERT_EQ(arcs.size(), 2u);
+        ASSERT_EQ(pieces.size(), 3u);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(arcs[k].first, want_arcs[k].first, 1e-5) << k;
+            EXPECT_NEAR(arcs[k].second, want_arcs[k].second, 1e-5) << k;
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(pieces[k].first, want_pieces[k].first, 1e-5) << k;
+            EXPECT_NEAR(pieces[k].second, want_pieces[k].second, 1e-5) << k;
         }
     });
     key(s, 'D');

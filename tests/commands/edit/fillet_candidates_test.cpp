@@ -115,6 +115,41 @@ TEST(FilletLineCircle, ASlantedCopyTurnsWithTheScene) {
     EXPECT_EQ(fillary[2].valid, 0);
 }
 
+// A slanted line across a circle off the origin, a fillet radius that fits
+// inside: pairs 0 and 1 lie on the pick's side of the line, 2 and 3 on the
+// other; pairs 0 and 2 touch the circle from outside (centres r + R from
+// its centre), 1 and 3 from inside (r - R). Each centre lies R from the
+// line, touches it at its foot and the circle on the ray from the circle's
+// centre through it.
+TEST(FilletLineCircle, ALineAcrossTheCircleHasFourPairsTouchingBoth) {
+    Saved keep;
+    const double R = 0.75, r = 4, ax = 9, ay = 2.5, px = 3, py = -2, dx = 12, dy = 6;
+    users_defs.fillet_radius = R;
+    line_side(px, py, px + dx, py + dy, 10, 3);
+    circle_side(xa1, ax, ay, r, ax, ay + r);
+    ASSERT_EQ(fill_lin_array(), 1);
+    const double len = std::hypot(dx, dy);
+    const auto side = [&](double x, double y) { return (dx * (y - py) - dy * (x - px)) / len; };
+    const double pick_side = side(ax, ay + r) > 0 ? 1 : -1;
+    for (int e = 0; e < candidates; ++e) {
+        const FilletCandRec& c = fillary[e];
+        const int k = e / 2;
+        ASSERT_EQ(c.valid, 1) << e;
+        EXPECT_NEAR(side(c.c_x, c.c_y), (k < 2 ? pick_side : -pick_side) * R, 1e-9) << e;
+        const double far = std::hypot(c.c_x - ax, c.c_y - ay);
+        EXPECT_NEAR(far, k % 2 == 0 ? r + R : r - R, 1e-9) << e;
+        const double along = ((c.c_x - px) * dx + (c.c_y - py) * dy) / (len * len);
+        EXPECT_NEAR(c.t1_x, px + along * dx, 1e-9) << e;
+        EXPECT_NEAR(c.t1_y, py + along * dy, 1e-9) << e;
+        EXPECT_NEAR(c.t2_x, ax + r * (c.c_x - ax) / far, 1e-9) << e;
+        EXPECT_NEAR(c.t2_y, ay + r * (c.c_y - ay) / far, 1e-9) << e;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const FilletCandRec &p = fillary[2 * k], &q = fillary[2 * k + 1];
+        EXPECT_GT(std::hypot(p.c_x - q.c_x, p.c_y - q.c_y), 1) << k;
+    }
+}
+
 TEST(FilletTwoCircles, ApartByAGap) {
     Saved keep;
     circle_side(xa1, 0, 0, 2, 0, 2);

@@ -150,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 0, 2, 0}, {2, 2, 2, 3 * h, 2 * h, 0}, {0, 2, 0, -2}},
         TwoLineCase{"crossing", {0, 12, 12}, 1, 1, {-10, 0, 10, 0}, {-5, 0}, {0, -10, 0, 10}, {0, -5},
                     {-10, 0, 8, 0}, {-2, -2, 2, h, 0, 1}, {0, -2, 0, -8}},
+        // The second line ends just past the corner, far from the origin.
+        TwoLineCase{"crossing_near_an_end", {0, 22, 12}, 1, 1, {-10, 0, 4, 0}, {-5, 0}, {0, -10, 0, 1}, {0, -5},
+                    {-10, 0, 8, 0}, {-2, -2, 2, h, 0, 1}, {0, -2, 0, -8}},
         TwoLineCase{"open_corner", {-0.3, 6, 8}, 1, 1, {5, 0, 10, 0}, {7, 0}, {0, 5, 0, 10}, {0, 7},
                     {10, 0, -8, 0}, {2, 2, 2, 3 * h, 2 * h, 1}, {0, 2, 0, 8}},
         TwoLineCase{"arrows_stay_at_their_ends", {0.4, 7, 3}, 1, 1, {0, 0, 10, 0}, {5, 0}, {0, 0, 0, 10}, {0, 5},

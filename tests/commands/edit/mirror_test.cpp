@@ -32,7 +32,8 @@ TEST_F(Mirror, TheAxisPassesThroughTheClickInTheLocksDirection) {
         const char* what;
         int lock;
         double step, cx, cy, x, y, dx, dy;
-        int key = 0;  // typed while the axis is placed
+        int key = 0;   // typed while the axis is placed
+        int keep = 0;  // a mirrored copy is added; the line stays
     } const cases[] = {
         {"vertical", 2, 0, 5, 7, 9, 0, -2, 1},
         {"horizontal", 0, 0, 0, 3, 1, 6, 2, -1},
@@ -44,6 +45,10 @@ TEST_F(Mirror, TheAxisPassesThroughTheClickInTheLocksDirection) {
         {"vertical after M", 2, 0, -4, 2, -9, 0, -2, 1, 'M'},
         // A lock mode of a single turn leaves the axis horizontal.
         {"horizontal by lock 4", 4, 0, 0, -3, 1, -6, 2, -1},
+        // The line at 30 degrees through (2, -1): (1, 0) is (-1, 1) from it,
+        // whose image is (cos 60 - sin 60, sin 60 + cos 60) turned over.
+        {"a kept copy at the increment, off the origin", 3, 30, 2, -1, 1.5 + r3 / 2, -1.5 - r3 / 2, 1 + r3 / 2,
+         r3 - 0.5, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,11 +56,13 @@ TEST_F(Mirror, TheAxisPassesThroughTheClickInTheLocksDirection) {
         number_of_objects = first_object_slot;
         const std::int16_t n = current(line(1, 0, 2, 1));
         lock(c.lock, c.step);
+        objopts->mirror_opt = static_cast<std::int16_t>(c.keep);
         polls() = {Poll{c.cx + 1, c.cy - 2}, Poll{c.cx + 3, c.cy + 1, c.key}, Poll{c.cx, c.cy, 0, true}};
         modify_objects(5);
-        expect_line(n, c.x, c.y, c.dx, c.dy);
+        expect_line(n + c.keep, c.x, c.y, c.dx, c.dy);
+        if (c.keep) expect_line(n, 1, 0, 2, 1);
         EXPECT_EQ(saved_operation().code, op_mirror);
-        EXPECT_EQ(number_of_objects, n + 1);
+        EXPECT_EQ(number_of_objects, n + 1 + c.keep);
         EXPECT_EQ(addnum, 2);
     }
 }

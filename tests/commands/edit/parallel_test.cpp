@@ -542,6 +542,63 @@ TEST_P(SlantedChain, ALineAndAnArcMeetWhereTheOffsetLineCrossesTheOffsetCircle) 
 INSTANTIATE_TEST_SUITE_P(Cases, SlantedChain, testing::Bool(),
                          [](const auto& i) { return std::string(i.param ? "mirrored" : "left_to_right"); });
 
+// Two arcs meeting at a corner off the origin: a counter-clockwise arc of
+// radius 5 about (3, 2) from -0.4 to 0.9, then a clockwise arc of radius 1.5
+// bending away from the first. Offset 2 towards the first arc's centre,
+// the second, smaller than the offset, is offset outwards to 3.5; they meet
+// where the circles of radius 3 and 3.5 cross nearer the corner, worked
+// out from the centres' distance D: a = (D^2 + 3^2 - 3.5^2) / 2D along the
+// line of centres and sqrt(3^2 - a^2) across it.
+TEST(ChainOffset, AnArcSmallerThanTheOffsetIsOffsetOutwardsAndMeetsItsNeighbour) {
+    constexpr double c1x = 3, c1y = 2, r1 = 5, b1 = -0.4, e1 = 0.9, r2 = 1.5, d = 2;
+    const double jx = c1x + r1 * std::cos(e1), jy = c1y + r1 * std::sin(e1);
+    const double c2x = jx + r2 * std::cos(e1 + 1.1), c2y = jy + r2 * std::sin(e1 + 1.1);
+    const double b2 = std::atan2(jy - c2y, jx - c2x) + 2 * pie, e2 = b2 - 1.8;
+    const double R1 = r1 - d, R2 = r2 + d, D = std::hypot(c2x - c1x, c2y - c1y);
+    const double a = (D * D + R1 * R1 - R2 * R2) / (2 * D), h = std::sqrt(R1 * R1 - a * a);
+    const double ux = (c2x - c1x) / D, uy = (c2y - c1y) / D;
+    double best = 1e9, xx = 0, xy = 0;
+    for (int side : {1, -1}) {
+        const double x = c1x + a * ux - side * h * uy, y = c1y + a * uy + side * h * ux;
+        if (std::hypot(x - jx, y - jy) < best) best = std::hypot(x - jx, y - jy), xx = x, xy = y;
+    }
+    const auto angle = [](double x, double y) {
+        const double t = std::atan2(y, x);
+        return t < 0 ? t + 2 * pie : t;
+    };
+    Session s;
+    s.then([&] {
+        options(0, true);
+        add_arc(ox + c1x, oy + c1y, r1, b1 + 2 * pie, e1, false);
+        add_arc(ox + c2x, oy + c2y, r2, b2, e2, true);
+    });
+    open_palette(s);
+    press(s, item_parallel);
+    at(s, c1x + r1, c1y);
+    at(s, c1x + R1, c1y);
+    s.then([&] {
+        ASSERT_EQ(number_of_objects, 40);
+        const struct {
+            double cx, cy, r, begin, end;
+            bool cw;
+        } want[] = {{c1x, c1y, R1, b1 + 2 * pie, angle(xx - c1x, xy - c1y), false},
+                    {c2x, c2y, R2, angle(xx - c2x, xy - c2y), e2, true}};
+        for (int k = 0; k < 2; ++k) {
+            const ObjectRec got = stored(38 + k);
+            ASSERT_EQ(obj_kind(got), ok_ellipse) << k;
+            EXPECT_NEAR(rec_f64(got, obj::ref_x), ox + want[k].cx, 1e-9) << k;
+            EXPECT_NEAR(rec_f64(got, obj::ref_y), oy + want[k].cy, 1e-9) << k;
+            EXPECT_NEAR(rec_f64(got, ell::radius1), want[k].r, 1e-9) << k;
+            EXPECT_NEAR(rec_f64(got, ell::begin), want[k].begin, 1e-9) << k;
+            EXPECT_NEAR(rec_f64(got, ell::end), want[k].end, 1e-9) << k;
+            EXPECT_EQ((rec_u16(got, ell::flags) & ell::clockwise) != 0, want[k].cw) << k;
+        }
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 // Zoomed one step out, the picks at the joints still find the pieces.
 TEST(ChainOffset, AZoomedOutViewOffsetsTheSameSquare) {
     Session s;

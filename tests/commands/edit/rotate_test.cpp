@@ -43,6 +43,8 @@ TEST(RotateDelta, StepsCountTowardZeroTheNearerWayRoundAndInAWideInteger) {
         EXPECT_NEAR(rotate_delta(c.free, c.step, c.target, c.hdir, c.cdir), c.want, c.tol);
     }
     EXPECT_NEAR(group_direction(true, 30 * deg, 0, 100 * deg), 90 * deg, 1e-12);
+    // 110 degrees is 3.67 steps: three whole ones, not the nearer four.
+    EXPECT_NEAR(group_direction(true, 30 * deg, 0, 110 * deg), 90 * deg, 1e-12);
     EXPECT_NEAR(group_direction(true, 2e-7, 0, 100 * deg), 100 * deg, 2e-7);
 }
 
@@ -74,6 +76,26 @@ TEST_F(Rotate, TheLineTurnsAboutThePivotByTheLockAndTheIncrement) {
         expect_line(n, c.x, c.y, c.dx, c.dy);
         EXPECT_EQ(addnum, 2);
     }
+}
+
+// A slanted line from (3, 2), its handle, turned about (6, -1) in steps of
+// 30 degrees: the handle lies at 135 degrees from the pivot, the cursor at
+// 235, so three whole steps turn it a quarter. The start (3, 2), (-3, 3)
+// from the pivot, goes to (-3, -3) from it; the vector (8, 5) to (-5, 8);
+// the handle marker goes with the start.
+TEST_F(Rotate, ALineOffThePivotTurnsAboutItAndTakesItsHandleMarkerAlong) {
+    const std::int16_t n = current(line(3, 2, 8, 5), 6, -1);
+    currentitem = n;  // selected, so that its markers move
+    lock(3, 30);
+    polls() = {at_angle(235, true, 10, 6, -1)};
+    modify_objects(3);
+    expect_saved(op_rotate, 6, -1, pi / 2, 0, 0, 0);
+    expect_line(n, 3, -4, -5, 8);
+    double hx = 0, hy = 0;
+    get_oghandle(&hx, &hy);
+    EXPECT_NEAR(hx, 3, 1e-9);
+    EXPECT_NEAR(hy, -4, 1e-9);
+    currentitem = 0;
 }
 
 TEST_F(Rotate, UndoTurnsBackAndRedoTurnsAgain) {

@@ -33,12 +33,18 @@ protected:
 
 }  // namespace
 
+// The cursor (cx, cy) is given in the rectangle's own frame: the rows last
+// turn the rectangle 0.5 about its corner (5, 3), the pivot, and place the
+// cursor at (5, 3) + R(0.5) (cx, cy). Proportional factors are the
+// projection of (cx, cy) on the handle (4, 2) over the handle's length.
 TEST_F(Scale, DraggingTheHandleGivesTheFactorsInTheObjectsFrame) {
-    struct {
+    struct Case {
         const char* what;
         int prop, lock;
         double cx, cy, rx, ry;
-    } const cases[] = {
+        double x0 = 0, y0 = 0, rot = 0;
+    };
+    const Case cases[] = {
         {"proportional along the handle", 1, 0, 8, 4, 2, 2},
         {"proportional, off the line", 1, 0, 7, 6, 2, 2},
         {"unproportional", 0, 0, 8, 3, 2, 1.5},
@@ -46,18 +52,25 @@ TEST_F(Scale, DraggingTheHandleGivesTheFactorsInTheObjectsFrame) {
         {"x only, proportional", 1, 1, 8, 4, 2, 2},
         {"y only", 0, 2, 8, 3, 1, 1.5},
         {"on the pivot", 1, 0, 0, 0, 1, 1},
+        {"turned, unproportional", 0, 0, 8, 3, 2, 1.5, 5, 3, 0.5},
+        {"turned, proportional, off the line", 1, 0, 7, 6, 2, 2, 5, 3, 0.5},
+        {"turned, proportional, shrinking", 1, 0, 3, 0.5, 0.65, 0.65, 5, 3, 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         erase_many_objects(first_object_slot);
         number_of_objects = first_object_slot;
-        const std::int16_t n = current(with_handle(rectangle(0, 0, 4, 2), 4, 2));
+        ObjectRec r = with_handle(rectangle(c.x0, c.y0, 4, 2), 4, 2);
+        set_rec_f64(r, obj::rotation, c.rot);
+        const std::int16_t n = current(r, c.x0, c.y0);
         options(1, c.prop);
         lock(c.lock);
-        polls() = {Poll{c.cx, c.cy, 0, true}};
+        const double cs = std::cos(c.rot), sn = std::sin(c.rot);
+        polls() = {Poll{c.x0 + c.cx * cs - c.cy * sn, c.y0 + c.cx * sn + c.cy * cs, 0, true}};
         modify_objects(4);
-        expect_saved(op_scale, c.rx, c.ry, 0, 0, 1, 1);
-        expect_rect(n, 0, 0, 4 * c.rx, 2 * c.ry);
+        expect_saved(op_scale, c.rx, c.ry, c.x0, c.y0, 1, 1);
+        expect_rect(n, c.x0, c.y0, 4 * c.rx, 2 * c.ry);
+        EXPECT_NEAR(rec_f64(record(n), obj::rotation), c.rot, 1e-9);
         EXPECT_EQ(addnum, 2);
     }
 }
@@ -113,10 +126,13 @@ TEST_F(Scale, TheGroupLineGivesPositiveFactorsOrNone) {
         double hx, hy, cx, cy;
         int code;
         double rx, ry;
+        double ex, ey;  // the handle marker after: the rubber line's end
     } const cases[] = {
-        {"proportional", 1, 4, 2, 8, 4, op_scale, 2, 2},
-        {"behind the pivot", 1, 4, 2, -8, -4, 0, 0, 0},
-        {"unproportional, no handle offset in y", 0, 4, 0, 8, 5, op_scale, 2, 1},
+        {"proportional", 1, 4, 2, 8, 4, op_scale, 2, 2, 8, 4},
+        // (7, 6) projects on the handle's direction (4, 2) at 40 / 20 of it.
+        {"proportional, off the line", 1, 4, 2, 7, 6, op_scale, 2, 2, 8, 4},
+        {"behind the pivot", 1, 4, 2, -8, -4, 0, 0, 0, 0, 0},
+        {"unproportional, no handle offset in y", 0, 4, 0, 8, 5, op_scale, 2, 1, 8, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,8 +143,13 @@ TEST_F(Scale, TheGroupLineGivesPositiveFactorsOrNone) {
         polls() = {Poll{c.cx, c.cy, 0, true}};
         group(4);
         EXPECT_EQ(saved_operation().code, c.code);
-        if (c.code) expect_saved(op_scale, c.rx, c.ry, 0, 0, 1, 1);
-        if (c.code) do_undo();
+        if (!c.code) continue;
+        expect_saved(op_scale, c.rx, c.ry, 0, 0, 1, 1);
+        double hx = 0, hy = 0;
+        get_oghandle(&hx, &hy);
+        EXPECT_NEAR(hx, c.ex, 1e-9);
+        EXPECT_NEAR(hy, c.ey, 1e-9);
+        do_undo();
     }
     expect_rect(a, 1, 1, 2, 2);
 }
@@ -195,6 +216,7 @@ TEST_F(Scale, UnequalTypedFactorsScaleAlongTheTurnedObjectsAxes) {
         ObjectRec r = rectangle(2, -1, 4, 2);
         set_rec_f64(r, obj::rotation, a);
         const std::int16_t n = current(r, -1, -2);
+        currentitem = n;  // selected, so that its markers move
         options(2, 0);
         objopts->scale_value2 = k.fx;
         objopts->scale_value3 = k.fy;
@@ -206,7 +228,13 @@ TEST_F(Scale, UnequalTypedFactorsScaleAlongTheTurnedObjectsAxes) {
         const double u = k.rx * (3 * c + s), v = k.ry * (c - 3 * s);
         expect_rect(n, -1 + u * c - v * s, -2 + u * s + v * c, 4 * k.rx, 2 * k.ry);
         EXPECT_NEAR(rec_f64(record(n), obj::rotation), a, 1e-12);
+        // The handle, on the reference corner, goes with it.
+        double hx = 0, hy = 0;
+        get_oghandle(&hx, &hy);
+        EXPECT_NEAR(hx, -1 + u * c - v * s, 1e-9);
+        EXPECT_NEAR(hy, -2 + u * s + v * c, 1e-9);
     }
+    currentitem = 0;
 }
 
 // 'S' turns the working copy end for end: the centre goes to the far corner
