@@ -1,6 +1,7 @@
 // Which extension lines a linear dimension keeps: one chosen line by the
-// way the dimension was drawn, and in a chain the shorter of the two lines
-// at a shared point dropped, after a take-back too. Points off the origin,
+// way the dimension was drawn, in a chain the shorter of the two lines at a
+// shared point dropped, in a baseline only the outermost line at the shared
+// point, after a take-back too. Points off the origin,
 // drawn downward and right to left, at uneven heights.
 #include <gtest/gtest.h>
 
@@ -135,3 +136,44 @@ TEST_P(ChainExtensionLines, TheLongerLineAtASharedPointStays) {
 INSTANTIATE_TEST_SUITE_P(Cases, ChainExtensionLines,
                          testing::Values(ChainCase{"level", false}, ChainCase{"upright", true}),
                          [](const testing::TestParamInfo<ChainCase>& i) { return std::string(i.param.name); });
+
+// A baseline from A = (0, 0) to points at uneven heights, depths 4, 2 and
+// 5 (upright: x and y exchanged): the shared line at A is drawn only by the
+// outermost dimension on each side, first the first, then the third. When
+// 'U' takes the third back, the first is the farthest again and gets its
+// line at A back.
+TEST_P(ChainExtensionLines, ABaselineTakenBackGivesTheSharedLineToTheFarthestLeft) {
+    const bool upright = GetParam().upright;
+    const auto at = [upright](Session& s, double a, double b) {
+        if (upright)
+            click_at(s, ox + b, oy + a);
+        else
+            click_at(s, ox + a, oy + b);
+    };
+    Session s;
+    start(s, upright ? 2 : 1, 1, 3);
+    at(s, 0, 0);
+    at(s, 3, 1);
+    at(s, 1.5, 4);
+    at(s, 1.5, 4);
+    at(s, 5, -0.5);
+    at(s, 2.5, 2);
+    at(s, 2.5, 2);
+    at(s, 7.5, 0.5);
+    at(s, 4, 5);
+    at(s, 4, 5);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 6);
+        const bool keeps[3] = {false, false, true};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(has(g_start + 2 * i, ldim::ext1), keeps[i]) << i;
+    });
+    key(s, 'U');  // at the fourth's second point: the third goes
+    s.then([] {
+        EXPECT_EQ(number_of_objects, g_start + 4);
+        EXPECT_TRUE(has(g_start, ldim::ext1));
+        EXPECT_FALSE(has(g_start + 2, ldim::ext1));
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
