@@ -1,0 +1,98 @@
+// Steps every dimension command shares: a pick where two objects cross
+// takes the older one, and a dimension whose text follows the pointer
+// stays on the screen while it does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/screen.h"
+#include "store/record_store.h"
+#include "tests/annotation/dimension_steps.h"
+#include "tests/support/harness.h"
+#include "tests/support/pixels.h"
+
+using namespace drav;
+using namespace drav::dim_test;
+using drav::test::Session;
+
+namespace {
+
+std::int16_t g_start = 0;
+
+std::int16_t add_line(double x1, double y1, double x2, double y2) {
+    ObjectRec r{};
+    set_obj_kind_colour(r, ok_line, 3);
+    r.b[obj::level] = 1;
+    set_rec_f64(r, obj::ref_x, x1);
+    set_rec_f64(r, obj::ref_y, y1);
+    set_rec_f64(r, line::dx, x2 - x1);
+    set_rec_f64(r, line::dy, y2 - y1);
+    get_info(number_of_objects);
+    info = r;
+    modified = 1;
+    EXPECT_EQ(save_object(), 1);
+    return indx;
+}
+
+void start(Session& s, bool points) {
+    s.then([points] {
+        settle(1);
+        set_lindim_points(users_defs, points ? 1 : 0);
+        g_start = number_of_objects;
+    });
+    open_palette(s);
+    press_linear(s);
+}
+
+}  // namespace
+
+// The drawing's first line runs from (0, 0) to (6, 3), the second from
+// (1, 3) to (3.5, -2); they cross at (2, 1), where the pick goes. The first
+// line's nearer end is (0, 0), the second's (1, 3). Point 2 is the lower
+// end of an upright line at x = 8.
+TEST(DimensionPicks, WhereTwoLinesCrossTheOlderIsTaken) {
+    Session s;
+    s.then([] {
+        ASSERT_EQ(add_line(ox, oy, ox + 6, oy + 3), first_object_slot);
+        add_line(ox + 1, oy + 3, ox + 3.5, oy - 2);
+        add_line(ox + 8, oy - 1, ox + 8, oy + 5);
+    });
+    start(s, false);
+    click_at(s, ox + 2, oy + 1);
+    click_at(s, ox + 8, oy + 0.5);
+    click_at(s, ox + 4, oy + 6);
+    click_at(s, ox + 4, oy + 6);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 2);
+        const ObjectRec d = stored(g_start);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_y), oy, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_x), 8, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_y), -1, 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+// A broken dimension line whose text is not centred is taken off the
+// screen and drawn again at each move of the text: between moves its line
+// at (2.7, 2), away from the text at (1.5, 2), shows.
+TEST(DimensionScreen, ALineFollowedByItsTextStaysShown) {
+    Session s;
+    start(s, true);
+    s.then([] { set_lindim_centred(users_defs, 0); });
+    click_at(s, ox, oy);
+    click_at(s, ox + 3, oy + 0.5);
+    click_at(s, ox + 1.5, oy + 2);
+    s.then([] {});
+    s.then([] {
+        const plat::Point c = local_of(ox + 2.7, oy + 2);
+        const std::string px = test::pixel_rows(*drawCWindow, c.h - 2, c.v - 2, 5, 5);
+        EXPECT_NE(px.find_first_not_of(".\n"), std::string::npos) << px;
+    });
+    click_at(s, ox + 1.5, oy + 2);
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
