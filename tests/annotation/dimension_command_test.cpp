@@ -1,8 +1,10 @@
 // Steps every dimension command shares: a pick where two objects cross
-// takes the older one, and a dimension whose text follows the pointer
+// takes the older one, two shapes picked across each other give the ends
+// of the sides each pick lies on, and a dimension whose text follows the pointer
 // stays on the screen while it does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "display/screen.h"
@@ -32,6 +34,21 @@ std::int16_t add_line(double x1, double y1, double x2, double y2) {
     modified = 1;
     EXPECT_EQ(save_object(), 1);
     return indx;
+}
+
+void add_rectangle(double x, double y, double w, double h, double turn) {
+    ObjectRec r{};
+    set_obj_kind_colour(r, ok_rect, 3);
+    r.b[obj::level] = 1;
+    set_rec_f64(r, obj::ref_x, x);
+    set_rec_f64(r, obj::ref_y, y);
+    set_rec_f64(r, obj::rotation, turn);
+    set_rec_f64(r, rect::width, w);
+    set_rec_f64(r, rect::height, h);
+    get_info(number_of_objects);
+    info = r;
+    modified = 1;
+    EXPECT_EQ(save_object(), 1);
 }
 
 void start(Session& s, bool points) {
@@ -69,6 +86,42 @@ TEST(DimensionPicks, WhereTwoLinesCrossTheOlderIsTaken) {
         EXPECT_NEAR(rec_f64(d, obj::ref_y), oy, 1e-9);
         EXPECT_NEAR(rec_f64(d, ldim::second_x), 8, 1e-9);
         EXPECT_NEAR(rec_f64(d, ldim::second_y), -1, 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+// Two rectangles picked across each other. A: 4 by 3 at (0, 0), upright,
+// sides A0 bottom, A1 right, A2 top (from (4, 3) to (0, 3)), A3 left. B: 5
+// by 2 with its corner Q0 = (1.5, 3) on A's top, turned so that its first
+// side B0 from Q0 runs through A's corner (4, 0) on to Q1 = Q0 + 5 e,
+// e = (2.5, -3) / |(2.5, -3)|. The picks snap to (4, 0), A's corner, and
+// to Q0, B's. The last pair of sides holding the picks is A2 (holding Q0
+// only) with B0 (holding (4, 0)): the points lie the other way about, so
+// point 1 is the end of B0 nearer (4, 0), Q1, and point 2 the end of A2
+// nearer Q0, (0, 3).
+TEST(DimensionPicks, TwoShapesPickedAcrossTakeTheEndsOfTheSidesEachPickLiesOn) {
+    const double len = std::hypot(2.5, -3), ex = 2.5 / len, ey = -3 / len;
+    static double q1x, q1y;
+    q1x = 1.5 + 5 * ex, q1y = 3 + 5 * ey;
+    Session s;
+    s.then([=] {
+        add_rectangle(ox, oy, 4, 3, 0);
+        add_rectangle(ox + 1.5, oy + 3, 5, 2, std::atan2(ey, ex));
+    });
+    start(s, false);
+    click_at(s, ox + 4, oy + 0.6);
+    click_at(s, ox + 1.5 - 0.4 * ey, oy + 3 + 0.4 * ex);
+    click_at(s, ox + 2, oy + 6);
+    click_at(s, ox + 2, oy + 6);
+    s.then([] {
+        ASSERT_EQ(number_of_objects, g_start + 2);
+        const ObjectRec d = stored(g_start);
+        EXPECT_NEAR(rec_f64(d, obj::ref_x), ox + q1x, 1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::ref_y), oy + q1y, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_x), -q1x, 1e-9);
+        EXPECT_NEAR(rec_f64(d, ldim::second_y), 3 - q1y, 1e-9);
     });
     key(s, 'Q');
     test::quit_without_saving(s);
