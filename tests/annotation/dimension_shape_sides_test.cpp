@@ -142,8 +142,7 @@ TEST_P(ShapeSideAngles, MeetTheLineWhereThePickedSideCrossesIt) {
         const Pt2 p1 = c.line_first ? B : c.corner, p2 = c.line_first ? c.corner : B;
         EXPECT_NEAR(rec_f64(d, obj::ref_x), p1.x, 1e-9);
         EXPECT_NEAR(rec_f64(d, obj::ref_y), p1.y, 1e-9);
-        EXPECT_NEAR(rec_f64(d, obj::rotation), std::atan2(p1.y - v.y, p1.x - v.x) + (p1.y < v.y ? 2 * M_PI : 0),
-                    1e-9);
+        EXPECT_NEAR(rec_f64(d, obj::rotation), std::atan2(p1.y - v.y, p1.x - v.x) + (p1.y < v.y ? 2 * M_PI : 0), 1e-9);
         EXPECT_NEAR(rec_f64(d, adim::vertex_dist), std::hypot(p1.x - v.x, p1.y - v.y), 1e-9);
         // The second point is kept in the frame of the first leg.
         const double r = rec_f64(d, obj::rotation), sx = rec_f64(d, adim::second_x), sy = rec_f64(d, adim::second_y);
@@ -155,20 +154,31 @@ TEST_P(ShapeSideAngles, MeetTheLineWhereThePickedSideCrossesIt) {
     s.run();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShapeSideAngles,
-    testing::Values(
-        // The right side from P1 up, picked 2 along: P2 is nearer.
-        SideCase{"line_then_right_side", true, {p0x + 4 * ux, p0y + 4 * uy}, {vx_, vy_}, 2.0,
-                 {p0x + 4 * ux + 3 * vx_, p0y + 4 * uy + 3 * vy_}},
-        // The left side, the outline's last, from P3 down to P0, picked
-        // 0.8 along: P3 is nearer.
-        SideCase{"left_side_then_line", false, {p0x + 3 * vx_, p0y + 3 * vy_}, {-vx_, -vy_}, 0.8,
-                 {p0x + 3 * vx_, p0y + 3 * vy_}},
-        // The top side from P2 back towards P3, picked 1.3 along: P2.
-        SideCase{"top_side_then_line", false, {p0x + 4 * ux + 3 * vx_, p0y + 4 * uy + 3 * vy_}, {-ux, -uy}, 1.3,
-                 {p0x + 4 * ux + 3 * vx_, p0y + 4 * uy + 3 * vy_}}),
-    [](const testing::TestParamInfo<SideCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShapeSideAngles,
+                         testing::Values(
+                             // The right side from P1 up, picked 2 along: P2 is nearer.
+                             SideCase{"line_then_right_side",
+                                      true,
+                                      {p0x + 4 * ux, p0y + 4 * uy},
+                                      {vx_, vy_},
+                                      2.0,
+                                      {p0x + 4 * ux + 3 * vx_, p0y + 4 * uy + 3 * vy_}},
+                             // The left side, the outline's last, from P3 down to P0, picked
+                             // 0.8 along: P3 is nearer.
+                             SideCase{"left_side_then_line",
+                                      false,
+                                      {p0x + 3 * vx_, p0y + 3 * vy_},
+                                      {-vx_, -vy_},
+                                      0.8,
+                                      {p0x + 3 * vx_, p0y + 3 * vy_}},
+                             // The top side from P2 back towards P3, picked 1.3 along: P2.
+                             SideCase{"top_side_then_line",
+                                      false,
+                                      {p0x + 4 * ux + 3 * vx_, p0y + 4 * uy + 3 * vy_},
+                                      {-ux, -uy},
+                                      1.3,
+                                      {p0x + 4 * ux + 3 * vx_, p0y + 4 * uy + 3 * vy_}}),
+                         [](const testing::TestParamInfo<SideCase>& i) { return std::string(i.param.name); });
 
 // A line 2.5 below the bottom side and along it has no vertex with it: the
 // pair is refused and the command asks for a first line again.

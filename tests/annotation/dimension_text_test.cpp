@@ -193,8 +193,8 @@ TEST_F(DimensionText, DegreesMinutesAndSeconds) {
         int q;
         const char* text;
     };
-    const Case cases[] = {{45.5, 1, "45.30'"}, {45.5125, 2, "45.30'45\""}, {0.5, 1, ".30'"}, {45.5, 0, "45"},
-                          {12.25, 3, "12.15'"}, {12.5125, 1, "12.30'"}};
+    const Case cases[] = {{45.5, 1, "45.30'"}, {45.5125, 2, "45.30'45\""}, {0.5, 1, ".30'"},
+                          {45.5, 0, "45"},     {12.25, 3, "12.15'"},       {12.5125, 1, "12.30'"}};
     for (const Case& c : cases) {
         set_angdim_precision(users_defs, c.q);
         char out[dim_text_size];

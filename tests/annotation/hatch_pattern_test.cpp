@@ -448,7 +448,8 @@ TEST(PatternHatch, DashesOffTheFamilysAxisKeepTheirPhase) {
         const std::vector<Seg> got = pattern_hatch("*d\n30,0.2,0.1,0.1,0.3,0.2,m0.1\n", "d");
         ASSERT_GE(got.size(), 10u);
         const double a = degrad(50), t = degrad(20), c = std::cos(a), sn = std::sin(a);
-        const double ox = 1.5 * (0.2 * std::cos(t) - 0.1 * std::sin(t)), oy = 1.5 * (0.2 * std::sin(t) + 0.1 * std::cos(t));
+        const double ox = 1.5 * (0.2 * std::cos(t) - 0.1 * std::sin(t)),
+                     oy = 1.5 * (0.2 * std::sin(t) + 0.1 * std::cos(t));
         const double u = ox * c + oy * sn, v = -ox * sn + oy * c;
         int whole = 0;
         for (const Seg& g : got) {
