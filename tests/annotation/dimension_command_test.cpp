@@ -9,6 +9,7 @@
 
 #include "display/screen.h"
 #include "store/record_store.h"
+#include "tests/annotation/dimension_objects.h"
 #include "tests/annotation/dimension_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/pixels.h"
@@ -20,36 +21,6 @@ using drav::test::Session;
 namespace {
 
 std::int16_t g_start = 0;
-
-std::int16_t add_line(double x1, double y1, double x2, double y2) {
-    ObjectRec r{};
-    set_obj_kind_colour(r, ok_line, 3);
-    r.b[obj::level] = 1;
-    set_rec_f64(r, obj::ref_x, x1);
-    set_rec_f64(r, obj::ref_y, y1);
-    set_rec_f64(r, line::dx, x2 - x1);
-    set_rec_f64(r, line::dy, y2 - y1);
-    get_info(number_of_objects);
-    info = r;
-    modified = 1;
-    EXPECT_EQ(save_object(), 1);
-    return indx;
-}
-
-void add_rectangle(double x, double y, double w, double h, double turn) {
-    ObjectRec r{};
-    set_obj_kind_colour(r, ok_rect, 3);
-    r.b[obj::level] = 1;
-    set_rec_f64(r, obj::ref_x, x);
-    set_rec_f64(r, obj::ref_y, y);
-    set_rec_f64(r, obj::rotation, turn);
-    set_rec_f64(r, rect::width, w);
-    set_rec_f64(r, rect::height, h);
-    get_info(number_of_objects);
-    info = r;
-    modified = 1;
-    EXPECT_EQ(save_object(), 1);
-}
 
 void start(Session& s, bool points) {
     s.then([points] {
@@ -70,9 +41,9 @@ void start(Session& s, bool points) {
 TEST(DimensionPicks, WhereTwoLinesCrossTheOlderIsTaken) {
     Session s;
     s.then([] {
-        ASSERT_EQ(add_line(ox, oy, ox + 6, oy + 3), first_object_slot);
-        add_line(ox + 1, oy + 3, ox + 3.5, oy - 2);
-        add_line(ox + 8, oy - 1, ox + 8, oy + 5);
+        ASSERT_EQ(add_segment(ox, oy, ox + 6, oy + 3), first_object_slot);
+        add_segment(ox + 1, oy + 3, ox + 3.5, oy - 2);
+        add_segment(ox + 8, oy - 1, ox + 8, oy + 5);
     });
     start(s, false);
     click_at(s, ox + 2, oy + 1);
@@ -107,8 +78,8 @@ TEST(DimensionPicks, TwoShapesPickedAcrossTakeTheEndsOfTheSidesEachPickLiesOn) {
     q1x = 1.5 + 5 * ex, q1y = 3 + 5 * ey;
     Session s;
     s.then([=] {
-        add_rectangle(ox, oy, 4, 3, 0);
-        add_rectangle(ox + 1.5, oy + 3, 5, 2, std::atan2(ey, ex));
+        add_box(ox, oy, 4, 3, 0);
+        add_box(ox + 1.5, oy + 3, 5, 2, std::atan2(ey, ex));
     });
     start(s, false);
     click_at(s, ox + 4, oy + 0.6);

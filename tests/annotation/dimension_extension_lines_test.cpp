@@ -30,6 +30,11 @@ void start(Session& s, int lock, int series, int ext_choice) {
     press_linear(s);
 }
 
+// A click at (a, b) from the origin of the cases, or at (b, a) upright.
+void click_across(Session& s, bool upright, double a, double b) {
+    click_at(s, ox + (upright ? b : a), oy + (upright ? a : b));
+}
+
 bool has(int n, std::uint16_t bit) { return (rec_u16(stored(n), ldim::mode) & bit) != 0; }
 
 // Choice 1 keeps the line at point 1 when the dimension runs rightward or,
@@ -92,12 +97,7 @@ class ChainExtensionLines : public testing::TestWithParam<ChainCase> {};
 
 TEST_P(ChainExtensionLines, TheLongerLineAtASharedPointStays) {
     const bool upright = GetParam().upright;
-    const auto at = [upright](Session& s, double a, double b) {
-        if (upright)
-            click_at(s, ox + b, oy + a);
-        else
-            click_at(s, ox + a, oy + b);
-    };
+    const auto at = [upright](Session& s, double a, double b) { click_across(s, upright, a, b); };
     Session s;
     start(s, upright ? 2 : 1, 2, 3);
     at(s, 0, 0);
@@ -144,12 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChainExtensionLines,
 // line at A back.
 TEST_P(ChainExtensionLines, ABaselineTakenBackGivesTheSharedLineToTheFarthestLeft) {
     const bool upright = GetParam().upright;
-    const auto at = [upright](Session& s, double a, double b) {
-        if (upright)
-            click_at(s, ox + b, oy + a);
-        else
-            click_at(s, ox + a, oy + b);
-    };
+    const auto at = [upright](Session& s, double a, double b) { click_across(s, upright, a, b); };
     Session s;
     start(s, upright ? 2 : 1, 1, 3);
     at(s, 0, 0);

@@ -10,6 +10,7 @@
 #include "base/messages.h"
 #include "shell/message_palette.h"
 #include "store/record_store.h"
+#include "tests/annotation/dimension_objects.h"
 #include "tests/annotation/dimension_steps.h"
 #include "tests/support/harness.h"
 
@@ -21,42 +22,12 @@ namespace {
 
 std::int16_t g_start = 0;
 
-void add_record(const ObjectRec& r) {
-    get_info(number_of_objects);
-    info = r;
-    modified = 1;
-    EXPECT_EQ(save_object(), 1);
-}
-
-void add_line(double x1, double y1, double x2, double y2) {
-    ObjectRec r{};
-    set_obj_kind_colour(r, ok_line, 3);
-    r.b[obj::level] = 1;
-    set_rec_f64(r, obj::ref_x, x1);
-    set_rec_f64(r, obj::ref_y, y1);
-    set_rec_f64(r, line::dx, x2 - x1);
-    set_rec_f64(r, line::dy, y2 - y1);
-    add_record(r);
-}
-
 // The rectangle 4 by 3 turned by 0.5 with its corner P0 at (ox + 9, oy + 2):
 // P1 = P0 + 4 u, P2 = P1 + 3 v, P3 = P0 + 3 v, u = (cos 0.5, sin 0.5),
 // v = (-sin 0.5, cos 0.5).
 constexpr double turn = 0.5;
 const double ux = std::cos(turn), uy = std::sin(turn), vx_ = -std::sin(turn), vy_ = std::cos(turn);
 const double p0x = ox + 9, p0y = oy + 2;
-
-void add_rectangle() {
-    ObjectRec r{};
-    set_obj_kind_colour(r, ok_rect, 3);
-    r.b[obj::level] = 1;
-    set_rec_f64(r, obj::ref_x, p0x);
-    set_rec_f64(r, obj::ref_y, p0y);
-    set_rec_f64(r, obj::rotation, turn);
-    set_rec_f64(r, rect::width, 4);
-    set_rec_f64(r, rect::height, 3);
-    add_record(r);
-}
 
 struct Pt2 {
     double x, y;
@@ -125,8 +96,8 @@ TEST_P(ShapeSideAngles, MeetTheLineWhereThePickedSideCrossesIt) {
     const Pt2 line_pick{A.x + 0.8 * (B.x - A.x), A.y + 0.8 * (B.y - A.y)};
     Session s;
     s.then([] {
-        add_line(A.x, A.y, B.x, B.y);
-        add_rectangle();
+        add_segment(A.x, A.y, B.x, B.y);
+        add_box(p0x, p0y, 4, 3, turn);
     });
     start(s);
     const Pt2 first = c.line_first ? line_pick : side_pick, second = c.line_first ? side_pick : line_pick;
@@ -185,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShapeSideAngles,
 TEST(ShapeSideAngles, ASideAlongThePickedLineGivesNoAngle) {
     Session s;
     s.then([] {
-        add_line(p0x + 2.5 * uy, p0y - 2.5 * ux, p0x + 2.5 * uy + 5 * ux, p0y - 2.5 * ux + 5 * uy);
-        add_rectangle();
+        add_segment(p0x + 2.5 * uy, p0y - 2.5 * ux, p0x + 2.5 * uy + 5 * ux, p0y - 2.5 * ux + 5 * uy);
+        add_box(p0x, p0y, 4, 3, turn);
     });
     start(s);
     click_at(s, p0x + 1.2 * ux, p0y + 1.2 * uy);
