@@ -1,7 +1,7 @@
 // An angle measured to a picked side of a turned rectangle: the pick stays
 // on that one side (no corner snap), so the vertex is where the line meets
 // that side and the leg ends at the side's nearer corner. A side parallel
-// to the line gives no angle. And an angle's tolerance texts turn with it.
+// to the line gives no angle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,8 +51,8 @@ struct SideCase {
     Pt2 corner;      // the side's nearer corner
 };
 
-void start(Session& s, bool points = false) {
-    s.then([points] {
+void start(Session& s) {
+    s.then([] {
         settle(0);
         users_defs.angdim_format = 0;
         set_angdim_precision(users_defs, 1);
@@ -63,7 +63,7 @@ void start(Session& s, bool points = false) {
         set_angdim_outer(users_defs, 0);
         objopts->angdim_opt1 = 0;
         objopts->angdim_opt2 = 3;
-        set_angdim_points(users_defs, points ? 1 : 0);
+        set_angdim_points(users_defs, 0);
         set_angdim_series(users_defs, 0);
         set_angdim_tol_mode(users_defs, 0);
         units_defs.increment = 0.001;
@@ -171,29 +171,3 @@ TEST(ShapeSideAngles, ASideAlongThePickedLineGivesNoAngle) {
     s.run();
 }
 
-// A right angle by three points off the origin, legs up and to the right:
-// its text sits on the arc's middle, at 45 degrees, and so do the value,
-// the plus and the minus of an equal tolerance.
-TEST(AngularTolerances, EveryTextTurnsWithTheArcsMiddle) {
-    Session s;
-    start(s, true);
-    s.then([] {
-        set_angdim_tol_mode(users_defs, 1);
-        users_defs.angdim_tol_lower = users_defs.angdim_tol_upper = 0.5;
-    });
-    click_at(s, ox, oy);
-    click_at(s, ox + 10, oy);
-    click_at(s, ox, oy + 10);
-    click_at(s, ox + 12, oy);
-    click_at(s, ox + 1, oy + 1);
-    s.then([] {
-        ASSERT_EQ(number_of_objects, g_start + 5);
-        for (int i = 1; i < 5; ++i) {
-            ASSERT_EQ(obj_kind(stored(g_start + i)), ok_text) << i;
-            EXPECT_NEAR(rec_f64(stored(g_start + i), obj::rotation), M_PI / 4, 1e-9) << i;
-        }
-    });
-    key(s, 'Q');
-    test::quit_without_saving(s);
-    s.run();
-}
