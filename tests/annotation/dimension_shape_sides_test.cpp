@@ -170,4 +170,3 @@ TEST(ShapeSideAngles, ASideAlongThePickedLineGivesNoAngle) {
     key(s, 'Q');
     s.run();
 }
-
