@@ -498,6 +498,8 @@ TEST(AngularDimensionText, EqualTolerancesStoreTheValueAPlusAndAMinus) {
         EXPECT_EQ(text_of(g_start + 3), "+");
         EXPECT_EQ(text_of(g_start + 4), "-");
         EXPECT_EQ(text_of(g_start + 2), ".5");
+        // All four sit on the arc's middle, turned to 45 degrees.
+        for (int i = 1; i < 5; ++i) EXPECT_NEAR(rec_f64(stored(g_start + i), obj::rotation), pi / 4, 1e-9) << i;
     });
     key(s, 'Q');
     test::quit_without_saving(s);

@@ -193,14 +193,27 @@ TEST_F(DimensionText, DegreesMinutesAndSeconds) {
         int q;
         const char* text;
     };
-    const Case cases[] = {{45.5, 1, "45.30'"}, {45.5125, 2, "45.30'45\""}, {0.5, 1, ".30'"}, {45.5, 0, "45"},
-                          {12.25, 3, "12.15'"}};
+    const Case cases[] = {{45.5, 1, "45.30'"}, {45.5125, 2, "45.30'45\""}, {0.5, 1, ".30'"},
+                          {45.5, 0, "45"},     {12.25, 3, "12.15'"},       {12.5125, 1, "12.30'"}};
     for (const Case& c : cases) {
         set_angdim_precision(users_defs, c.q);
         char out[dim_text_size];
         conv_dimangle(c.degrees, out);
         EXPECT_STREQ(out, c.text) << c.degrees << " with " << c.q;
     }
+}
+
+// Limits whose two values are equal are still two full-size limits, not
+// an equal plus-and-minus block.
+TEST_F(DimensionText, EqualLimitsStayTwoFullSizeLimits) {
+    set_lindim_tol_mode(users_defs, 2);
+    users_defs.lindim_tol_upper = users_defs.lindim_tol_lower = 0.25;
+    dimlen = 3.5;
+    dim_tol_texts(0);
+    EXPECT_EQ(equaltol, 0);
+    EXPECT_STREQ(td_string(0), "3.750");
+    EXPECT_STREQ(td_string(1), "3.250");
+    for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(rec_f32(td[i], text::char_height), 0.125f) << i;
 }
 
 TEST_F(DimensionText, CleanstrTrimsOnlyDecimals) {

@@ -317,3 +317,31 @@ TEST(HatchBoundary, ATurnedOpenArcAndTheLineAcrossItsEndsCloseWithoutJoins) {
         }
     });
 }
+
+// A turned rectangle off the origin kept in part: cut on its bottom side
+// and on its top, kept through K just outside its left side (P3 to P0), so
+// the right side (P1 to P2) goes. K lies nearer the left side's line than
+// any other side's, measured square to each.
+TEST(HatchBoundary, APartlyPickedTurnedRectangleKeepsTheSideNearestK) {
+    run([] {
+        const double turn = 0.3, c = std::cos(turn), s = std::sin(turn);
+        const double p0x = 2, p0y = 1, w = 4, h = 3;
+        const double ux = c, uy = s, vx = -s, vy = c;
+        const double p1x = p0x + w * ux, p1y = p0y + w * uy, p3x = p0x + h * vx, p3y = p0y + h * vy;
+        const double p2x = p1x + h * vx, p2y = p1y + h * vy;
+        PickRec p;
+        p.index = add_rectangle(p0x, p0y, w, h, turn);
+        p.partial = true;
+        p.kx = p0x + 1.8 * vx - 0.05 * ux, p.ky = p0y + 1.8 * vy - 0.05 * uy;
+        p.s1x = p0x + 1.5 * ux, p.s1y = p0y + 1.5 * uy;
+        p.s2x = p3x + 2.5 * ux, p.s2y = p3y + 2.5 * uy;
+        put_pick(1, p);
+        pick_number = 2;
+        make_boundaries();
+        const std::vector<Seg> b = boundary();
+        EXPECT_TRUE(has_seg(b, {p3x, p3y, p0x, p0y}, 1e-6));
+        EXPECT_FALSE(has_seg(b, {p1x, p1y, p2x, p2y}, 1e-6));
+        EXPECT_TRUE(has_seg(b, {p.s1x, p.s1y, p0x, p0y}, 1e-6));
+        EXPECT_TRUE(has_seg(b, {p3x, p3y, p.s2x, p.s2y}, 1e-6));
+    });
+}

@@ -435,4 +435,36 @@ TEST(PatternHatch, TurnedAndScaledLinesPassThroughTheTurnedOrigin) {
     });
 }
 
+// A dashed family whose origin (0.2, 0.1) lies off its own axis, scaled
+// 1.5 and turned 20 degrees: lines at 50 degrees, 0.45 apart, through the
+// turned origin O; on the line k steps from O each dash starts at
+// O . d + 0.15 k along d and repeats every 0.45, 0.3 long. Each piece lies
+// inside one dash; those away from the boundary are whole dashes.
+TEST(PatternHatch, DashesOffTheFamilysAxisKeepTheirPhase) {
+    run_in_program([] {
+        put_boundary(polygon({{1.3, -0.7}, {3.1, -0.4}, {2.8, 1.6}, {1.1, 1.2}}));
+        objopts->hatch_value2 = 1.5;
+        objopts->hatch_value3 = degrad(20);
+        const std::vector<Seg> got = pattern_hatch("*d\n30,0.2,0.1,0.1,0.3,0.2,m0.1\n", "d");
+        ASSERT_GE(got.size(), 10u);
+        const double a = degrad(50), t = degrad(20), c = std::cos(a), sn = std::sin(a);
+        const double ox = 1.5 * (0.2 * std::cos(t) - 0.1 * std::sin(t)),
+                     oy = 1.5 * (0.2 * std::sin(t) + 0.1 * std::cos(t));
+        const double u = ox * c + oy * sn, v = -ox * sn + oy * c;
+        int whole = 0;
+        for (const Seg& g : got) {
+            const double k = std::round((-g.x1 * sn + g.y1 * c - v) / 0.45);
+            const double t1 = g.x1 * c + g.y1 * sn - u - 0.15 * k, t2 = g.x2 * c + g.y2 * sn - u - 0.15 * k;
+            const double lo = std::min(t1, t2), hi = std::max(t1, t2);
+            const double start = 0.45 * std::floor(lo / 0.45 + 1e-9);
+            EXPECT_LE(hi, start + 0.3 + 1e-9) << g.x1 << ", " << g.y1;
+            if (std::fabs(hi - lo - 0.3) < 1e-9) {
+                ++whole;
+                EXPECT_NEAR(lo, start, 1e-9);
+            }
+        }
+        EXPECT_GE(whole, 5);
+    });
+}
+
 }  // namespace
