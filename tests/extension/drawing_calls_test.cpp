@@ -255,22 +255,30 @@ TEST_F(DrawingCalls, WalkForwardAndBack) {
 }
 
 TEST_F(DrawingCalls, FenceAnswersAndLeavesTheViewBitForBit) {
-    view(-3.5, 16.5, -2, 8);
+    // 20 x 12.5 units on 400 x 200 pixels: 20 pixels a unit across, 16 up.
+    view(-3.5, 16.5, -2, 10.5);
     const int out = place(line(40, 40, 2, 3));
     const int in = place(line(1, 1, 2, 0.5));
     const WindowRec before = cur_win;
-    std::int16_t r[4] = {-1, -1, -1, -1};
-    in_module([&] {
-        r[0] = api_fenceobj(static_cast<std::int16_t>(out), 0, 10, 0, 5);
-        r[1] = api_fenceobj(static_cast<std::int16_t>(in), 0, 10, 0, 5);
-        r[2] = api_fenceobj(static_cast<std::int16_t>(in), 0, 10, 0, 0);
-        r[3] = api_fenceobj(static_cast<std::int16_t>(in), 2, 2, 0, 5);
-    });
-    EXPECT_EQ(r[0], 0);
-    EXPECT_EQ(r[1], 1);
-    EXPECT_EQ(r[2], 0);
-    EXPECT_EQ(r[3], 0);
-    EXPECT_EQ(std::memcmp(&cur_win, &before, sizeof before), 0);
+    const struct {
+        int index;
+        double xl, xr, yb, yt;
+        std::int16_t answer;
+    } fences[] = {{out, 0, 10, 0, 5, 0}, {in, 0, 10, 0, 5, 1}, {in, 0, 10, 0, 0, 0}, {in, 2, 2, 0, 5, 0}};
+    for (const auto& f : fences) {
+        std::int16_t r = -1;
+        in_module([&] { r = api_fenceobj(static_cast<std::int16_t>(f.index), f.xl, f.xr, f.yb, f.yt); });
+        EXPECT_EQ(r, f.answer) << f.index << " " << f.yt;
+        EXPECT_EQ(std::memcmp(&cur_win, &before, sizeof before), 0);
+        // (6.5, 3) lies 10 units right of the left edge and 5 up from the bottom.
+        double x = 6.5, y = 3;
+        world_screen(&x, &y);
+        EXPECT_EQ(x, 200);
+        EXPECT_EQ(y, 80);
+        screen_world(&x, &y);
+        EXPECT_NEAR(x, 6.5, 1e-12);
+        EXPECT_NEAR(y, 3, 1e-12);
+    }
 }
 
 // ---- View, restraints and units ----
