@@ -261,16 +261,26 @@ TEST_F(Tracking, ShowingObjectsAndMarkers) {
             in_module([&] { api_show_object(mode, n); });
             EXPECT_EQ(window_pixels(), before) << mode;
         }
-        // The handle marker of the current object: 0 leaves it alone, 1
-        // draws it, 2 erases it.
+        // The markers of the current object: 0 leaves one alone, 1 draws it
+        // where it lies, 2 erases it. The handle lies under pixel (150, 250)
+        // of the drawing area, the pivot under (300, 500).
         currentitem = n;
-        set_oghandle(20, 10);
-        in_module([] { api_showobj_handlepoint(0); });
-        EXPECT_EQ(window_pixels(), before);
-        in_module([] { api_showobj_handlepoint(1); });
-        EXPECT_NE(window_pixels(), before);
-        in_module([] { api_showobj_handlepoint(2); });
-        EXPECT_EQ(window_pixels(), before);
+        const plat::Point handle{150, 250}, pivot{300, 500};
+        set_oghandle(250 * unit, (675 - 150) * unit);
+        set_ogpivot(500 * unit, (675 - 300) * unit);
+        const struct {
+            void (*show)(std::int16_t);
+            plat::Point at, other;
+        } markers[] = {{api_showobj_handlepoint, handle, pivot}, {api_showobj_pivotpoint, pivot, handle}};
+        for (const auto& m : markers) {
+            in_module([&] { m.show(0); });
+            EXPECT_EQ(window_pixels(), before);
+            in_module([&] { m.show(1); });
+            EXPECT_TRUE(window_differs(m.at)) << m.at.v;
+            EXPECT_FALSE(window_differs(m.other)) << m.at.v;
+            in_module([&] { m.show(2); });
+            EXPECT_EQ(window_pixels(), before) << m.at.v;
+        }
         currentitem = 0;
     });
     drav::test::quit_without_saving(s);
