@@ -176,23 +176,29 @@ TEST_F(Tracking, AToolOfThePaletteEndsTheLoopWithOne) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// A view with the origin inside it, grid snap on a grid of 1, the slanted
+// line (2, 1)-(6, 3) as object 36 and the pointer resting on the origin.
+static void blink_fixture() {
+    const double v[4] = {-15, 15, -10, 0};
+    std::int16_t n = 0;
+    in_module([&] {
+        api_set_window(&v[0], &v[1], &v[2], &v[3]);
+        n = api_addline1(2, 1, 6, 3);
+    });
+    ASSERT_EQ(n, 36);
+    grid_data.x_spacing = grid_data.y_spacing = 1;
+    misc_defs.snap_mode = 2;
+    move_to(pixel_under(0, 0));
+}
+
 TEST_F(Tracking, TheBlinkingObjectIsOffWhileTheRoutineRunsAndFollowsIt) {
     Session s;
-    static std::int16_t n = 0, other = 0, r = -1, r35 = -1;
+    static std::int16_t n = 36, other = 0, r = -1, r35 = -1;
     static ObjectRec other_rec;
     s.then([] {
-        // A view with the origin inside it, and grid snap on a grid of 1.
-        const double v[4] = {-15, 15, -10, 0};
-        in_module([&] {
-            api_set_window(&v[0], &v[1], &v[2], &v[3]);
-            n = api_addline1(2, 1, 6, 3);
-            other = api_addpoint1(-4, -4);
-        });
-        ASSERT_EQ(n, 36);
+        blink_fixture();
+        in_module([&] { other = api_addpoint1(-4, -4); });
         ASSERT_EQ(other, 37);
-        grid_data.x_spacing = grid_data.y_spacing = 1;
-        misc_defs.snap_mode = 2;
-        move_to(pixel_under(0, 0));
         in_module([] {
             r35 = api_blink_obj(35, 1, step_routine, 0);
             get_info(other);
@@ -230,6 +236,36 @@ TEST_F(Tracking, TheBlinkingObjectIsOffWhileTheRoutineRunsAndFollowsIt) {
         EXPECT_TRUE(window_differs(pixel_under(4, 5)));
         EXPECT_FALSE(window_differs(pixel_under(4, 2)));
         post_click(drawing_point(1, 1));
+    });
+    drav::test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// A key pressed with the pointer at rest reaches the routine too, with the
+// image the last move left on taken off first.
+TEST_F(Tracking, AKeyAtRestReachesTheRoutineWithTheBlinkingImageOff) {
+    Session s;
+    static std::int16_t r = -1;
+    s.then([] {
+        blink_fixture();
+        g_inside = [](double*, double*) {
+            EXPECT_FALSE(window_differs(pixel_under(4, 2))) << "the image is on during the call";
+        };
+        in_module([] { r = api_blink_obj(36, 1, step_routine, 9); });
+        EXPECT_EQ(r, 7);
+        ASSERT_EQ(g_calls.size(), 2u);
+        EXPECT_EQ(g_calls[1].x, 1);
+        EXPECT_EQ(g_calls[1].y, -2);
+        EXPECT_EQ(g_calls[1].key, 'K');  // as the drawing commands take keys
+        EXPECT_FALSE(window_differs(pixel_under(4, 2)));
+    });
+    s.then([] { move_to(pixel_under(1, -2)); });
+    s.then([] {});
+    s.then([] {
+        ASSERT_EQ(g_calls.size(), 1u);
+        EXPECT_TRUE(window_differs(pixel_under(4, 2)));
+        g_answer_at_key = 'K';
+        post_key('k');
     });
     drav::test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
