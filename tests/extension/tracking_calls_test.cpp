@@ -211,6 +211,12 @@ TEST_F(Tracking, TheBlinkingObjectIsOffWhileTheRoutineRunsAndFollowsIt) {
         // The caller's record came back; the image is gone.
         EXPECT_EQ(prev_index, other);
         EXPECT_EQ(std::memcmp(info.b, other_rec.b, 128), 0);
+        // The routine's move reached the store: the line starts 3 higher.
+        ObjectRec moved;
+        tbuf_num = -1;
+        get_copy_info(n, moved);
+        EXPECT_EQ(rec_f64(moved, obj::ref_x), 2);
+        EXPECT_EQ(rec_f64(moved, obj::ref_y), 4);
         EXPECT_FALSE(window_differs(pixel_under(4, 5)));
         EXPECT_EQ(getidle(), 1);
     });
