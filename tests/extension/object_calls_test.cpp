@@ -186,6 +186,25 @@ TEST_F(Api, TheCallersUnwrittenChangeSurvivesACallOnAnotherRecord) {
     }
 }
 
+TEST_F(Api, TheCallersTextSurvivesACallOnAnotherText) {
+    std::int16_t north = 0, door = 0, type = 0;
+    probe::job() = [&] {
+        north = api_addtext1(2.5, -1, 0.2, 0.3, 1, "NORTH WALL");
+        door = api_addtext1(-4, 6.5, 0.1, 0.15, 2, "DOOR 3");
+    };
+    run(Command::call_job, {});
+    ASSERT_EQ(north, 36);
+    ASSERT_EQ(door, 37);
+    ASSERT_EQ(objok(north, 1), 1);
+    ASSERT_STREQ(textline, "NORTH WALL");
+    probe::job() = [&] { api_getobj_type(door, &type); };
+    run(Command::call_job, {});
+    probe::job() = nullptr;
+    EXPECT_EQ(type, api_type_text);
+    EXPECT_EQ(prev_index, north);
+    EXPECT_STREQ(textline, "NORTH WALL");
+}
+
 TEST_F(Api, ACallOnTheCallersOwnRecordSeesItsChange) {
     for (int i = 0; i < 6; ++i) place(line(1 + i, 1, 2.5, -0.5));
     get_info(40);
