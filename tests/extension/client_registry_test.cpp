@@ -98,6 +98,27 @@ TEST_F(Registry, TheCurrentClientsMaskAndMemory) {
     all_ten_heard(11);
     api_disable_allevents();
     EXPECT_EQ(client_table[1].mask[1], 0);
+    EXPECT_EQ(client_table[1].mask[0], 0);
+    // Codes past 15 lie in the second word, at their place less 16.
+    for (std::int16_t code : {18, 11, 16}) {
+        EXPECT_EQ(api_enable_event(code), 1) << code;
+        EXPECT_EQ(run(Command::event_calls, {static_cast<double>(code)}), (std::vector<double>{1, 1})) << code;
+    }
+    EXPECT_EQ(client_table[1].mask[0], 0x0800);
+    EXPECT_EQ(client_table[1].mask[1], 0x0005);
+    api_enable_allevents();
+    EXPECT_EQ(client_table[1].mask[0], 0xFFFF);
+    EXPECT_EQ(client_table[1].mask[1], 0xFFFF);
+    EXPECT_EQ(client_table[0].mask[1], 0xFFFB);
+}
+
+TEST_F(Registry, ASlotNotYetRecordedIsNoCurrentClient) {
+    setuphooks();
+    ASSERT_EQ(test_record_client(&g_resource[0]), 1);
+    ASSERT_EQ(test_push_client(1), 1);
+    EXPECT_EQ(run(Command::event_calls, {2}), (std::vector<double>{0, -7}));
+    EXPECT_EQ(run(Command::memory_calls, {31}), (std::vector<double>{-7}));
+    EXPECT_EQ(client_table[0].memory, 0u);
 }
 
 TEST_F(Registry, AFortyFirstClientIsNotRecorded) {
