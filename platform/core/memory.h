@@ -8,7 +8,7 @@ namespace plat {
 // Zeroed memory, or nullptr when the allocation fails (or is made to fail).
 void* raw_alloc(std::size_t n);
 void raw_free(void* p);
-// The next `count` allocations fail.
-void fail_next_allocations(int count = 1);
+// The next `count` allocations fail, once `after` more have succeeded.
+void fail_next_allocations(int count = 1, int after = 0);
 
 }  // namespace plat

@@ -98,6 +98,27 @@ TEST_F(Registry, TheCurrentClientsMaskAndMemory) {
     all_ten_heard(11);
     api_disable_allevents();
     EXPECT_EQ(client_table[1].mask[1], 0);
+    EXPECT_EQ(client_table[1].mask[0], 0);
+    // Codes past 15 lie in the second word, at their place less 16.
+    for (std::int16_t code : {18, 11, 16}) {
+        EXPECT_EQ(api_enable_event(code), 1) << code;
+        EXPECT_EQ(run(Command::event_calls, {static_cast<double>(code)}), (std::vector<double>{1, 1})) << code;
+    }
+    EXPECT_EQ(client_table[1].mask[0], 0x0800);
+    EXPECT_EQ(client_table[1].mask[1], 0x0005);
+    api_enable_allevents();
+    EXPECT_EQ(client_table[1].mask[0], 0xFFFF);
+    EXPECT_EQ(client_table[1].mask[1], 0xFFFF);
+    EXPECT_EQ(client_table[0].mask[1], 0xFFFB);
+}
+
+TEST_F(Registry, ASlotNotYetRecordedIsNoCurrentClient) {
+    setuphooks();
+    ASSERT_EQ(test_record_client(&g_resource[0]), 1);
+    ASSERT_EQ(test_push_client(1), 1);
+    EXPECT_EQ(run(Command::event_calls, {2}), (std::vector<double>{0, -7}));
+    EXPECT_EQ(run(Command::memory_calls, {31}), (std::vector<double>{-7}));
+    EXPECT_EQ(client_table[0].memory, 0u);
 }
 
 TEST_F(Registry, AFortyFirstClientIsNotRecorded) {
@@ -107,17 +128,22 @@ TEST_F(Registry, AFortyFirstClientIsNotRecorded) {
     EXPECT_EQ(num_clients, max_clients);
 }
 
-TEST_F(Registry, WithoutItsTablesEveryCallRefuses) {
-    drav::test::answers().expect("");  // out of memory
-    plat::fail_next_allocations(1);
-    setuphooks();
-    EXPECT_EQ(client_table, nullptr);
-    EXPECT_EQ(api_entries, nullptr);
-    all_ten_heard(0);
-    EXPECT_EQ(test_record_client(&g_resource[0]), 0);
-    test_push_client(0);
-    EXPECT_EQ(run(Command::event_calls, {2}), (std::vector<double>{0, -7}));
-    EXPECT_EQ(run(Command::memory_calls, {3}), (std::vector<double>{-7}));
-    closehooks();
-    EXPECT_TRUE(drav::test::answers().done());
+// The client table is allocated first, the entry table second: either one
+// missing leaves no registry.
+TEST_F(Registry, WithoutEitherOfItsTablesEveryCallRefuses) {
+    for (int allocated_first : {0, 1}) {
+        drav::test::answers().expect("");  // out of memory
+        plat::fail_next_allocations(1, allocated_first);
+        probe::heard().clear();
+        setuphooks();
+        EXPECT_EQ(client_table, nullptr) << allocated_first;
+        EXPECT_EQ(api_entries, nullptr) << allocated_first;
+        all_ten_heard(0);
+        EXPECT_EQ(test_record_client(&g_resource[0]), 0) << allocated_first;
+        test_push_client(0);
+        EXPECT_EQ(run(Command::event_calls, {2}), (std::vector<double>{0, -7})) << allocated_first;
+        EXPECT_EQ(run(Command::memory_calls, {3}), (std::vector<double>{-7})) << allocated_first;
+        closehooks();
+        EXPECT_TRUE(drav::test::answers().done()) << allocated_first;
+    }
 }

@@ -145,6 +145,59 @@ TEST_F(DrawingCalls, DefaultLevelMustBeEditable) {
     EXPECT_EQ(l[2], 9);
 }
 
+// Each word keeps its own value; zero is below every word's range. A new
+// object takes the defaults, so each is checked where it is kept and as read.
+TEST_F(DrawingCalls, EachDefaultKeepsItsOwnValueAndRefusesZero) {
+    using Get = void (*)(std::int16_t*);
+    using Set = void (*)(std::int16_t);
+    const struct {
+        const char* what;
+        Set set;
+        Get get;
+        std::uint16_t PropsRec::*kept;  // null: a drawing command's choice
+        std::int16_t value;
+    } words[] = {
+        {"colour", api_set_color, api_get_color, &PropsRec::colour, 200},
+        {"pen", api_set_pen, api_get_pen, &PropsRec::pen, 3},
+        {"density", api_set_linedensity, api_get_linedensity, &PropsRec::density, 4},
+        {"width", api_set_linewidth, api_get_linewidth, &PropsRec::width, 5},
+        {"style", api_set_linestyle, api_get_linestyle, &PropsRec::style, 6},
+        {"font", api_set_textfont, api_get_textfont, &PropsRec::font, 7},
+        {"arrow", api_set_arrow, api_get_arrow, nullptr, 2},
+        {"marker", api_set_marker, api_get_marker, nullptr, 8},
+        {"template", api_set_template, api_get_template, nullptr, 11},
+    };
+    in_module([&] {
+        for (const auto& w : words) w.set(w.value);
+        for (const auto& w : words)
+            if (w.kept) w.set(0);
+    });
+    for (const auto& w : words) {
+        std::int16_t v = -1;
+        w.get(&v);
+        EXPECT_EQ(v, w.value) << w.what;
+        if (w.kept) {
+            EXPECT_EQ(props_defs.*w.kept, w.value) << w.what;
+        }
+    }
+    EXPECT_EQ(objopts->new_arrow, 2);
+    EXPECT_EQ(objopts->new_marker, 8);
+    EXPECT_EQ(objopts->new_template, 11);
+    // A z range whose top and bottom differ.
+    const double top = 3.25, bottom = -1.5;
+    double z[2] = {};
+    in_module([&] {
+        api_set_ztop(&top);
+        api_set_zbot(&bottom);
+        api_get_ztop(&z[0]);
+        api_get_zbot(&z[1]);
+    });
+    EXPECT_EQ(props_defs.z_top, 3.25f);
+    EXPECT_EQ(props_defs.z_bottom, -1.5f);
+    EXPECT_EQ(z[0], 3.25);
+    EXPECT_EQ(z[1], -1.5);
+}
+
 TEST_F(DrawingCalls, TextSizesAndNames) {
     double w = 0, h = 0;
     unsigned char name[16] = {};
@@ -255,22 +308,30 @@ TEST_F(DrawingCalls, WalkForwardAndBack) {
 }
 
 TEST_F(DrawingCalls, FenceAnswersAndLeavesTheViewBitForBit) {
-    view(-3.5, 16.5, -2, 8);
+    // 20 x 12.5 units on 400 x 200 pixels: 20 pixels a unit across, 16 up.
+    view(-3.5, 16.5, -2, 10.5);
     const int out = place(line(40, 40, 2, 3));
     const int in = place(line(1, 1, 2, 0.5));
     const WindowRec before = cur_win;
-    std::int16_t r[4] = {-1, -1, -1, -1};
-    in_module([&] {
-        r[0] = api_fenceobj(static_cast<std::int16_t>(out), 0, 10, 0, 5);
-        r[1] = api_fenceobj(static_cast<std::int16_t>(in), 0, 10, 0, 5);
-        r[2] = api_fenceobj(static_cast<std::int16_t>(in), 0, 10, 0, 0);
-        r[3] = api_fenceobj(static_cast<std::int16_t>(in), 2, 2, 0, 5);
-    });
-    EXPECT_EQ(r[0], 0);
-    EXPECT_EQ(r[1], 1);
-    EXPECT_EQ(r[2], 0);
-    EXPECT_EQ(r[3], 0);
-    EXPECT_EQ(std::memcmp(&cur_win, &before, sizeof before), 0);
+    const struct {
+        int index;
+        double xl, xr, yb, yt;
+        std::int16_t answer;
+    } fences[] = {{out, 0, 10, 0, 5, 0}, {in, 0, 10, 0, 5, 1}, {in, 0, 10, 0, 0, 0}, {in, 2, 2, 0, 5, 0}};
+    for (const auto& f : fences) {
+        std::int16_t r = -1;
+        in_module([&] { r = api_fenceobj(static_cast<std::int16_t>(f.index), f.xl, f.xr, f.yb, f.yt); });
+        EXPECT_EQ(r, f.answer) << f.index << " " << f.yt;
+        EXPECT_EQ(std::memcmp(&cur_win, &before, sizeof before), 0);
+        // (6.5, 3) lies 10 units right of the left edge and 5 up from the bottom.
+        double x = 6.5, y = 3;
+        world_screen(&x, &y);
+        EXPECT_EQ(x, 200);
+        EXPECT_EQ(y, 80);
+        screen_world(&x, &y);
+        EXPECT_NEAR(x, 6.5, 1e-12);
+        EXPECT_NEAR(y, 3, 1e-12);
+    }
 }
 
 // ---- View, restraints and units ----

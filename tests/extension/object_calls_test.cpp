@@ -186,6 +186,25 @@ TEST_F(Api, TheCallersUnwrittenChangeSurvivesACallOnAnotherRecord) {
     }
 }
 
+TEST_F(Api, TheCallersTextSurvivesACallOnAnotherText) {
+    std::int16_t north = 0, door = 0, type = 0;
+    probe::job() = [&] {
+        north = api_addtext1(2.5, -1, 0.2, 0.3, 1, "NORTH WALL");
+        door = api_addtext1(-4, 6.5, 0.1, 0.15, 2, "DOOR 3");
+    };
+    run(Command::call_job, {});
+    ASSERT_EQ(north, 36);
+    ASSERT_EQ(door, 37);
+    ASSERT_EQ(objok(north, 1), 1);
+    ASSERT_STREQ(textline, "NORTH WALL");
+    probe::job() = [&] { api_getobj_type(door, &type); };
+    run(Command::call_job, {});
+    probe::job() = nullptr;
+    EXPECT_EQ(type, api_type_text);
+    EXPECT_EQ(prev_index, north);
+    EXPECT_STREQ(textline, "NORTH WALL");
+}
+
 TEST_F(Api, ACallOnTheCallersOwnRecordSeesItsChange) {
     for (int i = 0; i < 6; ++i) place(line(1 + i, 1, 2.5, -0.5));
     get_info(40);
@@ -391,6 +410,47 @@ TEST_F(Api, GeometryIsAnsweredInDrawingCoordinates) {
     // A line is no point: nothing is written.
     EXPECT_EQ(run(Command::point_x_of, {36, 12.5}), (std::vector<double>{0, 12.5}));
     EXPECT_EQ(run(Command::ellipse_geometry, {36}), (std::vector<double>{0, 0, -7, -7}));
+}
+
+// An angular dimension turned 2.2 off (4, -1.5): its vertex lies the vertex
+// distance back along the turn, its second point is its stored vector turned.
+// A Bezier's points are its stored offsets from its first point.
+TEST_F(Api, AngularDimensionAndBezierPointsAreAnsweredInDrawingCoordinates) {
+    const double turn = 2.2, c = std::cos(turn), s = std::sin(turn);
+    ObjectRec a = object(ok_angdim, 4, -1.5);
+    set_rec_f64(a, obj::rotation, turn);
+    set_rec_f64(a, adim::second_x, 2.5);
+    set_rec_f64(a, adim::second_y, 1.25);
+    set_rec_f64(a, adim::vertex_dist, 3);
+    set_rec_f64(a, adim::arc_dist, 1.75);
+    set_rec_f32(a, adim::text_angle, 0.5f);
+    set_rec_f32(a, adim::half_gap, 0.125f);
+    const int n = place(a);
+    ObjectRec b = object(ok_bezier, -2.5, 3);
+    set_rec_f64(b, bez::c1x, 1);
+    set_rec_f64(b, bez::c1y, 2);
+    set_rec_f64(b, bez::c2x, 4.25);
+    set_rec_f64(b, bez::c2y, -1.5);
+    set_rec_f64(b, bez::endx, 5.5);
+    set_rec_f64(b, bez::endy, 0.75);
+    const int m = place(b);
+    double v[9] = {}, bz[8] = {};
+    std::int16_t ok = 0;
+    probe::job() = [&] {
+        const auto i = static_cast<std::int16_t>(n), j = static_cast<std::int16_t>(m);
+        ok = api_inqangdim(i, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]);
+        std::int16_t (*const get[8])(std::int16_t, double*) = {
+            api_getbezier_initx,  api_getbezier_inity,  api_getbezier_finx,   api_getbezier_finy,
+            api_getbezier_ctrl1x, api_getbezier_ctrl1y, api_getbezier_ctrl2x, api_getbezier_ctrl2y};
+        for (int k = 0; k < 8; ++k) ok = static_cast<std::int16_t>(ok + get[k](j, &bz[k]));
+    };
+    run(Command::call_job, {});
+    probe::job() = nullptr;
+    EXPECT_EQ(ok, 9);
+    const double want[9] = {4,   -1.5, 4 + 2.5 * c - 1.25 * s, -1.5 + 2.5 * s + 1.25 * c, 4 - 3 * c, -1.5 - 3 * s, 1.75,
+                            0.5, 0.125};
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(v[k], want[k], 1e-12) << k;
+    EXPECT_EQ(std::vector<double>(bz, bz + 8), (std::vector<double>{-2.5, 3, 3, 3.75, -1.5, 5, 1.75, 1.5}));
 }
 
 TEST_F(Api, SymbolNumbersCountFromOne) {

@@ -242,6 +242,39 @@ TEST_F(PropertyCalls, LinearDimensionModeAndGaps) {
                                           ldim::arrows_outside);
 }
 
+// A turned dimension keeps its second point as a vector in its own frame:
+// the drawing's difference turned back by the dimension's turn, and read
+// back as the point given.
+TEST_F(PropertyCalls, ATurnedDimensionKeepsItsSecondPointInItsOwnFrame) {
+    const struct {
+        double turn, x1, y1, x2, y2;
+    } cases[] = {{0.6, -3.5, 2.25, 1.5, -0.75}, {4.1, 12, 7.5, 9.25, 11}, {-1.2, 0.5, -4, -6, -4.5}};
+    for (const auto& c : cases) {
+        ObjectRec d = object(ok_lindim, 2, 1);
+        set_rec_f64(d, obj::rotation, c.turn);
+        set_rec_f64(d, ldim::second_x, 5);
+        const int n = place(d);
+        const double off = 1.5, centre = 0, half = 0;
+        double back[4] = {}, offset = 0, gc = 0, gh = 0;
+        std::int16_t ok = 0, o = 0, e = 0, mk = 0, out = 0, br = 0;
+        in_module([&] {
+            const auto i = static_cast<std::int16_t>(n);
+            ok = api_setobj_lindim(i, &c.x1, &c.y1, &c.x2, &c.y2, &off, 0, 3, &centre, &half, 1, 0, 0);
+            ok = static_cast<std::int16_t>(ok + api_inqlindim(i, &back[0], &back[1], &back[2], &back[3], &offset, &o,
+                                                              &e, &gc, &gh, &mk, &out, &br));
+        });
+        EXPECT_EQ(ok, 2) << c.turn;
+        const double dx = c.x2 - c.x1, dy = c.y2 - c.y1, cs = std::cos(c.turn), sn = std::sin(c.turn);
+        const ObjectRec r = stored(n);
+        EXPECT_NEAR(rec_f64(r, ldim::second_x), dx * cs + dy * sn, 1e-12) << c.turn;
+        EXPECT_NEAR(rec_f64(r, ldim::second_y), dy * cs - dx * sn, 1e-12) << c.turn;
+        EXPECT_EQ(rec_f64(r, obj::ref_x), c.x1);
+        EXPECT_EQ(rec_f64(r, obj::ref_y), c.y1);
+        EXPECT_NEAR(back[2], c.x2, 1e-12) << c.turn;
+        EXPECT_NEAR(back[3], c.y2, 1e-12) << c.turn;
+    }
+}
+
 TEST_F(PropertyCalls, DeletedOrMissingObjectsAreRefused) {
     const int n = slanted();
     std::int16_t r[3] = {-1, -1, -1}, v = -7;

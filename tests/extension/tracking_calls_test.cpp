@@ -176,23 +176,29 @@ TEST_F(Tracking, AToolOfThePaletteEndsTheLoopWithOne) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// A view with the origin inside it, grid snap on a grid of 1, the slanted
+// line (2, 1)-(6, 3) as object 36 and the pointer resting on the origin.
+static void blink_fixture() {
+    const double v[4] = {-15, 15, -10, 0};
+    std::int16_t n = 0;
+    in_module([&] {
+        api_set_window(&v[0], &v[1], &v[2], &v[3]);
+        n = api_addline1(2, 1, 6, 3);
+    });
+    ASSERT_EQ(n, 36);
+    grid_data.x_spacing = grid_data.y_spacing = 1;
+    misc_defs.snap_mode = 2;
+    move_to(pixel_under(0, 0));
+}
+
 TEST_F(Tracking, TheBlinkingObjectIsOffWhileTheRoutineRunsAndFollowsIt) {
     Session s;
-    static std::int16_t n = 0, other = 0, r = -1, r35 = -1;
+    static std::int16_t n = 36, other = 0, r = -1, r35 = -1;
     static ObjectRec other_rec;
     s.then([] {
-        // A view with the origin inside it, and grid snap on a grid of 1.
-        const double v[4] = {-15, 15, -10, 0};
-        in_module([&] {
-            api_set_window(&v[0], &v[1], &v[2], &v[3]);
-            n = api_addline1(2, 1, 6, 3);
-            other = api_addpoint1(-4, -4);
-        });
-        ASSERT_EQ(n, 36);
+        blink_fixture();
+        in_module([&] { other = api_addpoint1(-4, -4); });
         ASSERT_EQ(other, 37);
-        grid_data.x_spacing = grid_data.y_spacing = 1;
-        misc_defs.snap_mode = 2;
-        move_to(pixel_under(0, 0));
         in_module([] {
             r35 = api_blink_obj(35, 1, step_routine, 0);
             get_info(other);
@@ -205,6 +211,12 @@ TEST_F(Tracking, TheBlinkingObjectIsOffWhileTheRoutineRunsAndFollowsIt) {
         // The caller's record came back; the image is gone.
         EXPECT_EQ(prev_index, other);
         EXPECT_EQ(std::memcmp(info.b, other_rec.b, 128), 0);
+        // The routine's move reached the store: the line starts 3 higher.
+        ObjectRec moved;
+        tbuf_num = -1;
+        get_copy_info(n, moved);
+        EXPECT_EQ(rec_f64(moved, obj::ref_x), 2);
+        EXPECT_EQ(rec_f64(moved, obj::ref_y), 4);
         EXPECT_FALSE(window_differs(pixel_under(4, 5)));
         EXPECT_EQ(getidle(), 1);
     });
@@ -230,6 +242,36 @@ TEST_F(Tracking, TheBlinkingObjectIsOffWhileTheRoutineRunsAndFollowsIt) {
         EXPECT_TRUE(window_differs(pixel_under(4, 5)));
         EXPECT_FALSE(window_differs(pixel_under(4, 2)));
         post_click(drawing_point(1, 1));
+    });
+    drav::test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// A key pressed with the pointer at rest reaches the routine too, with the
+// image the last move left on taken off first.
+TEST_F(Tracking, AKeyAtRestReachesTheRoutineWithTheBlinkingImageOff) {
+    Session s;
+    static std::int16_t r = -1;
+    s.then([] {
+        blink_fixture();
+        g_inside = [](double*, double*) {
+            EXPECT_FALSE(window_differs(pixel_under(4, 2))) << "the image is on during the call";
+        };
+        in_module([] { r = api_blink_obj(36, 1, step_routine, 9); });
+        EXPECT_EQ(r, 7);
+        ASSERT_EQ(g_calls.size(), 2u);
+        EXPECT_EQ(g_calls[1].x, 1);
+        EXPECT_EQ(g_calls[1].y, -2);
+        EXPECT_EQ(g_calls[1].key, 'K');  // as the drawing commands take keys
+        EXPECT_FALSE(window_differs(pixel_under(4, 2)));
+    });
+    s.then([] { move_to(pixel_under(1, -2)); });
+    s.then([] {});
+    s.then([] {
+        ASSERT_EQ(g_calls.size(), 1u);
+        EXPECT_TRUE(window_differs(pixel_under(4, 2)));
+        g_answer_at_key = 'K';
+        post_key('k');
     });
     drav::test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
@@ -261,16 +303,26 @@ TEST_F(Tracking, ShowingObjectsAndMarkers) {
             in_module([&] { api_show_object(mode, n); });
             EXPECT_EQ(window_pixels(), before) << mode;
         }
-        // The handle marker of the current object: 0 leaves it alone, 1
-        // draws it, 2 erases it.
+        // The markers of the current object: 0 leaves one alone, 1 draws it
+        // where it lies, 2 erases it. The handle lies under pixel (150, 250)
+        // of the drawing area, the pivot under (300, 500).
         currentitem = n;
-        set_oghandle(20, 10);
-        in_module([] { api_showobj_handlepoint(0); });
-        EXPECT_EQ(window_pixels(), before);
-        in_module([] { api_showobj_handlepoint(1); });
-        EXPECT_NE(window_pixels(), before);
-        in_module([] { api_showobj_handlepoint(2); });
-        EXPECT_EQ(window_pixels(), before);
+        const plat::Point handle{150, 250}, pivot{300, 500};
+        set_oghandle(250 * unit, (675 - 150) * unit);
+        set_ogpivot(500 * unit, (675 - 300) * unit);
+        const struct {
+            void (*show)(std::int16_t);
+            plat::Point at, other;
+        } markers[] = {{api_showobj_handlepoint, handle, pivot}, {api_showobj_pivotpoint, pivot, handle}};
+        for (const auto& m : markers) {
+            in_module([&] { m.show(0); });
+            EXPECT_EQ(window_pixels(), before);
+            in_module([&] { m.show(1); });
+            EXPECT_TRUE(window_differs(m.at)) << m.at.v;
+            EXPECT_FALSE(window_differs(m.other)) << m.at.v;
+            in_module([&] { m.show(2); });
+            EXPECT_EQ(window_pixels(), before) << m.at.v;
+        }
         currentitem = 0;
     });
     drav::test::quit_without_saving(s);
