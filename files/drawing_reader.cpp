@@ -292,33 +292,57 @@ void end_text_here(ObjectRec& t) {
 // The object section, record by record, into the workfile from `number_of_objects` on.
 void xferobjects(int group, int rescale) {
     const long count = g_file.O;
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(count) * 128);
-    std::int64_t got = 0;
-    if (count > 0) plat::read_at(g_file.fork, g_file.S * 128, raw.data(), count * 128, &got);
-    const long have = static_cast<long>(got / 128);
+    // Read and stored a batch at a time: buffers the size of the section
+    // would cost a large drawing's opening more in fresh memory than the
+    // reading itself.
+    constexpr long batch = 1024;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(std::min(count, batch)) * 128);
+    long have = 0;       // records read so far, all of them where the file holds the section
+    bool ended = false;  // the file ran out before the section did
     nomore_info();
     g_first = number_of_objects;
     std::vector<ObjectRec> out;
-    out.reserve(static_cast<std::size_t>(count));
+    out.reserve(static_cast<std::size_t>(std::min(count, batch)) + 1);
+    long stored = 0;  // records written before out's first
+    // Writes out all but its last `kept` records.
+    const auto store_out = [&](std::size_t kept) {
+        const std::size_t n = out.size() > kept ? out.size() - kept : 0;
+        if (n == 0) return;
+        std::int64_t done = 0;
+        plat::write_at(workfileRefNum, (std::int64_t{g_first} + stored) * 128, out.data(),
+                       static_cast<std::int64_t>(n) * 128, &done);
+        stored += static_cast<long>(n);
+        out.erase(out.begin(), out.begin() + static_cast<long>(n));
+    };
 
     bool tail_due = false;  // the record stored last is a text that continues
     for (long i = 0; i < count; ++i) {
+        if (i == have && !ended) {
+            const long want = std::min(batch, count - i);
+            std::int64_t got = 0;
+            plat::read_at(g_file.fork, (std::int64_t{g_file.S} + i) * 128, raw.data(), want * 128, &got);
+            have = i + static_cast<long>(got / 128);
+            ended = have < i + want;
+        }
         ObjectRec rec{};
         if (i >= have) {
             ++last_read.skipped;
             continue;
         }
+        const std::uint8_t* bytes = raw.data() + i % batch * 128;
         if (dosfile) {
             ObjectRec pc;
-            std::memcpy(pc.b, raw.data() + i * 128, 128);
+            std::memcpy(pc.b, bytes, 128);
             if (!xtweak(rec, pc)) {
                 ++bad_seg_count;
                 continue;
             }
         } else {
-            std::memcpy(rec.b, raw.data() + i * 128, 128);
+            std::memcpy(rec.b, bytes, 128);
         }
-        const auto n = static_cast<std::int16_t>(g_first + out.size());
+        // A text's continuation may yet end the record stored last.
+        if (out.size() > static_cast<std::size_t>(batch)) store_out(1);
+        const auto n = static_cast<std::int16_t>(g_first + stored + static_cast<long>(out.size()));
         if (rec_kind(rec) == rk_text_tail) {
             if (!tail_due) {
                 ++last_read.skipped;
@@ -375,15 +399,11 @@ void xferobjects(int group, int rescale) {
         tail_due = obj_kind(rec) == ok_text && text_continued(rec);
     }
     if (tail_due) end_text_here(out.back());
-
-    // One write for the whole section; the caches forget what they held.
-    std::int64_t done = 0;
-    if (!out.empty())
-        plat::write_at(workfileRefNum, std::int64_t{g_first} * 128, out.data(),
-                       static_cast<std::int64_t>(out.size()) * 128, &done);
+    store_out(0);
+    // The caches forget what they held.
     forget_cached_records();
     needtosave = 1;
-    number_of_objects = static_cast<std::int16_t>(g_first + out.size());
+    number_of_objects = static_cast<std::int16_t>(g_first + stored);
     write_sav_rec();
     nomore_info();
     if (last_read.bad_symbols) count_alert(str_undefined_symbols, last_read.bad_symbols);

@@ -14,6 +14,8 @@
 #include "platform/core/raster_buffer.h"
 #include "platform/core/region.h"
 
+#include <sys/mman.h>
+
 namespace plat {
 
 namespace buffer {
@@ -27,6 +29,19 @@ namespace {
 // A screen-sized buffer and then some; beyond this a port is refused rather
 // than risking the process.
 constexpr std::int64_t max_pixels = std::int64_t{1} << 26;
+
+// Memory for n pixels, not filled. A window-sized buffer lies on large
+// pages where the system offers them: drawing it first then faults in a
+// few pages rather than thousands.
+std::uint32_t* reserve_pixels(std::size_t n) {
+    constexpr std::size_t large_page = std::size_t{1} << 21;
+    const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(std::uint32_t);
+    if (bytes < 2 * large_page) return static_cast<std::uint32_t*>(std::malloc(bytes));
+    const std::size_t whole = (bytes + large_page - 1) / large_page * large_page;
+    void* p = std::aligned_alloc(large_page, whole);
+    if (p) ::madvise(p, whole, MADV_HUGEPAGE);
+    return static_cast<std::uint32_t*>(p);
+}
 
 Port* g_current = nullptr;
 PortSaver* g_savers = nullptr;
@@ -160,6 +175,8 @@ RGBColor color_of(std::uint32_t pixel) {
 
 // ---- Port ----
 
+void Port::FreeRows::operator()(std::uint32_t* p) const { std::free(p); }
+
 Port::Port() = default;
 
 Port::Port(int width, int height) {
@@ -187,7 +204,7 @@ bool Port::resize(int width, int height) {
         return false;
     // Reserved, not filled: the pages of a row become resident only when it
     // is first drawn, and the fill can no longer fail then.
-    rows_.reset(new (std::nothrow) std::uint32_t[std::max<std::size_t>(static_cast<std::size_t>(width) * height, 1)]);
+    rows_.reset(reserve_pixels(static_cast<std::size_t>(width) * height));
     if (!rows_) return false;
     try {
         fresh_.assign(static_cast<std::size_t>(height), 1);

@@ -402,7 +402,10 @@ private:
     // yet: every pixel of it is blank_pixel_. Filling it changes no pixel,
     // so readers may do it. Code that writes pixels reaches them through
     // row() or calls fill_rows() for the rows it writes first.
-    mutable std::unique_ptr<std::uint32_t[]> rows_;
+    struct FreeRows {
+        void operator()(std::uint32_t* p) const;
+    };
+    mutable std::unique_ptr<std::uint32_t[], FreeRows> rows_;
     mutable std::vector<std::uint32_t> buf_;
     mutable std::vector<std::uint8_t> fresh_;
     mutable int fresh_count_ = 0;

@@ -1,6 +1,7 @@
 // Opening and merging drawing files written by the test's own builder.
 #include "tests/files/reader_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "platform/ui/events.h"
 #include "store/levels.h"
 #include "store/rescale.h"
+#include "tests/support/workfile.h"
 
 namespace drav::test {
 namespace {
@@ -375,6 +377,54 @@ TEST_F(Reader, ReferencesToMissingSymbolsAreCountedAndNeverUsed) {
     ASSERT_EQ(number_of_objects, 40);
     for (int n : {36, 38, 39}) EXPECT_EQ(rec_i16(record(n), sym::ctrl), -1) << n;
     EXPECT_EQ(last_read.bad_symbols, 3);
+}
+
+TEST_F(Reader, ALargeDrawingReadsEveryRecordWhereverItsTextsContinue) {
+    close_workfile();
+    start_small_drawing(3);
+    set_work_sizes(3300, 50, 20);
+    ASSERT_EQ(setup_workfile(), 1);
+    ASSERT_EQ(init_selection_sets(), 1);
+    DrawingFile d;
+    d.default_settings(3);
+    const int count = 3100;
+    for (int i = 0; i < count; ++i) d.objects.push_back(line_record(0.5 * (i % 97), 0.25 * (i % 89), 1.5, -0.75));
+    const auto text_at = [&](int i, bool with_tail) {
+        ObjectRec t = object_record(ok_text, 0.75 * i, -2.5);
+        set_rec_f32(t, text::char_width, 0.5f);
+        set_rec_f32(t, text::char_height, 1);
+        ObjectRec tail{};
+        ASSERT_EQ(set_text_chars(t, tail, "A text long enough to need its continuation record"), 1);
+        set_rec_kind(tail, rk_text_tail);
+        // What it holds itself, kept where the continuation is missing.
+        set_rec_str(t, text::chars, text::chars_size, "Inline part");
+        d.objects[static_cast<std::size_t>(i)] = t;
+        if (with_tail) d.objects[static_cast<std::size_t>(i) + 1] = tail;
+    };
+    // Continuations across the records read and stored at one time, and
+    // texts whose continuation is missing there.
+    const int cut[] = {1024, 2047};
+    text_at(cut[0], false);
+    text_at(cut[1], false);
+    text_at(2048, true);
+    text_at(3071, true);
+    for (bool pc : {false, true}) {
+        SCOPED_TRACE(pc ? "PC" : "native");
+        d.pc = pc;
+        ASSERT_EQ(open(d, 0, 0, pc ? "large.2d" : "large.drw"), 1);
+        ASSERT_EQ(number_of_objects, first_object_slot + count);
+        for (int i = 0; i < count; ++i) {
+            const ObjectRec r = record(first_object_slot + i);
+            if (std::find(std::begin(cut), std::end(cut), i) == std::end(cut)) {
+                EXPECT_TRUE(same(r, d.objects[static_cast<std::size_t>(i)])) << i;
+                continue;
+            }
+            EXPECT_EQ(obj_kind(r), ok_text) << i;
+            EXPECT_FALSE(text_continued(r)) << i;
+            EXPECT_EQ(text_count(r), 11) << i;
+            EXPECT_STREQ(rec_str(r, text::chars), "Inline part") << i;
+        }
+    }
 }
 
 }  // namespace

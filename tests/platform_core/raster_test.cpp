@@ -751,6 +751,48 @@ TEST(BlankPorts, OnlyTheRowsDrawnInGetTheirPixels) {
     EXPECT_EQ(whole->drawn_row(0), nullptr);
 }
 
+TEST(BlankPorts, WindowSizedPortsDrawToTheirLastPixelAndFillOnlyWhatIsDrawn) {
+    // Around the size from which a buffer lies on large pages, and odd sizes
+    // whose last row ends inside such a page.
+    const int sizes[][2] = {{1024, 1023}, {1024, 1024}, {1863, 1002}, {1920, 1080}, {2049, 1031}};
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        const auto p = blank_port(w, h, yellow);
+        p->paint_rect(rect(0, 0, 1, 1));
+        p->paint_rect(rect(w - 1, h - 1, w, h));
+        // The last rows through a band, as the bands of a redraw write them.
+        Port band;
+        band.share_rows(*p, h - 2, h);
+        band.set_fore_color(green);
+        band.paint_rect(rect(1, h - 2, 3, h - 1));
+        const auto src = filled_port(2, 1, red);
+        plat::copy_bits(*src, *p, rect(0, 0, 2, 1), rect(w - 2, 0, w, 1), plat::srcCopy);
+        const std::uint32_t y = plat::pixel_of(yellow), k = plat::pixel_of({0, 0, 0}),
+                            g = plat::pixel_of(green), r = plat::pixel_of(red);
+        EXPECT_EQ(p->pixel(0, 0), k);
+        EXPECT_EQ(p->pixel(1, 0), y);
+        EXPECT_EQ(p->pixel(w - 2, 0), r);
+        EXPECT_EQ(p->pixel(w - 1, 0), r);
+        EXPECT_EQ(p->pixel(w - 1, h - 1), k);
+        EXPECT_EQ(p->pixel(w - 2, h - 1), y);
+        EXPECT_EQ(p->pixel(0, h - 2), y);
+        EXPECT_EQ(p->pixel(1, h - 2), g);
+        EXPECT_EQ(p->pixel(2, h - 2), g);
+        EXPECT_EQ(p->pixel(3, h - 2), y);
+        EXPECT_EQ(p->drawn_row(h / 2), nullptr);
+        const std::vector<std::uint32_t>& all = p->pixels();
+        ASSERT_EQ(all.size(), static_cast<std::size_t>(w) * h);
+        EXPECT_EQ(all[static_cast<std::size_t>(w) * h - 1], k);
+        EXPECT_EQ(all[static_cast<std::size_t>(w) * (h / 2) + w / 2], y);
+        EXPECT_EQ(std::count(all.begin(), all.end(), y), static_cast<long>(w) * h - 6);
+        // Made small and large again, it starts afresh.
+        ASSERT_TRUE(p->resize(3, 2));
+        ASSERT_TRUE(p->resize(w, h));
+        EXPECT_TRUE(p->blank());
+        EXPECT_EQ(p->pixel(w - 1, h - 1), y);
+    }
+}
+
 TEST(BlankPorts, ResizingStartsAgainBlankInTheBackColourOfThatMoment) {
     const auto p = blank_port(3, 2, yellow);
     p->set_back_color(red);
