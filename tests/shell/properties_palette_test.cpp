@@ -171,6 +171,8 @@ TEST(PropertiesPalette, TheLineInHandTakesWhatIsTypedWhileItIsDrawn) {
         s.then([&] {
             EXPECT_NE(update_info, 0);
             put(4, "3");
+            put(7, "5");    // width
+            put(15, "17");  // level
             plat::set_item_value(control(14), c.template_box);
             harvest();
         });
@@ -186,6 +188,8 @@ TEST(PropertiesPalette, TheLineInHandTakesWhatIsTypedWhileItIsDrawn) {
             info = keep;
             modified = 1;
             EXPECT_EQ(obj_colour(r), c.colour);
+            EXPECT_EQ(r.b[obj::width], 5);
+            EXPECT_EQ(r.b[obj::level], 17);
             EXPECT_EQ(r.b[obj::style], c.style);
             EXPECT_EQ(is_template(r), c.template_box == 1);
             objopts->new_template = 0;

@@ -357,3 +357,30 @@ INSTANTIATE_TEST_SUITE_P(
                 3,
                 {{{52, -35}, true}, {{33, 20}, false}, {{47.5, 41}, false}, {{78, 16.5}, false}, {{250, 25}, true}}}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A click back on the point two before turns the curve straight back: the
+// span from the tip leaves it the way the span into it arrived, not with a
+// cusp.
+TEST(BSplineCommand, AHairpinLeavesItsTipTheWayTheCurveCameIn) {
+    static const V a{30, 15}, b{55.5, 35}, tip{70, 20}, e{40, 45};
+    Session s;
+    view_test::millimetre_view(s);
+    s.then([] { spline_options(); });
+    view_test::start(s, tool_curve);
+    for (const V& q : {a, b, tip, b, e}) {
+        view_test::hover(s, {50, 30});
+        view_test::click(s, q);
+    }
+    count_is(s, 3);
+    s.then([] {
+        const ObjectRec in = stored(n0 + 1);
+        ASSERT_NEAR(rec_f64(in, obj::ref_x), b.x, 1e-9);
+        ASSERT_NEAR(rec_f64(in, bez::endx), tip.x - b.x, 1e-9);
+        const V arrival = tip - (b + V{rec_f64(in, bez::c2x), rec_f64(in, bez::c2y)});
+        const V c1 = control(tip, view_test::unit(arrival), b - tip);
+        const V c2 = control(b, view_test::unit(tip - e), tip - b);
+        view_test::expect_bezier(stored(n0 + 2), tip, c1, c2, b);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}

@@ -50,6 +50,7 @@ TEST(CircleCommand, StoresTheCircleOfEachMethodAndRestraint) {
     const std::vector<Case> cases = {
         {"centre (0,0), point (3,4)", 1, 0, 0, {at(100, 600), at(400, 200)}, 0, 0, 0, 5},
         {"horizontal: radius 3", 1, 1, 0, {at(100, 600), at(400, 200)}, 0, 0, 0, 3},
+        {"horizontal, pointing left", 1, 1, 0, {at(500, 600), at(200, 500)}, 0, 0, pi, 3},
         {"vertical, pointing down", 1, 2, 0, {at(100, 200), at(400, 600)}, 0, 0, 3 * pi / 2, 4},
         {"15-degree steps: 53.13 degrees gives 45", 1, 3, pi / 12, {at(100, 600), at(400, 200)}, 0, 0, pi / 4, r45},
         {"a step below the tolerance: free", 1, 3, 1e-12, {at(100, 600), at(400, 200)}, 0, 0, std::atan2(4.0, 3.0), 5},

@@ -29,6 +29,7 @@
 #include "store/selection_state.h"
 #include "store/settings.h"
 #include "store/undo.h"
+#include "tests/commands/draw/view_steps.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
 #include "tests/support/hook_recorder.h"
@@ -601,4 +602,37 @@ TEST(LineCommand, ThePickOfAnObjectSnapIsTheNextPointAndTheClicksAfterItAreTheir
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
+}
+
+// Every segment of a chain takes the current line style again, except a
+// template's, which stays in the template style.
+TEST(LineCommand, EachSegmentOfAChainTakesTheLineStyleUnlessItIsATemplate) {
+    using view_test::Pt;
+    static const Pt points[] = {{72.5, 40}, {31, 22.5}, {55.5, 9}, {24, 46.5}};
+    for (const int template_on : {1, 0}) {
+        SCOPED_TRACE(template_on);
+        Session s;
+        view_test::millimetre_view(s);
+        s.then([template_on] {
+            objopts->line_opt = 2;
+            objopts->new_template = static_cast<std::int16_t>(template_on);
+            props_defs.style = 3;
+        });
+        view_test::start(s, tool_line);
+        for (const Pt& p : points) view_test::click(s, p);
+        key(s, 'Q');
+        s.then([template_on] {
+            const int n = shape_test::n0;
+            ASSERT_EQ(number_of_objects, n + 3);
+            for (int i = 0; i < 3; ++i) {
+                expect_line(n + i, points[i].x, points[i].y, points[i + 1].x - points[i].x,
+                            points[i + 1].y - points[i].y);
+                const ObjectRec r = shape_test::stored(n + i);
+                EXPECT_EQ(is_template(r), template_on == 1) << "segment " << i;
+                EXPECT_EQ(r.b[obj::style], template_on ? dotted_style : 3) << "segment " << i;
+            }
+        });
+        quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
 }

@@ -43,14 +43,25 @@ TEST(PointCommand, EachClickStoresAPointTurnedByTheRestraintAndTheTurnsAddUp) {
     s.then([] { objopts->lock_mode = 1; });  // turns nothing
     s.then([] {});
     s.click(at(300, 100));
-    count_is(s, 3);
+    s.then([] {
+        units_defs.rotation_step = pi / 6;
+        objopts->lock_mode = 3;
+    });
+    s.then([] {});
+    s.click(at(400, 100));
+    s.then([] { units_defs.rotation_step = pi / 9; });  // a new step under the same lock turns it again
+    s.then([] {});
+    s.click(at(500, 100));
+    count_is(s, 5);
     s.then([] {
         expect_point(n0, wx(100), wy(100), pi / 2);
         expect_point(n0 + 1, wx(200), wy(100), pi);
         expect_point(n0 + 2, wx(300), wy(100), pi);
+        expect_point(n0 + 3, wx(400), wy(100), pi + pi / 6);
+        expect_point(n0 + 4, wx(500), wy(100), pi + pi / 6 + pi / 9);
         EXPECT_EQ(message(), prompt(3));
     });
-    quit_command(s, 3);
+    quit_command(s, 5);
     run_unsaved(s);
 }
 

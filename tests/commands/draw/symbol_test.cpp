@@ -834,3 +834,81 @@ TEST(SymbolCommand, ASymbolWhoseFirstPieceIsUnmarkedInItsLibrarySurvivesSaveAndR
     }
     EXPECT_TRUE(test::answers().shown().empty());
 }
+
+namespace {
+
+// Slot 3 of the library: "Flag", two lines, 2 by 1 inch, its handle (the
+// first piece's start) at (1.5, 0.5), away from its reference corner.
+void add_flag(const FSRef& lib) {
+    std::int16_t fork = 0;
+    ASSERT_EQ(plat::open_file(lib, plat::Perm::read_write, &fork), plat::noErr);
+    SymbolUnits inches;
+    inches.code = 1;
+    inches.real_unit = 1;
+    EXPECT_EQ(lib_put_symbol(fork, 2, {line_piece(1.5, 0.5, 0.5, 0.5), line_piece(0, 0, 2, 0)}, 0, 0, 2, 1, "Parts",
+                             "Flag", inches),
+              PutSymbol::written);
+    plat::close_file(fork);
+}
+
+}  // namespace
+
+// The symbol goes down turned and scaled 2 by 3 with its handle, the
+// library's or one clicked on the enlarged symbol, under the cursor.
+TEST(SymbolCommand, AHandleAwayFromTheReferencePointLandsOnTheClickTurnedAndScaled) {
+    for (const bool new_handle : {false, true}) {
+        SCOPED_TRACE(new_handle);
+        Session s;
+        auto handle = std::make_shared<std::pair<double, double>>(1.5, 0.5);  // in the symbol's own units
+        s.then([new_handle] {
+            objopts->dblclick_mode = 1;
+            objopts->lock_mode = 0;
+            objopts->sym_values_on = 1;
+            objopts->sym_value1 = 2;
+            objopts->sym_value2 = 3;
+            objopts->sym_opt2 = new_handle ? 1 : 0;
+            units_defs.increment = 0;
+            units_defs.rotation_step = pi / 6;
+            const FSRef lib = make_parts();
+            add_flag(lib);
+            EXPECT_EQ(open_library(lib, 1, 0, "Parts"), 1);
+        });
+        pick(s, 3);
+        if (new_handle) {
+            // The enlarged symbol stands unturned in the view; a click at
+            // (h, v) is its point (h - left, v - bottom) over its scales.
+            s.then([handle] {
+                EXPECT_EQ(message(), prompt(32));
+                const ObjectRec shown = test::stored(number_of_objects - 1);
+                ASSERT_EQ(obj_kind(shown), ok_symbol);
+                const double sx = rec_f64(shown, sym::scale_x), sy = rec_f64(shown, sym::scale_y);
+                EXPECT_NEAR(sy / sx, 1.5, 1e-12);
+                handle->first = (wx(610) - rec_f64(shown, obj::ref_x)) / sx;
+                handle->second = (wy(240) - rec_f64(shown, obj::ref_y)) / sy;
+                test::post_click(at(610, 240));
+            });
+            s.then([] {});
+            s.then([] {});
+        }
+        key(s, 'E');
+        key(s, 'E');
+        place(s, 420, 330);
+        count_is(s, 1);
+        s.then([handle] {
+            const ObjectRec r = stored(n0);
+            EXPECT_NEAR(rec_f64(r, obj::rotation), pi / 3, 1e-12);
+            EXPECT_DOUBLE_EQ(rec_f64(r, sym::scale_x), 2);
+            EXPECT_DOUBLE_EQ(rec_f64(r, sym::scale_y), 3);
+            const double hx = 2 * handle->first, hy = 3 * handle->second;
+            EXPECT_NEAR(rec_f64(r, obj::handle_x), hx, 1e-9);
+            EXPECT_NEAR(rec_f64(r, obj::handle_y), hy, 1e-9);
+            // The handle turned a third of a half turn about the reference point.
+            const double c = 0.5, sn = std::sqrt(3.0) / 2;
+            EXPECT_NEAR(rec_f64(r, obj::ref_x), wx(420) - (c * hx - sn * hy), 1e-9);
+            EXPECT_NEAR(rec_f64(r, obj::ref_y), wy(330) - (sn * hx + c * hy), 1e-9);
+        });
+        finish(s);
+        test::quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
+}

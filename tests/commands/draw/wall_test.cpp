@@ -955,6 +955,14 @@ TEST(WallDisplay, EndLinesAreOnePixelWhateverTheWidth) {
         EXPECT_GT(count_changed(before, drawCWindow->pixels()), thin);
         dline(wx(200), wy(100), wx(200), wy(200), 0, 1, colour_black, mode_xor, 12);
         EXPECT_TRUE(drawCWindow->pixels() == before);
+        // The last width whose entry in the screen's table is one stroke
+        // still draws a one-pixel line; the width after it is the first wide one.
+        int last_thin = 1;
+        while (last_thin + 1 < thick_codes && screen_thick_table[last_thin + 1] == 1) ++last_thin;
+        ASSERT_LT(last_thin + 1, thick_codes);
+        dline(wx(200), wy(100), wx(200), wy(200), 0, 1, colour_black, mode_xor, last_thin);
+        EXPECT_EQ(count_changed(before, drawCWindow->pixels()), thin) << last_thin;
+        dline(wx(200), wy(100), wx(200), wy(200), 0, 1, colour_black, mode_xor, last_thin);
         // A band of faces that wide: its start line crosses it as one pixel
         // column, five pixels of it in the five middle rows.
         WallNodeRec n{};
