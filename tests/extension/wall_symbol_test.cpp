@@ -446,15 +446,8 @@ TEST(SymbolInWall, ADoorWithItsHandleOffItsOriginLandsByItMirroredOrNot) {
     });
     for (const Step& st : steps) {
         s.hit(st.item).then([&st] {
-            const std::string what = "item " + std::to_string(st.item);
-            const double rot = st.turned ? alpha + pi : alpha;
-            const Pt h{0.75 * std::cos(rot) - 0.4 * std::sin(rot), 0.75 * std::sin(rot) + 0.4 * std::cos(rot)};
-            const Pt want = st.mirrored ? st.k + h : st.k - h;
-            unsigned char r[module_record_bytes];
-            ASSERT_TRUE(api_get_objrecord(g_wall.s, r));
-            EXPECT_NEAR(get_f64(r, mrec::ref_x), want.x, 1e-9) << what;
-            EXPECT_NEAR(get_f64(r, mrec::ref_y), want.y, 1e-9) << what;
-            EXPECT_EQ(get_f64(r, mrec::sym_height) < 0, st.mirrored) << what;
+            expect_placed(g_wall.s, st.k, st.turned ? alpha + pi : alpha, st.mirrored,
+                          "item " + std::to_string(st.item));
         });
     }
     s.hit(2);
