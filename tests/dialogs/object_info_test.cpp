@@ -14,6 +14,7 @@
 #include "dialogs/info/info_dialogs.h"
 #include "display/graphics_unit.h"
 #include "platform/ui/dialogs.h"
+#include "store/files.h"
 #include "store/number_text.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -21,6 +22,7 @@
 #include "store/selection_state.h"
 #include "store/settings.h"
 #include "store/undo.h"
+#include "store/units.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -631,4 +633,50 @@ TEST_F(ObjectInfo, EveryKindsFieldsInGeneralPosition) {
          {{bez::c2y, 1.25}, {bez::c2x, 2}, {bez::c1y, 1.5}}, {{bez::c2y, 8}}},
     };
     for (const Case& c : cases) run_case(c);
+}
+
+// The second finishing button writes what was typed, then opens the
+// object's properties; cancelling those keeps the geometry written.
+TEST_F(ObjectInfo, OkThenPropertiesWritesTheTypedLengthAndOpensTheProperties) {
+    Session s;
+    std::int16_t n = 0;
+    s.then([&] {
+        units_defs.units_code = uc_millimetre;
+        // Drawn right to left and downward, 17 mm long (8-15-17).
+        ObjectRec r = object(ok_line, 27.5, 19.25);
+        set_rec_f64(r, line::dx, -15);
+        set_rec_f64(r, line::dy, -8);
+        n = add(r);
+        indx = n;
+        didsomething = 0;
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBgm");
+    // 25.5 mm is 1.5 times as long: the end moves to (27.5 - 22.5, 19.25 - 12).
+    s.hit(19).type(19, "25.5").hit(4);
+    s.then([] {
+        EXPECT_NEAR(number_in(9), 5, 1e-6);
+        EXPECT_NEAR(number_in(11), 7.25, 1e-6);
+        plat::post_item_hit(plat::front_dialog(), 3);
+    });
+    s.then([&] {
+        const ObjectRec r = record_at(n);
+        EXPECT_NEAR(rec_f64(r, line::dx), -22.5, 1e-9);
+        EXPECT_NEAR(rec_f64(r, line::dy), -12, 1e-9);
+        EXPECT_EQ(didsomething, 1);
+        ASSERT_TRUE(plat::modal_running());
+        plat::Dialog* d = plat::front_dialog();
+        const bool props = plat::command_control(d, four_cc("not!")) != nullptr;
+        EXPECT_TRUE(props) << "the properties did not follow";
+        if (props)
+            plat::post_command(d, four_cc("not!"));
+        else
+            plat::post_item_hit(d, 2);
+    });
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        EXPECT_NEAR(rec_f64(record_at(n), line::dx), -22.5, 1e-9);
+    });
+    quit_unchanged(s);
+    s.run();
 }

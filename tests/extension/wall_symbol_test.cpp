@@ -416,6 +416,69 @@ TEST(SymbolInWall, InAWallSlantingDownToTheLeftEveryTurnAndAnchorLandsOnItsJambP
     EXPECT_EQ(s.run(), 0);
 }
 
+// The library's doors all have their handle on the sill's end, (0, 0); a
+// door whose handle lies off it (0.75 along, 0.4 across) is placed by that
+// handle, turned, before the jamb point when upright and beyond it when
+// mirrored. The slanted wall and clicks of the test above.
+TEST(SymbolInWall, ADoorWithItsHandleOffItsOriginLandsByItMirroredOrNot) {
+    static const Pt a1{9, 6}, a2{1, 2}, b1{9, 6.5}, b2{1, 2.5};
+    static const Pt along = (1 / std::sqrt(5.0)) * Pt{-2, -1};
+    static const double alpha = std::atan2(1.0, 2.0);
+    static const Pt f1{5, 4}, f2 = f1 + along;
+    struct Step {
+        int item;
+        Pt k;
+        bool turned, mirrored;
+    };
+    // Item 5: jamb 1 (G2 to F2) at its end 2; item 4: jamb 2 (G1 to F1),
+    // turned round, at its end 1; item 3: jamb 1 at its end 1.
+    static const Step steps[] = {
+        {5, f2, false, true}, {4, foot(f1, b1, b2), true, true}, {3, foot(f2, b1, b2), false, false}};
+    Session s;
+    draw_wall(s, {a1.x, a1.y, a2.x, a2.y}, {b1.x, b1.y, b2.x, b2.y}, one_foot);
+    insert(s, 3, 5, 4, 3, 3.5);
+    s.then([] {
+        unsigned char r[module_record_bytes];
+        ASSERT_TRUE(api_get_objrecord(g_wall.s, r));
+        put_f64(r, mrec::handle_x, 0.75);
+        put_f64(r, mrec::handle_y, 0.4);
+        ASSERT_TRUE(api_set_objrecord(g_wall.s, r));
+    });
+    for (const Step& st : steps) {
+        s.hit(st.item).then([&st] {
+            expect_placed(g_wall.s, st.k, st.turned ? alpha + pi : alpha, st.mirrored,
+                          "item " + std::to_string(st.item));
+        });
+    }
+    s.hit(2);
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Wall line A made by hatching (its word after the end offset set): the
+// six new lines take A's other fields but stay plain lines of their own.
+TEST(SymbolInWall, TheNewLinesKeepTheirOwnWordAfterTheEndOffset) {
+    Session s;
+    draw_wall(s, {9, 6, 1, 2}, {9, 6.5, 1, 2.5}, one_foot);
+    s.then([] {
+        put_u16(g_wall.props, mrec::line_dy + 8, 3);
+        ASSERT_TRUE(api_set_objrecord(g_wall.a, g_wall.props));
+    });
+    insert(s, 3, 5, 4, 3, 3.5);
+    s.then([] {
+        for (int i = 1; i <= 6; ++i) {
+            const auto index = static_cast<std::int16_t>(g_wall.s + i);
+            unsigned char r[module_record_bytes];
+            ASSERT_TRUE(api_get_objrecord(index, r));
+            EXPECT_EQ(get_u16(r, mrec::line_dy + 8), 0) << index;
+            EXPECT_EQ(std::memcmp(r + 98, g_wall.props + 98, 30), 0) << index;
+        }
+    });
+    s.hit(2);
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(SymbolInWall, LinesHalfADegreeApartAreNoWall) {
     Session s;
     const double rise = 10 * std::tan(0.5 * pi / 180);
