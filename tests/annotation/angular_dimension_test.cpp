@@ -14,6 +14,7 @@
 #include "shell/message_palette.h"
 #include "store/geometry.h"
 #include "store/record_store.h"
+#include "tests/annotation/dimension_objects.h"
 #include "tests/annotation/dimension_steps.h"
 #include "tests/support/harness.h"
 
@@ -27,21 +28,6 @@ namespace {
 constexpr double pi = std::numbers::pi;
 std::int16_t g_start = 0;
 ObjectRec g_kept[2];
-
-std::int16_t add_line(double x1, double y1, double x2, double y2) {
-    ObjectRec r{};
-    set_obj_kind_colour(r, ok_line, 3);
-    r.b[obj::level] = 1;
-    set_rec_f64(r, obj::ref_x, x1);
-    set_rec_f64(r, obj::ref_y, y1);
-    set_rec_f64(r, line::dx, x2 - x1);
-    set_rec_f64(r, line::dy, y2 - y1);
-    get_info(number_of_objects);
-    info = r;
-    modified = 1;
-    EXPECT_EQ(save_object(), 1);
-    return indx;
-}
 
 // Start values: free lock, legs by picked objects, break and centred, 1
 // place, marker 1, both extension lines, text 0.0625 by 0.125.
@@ -75,8 +61,8 @@ void start(Session& s, bool points, int series) {
 // The two lines of the right angle at (ox, oy), legs 2 to 10 long.
 void right_angle(Session& s) {
     s.then([] {
-        add_line(ox + 2, oy, ox + 10, oy);
-        add_line(ox, oy + 2, ox, oy + 10);
+        add_segment(ox + 2, oy, ox + 10, oy);
+        add_segment(ox, oy + 2, ox, oy + 10);
     });
 }
 
@@ -244,8 +230,8 @@ TEST(AngularDimensionText, ABrokenArcKeepsSixPixelsFromTheLegs) {
 TEST(AngularDimensionFaults, APickedLegEndingAtTheVertexTakesItsLinesDirection) {
     Session s;
     s.then([] {
-        add_line(ox, oy, ox + 10, oy + 10);
-        add_line(ox, oy, ox, oy + 10);
+        add_segment(ox, oy, ox + 10, oy + 10);
+        add_segment(ox, oy, ox, oy + 10);
     });
     start(s, false, 0);
     click_at(s, ox + 1, oy + 1);

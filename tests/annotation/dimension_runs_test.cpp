@@ -10,6 +10,7 @@
 #include "base/messages.h"
 #include "store/levels.h"
 #include "store/record_store.h"
+#include "tests/annotation/dimension_objects.h"
 #include "tests/annotation/dimension_steps.h"
 #include "tests/support/harness.h"
 
@@ -23,25 +24,6 @@ namespace {
 std::int16_t g_start = 0;
 ObjectRec g_kept[2];
 
-std::int16_t add_record(const ObjectRec& r) {
-    get_info(number_of_objects);
-    info = r;
-    modified = 1;
-    EXPECT_EQ(save_object(), 1);
-    return indx;
-}
-
-std::int16_t add_line(double x1, double y1, double x2, double y2) {
-    ObjectRec r{};
-    set_obj_kind_colour(r, ok_line, 3);
-    r.b[obj::level] = 1;
-    set_rec_f64(r, obj::ref_x, x1);
-    set_rec_f64(r, obj::ref_y, y1);
-    set_rec_f64(r, line::dx, x2 - x1);
-    set_rec_f64(r, line::dy, y2 - y1);
-    return add_record(r);
-}
-
 std::int16_t add_circle(double x, double y, double radius) {
     ObjectRec r{};
     set_obj_kind_colour(r, ok_ellipse, 3);
@@ -50,7 +32,7 @@ std::int16_t add_circle(double x, double y, double radius) {
     set_rec_f64(r, obj::ref_y, y);
     set_rec_f64(r, ell::radius1, radius);
     set_rec_f64(r, ell::radius2, radius);
-    return add_record(r);
+    return add_object(r);
 }
 
 // One dimension in points mode, from point 1 to point 2 (both from the
@@ -79,7 +61,7 @@ TEST(DimensionRuns, EscAfterThreeDimensionsRestoresTheCountAndTheLock) {
     static ObjectRec line_before;
     static std::int16_t line_at;
     s.then([] {
-        line_at = add_line(ox - 3, oy - 1, ox - 1, oy + 2);
+        line_at = add_segment(ox - 3, oy - 1, ox - 1, oy + 2);
         line_before = stored(line_at);
     });
     start(s, 0, 0);
@@ -227,10 +209,10 @@ TEST(DimensionRuns, ChainTakesTheFirstDepthAndUndoGoesBackToTheLastEnd) {
 TEST(DimensionRuns, AChainOnPickedLinesResumesFromTheKeptDimensionsObject) {
     Session s;
     s.then([] {
-        add_line(ox, oy, ox, oy + 4);
-        add_line(ox + 3, oy + 1, ox + 3, oy + 5);
-        add_line(ox + 7, oy + 2, ox + 7, oy + 6);
-        add_line(ox + 10, oy + 0.5, ox + 10, oy + 3);
+        add_segment(ox, oy, ox, oy + 4);
+        add_segment(ox + 3, oy + 1, ox + 3, oy + 5);
+        add_segment(ox + 7, oy + 2, ox + 7, oy + 6);
+        add_segment(ox + 10, oy + 0.5, ox + 10, oy + 3);
     });
     start(s, 1, 2);
     s.then([] {
@@ -269,8 +251,8 @@ TEST(DimensionRuns, AChainOnPickedLinesResumesFromTheKeptDimensionsObject) {
 TEST(DimensionRuns, PickedLinesAreMeasuredFromTheirNearerEnds) {
     Session s;
     s.then([] {
-        add_line(ox, oy, ox + 10, oy);
-        add_line(ox, oy + 5, ox + 10, oy + 5);
+        add_segment(ox, oy, ox + 10, oy);
+        add_segment(ox, oy + 5, ox + 10, oy + 5);
         add_circle(ox + 20, oy + 3, 1);
     });
     start(s, 0, 0);
@@ -334,7 +316,7 @@ TEST_P(ShapePicks, GiveTheNearerCornerOfThePickedSide) {
     }
     Session s;
     s.then([=] {
-        add_line(ox, oy, ox - 6 * si, oy + 6 * co);
+        add_segment(ox, oy, ox - 6 * si, oy + 6 * co);
         ObjectRec r{};
         set_obj_kind_colour(r, ok_rect, 3);
         r.b[obj::level] = 1;
@@ -343,7 +325,7 @@ TEST_P(ShapePicks, GiveTheNearerCornerOfThePickedSide) {
         set_rec_f64(r, obj::rotation, 0.5);
         set_rec_f64(r, rect::width, 4);
         set_rec_f64(r, rect::height, 3);
-        add_record(r);
+        add_object(r);
     });
     start(s, 0, 0);
     s.then([] {
