@@ -29,24 +29,6 @@ constexpr double pi = std::numbers::pi;
 std::int16_t g_start = 0;
 ObjectRec g_kept[2];
 
-// Start values: free lock, legs by picked objects, break and centred, 1
-// place, marker 1, both extension lines, text 0.0625 by 0.125.
-void settle_angular(bool points, int series) {
-    settle(0);
-    users_defs.angdim_format = 0;
-    set_angdim_precision(users_defs, 1);
-    set_angdim_marker(users_defs, 1);
-    set_angdim_breaks(users_defs, 1);
-    set_angdim_centred(users_defs, 1);
-    set_angdim_outside(users_defs, 0);
-    set_angdim_points(users_defs, points ? 1 : 0);
-    set_angdim_series(users_defs, series);
-    set_angdim_outer(users_defs, 0);
-    set_angdim_tol_mode(users_defs, 0);
-    objopts->angdim_opt1 = 0;
-    objopts->angdim_opt2 = 3;
-}
-
 void press_angular(Session& s) { press_square(s, 3); }
 
 void start(Session& s, bool points, int series) {

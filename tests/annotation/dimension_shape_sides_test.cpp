@@ -53,19 +53,7 @@ struct SideCase {
 
 void start(Session& s) {
     s.then([] {
-        settle(0);
-        users_defs.angdim_format = 0;
-        set_angdim_precision(users_defs, 1);
-        set_angdim_marker(users_defs, 1);
-        set_angdim_breaks(users_defs, 1);
-        set_angdim_centred(users_defs, 1);
-        set_angdim_outside(users_defs, 0);
-        set_angdim_outer(users_defs, 0);
-        objopts->angdim_opt1 = 0;
-        objopts->angdim_opt2 = 3;
-        set_angdim_points(users_defs, 0);
-        set_angdim_series(users_defs, 0);
-        set_angdim_tol_mode(users_defs, 0);
+        settle_angular(false, 0);
         units_defs.increment = 0.001;
         g_start = number_of_objects;
     });

@@ -67,6 +67,25 @@ inline void settle(int lock) {
     props_defs.text_height = 0.125;
 }
 
+// Start values of the angular command: free lock, legs by picked objects
+// (or by points), break and centred, 1 place, marker 1, both extension
+// lines, text 0.0625 by 0.125.
+inline void settle_angular(bool points, int series) {
+    settle(0);
+    users_defs.angdim_format = 0;
+    set_angdim_precision(users_defs, 1);
+    set_angdim_marker(users_defs, 1);
+    set_angdim_breaks(users_defs, 1);
+    set_angdim_centred(users_defs, 1);
+    set_angdim_outside(users_defs, 0);
+    set_angdim_points(users_defs, points ? 1 : 0);
+    set_angdim_series(users_defs, series);
+    set_angdim_outer(users_defs, 0);
+    set_angdim_tol_mode(users_defs, 0);
+    objopts->angdim_opt1 = 0;
+    objopts->angdim_opt2 = 3;
+}
+
 // A view from x = xl to xr above y = yb, the display list one zoom step
 // out; clicks snap to the 0.25 lattice, a few pixels apart at that size.
 inline void wide_view(double xl, double xr, double yb) {
