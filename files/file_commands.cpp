@@ -1,5 +1,4 @@
 #include "files/file_commands.h"
-#include "files/recovery.h"
 
 #include <cstring>
 #include <filesystem>
@@ -194,7 +193,6 @@ int closedraw() {
         nullohp();
         nullghp();
         didsomething = 0;
-        note_session_running();
     }
     swaper = static_cast<std::uint16_t>((swaper & ~grid_visible_bit) | grid);
     loop_clip_to_front();

@@ -117,10 +117,10 @@ void note_session_running() {
     g_unsaved_marked = false;
 }
 
-void note_unsaved_work() {
-    if (g_unsaved_marked) return;
-    std::ofstream(running_path(), std::ios::binary | std::ios::trunc) << unsaved_mark << "\n";
-    g_unsaved_marked = true;
+void note_unsaved_work(bool unsaved) {
+    if (unsaved == g_unsaved_marked) return;
+    std::ofstream(running_path(), std::ios::binary | std::ios::trunc) << (unsaved ? unsaved_mark : "running") << "\n";
+    g_unsaved_marked = unsaved;
 }
 
 void note_session_ended() {

@@ -25,10 +25,9 @@ void set_aside_crashed_session();
 // Marks this session as running, and its drawing as just opened, saved or
 // made: nothing in the workfile needs recovering yet.
 void note_session_running();
-// Marks the session as holding unsaved work, so that a kill from here on
-// leaves its workfile to recover. Writes only the first time after
-// note_session_running.
-void note_unsaved_work();
+// Marks whether the session holds unsaved work, so that a kill from here on
+// leaves its workfile to recover or not. Writes only when that changes.
+void note_unsaved_work(bool unsaved);
 // Marks the session as ended normally.
 void note_session_ended();
 // Writes what was set aside as a recovery copy ("Recovered Untitled

@@ -74,8 +74,8 @@ int getevent(int mask, plat::EventRecord* event) {
         replay(code, saveditem);
         return 0;
     }
-    // Before any wait: a kill while it lasts must find the work marked.
-    if (didsomething) note_unsaved_work();
+    // Before any wait: a kill while it lasts must find the mark true.
+    note_unsaved_work(didsomething != 0);
     std::uint32_t sleep = std::exchange(next_sleep_ticks, pump_sleep_ticks);
     // With no command running and no marquee marching, nothing changes until
     // something comes: input, a window's event or a timer (a blinking object

@@ -7,6 +7,7 @@
 #include "base/idle.h"
 #include "base/messages.h"
 #include "display/display_list.h"
+#include "files/drawing_writer.h"
 #include "display/list_replay.h"
 #include "display/list_view.h"
 #include "display/redraw.h"
@@ -401,6 +402,34 @@ TEST(Program, KilledAfterOpeningAndLookingLeavesNothingToRecover) {
     }
     EXPECT_TRUE(drav::test::answers().shown().empty());
     EXPECT_TRUE(recovery_copies().empty());
+}
+
+// Changed, then saved before the kill: the saved file holds it all.
+TEST(Program, KilledAfterSavingTheChangesLeavesNothingToRecover) {
+    const std::filesystem::path folder = drav::test::scratch_dir();
+    {
+        Session s;
+        s.then([] { add_slanted_line(); })
+            .then([folder] {
+                FSRef saved;
+                EXPECT_EQ(save(FSRef{folder}, "Kept.drw", &saved), 1);
+            })
+            .then([] {
+                nomore_info();
+                plat::exit_process(9);
+            });
+        s.ends();
+        EXPECT_EQ(s.run(), 9);
+    }
+    release_data_folder();
+    {
+        Session again;
+        again.then([] {});
+        EXPECT_EQ(again.run(), 0);
+    }
+    EXPECT_TRUE(drav::test::answers().shown().empty());
+    EXPECT_TRUE(recovery_copies().empty());
+    EXPECT_EQ(saved_lines(folder / "Kept.drw"), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
 }
 
 TEST(Program, EndedBySessionAnUnchangedDrawingWritesNothing) {
