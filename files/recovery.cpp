@@ -32,6 +32,15 @@ const char* const notice_name = ".recovered";
 
 std::filesystem::path notice_path() { return UserAppSupportFSRef.path / notice_name; }
 
+// A title fit to stand in a file name and on one line of the mark: at most
+// a title's length, no separators or line ends.
+std::string safe_stem(std::string t) {
+    if (t.size() > sizeof current_drawing.name) t.resize(sizeof current_drawing.name);
+    for (char& c : t)
+        if (c == '/' || c == '\0' || c == '\n' || c == '\r') c = '-';
+    return t;
+}
+
 // The drawing's title without the extension it was saved with.
 std::string title_stem() {
     std::string t(current_drawing.name, strnlen(current_drawing.name, sizeof current_drawing.name));
@@ -42,10 +51,7 @@ std::string title_stem() {
             break;
         }
     }
-    // A name made of separators only would make no file name.
-    for (char& c : t)
-        if (c == '/' || c == '\0') c = '-';
-    return t;
+    return safe_stem(t);
 }
 
 // "Recovered <stem> <date>.drw" (Mac Roman), a name no file in the data folder has.
@@ -110,6 +116,8 @@ void set_aside_crashed_session() {
     if (!changed || ec) return;
     std::filesystem::rename(work, aside_path("workfile"), ec);
     std::filesystem::rename(UserAppSupportFSRef.path / "worklibrary", aside_path("worklibrary"), ec);
+    // Its second line names the drawing the copy is named after.
+    std::filesystem::rename(running_path(), aside_path("mark"), ec);
 }
 
 void note_session_running() {
@@ -119,7 +127,11 @@ void note_session_running() {
 
 void note_unsaved_work(bool unsaved) {
     if (unsaved == g_unsaved_marked) return;
-    std::ofstream(running_path(), std::ios::binary | std::ios::trunc) << (unsaved ? unsaved_mark : "running") << "\n";
+    std::ofstream out(running_path(), std::ios::binary | std::ios::trunc);
+    if (unsaved)
+        out << unsaved_mark << "\n" << title_stem() << "\n";
+    else
+        out << "running\n";
     g_unsaved_marked = unsaved;
 }
 
@@ -127,6 +139,23 @@ void note_session_ended() {
     std::error_code ec;
     std::filesystem::remove(running_path(), ec);
 }
+
+namespace {
+
+// The title of the drawing the crashed session was changing, as its mark
+// kept it; "Untitled" when the mark is gone or names none.
+std::string crashed_title() {
+    std::ifstream in(aside_path("mark"), std::ios::binary);
+    std::string mark, title;
+    std::getline(in, mark);
+    std::getline(in, title);
+    if (mark == unsaved_mark && !title.empty()) return safe_stem(title);
+    char untitled_name[256];
+    GetMyLocalCString(untitled_name, tbl_names, 1);
+    return untitled_name;
+}
+
+}  // namespace
 
 int recover_crashed_session() {
     const FSRef work{aside_path("workfile")}, lib{aside_path("worklibrary")};
@@ -172,9 +201,7 @@ int recover_crashed_session() {
             std::swap(workfileRefNum, work_fork);
             std::swap(worklibRefNum, lib_fork);
             forget_cached_records();
-            char untitled_name[256];
-            GetMyLocalCString(untitled_name, tbl_names, 1);
-            const plat::FileRef copy{UserAppSupportFSRef.path / plat::macroman_to_utf8(recovery_name(untitled_name))};
+            const plat::FileRef copy{UserAppSupportFSRef.path / plat::macroman_to_utf8(recovery_name(crashed_title()))};
             if (made && write_file_flushed(copy, bytes) == plat::noErr) {
                 plat::set_type_creator(copy, four_cc("2D  "), four_cc("DRAV"));
                 leave_notice(copy.path);
@@ -186,6 +213,8 @@ int recover_crashed_session() {
     if (lib_fork > 0) FSRef_CloseMyFile(&lib_fork);
     plat::delete_file(work);
     plat::delete_file(lib);
+    std::error_code ec;
+    std::filesystem::remove(aside_path("mark"), ec);
     return written;
 }
 

@@ -30,8 +30,9 @@ void note_session_running();
 void note_unsaved_work(bool unsaved);
 // Marks the session as ended normally.
 void note_session_ended();
-// Writes what was set aside as a recovery copy ("Recovered Untitled
-// <date>.drw", named by the next announce_recovery); 1 when one was written.
+// Writes what was set aside as a recovery copy ("Recovered <title>
+// <date>.drw" after the drawing the session was changing, named by the next
+// announce_recovery); 1 when one was written.
 int recover_crashed_session();
 
 // At start-up: one alert naming the copy the last run wrote, if any.

@@ -312,8 +312,8 @@ TEST(Program, EndedBySessionAChangedDrawingIsKeptAndTheNextStartSaysWhere) {
 namespace {
 
 // A session given `args` adds a line and is killed; the next start keeps
-// its work. The recovery copies made.
-std::vector<std::filesystem::path> killed_then_started(const std::vector<std::string>& args) {
+// its work in a copy named after `title`. The recovery copies made.
+std::vector<std::filesystem::path> killed_then_started(const std::vector<std::string>& args, const std::string& title) {
     {
         Session s;
         s.then([] { add_slanted_line(); }).then([] {
@@ -327,7 +327,7 @@ std::vector<std::filesystem::path> killed_then_started(const std::vector<std::st
     // The killed process's lock goes with it.
     release_data_folder();
     EXPECT_TRUE(recovery_copies().empty());
-    drav::test::answers().expect("Recovered Untitled 2");
+    drav::test::answers().expect("Recovered " + title + " 2");
     {
         Session again;
         again.then([] {});
@@ -340,7 +340,7 @@ std::vector<std::filesystem::path> killed_then_started(const std::vector<std::st
 }  // namespace
 
 TEST(Program, AfterAKillTheNextStartKeepsTheUnsavedWorkAsARecoveryCopy) {
-    const auto copies = killed_then_started({});
+    const auto copies = killed_then_started({}, "Untitled");
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
     Session third;
@@ -361,7 +361,8 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsThePlacedSymbolsDefinitions) {
     const int ctrl = f.add_symbol("LIB", 4, {drav::test::line_record(0.25, 0.5, 1.75, 0.625), drav::test::line_record(0, 0, 0.5, 1.125)}, 3);
     for (ObjectRec& r : f.objects) set_rec_i16(r, sym::ctrl, static_cast<std::int16_t>(ctrl));
     f.write(plan);
-    const auto copies = killed_then_started({plan.string()});
+    // Named after the drawing, as a copy written at a log-out is.
+    const auto copies = killed_then_started({plan.string()}, "Doors");
     ASSERT_EQ(copies.size(), 1u);
     std::ifstream in(copies[0], std::ios::binary);
     int ctrls = 0, pieces = 0, refs = 0;
