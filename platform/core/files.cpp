@@ -1,5 +1,6 @@
 #include "platform/core/files.h"
 #include "platform/core/file_checks.h"
+#include "platform/core/memory.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -104,6 +105,8 @@ char* mirror_piece_at(OpenFile& f, std::size_t i) {
     if (!fresh) return nullptr;
     const std::int64_t start = static_cast<std::int64_t>(i) * mirror_piece;
     const std::int64_t want = std::min(mirror_piece, f.mirror_size - start);
+    // Its pages come in together, not one fault at a time inside the read.
+    prefault_for_writing(fresh.get(), mirror_piece);
     std::int64_t done = 0;
     while (done < want) {
         ++g_stats.system_reads;

@@ -4,9 +4,11 @@
 #include "platform/ui/events.h"
 #include "platform/ui/windows_qt.h"
 #include "platform/core/clock.h"
+#include "platform/core/memory.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -218,6 +220,7 @@ public:
     bool floating = false;  // a document kept in front of the documents
     bool popup = false;     // in front of everything, the dialogs included
     Rect invalid;
+    const void* prefaulted = nullptr;  // the toolkit's buffer for it whose pages were brought in
     std::vector<std::unique_ptr<Control>> controls;
     std::vector<std::unique_ptr<TextField>> fields;
 };
@@ -238,9 +241,21 @@ public:
 
 namespace {
 
+// The toolkit's buffer behind a window is new memory at its first paint
+// and after each resize, and that paint writes across all of it: its pages
+// come in at once rather than one fault at a time as the paint reaches them.
+void prefault_backing_store(QWidget* w, const void** done) {
+    QBackingStore* store = w->backingStore();
+    const auto* image = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+    if (!image || image->isNull() || image->constBits() == *done) return;
+    *done = image->constBits();
+    prefault_for_writing(image->constBits(), static_cast<std::size_t>(image->sizeInBytes()));
+}
+
 void Surface::paintEvent(QPaintEvent* e) {
     Port& p = owner_->port;
     if (p.width() == 0 || p.height() == 0) return;
+    prefault_backing_store(this, &owner_->prefaulted);
     // Everything drawn so far is shown by this paint: presenting it again
     // would only paint the same pixels twice.
     if (e->rect().contains(QRect(0, 0, p.width(), p.height()))) {
