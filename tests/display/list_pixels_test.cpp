@@ -915,6 +915,65 @@ TEST_F(ListPixels, AClearAndReplayInBandsDrawsWhatTheClearAndOneThreadDraw) {
 // same both ways.
 // The program's data (its stroke fonts among it) in the data folder, the
 // font list named; the fonts are forgotten at the end of the scope.
+// A text: its origin, character size, turn, font and characters.
+struct TextCase {
+    double x, y, w, h, t;
+    int font;
+    const char* s;
+};
+
+// The texts' records, each followed by its continuation where it needs one.
+template <std::size_t N>
+std::vector<ObjectRec> text_records(const TextCase (&texts)[N]) {
+    std::vector<ObjectRec> v;
+    for (const TextCase& t : texts) {
+        ObjectRec r = drav::test::text_rec(t.x, t.y, t.w, t.h);
+        set_text_info(r, t.font, 4, false);
+        set_rec_f64(r, obj::rotation, t.t);
+        ObjectRec tail{};
+        const bool two = set_text_chars(r, tail, t.s) != 0;
+        v.push_back(r);
+        if (two) v.push_back(tail);
+    }
+    return v;
+}
+
+// The strokes of text `text` taken one by one as its font gives them: each
+// character starts 1.5 widths along from the last, each stroke's step is
+// scaled by the size and turned. stroke(up, px, py, nx, ny) is told each
+// move of the pen.
+template <class Stroke>
+void walk_strokes(const TextCase& text, Stroke&& stroke) {
+    const auto [x, y, w, h, t, font, s] = text;
+    std::int16_t hardware = 0;
+    loadfont(static_cast<std::int16_t>(font), 0, &hardware, nullptr);
+    const double sx = w / stk_xsize(), sy = h / stk_ysize(), c = std::cos(t), sn = std::sin(t);
+    double x0 = x, y0 = y;
+    for (std::int16_t i = 0; i < static_cast<std::int16_t>(std::strlen(s));) {
+        double px = x0, py = y0;
+        std::int16_t count = 0;
+        startstk(s, &i, &count);
+        for (std::int16_t k = 0; k < count; ++k) {
+            double dx = 0, dy = 0;
+            std::int16_t up = 0;
+            getstk(&dx, &dy, &up);
+            dx *= sx;
+            dy *= sy;
+            if (t != 0) {
+                const double rx = dx * c - dy * sn;
+                dy = dx * sn + dy * c;
+                dx = rx;
+            }
+            const double nx = px + dx, ny = py + dy;
+            stroke(up != 0, px, py, nx, ny);
+            px = nx;
+            py = ny;
+        }
+        x0 += 1.5 * w * c;
+        y0 += 1.5 * w * sn;
+    }
+}
+
 struct ProgramFonts {
     ProgramFonts() {
         for (const auto& entry : std::filesystem::directory_iterator(plat::bundle_dir()))
@@ -969,11 +1028,7 @@ TEST_F(ListPixels, StrokeTextFromTheListLooksAsDrawnDirectly) {
 TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
     const ProgramFonts fonts;
     swaper |= sw_stroke_text;
-    const struct {
-        double x, y, w, h, t;
-        int font;
-        const char* s;
-    } texts[] = {
+    const TextCase texts[] = {
         {0.37, 0.44, 0.041, 0.067, 0.23, 1,
          "Kitchen 11.25 m2 - tiles 300 x 300, extract fan to outside wall, see detail 7 @ 1:20 (rev C) #48"},
         {0.62, 2.68, 0.052, 0.081, 5.9, 2, "Stair 14 risers at 185 mm, going 250 mm, handrail one side at 900 mm"},
@@ -981,16 +1036,7 @@ TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
         {0.14, 1.71, 0.047, 0.073, 0, 1, "Note: all dimensions to be checked on site before fabrication starts"},
     };
     const std::uint32_t marks = stk_question_marks();
-    std::vector<ObjectRec> v;
-    for (const auto& t : texts) {
-        ObjectRec r = drav::test::text_rec(t.x, t.y, t.w, t.h);
-        set_text_info(r, t.font, 4, false);
-        set_rec_f64(r, obj::rotation, t.t);
-        ObjectRec tail{};
-        const bool two = set_text_chars(r, tail, t.s) != 0;
-        v.push_back(r);
-        if (two) v.push_back(tail);
-    }
+    std::vector<ObjectRec> v = text_records(texts);
     store(v);
     record_view(6);
     const Pixels from_list = screen();
@@ -1009,38 +1055,12 @@ TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
     curlwidth = 0;
     setlstyle(solidstyle);
     setscreencolor(static_cast<std::int16_t>(obj_colour(v[0])));
-    for (const auto& t : texts) {
-        std::int16_t hardware = 0;
-        loadfont(static_cast<std::int16_t>(t.font), 0, &hardware, nullptr);
-        const double sx = t.w / stk_xsize(), sy = t.h / stk_ysize(), c = std::cos(t.t), sn = std::sin(t.t);
-        double x0 = t.x, y0 = t.y;
-        for (std::int16_t i = 0; i < static_cast<std::int16_t>(std::strlen(t.s));) {
-            double px = x0, py = y0;
+    for (const auto& t : texts)
+        walk_strokes(t, [](bool up, double px, double py, double nx, double ny) {
+            if (up) return;
             move_abs(px, py);
-            std::int16_t count = 0;
-            startstk(t.s, &i, &count);
-            for (std::int16_t k = 0; k < count; ++k) {
-                double dx = 0, dy = 0;
-                std::int16_t up = 0;
-                getstk(&dx, &dy, &up);
-                dx *= sx;
-                dy *= sy;
-                if (t.t != 0) {
-                    const double rx = dx * c - dy * sn;
-                    dy = dx * sn + dy * c;
-                    dx = rx;
-                }
-                px += dx;
-                py += dy;
-                if (up)
-                    move_abs(px, py);
-                else
-                    line_abs(px, py);
-            }
-            x0 += 1.5 * t.w * c;
-            y0 += 1.5 * t.w * sn;
-        }
-    }
+            line_abs(nx, ny);
+        });
     const Pixels strokes = screen();
     EXPECT_EQ(stk_question_marks(), marks);
     EXPECT_EQ(drav::test::compare_pictures(direct, strokes).differ, 0);
@@ -1102,26 +1122,13 @@ TEST_F(ListPixels, TextsRecordedAtEveryViewLookAsDrawnDirectly) {
     const ProgramFonts fonts;
     swaper |= sw_stroke_text | sw_symbols_expanded;
     init_symbols();
-    const struct {
-        double x, y, w, h, t;
-        int font;
-        const char* s;
-    } texts[] = {
+    const TextCase texts[] = {
         {-2.37, 0.44, 0.41, 0.67, 0.23, 1, "Kitchen 11.25 m2 - tiles 300 x 300 (rev C) #48"},
         {0.62, 6.68, 0.52, 0.81, 5.9, 7, "Stair 14 risers at 185 mm"},
         {3.84, -1.03, 0.93, 1.5, 0.61, 11, "beyond the edge of the view, and on past it"},
         {1.14, 3.71, 0.47, 0.73, 0, 12, "Note: check on site @ 1:20"},
     };
-    std::vector<ObjectRec> v, pieces;
-    for (const auto& t : texts) {
-        ObjectRec r = drav::test::text_rec(t.x, t.y, t.w, t.h);
-        set_text_info(r, t.font, 4, false);
-        set_rec_f64(r, obj::rotation, t.t);
-        ObjectRec tail{};
-        const bool two = set_text_chars(r, tail, t.s) != 0;
-        v.push_back(r);
-        if (two) v.push_back(tail);
-    }
+    std::vector<ObjectRec> v = text_records(texts);
     ObjectRec tail{};
     ObjectRec note = drav::test::text_rec(0.2, 0.3, 0.21, 0.33);
     set_rec_f64(note, obj::rotation, 0.3);
@@ -1150,43 +1157,18 @@ TEST_F(ListPixels, TextsRecordedAtEveryViewLookAsDrawnDirectly) {
         int checked = 0;
         std::int16_t index = first_object_slot;
         for (const auto& t : texts) {
-            std::int16_t hardware = 0;
-            loadfont(static_cast<std::int16_t>(t.font), 0, &hardware, nullptr);
-            const double sx = t.w / stk_xsize(), sy = t.h / stk_ysize(), c = std::cos(t.t), sn = std::sin(t.t);
             const auto pixel = [](double x, double y) {
                 return std::array<int, 2>{canvas_pixel(x * pwvxm + pwvxa), canvas_pixel(y * pwvym + pwvya)};
             };
             std::vector<std::array<int, 4>> want;
             bool inside = true;
-            double x0 = t.x, y0 = t.y;
-            for (std::int16_t i = 0; i < static_cast<std::int16_t>(std::strlen(t.s));) {
-                double px = x0, py = y0;
-                std::int16_t count = 0;
-                startstk(t.s, &i, &count);
-                for (std::int16_t k = 0; k < count; ++k) {
-                    double dx = 0, dy = 0;
-                    std::int16_t up = 0;
-                    getstk(&dx, &dy, &up);
-                    dx *= sx;
-                    dy *= sy;
-                    if (t.t != 0) {
-                        const double rx = dx * c - dy * sn;
-                        dy = dx * sn + dy * c;
-                        dx = rx;
-                    }
-                    const double nx = px + dx, ny = py + dy;
-                    inside = inside && nx >= clpcur_win.xl && nx <= clpcur_win.xr && ny >= clpcur_win.yb &&
-                             ny <= clpcur_win.yt;
-                    if (!up) {
-                        const auto a = pixel(px, py), b = pixel(nx, ny);
-                        want.push_back({a[0], a[1], b[0], b[1]});
-                    }
-                    px = nx;
-                    py = ny;
-                }
-                x0 += 1.5 * t.w * c;
-                y0 += 1.5 * t.w * sn;
-            }
+            walk_strokes(t, [&](bool up, double px, double py, double nx, double ny) {
+                inside =
+                    inside && nx >= clpcur_win.xl && nx <= clpcur_win.xr && ny >= clpcur_win.yb && ny <= clpcur_win.yt;
+                if (up) return;
+                const auto a = pixel(px, py), b = pixel(nx, ny);
+                want.push_back({a[0], a[1], b[0], b[1]});
+            });
             std::vector<std::array<int, 4>> got;
             startinq(index);
             std::uint8_t b[10];
