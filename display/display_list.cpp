@@ -341,10 +341,12 @@ inline void keep_limits(const LineConv& c) {
 
 // The canvas pixel of world point v, in lanes 0 and 1: canvas_pixel's
 // multiply, add and rounding, both coordinates side by side.
+// checked false: the caller knows v lies within the 16-bit range.
+template <bool checked = true>
 [[gnu::always_inline]] inline __m128i point_pixel(__m128d v, const LineConv& c) {
     const __m128d sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5), range = _mm_set1_pd(32767.0);
     const __m128d a = _mm_add_pd(_mm_mul_pd(v, c.mul), c.add);
-    if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range)) == 3) [[likely]] {
+    if (!checked || _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range)) == 3) [[likely]] {
         const __m128i w = _mm_cvttpd_epi32(_mm_add_pd(a, _mm_or_pd(_mm_and_pd(a, sign), half)));
         return _mm_packs_epi32(w, w);
     }
@@ -530,7 +532,7 @@ bool growstrokes(const StrokeGlyph& g, const StrokePlace& at, double* px, double
     };
     const StrokeStep* s = g.steps;
     const StrokeStep* const end = g.steps + g.n;
-    const auto lines = [&](auto turned, auto lone) __attribute__((always_inline)) {
+    const auto lines = [&](auto turned, auto lone, auto checked) __attribute__((always_inline)) {
         for (const StrokeStep* e = g.steps + g.first; s != e; ++s) step(s, turned);
         LineConv c = line_conv();
         std::uint8_t* q = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
@@ -545,7 +547,7 @@ bool growstrokes(const StrokeGlyph& g, const StrokePlace& at, double* px, double
         // Every step writes its line; only a pen-down step keeps it.
         for (const StrokeStep* e = g.steps + g.last + 1; s != e; ++s) {
             step(s, turned);
-            const __m128i to = point_pixel(pen, c);
+            const __m128i to = point_pixel<decltype(checked)::value>(pen, c);
             const __m128i w = _mm_unpacklo_epi32(from, to);
             from = to;
             if constexpr (decltype(lone)::value) {
@@ -568,16 +570,33 @@ bool growstrokes(const StrokeGlyph& g, const StrokePlace& at, double* px, double
         segcnt = static_cast<std::uint16_t>(segcnt + g.downs);
     };
     if (g.downs > 0) {
+        // Inside the canvas window, whose corners lie within the 16-bit
+        // range with a pixel to spare, every position does too.
+        bool checked = true;
+        if (at.in_window) {
+            const __m128d sign = _mm_set1_pd(-0.0), spare = _mm_set1_pd(32766.0);
+            const __m128d mul = _mm_setr_pd(pwvxm, pwvym), add = _mm_setr_pd(pwvxa, pwvya);
+            const __m128d a = _mm_add_pd(_mm_mul_pd(_mm_setr_pd(clpcur_win.xl, clpcur_win.yb), mul), add);
+            const __m128d b = _mm_add_pd(_mm_mul_pd(_mm_setr_pd(clpcur_win.xr, clpcur_win.yt), mul), add);
+            checked = _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), spare),
+                                                 _mm_cmplt_pd(_mm_andnot_pd(sign, b), spare))) != 3;
+        }
+        const auto pick = [&](auto turned, auto lone) __attribute__((always_inline)) {
+            if (checked)
+                lines(turned, lone, std::true_type{});
+            else
+                lines(turned, lone, std::false_type{});
+        };
         if (at.turned) {
             if (g.lone)
-                lines(std::true_type{}, std::true_type{});
+                pick(std::true_type{}, std::true_type{});
             else
-                lines(std::true_type{}, std::false_type{});
+                pick(std::true_type{}, std::false_type{});
         } else {
             if (g.lone)
-                lines(std::false_type{}, std::true_type{});
+                pick(std::false_type{}, std::true_type{});
             else
-                lines(std::false_type{}, std::false_type{});
+                pick(std::false_type{}, std::false_type{});
         }
     }
     if (at.turned)

@@ -151,10 +151,11 @@ struct StrokeGlyph {
     bool lone;
 };
 // How a text places its strokes: each step scaled by (sx, sy), then turned
-// by (c, s) when turned.
+// by (c, s) when turned. in_window: every position of the pen lies inside
+// the canvas window `clpcur_win`.
 struct StrokePlace {
     double sx, sy, c, s;
-    bool turned;
+    bool turned, in_window;
 };
 // A character's steps taken from the pen at (*px, *py): each step scaled,
 // turned and added to the pen as a text lays its strokes out, each pen-down

@@ -565,7 +565,7 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     // Characters wholly inside the canvas, while the list records them as
     // they stand, go straight from their decoded strokes into the list.
     const bool straight = current_glyphs && polylines_recorded();
-    const StrokePlace place{sx, sy, c, s, t != 0};
+    StrokePlace place{sx, sy, c, s, t != 0, false};
     // Mostly the whole text lies inside: then no character is asked alone.
     bool all_inside = false;
     if (straight && bytes > 0) {
@@ -586,6 +586,7 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
         if (straight) {
             const Glyphs::Glyph& g = glyph_of(static_cast<std::uint8_t>(text[i]));
             if (all_inside || strokes_inside(g.box, x0, y0, x0, y0, place)) {
+                place.in_window = clip_it != 0;
                 if (g.downs > 0 && runs > 0) flush();
                 const StrokeGlyph strokes{
                     current_glyphs->steps.data() + g.at, g.count, g.downs, g.first, g.last, g.lone};
