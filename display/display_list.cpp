@@ -509,19 +509,27 @@ int growpolylines(const double* from, const int* ends, int runs, const double* x
 #endif
 }
 
-bool growstrokes(const StrokeGlyph& g, const StrokePlace& at, double* px, double* py) {
+bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay, const StrokePlace& at,
+                 double* px, double* py) {
 #if defined(__SSE2__)
     if (listdriver.growseg != _growseg || !listing) return false;
-    if (g.downs > 0) {
+    int downs = 0;
+    for (int k = 0; k < n; ++k) downs += glyphs[k].downs;
+    if (downs > 0) {
         if (segfirst | objfirst) grow_heads();
-        if (!listing || seg_blocks.used == 0 || lreccnt + g.downs > seg_recs_per_block) return false;
+        if (!listing || seg_blocks.used == 0 || lreccnt + downs > seg_recs_per_block) return false;
     }
-    // draw_text's steps for each stroke, the two coordinates side by side
-    // (the turn's difference taken as the sum with the product's sign
-    // flipped), and growpolylines' for each line.
+    // draw_text's steps for each character and stroke, the two coordinates
+    // side by side (the turn's difference taken as the sum with the
+    // product's sign flipped), and growpolylines' for each line.
     const __m128d scale = _mm_setr_pd(at.sx, at.sy), cs = _mm_setr_pd(at.c, at.s), sc = _mm_setr_pd(at.s, at.c);
-    const __m128d flip = _mm_setr_pd(-0.0, 0.0);
-    __m128d pen = _mm_setr_pd(*px, *py);
+    const __m128d flip = _mm_setr_pd(-0.0, 0.0), advance = _mm_setr_pd(ax, ay);
+    __m128d origin = _mm_setr_pd(x0, y0), pen = origin;
+    std::uint8_t* q = downs > 0 ? seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10 : nullptr;
+    if (q && write_ahead_on)
+        for (std::uint8_t* a = q; a < q + 10 * downs + 64; a += 64)
+            write_ahead(a - (reinterpret_cast<std::uintptr_t>(a) & 63));
+    LineConv c = line_conv();
     const auto step = [&](const StrokeStep* s, auto turned) __attribute__((always_inline)) {
         __m128d d = _mm_mul_pd(
             _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&s->dx)))), scale);
@@ -530,15 +538,9 @@ bool growstrokes(const StrokeGlyph& g, const StrokePlace& at, double* px, double
                            _mm_xor_pd(_mm_mul_pd(_mm_unpackhi_pd(d, d), sc), flip));
         pen = _mm_add_pd(pen, d);
     };
-    const StrokeStep* s = g.steps;
-    const StrokeStep* const end = g.steps + g.n;
-    const auto lines = [&](auto turned, auto lone, auto checked) __attribute__((always_inline)) {
-        for (const StrokeStep* e = g.steps + g.first; s != e; ++s) step(s, turned);
-        LineConv c = line_conv();
-        std::uint8_t* q = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
-        if (write_ahead_on)
-            for (std::uint8_t* a = q; a < q + 10 * g.downs + 64; a += 64)
-                write_ahead(a - (reinterpret_cast<std::uintptr_t>(a) & 63));
+    // The pen-down steps first to last of glyph g, s at the first.
+    const auto lines = [&](const StrokeGlyph& g, const StrokeStep*& s, auto turned, auto lone, auto checked)
+        __attribute__((always_inline)) {
         __m128i from = point_pixel(pen, c);
         if constexpr (!decltype(lone)::value) {
             c.lo = _mm_min_epi16(c.lo, from);
@@ -565,49 +567,53 @@ bool growstrokes(const StrokeGlyph& g, const StrokePlace& at, double* px, double
             put_pixels(q, w);
             q += (s->lift[0] >> 15) & 10;
         }
-        keep_limits(c);
-        lreccnt += g.downs;
-        segcnt = static_cast<std::uint16_t>(segcnt + g.downs);
     };
-    if (g.downs > 0) {
-        // Inside the canvas window, whose corners lie within the 16-bit
-        // range with a pixel to spare, every position does too.
-        bool checked = true;
-        if (at.in_window) {
-            const __m128d sign = _mm_set1_pd(-0.0), spare = _mm_set1_pd(32766.0);
-            const __m128d mul = _mm_setr_pd(pwvxm, pwvym), add = _mm_setr_pd(pwvxa, pwvya);
-            const __m128d a = _mm_add_pd(_mm_mul_pd(_mm_setr_pd(clpcur_win.xl, clpcur_win.yb), mul), add);
-            const __m128d b = _mm_add_pd(_mm_mul_pd(_mm_setr_pd(clpcur_win.xr, clpcur_win.yt), mul), add);
-            checked = _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), spare),
-                                                 _mm_cmplt_pd(_mm_andnot_pd(sign, b), spare))) != 3;
+    const auto text = [&](auto turned, auto checked) __attribute__((always_inline)) {
+        for (const StrokeGlyph *g = glyphs, *gend = glyphs + n; g != gend; ++g) {
+            pen = origin;
+            const StrokeStep* s = g->steps;
+            if (g->downs > 0) {
+                for (const StrokeStep* e = g->steps + g->first; s != e; ++s) step(s, turned);
+                if (g->lone)
+                    lines(*g, s, turned, std::true_type{}, checked);
+                else
+                    lines(*g, s, turned, std::false_type{}, checked);
+            }
+            for (const StrokeStep* e = g->steps + g->n; s != e; ++s) step(s, turned);
+            origin = _mm_add_pd(origin, advance);
         }
-        const auto pick = [&](auto turned, auto lone) __attribute__((always_inline)) {
-            if (checked)
-                lines(turned, lone, std::true_type{});
-            else
-                lines(turned, lone, std::false_type{});
-        };
-        if (at.turned) {
-            if (g.lone)
-                pick(std::true_type{}, std::true_type{});
-            else
-                pick(std::true_type{}, std::false_type{});
-        } else {
-            if (g.lone)
-                pick(std::false_type{}, std::true_type{});
-            else
-                pick(std::false_type{}, std::false_type{});
-        }
+    };
+    // Inside the canvas window, whose corners lie within the 16-bit range
+    // with a pixel to spare, every position does too.
+    bool checked = true;
+    if (at.in_window) {
+        const __m128d sign = _mm_set1_pd(-0.0), spare = _mm_set1_pd(32766.0);
+        const __m128d a = _mm_add_pd(_mm_mul_pd(_mm_setr_pd(clpcur_win.xl, clpcur_win.yb), c.mul), c.add);
+        const __m128d b = _mm_add_pd(_mm_mul_pd(_mm_setr_pd(clpcur_win.xr, clpcur_win.yt), c.mul), c.add);
+        checked = _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), spare),
+                                             _mm_cmplt_pd(_mm_andnot_pd(sign, b), spare))) != 3;
     }
-    if (at.turned)
-        for (; s != end; ++s) step(s, std::true_type{});
-    else
-        for (; s != end; ++s) step(s, std::false_type{});
+    if (at.turned) {
+        if (checked)
+            text(std::true_type{}, std::true_type{});
+        else
+            text(std::true_type{}, std::false_type{});
+    } else {
+        if (checked)
+            text(std::false_type{}, std::true_type{});
+        else
+            text(std::false_type{}, std::false_type{});
+    }
+    if (downs > 0) {
+        keep_limits(c);
+        lreccnt += downs;
+        segcnt = static_cast<std::uint16_t>(segcnt + downs);
+    }
     *px = _mm_cvtsd_f64(pen);
     *py = _mm_cvtsd_f64(_mm_unpackhi_pd(pen, pen));
     return true;
 #else
-    (void)g, (void)at, (void)px, (void)py;
+    (void)glyphs, (void)n, (void)x0, (void)y0, (void)ax, (void)ay, (void)at, (void)px, (void)py;
     return false;
 #endif
 }

@@ -157,12 +157,14 @@ struct StrokePlace {
     double sx, sy, c, s;
     bool turned, in_window;
 };
-// A character's steps taken from the pen at (*px, *py): each step scaled,
-// turned and added to the pen as a text lays its strokes out, each pen-down
-// step recorded as growpolylines records it, none clipped. *px, *py end
-// where the pen ends. False, with nothing done: not taken (another engine,
-// or no room for the lines in the current block).
-bool growstrokes(const StrokeGlyph& g, const StrokePlace& at, double* px, double* py);
+// n characters' steps, the first character's taken from (x0, y0) and each
+// next one's from (ax, ay) further on: each step scaled, turned and added
+// to the pen as a text lays its strokes out, each pen-down step recorded as
+// growpolylines records it, none clipped. *px, *py end where the pen ends.
+// False, with nothing done: not taken (another engine, or no room for the
+// lines in the current block).
+bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay, const StrokePlace& at,
+                 double* px, double* py);
 // The pen-down pieces of the segment startlinstk set up, cut as
 // getlinstk_down cuts them and recorded as growsegs records them, none
 // clipped. 1: the segment is used up; 0: the list switched itself off on the

@@ -566,18 +566,35 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     // they stand, go straight from their decoded strokes into the list.
     const bool straight = current_glyphs && polylines_recorded();
     StrokePlace place{sx, sy, c, s, t != 0, false};
-    // Mostly the whole text lies inside: then no character is asked alone.
+    const auto strokes_of = [&](const Glyphs::Glyph& g) {
+        return StrokeGlyph{current_glyphs->steps.data() + g.at, g.count, g.downs, g.first, g.last, g.lone};
+    };
+    // Mostly the whole text lies inside: then it goes in one step.
     bool all_inside = false;
     if (straight && bytes > 0) {
         float box[4] = {0, 0, 0, 0};
+        StrokeGlyph run[textline_size + 1];
+        std::uint32_t marks = 0;
+        bool lines = false;
         for (std::int16_t i = 0; i < bytes; ++i) {
             const Glyphs::Glyph& g = glyph_of(static_cast<std::uint8_t>(text[i]));
             box[0] = std::min(box[0], g.box[0]);
             box[1] = std::max(box[1], g.box[1]);
             box[2] = std::min(box[2], g.box[2]);
             box[3] = std::max(box[3], g.box[3]);
+            if (g.state == 2) ++marks;
+            if (g.downs > 0) lines = true;
         }
+        // Every character decoded, the steps no longer move.
+        for (std::int16_t i = 0; i < bytes; ++i) run[i] = strokes_of(glyph_of(static_cast<std::uint8_t>(text[i])));
         all_inside = strokes_inside(box, x0, y0, x0 + (bytes - 1) * ax, y0 + (bytes - 1) * ay, place);
+        place.in_window = clip_it != 0;
+        if (all_inside && growstrokes(run, bytes, x0, y0, ax, ay, place, &px, &py)) {
+            question_marks += marks;
+            if (lines) clipped = 1;
+            move_abs(px, py);
+            return;
+        }
     }
     for (std::int16_t i = 0; i < bytes;) {
         px = x0;
@@ -588,9 +605,8 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
             if (all_inside || strokes_inside(g.box, x0, y0, x0, y0, place)) {
                 place.in_window = clip_it != 0;
                 if (g.downs > 0 && runs > 0) flush();
-                const StrokeGlyph strokes{
-                    current_glyphs->steps.data() + g.at, g.count, g.downs, g.first, g.last, g.lone};
-                if (growstrokes(strokes, place, &px, &py)) {
+                const StrokeGlyph strokes = strokes_of(g);
+                if (growstrokes(&strokes, 1, x0, y0, 0, 0, place, &px, &py)) {
                     if (g.state == 2) ++question_marks;
                     if (g.downs > 0) clipped = 1;
                     ++i;
