@@ -542,10 +542,6 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
     const auto lines = [&](const StrokeGlyph& g, const StrokeStep*& s, auto turned, auto lone, auto checked)
         __attribute__((always_inline)) {
         __m128i from = point_pixel(pen, c);
-        if constexpr (!decltype(lone)::value) {
-            c.lo = _mm_min_epi16(c.lo, from);
-            c.hi = _mm_max_epi16(c.hi, from);
-        }
         // Every step writes its line; only a pen-down step keeps it.
         for (const StrokeStep* e = g.steps + g.last + 1; s != e; ++s) {
             step(s, turned);
@@ -561,8 +557,8 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
                 c.hi = _mm_max_epi16(c.hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
             } else {
                 // Every position here ends a line.
-                c.lo = _mm_min_epi16(c.lo, to);
-                c.hi = _mm_max_epi16(c.hi, to);
+                c.lo = _mm_min_epi16(c.lo, w);
+                c.hi = _mm_max_epi16(c.hi, w);
             }
             put_pixels(q, w);
             q += (s->lift[0] >> 15) & 10;

@@ -1178,6 +1178,18 @@ TEST_F(ListPixels, TextsRecordedAtEveryViewLookAsDrawnDirectly) {
                                    std::int16_t(seg_word(b, 3)), std::int16_t(seg_word(b, 4))});
             if (inside) {
                 EXPECT_TRUE(got == want) << t.s;
+                // The segment's box reaches the ends of its lines.
+                int xl = 32767, xr = -32767, yb = 32767, yt = -32767;
+                for (const auto& l : want) {
+                    xl = std::min({xl, l[0], l[2]});
+                    xr = std::max({xr, l[0], l[2]});
+                    yb = std::min({yb, l[1], l[3]});
+                    yt = std::max({yt, l[1], l[3]});
+                }
+                const SegBox* box = seg_box(index);
+                EXPECT_TRUE(box && std::vector<int>({box->xl, box->xr, box->yb, box->yt}) ==
+                                       std::vector<int>({xl, xr, yb, yt}))
+                    << t.s;
                 ++checked;
             }
             get_info(index);
