@@ -339,6 +339,30 @@ inline void keep_limits(const LineConv& c) {
     _mm_store_si128(reinterpret_cast<__m128i*>(seghi), c.hi);
 }
 
+// The canvas pixel of world point v, in lanes 0 and 1: canvas_pixel's
+// multiply, add and rounding, both coordinates side by side.
+// checked false: the caller knows v lies within the 16-bit range.
+template <bool checked = true>
+[[gnu::always_inline]] inline __m128i point_pixel(__m128d v, const LineConv& c) {
+    const __m128d sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5), range = _mm_set1_pd(32767.0);
+    const __m128d a = _mm_add_pd(_mm_mul_pd(v, c.mul), c.add);
+    if (!checked || _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range)) == 3) [[likely]] {
+        const __m128i w = _mm_cvttpd_epi32(_mm_add_pd(a, _mm_or_pd(_mm_and_pd(a, sign), half)));
+        return _mm_packs_epi32(w, w);
+    }
+    return _mm_setr_epi16(canvas_pixel(_mm_cvtsd_f64(a)), canvas_pixel(_mm_cvtsd_f64(_mm_unpackhi_pd(a, a))), 0, 0, 0,
+                          0, 0, 0);
+}
+
+// The line record from pixel pair w (lanes x1 y1 x2 y2) at p, in one
+// 16-byte store (six zero bytes past it, into the next record's place or
+// the block's slack).
+[[gnu::always_inline]] inline void put_pixels(std::uint8_t* p, __m128i w) {
+    const __m128i big = _mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_or_si128(_mm_slli_si128(big, 2), _mm_cvtsi32_si128(big16(seg_line))));
+}
+
 // The line record from world (x1, y1) to (x2, y2), as pairs: both ends
 // converted side by side, the same multiply, add and rounding as
 // canvas_pixel's, lane by lane.
@@ -443,20 +467,10 @@ int growpolylines(const double* from, const int* ends, int runs, const double* x
     if (listdriver.growseg != _growseg) return -1;
     // growsegs' steps, each point turned into its pixel once: the line to
     // it and the line from it take the same pixel either way.
-    const __m128d sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5), range = _mm_set1_pd(32767.0);
     LineConv c = line_conv();
-    const auto pixel = [&](__m128d v) {
-        const __m128d a = _mm_add_pd(_mm_mul_pd(v, c.mul), c.add);
-        if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range)) == 3) [[likely]] {
-            const __m128i w = _mm_cvttpd_epi32(_mm_add_pd(a, _mm_or_pd(_mm_and_pd(a, sign), half)));
-            return _mm_packs_epi32(w, w);
-        }
-        return _mm_setr_epi16(canvas_pixel(_mm_cvtsd_f64(a)), canvas_pixel(_mm_cvtsd_f64(_mm_unpackhi_pd(a, a))), 0,
-                              0, 0, 0, 0, 0);
-    };
     for (int k = 0; k < runs; first = ends[k++]) {
         const int n = ends[k] - first;
-        __m128i at = pixel(_mm_loadu_pd(from + 2 * k));
+        __m128i at = point_pixel(_mm_loadu_pd(from + 2 * k), c);
         int i = 0;
         while (i < n) {
             if (!listing) {
@@ -474,15 +488,13 @@ int growpolylines(const double* from, const int* ends, int runs, const double* x
             const int m = std::min(n - i, seg_recs_per_block - lreccnt);
             std::uint8_t* p = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
             for (const double *q = xy + 2 * (first + i), *end = q + 2 * m; q != end; q += 2, p += 10) {
-                const __m128i to = pixel(_mm_loadu_pd(q));
+                const __m128i to = point_pixel(_mm_loadu_pd(q), c);
                 const __m128i w = _mm_unpacklo_epi32(at, to);
                 at = to;
                 c.lo = _mm_min_epi16(c.lo, w);
                 c.hi = _mm_max_epi16(c.hi, w);
-                const __m128i big = _mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8));
                 write_ahead(p);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                                 _mm_or_si128(_mm_slli_si128(big, 2), _mm_cvtsi32_si128(big16(seg_line))));
+                put_pixels(p, w);
             }
             lreccnt += m;
             segcnt = static_cast<std::uint16_t>(segcnt + m);
@@ -494,6 +506,111 @@ int growpolylines(const double* from, const int* ends, int runs, const double* x
 #else
     (void)from, (void)ends, (void)runs, (void)xy, (void)first;
     return -1;
+#endif
+}
+
+bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay, const StrokePlace& at,
+                 double* px, double* py) {
+#if defined(__SSE2__)
+    if (listdriver.growseg != _growseg || !listing) return false;
+    int downs = 0;
+    for (int k = 0; k < n; ++k) downs += glyphs[k].downs;
+    if (downs > 0) {
+        if (segfirst | objfirst) grow_heads();
+        if (!listing || seg_blocks.used == 0 || lreccnt + downs > seg_recs_per_block) return false;
+    }
+    // draw_text's steps for each character and stroke, the two coordinates
+    // side by side (the turn's difference taken as the sum with the
+    // product's sign flipped), and growpolylines' for each line.
+    const __m128d scale = _mm_setr_pd(at.sx, at.sy), cs = _mm_setr_pd(at.c, at.s), sc = _mm_setr_pd(at.s, at.c);
+    const __m128d flip = _mm_setr_pd(-0.0, 0.0), advance = _mm_setr_pd(ax, ay);
+    __m128d origin = _mm_setr_pd(x0, y0), pen = origin;
+    std::uint8_t* q = downs > 0 ? seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10 : nullptr;
+    if (q && write_ahead_on)
+        for (std::uint8_t* a = q; a < q + 10 * downs + 64; a += 64)
+            write_ahead(a - (reinterpret_cast<std::uintptr_t>(a) & 63));
+    LineConv c = line_conv();
+    const auto step = [&](const StrokeStep* s, auto turned) __attribute__((always_inline)) {
+        __m128d d = _mm_mul_pd(
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&s->dx)))), scale);
+        if constexpr (decltype(turned)::value)
+            d = _mm_add_pd(_mm_mul_pd(_mm_unpacklo_pd(d, d), cs),
+                           _mm_xor_pd(_mm_mul_pd(_mm_unpackhi_pd(d, d), sc), flip));
+        pen = _mm_add_pd(pen, d);
+    };
+    // The pen-down steps first to last of glyph g, s at the first.
+    const auto lines = [&](const StrokeGlyph& g, const StrokeStep*& s, auto turned, auto lone, auto checked)
+        __attribute__((always_inline)) {
+        __m128i from = point_pixel(pen, c);
+        // Every step writes its line; only a pen-down step keeps it.
+        for (const StrokeStep* e = g.steps + g.last + 1; s != e; ++s) {
+            step(s, turned);
+            const __m128i to = point_pixel<decltype(checked)::value>(pen, c);
+            const __m128i w = _mm_unpacklo_epi32(from, to);
+            from = to;
+            if constexpr (decltype(lone)::value) {
+                // A lifted pen's line takes no part in the limits: it is
+                // raised to the most for the least, lowered to the least
+                // for the most.
+                const __m128i lift = _mm_load_si128(reinterpret_cast<const __m128i*>(s));
+                c.lo = _mm_min_epi16(c.lo, _mm_max_epi16(w, lift));
+                c.hi = _mm_max_epi16(c.hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
+            } else {
+                // Every position here ends a line.
+                c.lo = _mm_min_epi16(c.lo, w);
+                c.hi = _mm_max_epi16(c.hi, w);
+            }
+            put_pixels(q, w);
+            q += (s->lift[0] >> 15) & 10;
+        }
+    };
+    const auto text = [&](auto turned, auto checked) __attribute__((always_inline)) {
+        for (const StrokeGlyph *g = glyphs, *gend = glyphs + n; g != gend; ++g) {
+            pen = origin;
+            const StrokeStep* s = g->steps;
+            if (g->downs > 0) {
+                for (const StrokeStep* e = g->steps + g->first; s != e; ++s) step(s, turned);
+                if (g->lone)
+                    lines(*g, s, turned, std::true_type{}, checked);
+                else
+                    lines(*g, s, turned, std::false_type{}, checked);
+            }
+            for (const StrokeStep* e = g->steps + g->n; s != e; ++s) step(s, turned);
+            origin = _mm_add_pd(origin, advance);
+        }
+    };
+    // Inside the canvas window, whose corners lie within the 16-bit range
+    // with a pixel to spare, every position does too.
+    bool checked = true;
+    if (at.in_window) {
+        const __m128d sign = _mm_set1_pd(-0.0), spare = _mm_set1_pd(32766.0);
+        const __m128d a = _mm_add_pd(_mm_mul_pd(_mm_setr_pd(clpcur_win.xl, clpcur_win.yb), c.mul), c.add);
+        const __m128d b = _mm_add_pd(_mm_mul_pd(_mm_setr_pd(clpcur_win.xr, clpcur_win.yt), c.mul), c.add);
+        checked = _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), spare),
+                                             _mm_cmplt_pd(_mm_andnot_pd(sign, b), spare))) != 3;
+    }
+    if (at.turned) {
+        if (checked)
+            text(std::true_type{}, std::true_type{});
+        else
+            text(std::true_type{}, std::false_type{});
+    } else {
+        if (checked)
+            text(std::false_type{}, std::true_type{});
+        else
+            text(std::false_type{}, std::false_type{});
+    }
+    if (downs > 0) {
+        keep_limits(c);
+        lreccnt += downs;
+        segcnt = static_cast<std::uint16_t>(segcnt + downs);
+    }
+    *px = _mm_cvtsd_f64(pen);
+    *py = _mm_cvtsd_f64(_mm_unpackhi_pd(pen, pen));
+    return true;
+#else
+    (void)glyphs, (void)n, (void)x0, (void)y0, (void)ax, (void)ay, (void)at, (void)px, (void)py;
+    return false;
 #endif
 }
 

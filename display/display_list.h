@@ -136,6 +136,35 @@ int growsegs(const double* xy, int n);
 // the recording stopped in a run (`listing` 0), *lines tells how many of its
 // lines it took, as growsegs. -1: not taken (another engine), nothing done.
 int growpolylines(const double* from, const int* ends, int runs, const double* xy, int first, int* lines);
+// One stroke of a character in font units: the pen moves (dx, dy); each
+// lane of `lift` holds 32767 when the pen is lifted, -32768 when it draws.
+struct alignas(16) StrokeStep {
+    std::int16_t lift[4];
+    float dx, dy;
+};
+// A character's n steps: `downs` of them pen-down, all among steps first to
+// last (none: first -1). lone: some position between them is reached and
+// left with the pen lifted.
+struct StrokeGlyph {
+    const StrokeStep* steps;
+    int n, downs, first, last;
+    bool lone;
+};
+// How a text places its strokes: each step scaled by (sx, sy), then turned
+// by (c, s) when turned. in_window: every position of the pen lies inside
+// the canvas window `clpcur_win`.
+struct StrokePlace {
+    double sx, sy, c, s;
+    bool turned, in_window;
+};
+// n characters' steps, the first character's taken from (x0, y0) and each
+// next one's from (ax, ay) further on: each step scaled, turned and added
+// to the pen as a text lays its strokes out, each pen-down step recorded as
+// growpolylines records it, none clipped. *px, *py end where the pen ends.
+// False, with nothing done: not taken (another engine, or no room for the
+// lines in the current block).
+bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay, const StrokePlace& at,
+                 double* px, double* py);
 // The pen-down pieces of the segment startlinstk set up, cut as
 // getlinstk_down cuts them and recorded as growsegs records them, none
 // clipped. 1: the segment is used up; 0: the list switched itself off on the

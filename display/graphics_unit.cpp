@@ -602,9 +602,14 @@ void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, in
     clipped = visible;
 }
 
+namespace {
+// Lines drawn now are cut into dashes.
+bool dashes_now() { return gdrawmode != mode_trace && gdrawmode != mode_xor && curpat_avail(0) && !pattern_toosmall(); }
+}  // namespace
+
 bool polyline_abs(const double* xy, int n) {
     if (n <= 0) return false;
-    const bool dashed = gdrawmode != mode_trace && gdrawmode != mode_xor && curpat_avail(0) && !pattern_toosmall();
+    const bool dashed = dashes_now();
     bool any = false;
     int i = 0;
     if (!dashed && printing == 0 && listing) {
@@ -675,8 +680,10 @@ bool polyline_abs(const double* xy, int n) {
     return any;
 }
 
+bool polylines_recorded() { return !dashes_now() && printing == 0 && listing; }
+
 void polylines_abs(const double* from, const int* ends, int runs, const double* xy) {
-    const bool dashed = gdrawmode != mode_trace && gdrawmode != mode_xor && curpat_avail(0) && !pattern_toosmall();
+    const bool dashed = dashes_now();
     bool record = !dashed && printing == 0;
     const WindowRec& win = clpcur_win;
     const auto first = [&](int k) { return k == 0 ? 0 : ends[k - 1]; };

@@ -91,6 +91,9 @@ bool polyline_abs(const double* xy, int n);
 // from (from[2k], from[2k+1]) through the points of xy from ends[k-1] (0
 // for the first) up to ends[k]. The pen is left at the last point.
 void polylines_abs(const double* from, const int* ends, int runs, const double* xy);
+// Whether polylines_abs now records the runs wholly inside `clpcur_win`
+// into the list as they stand (solid lines, not printing, the list recording).
+bool polylines_recorded();
 void rect_abs(double x1, double y1, double x2, double y2);
 void circle_abs(double x1, double y1, double x2, double y2);
 void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, int type);

@@ -1,16 +1,20 @@
 #include "display/stroke_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/paths.h"
 #include "display/clip_tests.h"
+#include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/object_renderer.h"
+#include "display/pan_canvas.h"
 #include "platform/core/files.h"
 #include "platform/core/memory.h"
 #include "store/files.h"
@@ -95,6 +99,23 @@ bool line_number(const char* line, std::int16_t* number) {
     return true;
 }
 
+// A stroke font's characters decoded as texts draw them, each on its first
+// use: a redraw draws the same few characters many thousand times.
+struct Glyphs {
+    struct Glyph {
+        std::uint32_t at = 0;  // first step in `steps`
+        std::uint16_t count = 0, downs = 0;
+        std::int16_t first = -1, last = -1;  // the first and last pen-down steps
+        bool lone = false;
+        std::uint8_t state = 0;  // 0 not decoded yet, 1 decoded, 2 the question mark stands in
+        // The least and most of the pen's positions from the character's
+        // origin (the origin among them), font units: x, then y.
+        float box[4] = {0, 0, 0, 0};
+    };
+    Glyph glyph[index_entries];
+    std::vector<StrokeStep> steps;
+};
+
 // The fonts in use, each as its first loadfont found it: its font-list
 // entry and, for a stroke font, its strokes. A redraw changes font at every
 // text of another font; only the first use of each reads its files.
@@ -106,10 +127,14 @@ struct FontInUse {
     std::uint8_t* index;  // null when no strokes were loaded
     std::uint8_t* strokes;
     std::int16_t count;
+    std::unique_ptr<Glyphs> glyphs;  // with the strokes
 };
 // Beyond this many the oldest goes: a drawing uses a few fonts.
 constexpr std::size_t fonts_kept = 32;
 std::vector<FontInUse> fonts_in_use;
+// The current font's decoded characters; null when none are kept for it
+// (no font, or strokes loaded by openstk alone).
+Glyphs* current_glyphs = nullptr;
 
 void forget_fonts_in_use() {
     for (FontInUse& f : fonts_in_use) {
@@ -128,15 +153,16 @@ const FontInUse& font_in_use(std::int16_t font, std::int16_t plot) {
         plat::raw_free(fonts_in_use.front().strokes);
         fonts_in_use.erase(fonts_in_use.begin());
     }
-    FontInUse f{font, plot, false, 0, {}, nullptr, nullptr, 0};
+    FontInUse f{font, plot, false, 0, {}, nullptr, nullptr, 0, nullptr};
     f.listed = lookupstk(font, plot, nullptr, f.name) != 0;
     f.hardware = hardwarefont;
     if (f.listed && !f.hardware && openstk(f.name)) {
         f.index = stkindex;
         f.strokes = stkstrokes;
         f.count = maxstks;
+        f.glyphs = std::make_unique<Glyphs>();
     }
-    fonts_in_use.push_back(f);
+    fonts_in_use.push_back(std::move(f));
     return fonts_in_use.back();
 }
 
@@ -186,27 +212,32 @@ std::int16_t missing_font_file(std::int16_t font, char* name) {
 std::int16_t eng_stk_xsize() { return stk_cell_width; }
 std::int16_t eng_stk_ysize() { return stk_cell_height; }
 
-void eng_startstk(const char* text, std::int16_t* pos, std::int16_t* count) {
+namespace {
+// Selects the strokes of character c; true when the question mark stands in.
+bool select_char(int c, std::int16_t* count) {
     select_question_mark(count);
-    const int c = *pos >= 0 ? static_cast<std::uint8_t>(text[*pos]) : 0;
-    ++*pos;
     // Character 255 has no end entry inside the index.
-    if (!stkvalid || c == 0 || c == index_entries - 1) {
-        ++question_marks;
-        return;
-    }
+    if (!stkvalid || c == 0 || c == index_entries - 1) return true;
     const int a = index_entry(c), b = index_entry(c + 1);
     // A reversed range is as broken as one outside the file.
     if (a >= 0 && a <= maxstks && b >= 0 && b <= maxstks && b > a) {
         *count = static_cast<std::int16_t>(b - a);
         stk = stkstrokes + stroke_bytes * a;
         stk_end = stkstrokes + stroke_bytes * b;
-        return;
+        return false;
     }
-    if (c == ' ' && a == b)
+    if (c == ' ' && a == b) {
         *count = 0;
-    else
-        ++question_marks;
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+void eng_startstk(const char* text, std::int16_t* pos, std::int16_t* count) {
+    const int c = *pos >= 0 ? static_cast<std::uint8_t>(text[*pos]) : 0;
+    ++*pos;
+    if (select_char(c, count)) ++question_marks;
 }
 
 std::uint32_t stk_question_marks() { return question_marks; }
@@ -231,8 +262,46 @@ namespace {
 void eng_getstk(double* dx, double* dy, std::int16_t* penup) { next_stroke(dx, dy, penup); }
 
 namespace {
+// Character c of the current font, decoded into `current_glyphs` on its
+// first use, as startstk and next_stroke give its strokes.
+const Glyphs::Glyph& glyph_of(int c) {
+    Glyphs& t = *current_glyphs;
+    Glyphs::Glyph& g = t.glyph[c];
+    if (g.state) return g;
+    std::int16_t count = 0;
+    g.state = select_char(c, &count) ? 2 : 1;
+    g.at = static_cast<std::uint32_t>(t.steps.size());
+    g.count = static_cast<std::uint16_t>(count);
+    double x = 0, y = 0;
+    for (std::int16_t k = 0; k < count; ++k) {
+        double dx, dy;
+        std::int16_t penup;
+        next_stroke(&dx, &dy, &penup);
+        // Whole font units below 2^14: exact as floats.
+        const std::int16_t lift = penup ? 32767 : -32768;
+        t.steps.push_back({{lift, lift, lift, lift}, static_cast<float>(dx), static_cast<float>(dy)});
+        if (!penup) {
+            ++g.downs;
+            if (g.first < 0) g.first = k;
+            // Two lifted steps since the last line: the first one's position ends none.
+            if (g.last >= 0 && k - g.last > 2) g.lone = true;
+            g.last = k;
+        }
+        x += dx;
+        y += dy;
+        g.box[0] = std::min(g.box[0], static_cast<float>(x));
+        g.box[1] = std::max(g.box[1], static_cast<float>(x));
+        g.box[2] = std::min(g.box[2], static_cast<float>(y));
+        g.box[3] = std::max(g.box[3], static_cast<float>(y));
+    }
+    return g;
+}
+}  // namespace
+
+namespace {
 // No font current; the fonts in use stay loaded.
 void deselect_font() {
+    current_glyphs = nullptr;
     stkindex = stkstrokes = nullptr;
     maxstks = 0;
     stk = stk_end = nullptr;
@@ -284,6 +353,7 @@ std::int16_t lookupstk(std::int16_t font, std::int16_t plot, std::int16_t* hardw
 
 std::int16_t openstk(const char* name) {
     stkvalid = 0;
+    current_glyphs = nullptr;
     std::int16_t ref = open_in_program_folder(name);
     if (!ref) return 0;
     std::int64_t size = 0, got = 0;
@@ -325,6 +395,7 @@ std::int16_t eng_loadfont(std::int16_t font, std::int16_t plot, std::int16_t* ha
         stkstrokes = f.strokes;
         maxstks = f.count;
         stkvalid = f.index ? 1 : 0;
+        current_glyphs = f.glyphs.get();
         if (f.listed) {
             oldfont = font;
             plotfont = plot;
@@ -377,6 +448,34 @@ std::int16_t subr7() { return 0; }
 std::int16_t subr8() { return 0; }
 
 // ---- Text objects ----
+
+namespace {
+// Whether every position of the pen lies inside the canvas window when
+// characters whose positions lie within the box (xl, xr, yb, yt) (font
+// units, from their origin) are drawn from origins between (x0, y0) and
+// (x1, y1). The margin lies far above what rounding the pen's and the
+// origins' steps one by one can move them, so a box near an edge says no
+// and the strokes are cut one by one.
+bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, double y1, const StrokePlace& at) {
+    if (!clip_it) return true;
+    const double ux[2] = {box[0] * at.sx, box[1] * at.sx}, vy[2] = {box[2] * at.sy, box[3] * at.sy};
+    double xl = std::min(x0, x1), xr = std::max(x0, x1), yb = std::min(y0, y1), yt = std::max(y0, y1);
+    double dxl = 0, dxr = 0, dyb = 0, dyt = 0;
+    for (const double u : ux)
+        for (const double v : vy) {
+            const double x = u * at.c - v * at.s, y = u * at.s + v * at.c;
+            dxl = std::min(dxl, x);
+            dxr = std::max(dxr, x);
+            dyb = std::min(dyb, y);
+            dyt = std::max(dyt, y);
+        }
+    const double reach = std::fabs(ux[0]) + std::fabs(ux[1]) + std::fabs(vy[0]) + std::fabs(vy[1]);
+    const double margin = 1e-9 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1) + 2 * reach);
+    const WindowRec& w = clpcur_win;
+    return xl + dxl - margin >= w.xl && xr + dxr + margin <= w.xr && yb + dyb - margin >= w.yb &&
+           yt + dyt + margin <= w.yt;
+}
+}  // namespace
 
 void draw_text(std::int16_t mode, std::int16_t stroke) {
     const double w = rec_f32(sinfo, text::char_width);
@@ -463,10 +562,60 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
         pts[2 * m + 1] = y;
         ends[runs - 1] = ++m;
     };
+    // Characters wholly inside the canvas, while the list records them as
+    // they stand, go straight from their decoded strokes into the list.
+    const bool straight = current_glyphs && polylines_recorded();
+    StrokePlace place{sx, sy, c, s, t != 0, false};
+    const auto strokes_of = [&](const Glyphs::Glyph& g) {
+        return StrokeGlyph{current_glyphs->steps.data() + g.at, g.count, g.downs, g.first, g.last, g.lone};
+    };
+    // Mostly the whole text lies inside: then it goes in one step.
+    bool all_inside = false;
+    if (straight && bytes > 0) {
+        float box[4] = {0, 0, 0, 0};
+        StrokeGlyph run[textline_size + 1];
+        std::uint32_t marks = 0;
+        bool lines = false;
+        for (std::int16_t i = 0; i < bytes; ++i) {
+            const Glyphs::Glyph& g = glyph_of(static_cast<std::uint8_t>(text[i]));
+            box[0] = std::min(box[0], g.box[0]);
+            box[1] = std::max(box[1], g.box[1]);
+            box[2] = std::min(box[2], g.box[2]);
+            box[3] = std::max(box[3], g.box[3]);
+            if (g.state == 2) ++marks;
+            if (g.downs > 0) lines = true;
+        }
+        // Every character decoded, the steps no longer move.
+        for (std::int16_t i = 0; i < bytes; ++i) run[i] = strokes_of(glyph_of(static_cast<std::uint8_t>(text[i])));
+        all_inside = strokes_inside(box, x0, y0, x0 + (bytes - 1) * ax, y0 + (bytes - 1) * ay, place);
+        place.in_window = clip_it != 0;
+        if (all_inside && growstrokes(run, bytes, x0, y0, ax, ay, place, &px, &py)) {
+            question_marks += marks;
+            if (lines) clipped = 1;
+            move_abs(px, py);
+            return;
+        }
+    }
     for (std::int16_t i = 0; i < bytes;) {
         px = x0;
         py = y0;
         open = false;
+        if (straight) {
+            const Glyphs::Glyph& g = glyph_of(static_cast<std::uint8_t>(text[i]));
+            if (all_inside || strokes_inside(g.box, x0, y0, x0, y0, place)) {
+                place.in_window = clip_it != 0;
+                if (g.downs > 0 && runs > 0) flush();
+                const StrokeGlyph strokes = strokes_of(g);
+                if (growstrokes(&strokes, 1, x0, y0, 0, 0, place, &px, &py)) {
+                    if (g.state == 2) ++question_marks;
+                    if (g.downs > 0) clipped = 1;
+                    ++i;
+                    x0 += ax;
+                    y0 += ay;
+                    continue;
+                }
+            }
+        }
         std::int16_t count = 0;
         startstk(text, &i, &count);
         for (std::int16_t k = 0; k < count; ++k) {

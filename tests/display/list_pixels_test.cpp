@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -93,6 +94,15 @@ protected:
         nomore_info();
     }
     static Pixels screen() { return myCGrafPtr->pixels(); }
+    // The picture with its outermost frame of pixels made white.
+    static Pixels without_frame(Pixels p) {
+        const int w = myCGrafPtr->width(), h = myCGrafPtr->height();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                    p[static_cast<std::size_t>(y * w + x)] = plat::white_pixel;
+        return p;
+    }
     // At every zoom from the view recorded: the whole replay, then every
     // segment drawn and XORed (every `erase_every`th erased) over a
     // gradient in the window; the copy after each, and the window.
@@ -905,6 +915,65 @@ TEST_F(ListPixels, AClearAndReplayInBandsDrawsWhatTheClearAndOneThreadDraw) {
 // same both ways.
 // The program's data (its stroke fonts among it) in the data folder, the
 // font list named; the fonts are forgotten at the end of the scope.
+// A text: its origin, character size, turn, font and characters.
+struct TextCase {
+    double x, y, w, h, t;
+    int font;
+    const char* s;
+};
+
+// The texts' records, each followed by its continuation where it needs one.
+template <std::size_t N>
+std::vector<ObjectRec> text_records(const TextCase (&texts)[N]) {
+    std::vector<ObjectRec> v;
+    for (const TextCase& t : texts) {
+        ObjectRec r = drav::test::text_rec(t.x, t.y, t.w, t.h);
+        set_text_info(r, t.font, 4, false);
+        set_rec_f64(r, obj::rotation, t.t);
+        ObjectRec tail{};
+        const bool two = set_text_chars(r, tail, t.s) != 0;
+        v.push_back(r);
+        if (two) v.push_back(tail);
+    }
+    return v;
+}
+
+// The strokes of text `text` taken one by one as its font gives them: each
+// character starts 1.5 widths along from the last, each stroke's step is
+// scaled by the size and turned. stroke(up, px, py, nx, ny) is told each
+// move of the pen.
+template <class Stroke>
+void walk_strokes(const TextCase& text, Stroke&& stroke) {
+    const auto [x, y, w, h, t, font, s] = text;
+    std::int16_t hardware = 0;
+    loadfont(static_cast<std::int16_t>(font), 0, &hardware, nullptr);
+    const double sx = w / stk_xsize(), sy = h / stk_ysize(), c = std::cos(t), sn = std::sin(t);
+    double x0 = x, y0 = y;
+    for (std::int16_t i = 0; i < static_cast<std::int16_t>(std::strlen(s));) {
+        double px = x0, py = y0;
+        std::int16_t count = 0;
+        startstk(s, &i, &count);
+        for (std::int16_t k = 0; k < count; ++k) {
+            double dx = 0, dy = 0;
+            std::int16_t up = 0;
+            getstk(&dx, &dy, &up);
+            dx *= sx;
+            dy *= sy;
+            if (t != 0) {
+                const double rx = dx * c - dy * sn;
+                dy = dx * sn + dy * c;
+                dx = rx;
+            }
+            const double nx = px + dx, ny = py + dy;
+            stroke(up != 0, px, py, nx, ny);
+            px = nx;
+            py = ny;
+        }
+        x0 += 1.5 * w * c;
+        y0 += 1.5 * w * sn;
+    }
+}
+
 struct ProgramFonts {
     ProgramFonts() {
         for (const auto& entry : std::filesystem::directory_iterator(plat::bundle_dir()))
@@ -959,11 +1028,7 @@ TEST_F(ListPixels, StrokeTextFromTheListLooksAsDrawnDirectly) {
 TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
     const ProgramFonts fonts;
     swaper |= sw_stroke_text;
-    const struct {
-        double x, y, w, h, t;
-        int font;
-        const char* s;
-    } texts[] = {
+    const TextCase texts[] = {
         {0.37, 0.44, 0.041, 0.067, 0.23, 1,
          "Kitchen 11.25 m2 - tiles 300 x 300, extract fan to outside wall, see detail 7 @ 1:20 (rev C) #48"},
         {0.62, 2.68, 0.052, 0.081, 5.9, 2, "Stair 14 risers at 185 mm, going 250 mm, handrail one side at 900 mm"},
@@ -971,16 +1036,7 @@ TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
         {0.14, 1.71, 0.047, 0.073, 0, 1, "Note: all dimensions to be checked on site before fabrication starts"},
     };
     const std::uint32_t marks = stk_question_marks();
-    std::vector<ObjectRec> v;
-    for (const auto& t : texts) {
-        ObjectRec r = drav::test::text_rec(t.x, t.y, t.w, t.h);
-        set_text_info(r, t.font, 4, false);
-        set_rec_f64(r, obj::rotation, t.t);
-        ObjectRec tail{};
-        const bool two = set_text_chars(r, tail, t.s) != 0;
-        v.push_back(r);
-        if (two) v.push_back(tail);
-    }
+    std::vector<ObjectRec> v = text_records(texts);
     store(v);
     record_view(6);
     const Pixels from_list = screen();
@@ -999,51 +1055,19 @@ TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
     curlwidth = 0;
     setlstyle(solidstyle);
     setscreencolor(static_cast<std::int16_t>(obj_colour(v[0])));
-    for (const auto& t : texts) {
-        std::int16_t hardware = 0;
-        loadfont(static_cast<std::int16_t>(t.font), 0, &hardware, nullptr);
-        const double sx = t.w / stk_xsize(), sy = t.h / stk_ysize(), c = std::cos(t.t), sn = std::sin(t.t);
-        double x0 = t.x, y0 = t.y;
-        for (std::int16_t i = 0; i < static_cast<std::int16_t>(std::strlen(t.s));) {
-            double px = x0, py = y0;
+    for (const auto& t : texts)
+        walk_strokes(t, [](bool up, double px, double py, double nx, double ny) {
+            if (up) return;
             move_abs(px, py);
-            std::int16_t count = 0;
-            startstk(t.s, &i, &count);
-            for (std::int16_t k = 0; k < count; ++k) {
-                double dx = 0, dy = 0;
-                std::int16_t up = 0;
-                getstk(&dx, &dy, &up);
-                dx *= sx;
-                dy *= sy;
-                if (t.t != 0) {
-                    const double rx = dx * c - dy * sn;
-                    dy = dx * sn + dy * c;
-                    dx = rx;
-                }
-                px += dx;
-                py += dy;
-                if (up)
-                    move_abs(px, py);
-                else
-                    line_abs(px, py);
-            }
-            x0 += 1.5 * t.w * c;
-            y0 += 1.5 * t.w * sn;
-        }
-    }
+            line_abs(nx, ny);
+        });
     const Pixels strokes = screen();
     EXPECT_EQ(stk_question_marks(), marks);
     EXPECT_EQ(drav::test::compare_pictures(direct, strokes).differ, 0);
     // Where a line leaves the view, the list (clipped at its canvas) and
     // the direct drawing (clipped at the view) may end a pixel apart on the
     // view's edge: that frame is left out of the list's comparison.
-    const int w = myCGrafPtr->width(), h = myCGrafPtr->height();
-    const auto inner = [&](Pixels p) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) p[static_cast<std::size_t>(y * w + x)] = plat::white_pixel;
-        return p;
-    };
+    const auto inner = without_frame;
     const drav::test::PictureDiff listed = drav::test::compare_pictures(inner(from_list), inner(strokes));
     EXPECT_GT(listed.ink, 600);
     EXPECT_EQ(listed.differ, 0);
@@ -1085,6 +1109,128 @@ TEST_F(ListPixels, PlainLinesAmongTheFilledPiecesOfSymbolsGiveTheGeneralPathsPix
         record_view(20, -3.7, -2.3);
         return replays_at_every_zoom(2);
     });
+    swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
+}
+
+// Texts in four fonts, turned, off the origin, one running out of the view,
+// and texts placed in a symbol mirrored and at unequal scales: at every view
+// (zoomed in, panned, zoomed back out) the texts recorded into the list give
+// the pixels of the same texts drawn with the list off, inside the view's
+// frame. A font file changed and read anew between two recordings gives its
+// new strokes in both.
+TEST_F(ListPixels, TextsRecordedAtEveryViewLookAsDrawnDirectly) {
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text | sw_symbols_expanded;
+    init_symbols();
+    const TextCase texts[] = {
+        {-2.37, 0.44, 0.41, 0.67, 0.23, 1, "Kitchen 11.25 m2 - tiles 300 x 300 (rev C) #48"},
+        {0.62, 6.68, 0.52, 0.81, 5.9, 7, "Stair 14 risers at 185 mm"},
+        {3.84, -1.03, 0.93, 1.5, 0.61, 11, "beyond the edge of the view, and on past it"},
+        {1.14, 3.71, 0.47, 0.73, 0, 12, "Note: check on site @ 1:20"},
+    };
+    std::vector<ObjectRec> v = text_records(texts);
+    ObjectRec tail{};
+    ObjectRec note = drav::test::text_rec(0.2, 0.3, 0.21, 0.33);
+    set_rec_f64(note, obj::rotation, 0.3);
+    set_text_info(note, 7, 4, false);
+    ASSERT_EQ(set_text_chars(note, tail, "Bath 2.5 m2"), 0);
+    ObjectRec label = drav::test::text_rec(0.4, 1.1, 0.17, 0.26);
+    set_text_info(label, 11, 4, false);
+    ASSERT_EQ(set_text_chars(label, tail, "WC 3"), 0);
+    const std::int16_t n = drav::test::work_symbol({note, label}, 3, 2, "texts.lib");
+    ASSERT_GE(n, 0);
+    for (int k = 0; k < 3; ++k) {
+        ObjectRec sym =
+            drav::test::symbol_ref(n, 2.9 + 2.3 * k, 1.6 + 1.1 * k, 0.7 + 0.53 * k, (k == 1 ? -1 : 1) * 1.35);
+        set_rec_f64(sym, obj::rotation, 0.37 + 1.9 * k);
+        v.push_back(sym);
+    }
+    store(v);
+    // Where a line leaves the view, the list (clipped at its canvas) and
+    // the direct drawing (clipped at the view) may end a pixel apart on the
+    // view's edge: that frame is left out.
+    const auto inner = without_frame;
+    // Each free text lying inside the canvas holds one line record for each
+    // pen-down stroke of its characters, each end the canvas pixel of where
+    // the strokes taken one by one put the pen.
+    const auto strokes_recorded = [&] {
+        int checked = 0;
+        std::int16_t index = first_object_slot;
+        for (const auto& t : texts) {
+            const auto pixel = [](double x, double y) {
+                return std::array<int, 2>{canvas_pixel(x * pwvxm + pwvxa), canvas_pixel(y * pwvym + pwvya)};
+            };
+            std::vector<std::array<int, 4>> want;
+            bool inside = true;
+            walk_strokes(t, [&](bool up, double px, double py, double nx, double ny) {
+                inside =
+                    inside && nx >= clpcur_win.xl && nx <= clpcur_win.xr && ny >= clpcur_win.yb && ny <= clpcur_win.yt;
+                if (up) return;
+                const auto a = pixel(px, py), b = pixel(nx, ny);
+                want.push_back({a[0], a[1], b[0], b[1]});
+            });
+            std::vector<std::array<int, 4>> got;
+            startinq(index);
+            std::uint8_t b[10];
+            while (inqseg(b))
+                if ((seg_word(b, 0) & 15) == seg_line)
+                    got.push_back({std::int16_t(seg_word(b, 1)), std::int16_t(seg_word(b, 2)),
+                                   std::int16_t(seg_word(b, 3)), std::int16_t(seg_word(b, 4))});
+            if (inside) {
+                EXPECT_TRUE(got == want) << t.s;
+                // The segment's box reaches the ends of its lines.
+                int xl = 32767, xr = -32767, yb = 32767, yt = -32767;
+                for (const auto& l : want) {
+                    xl = std::min({xl, l[0], l[2]});
+                    xr = std::max({xr, l[0], l[2]});
+                    yb = std::min({yb, l[1], l[3]});
+                    yt = std::max({yt, l[1], l[3]});
+                }
+                const SegBox* box = seg_box(index);
+                EXPECT_TRUE(box && std::vector<int>({box->xl, box->xr, box->yb, box->yt}) ==
+                                       std::vector<int>({xl, xr, yb, yt}))
+                    << t.s;
+                ++checked;
+            }
+            get_info(index);
+            index = static_cast<std::int16_t>(index + 1 + (text_continued(info) ? 1 : 0));
+        }
+        return checked;
+    };
+    // The view W wide from (xl, yb), recorded (its strokes checked), and
+    // drawn from the list and with the list off.
+    const auto both_ways = [&](double W, double xl, double yb, bool compare) {
+        record_view(W, xl, yb);
+        EXPECT_GE(strokes_recorded(), 2) << W << " " << xl << " " << yb;
+        const Pixels from_list = inner(screen());
+        termlist();
+        cleargraphics();
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        const Pixels direct = inner(screen());
+        const drav::test::PictureDiff d = drav::test::compare_pictures(from_list, direct);
+        EXPECT_GT(d.ink, 300) << W << " " << xl << " " << yb;
+        if (compare) {
+            EXPECT_EQ(d.differ, 0) << W << " " << xl << " " << yb;
+        }
+        return direct;
+    };
+    const std::uint32_t marks = stk_question_marks();
+    const Pixels wide = both_ways(14, -3.1, -2.3, true);
+    both_ways(5.3, 0.7, 0.35, true);
+    // Here lines leaving the view part by more than the frame's pixel.
+    both_ways(5.3, 2.45, 1.9, false);
+    EXPECT_TRUE(both_ways(14, -3.1, -2.3, true) == wide);
+    EXPECT_EQ(stk_question_marks(), marks);
+
+    // Font 1's strokes become font 12's, read anew.
+    char name1[stk_name_size], name12[stk_name_size], plot[stk_name_size];
+    ASSERT_EQ(getfontnames(1, name1, plot), 1);
+    ASSERT_EQ(getfontnames(12, name12, plot), 1);
+    std::filesystem::copy_file(plat::user_data_dir() / name12, plat::user_data_dir() / name1,
+                               std::filesystem::copy_options::overwrite_existing);
+    openfontlist("DRAVfonts.txt", 0, 0);
+    EXPECT_FALSE(both_ways(14, -3.1, -2.3, true) == wide);
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }
 
