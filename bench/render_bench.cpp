@@ -1028,13 +1028,16 @@ void BM_SymbolDrawingRedrawListOn(benchmark::State& state) {
 BENCHMARK(BM_SymbolDrawingRedrawListOn)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The list built again with every redraw from the records (a window in or
-// out rebases the canvas and records everything).
+// out rebases the canvas and records everything). A zoom comes after the
+// open's own recording, whose list blocks it reuses: that one is not timed.
 void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
     open_symbol_drawing(static_cast<int>(state.range(0)));
     quiet.alerts = 0;
     initlist();
     change_window(0, view_width, 0, aspectratio, 1);
     changezoomlimits();
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
     const std::uint32_t marks = stk_question_marks();
     for (auto _ : state) {
         reset_on_screen = 1;
