@@ -866,7 +866,9 @@ void _initlist() {
     // up, so every control block a workfile can need is got now.
     if (!control.boxes) control.boxes = static_cast<SegBox*>(plat::raw_alloc(sizeof(SegBox) * box_count));
     for (int i = 0; i < seg_ctrl_blocks; ++i) {
-        if (!control.handles[i]) control.handles[i] = static_cast<std::uint8_t*>(plat::raw_alloc(seg_ctrl_block_bytes));
+        // A block got now comes cleared; only a kept one needs clearing.
+        const bool kept = control.handles[i] != nullptr;
+        if (!kept) control.handles[i] = static_cast<std::uint8_t*>(plat::raw_alloc(seg_ctrl_block_bytes));
         if (!control.handles[i] || !control.boxes) {
             linstalled = lavail = 0;
             for (int k = 0; k < seg_ctrl_blocks; ++k) {
@@ -877,7 +879,7 @@ void _initlist() {
             control.boxes = nullptr;
             return;
         }
-        std::memset(control.handles[i], 0, seg_ctrl_block_bytes);
+        if (kept) std::memset(control.handles[i], 0, seg_ctrl_block_bytes);
     }
 }
 
