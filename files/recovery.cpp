@@ -115,6 +115,8 @@ void set_aside_crashed_session() {
     const bool changed = mark == unsaved_mark && std::filesystem::is_regular_file(work, ec);
     if (!changed || ec) return;
     std::filesystem::rename(work, aside_path("workfile"), ec);
+    // The mark goes aside only with a workfile, whose recovery takes it away.
+    if (ec) return;
     std::filesystem::rename(UserAppSupportFSRef.path / "worklibrary", aside_path("worklibrary"), ec);
     // Its second line names the drawing the copy is named after.
     std::filesystem::rename(running_path(), aside_path("mark"), ec);
