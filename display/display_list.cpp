@@ -509,6 +509,30 @@ int growpolylines(const double* from, const int* ends, int runs, const double* x
 #endif
 }
 
+#if defined(__SSE2__)
+namespace {
+// draw_text's step for one stroke, the two coordinates side by side (the
+// turn's difference taken as the sum with the product's sign flipped).
+struct StrokeTurn {
+    __m128d scale, cs, sc, flip;
+    explicit StrokeTurn(const StrokePlace& at)
+        : scale(_mm_setr_pd(at.sx, at.sy)),
+          cs(_mm_setr_pd(at.c, at.s)),
+          sc(_mm_setr_pd(at.s, at.c)),
+          flip(_mm_setr_pd(-0.0, 0.0)) {}
+    template <bool turned>
+    [[gnu::always_inline]] __m128d step(__m128d pen, const StrokeStep* s) const {
+        __m128d d = _mm_mul_pd(
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&s->dx)))), scale);
+        if constexpr (turned)
+            d = _mm_add_pd(_mm_mul_pd(_mm_unpacklo_pd(d, d), cs),
+                           _mm_xor_pd(_mm_mul_pd(_mm_unpackhi_pd(d, d), sc), flip));
+        return _mm_add_pd(pen, d);
+    }
+};
+}  // namespace
+#endif
+
 bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay, const StrokePlace& at,
                  double* px, double* py) {
 #if defined(__SSE2__)
@@ -519,11 +543,10 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
         if (segfirst | objfirst) grow_heads();
         if (!listing || seg_blocks.used == 0 || lreccnt + downs > seg_recs_per_block) return false;
     }
-    // draw_text's steps for each character and stroke, the two coordinates
-    // side by side (the turn's difference taken as the sum with the
-    // product's sign flipped), and growpolylines' for each line.
-    const __m128d scale = _mm_setr_pd(at.sx, at.sy), cs = _mm_setr_pd(at.c, at.s), sc = _mm_setr_pd(at.s, at.c);
-    const __m128d flip = _mm_setr_pd(-0.0, 0.0), advance = _mm_setr_pd(ax, ay);
+    // draw_text's steps for each character and stroke, and growpolylines'
+    // for each line.
+    const StrokeTurn turn(at);
+    const __m128d advance = _mm_setr_pd(ax, ay);
     __m128d origin = _mm_setr_pd(x0, y0), pen = origin;
     std::uint8_t* q = downs > 0 ? seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10 : nullptr;
     if (q && write_ahead_on)
@@ -531,12 +554,7 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
             write_ahead(a - (reinterpret_cast<std::uintptr_t>(a) & 63));
     LineConv c = line_conv();
     const auto step = [&](const StrokeStep* s, auto turned) __attribute__((always_inline)) {
-        __m128d d = _mm_mul_pd(
-            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&s->dx)))), scale);
-        if constexpr (decltype(turned)::value)
-            d = _mm_add_pd(_mm_mul_pd(_mm_unpacklo_pd(d, d), cs),
-                           _mm_xor_pd(_mm_mul_pd(_mm_unpackhi_pd(d, d), sc), flip));
-        pen = _mm_add_pd(pen, d);
+        pen = turn.step<decltype(turned)::value>(pen, s);
     };
     // The pen-down steps first to last of glyph g, s at the first.
     const auto lines = [&](const StrokeGlyph& g, const StrokeStep*& s, auto turned, auto lone, auto checked)
@@ -605,6 +623,130 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
         lreccnt += downs;
         segcnt = static_cast<std::uint16_t>(segcnt + downs);
     }
+    *px = _mm_cvtsd_f64(pen);
+    *py = _mm_cvtsd_f64(_mm_unpackhi_pd(pen, pen));
+    return true;
+#else
+    (void)glyphs, (void)n, (void)x0, (void)y0, (void)ax, (void)ay, (void)at, (void)px, (void)py;
+    return false;
+#endif
+}
+
+bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay,
+                      const StrokePlace& at, double* px, double* py) {
+#if defined(__SSE2__)
+    if (listdriver.growseg != _growseg || !listing || !curlpat || wvxm != toosmall_xm || wvym != toosmall_ym)
+        return false;
+    // A ring closed and scaled whole: whether a line is cut is then
+    // pattern_toosmall's answer for the element the cut has reached.
+    {
+        const LineStkRec* e = curlpat;
+        int k = 0;
+        do {
+            if (!e || e->scale != sclpatlen || ++k > 256) return false;
+            e = e->next;
+        } while (e != curlpat);
+    }
+    const StrokeTurn turn(at);
+    const __m128d advance = _mm_setr_pd(ax, ay);
+    __m128d origin = _mm_setr_pd(x0, y0), pen = origin;
+    LineConv c = line_conv();
+    // What the last line left in `clipped`; -1: no line yet.
+    int seen = -1;
+    // Each pen-down step's line as line_abs takes it inside the window:
+    // solid (its element below a pixel) as growseg_now records it, else cut
+    // as growdashes cuts it.
+    const auto line = [&](__m128d from, __m128d to) {
+        const double x1 = _mm_cvtsd_f64(from), y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(from, from));
+        const double x2 = _mm_cvtsd_f64(to), y2 = _mm_cvtsd_f64(_mm_unpackhi_pd(to, to));
+        if (!listing) [[unlikely]] {
+            // The list went off on the way: the rest is drawn.
+            move_abs(x1, y1);
+            line_abs(x2, y2);
+            seen = clipped;
+            return;
+        }
+        seen = 1;
+        if (toosmall_unit * curlpat->scaled < 1.0) {
+            if (segfirst | objfirst) grow_heads();
+            if (!room()) [[unlikely]] {
+                listing = 0;  // this line is lost with the list
+                return;
+            }
+            const __m128i w = _mm_unpacklo_epi32(point_pixel(from, c), point_pixel(to, c));
+            c.lo = _mm_min_epi16(c.lo, w);
+            c.hi = _mm_max_epi16(c.hi, w);
+            put_pixels(next_record(), w);
+            return;
+        }
+        keep_limits(c);
+        startlinstk(x1, y1, x2, y2);
+        std::uint16_t any = 0;
+        if (growdashes(&any) == 0) [[unlikely]] {
+            dashes_left(clpcur_win, any);
+            seen = clipped;
+        } else {
+            seen = any;
+        }
+        c = line_conv();
+    };
+    // Once the cut stands at an element below a pixel nothing moves it on:
+    // the rest of the text is solid, and goes as growstrokes records it
+    // where the block has room for it. The steps of g from s on, as a
+    // character of their own.
+    const auto rest_of = [](const StrokeGlyph& g, const StrokeStep* s) {
+        StrokeGlyph r{s, static_cast<int>(g.steps + g.n - s), 0, -1, -1, false};
+        for (int k = 0; k < r.n; ++k) {
+            if (s[k].lift[0] >= 0) continue;
+            ++r.downs;
+            if (r.first < 0) r.first = k;
+            if (r.last >= 0 && k - r.last > 2) r.lone = true;
+            r.last = k;
+        }
+        return r;
+    };
+    const auto solid = [&] { return listing && toosmall_unit * curlpat->scaled < 1.0; };
+    double ex = 0, ey = 0;
+    const auto text = [&](auto turned) __attribute__((always_inline)) {
+        for (const StrokeGlyph *g = glyphs, *gend = glyphs + n; g != gend; ++g) {
+            pen = origin;
+            const __m128d next = _mm_add_pd(origin, advance);
+            bool bulk = true;  // the block may hold the rest
+            for (const StrokeStep *s = g->steps, *e = g->steps + g->n; s != e; ++s) {
+                const __m128d from = pen;
+                pen = turn.step<decltype(turned)::value>(pen, s);
+                if (s->lift[0] >= 0) continue;
+                if (bulk && solid()) {
+                    bulk = false;
+                    keep_limits(c);
+                    const StrokeGlyph r = rest_of(*g, s);
+                    if (growstrokes(&r, 1, _mm_cvtsd_f64(from), _mm_cvtsd_f64(_mm_unpackhi_pd(from, from)), 0, 0, at,
+                                    &ex, &ey)) {
+                        seen = 1;
+                        if (g + 1 == gend ||
+                            growstrokes(g + 1, static_cast<int>(gend - g - 1), _mm_cvtsd_f64(next),
+                                        _mm_cvtsd_f64(_mm_unpackhi_pd(next, next)), _mm_cvtsd_f64(advance),
+                                        _mm_cvtsd_f64(_mm_unpackhi_pd(advance, advance)), at, &ex, &ey))
+                            return true;
+                        c = line_conv();
+                        pen = _mm_setr_pd(ex, ey);
+                        break;
+                    }
+                    c = line_conv();
+                }
+                line(from, pen);
+            }
+            origin = next;
+        }
+        return false;
+    };
+    const bool done = at.turned ? text(std::true_type{}) : text(std::false_type{});
+    if (done) {
+        pen = _mm_setr_pd(ex, ey);
+    } else {
+        keep_limits(c);
+    }
+    if (seen >= 0) clipped = static_cast<std::uint16_t>(seen);
     *px = _mm_cvtsd_f64(pen);
     *py = _mm_cvtsd_f64(_mm_unpackhi_pd(pen, pen));
     return true;

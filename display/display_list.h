@@ -165,6 +165,15 @@ struct StrokePlace {
 // lines in the current block).
 bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay, const StrokePlace& at,
                  double* px, double* py);
+// growstrokes' texts drawn with a dash pattern, wholly inside the canvas
+// window: each pen-down step a line as line_abs draws it there (cut into
+// dashes from where the last line's cut ended, or solid while the cut
+// stands at an element below a pixel), recorded as growdashes and
+// growseg_now record them. `clipped` is left as the last line leaves it.
+// False, with nothing done: not taken (another engine, or a pattern that
+// is not a closed ring scaled to the view).
+bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay,
+                      const StrokePlace& at, double* px, double* py);
 // The pen-down pieces of the segment startlinstk set up, cut as
 // getlinstk_down cuts them and recorded as growsegs records them, none
 // clipped. 1: the segment is used up; 0: the list switched itself off on the

@@ -573,6 +573,10 @@ void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, in
         clipped = visible;
         return;
     }
+    dashes_left(win, visible);
+}
+
+void dashes_left(const WindowRec& win, std::uint16_t visible) {
     if (direct_runs()) {
         const bool clip = dashes_need_clip(win);
         const WindowRec& cut = clip && cut_at_canvas(win) ? clpcur_win : win;
@@ -681,6 +685,8 @@ bool polyline_abs(const double* xy, int n) {
 }
 
 bool polylines_recorded() { return !dashes_now() && printing == 0 && listing; }
+
+bool dashes_recorded() { return printing == 0 && listing && dashes_now(); }
 
 void polylines_abs(const double* from, const int* ends, int runs, const double* xy) {
     const bool dashed = dashes_now();

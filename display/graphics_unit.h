@@ -94,9 +94,16 @@ void polylines_abs(const double* from, const int* ends, int runs, const double* 
 // Whether polylines_abs now records the runs wholly inside `clpcur_win`
 // into the list as they stand (solid lines, not printing, the list recording).
 bool polylines_recorded();
+// Whether lines drawn now are cut into dashes recorded into the list (not
+// printing, the list recording).
+bool dashes_recorded();
 void rect_abs(double x1, double y1, double x2, double y2);
 void circle_abs(double x1, double y1, double x2, double y2);
 void do_obj(double x1, double y1, double x2, double y2, const WindowRec& win, int type);
+// What do_obj does with the pieces of a dashed segment the list did not
+// take (startlinstk's cut, the recording stopped on the way): they are
+// drawn, and `clipped` says whether any was seen (visible: some already was).
+void dashes_left(const WindowRec& win, std::uint16_t visible);
 void worldclip(double x1, double y1, double x2, double y2, const WindowRec& win, int type);
 
 // Strokes for each width code: table[i] parallel strokes for a line of

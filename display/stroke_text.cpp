@@ -455,8 +455,10 @@ namespace {
 // units, from their origin) are drawn from origins between (x0, y0) and
 // (x1, y1). The margin lies far above what rounding the pen's and the
 // origins' steps one by one can move them, so a box near an edge says no
-// and the strokes are cut one by one.
-bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, double y1, const StrokePlace& at) {
+// and the strokes are cut one by one. dashed: every position lies so far
+// inside that no dashed line between two of them needs the clip either.
+bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, double y1, const StrokePlace& at,
+                    bool dashed = false) {
     if (!clip_it) return true;
     const double ux[2] = {box[0] * at.sx, box[1] * at.sx}, vy[2] = {box[2] * at.sy, box[3] * at.sy};
     double xl = std::min(x0, x1), xr = std::max(x0, x1), yb = std::min(y0, y1), yt = std::max(y0, y1);
@@ -472,6 +474,15 @@ bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, doub
     const double reach = std::fabs(ux[0]) + std::fabs(ux[1]) + std::fabs(vy[0]) + std::fabs(vy[1]);
     const double margin = 1e-9 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1) + 2 * reach);
     const WindowRec& w = clpcur_win;
+    // The margin the dash cutter keeps from the window for a line between
+    // two such positions, with room for its own rounding.
+    const double keep = dashed ? 1.001e-6 * (std::fabs(w.xl) + std::fabs(w.xr) + std::fabs(w.yb) + std::fabs(w.yt) +
+                                             2 * (std::max(std::fabs(xl + dxl), std::fabs(xr + dxr)) + margin) +
+                                             2 * (std::max(std::fabs(yb + dyb), std::fabs(yt + dyt)) + margin))
+                               : -1.0;
+    if (dashed && !(xl + dxl - margin > w.xl + keep && xr + dxr + margin < w.xr - keep &&
+                    yb + dyb - margin > w.yb + keep && yt + dyt + margin < w.yt - keep))
+        return false;
     return xl + dxl - margin >= w.xl && xr + dxr + margin <= w.xr && yb + dyb - margin >= w.yb &&
            yt + dyt + margin <= w.yt;
 }
@@ -565,13 +576,15 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     // Characters wholly inside the canvas, while the list records them as
     // they stand, go straight from their decoded strokes into the list.
     const bool straight = current_glyphs && polylines_recorded();
+    // So do those drawn with a dash pattern, cut there as they go.
+    const bool dashed = !straight && current_glyphs && dashes_recorded();
     StrokePlace place{sx, sy, c, s, t != 0, false};
     const auto strokes_of = [&](const Glyphs::Glyph& g) {
         return StrokeGlyph{current_glyphs->steps.data() + g.at, g.count, g.downs, g.first, g.last, g.lone};
     };
     // Mostly the whole text lies inside: then it goes in one step.
     bool all_inside = false;
-    if (straight && bytes > 0) {
+    if ((straight || dashed) && bytes > 0) {
         float box[4] = {0, 0, 0, 0};
         StrokeGlyph run[textline_size + 1];
         std::uint32_t marks = 0;
@@ -587,9 +600,16 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
         }
         // Every character decoded, the steps no longer move.
         for (std::int16_t i = 0; i < bytes; ++i) run[i] = strokes_of(glyph_of(static_cast<std::uint8_t>(text[i])));
-        all_inside = strokes_inside(box, x0, y0, x0 + (bytes - 1) * ax, y0 + (bytes - 1) * ay, place);
+        all_inside = strokes_inside(box, x0, y0, x0 + (bytes - 1) * ax, y0 + (bytes - 1) * ay, place, dashed);
         place.in_window = clip_it != 0;
-        if (all_inside && growstrokes(run, bytes, x0, y0, ax, ay, place, &px, &py)) {
+        if (dashed) {
+            if (all_inside && growstrokedashes(run, bytes, x0, y0, ax, ay, place, &px, &py)) {
+                question_marks += marks;
+                move_abs(px, py);
+                return;
+            }
+            all_inside = false;
+        } else if (all_inside && growstrokes(run, bytes, x0, y0, ax, ay, place, &px, &py)) {
             question_marks += marks;
             if (lines) clipped = 1;
             move_abs(px, py);

@@ -1234,6 +1234,87 @@ TEST_F(ListPixels, TextsRecordedAtEveryViewLookAsDrawnDirectly) {
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }
 
+// Every record (limits, attribute and lines) of every segment and each
+// segment's box, in order.
+std::vector<std::vector<int>> list_contents() {
+    std::vector<std::vector<int>> out;
+    for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
+        std::vector<int> seg;
+        if (const SegBox* box = seg_box(i)) seg = {box->xl, box->xr, box->yb, box->yt, box->filled};
+        startinq(i);
+        std::uint8_t b[10];
+        while (inqseg(b))
+            for (int w = 0; w < 5; ++w) seg.push_back(seg_word(b, w));
+        out.push_back(std::move(seg));
+    }
+    return out;
+}
+
+// Texts drawn with dash patterns (each its own, or a symbol's for all its
+// texts, so that the cut goes on from character to character and from text
+// to text), turned, off the origin, running out of the view, placed in
+// symbols mirrored and at unequal scales: at every view the list holds
+// record for record what it holds when each line goes to the list one by
+// one through the driver table (where nothing is taken a text at a time).
+TEST_F(ListPixels, DashedTextsAreRecordedAsTheirLinesOneByOne) {
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text | sw_symbols_expanded;
+    init_symbols();
+    const TextCase texts[] = {
+        {-2.37, 0.44, 0.41, 0.67, 0.23, 1, "Kitchen 11.25 m2 - tiles 300 x 300 (rev C) #48"},
+        {0.62, 6.68, 0.52, 0.81, 5.9, 7, "Stair 14 risers at 185 mm"},
+        {3.84, -1.03, 0.93, 1.5, 0.61, 11, "beyond the edge of the view, and on past it"},
+        {1.14, 3.71, 0.47, 0.73, 0, 12, "Note: check on site @ 1:20"},
+        {7.31, 2.05, 0.083, 0.131, 1.17, 1, "small print: the dash stops below a pixel, then goes on solid"},
+    };
+    std::vector<ObjectRec> v = text_records(texts);
+    const std::uint8_t styles[] = {3, 5, 7, 9, 9};
+    for (std::size_t k = 0, i = 0; k < std::size(texts); ++k, ++i) {
+        v[i].b[obj::style] = styles[k];
+        if (text_continued(v[i])) ++i;
+    }
+    ObjectRec tail{};
+    ObjectRec note = drav::test::text_rec(0.2, 0.3, 0.21, 0.33);
+    set_rec_f64(note, obj::rotation, 0.3);
+    set_text_info(note, 7, 4, false);
+    ASSERT_EQ(set_text_chars(note, tail, "Bath 2.5 m2"), 0);
+    ObjectRec label = drav::test::text_rec(0.4, 1.1, 0.17, 0.26);
+    set_text_info(label, 11, 4, false);
+    ASSERT_EQ(set_text_chars(label, tail, "WC 3 & store"), 0);
+    const std::int16_t n = drav::test::work_symbol({note, label}, 3, 2, "dashes.lib");
+    ASSERT_GE(n, 0);
+    for (int k = 0; k < 4; ++k) {
+        ObjectRec sym =
+            drav::test::symbol_ref(n, 2.9 + 2.3 * k, 1.6 + 1.1 * k, 0.7 + 0.53 * k, (k == 1 ? -1 : 1) * 1.35);
+        set_rec_f64(sym, obj::rotation, 0.37 + 1.9 * k);
+        sym.b[obj::style] = static_cast<std::uint8_t>(3 + 2 * k);
+        v.push_back(sym);
+    }
+    store(v);
+    ASSERT_EQ(patopen, 1);
+    const std::uint32_t marks = stk_question_marks();
+    // The lines handed over one at a time: no recorder takes more at once.
+    const auto one_by_one = [](double x1, double y1, double x2, double y2) { _growseg(x1, y1, x2, y2); };
+    const double views[][3] = {{14, -3.1, -2.3}, {5.3, 0.7, 0.35}, {5.3, 2.45, 1.9}, {1.7, 7.2, 2.1}, {31, -9.4, -6.2}};
+    for (const auto& w : views) {
+        record_view(w[0], w[1], w[2]);
+        const std::vector<std::vector<int>> listed = list_contents();
+        listdriver.growseg = one_by_one;
+        record_view(w[0], w[1], w[2]);
+        listdriver.growseg = _growseg;
+        const std::vector<std::vector<int>> single = list_contents();
+        ASSERT_EQ(listed.size(), single.size());
+        std::size_t lines = 0;
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            EXPECT_TRUE(listed[i] == single[i]) << "object " << i << " view " << w[0] << " " << w[1] << " " << w[2];
+            lines += single[i].size() / 5;
+        }
+        EXPECT_GT(lines, 400u) << w[0];
+    }
+    EXPECT_EQ(stk_question_marks(), marks);
+    swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
+}
+
 // Texts in four fonts by turns, turned and off the origin: once each font
 // has been read, a redraw (recording the list, or with the list off) opens
 // and reads no file, and draws each text in its own font, no character as
