@@ -533,9 +533,24 @@ struct StrokeTurn {
 }  // namespace
 #endif
 
-bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay, const StrokePlace& at,
-                 double* px, double* py) {
 #if defined(__SSE2__)
+namespace {
+// count steps of a character from s on, as a character of their own.
+StrokeGlyph part_of(const StrokeStep* s, int count) {
+    StrokeGlyph r{s, count, 0, -1, -1, false};
+    for (int k = 0; k < count; ++k) {
+        if (s[k].lift[0] >= 0) continue;
+        ++r.downs;
+        if (r.first < 0) r.first = k;
+        if (r.last >= 0 && k - r.last > 2) r.lone = true;
+        r.last = k;
+    }
+    return r;
+}
+
+// growstrokes where the current block has room for all the lines.
+bool strokes_in_block(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay,
+                      const StrokePlace& at, double* px, double* py) {
     if (listdriver.growseg != _growseg || !listing) return false;
     int downs = 0;
     for (int k = 0; k < n; ++k) downs += glyphs[k].downs;
@@ -626,6 +641,45 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
     *px = _mm_cvtsd_f64(pen);
     *py = _mm_cvtsd_f64(_mm_unpackhi_pd(pen, pen));
     return true;
+}
+}  // namespace
+#endif
+
+bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay, const StrokePlace& at,
+                 double* px, double* py) {
+#if defined(__SSE2__)
+    if (strokes_in_block(glyphs, n, x0, y0, ax, ay, at, px, py)) return true;
+    // The lines run on past the block's end: those that fill it, then the
+    // rest in the next block, taken where growpolylines takes it (when a
+    // line finds the block full). Only into a block kept from before, which
+    // cannot fail.
+    if (listdriver.growseg != _growseg || !listing || seg_blocks.used == 0 || seg_blocks.used >= lblockkept)
+        return false;
+    const int room = seg_recs_per_block - lreccnt;
+    int downs = 0;
+    for (int k = 0; k < n; ++k) downs += glyphs[k].downs;
+    if (room <= 0 || downs <= room || downs - room > seg_recs_per_block) return false;
+    // Character k's step j draws the block's last line; origin is k's.
+    int k = 0, j = 0;
+    double ox = x0, oy = y0;
+    for (int before = 0;; ++k) {
+        if (before + glyphs[k].downs >= room) {
+            for (int d = before;; ++j)
+                if (glyphs[k].steps[j].lift[0] < 0 && ++d == room) break;
+            break;
+        }
+        before += glyphs[k].downs;
+        ox += ax;
+        oy += ay;
+    }
+    const StrokeGlyph& g = glyphs[k];
+    const StrokeGlyph head = part_of(g.steps, j + 1), tail = part_of(g.steps + j + 1, g.n - j - 1);
+    if (k > 0 && !strokes_in_block(glyphs, k, x0, y0, ax, ay, at, px, py)) return false;
+    strokes_in_block(&head, 1, ox, oy, 0, 0, at, px, py);
+    if (downs > room && !room_slow()) return false;
+    if (tail.n > 0) strokes_in_block(&tail, 1, *px, *py, 0, 0, at, px, py);
+    if (k + 1 < n) strokes_in_block(glyphs + k + 1, n - k - 1, ox + ax, oy + ay, ax, ay, at, px, py);
+    return true;
 #else
     (void)glyphs, (void)n, (void)x0, (void)y0, (void)ax, (void)ay, (void)at, (void)px, (void)py;
     return false;
@@ -695,15 +749,7 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
     // where the block has room for it. The steps of g from s on, as a
     // character of their own.
     const auto rest_of = [](const StrokeGlyph& g, const StrokeStep* s) {
-        StrokeGlyph r{s, static_cast<int>(g.steps + g.n - s), 0, -1, -1, false};
-        for (int k = 0; k < r.n; ++k) {
-            if (s[k].lift[0] >= 0) continue;
-            ++r.downs;
-            if (r.first < 0) r.first = k;
-            if (r.last >= 0 && k - r.last > 2) r.lone = true;
-            r.last = k;
-        }
-        return r;
+        return part_of(s, static_cast<int>(g.steps + g.n - s));
     };
     const auto solid = [&] { return listing && toosmall_unit * curlpat->scaled < 1.0; };
     double ex = 0, ey = 0;

@@ -1253,9 +1253,11 @@ std::vector<std::vector<int>> list_contents() {
 // Texts drawn with dash patterns (each its own, or a symbol's for all its
 // texts, so that the cut goes on from character to character and from text
 // to text), turned, off the origin, running out of the view, placed in
-// symbols mirrored and at unequal scales: at every view the list holds
-// record for record what it holds when each line goes to the list one by
-// one through the driver table (where nothing is taken a text at a time).
+// symbols mirrored and at unequal scales, and enough long texts, solid and
+// dashed, that many run on over the end of a list block: at every view,
+// recorded again into the blocks kept, the list holds record for record
+// what it holds when each line goes to the list one by one through the
+// driver table (where nothing is taken a text at a time).
 TEST_F(ListPixels, DashedTextsAreRecordedAsTheirLinesOneByOne) {
     const ProgramFonts fonts;
     swaper |= sw_stroke_text | sw_symbols_expanded;
@@ -1290,6 +1292,14 @@ TEST_F(ListPixels, DashedTextsAreRecordedAsTheirLinesOneByOne) {
         sym.b[obj::style] = static_cast<std::uint8_t>(3 + 2 * k);
         v.push_back(sym);
     }
+    for (int k = 0; k < 40; ++k) {
+        const TextCase line[] = {
+            {-2.9 + 0.31 * k, -1.7 + 0.37 * k, 0.097 + 0.002 * k, 0.151, 0.013 * k, 1 + k % 3 * 6,
+             "Wall type W3: 100 blockwork, 75 cavity fill, 102 facing brick; ties at 450 centres #"}};
+        std::vector<ObjectRec> r = text_records(line);
+        r[0].b[obj::style] = static_cast<std::uint8_t>(k % 3 == 0 ? 0 : 3 + 2 * (k % 4));
+        v.insert(v.end(), r.begin(), r.end());
+    }
     store(v);
     ASSERT_EQ(patopen, 1);
     const std::uint32_t marks = stk_question_marks();
@@ -1298,11 +1308,16 @@ TEST_F(ListPixels, DashedTextsAreRecordedAsTheirLinesOneByOne) {
     const double views[][3] = {{14, -3.1, -2.3}, {5.3, 0.7, 0.35}, {5.3, 2.45, 1.9}, {1.7, 7.2, 2.1}, {31, -9.4, -6.2}};
     for (const auto& w : views) {
         record_view(w[0], w[1], w[2]);
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
         const std::vector<std::vector<int>> listed = list_contents();
+        const int blocks = seg_blocks_used(), last = seg_records_in_last_block();
         listdriver.growseg = one_by_one;
         record_view(w[0], w[1], w[2]);
         listdriver.growseg = _growseg;
         const std::vector<std::vector<int>> single = list_contents();
+        EXPECT_EQ(blocks, seg_blocks_used());
+        EXPECT_EQ(last, seg_records_in_last_block());
         ASSERT_EQ(listed.size(), single.size());
         std::size_t lines = 0;
         for (std::size_t i = 0; i < listed.size(); ++i) {
