@@ -262,12 +262,11 @@ namespace {
 void eng_getstk(double* dx, double* dy, std::int16_t* penup) { next_stroke(dx, dy, penup); }
 
 namespace {
-// Character c of the current font, decoded into `current_glyphs` on its
-// first use, as startstk and next_stroke give its strokes.
-const Glyphs::Glyph& glyph_of(int c) {
+// Character c of the current font decoded into `current_glyphs`, as
+// startstk and next_stroke give its strokes.
+[[gnu::noinline]] const Glyphs::Glyph& decode_glyph(int c) {
     Glyphs& t = *current_glyphs;
     Glyphs::Glyph& g = t.glyph[c];
-    if (g.state) return g;
     std::int16_t count = 0;
     g.state = select_char(c, &count) ? 2 : 1;
     g.at = static_cast<std::uint32_t>(t.steps.size());
@@ -295,6 +294,13 @@ const Glyphs::Glyph& glyph_of(int c) {
         g.box[3] = std::max(g.box[3], static_cast<float>(y));
     }
     return g;
+}
+
+// Character c of the current font, decoded into `current_glyphs` on its
+// first use, as startstk and next_stroke give its strokes.
+inline const Glyphs::Glyph& glyph_of(int c) {
+    const Glyphs::Glyph& g = current_glyphs->glyph[c];
+    return g.state ? g : decode_glyph(c);
 }
 }  // namespace
 
@@ -587,10 +593,11 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     if ((straight || dashed) && bytes > 0) {
         float box[4] = {0, 0, 0, 0};
         StrokeGlyph run[textline_size + 1];
+        const Glyphs::Glyph* chars[textline_size + 1];
         std::uint32_t marks = 0;
         bool lines = false;
         for (std::int16_t i = 0; i < bytes; ++i) {
-            const Glyphs::Glyph& g = glyph_of(static_cast<std::uint8_t>(text[i]));
+            const Glyphs::Glyph& g = *(chars[i] = &glyph_of(static_cast<std::uint8_t>(text[i])));
             box[0] = std::min(box[0], g.box[0]);
             box[1] = std::max(box[1], g.box[1]);
             box[2] = std::min(box[2], g.box[2]);
@@ -599,7 +606,7 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
             if (g.downs > 0) lines = true;
         }
         // Every character decoded, the steps no longer move.
-        for (std::int16_t i = 0; i < bytes; ++i) run[i] = strokes_of(glyph_of(static_cast<std::uint8_t>(text[i])));
+        for (std::int16_t i = 0; i < bytes; ++i) run[i] = strokes_of(*chars[i]);
         all_inside = strokes_inside(box, x0, y0, x0 + (bytes - 1) * ax, y0 + (bytes - 1) * ay, place, dashed);
         place.in_window = clip_it != 0;
         if (dashed) {
