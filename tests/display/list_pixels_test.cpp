@@ -974,6 +974,40 @@ void walk_strokes(const TextCase& text, Stroke&& stroke) {
     }
 }
 
+// Texts in four fonts, turned, off the origin, one running out of the
+// views the tests record.
+const TextCase texts_in_four_fonts[] = {
+    {-2.37, 0.44, 0.41, 0.67, 0.23, 1, "Kitchen 11.25 m2 - tiles 300 x 300 (rev C) #48"},
+    {0.62, 6.68, 0.52, 0.81, 5.9, 7, "Stair 14 risers at 185 mm"},
+    {3.84, -1.03, 0.93, 1.5, 0.61, 11, "beyond the edge of the view, and on past it"},
+    {1.14, 3.71, 0.47, 0.73, 0, 12, "Note: check on site @ 1:20"},
+};
+
+// A symbol of two texts in fonts 7 and 11 (the first turned, the second
+// reading label) placed count times off the origin, turned, at unequal
+// scales and the second mirrored, placement k given style style(k) (-1:
+// the record's own). None when the symbol could not be made.
+std::vector<ObjectRec> placed_text_symbols(const char* label, const char* library, int count, int (*style)(int)) {
+    ObjectRec tail{};
+    ObjectRec note = drav::test::text_rec(0.2, 0.3, 0.21, 0.33);
+    set_rec_f64(note, obj::rotation, 0.3);
+    set_text_info(note, 7, 4, false);
+    ObjectRec words = drav::test::text_rec(0.4, 1.1, 0.17, 0.26);
+    set_text_info(words, 11, 4, false);
+    if (set_text_chars(note, tail, "Bath 2.5 m2") != 0 || set_text_chars(words, tail, label) != 0) return {};
+    const std::int16_t n = drav::test::work_symbol({note, words}, 3, 2, library);
+    if (n < 0) return {};
+    std::vector<ObjectRec> v;
+    for (int k = 0; k < count; ++k) {
+        ObjectRec sym =
+            drav::test::symbol_ref(n, 2.9 + 2.3 * k, 1.6 + 1.1 * k, 0.7 + 0.53 * k, (k == 1 ? -1 : 1) * 1.35);
+        set_rec_f64(sym, obj::rotation, 0.37 + 1.9 * k);
+        if (const int s = style(k); s >= 0) sym.b[obj::style] = static_cast<std::uint8_t>(s);
+        v.push_back(sym);
+    }
+    return v;
+}
+
 struct ProgramFonts {
     ProgramFonts() {
         for (const auto& entry : std::filesystem::directory_iterator(plat::bundle_dir()))
@@ -1122,29 +1156,11 @@ TEST_F(ListPixels, TextsRecordedAtEveryViewLookAsDrawnDirectly) {
     const ProgramFonts fonts;
     swaper |= sw_stroke_text | sw_symbols_expanded;
     init_symbols();
-    const TextCase texts[] = {
-        {-2.37, 0.44, 0.41, 0.67, 0.23, 1, "Kitchen 11.25 m2 - tiles 300 x 300 (rev C) #48"},
-        {0.62, 6.68, 0.52, 0.81, 5.9, 7, "Stair 14 risers at 185 mm"},
-        {3.84, -1.03, 0.93, 1.5, 0.61, 11, "beyond the edge of the view, and on past it"},
-        {1.14, 3.71, 0.47, 0.73, 0, 12, "Note: check on site @ 1:20"},
-    };
+    const auto& texts = texts_in_four_fonts;
     std::vector<ObjectRec> v = text_records(texts);
-    ObjectRec tail{};
-    ObjectRec note = drav::test::text_rec(0.2, 0.3, 0.21, 0.33);
-    set_rec_f64(note, obj::rotation, 0.3);
-    set_text_info(note, 7, 4, false);
-    ASSERT_EQ(set_text_chars(note, tail, "Bath 2.5 m2"), 0);
-    ObjectRec label = drav::test::text_rec(0.4, 1.1, 0.17, 0.26);
-    set_text_info(label, 11, 4, false);
-    ASSERT_EQ(set_text_chars(label, tail, "WC 3"), 0);
-    const std::int16_t n = drav::test::work_symbol({note, label}, 3, 2, "texts.lib");
-    ASSERT_GE(n, 0);
-    for (int k = 0; k < 3; ++k) {
-        ObjectRec sym =
-            drav::test::symbol_ref(n, 2.9 + 2.3 * k, 1.6 + 1.1 * k, 0.7 + 0.53 * k, (k == 1 ? -1 : 1) * 1.35);
-        set_rec_f64(sym, obj::rotation, 0.37 + 1.9 * k);
-        v.push_back(sym);
-    }
+    const std::vector<ObjectRec> symbols = placed_text_symbols("WC 3", "texts.lib", 3, [](int) { return -1; });
+    ASSERT_FALSE(symbols.empty());
+    v.insert(v.end(), symbols.begin(), symbols.end());
     store(v);
     // Where a line leaves the view, the list (clipped at its canvas) and
     // the direct drawing (clipped at the view) may end a pixel apart on the
@@ -1262,36 +1278,20 @@ TEST_F(ListPixels, DashedTextsAreRecordedAsTheirLinesOneByOne) {
     const ProgramFonts fonts;
     swaper |= sw_stroke_text | sw_symbols_expanded;
     init_symbols();
-    const TextCase texts[] = {
-        {-2.37, 0.44, 0.41, 0.67, 0.23, 1, "Kitchen 11.25 m2 - tiles 300 x 300 (rev C) #48"},
-        {0.62, 6.68, 0.52, 0.81, 5.9, 7, "Stair 14 risers at 185 mm"},
-        {3.84, -1.03, 0.93, 1.5, 0.61, 11, "beyond the edge of the view, and on past it"},
-        {1.14, 3.71, 0.47, 0.73, 0, 12, "Note: check on site @ 1:20"},
-        {7.31, 2.05, 0.083, 0.131, 1.17, 1, "small print: the dash stops below a pixel, then goes on solid"},
-    };
-    std::vector<ObjectRec> v = text_records(texts);
+    const TextCase small[] = {
+        {7.31, 2.05, 0.083, 0.131, 1.17, 1, "small print: the dash stops below a pixel, then goes on solid"}};
+    std::vector<ObjectRec> v = text_records(texts_in_four_fonts);
+    const std::vector<ObjectRec> last = text_records(small);
+    v.insert(v.end(), last.begin(), last.end());
     const std::uint8_t styles[] = {3, 5, 7, 9, 9};
-    for (std::size_t k = 0, i = 0; k < std::size(texts); ++k, ++i) {
+    for (std::size_t k = 0, i = 0; k < std::size(styles); ++k, ++i) {
         v[i].b[obj::style] = styles[k];
         if (text_continued(v[i])) ++i;
     }
-    ObjectRec tail{};
-    ObjectRec note = drav::test::text_rec(0.2, 0.3, 0.21, 0.33);
-    set_rec_f64(note, obj::rotation, 0.3);
-    set_text_info(note, 7, 4, false);
-    ASSERT_EQ(set_text_chars(note, tail, "Bath 2.5 m2"), 0);
-    ObjectRec label = drav::test::text_rec(0.4, 1.1, 0.17, 0.26);
-    set_text_info(label, 11, 4, false);
-    ASSERT_EQ(set_text_chars(label, tail, "WC 3 & store"), 0);
-    const std::int16_t n = drav::test::work_symbol({note, label}, 3, 2, "dashes.lib");
-    ASSERT_GE(n, 0);
-    for (int k = 0; k < 4; ++k) {
-        ObjectRec sym =
-            drav::test::symbol_ref(n, 2.9 + 2.3 * k, 1.6 + 1.1 * k, 0.7 + 0.53 * k, (k == 1 ? -1 : 1) * 1.35);
-        set_rec_f64(sym, obj::rotation, 0.37 + 1.9 * k);
-        sym.b[obj::style] = static_cast<std::uint8_t>(3 + 2 * k);
-        v.push_back(sym);
-    }
+    const std::vector<ObjectRec> symbols =
+        placed_text_symbols("WC 3 & store", "dashes.lib", 4, [](int k) { return 3 + 2 * k; });
+    ASSERT_FALSE(symbols.empty());
+    v.insert(v.end(), symbols.begin(), symbols.end());
     for (int k = 0; k < 40; ++k) {
         const TextCase line[] = {
             {-2.9 + 0.31 * k, -1.7 + 0.37 * k, 0.097 + 0.002 * k, 0.151, 0.013 * k, 1 + k % 3 * 6,
