@@ -653,7 +653,8 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
     // rest in the next block, taken where growpolylines takes it (when a
     // line finds the block full). Only into a block kept from before, which
     // cannot fail.
-    if (listdriver.growseg != _growseg || !listing || seg_blocks.used == 0 || seg_blocks.used >= lblockkept)
+    if (listdriver.growseg != _growseg || !listing || !lavail || seg_blocks.used == 0 ||
+        seg_blocks.used >= lblockkept)
         return false;
     const int room = seg_recs_per_block - lreccnt;
     int downs = 0;
@@ -676,7 +677,7 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
     const StrokeGlyph head = part_of(g.steps, j + 1), tail = part_of(g.steps + j + 1, g.n - j - 1);
     if (k > 0 && !strokes_in_block(glyphs, k, x0, y0, ax, ay, at, px, py)) return false;
     strokes_in_block(&head, 1, ox, oy, 0, 0, at, px, py);
-    if (downs > room && !room_slow()) return false;
+    room_slow();  // the next block, kept
     if (tail.n > 0) strokes_in_block(&tail, 1, *px, *py, 0, 0, at, px, py);
     if (k + 1 < n) strokes_in_block(glyphs + k + 1, n - k - 1, ox + ax, oy + ay, ax, ay, at, px, py);
     return true;
