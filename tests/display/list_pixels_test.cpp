@@ -725,6 +725,31 @@ TEST_F(ListPixels, BusyRedrawsTryBothWaysAndDrawTheSame) {
     EXPECT_NE(std::count(along.begin(), along.end(), false), 0);
 }
 
+// On a machine whose cores all look taken, the first redraw into new list
+// memory (as after an open) says nothing of what either way costs: the
+// next redraw still tries the bands, and the one after it, the bands now
+// tried, tries the recording alone.
+TEST_F(ListPixels, ABusyRedrawThatGotNewListMemoryIsNoMeasureOfEitherWay) {
+    if (plat::band_workers() == 1) GTEST_SKIP() << "one core: no bands to try";
+    store(scattered(23, 1300, 2, 4, 3));
+    filled_widths();
+    plat::pretend_free_workers(1);
+    forget_busy_costs();
+    const std::uint32_t got = list_blocks_got();
+    record_view(20);
+    EXPECT_GT(list_blocks_got(), got);
+    EXPECT_TRUE(last_replay_along);
+    std::vector<bool> along;
+    for (int n = 0; n < 2; ++n) {
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        along.push_back(last_replay_along);
+    }
+    plat::pretend_free_workers(0);
+    forget_busy_costs();
+    EXPECT_TRUE(along == std::vector<bool>({true, false}));
+}
+
 // A replay that comes while the bands replay along with a redraw's
 // recording (from the redraw's key poll, say) ends their walk first, and
 // the redraw replays everything once more at its end: its pixels and marks
