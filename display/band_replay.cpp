@@ -752,6 +752,7 @@ struct BusyRedraw {
     bool banded = false;
     int objects = 0;
     std::chrono::steady_clock::time_point began;
+    std::uint32_t blocks = 0;  // list blocks got before it
 } busy_redraw;
 
 // Bands along the recording on a busy machine: about the share of the
@@ -760,11 +761,15 @@ int busy_bands() { return std::max(1, plat::band_workers() / 2 - 1); }
 
 }  // namespace
 
+void forget_busy_costs() { busy_choice = {}; }
+
 void whole_redraw_done(bool complete) {
     BusyRedraw& r = busy_redraw;
     if (!r.timed) return;
     r.timed = false;
-    if (!complete) return;
+    // A recording that got new list memory (the first after an open) paid
+    // for its pages: no measure of either way.
+    if (!complete || list_blocks_got() != r.blocks) return;
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - r.began).count();
     busy_choice.note(r.banded, ns / std::max(1, r.objects));
 }
@@ -793,7 +798,7 @@ bool begin_replay_along(int objects, const plat::Rect* erase) {
             // after its clear.
             BusyRedraw& r = busy_redraw;
             if (!r.timed) {
-                r = {true, busy_choice.banded(), objects, std::chrono::steady_clock::now()};
+                r = {true, busy_choice.banded(), objects, std::chrono::steady_clock::now(), list_blocks_got()};
             }
             if (r.banded) bands = std::min(busy_bands(), rows / min_band_rows);
         }

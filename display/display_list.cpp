@@ -131,6 +131,8 @@ bool grow_table() {
 // Blocks in use: read by replay threads while the list is recorded.
 void set_blocks_used(int n) { std::atomic_ref<int>(seg_blocks.used).store(n, std::memory_order_relaxed); }
 
+std::uint32_t blocks_got = 0;
+
 bool room_slow() {
     if (seg_blocks.used > 0 && lreccnt < seg_recs_per_block) return true;
     if (!lavail) return false;
@@ -147,6 +149,7 @@ bool room_slow() {
         return false;
     }
     seg_blocks.at[seg_blocks.used] = block;
+    ++blocks_got;
     set_blocks_used(seg_blocks.used + 1);
     lblockkept = seg_blocks.used;
     lreccnt = 0;
@@ -284,6 +287,7 @@ SegCtrlRec* seg_entry(int index) {
 const SegBox* seg_box(int index) { return box_at(index); }
 
 int seg_records_in_last_block() { return lreccnt; }
+std::uint32_t list_blocks_got() { return blocks_got; }
 
 void ourLockPixels(void*) {}
 void ourUnlockPixels(void*) {}

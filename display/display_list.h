@@ -293,6 +293,9 @@ inline void set_seg_word(std::uint8_t* p, int word, std::uint16_t v) {
 // Blocks in use, and records used in the last of them.
 inline int seg_blocks_used() { return seg_blocks.used; }
 int seg_records_in_last_block();
+// Primitive blocks got from the system so far: a recording that got some
+// paid for their memory as well.
+std::uint32_t list_blocks_got();
 
 // Locks of the offscreen copy's pixels: nothing to do on our ports, kept so
 // that the whole redraw can hold one lock for all.

@@ -59,6 +59,8 @@ bool end_replay_along(bool whole);
 // it recorded and replayed every object: on a busy machine, what it cost
 // decides whether the next one replays along.
 void whole_redraw_done(bool complete);
+// For tests: what busy redraws cost each way forgotten, as at start.
+void forget_busy_costs();
 // Whether the last whole redraw replayed along with its recording.
 extern bool last_replay_along;
 void _findseg(std::int16_t* index, double x, double y);

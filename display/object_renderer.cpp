@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "display/bezier.h"
 #include "display/clip_tests.h"
@@ -323,6 +324,73 @@ void select_object(std::int16_t stroke, std::uint16_t thk) {
     }
 }
 
+namespace {
+
+// A symbol's pieces as every placement starts from them: read from the work
+// library, those that are no drawable object left out, each text with the
+// bytes it puts into the text buffer. Kept only while a redraw of the
+// records runs, during which nothing writes the work library.
+struct KeptPiece {
+    ObjectRec rec;
+    std::int16_t text_len;  // its bytes in `kept_text` from `text_at`; 0 for no text
+    std::uint32_t text_at;
+};
+struct KeptSymbol {
+    bool read = false;
+    bool run = false;                // the control record names a run of pieces
+    std::uint32_t from = 0, to = 0;  // its pieces in `kept_pieces`
+};
+bool keeping_pieces = false;
+std::vector<KeptSymbol> kept_symbols;  // by control record
+std::vector<KeptPiece> kept_pieces;
+std::vector<char> kept_text;
+
+const KeptSymbol& kept_symbol(std::int16_t ctrl) {
+    static const KeptSymbol none;
+    if (ctrl < 0) return none;
+    const auto at = static_cast<std::size_t>(ctrl);
+    if (at >= kept_symbols.size()) kept_symbols.resize(at + 1);
+    KeptSymbol& k = kept_symbols[at];
+    if (k.read) return k;
+    k.read = true;
+    std::int16_t first = 0, count = 0;
+    k.run = ctrl_run(ctrl, &first, &count) != 0;
+    k.from = k.to = static_cast<std::uint32_t>(kept_pieces.size());
+    if (!k.run) return k;
+    for (std::int16_t i = 0; i < count; ++i) {
+        KeptPiece p{{}, 0, 0};
+        // A placed symbol among the pieces would name a control record of another library.
+        if (!get_symbol(first, i, p.rec) || rec_kind(p.rec) != rk_object || obj_kind(p.rec) == ok_symbol) continue;
+        if (obj_kind(p.rec) == ok_text) {
+            char text[textline_size];
+            p.text_len = static_cast<std::int16_t>(symb_text(first, i, p.rec, text));
+            p.text_at = static_cast<std::uint32_t>(kept_text.size());
+            kept_text.insert(kept_text.end(), text, text + p.text_len);
+        }
+        kept_pieces.push_back(p);
+    }
+    k.to = static_cast<std::uint32_t>(kept_pieces.size());
+    return k;
+}
+
+// One piece placed as the symbol `reference` says and drawn; 1 when shown.
+std::uint16_t placed_piece(const ObjectRec& reference, ObjectRec piece) {
+    symb_transform(reference, piece);
+    change_symb_defaults(reference, piece);
+    sinfo = piece;
+    single_object();
+    return clipped ? 1 : 0;
+}
+
+}  // namespace
+
+void keep_symbol_pieces(bool on) {
+    keeping_pieces = on;
+    kept_symbols.clear();
+    kept_pieces.clear();
+    kept_text.clear();
+}
+
 void symb_object() {
     const double x = ref_x(), y = ref_y();
     const double w = rec_f64(sinfo, sym::width), h = rec_f64(sinfo, sym::height);
@@ -338,12 +406,30 @@ void symb_object() {
         return;
     }
     const ObjectRec reference = sinfo;
+    const std::int16_t ctrl = rec_i16(reference, sym::ctrl);
+    const bool marked_only = (swaper & sw_marked_pieces) != 0 && !forced_show;
     std::uint16_t any = 0;
+    char saved_text[textline_size];
+    if (keeping_pieces) {
+        const KeptSymbol k = kept_symbol(ctrl);
+        if (k.run) {
+            std::memcpy(saved_text, textline, sizeof saved_text);
+            for (std::uint32_t j = k.from; j < k.to; ++j) {
+                const KeptPiece& p = kept_pieces[j];
+                if (marked_only && !(rec_word0(p.rec) & w0_in_library)) continue;
+                if (p.text_len)
+                    std::memcpy(textline, kept_text.data() + p.text_at, static_cast<std::size_t>(p.text_len));
+                any |= placed_piece(reference, p.rec);
+            }
+            std::memcpy(textline, saved_text, sizeof saved_text);
+        }
+        sinfo = reference;
+        clipped = any;
+        return;
+    }
     std::int16_t first = 0, count = 0;
-    if (ctrl_run(rec_i16(reference, sym::ctrl), &first, &count)) {
-        char saved_text[textline_size];
+    if (ctrl_run(ctrl, &first, &count)) {
         std::memcpy(saved_text, textline, sizeof saved_text);
-        const bool marked_only = (swaper & sw_marked_pieces) != 0 && !forced_show;
         for (std::int16_t i = 0; i < count; ++i) {
             ObjectRec piece;
             // A placed symbol among the pieces would name a control record of another library.
@@ -351,11 +437,7 @@ void symb_object() {
                 continue;
             if (marked_only && !(rec_word0(piece) & w0_in_library)) continue;
             if (obj_kind(piece) == ok_text) symb_cumstgs(first, i, piece);
-            symb_transform(reference, piece);
-            change_symb_defaults(reference, piece);
-            sinfo = piece;
-            single_object();
-            if (clipped) any = 1;
+            any |= placed_piece(reference, piece);
         }
         std::memcpy(textline, saved_text, sizeof saved_text);
     }

@@ -51,6 +51,10 @@ void showgen(std::int16_t mode, const ObjectRec* rec);
 void single_object();
 void select_object(std::int16_t stroke, std::uint16_t thick);
 void symb_object();
+// While on, each symbol's pieces are read once and kept for its other
+// placements; switching it on or off forgets what was kept. Only for a run
+// of drawing during which the work library is not written.
+void keep_symbol_pieces(bool on);
 // 1 when a symbol of at most 4 pixels was drawn as its box or suppressed.
 std::int16_t small_symbol(double x, double y, double w, double h);
 

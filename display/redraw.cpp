@@ -74,6 +74,7 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
         along = whole && begin_replay_along(last - first + 1);
     }
     genlist = 1;
+    keep_symbol_pieces(true);
     int i = first;
     int counter = 0;
     // Where the list was switched off on the way (it ran out of memory):
@@ -114,6 +115,7 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     } else {
         for (int k = first; k < list_off_at && !aborted; ++k) draw_object(k);
     }
+    keep_symbol_pieces(false);
     if (whole) whole_redraw_done(!aborted && listavail());
     reset_on_screen = aborted;
     if (index != -1) {

@@ -189,16 +189,20 @@ int put_ctrlrec(std::int16_t n, const ObjectRec& buf) {
     return ok ? 1 : 0;
 }
 
-void symb_cumstgs(std::int16_t first, std::int16_t i, const ObjectRec& piece) {
+void symb_cumstgs(std::int16_t first, std::int16_t i, const ObjectRec& piece) { symb_text(first, i, piece, textline); }
+
+int symb_text(std::int16_t first, std::int16_t i, const ObjectRec& piece, char* to) {
     if (text_continued(piece)) {
         ObjectRec next;
         get_symbol(first, static_cast<std::int16_t>(i + 1), next);
         if (rec_kind(next) == rk_text_tail) {
-            strnncpy(textline, rec_str(next, tail::text), textline_size - 1);
-            return;
+            strnncpy(to, rec_str(next, tail::text), textline_size - 1);
+            return textline_size;
         }
     }
-    strnncpy(textline, rec_str(piece, text::chars), std::min(text_count(piece), text::chars_size - 1));
+    const int n = std::min(text_count(piece), text::chars_size - 1);
+    strnncpy(to, rec_str(piece, text::chars), n);
+    return n + 1;
 }
 
 int find_symb_indx(const char* libname, std::int16_t number, std::int16_t* index) {

@@ -38,6 +38,9 @@ void insert_cache(std::int16_t n, const ObjectRec& buf);
 int put_ctrlrec(std::int16_t n, const ObjectRec& buf);
 // The text of text piece i into `textline`.
 void symb_cumstgs(std::int16_t first, std::int16_t i, const ObjectRec& piece);
+// The same text into `to` (textline_size bytes); returns how many bytes from
+// its start were written, the rest being left as they were.
+int symb_text(std::int16_t first, std::int16_t i, const ObjectRec& piece, char* to);
 // 1 and the record number when a control record of the work library has this
 // library name and symbol number.
 int find_symb_indx(const char* libname, std::int16_t number, std::int16_t* index);

@@ -725,6 +725,31 @@ TEST_F(ListPixels, BusyRedrawsTryBothWaysAndDrawTheSame) {
     EXPECT_NE(std::count(along.begin(), along.end(), false), 0);
 }
 
+// On a machine whose cores all look taken, the first redraw into new list
+// memory (as after an open) says nothing of what either way costs: the
+// next redraw still tries the bands, and the one after it, the bands now
+// tried, tries the recording alone.
+TEST_F(ListPixels, ABusyRedrawThatGotNewListMemoryIsNoMeasureOfEitherWay) {
+    if (plat::band_workers() == 1) GTEST_SKIP() << "one core: no bands to try";
+    store(scattered(23, 1300, 2, 4, 3));
+    filled_widths();
+    plat::pretend_free_workers(1);
+    forget_busy_costs();
+    const std::uint32_t got = list_blocks_got();
+    record_view(20);
+    EXPECT_GT(list_blocks_got(), got);
+    EXPECT_TRUE(last_replay_along);
+    std::vector<bool> along;
+    for (int n = 0; n < 2; ++n) {
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        along.push_back(last_replay_along);
+    }
+    plat::pretend_free_workers(0);
+    forget_busy_costs();
+    EXPECT_TRUE(along == std::vector<bool>({true, false}));
+}
+
 // A replay that comes while the bands replay along with a redraw's
 // recording (from the redraw's key poll, say) ends their walk first, and
 // the redraw replays everything once more at its end: its pixels and marks
@@ -1266,6 +1291,26 @@ std::vector<std::vector<int>> list_contents() {
     return out;
 }
 
+// Every byte the list holds: the control entries, the segments' boxes and
+// the primitive records.
+std::vector<std::uint8_t> whole_list() {
+    std::vector<std::uint8_t> out;
+    const auto add = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    for (int i = first_object_slot; i < number_of_objects; ++i) {
+        if (const SegCtrlRec* e = seg_entry(i)) add(e->b, sizeof e->b);
+        if (const SegBox* b = seg_box(i)) add(b, sizeof *b);
+    }
+    const int blocks = seg_blocks_used();
+    for (int b = 0; b < blocks; ++b) {
+        const int recs = b == blocks - 1 ? seg_records_in_last_block() : seg_recs_per_block;
+        for (int r = 0; r < recs; ++r) add(seg_record(b, r)->b, 10);
+    }
+    return out;
+}
+
 // Texts drawn with dash patterns (each its own, or a symbol's for all its
 // texts, so that the cut goes on from character to character and from text
 // to text), turned, off the origin, running out of the view, placed in
@@ -1327,6 +1372,95 @@ TEST_F(ListPixels, DashedTextsAreRecordedAsTheirLinesOneByOne) {
         EXPECT_GT(lines, 400u) << w[0];
     }
     EXPECT_EQ(stk_question_marks(), marks);
+    swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
+}
+
+// Symbols placed turned, mirrored, at unequal scales and off the origin,
+// some with their own colour, level, style and width, one holding a placed
+// symbol and a text longer than its record: a whole redraw at a zoom above
+// 0 writes the very list that drawing each stored object by itself writes,
+// and so does the next redraw after a piece, a long text and the width of
+// a symbol were changed in the work library.
+TEST_F(ListPixels, AWholeRedrawOfSymbolsWritesTheListOfEachObjectDrawnAlone) {
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text | sw_symbols_expanded;
+    filled_widths();
+    init_symbols();
+    ObjectRec tail{};
+    ObjectRec wall = drav::test::line_rec(0.1, 1.7, 2.6, 0.15);
+    wall.b[obj::width] = 5;
+    ObjectRec edge = drav::test::line_rec(0.05, 0.02, 2.9, 0.43);
+    set_obj_kind_colour(edge, ok_line, 131);
+    edge.b[obj::style] = 3;
+    ObjectRec arc = drav::test::ellipse_rec(1.3, 0.8, 0.61, 0.37, 0.4, 0.3, 4.1);
+    ObjectRec box = drav::test::rect_rec(0.4, 0.3, 1.1, 0.55, 0.21);
+    ObjectRec note = drav::test::text_rec(0.2, 0.3, 0.21, 0.33);
+    set_rec_f64(note, obj::rotation, 0.3);
+    ASSERT_EQ(set_text_chars(note, tail, "Bath"), 0);
+    ObjectRec remark = drav::test::text_rec(0.3, 1.2, 0.11, 0.19);
+    ASSERT_EQ(set_text_chars(remark, tail, "Floor finish: tiles 300 x 300 on screed, falls to the gully 1:80"), 1);
+    const ObjectRec remark_tail = tail;
+    ObjectRec inner = drav::test::symbol_ref(first_ctrl_record, 0.5, 0.5, 1, 1);
+    ObjectRec bend = drav::test::bezier_rec(0.2, 0.1, 0.5, 0.9, 1.4, -0.3, 2.1, 0.6);
+    const std::vector<ObjectRec> room = {wall, edge, arc, note, remark, remark_tail, inner, box, bend};
+    const std::int16_t a = drav::test::work_symbol(room, 3, 2, "room.lib");
+    ASSERT_GE(a, 0);
+    ObjectRec label = drav::test::text_rec(0.4, 1.1, 0.17, 0.26);
+    ASSERT_EQ(set_text_chars(label, tail, "WC 3"), 0);
+    const std::int16_t b =
+        drav::test::work_symbol({drav::test::line_rec(0, 0, 1.9, 0.7), label, box}, 2, 1, "small.lib");
+    ASSERT_GE(b, 0);
+    std::vector<ObjectRec> v;
+    for (int k = 0; k < 8; ++k) {
+        const double sx = (k == 5 ? -1 : 1) * (0.7 + 0.13 * k), sy = (k % 3 == 1 ? -1 : 1) * (1.25 - 0.09 * k);
+        ObjectRec s = drav::test::symbol_ref(k % 3 == 2 ? b : a, -2.9 + 2.3 * k, -1.6 + 1.1 * k, sx, sy);
+        set_rec_f64(s, obj::rotation, 0.37 * k);
+        s.b[obj::width] = static_cast<std::uint8_t>(k == 3 ? 3 : 0);
+        s.b[obj::style] = static_cast<std::uint8_t>(k == 4 ? 7 : 0);
+        s.b[obj::level] = static_cast<std::uint8_t>(k == 6 ? 9 : 0);
+        if (k == 2) set_obj_kind_colour(s, ok_symbol, 77);
+        v.push_back(s);
+        if (k == 4) v.push_back(drav::test::line_rec(1.1, 4.2, 3.3, -0.8));
+    }
+    store(v);
+    const auto each_alone = [] {
+        freelist();
+        curlwidth = 0;
+        for (int i = first_object_slot; i < number_of_objects; ++i) {
+            get_info(static_cast<std::int16_t>(i));
+            if (!is_live_object(info)) continue;
+            if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(i));
+            show(mode_draw, &info);
+        }
+        EXPECT_EQ(listavail(), 1);
+        return whole_list();
+    };
+    record_view(7.3, -2.1, -1.4);
+    const std::vector<std::uint8_t> before = whole_list();
+    EXPECT_GT(before.size(), 20000u);
+    EXPECT_TRUE(before == each_alone());
+
+    // The room's wall turns and takes a colour, its long text changes, and
+    // the small symbol's first piece is made wide.
+    std::int16_t first = 0, count = 0;
+    ASSERT_EQ(ctrl_run(a, &first, &count), 1);
+    ObjectRec piece, text_piece, text_tail;
+    ASSERT_EQ(get_symbol(first, 0, piece), 1);
+    set_rec_f64(piece, line::dy, 1.35);
+    set_obj_kind_colour(piece, ok_line, 45);
+    ASSERT_EQ(put_ctrlrec(first, piece), 1);
+    ASSERT_EQ(get_symbol(first, 4, text_piece), 1);
+    ASSERT_EQ(set_text_chars(text_piece, text_tail, "Floor finish: oak boards 22 mm on battens, sound mat under"), 1);
+    ASSERT_EQ(put_ctrlrec(static_cast<std::int16_t>(first + 4), text_piece), 1);
+    ASSERT_EQ(put_ctrlrec(static_cast<std::int16_t>(first + 5), text_tail), 1);
+    ASSERT_EQ(ctrl_run(b, &first, &count), 1);
+    ASSERT_EQ(get_symbol(first, 0, piece), 1);
+    piece.b[obj::width] = 6;
+    ASSERT_EQ(put_ctrlrec(first, piece), 1);
+    record_view(7.3, -2.1, -1.4);
+    const std::vector<std::uint8_t> after = whole_list();
+    EXPECT_FALSE(after == before);
+    EXPECT_TRUE(after == each_alone());
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }
 
