@@ -35,6 +35,15 @@ bool list_read_by_bands = false;
 std::int32_t Hulv_Error = -14;
 std::int16_t shiftforHulv = 16375;
 
+#if defined(__x86_64__) && defined(__GNUC__)
+bool wide_strokes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+bool wide_strokes = false;
+#endif
+
 namespace {
 
 // The control blocks, and the entries' boxes in one piece (its pages are
@@ -552,9 +561,22 @@ StrokeGlyph part_of(const StrokeStep* s, int count) {
     return r;
 }
 
-// growstrokes where the current block has room for all the lines.
-bool strokes_in_block(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay,
-                      const StrokePlace& at, double* px, double* py) {
+// put_pixels in one byte shuffle, for a caller built for a processor that
+// has one: w's lanes past x2 y2 are zero, and byte 15 gives the type's
+// place its zeros.
+[[gnu::always_inline]] inline void put_pixels_shuffled(std::uint8_t* p, __m128i w) {
+    using Bytes = char __attribute__((vector_size(16)));
+    const Bytes order = {15, 15, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12};
+    const __m128i big = reinterpret_cast<__m128i>(__builtin_shuffle(reinterpret_cast<Bytes>(w), order));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(big, _mm_cvtsi32_si128(big16(seg_line))));
+}
+
+// growstrokes where the current block has room for all the lines. wide:
+// built into a caller for a processor with AVX2 (no fused multiply-add:
+// the results stay those of the baseline's own operations).
+template <bool wide>
+[[gnu::always_inline]] inline bool strokes_lines(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax,
+                                                 double ay, const StrokePlace& at, double* px, double* py) {
     if (listdriver.growseg != _growseg || !listing) return false;
     int downs = 0;
     for (int k = 0; k < n; ++k) downs += glyphs[k].downs;
@@ -597,7 +619,10 @@ bool strokes_in_block(const StrokeGlyph* glyphs, int n, double x0, double y0, do
                 c.lo = _mm_min_epi16(c.lo, w);
                 c.hi = _mm_max_epi16(c.hi, w);
             }
-            put_pixels(q, w);
+            if constexpr (wide)
+                put_pixels_shuffled(q, w);
+            else
+                put_pixels(q, w);
             q += (s->lift[0] >> 15) & 10;
         }
     };
@@ -645,6 +670,21 @@ bool strokes_in_block(const StrokeGlyph* glyphs, int n, double x0, double y0, do
     *px = _mm_cvtsd_f64(pen);
     *py = _mm_cvtsd_f64(_mm_unpackhi_pd(pen, pen));
     return true;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] bool strokes_in_block_wide(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax,
+                                                   double ay, const StrokePlace& at, double* px, double* py) {
+    return strokes_lines<true>(glyphs, n, x0, y0, ax, ay, at, px, py);
+}
+#endif
+
+bool strokes_in_block(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay,
+                      const StrokePlace& at, double* px, double* py) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (wide_strokes) return strokes_in_block_wide(glyphs, n, x0, y0, ax, ay, at, px, py);
+#endif
+    return strokes_lines<false>(glyphs, n, x0, y0, ax, ay, at, px, py);
 }
 }  // namespace
 #endif

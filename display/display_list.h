@@ -165,6 +165,10 @@ struct StrokePlace {
 // lines in the current block).
 bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay, const StrokePlace& at,
                  double* px, double* py);
+// Whether growstrokes takes the processor's wider instructions (AVX2) where
+// it has them; false keeps it to the baseline's. Either way the records
+// are the same, byte for byte.
+extern bool wide_strokes;
 // growstrokes' texts drawn with a dash pattern, wholly inside the canvas
 // window: each pen-down step a line as line_abs draws it there (cut into
 // dashes from where the last line's cut ended, or solid while the cut

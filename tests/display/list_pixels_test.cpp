@@ -1097,8 +1097,17 @@ TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
     const std::uint32_t marks = stk_question_marks();
     std::vector<ObjectRec> v = text_records(texts);
     store(v);
-    record_view(6);
-    const Pixels from_list = screen();
+    // Recorded with the baseline's instructions and, where the processor
+    // has them, the wider ones.
+    const bool wide_here = wide_strokes;
+    std::vector<std::pair<const char*, Pixels>> from_list;
+    for (const bool wide : {false, true}) {
+        if (wide && !wide_here) continue;
+        wide_strokes = wide;
+        record_view(6);
+        from_list.emplace_back(wide ? "wider instructions" : "baseline instructions", screen());
+    }
+    wide_strokes = wide_here;
     termlist();
     cleargraphics();
     for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
@@ -1127,9 +1136,12 @@ TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
     // the direct drawing (clipped at the view) may end a pixel apart on the
     // view's edge: that frame is left out of the list's comparison.
     const auto inner = without_frame;
-    const drav::test::PictureDiff listed = drav::test::compare_pictures(inner(from_list), inner(strokes));
-    EXPECT_GT(listed.ink, 600);
-    EXPECT_EQ(listed.differ, 0);
+    for (const auto& [how, pixels] : from_list) {
+        SCOPED_TRACE(how);
+        const drav::test::PictureDiff listed = drav::test::compare_pictures(inner(pixels), inner(strokes));
+        EXPECT_GT(listed.ink, 600);
+        EXPECT_EQ(listed.differ, 0);
+    }
 }
 
 // Placed symbols of a filled wide line, a plain line and texts (one turned)
