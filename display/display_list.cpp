@@ -552,7 +552,7 @@ namespace {
 StrokeGlyph part_of(const StrokeStep* s, int count) {
     StrokeGlyph r{s, count, 0, -1, -1, false};
     for (int k = 0; k < count; ++k) {
-        if (s[k].lift[0] >= 0) continue;
+        if (s[k].lift >= 0) continue;
         ++r.downs;
         if (r.first < 0) r.first = k;
         if (r.last >= 0 && k - r.last > 2) r.lone = true;
@@ -611,7 +611,7 @@ template <bool wide>
                 // A lifted pen's line takes no part in the limits: it is
                 // raised to the most for the least, lowered to the least
                 // for the most.
-                const __m128i lift = _mm_load_si128(reinterpret_cast<const __m128i*>(s));
+                const __m128i lift = _mm_shufflelo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(s)), 0);
                 c.lo = _mm_min_epi16(c.lo, _mm_max_epi16(w, lift));
                 c.hi = _mm_max_epi16(c.hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
             } else {
@@ -623,7 +623,7 @@ template <bool wide>
                 put_pixels_shuffled(q, w);
             else
                 put_pixels(q, w);
-            q += (s->lift[0] >> 15) & 10;
+            q += s->bytes;
         }
     };
     const auto text = [&](auto turned, auto checked) __attribute__((always_inline)) {
@@ -710,7 +710,7 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
     for (int before = 0;; ++k) {
         if (before + glyphs[k].downs >= room) {
             for (int d = before;; ++j)
-                if (glyphs[k].steps[j].lift[0] < 0 && ++d == room) break;
+                if (glyphs[k].steps[j].lift < 0 && ++d == room) break;
             break;
         }
         before += glyphs[k].downs;
@@ -806,7 +806,7 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
             for (const StrokeStep *s = g->steps, *e = g->steps + g->n; s != e; ++s) {
                 const __m128d from = pen;
                 pen = turn.step<decltype(turned)::value>(pen, s);
-                if (s->lift[0] >= 0) continue;
+                if (s->lift >= 0) continue;
                 if (bulk && solid()) {
                     bulk = false;
                     keep_limits(c);

@@ -136,10 +136,11 @@ int growsegs(const double* xy, int n);
 // the recording stopped in a run (`listing` 0), *lines tells how many of its
 // lines it took, as growsegs. -1: not taken (another engine), nothing done.
 int growpolylines(const double* from, const int* ends, int runs, const double* xy, int first, int* lines);
-// One stroke of a character in font units: the pen moves (dx, dy); each
-// lane of `lift` holds 32767 when the pen is lifted, -32768 when it draws.
+// One stroke of a character in font units: the pen moves (dx, dy); `lift`
+// holds 32767 when the pen is lifted, -32768 when it draws, and `bytes`
+// what its line takes in the list (0 lifted, a record's 10 drawn).
 struct alignas(16) StrokeStep {
-    std::int16_t lift[4];
+    std::int16_t lift, bytes, unused[2];
     float dx, dy;
 };
 // A character's n steps: `downs` of them pen-down, all among steps first to

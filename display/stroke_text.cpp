@@ -278,7 +278,8 @@ namespace {
         next_stroke(&dx, &dy, &penup);
         // Whole font units below 2^14: exact as floats.
         const std::int16_t lift = penup ? 32767 : -32768;
-        t.steps.push_back({{lift, lift, lift, lift}, static_cast<float>(dx), static_cast<float>(dy)});
+        t.steps.push_back(
+            {lift, static_cast<std::int16_t>(penup ? 0 : 10), {0, 0}, static_cast<float>(dx), static_cast<float>(dy)});
         if (!penup) {
             ++g.downs;
             if (g.first < 0) g.first = k;
