@@ -597,33 +597,61 @@ template <bool wide>
     const auto step = [&](const StrokeStep* s, auto turned) __attribute__((always_inline)) {
         pen = turn.step<decltype(turned)::value>(pen, s);
     };
+    // Line w, drawn by step s, into the limits and the list.
+    const auto line = [&](__m128i w, const StrokeStep* s, auto lone) __attribute__((always_inline)) {
+        if constexpr (decltype(lone)::value) {
+            // A lifted pen's line takes no part in the limits: it is
+            // raised to the most for the least, lowered to the least
+            // for the most.
+            const __m128i lift = _mm_shufflelo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(s)), 0);
+            c.lo = _mm_min_epi16(c.lo, _mm_max_epi16(w, lift));
+            c.hi = _mm_max_epi16(c.hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
+        } else {
+            // Every position here ends a line.
+            c.lo = _mm_min_epi16(c.lo, w);
+            c.hi = _mm_max_epi16(c.hi, w);
+        }
+        if constexpr (wide)
+            put_pixels_shuffled(q, w);
+        else
+            put_pixels(q, w);
+        q += s->bytes;
+    };
     // The pen-down steps first to last of glyph g, s at the first.
     const auto lines = [&](const StrokeGlyph& g, const StrokeStep*& s, auto turned, auto lone, auto checked)
         __attribute__((always_inline)) {
         __m128i from = point_pixel(pen, c);
+        const StrokeStep* e = g.steps + g.last + 1;
+        if constexpr (wide && !decltype(checked)::value) {
+            // Two steps' pens, added one by one, then both turned into
+            // pixels side by side: the same operations lane by lane.
+            using Doubles = double __attribute__((vector_size(32)));
+            using Longs = long long __attribute__((vector_size(32)));
+            using Ints = int __attribute__((vector_size(16)));
+            const Doubles mul = {c.mul[0], c.mul[1], c.mul[0], c.mul[1]};
+            const Doubles add = {c.add[0], c.add[1], c.add[0], c.add[1]};
+            const Longs sign = reinterpret_cast<Longs>(Doubles{-0.0, -0.0, -0.0, -0.0});
+            const Longs half = reinterpret_cast<Longs>(Doubles{0.5, 0.5, 0.5, 0.5});
+            for (; e - s >= 2; s += 2) {
+                step(s, turned);
+                const __m128d first = pen;
+                step(s + 1, turned);
+                const Doubles a = Doubles{first[0], first[1], pen[0], pen[1]} * mul + add;
+                const Doubles r = a + reinterpret_cast<Doubles>((reinterpret_cast<Longs>(a) & sign) | half);
+                const __m128i both = reinterpret_cast<__m128i>(__builtin_convertvector(r, Ints));
+                const __m128i to = _mm_packs_epi32(both, both);
+                line(_mm_move_epi64(_mm_unpacklo_epi32(from, to)), s, lone);
+                const __m128i w = _mm_move_epi64(to);
+                line(w, s + 1, lone);
+                from = _mm_srli_si128(w, 4);
+            }
+        }
         // Every step writes its line; only a pen-down step keeps it.
-        for (const StrokeStep* e = g.steps + g.last + 1; s != e; ++s) {
+        for (; s != e; ++s) {
             step(s, turned);
             const __m128i to = point_pixel<decltype(checked)::value>(pen, c);
-            const __m128i w = _mm_unpacklo_epi32(from, to);
+            line(_mm_unpacklo_epi32(from, to), s, lone);
             from = to;
-            if constexpr (decltype(lone)::value) {
-                // A lifted pen's line takes no part in the limits: it is
-                // raised to the most for the least, lowered to the least
-                // for the most.
-                const __m128i lift = _mm_shufflelo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(s)), 0);
-                c.lo = _mm_min_epi16(c.lo, _mm_max_epi16(w, lift));
-                c.hi = _mm_max_epi16(c.hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
-            } else {
-                // Every position here ends a line.
-                c.lo = _mm_min_epi16(c.lo, w);
-                c.hi = _mm_max_epi16(c.hi, w);
-            }
-            if constexpr (wide)
-                put_pixels_shuffled(q, w);
-            else
-                put_pixels(q, w);
-            q += s->bytes;
         }
     };
     const auto text = [&](auto turned, auto checked) __attribute__((always_inline)) {
