@@ -111,6 +111,7 @@ struct Glyphs {
         // The least and most of the pen's positions from the character's
         // origin (the origin among them), font units: x, then y.
         float box[4] = {0, 0, 0, 0};
+        StrokeGlyph strokes{};  // the above as the list's recorders take them, once decoded
     };
     Glyph glyph[index_entries];
     std::vector<StrokeStep> steps;
@@ -294,6 +295,10 @@ namespace {
         g.box[2] = std::min(g.box[2], static_cast<float>(y));
         g.box[3] = std::max(g.box[3], static_cast<float>(y));
     }
+    // The steps may have moved: every decoded character's strokes follow them.
+    const StrokeStep* const base = t.steps.data();
+    for (Glyphs::Glyph& d : t.glyph)
+        if (d.state) d.strokes = {base + d.at, d.count, d.downs, d.first, d.last, d.lone};
     return g;
 }
 
@@ -507,7 +512,10 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     std::memcpy(text, textline, textline_size);
     text[textline_size] = '\0';
     const auto bytes = static_cast<std::int16_t>(std::strlen(text));
-    const int n = chr_len(text);
+    // Bytes below 0x80 are characters of their own in every script.
+    unsigned high = 0;
+    for (std::int16_t i = 0; i < bytes; ++i) high |= static_cast<unsigned char>(text[i]);
+    const int n = high < 0x80 ? bytes : chr_len(text);
     const double len = w * (1.5 * n - 0.5);
 
     if (std::fabs(t) < small_tol)
@@ -586,9 +594,6 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     // So do those drawn with a dash pattern, cut there as they go.
     const bool dashed = !straight && current_glyphs && dashes_recorded();
     StrokePlace place{sx, sy, c, s, t != 0, false};
-    const auto strokes_of = [&](const Glyphs::Glyph& g) {
-        return StrokeGlyph{current_glyphs->steps.data() + g.at, g.count, g.downs, g.first, g.last, g.lone};
-    };
     // Mostly the whole text lies inside: then it goes in one step.
     bool all_inside = false;
     if ((straight || dashed) && bytes > 0) {
@@ -607,7 +612,7 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
             if (g.downs > 0) lines = true;
         }
         // Every character decoded, the steps no longer move.
-        for (std::int16_t i = 0; i < bytes; ++i) run[i] = strokes_of(*chars[i]);
+        for (std::int16_t i = 0; i < bytes; ++i) run[i] = chars[i]->strokes;
         all_inside = strokes_inside(box, x0, y0, x0 + (bytes - 1) * ax, y0 + (bytes - 1) * ay, place, dashed);
         place.in_window = clip_it != 0;
         if (dashed) {
@@ -633,8 +638,7 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
             if (all_inside || strokes_inside(g.box, x0, y0, x0, y0, place)) {
                 place.in_window = clip_it != 0;
                 if (g.downs > 0 && runs > 0) flush();
-                const StrokeGlyph strokes = strokes_of(g);
-                if (growstrokes(&strokes, 1, x0, y0, 0, 0, place, &px, &py)) {
+                if (growstrokes(&g.strokes, 1, x0, y0, 0, 0, place, &px, &py)) {
                     if (g.state == 2) ++question_marks;
                     if (g.downs > 0) clipped = 1;
                     ++i;
