@@ -632,7 +632,7 @@ template <bool wide>
             const Doubles add = {c.add[0], c.add[1], c.add[0], c.add[1]};
             const Longs sign = reinterpret_cast<Longs>(Doubles{-0.0, -0.0, -0.0, -0.0});
             const Longs half = reinterpret_cast<Longs>(Doubles{0.5, 0.5, 0.5, 0.5});
-            for (; e - s >= 2; s += 2) {
+            for (const StrokeStep* const last = e - 1; s < last; s += 2) {
                 step(s, turned);
                 const __m128d first = pen;
                 step(s + 1, turned);
