@@ -566,8 +566,9 @@ StrokeGlyph part_of(const StrokeStep* s, int count) {
 // place its zeros.
 [[gnu::always_inline]] inline void put_pixels_shuffled(std::uint8_t* p, __m128i w) {
     using Bytes = char __attribute__((vector_size(16)));
-    const Bytes order = {15, 15, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12};
-    const __m128i big = reinterpret_cast<__m128i>(__builtin_shuffle(reinterpret_cast<Bytes>(w), order));
+    const Bytes b = reinterpret_cast<Bytes>(w);
+    const __m128i big =
+        reinterpret_cast<__m128i>(__builtin_shufflevector(b, b, 15, 15, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(big, _mm_cvtsi32_si128(big16(seg_line))));
 }
 
