@@ -162,4 +162,28 @@ TEST(BandPool, WorkersForLoadLeaveTheCoresOthersAreRunningOn) {
     EXPECT_LE(plat::band_workers_now(), plat::band_workers());
 }
 
+TEST(BandPool, WorkersForLoadOfAConfinedProcessCountOnlyItsShareOfTheOthers) {
+    struct Case {
+        const char* loadavg;
+        int workers, own, machine, expected;
+    };
+    // Others running on the machine are spread over its cores: of those on
+    // ours we count others * own / machine, to the nearest, a half down.
+    const Case cases[] = {
+        {"2.10 2.00 2.00 3/400 9\n", 2, 2, 8, 2},   // 2 others, 0.5 here
+        {"2.10 2.00 2.00 4/400 9\n", 2, 2, 8, 1},   // 3 others, 0.75 here
+        {"3.00 3.00 3.00 4/400 9\n", 4, 4, 8, 3},   // 3 others, 1.5 here
+        {"1.00 1.00 1.00 2/400 9\n", 4, 4, 8, 4},   // 1 other, 0.5 here
+        {"9.00 9.00 9.00 10/400 9\n", 4, 4, 8, 1},  // 9 others, 4.5 here
+        {"2.00 2.00 2.00 3/400 9\n", 3, 3, 7, 2},   // 2 others, 6/7 here
+        {"5.00 5.00 5.00 6/400 9\n", 8, 8, 8, 3},   // every core ours: 5 others
+        {"5.00 5.00 5.00 6/400 9\n", 8, 16, 16, 8}, // 16 cores, 5 others: 11 free, 8 used
+        {"5.00 5.00 5.00 6/400 9\n", 8, 12, 16, 8}, // 3.75 of the others here
+        {"garbage", 4, 4, 8, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::workers_for_load(c.loadavg, c.workers, c.own, c.machine), c.expected)
+            << c.loadavg << " own " << c.own << " of " << c.machine;
+}
+
 }  // namespace
