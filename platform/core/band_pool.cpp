@@ -21,6 +21,10 @@ namespace plat {
 
 namespace {
 
+// Pool threads not asleep waiting for a round: running, or about to run,
+// in the machine's count of running threads.
+std::atomic<int> pool_awake{0};
+
 // One call's pieces. A pool thread holds the round it woke for, never the
 // pool's latest: one that runs late finds its round's pieces all taken and
 // touches nothing of a later round, so no round waits for threads that
@@ -39,6 +43,7 @@ struct Round {
 class Pool {
 public:
     explicit Pool(int threads) {
+        pool_awake.fetch_add(threads, std::memory_order_relaxed);
         for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { serve(); });
     }
     ~Pool() {
@@ -123,8 +128,10 @@ private:
             std::shared_ptr<Round> round;
             {
                 std::unique_lock lock(m_);
+                pool_awake.fetch_sub(1, std::memory_order_relaxed);
                 wake_.wait(lock, [&] { return stop_ || serial_ != seen; });
                 if (stop_) return;
+                pool_awake.fetch_add(1, std::memory_order_relaxed);
                 seen = serial_;
                 round = current_;
                 wake_.wait(lock, [&] { return stop_ || !held_; });
@@ -154,21 +161,27 @@ Pool& pool() {
 
 }  // namespace
 
-int band_workers() {
-    // The cores this process may run on (taskset narrows them), not all
-    // the machine has.
+namespace {
+// The cores this process may run on (taskset narrows them), not all the
+// machine has.
+int own_cores() {
     static const int n = [] {
         cpu_set_t set;
         CPU_ZERO(&set);
         const int cores = sched_getaffinity(0, sizeof set, &set) == 0
                               ? CPU_COUNT(&set)
                               : static_cast<int>(std::thread::hardware_concurrency());
-        return std::clamp(cores, 1, 8);
+        return std::max(cores, 1);
     }();
     return n;
 }
+}  // namespace
 
-int workers_for_load(const char* loadavg, int workers) {
+int band_workers() { return std::min(own_cores(), 8); }
+
+int workers_for_load(const char* loadavg, int workers) { return workers_for_load(loadavg, workers, workers, workers); }
+
+int workers_for_load(const char* loadavg, int workers, int own, int machine, int ours) {
     // The fourth field, "running/threads": the running count includes the
     // caller.
     int running = 0, threads = 0;
@@ -177,7 +190,12 @@ int workers_for_load(const char* loadavg, int workers) {
     const char* p = slash;
     while (p > loadavg && p[-1] >= '0' && p[-1] <= '9') --p;
     if (p == slash || std::sscanf(p, "%d/%d", &running, &threads) != 2 || running < 1) return workers;
-    return std::clamp(workers - (running - 1), 1, workers);
+    // The count is the machine's: of a process kept to some of its cores,
+    // the others run on ours only in our share (to the nearest, a half
+    // down).
+    const long others = std::max(running - 1 - std::max(ours, 0), 0);
+    const long here = own >= machine || machine < 1 ? others : (others * own + (machine - 1) / 2) / machine;
+    return static_cast<int>(std::clamp<long>(std::min<long>(workers, own - here), 1, workers));
 }
 
 namespace {
@@ -196,7 +214,10 @@ int band_workers_now() {
     const ssize_t got = ::read(fd, text, sizeof text - 1);
     ::close(fd);
     if (got <= 0) return workers;
-    return workers_for_load(text, workers);
+    static const int machine = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+    // Our own band threads still on their way back to sleep after the last
+    // round are no one else's work.
+    return workers_for_load(text, workers, own_cores(), machine, pool_awake.load(std::memory_order_relaxed));
 }
 
 // Of an even count, the dearer of the middle two.

@@ -16,7 +16,12 @@ int band_workers();
 // Threads given more pieces than there are free cores sit holding them
 // while other work has the processor, and every piece waits for the last.
 int band_workers_now();
-// The same from the text of /proc/loadavg.
+// The same from the text of /proc/loadavg, for a process that may run on
+// `own` of the machine's `machine` cores, `ours` of the running threads
+// besides the caller being its own: the threads running elsewhere are
+// counted on our cores in our share of the machine's.
+int workers_for_load(const char* loadavg, int workers, int own, int machine, int ours = 0);
+// The same for a process that may run on every core.
 int workers_for_load(const char* loadavg, int workers);
 
 // Whether work that could be cut into bands should be, on a machine whose

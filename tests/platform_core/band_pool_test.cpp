@@ -2,6 +2,7 @@
 // thread that woke but was not given the processor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -160,6 +161,48 @@ TEST(BandPool, WorkersForLoadLeaveTheCoresOthersAreRunningOn) {
         EXPECT_EQ(plat::workers_for_load(c.loadavg, c.workers), c.expected) << (c.loadavg ? c.loadavg : "null");
     EXPECT_GE(plat::band_workers_now(), 1);
     EXPECT_LE(plat::band_workers_now(), plat::band_workers());
+}
+
+TEST(BandPool, WorkersForLoadOfAConfinedProcessCountOnlyItsShareOfTheOthers) {
+    struct Case {
+        const char* loadavg;
+        int workers, own, machine, expected;
+    };
+    // Others running on the machine are spread over its cores: of those on
+    // ours we count others * own / machine, to the nearest, a half down.
+    const Case cases[] = {
+        {"2.10 2.00 2.00 3/400 9\n", 2, 2, 8, 2},    // 2 others, 0.5 here
+        {"2.10 2.00 2.00 4/400 9\n", 2, 2, 8, 1},    // 3 others, 0.75 here
+        {"3.00 3.00 3.00 4/400 9\n", 4, 4, 8, 3},    // 3 others, 1.5 here
+        {"1.00 1.00 1.00 2/400 9\n", 4, 4, 8, 4},    // 1 other, 0.5 here
+        {"9.00 9.00 9.00 10/400 9\n", 4, 4, 8, 1},   // 9 others, 4.5 here
+        {"2.00 2.00 2.00 3/400 9\n", 3, 3, 7, 2},    // 2 others, 6/7 here
+        {"5.00 5.00 5.00 6/400 9\n", 8, 8, 8, 3},    // every core ours: 5 others
+        {"5.00 5.00 5.00 6/400 9\n", 8, 16, 16, 8},  // 16 cores, 5 others: 11 free, 8 used
+        {"5.00 5.00 5.00 6/400 9\n", 8, 12, 16, 8},  // 3.75 of the others here
+        {"garbage", 4, 4, 8, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::workers_for_load(c.loadavg, c.workers, c.own, c.machine), c.expected)
+            << c.loadavg << " own " << c.own << " of " << c.machine;
+}
+
+TEST(BandPool, WorkersForLoadDoNotCountOurOwnThreadsAsOthers) {
+    struct Case {
+        const char* loadavg;
+        int own, machine, ours, expected;
+    };
+    // Band threads of ours not yet asleep after the last round are in the
+    // running count; they leave their cores as soon as they sleep.
+    const Case cases[] = {
+        {"1.00 1.00 1.00 6/400 9\n", 8, 8, 5, 8},  // the five running are ours
+        {"1.00 1.00 1.00 6/400 9\n", 8, 8, 3, 6},  // three of ours, two others
+        {"1.00 1.00 1.00 6/400 9\n", 4, 8, 1, 2},  // four others, 2 here
+        {"1.00 1.00 1.00 2/400 9\n", 8, 8, 7, 8},  // more of ours than counted
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::workers_for_load(c.loadavg, std::min(c.own, 8), c.own, c.machine, c.ours), c.expected)
+            << c.loadavg << " ours " << c.ours;
 }
 
 }  // namespace
