@@ -247,6 +247,13 @@ std::vector<std::filesystem::path> recovery_copies() {
     return found;
 }
 
+// The next start, which does nothing but end: where a recovery shows.
+void start_empty_again() {
+    Session again;
+    again.then([] {});
+    EXPECT_EQ(again.run(), 0);
+}
+
 void add_slanted_line() {
     get_info(number_of_objects);
     ObjectRec r{};
@@ -293,11 +300,7 @@ TEST(Program, EndedBySessionAChangedDrawingIsKeptAndTheNextStartSaysWhere) {
     EXPECT_EQ(saved_lines(plan).size(), 1u);  // the drawing's own file is as it was
 
     drav::test::answers().expect(name);
-    {
-        Session again;
-        again.then([] {});
-        EXPECT_EQ(again.run(), 0);
-    }
+    start_empty_again();
     EXPECT_TRUE(drav::test::answers().done());
     // Said once only.
     Session third;
@@ -328,11 +331,7 @@ std::vector<std::filesystem::path> killed_then_started(const std::vector<std::st
     release_data_folder();
     EXPECT_TRUE(recovery_copies().empty());
     drav::test::answers().expect("Recovered " + title + " 2");
-    {
-        Session again;
-        again.then([] {});
-        EXPECT_EQ(again.run(), 0);
-    }
+    start_empty_again();
     EXPECT_TRUE(drav::test::answers().done());
     return recovery_copies();
 }
@@ -396,11 +395,7 @@ TEST(Program, KilledAfterOpeningAndLookingLeavesNothingToRecover) {
         EXPECT_EQ(s.run({plan.string()}), 9);
     }
     release_data_folder();
-    {
-        Session again;
-        again.then([] {});
-        EXPECT_EQ(again.run(), 0);
-    }
+    start_empty_again();
     EXPECT_TRUE(drav::test::answers().shown().empty());
     EXPECT_TRUE(recovery_copies().empty());
 }
@@ -423,11 +418,7 @@ TEST(Program, KilledAfterSavingTheChangesLeavesNothingToRecover) {
         EXPECT_EQ(s.run(), 9);
     }
     release_data_folder();
-    {
-        Session again;
-        again.then([] {});
-        EXPECT_EQ(again.run(), 0);
-    }
+    start_empty_again();
     EXPECT_TRUE(drav::test::answers().shown().empty());
     EXPECT_TRUE(recovery_copies().empty());
     EXPECT_EQ(saved_lines(folder / "Kept.drw"), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
