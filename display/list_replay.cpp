@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/idle.h"
 #include "base/tool_options.h"
@@ -394,6 +397,76 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
     return true;
 }
 
+// The view ends of n line records, each as zoomclip puts an unclipped line
+// (y down from top), four words at a time where the processor has lanes;
+// *lo and *hi, where given, widened to the rows they reach.
+void line_ends(const SegPrimRec* r, std::size_t n, int xl, int yb, int shift, int round, int top,
+               plat::LineRun::Ends* out, int* lo, int* hi) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i off = _mm_setr_epi32(xl, yb, xl, yb);
+    const __m128i rnd = _mm_set1_epi32(round);
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m128i ys = _mm_setr_epi32(0, -1, 0, -1);
+    const __m128i tops = _mm_set1_epi32(top);
+    const __m128i zero = _mm_setzero_si128();
+    const auto four = [&](const SegPrimRec& q) {
+        __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q.b + 2));
+        w = _mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8));
+        const __m128i v = _mm_sub_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(w, w), 16), off);
+        const __m128i up = _mm_sra_epi32(_mm_add_epi32(v, rnd), count);
+        const __m128i down = _mm_sub_epi32(zero, _mm_sra_epi32(_mm_sub_epi32(rnd, v), count));
+        const __m128i below = _mm_cmplt_epi32(v, zero);
+        __m128i s = _mm_or_si128(_mm_and_si128(below, down), _mm_andnot_si128(below, up));
+        s = _mm_srai_epi32(_mm_slli_epi32(s, 16), 16);
+        // The pack's saturation is clamp16 for y and changes no x.
+        return _mm_or_si128(_mm_andnot_si128(ys, s), _mm_and_si128(ys, _mm_sub_epi32(tops, s)));
+    };
+    // The rows: y lanes as they are, x lanes at the ends so they change neither.
+    const __m128i y16 = _mm_setr_epi16(0, -1, 0, -1, 0, -1, 0, -1);
+    const __m128i x_top = _mm_setr_epi16(32767, 0, 32767, 0, 32767, 0, 32767, 0);
+    const __m128i x_bottom = _mm_setr_epi16(-32768, 0, -32768, 0, -32768, 0, -32768, 0);
+    __m128i least = _mm_set1_epi16(32767), most = _mm_set1_epi16(-32768);
+    const auto reach = [&](__m128i p) {
+        if (!lo) return;
+        p = _mm_and_si128(y16, p);
+        least = _mm_min_epi16(least, _mm_or_si128(p, x_top));
+        most = _mm_max_epi16(most, _mm_or_si128(p, x_bottom));
+    };
+    for (; i + 2 <= n; i += 2) {
+        const __m128i p = _mm_packs_epi32(four(r[i]), four(r[i + 1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), p);
+        reach(p);
+    }
+    if (i < n) {
+        const __m128i one = four(r[i]);
+        const __m128i p = _mm_packs_epi32(one, one);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), p);
+        reach(p);
+        ++i;
+    }
+    alignas(16) std::int16_t l8[8], h8[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l8), least);
+    _mm_store_si128(reinterpret_cast<__m128i*>(h8), most);
+    if (lo && n) {
+        *lo = std::min({*lo, int{l8[1]}, int{l8[3]}, int{l8[5]}, int{l8[7]}});
+        *hi = std::max({*hi, int{h8[1]}, int{h8[3]}, int{h8[5]}, int{h8[7]}});
+    }
+#endif
+    const auto x = [&](const SegPrimRec& q, int k) {
+        return cut16(scaled_down(static_cast<std::int16_t>(seg_word(q.b, k)) - xl, shift, round));
+    };
+    const auto y = [&](const SegPrimRec& q, int k) {
+        return clamp16(top - cut16(scaled_down(static_cast<std::int16_t>(seg_word(q.b, k)) - yb, shift, round)));
+    };
+    for (; i < n; ++i) {
+        out[i] = {x(r[i], 1), y(r[i], 2), x(r[i], 3), y(r[i], 4)};
+        if (!lo) continue;
+        *lo = std::min({*lo, int{out[i].v0}, int{out[i].v1}});
+        *hi = std::max({*hi, int{out[i].v0}, int{out[i].v1}});
+    }
+}
+
 // The lines of r up to end, or up to the first record that is not a line,
 // of a piece not filled, drawn on the screen alone: each as zoomclip, which
 // clips none of them, and emit_line would put it, without the calls. The
@@ -403,32 +476,27 @@ const SegPrimRec* plain_lines(const SegPrimRec* r, const SegPrimRec* const end) 
     const int xl = vp.xl, yb = vp.yb;
     const int shift = clip_view ? clip_view->shift : zoom_shift();
     const int round = clip_view ? clip_view->round : zoomround;
-    const auto x = [&](const SegPrimRec& q, int k) {
-        return cut16(scaled_down(static_cast<std::int16_t>(seg_word(q.b, k)) - xl, shift, round));
-    };
-    const auto y = [&](const SegPrimRec& q, int k, int top) {
-        return clamp16(top - cut16(scaled_down(static_cast<std::int16_t>(seg_word(q.b, k)) - yb, shift, round)));
-    };
     const auto is_line = [](const SegPrimRec& q) { return (q.b[1] & 15) == seg_line; };
+    // The lines from r on, up to room of them.
+    const auto run = [&](std::size_t room) {
+        std::size_t n = 0;
+        while (n < room && r + n != end && is_line(r[n])) ++n;
+        return n;
+    };
     if (capture) {
         const int top = view_top();
-        plat::LineRun::Ends batch[128];
-        while (r != end && is_line(*r)) {
-            std::size_t n = 0;
-            do {
-                batch[n++] = {x(*r, 1), y(*r, 2, top), x(*r, 3), y(*r, 4, top)};
-                ++r;
-            } while (n < std::size(batch) && r != end && is_line(*r));
-            capture->add_lines(batch, n);
+        while (const std::size_t n = run(end - r)) {
+            line_ends(r, n, xl, yb, shift, round, top, capture->more_lines(n), &capture->top, &capture->bottom);
+            r += n;
         }
     } else {
         const int top = qdviewport.yt;
         while (r != end && is_line(*r)) {
             if (direct_count == std::size(direct_batch)) flush_direct();
-            do {
-                direct_batch[direct_count++] = {x(*r, 1), y(*r, 2, top), x(*r, 3), y(*r, 4, top)};
-                ++r;
-            } while (direct_count < std::size(direct_batch) && r != end && is_line(*r));
+            const std::size_t n = run(std::size(direct_batch) - direct_count);
+            line_ends(r, n, xl, yb, shift, round, top, direct_batch + direct_count, nullptr, nullptr);
+            direct_count += n;
+            r += n;
         }
     }
     return r;

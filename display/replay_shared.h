@@ -99,19 +99,15 @@ struct FillOps {
         ++ops.back().count;
         reach(e.v0, e.v1);
     }
-    // n lines in turn, as line would take each.
-    void add_lines(const plat::LineRun::Ends* e, std::size_t n) {
+    // Room for n more lines in turn, to be written by the caller, who also
+    // widens top and bottom to their rows.
+    plat::LineRun::Ends* more_lines(std::size_t n) {
         if (ops.empty() || ops.back().kind != lines || ops.back().first + ops.back().count != ends.size())
             ops.push_back({lines, static_cast<std::uint32_t>(ends.size()), 0});
-        ends.insert(ends.end(), e, e + n);
+        const std::size_t at = ends.size();
+        ends.resize(at + n);
         ops.back().count += static_cast<std::uint32_t>(n);
-        int lo = top, hi = bottom;
-        for (std::size_t i = 0; i < n; ++i) {
-            lo = std::min({lo, int{e[i].v0}, int{e[i].v1}});
-            hi = std::max({hi, int{e[i].v0}, int{e[i].v1}});
-        }
-        top = lo;
-        bottom = hi;
+        return ends.data() + at;
     }
     void set_colour(const plat::RGBColor& c) { ops.push_back({colour, 0, 0, {}, c}); }
     void shape(Kind k, const plat::Rect& r) {
