@@ -479,8 +479,9 @@ const SegPrimRec* plain_lines(const SegPrimRec* r, const SegPrimRec* const end) 
     const auto is_line = [](const SegPrimRec& q) { return (q.b[1] & 15) == seg_line; };
     // The lines from r on, up to room of them.
     const auto run = [&](std::size_t room) {
+        const std::size_t most = std::min(room, static_cast<std::size_t>(end - r));
         std::size_t n = 0;
-        while (n < room && r + n != end && is_line(r[n])) ++n;
+        while (n < most && is_line(r[n])) ++n;
         return n;
     };
     if (capture) {

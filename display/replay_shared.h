@@ -73,7 +73,8 @@ struct FillOps {
         plat::RGBColor c{};
     };
     std::vector<Op> ops;
-    std::vector<plat::LineRun::Ends> ends;
+    std::vector<plat::LineRun::Ends> ends;  // the first nends in use
+    std::size_t nends = 0;
     std::vector<plat::Region> regions;  // the first nregions in use
     std::size_t nregions = 0;
     int top = 0, bottom = -1;  // local rows, inclusive
@@ -84,7 +85,7 @@ struct FillOps {
     int unknown = 0;  // unknown primitives met
     void clear() {
         ops.clear();
-        ends.clear();
+        nends = 0;
         nregions = 0;
         unknown = 0;
     }
@@ -93,19 +94,18 @@ struct FillOps {
         bottom = std::max({bottom, a, b});
     }
     void line(const plat::LineRun::Ends& e) {
-        if (ops.empty() || ops.back().kind != lines || ops.back().first + ops.back().count != ends.size())
-            ops.push_back({lines, static_cast<std::uint32_t>(ends.size()), 0});
-        ends.push_back(e);
-        ++ops.back().count;
+        *more_lines(1) = e;
         reach(e.v0, e.v1);
     }
     // Room for n more lines in turn, to be written by the caller, who also
     // widens top and bottom to their rows.
     plat::LineRun::Ends* more_lines(std::size_t n) {
-        if (ops.empty() || ops.back().kind != lines || ops.back().first + ops.back().count != ends.size())
-            ops.push_back({lines, static_cast<std::uint32_t>(ends.size()), 0});
-        const std::size_t at = ends.size();
-        ends.resize(at + n);
+        if (ops.empty() || ops.back().kind != lines || ops.back().first + ops.back().count != nends)
+            ops.push_back({lines, static_cast<std::uint32_t>(nends), 0});
+        const std::size_t at = nends;
+        nends += n;
+        // The ends of earlier fills are written over, not cleared and grown again.
+        if (ends.size() < nends) ends.resize(nends);
         ops.back().count += static_cast<std::uint32_t>(n);
         return ends.data() + at;
     }
