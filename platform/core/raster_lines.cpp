@@ -628,9 +628,29 @@ void LineRun::lines(std::span<const Ends> ends) {
     if (p.fresh_count_ > 0) {
         // Only the rows the lines cross get their pixels.
         int lo = INT_MAX, hi = INT_MIN;
-        for (const Ends& e : ends) {
-            lo = std::min({lo, int{e.v0}, int{e.v1}});
-            hi = std::max({hi, int{e.v0}, int{e.v1}});
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Two lines a step; the h lanes held at the ends so they change neither.
+        const __m128i vs = _mm_setr_epi16(0, -1, 0, -1, 0, -1, 0, -1);
+        const __m128i h_high = _mm_andnot_si128(vs, _mm_set1_epi16(32767));
+        const __m128i h_low = _mm_andnot_si128(vs, _mm_set1_epi16(-32768));
+        __m128i least = _mm_set1_epi16(32767), most = _mm_set1_epi16(-32768);
+        for (; i + 2 <= ends.size(); i += 2) {
+            const __m128i v = _mm_and_si128(vs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ends[i])));
+            least = _mm_min_epi16(least, _mm_or_si128(v, h_high));
+            most = _mm_max_epi16(most, _mm_or_si128(v, h_low));
+        }
+        alignas(16) std::int16_t l8[8], h8[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l8), least);
+        _mm_store_si128(reinterpret_cast<__m128i*>(h8), most);
+        if (i) {
+            lo = std::min({int{l8[1]}, int{l8[3]}, int{l8[5]}, int{l8[7]}});
+            hi = std::max({int{h8[1]}, int{h8[3]}, int{h8[5]}, int{h8[7]}});
+        }
+#endif
+        for (; i < ends.size(); ++i) {
+            lo = std::min({lo, int{ends[i].v0}, int{ends[i].v1}});
+            hi = std::max({hi, int{ends[i].v0}, int{ends[i].v1}});
         }
         base = p.writable_rows(std::max(lo - p.origin_.v, t), std::min(hi - p.origin_.v + 1, b));
     }
