@@ -1,8 +1,10 @@
 #include "display/object_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "display/bezier.h"
@@ -345,6 +347,27 @@ std::vector<KeptSymbol> kept_symbols;  // by control record
 std::vector<KeptPiece> kept_pieces;
 std::vector<char> kept_text;
 
+// A symbol's pieces scaled and turned as placements at one scale and turn
+// take them, before each is moved to where it stands: placements alike
+// (most are) share them. Keyed by the control record and the bits of the
+// scales and the turn.
+struct TurnKey {
+    std::int16_t ctrl;
+    std::uint64_t sx, sy, r;
+    bool operator==(const TurnKey&) const = default;
+};
+struct TurnKeyHash {
+    std::size_t operator()(const TurnKey& k) const {
+        std::uint64_t h = static_cast<std::uint16_t>(k.ctrl);
+        for (const std::uint64_t v : {k.sx, k.sy, k.r}) h = (h ^ v) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(h ^ h >> 29);
+    }
+};
+std::unordered_map<TurnKey, std::uint32_t, TurnKeyHash> turned_at;  // where in `turned_pieces`
+std::vector<ObjectRec> turned_pieces;
+// Beyond this many pieces kept turned, the rest are turned at each placement.
+constexpr std::size_t max_turned_pieces = 16384;
+
 const KeptSymbol& kept_symbol(std::int16_t ctrl) {
     static const KeptSymbol none;
     if (ctrl < 0) return none;
@@ -373,9 +396,31 @@ const KeptSymbol& kept_symbol(std::int16_t ctrl) {
     return k;
 }
 
-// One piece placed as the symbol `reference` says and drawn; 1 when shown.
-std::uint16_t placed_piece(const ObjectRec& reference, ObjectRec piece) {
-    symb_transform(reference, piece);
+// The pieces of kept symbol k turned as placement `reference` turns them
+// (as symb_turn), in order; null when there is no room to keep them.
+const ObjectRec* turned_symbol(std::int16_t ctrl, const KeptSymbol& k, const ObjectRec& reference) {
+    const TurnKey key{ctrl, std::bit_cast<std::uint64_t>(rec_f64(reference, sym::scale_x)),
+                      std::bit_cast<std::uint64_t>(rec_f64(reference, sym::scale_y)),
+                      std::bit_cast<std::uint64_t>(rec_f64(reference, obj::rotation))};
+    if (const auto it = turned_at.find(key); it != turned_at.end()) return turned_pieces.data() + it->second;
+    const std::size_t n = k.to - k.from;
+    if (turned_pieces.size() + n > max_turned_pieces) return nullptr;
+    const auto at = static_cast<std::uint32_t>(turned_pieces.size());
+    for (std::uint32_t j = k.from; j < k.to; ++j) {
+        turned_pieces.push_back(kept_pieces[j].rec);
+        symb_turn(reference, turned_pieces.back());
+    }
+    turned_at.emplace(key, at);
+    return turned_pieces.data() + at;
+}
+
+// One piece, placed (moved, and turned too unless `turned`) as the symbol
+// `reference` says, drawn; 1 when shown.
+std::uint16_t placed_piece(const ObjectRec& reference, ObjectRec piece, bool turned = false) {
+    if (turned)
+        symb_move(reference, piece);
+    else
+        symb_transform(reference, piece);
     change_symb_defaults(reference, piece);
     sinfo = piece;
     single_object();
@@ -389,6 +434,8 @@ void keep_symbol_pieces(bool on) {
     kept_symbols.clear();
     kept_pieces.clear();
     kept_text.clear();
+    turned_at.clear();
+    turned_pieces.clear();
 }
 
 void symb_object() {
@@ -414,12 +461,13 @@ void symb_object() {
         const KeptSymbol k = kept_symbol(ctrl);
         if (k.run) {
             std::memcpy(saved_text, textline, sizeof saved_text);
+            const ObjectRec* turned = turned_symbol(ctrl, k, reference);
             for (std::uint32_t j = k.from; j < k.to; ++j) {
                 const KeptPiece& p = kept_pieces[j];
                 if (marked_only && !(rec_word0(p.rec) & w0_in_library)) continue;
                 if (p.text_len)
                     std::memcpy(textline, kept_text.data() + p.text_at, static_cast<std::size_t>(p.text_len));
-                any |= placed_piece(reference, p.rec);
+                any |= turned ? placed_piece(reference, turned[j - k.from], true) : placed_piece(reference, p.rec);
             }
             std::memcpy(textline, saved_text, sizeof saved_text);
         }

@@ -239,15 +239,26 @@ int ctrl_run(std::int16_t n, std::int16_t* first, std::int16_t* count) {
 
 // ---- Placing and exploding ----
 
-void symb_transform(const ObjectRec& symbol, ObjectRec& piece) {
+void symb_turn(const ObjectRec& symbol, ObjectRec& piece) {
     const double sx = rec_f64(symbol, sym::scale_x), sy = rec_f64(symbol, sym::scale_y);
     const double r = rec_f64(symbol, obj::rotation);
     double x = 0, y = 0;
     rotate_cr(rec_f64(piece, obj::ref_x) * sx, rec_f64(piece, obj::ref_y) * sy, &x, &y, r);
     set_rec_f64(piece, obj::ref_x, x);
     set_rec_f64(piece, obj::ref_y, y);
-    const double angle = sy < 0 ? r - r_two * rec_f64(piece, obj::rotation) : r;
-    change_object(sx, sy, angle, rec_f64(symbol, obj::ref_x), rec_f64(symbol, obj::ref_y), piece);
+    double angle = sy < 0 ? r - r_two * rec_f64(piece, obj::rotation) : r;
+    // change_object's steps but its last.
+    scaling(sx, sy, &angle, piece);
+    rotating(piece, angle);
+}
+
+void symb_move(const ObjectRec& symbol, ObjectRec& piece) {
+    translating(rec_f64(symbol, obj::ref_x), rec_f64(symbol, obj::ref_y), piece);
+}
+
+void symb_transform(const ObjectRec& symbol, ObjectRec& piece) {
+    symb_turn(symbol, piece);
+    symb_move(symbol, piece);
 }
 
 void change_symb_defaults(const ObjectRec& symbol, ObjectRec& piece) {

@@ -1388,8 +1388,9 @@ TEST_F(ListPixels, DashedTextsAreRecordedAsTheirLinesOneByOne) {
 }
 
 // Symbols placed turned, mirrored, at unequal scales and off the origin,
-// some with their own colour, level, style and width, one holding a placed
-// symbol and a text longer than its record: a whole redraw at a zoom above
+// some with their own colour, level, style and width, some placed again
+// elsewhere at a scale and turn met before, one holding a placed symbol and
+// a text longer than its record: a whole redraw at a zoom above
 // 0 writes the very list that drawing each stored object by itself writes,
 // and so does the next redraw after a piece, a long text and the width of
 // a symbol were changed in the work library.
@@ -1423,6 +1424,7 @@ TEST_F(ListPixels, AWholeRedrawOfSymbolsWritesTheListOfEachObjectDrawnAlone) {
         drav::test::work_symbol({drav::test::line_rec(0, 0, 1.9, 0.7), label, box}, 2, 1, "small.lib");
     ASSERT_GE(b, 0);
     std::vector<ObjectRec> v;
+    ObjectRec placed[8];
     for (int k = 0; k < 8; ++k) {
         const double sx = (k == 5 ? -1 : 1) * (0.7 + 0.13 * k), sy = (k % 3 == 1 ? -1 : 1) * (1.25 - 0.09 * k);
         ObjectRec s = drav::test::symbol_ref(k % 3 == 2 ? b : a, -2.9 + 2.3 * k, -1.6 + 1.1 * k, sx, sy);
@@ -1431,9 +1433,26 @@ TEST_F(ListPixels, AWholeRedrawOfSymbolsWritesTheListOfEachObjectDrawnAlone) {
         s.b[obj::style] = static_cast<std::uint8_t>(k == 4 ? 7 : 0);
         s.b[obj::level] = static_cast<std::uint8_t>(k == 6 ? 9 : 0);
         if (k == 2) set_obj_kind_colour(s, ok_symbol, 77);
+        placed[k] = s;
         v.push_back(s);
         if (k == 4) v.push_back(drav::test::line_rec(1.1, 4.2, 3.3, -0.8));
     }
+    // Placed again at a scale and turn met before, elsewhere and with
+    // properties of their own.
+    for (const int k : {1, 5, 2, 3, 1}) {
+        ObjectRec s = placed[k];
+        set_rec_f64(s, obj::ref_x, 0.63 + 1.7 * k + 0.11 * static_cast<double>(v.size()));
+        set_rec_f64(s, obj::ref_y, 3.9 - 0.85 * k);
+        s.b[obj::width] = static_cast<std::uint8_t>(k == 1 ? 4 : 0);
+        s.b[obj::style] = static_cast<std::uint8_t>(k == 5 ? 5 : 0);
+        set_obj_kind_colour(s, ok_symbol, k == 2 ? 0 : 140 + k);
+        v.push_back(s);
+    }
+    // And at the turn and height of one before but another width.
+    ObjectRec wider = placed[6];
+    set_rec_f64(wider, sym::scale_x, 1.13);
+    set_rec_f64(wider, obj::ref_x, 4.4);
+    v.push_back(wider);
     store(v);
     const auto each_alone = [] {
         freelist();
