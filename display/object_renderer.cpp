@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "display/bezier.h"
@@ -349,24 +348,31 @@ std::vector<char> kept_text;
 
 // A symbol's pieces scaled and turned as placements at one scale and turn
 // take them, before each is moved to where it stands: placements alike
-// (most are) share them. Keyed by the control record and the bits of the
-// scales and the turn.
+// (most are) share them. Found by the control record and the bits of the
+// scales and the turn, in a table of fixed size. Both are taken whole once
+// and kept: memory taken and given back while the list is recorded would
+// scatter the list's blocks.
 struct TurnKey {
     std::int16_t ctrl;
     std::uint64_t sx, sy, r;
     bool operator==(const TurnKey&) const = default;
 };
-struct TurnKeyHash {
-    std::size_t operator()(const TurnKey& k) const {
-        std::uint64_t h = static_cast<std::uint16_t>(k.ctrl);
-        for (const std::uint64_t v : {k.sx, k.sy, k.r}) h = (h ^ v) * 0x9E3779B97F4A7C15ULL;
-        return static_cast<std::size_t>(h ^ h >> 29);
-    }
+struct TurnSlot {
+    TurnKey key;
+    std::uint32_t at;  // its pieces in `turned_pieces` from here
+    bool used;
 };
-std::unordered_map<TurnKey, std::uint32_t, TurnKeyHash> turned_at;  // where in `turned_pieces`
-std::vector<ObjectRec> turned_pieces;
-// Beyond this many pieces kept turned, the rest are turned at each placement.
+constexpr std::size_t turn_slots = 4096;  // a power of two, kept at most half full
 constexpr std::size_t max_turned_pieces = 16384;
+std::vector<TurnSlot> turned_at;
+std::size_t turned_count = 0;
+std::vector<ObjectRec> turned_pieces;
+
+std::size_t turn_hash(const TurnKey& k) {
+    std::uint64_t h = static_cast<std::uint16_t>(k.ctrl);
+    for (const std::uint64_t v : {k.sx, k.sy, k.r}) h = (h ^ v) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h ^ h >> 29);
+}
 
 const KeptSymbol& kept_symbol(std::int16_t ctrl) {
     static const KeptSymbol none;
@@ -402,15 +408,22 @@ const ObjectRec* turned_symbol(std::int16_t ctrl, const KeptSymbol& k, const Obj
     const TurnKey key{ctrl, std::bit_cast<std::uint64_t>(rec_f64(reference, sym::scale_x)),
                       std::bit_cast<std::uint64_t>(rec_f64(reference, sym::scale_y)),
                       std::bit_cast<std::uint64_t>(rec_f64(reference, obj::rotation))};
-    if (const auto it = turned_at.find(key); it != turned_at.end()) return turned_pieces.data() + it->second;
+    if (turned_at.empty()) {
+        turned_at.assign(turn_slots, TurnSlot{});
+        turned_pieces.reserve(max_turned_pieces);
+    }
+    std::size_t i = turn_hash(key) & (turn_slots - 1);
+    for (; turned_at[i].used; i = (i + 1) & (turn_slots - 1))
+        if (turned_at[i].key == key) return turned_pieces.data() + turned_at[i].at;
     const std::size_t n = k.to - k.from;
-    if (turned_pieces.size() + n > max_turned_pieces) return nullptr;
+    if (turned_pieces.size() + n > max_turned_pieces || 2 * (turned_count + 1) > turn_slots) return nullptr;
     const auto at = static_cast<std::uint32_t>(turned_pieces.size());
     for (std::uint32_t j = k.from; j < k.to; ++j) {
         turned_pieces.push_back(kept_pieces[j].rec);
         symb_turn(reference, turned_pieces.back());
     }
-    turned_at.emplace(key, at);
+    turned_at[i] = {key, at, true};
+    ++turned_count;
     return turned_pieces.data() + at;
 }
 
@@ -434,7 +447,8 @@ void keep_symbol_pieces(bool on) {
     kept_symbols.clear();
     kept_pieces.clear();
     kept_text.clear();
-    turned_at.clear();
+    if (turned_count) std::fill(turned_at.begin(), turned_at.end(), TurnSlot{});
+    turned_count = 0;
     turned_pieces.clear();
 }
 
