@@ -188,6 +188,8 @@ void draw_markers(int kind, bool arrow, bool middle) {
     }
 }
 
+void step_strokes(int n);
+
 void draw_record() {
     if (obj_kind(sinfo) == ok_symbol) {
         if (swaper & sw_symbols_expanded) symb_object();
@@ -296,7 +298,8 @@ void single_object() {
     } else {
         change_thick(1, objwidth);
         select_object(1, thick);
-        for (int i = 2; i <= numstrokes; ++i) change_thick(static_cast<std::int16_t>(i), objwidth);
+        if (numstrokes >= 2) change_thick(2, objwidth);
+        step_strokes(numstrokes - 2);
         select_object(numstrokes, thick);
     }
     if (markers) {
@@ -581,6 +584,46 @@ void change_thick(std::int16_t stroke, std::int16_t ow) {
     default: break;
     }
 }
+
+namespace {
+
+// change_thick for each of n strokes past the second, which all step the
+// same way: the record read once and written once.
+void step_strokes(int n) {
+    if (n <= 0) return;
+    const auto step = [n](int off, double by) {
+        double v = rec_f64(sinfo, off);
+        for (int i = 0; i < n; ++i) v = v - by;
+        set_rec_f64(sinfo, off, v);
+    };
+    const auto grow = [n](int off, double by) {
+        double v = rec_f64(sinfo, off);
+        for (int i = 0; i < n; ++i) v = v + by;
+        set_rec_f64(sinfo, off, v);
+    };
+    switch (obj_kind(sinfo)) {
+    case ok_line:
+    case ok_bezier:
+        step(obj::ref_x, shft_xwidth);
+        step(obj::ref_y, shft_ywidth);
+        break;
+    case ok_rect:
+        step(obj::ref_x, shft_xwidth);
+        step(obj::ref_y, shft_ywidth);
+        grow(rect::width, 2 * wdist);
+        grow(rect::height, rect_sign * 2 * wdist);
+        break;
+    case ok_ellipse:
+    case ok_point:
+        if (obj_kind(sinfo) == ok_point && point_type != 0) break;
+        step(ell::radius1, wdist);
+        step(ell::radius2, wdist);
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
 
 void point_to_ellipse(double d) {
     set_rec_f64(sinfo, ell::radius1, d / 2);
