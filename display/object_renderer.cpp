@@ -433,11 +433,12 @@ const ObjectRec* turned_symbol(std::int16_t ctrl, const KeptSymbol& k, const Obj
 // One piece, placed (moved, and turned too unless `turned`) as the symbol
 // `reference` (not `sinfo`) says, drawn; 1 when shown.
 std::uint16_t placed_piece(const ObjectRec& reference, const ObjectRec& piece, bool turned = false) {
-    sinfo = piece;
-    if (turned)
-        symb_move(reference, sinfo);
-    else
+    if (turned) {
+        symb_move(reference, piece, sinfo);
+    } else {
+        sinfo = piece;
         symb_transform(reference, sinfo);
+    }
     change_symb_defaults(reference, sinfo);
     single_object();
     return clipped ? 1 : 0;

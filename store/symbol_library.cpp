@@ -252,13 +252,19 @@ void symb_turn(const ObjectRec& symbol, ObjectRec& piece) {
     rotating(piece, angle);
 }
 
-void symb_move(const ObjectRec& symbol, ObjectRec& piece) {
-    translating(rec_f64(symbol, obj::ref_x), rec_f64(symbol, obj::ref_y), piece);
+void symb_move(const ObjectRec& symbol, const ObjectRec& turned, ObjectRec& placed) {
+    // translating's sums, taken before the copy: read back straight after
+    // it, the copy's bytes would be waited for.
+    const double x = rec_f64(turned, obj::ref_x) + rec_f64(symbol, obj::ref_x);
+    const double y = rec_f64(turned, obj::ref_y) + rec_f64(symbol, obj::ref_y);
+    placed = turned;
+    set_rec_f64(placed, obj::ref_x, x);
+    set_rec_f64(placed, obj::ref_y, y);
 }
 
 void symb_transform(const ObjectRec& symbol, ObjectRec& piece) {
     symb_turn(symbol, piece);
-    symb_move(symbol, piece);
+    translating(rec_f64(symbol, obj::ref_x), rec_f64(symbol, obj::ref_y), piece);
 }
 
 void change_symb_defaults(const ObjectRec& symbol, ObjectRec& piece) {

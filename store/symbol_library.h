@@ -53,10 +53,10 @@ int ctrl_run(std::int16_t n, std::int16_t* first, std::int16_t* count);
 // ---- Placing and exploding ----
 void symb_transform(const ObjectRec& symbol, ObjectRec& piece);
 // symb_transform in two steps: the piece scaled and turned as the symbol
-// is, then moved to where the symbol stands. The first depends on the
-// symbol's scale and turn alone.
+// is, then (into `placed`) moved to where the symbol stands. The first
+// depends on the symbol's scale and turn alone.
 void symb_turn(const ObjectRec& symbol, ObjectRec& piece);
-void symb_move(const ObjectRec& symbol, ObjectRec& piece);
+void symb_move(const ObjectRec& symbol, const ObjectRec& turned, ObjectRec& placed);
 void change_symb_defaults(const ObjectRec& symbol, ObjectRec& piece);
 int symb_explode(std::int16_t* first, std::int16_t* count);
 int symb_implode();
