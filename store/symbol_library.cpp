@@ -271,8 +271,10 @@ void change_symb_defaults(const ObjectRec& symbol, ObjectRec& piece) {
     if (symbol.b[obj::name]) set_rec_str(piece, obj::name, obj::name_size, rec_str(symbol, obj::name));
     if (is_template(symbol)) set_rec_word0_bits(piece, w0_template, true);
     if (obj_colour(symbol)) set_obj_kind_colour(piece, obj_kind(piece), obj_colour(symbol));
-    for (int off : {obj::level, obj::pen, obj::width})
-        if (symbol.b[off]) piece.b[off] = symbol.b[off];
+    // Spelt out: every piece of a placed symbol drawn passes here.
+    if (symbol.b[obj::level]) piece.b[obj::level] = symbol.b[obj::level];
+    if (symbol.b[obj::pen]) piece.b[obj::pen] = symbol.b[obj::pen];
+    if (symbol.b[obj::width]) piece.b[obj::width] = symbol.b[obj::width];
     if (obj_density(symbol))
         piece.b[obj::density_marks] =
             static_cast<std::uint8_t>((piece.b[obj::density_marks] & 0x0F) | (symbol.b[obj::density_marks] & 0xF0));
