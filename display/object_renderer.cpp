@@ -531,65 +531,10 @@ std::int16_t small_symbol(double x, double y, double w, double h) {
 
 // ---- Lines, rectangles, points and their markers ----
 
-void change_thick(std::int16_t stroke, std::int16_t ow) {
-    const int kind = obj_kind(sinfo);
-    if (stroke == 1) {
-        wdist = (strokes_of(ow) - 1) / 2.0 * dotwidth * spacing();
-        if (kind == ok_point && point_type != 1) point_to_ellipse(wdist);
-    } else if (stroke == 2) {
-        wdist = -dotwidth * spacing();
-    }
-    const double rot = rec_f64(sinfo, obj::rotation);
-    if (stroke <= 2) {
-        switch (kind) {
-        case ok_line:
-            beside(heading_of(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy)), wdist, &shft_xwidth,
-                   &shft_ywidth);
-            break;
-        case ok_rect:
-            rect_sign = sign(rec_f64(sinfo, rect::width)) == sign(rec_f64(sinfo, rect::height)) ? 1 : -1;
-            rotate_cr(wdist, rect_sign * wdist, &shft_xwidth, &shft_ywidth, rot);
-            break;
-        case ok_bezier: rotate_cr(0, wdist, &shft_xwidth, &shft_ywidth, rot); break;
-        case ok_ellipse:
-            // The sides, not the corners, move by the offset.
-            if ((rec_u16(sinfo, ell::flags) & ell::polygon) && rec_i16(sinfo, ell::sides) >= 3) {
-                const double c = std::cos(pie / rec_i16(sinfo, ell::sides));
-                if (std::fabs(c) > 1e-7) wdist /= c;
-            }
-            break;
-        case ok_point:
-            if (point_type == 0) wdist /= 2;
-            break;
-        default: break;
-        }
-    }
-    switch (kind) {
-    case ok_line:
-    case ok_bezier:
-        set_rec_f64(sinfo, obj::ref_x, ref_x() - shft_xwidth);
-        set_rec_f64(sinfo, obj::ref_y, ref_y() - shft_ywidth);
-        break;
-    case ok_rect:
-        set_rec_f64(sinfo, obj::ref_x, ref_x() - shft_xwidth);
-        set_rec_f64(sinfo, obj::ref_y, ref_y() - shft_ywidth);
-        set_rec_f64(sinfo, rect::width, rec_f64(sinfo, rect::width) + 2 * wdist);
-        set_rec_f64(sinfo, rect::height, rec_f64(sinfo, rect::height) + rect_sign * 2 * wdist);
-        break;
-    case ok_ellipse:
-    case ok_point:
-        if (kind == ok_point && point_type != 0) break;
-        set_rec_f64(sinfo, ell::radius1, rec_f64(sinfo, ell::radius1) - wdist);
-        set_rec_f64(sinfo, ell::radius2, rec_f64(sinfo, ell::radius2) - wdist);
-        break;
-    default: break;
-    }
-}
-
 namespace {
 
-// change_thick for each of n strokes past the second, which all step the
-// same way: the record read once and written once.
+// The record stepped out by the current stroke's shift n times over (the
+// strokes past the second all step alike): read once, written once.
 void step_strokes(int n) {
     if (n <= 0) return;
     const auto step = [n](int off, double by) {
@@ -625,6 +570,42 @@ void step_strokes(int n) {
 }
 
 }  // namespace
+
+void change_thick(std::int16_t stroke, std::int16_t ow) {
+    const int kind = obj_kind(sinfo);
+    if (stroke == 1) {
+        wdist = (strokes_of(ow) - 1) / 2.0 * dotwidth * spacing();
+        if (kind == ok_point && point_type != 1) point_to_ellipse(wdist);
+    } else if (stroke == 2) {
+        wdist = -dotwidth * spacing();
+    }
+    const double rot = rec_f64(sinfo, obj::rotation);
+    if (stroke <= 2) {
+        switch (kind) {
+        case ok_line:
+            beside(heading_of(rec_f64(sinfo, line::dx), rec_f64(sinfo, line::dy)), wdist, &shft_xwidth,
+                   &shft_ywidth);
+            break;
+        case ok_rect:
+            rect_sign = sign(rec_f64(sinfo, rect::width)) == sign(rec_f64(sinfo, rect::height)) ? 1 : -1;
+            rotate_cr(wdist, rect_sign * wdist, &shft_xwidth, &shft_ywidth, rot);
+            break;
+        case ok_bezier: rotate_cr(0, wdist, &shft_xwidth, &shft_ywidth, rot); break;
+        case ok_ellipse:
+            // The sides, not the corners, move by the offset.
+            if ((rec_u16(sinfo, ell::flags) & ell::polygon) && rec_i16(sinfo, ell::sides) >= 3) {
+                const double c = std::cos(pie / rec_i16(sinfo, ell::sides));
+                if (std::fabs(c) > 1e-7) wdist /= c;
+            }
+            break;
+        case ok_point:
+            if (point_type == 0) wdist /= 2;
+            break;
+        default: break;
+        }
+    }
+    step_strokes(1);
+}
 
 void point_to_ellipse(double d) {
     set_rec_f64(sinfo, ell::radius1, d / 2);
