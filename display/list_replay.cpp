@@ -397,6 +397,52 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
     return true;
 }
 
+#if defined(__SSE2__)
+// line_ends where nothing is scaled: a view end is then the record's word
+// less the view's corner cut to 16 bits, and a row top less that clamped
+// to 16 bits, which is 16-bit arithmetic throughout (the row a saturating
+// subtraction), so two records go in one step.
+void unscaled_line_ends(const SegPrimRec* r, std::size_t n, int xl, int yb, int top, plat::LineRun::Ends* out, int* lo,
+                        int* hi) {
+    const __m128i off =
+        _mm_setr_epi16(cut16(xl), cut16(yb), cut16(xl), cut16(yb), cut16(xl), cut16(yb), cut16(xl), cut16(yb));
+    const __m128i tops = _mm_set1_epi16(static_cast<short>(top));
+    const __m128i ys = _mm_setr_epi16(0, -1, 0, -1, 0, -1, 0, -1);
+    const auto load = [](const SegPrimRec& q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q.b + 2)); };
+    const auto ends = [&](__m128i w) {
+        w = _mm_sub_epi16(_mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8)), off);
+        return _mm_or_si128(_mm_andnot_si128(ys, w), _mm_and_si128(ys, _mm_subs_epi16(tops, w)));
+    };
+    // The rows: y lanes as they are, x lanes at the ends so they change neither.
+    const __m128i x_top = _mm_setr_epi16(32767, 0, 32767, 0, 32767, 0, 32767, 0);
+    const __m128i x_bottom = _mm_setr_epi16(-32768, 0, -32768, 0, -32768, 0, -32768, 0);
+    __m128i least = _mm_set1_epi16(32767), most = _mm_set1_epi16(-32768);
+    const auto reach = [&](__m128i p) {
+        if (!lo) return;
+        p = _mm_and_si128(ys, p);
+        least = _mm_min_epi16(least, _mm_or_si128(p, x_top));
+        most = _mm_max_epi16(most, _mm_or_si128(p, x_bottom));
+    };
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128i p = ends(_mm_unpacklo_epi64(load(r[i]), load(r[i + 1])));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), p);
+        reach(p);
+    }
+    if (i < n) {
+        const __m128i p = ends(load(r[i]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), p);
+        reach(_mm_unpacklo_epi64(p, p));
+    }
+    if (!lo || !n) return;
+    alignas(16) std::int16_t l8[8], h8[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l8), least);
+    _mm_store_si128(reinterpret_cast<__m128i*>(h8), most);
+    *lo = std::min({*lo, int{l8[1]}, int{l8[3]}, int{l8[5]}, int{l8[7]}});
+    *hi = std::max({*hi, int{h8[1]}, int{h8[3]}, int{h8[5]}, int{h8[7]}});
+}
+#endif
+
 // The view ends of n line records, each as zoomclip puts an unclipped line
 // (y down from top), four words at a time where the processor has lanes;
 // *lo and *hi, where given, widened to the rows they reach.
@@ -404,6 +450,10 @@ void line_ends(const SegPrimRec* r, std::size_t n, int xl, int yb, int shift, in
                plat::LineRun::Ends* out, int* lo, int* hi) {
     std::size_t i = 0;
 #if defined(__SSE2__)
+    if (shift == 0 && round == 0 && top >= -32768 && top <= 32767) {
+        unscaled_line_ends(r, n, xl, yb, top, out, lo, hi);
+        return;
+    }
     const __m128i off = _mm_setr_epi32(xl, yb, xl, yb);
     const __m128i rnd = _mm_set1_epi32(round);
     const __m128i count = _mm_cvtsi32_si128(shift);
