@@ -284,10 +284,12 @@ bool sketch_plain(const SegRecords& seg, plat::LineRun& run, PlainState& last, P
     bool shown = true, filled = false;
     // The batch's count stays in a register while the records go by.
     std::size_t n = last.lines;
+    // Where this segment's lines begin in the batch, and its parts.
+    std::size_t own = n, own_parts = last.nparts;
     const auto flush = [&] {
         last.lines = n;
         last.flush(run);
-        n = 0;
+        n = own = own_parts = 0;
     };
     walk_runs(seg, [&](const SegPrimRec* r, int count) {
         for (const SegPrimRec* const end = r + count; r != end; ++r) {
@@ -311,9 +313,16 @@ bool sketch_plain(const SegRecords& seg, plat::LineRun& run, PlainState& last, P
                 --r;  // the loop steps past the last one
             } else if (type == seg_attr) {
                 // A segment with a filled piece is drawn whole by the replay
-                // with its fill: the plain drawing stops here (what it drew
-                // is drawn again).
+                // with its fill: the plain drawing stops here, and its lines
+                // still waiting are left to that drawing (those already
+                // drawn are drawn again). A colour change among them ends
+                // the batch where the segment begins, in the colour it had.
                 if (seg_word(r->b, 1) & 0xF000) {
+                    if (last.nparts > own_parts) {
+                        last.parts[own_parts].end = own;
+                        last.nparts = own_parts + 1;
+                    }
+                    n = own;
                     filled = true;
                     return false;
                 }
