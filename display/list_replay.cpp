@@ -531,7 +531,7 @@ const SegPrimRec* plain_lines(const SegPrimRec* r, const SegPrimRec* const end) 
     const auto run = [&](std::size_t room) {
         const std::size_t most = std::min(room, static_cast<std::size_t>(end - r));
         std::size_t n = 0;
-        while (n < most && is_line(r[n])) ++n;
+        while (n < most && is_line(r[n])) prefetch_ahead(r + n++);
         return n;
     };
     if (capture) {

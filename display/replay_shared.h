@@ -161,6 +161,9 @@ void walk_records(const SegRecords& s, F&& f) {
     });
 }
 
+// Asks for the records some way past r, which a replay reads next.
+inline void prefetch_ahead(const SegPrimRec* r) { __builtin_prefetch(reinterpret_cast<const char*>(r) + 1024); }
+
 inline bool has_segment(const SegCtrlRec* e) { return e && (seg_word(e->b, 0) & 0x8000); }
 
 // The first record of an entry, or nullptr when it has none.
@@ -302,12 +305,18 @@ bool sketch_plain(const SegRecords& seg, plat::LineRun& run, PlainState& last, P
                 const SegPrimRec* const stop =
                     r + std::min<std::ptrdiff_t>(end - r, static_cast<std::ptrdiff_t>(std::size(last.batch) - n));
                 plat::LineRun::Ends* out = last.batch + n;
+                // The records are read once, in order, faster than the
+                // processor fetches them unasked: asked for well ahead.
                 if (unzoomed) {
-                    do ends.put_unzoomed(*r++, out++);
-                    while (r != stop && (r->b[1] & 15) == seg_line);
+                    do {
+                        prefetch_ahead(r);
+                        ends.put_unzoomed(*r++, out++);
+                    } while (r != stop && (r->b[1] & 15) == seg_line);
                 } else {
-                    do ends.put_zoomed(*r++, out++);
-                    while (r != stop && (r->b[1] & 15) == seg_line);
+                    do {
+                        prefetch_ahead(r);
+                        ends.put_zoomed(*r++, out++);
+                    } while (r != stop && (r->b[1] & 15) == seg_line);
                 }
                 n = static_cast<std::size_t>(out - last.batch);
                 --r;  // the loop steps past the last one
