@@ -243,9 +243,10 @@ public:
         : v_(v)
 #if defined(__SSE2__)
           ,
-          add_(_mm_setr_epi16(v.dx, static_cast<short>(v.H - v.dy), v.dx, static_cast<short>(v.H - v.dy), 0, 0,
-                              0, 0)),
-          negate_(_mm_setr_epi16(0, -1, 0, -1, 0, 0, 0, 0))
+          add_(_mm_setr_epi16(v.dx, static_cast<short>(v.H - v.dy), v.dx, static_cast<short>(v.H - v.dy), 0, 0, 0, 0)),
+          negate_(_mm_setr_epi16(0, -1, 0, -1, 0, 0, 0, 0)),
+          add2_(_mm_unpacklo_epi64(add_, add_)),
+          negate2_(_mm_unpacklo_epi64(negate_, negate_))
 #endif
     {
     }
@@ -261,6 +262,19 @@ public:
                 cut16(v_.H - (w(r, 4) + v_.dy))};
 #endif
     }
+    // The same for the two records from r on.
+    void put_two_unzoomed(const SegPrimRec* r, plat::LineRun::Ends* out) const {
+#if defined(__SSE2__)
+        __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[0].b + 2)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[1].b + 2)));
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        v = _mm_sub_epi16(_mm_xor_si128(v, negate2_), negate2_);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(v, add2_));
+#else
+        put_unzoomed(r[0], out);
+        put_unzoomed(r[1], out + 1);
+#endif
+    }
     void put_zoomed(const SegPrimRec& r, plat::LineRun::Ends* out) const {
         *out = {cut16(v_.x(w(r, 1))), cut16(v_.H - v_.y(w(r, 2))), cut16(v_.x(w(r, 3))),
                 cut16(v_.H - v_.y(w(r, 4)))};
@@ -270,7 +284,7 @@ private:
     static int w(const SegPrimRec& r, int k) { return static_cast<std::int16_t>(seg_word(r.b, k)); }
     const ReplayView& v_;
 #if defined(__SSE2__)
-    const __m128i add_, negate_;
+    const __m128i add_, negate_, add2_, negate2_;
 #endif
 };
 
@@ -310,7 +324,13 @@ bool sketch_plain(const SegRecords& seg, plat::LineRun& run, PlainState& last, P
                 if (unzoomed) {
                     do {
                         prefetch_ahead(r);
-                        ends.put_unzoomed(*r++, out++);
+                        if (stop - r >= 2 && (r[1].b[1] & 15) == seg_line) {
+                            ends.put_two_unzoomed(r, out);
+                            r += 2;
+                            out += 2;
+                        } else {
+                            ends.put_unzoomed(*r++, out++);
+                        }
                     } while (r != stop && (r->b[1] & 15) == seg_line);
                 } else {
                     do {
