@@ -397,31 +397,12 @@ bool zoomclip(int x1, int y1, int x2, int y2, int type, int mode) {
     return true;
 }
 
-// The view ends of n line records, each as zoomclip puts an unclipped line
-// (y down from top), four words at a time where the processor has lanes;
-// *lo and *hi, where given, widened to the rows they reach.
-void line_ends(const SegPrimRec* r, std::size_t n, int xl, int yb, int shift, int round, int top,
-               plat::LineRun::Ends* out, int* lo, int* hi) {
-    std::size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i off = _mm_setr_epi32(xl, yb, xl, yb);
-    const __m128i rnd = _mm_set1_epi32(round);
-    const __m128i count = _mm_cvtsi32_si128(shift);
-    const __m128i ys = _mm_setr_epi32(0, -1, 0, -1);
-    const __m128i tops = _mm_set1_epi32(top);
-    const __m128i zero = _mm_setzero_si128();
-    const auto four = [&](const SegPrimRec& q) {
-        __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q.b + 2));
-        w = _mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8));
-        const __m128i v = _mm_sub_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(w, w), 16), off);
-        const __m128i up = _mm_sra_epi32(_mm_add_epi32(v, rnd), count);
-        const __m128i down = _mm_sub_epi32(zero, _mm_sra_epi32(_mm_sub_epi32(rnd, v), count));
-        const __m128i below = _mm_cmplt_epi32(v, zero);
-        __m128i s = _mm_or_si128(_mm_and_si128(below, down), _mm_andnot_si128(below, up));
-        s = _mm_srai_epi32(_mm_slli_epi32(s, 16), 16);
-        // The pack's saturation is clamp16 for y and changes no x.
-        return _mm_or_si128(_mm_andnot_si128(ys, s), _mm_and_si128(ys, _mm_sub_epi32(tops, s)));
-    };
+// The view ends of n line records into out, two(a, b) giving those of two
+// records as eight lanes; *lo and *hi, where given, widened to the rows
+// they reach.
+template <class Two>
+void ends_in_pairs(const SegPrimRec* r, std::size_t n, plat::LineRun::Ends* out, int* lo, int* hi, Two&& two) {
     // The rows: y lanes as they are, x lanes at the ends so they change neither.
     const __m128i y16 = _mm_setr_epi16(0, -1, 0, -1, 0, -1, 0, -1);
     const __m128i x_top = _mm_setr_epi16(32767, 0, 32767, 0, 32767, 0, 32767, 0);
@@ -433,38 +414,83 @@ void line_ends(const SegPrimRec* r, std::size_t n, int xl, int yb, int shift, in
         least = _mm_min_epi16(least, _mm_or_si128(p, x_top));
         most = _mm_max_epi16(most, _mm_or_si128(p, x_bottom));
     };
+    std::size_t i = 0;
     for (; i + 2 <= n; i += 2) {
-        const __m128i p = _mm_packs_epi32(four(r[i]), four(r[i + 1]));
+        const __m128i p = two(r[i], r[i + 1]);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), p);
         reach(p);
     }
     if (i < n) {
-        const __m128i one = four(r[i]);
-        const __m128i p = _mm_packs_epi32(one, one);
+        const __m128i p = two(r[i], r[i]);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), p);
         reach(p);
-        ++i;
     }
+    if (!lo || !n) return;
     alignas(16) std::int16_t l8[8], h8[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(l8), least);
     _mm_store_si128(reinterpret_cast<__m128i*>(h8), most);
-    if (lo && n) {
-        *lo = std::min({*lo, int{l8[1]}, int{l8[3]}, int{l8[5]}, int{l8[7]}});
-        *hi = std::max({*hi, int{h8[1]}, int{h8[3]}, int{h8[5]}, int{h8[7]}});
-    }
+    *lo = std::min({*lo, int{l8[1]}, int{l8[3]}, int{l8[5]}, int{l8[7]}});
+    *hi = std::max({*hi, int{h8[1]}, int{h8[3]}, int{h8[5]}, int{h8[7]}});
+}
 #endif
+
+// The view ends of n line records, each as zoomclip puts an unclipped line
+// (y down from top), four words at a time where the processor has lanes;
+// *lo and *hi, where given, widened to the rows they reach.
+void line_ends(const SegPrimRec* r, std::size_t n, int xl, int yb, int shift, int round, int top,
+               plat::LineRun::Ends* out, int* lo, int* hi) {
+#if defined(__SSE2__)
+    const auto words = [](const SegPrimRec& q) {
+        const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q.b + 2));
+        return _mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8));
+    };
+    if (shift == 0 && round == 0 && top >= -32768 && top <= 32767) {
+        // Nothing scaled: a view end is then the word less the view's corner
+        // cut to 16 bits, and a row top less that clamped to 16 bits, which
+        // is 16-bit arithmetic throughout (the row a saturating subtraction).
+        const __m128i off =
+            _mm_setr_epi16(cut16(xl), cut16(yb), cut16(xl), cut16(yb), cut16(xl), cut16(yb), cut16(xl), cut16(yb));
+        const __m128i tops = _mm_set1_epi16(static_cast<short>(top));
+        const __m128i ys = _mm_setr_epi16(0, -1, 0, -1, 0, -1, 0, -1);
+        ends_in_pairs(r, n, out, lo, hi, [&](const SegPrimRec& a, const SegPrimRec& b) {
+            const __m128i w = _mm_sub_epi16(_mm_unpacklo_epi64(words(a), words(b)), off);
+            return _mm_or_si128(_mm_andnot_si128(ys, w), _mm_and_si128(ys, _mm_subs_epi16(tops, w)));
+        });
+        return;
+    }
+    const __m128i off = _mm_setr_epi32(xl, yb, xl, yb);
+    const __m128i rnd = _mm_set1_epi32(round);
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m128i ys = _mm_setr_epi32(0, -1, 0, -1);
+    const __m128i tops = _mm_set1_epi32(top);
+    const __m128i zero = _mm_setzero_si128();
+    const auto four = [&](const SegPrimRec& q) {
+        const __m128i w = words(q);
+        const __m128i v = _mm_sub_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(w, w), 16), off);
+        const __m128i up = _mm_sra_epi32(_mm_add_epi32(v, rnd), count);
+        const __m128i down = _mm_sub_epi32(zero, _mm_sra_epi32(_mm_sub_epi32(rnd, v), count));
+        const __m128i below = _mm_cmplt_epi32(v, zero);
+        __m128i s = _mm_or_si128(_mm_and_si128(below, down), _mm_andnot_si128(below, up));
+        s = _mm_srai_epi32(_mm_slli_epi32(s, 16), 16);
+        // The pack's saturation is clamp16 for y and changes no x.
+        return _mm_or_si128(_mm_andnot_si128(ys, s), _mm_and_si128(ys, _mm_sub_epi32(tops, s)));
+    };
+    ends_in_pairs(r, n, out, lo, hi,
+                  [&](const SegPrimRec& a, const SegPrimRec& b) { return _mm_packs_epi32(four(a), four(b)); });
+#else
     const auto x = [&](const SegPrimRec& q, int k) {
         return cut16(scaled_down(static_cast<std::int16_t>(seg_word(q.b, k)) - xl, shift, round));
     };
     const auto y = [&](const SegPrimRec& q, int k) {
         return clamp16(top - cut16(scaled_down(static_cast<std::int16_t>(seg_word(q.b, k)) - yb, shift, round)));
     };
-    for (; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         out[i] = {x(r[i], 1), y(r[i], 2), x(r[i], 3), y(r[i], 4)};
         if (!lo) continue;
         *lo = std::min({*lo, int{out[i].v0}, int{out[i].v1}});
         *hi = std::max({*hi, int{out[i].v0}, int{out[i].v1}});
     }
+#endif
 }
 
 // The lines of r up to end, or up to the first record that is not a line,
@@ -481,7 +507,7 @@ const SegPrimRec* plain_lines(const SegPrimRec* r, const SegPrimRec* const end) 
     const auto run = [&](std::size_t room) {
         const std::size_t most = std::min(room, static_cast<std::size_t>(end - r));
         std::size_t n = 0;
-        while (n < most && is_line(r[n])) ++n;
+        while (n < most && is_line(r[n])) prefetch_ahead(r + n++);
         return n;
     };
     if (capture) {

@@ -161,6 +161,9 @@ void walk_records(const SegRecords& s, F&& f) {
     });
 }
 
+// Asks for the records some way past r, which a replay reads next.
+inline void prefetch_ahead(const SegPrimRec* r) { __builtin_prefetch(reinterpret_cast<const char*>(r) + 1024); }
+
 inline bool has_segment(const SegCtrlRec* e) { return e && (seg_word(e->b, 0) & 0x8000); }
 
 // The first record of an entry, or nullptr when it has none.
@@ -240,9 +243,10 @@ public:
         : v_(v)
 #if defined(__SSE2__)
           ,
-          add_(_mm_setr_epi16(v.dx, static_cast<short>(v.H - v.dy), v.dx, static_cast<short>(v.H - v.dy), 0, 0,
-                              0, 0)),
-          negate_(_mm_setr_epi16(0, -1, 0, -1, 0, 0, 0, 0))
+          add_(_mm_setr_epi16(v.dx, static_cast<short>(v.H - v.dy), v.dx, static_cast<short>(v.H - v.dy), 0, 0, 0, 0)),
+          negate_(_mm_setr_epi16(0, -1, 0, -1, 0, 0, 0, 0)),
+          add2_(_mm_unpacklo_epi64(add_, add_)),
+          negate2_(_mm_unpacklo_epi64(negate_, negate_))
 #endif
     {
     }
@@ -258,6 +262,19 @@ public:
                 cut16(v_.H - (w(r, 4) + v_.dy))};
 #endif
     }
+    // The same for the two records from r on.
+    void put_two_unzoomed(const SegPrimRec* r, plat::LineRun::Ends* out) const {
+#if defined(__SSE2__)
+        __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[0].b + 2)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[1].b + 2)));
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        v = _mm_sub_epi16(_mm_xor_si128(v, negate2_), negate2_);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(v, add2_));
+#else
+        put_unzoomed(r[0], out);
+        put_unzoomed(r[1], out + 1);
+#endif
+    }
     void put_zoomed(const SegPrimRec& r, plat::LineRun::Ends* out) const {
         *out = {cut16(v_.x(w(r, 1))), cut16(v_.H - v_.y(w(r, 2))), cut16(v_.x(w(r, 3))),
                 cut16(v_.H - v_.y(w(r, 4)))};
@@ -267,7 +284,7 @@ private:
     static int w(const SegPrimRec& r, int k) { return static_cast<std::int16_t>(seg_word(r.b, k)); }
     const ReplayView& v_;
 #if defined(__SSE2__)
-    const __m128i add_, negate_;
+    const __m128i add_, negate_, add2_, negate2_;
 #endif
 };
 
@@ -284,10 +301,12 @@ bool sketch_plain(const SegRecords& seg, plat::LineRun& run, PlainState& last, P
     bool shown = true, filled = false;
     // The batch's count stays in a register while the records go by.
     std::size_t n = last.lines;
+    // Where this segment's lines begin in the batch, and its parts.
+    std::size_t own = n, own_parts = last.nparts;
     const auto flush = [&] {
         last.lines = n;
         last.flush(run);
-        n = 0;
+        n = own = own_parts = 0;
     };
     walk_runs(seg, [&](const SegPrimRec* r, int count) {
         for (const SegPrimRec* const end = r + count; r != end; ++r) {
@@ -300,20 +319,39 @@ bool sketch_plain(const SegRecords& seg, plat::LineRun& run, PlainState& last, P
                 const SegPrimRec* const stop =
                     r + std::min<std::ptrdiff_t>(end - r, static_cast<std::ptrdiff_t>(std::size(last.batch) - n));
                 plat::LineRun::Ends* out = last.batch + n;
+                // The records are read once, in order, faster than the
+                // processor fetches them unasked: asked for well ahead.
                 if (unzoomed) {
-                    do ends.put_unzoomed(*r++, out++);
-                    while (r != stop && (r->b[1] & 15) == seg_line);
+                    do {
+                        prefetch_ahead(r);
+                        if (stop - r >= 2 && (r[1].b[1] & 15) == seg_line) {
+                            ends.put_two_unzoomed(r, out);
+                            r += 2;
+                            out += 2;
+                        } else {
+                            ends.put_unzoomed(*r++, out++);
+                        }
+                    } while (r != stop && (r->b[1] & 15) == seg_line);
                 } else {
-                    do ends.put_zoomed(*r++, out++);
-                    while (r != stop && (r->b[1] & 15) == seg_line);
+                    do {
+                        prefetch_ahead(r);
+                        ends.put_zoomed(*r++, out++);
+                    } while (r != stop && (r->b[1] & 15) == seg_line);
                 }
                 n = static_cast<std::size_t>(out - last.batch);
                 --r;  // the loop steps past the last one
             } else if (type == seg_attr) {
                 // A segment with a filled piece is drawn whole by the replay
-                // with its fill: the plain drawing stops here (what it drew
-                // is drawn again).
+                // with its fill: the plain drawing stops here, and its lines
+                // still waiting are left to that drawing (those already
+                // drawn are drawn again). A colour change among them ends
+                // the batch where the segment begins, in the colour it had.
                 if (seg_word(r->b, 1) & 0xF000) {
+                    if (last.nparts > own_parts) {
+                        last.parts[own_parts].end = own;
+                        last.nparts = own_parts + 1;
+                    }
+                    n = own;
                     filled = true;
                     return false;
                 }

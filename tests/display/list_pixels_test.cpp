@@ -1183,6 +1183,45 @@ TEST_F(ListPixels, PlainLinesAmongTheFilledPiecesOfSymbolsGiveTheGeneralPathsPix
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }
 
+// Symbols whose filled piece comes after pieces in two other colours, each
+// placed after plain lines in a colour of their own: the whole replay meets
+// the filled piece with the colours' lines still waiting to be drawn.
+TEST_F(ListPixels, AFilledPieceAfterPiecesInOtherColoursGivesTheGeneralPathsPixels) {
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text | sw_symbols_expanded;
+    filled_widths();
+    init_symbols();
+    ObjectRec edge = drav::test::line_rec(0, 0, 3, 0.4);
+    set_obj_kind_colour(edge, ok_line, 131);
+    ObjectRec tail{};
+    ObjectRec label = drav::test::text_rec(0.4, 1.1, 0.17, 0.26);
+    set_obj_kind_colour(label, ok_text, 77);
+    ASSERT_EQ(set_text_chars(label, tail, "WC 3"), 0);
+    ObjectRec rail = drav::test::line_rec(0.1, 1.7, 2.6, 0.15);
+    rail.b[obj::width] = 5;
+    set_obj_kind_colour(rail, ok_line, 203);
+    const std::int16_t n = drav::test::work_symbol({edge, label, rail}, 3, 2, "late.lib");
+    ASSERT_GE(n, 0);
+    std::vector<ObjectRec> v;
+    for (int k = 0; k < 7; ++k) {
+        ObjectRec plain = drav::test::line_rec(-3.1 + 2.1 * k, 2.3 - 0.7 * k, -1.2 + 2.3 * k, -0.4 + 0.9 * k);
+        set_obj_kind_colour(plain, ok_line, 20 + 31 * k);
+        v.push_back(plain);
+        ObjectRec s = drav::test::symbol_ref(n, -2.7 + 2.2 * k, -1.3 + 1.05 * k, 0.8 + 0.11 * k, 1.3 - 0.08 * k);
+        s.b[obj::width] = 0;  // the pieces keep their own widths and colours
+        s.b[obj::style] = 0;
+        set_obj_kind_colour(s, ok_symbol, 0);
+        set_rec_f64(s, obj::rotation, 0.41 * k);
+        v.push_back(s);
+    }
+    store(v);
+    expect_fast_draws_general([] {
+        record_view(20, -3.7, -2.3);
+        return replays_at_every_zoom(3);
+    });
+    swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
+}
+
 // Texts in four fonts, turned, off the origin, one running out of the view,
 // and texts placed in a symbol mirrored and at unequal scales: at every view
 // (zoomed in, panned, zoomed back out) the texts recorded into the list give
