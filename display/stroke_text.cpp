@@ -8,6 +8,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/paths.h"
 #include "display/clip_tests.h"
@@ -108,6 +111,9 @@ struct Glyphs {
         std::int16_t first = -1, last = -1;  // the first and last pen-down steps
         bool lone = false;
         std::uint8_t state = 0;  // 0 not decoded yet, 1 decoded, 2 the question mark stands in
+        // What a text adds up over its characters: 1 for the question mark,
+        // 1 << 16 for a character with lines.
+        std::uint32_t tally = 0;
         // The least and most of the pen's positions from the character's
         // origin (the origin among them), font units: x, then y.
         float box[4] = {0, 0, 0, 0};
@@ -295,6 +301,7 @@ namespace {
         g.box[2] = std::min(g.box[2], static_cast<float>(y));
         g.box[3] = std::max(g.box[3], static_cast<float>(y));
     }
+    g.tally = (g.state == 2 ? 1u : 0u) | (g.downs > 0 ? 1u << 16 : 0u);
     // The steps may have moved: every decoded character's strokes follow them.
     const StrokeStep* const base = t.steps.data();
     for (Glyphs::Glyph& d : t.glyph)
@@ -500,6 +507,26 @@ bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, doub
 }
 }  // namespace
 
+namespace {
+// Whether one of the first `bytes` bytes of text has its high bit set; text
+// holds whole 16-byte blocks up to there.
+bool any_high_byte(const char* text, int bytes) {
+#if defined(__SSE2__)
+    for (int k = 0; k < bytes; k += 16) {
+        unsigned bits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(text + k))));
+        if (bytes - k < 16) bits &= (1u << (bytes - k)) - 1;
+        if (bits) return true;
+    }
+    return false;
+#else
+    unsigned high = 0;
+    for (int i = 0; i < bytes; ++i) high |= static_cast<unsigned char>(text[i]);
+    return high >= 0x80;
+#endif
+}
+}  // namespace
+
 void draw_text(std::int16_t mode, std::int16_t stroke) {
     const double w = rec_f32(sinfo, text::char_width);
     const double h = rec_f32(sinfo, text::char_height);
@@ -508,14 +535,13 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     double y0 = rec_f64(sinfo, obj::ref_y);
     const auto font = static_cast<std::int16_t>(text_font(sinfo));
     // `textline` is outside data to this routine: never read past its end.
-    char text[textline_size + 1];
+    // Room to the next 16 bytes, for the look at the text's high bits.
+    alignas(16) char text[(textline_size + 16) / 16 * 16];
     std::memcpy(text, textline, textline_size);
     text[textline_size] = '\0';
     const auto bytes = static_cast<std::int16_t>(std::strlen(text));
     // Bytes below 0x80 are characters of their own in every script.
-    unsigned high = 0;
-    for (std::int16_t i = 0; i < bytes; ++i) high |= static_cast<unsigned char>(text[i]);
-    const int n = high < 0x80 ? bytes : chr_len(text);
+    const int n = !any_high_byte(text, bytes) ? bytes : chr_len(text);
     const double len = w * (1.5 * n - 0.5);
 
     if (std::fabs(t) < small_tol)
@@ -599,20 +625,42 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     if ((straight || dashed) && bytes > 0) {
         float box[4] = {0, 0, 0, 0};
         StrokeGlyph run[textline_size + 1];
-        const Glyphs::Glyph* chars[textline_size + 1];
-        std::uint32_t marks = 0;
-        bool lines = false;
+        std::uint32_t tally = 0;
+        bool decoded = false;  // a character decoded here may have moved the steps
+        Glyphs::Glyph* const table = current_glyphs->glyph;
+#if defined(__SSE2__)
+        __m128 least = _mm_setzero_ps(), most = least;
+#endif
         for (std::int16_t i = 0; i < bytes; ++i) {
-            const Glyphs::Glyph& g = *(chars[i] = &glyph_of(static_cast<std::uint8_t>(text[i])));
+            const auto c = static_cast<std::uint8_t>(text[i]);
+            if (!table[c].state) [[unlikely]] {
+                decode_glyph(c);
+                decoded = true;
+            }
+            const Glyphs::Glyph& g = table[c];
+#if defined(__SSE2__)
+            const __m128 b = _mm_loadu_ps(g.box);
+            least = _mm_min_ps(least, b);
+            most = _mm_max_ps(most, b);
+#else
             box[0] = std::min(box[0], g.box[0]);
             box[1] = std::max(box[1], g.box[1]);
             box[2] = std::min(box[2], g.box[2]);
             box[3] = std::max(box[3], g.box[3]);
-            if (g.state == 2) ++marks;
-            if (g.downs > 0) lines = true;
+#endif
+            tally += g.tally;
+            run[i] = g.strokes;
         }
+        const std::uint32_t marks = tally & 0xFFFF;
+        const bool lines = tally >> 16 != 0;
+#if defined(__SSE2__)
+        // The least of lanes 0 and 2, the most of lanes 1 and 3.
+        _mm_storeu_ps(box, _mm_shuffle_ps(_mm_unpacklo_ps(least, most), _mm_unpackhi_ps(least, most),
+                                          _MM_SHUFFLE(3, 0, 3, 0)));
+#endif
         // Every character decoded, the steps no longer move.
-        for (std::int16_t i = 0; i < bytes; ++i) run[i] = chars[i]->strokes;
+        if (decoded)
+            for (std::int16_t i = 0; i < bytes; ++i) run[i] = table[static_cast<std::uint8_t>(text[i])].strokes;
         all_inside = strokes_inside(box, x0, y0, x0 + (bytes - 1) * ax, y0 + (bytes - 1) * ay, place, dashed);
         place.in_window = clip_it != 0;
         if (dashed) {
