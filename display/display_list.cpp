@@ -823,7 +823,10 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
     // where the block has room for it. The steps of g from s on, as a
     // character of their own.
     const auto rest_of = [](const StrokeGlyph& g, const StrokeStep* s) {
-        return part_of(s, static_cast<int>(g.steps + g.n - s));
+        const int k = static_cast<int>(s - g.steps);
+        // From its first line on, a character's lines are all its own.
+        if (k == g.first) return StrokeGlyph{s, g.n - k, g.downs, 0, g.last - k, g.lone};
+        return part_of(s, g.n - k);
     };
     const auto solid = [&] { return listing && toosmall_unit * curlpat->scaled < 1.0; };
     double ex = 0, ey = 0;
