@@ -104,6 +104,10 @@ bool line_number(const char* line, std::int16_t* number) {
 
 // A stroke font's characters decoded as texts draw them, each on its first
 // use: a redraw draws the same few characters many thousand times.
+// A character's tally while it is not decoded. A text has fewer than 256
+// characters: each count of a text's tally keeps to its byte.
+constexpr std::uint32_t not_decoded = 1u << 16;
+static_assert(textline_size < 256);
 struct Glyphs {
     struct Glyph {
         std::uint32_t at = 0;  // first step in `steps`
@@ -112,8 +116,8 @@ struct Glyphs {
         bool lone = false;
         std::uint8_t state = 0;  // 0 not decoded yet, 1 decoded, 2 the question mark stands in
         // What a text adds up over its characters: 1 for the question mark,
-        // 1 << 16 for a character with lines.
-        std::uint32_t tally = 0;
+        // 1 << 8 for a character with lines, not_decoded until decoded.
+        std::uint32_t tally = not_decoded;
         // The least and most of the pen's positions from the character's
         // origin (the origin among them), font units: x, then y.
         float box[4] = {0, 0, 0, 0};
@@ -301,7 +305,7 @@ namespace {
         g.box[2] = std::min(g.box[2], static_cast<float>(y));
         g.box[3] = std::max(g.box[3], static_cast<float>(y));
     }
-    g.tally = (g.state == 2 ? 1u : 0u) | (g.downs > 0 ? 1u << 16 : 0u);
+    g.tally = (g.state == 2 ? 1u : 0u) | (g.downs > 0 ? 1u << 8 : 0u);
     // The steps may have moved: every decoded character's strokes follow them.
     const StrokeStep* const base = t.steps.data();
     for (Glyphs::Glyph& d : t.glyph)
@@ -625,42 +629,41 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     if ((straight || dashed) && bytes > 0) {
         float box[4] = {0, 0, 0, 0};
         StrokeGlyph run[textline_size + 1];
-        std::uint32_t tally = 0;
-        bool decoded = false;  // a character decoded here may have moved the steps
         Glyphs::Glyph* const table = current_glyphs->glyph;
+        // The characters' boxes, tallies and strokes; a character not
+        // decoded yet tallies so, and the text is gathered again once every
+        // character is (decoding may move the steps).
+        std::uint32_t tally = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            tally = 0;
 #if defined(__SSE2__)
-        __m128 least = _mm_setzero_ps(), most = least;
+            __m128 least = _mm_setzero_ps(), most = least;
 #endif
-        for (std::int16_t i = 0; i < bytes; ++i) {
-            const auto c = static_cast<std::uint8_t>(text[i]);
-            if (!table[c].state) [[unlikely]] {
-                decode_glyph(c);
-                decoded = true;
-            }
-            const Glyphs::Glyph& g = table[c];
+            for (std::int16_t i = 0; i < bytes; ++i) {
+                const Glyphs::Glyph& g = table[static_cast<std::uint8_t>(text[i])];
 #if defined(__SSE2__)
-            const __m128 b = _mm_loadu_ps(g.box);
-            least = _mm_min_ps(least, b);
-            most = _mm_max_ps(most, b);
+                const __m128 b = _mm_loadu_ps(g.box);
+                least = _mm_min_ps(least, b);
+                most = _mm_max_ps(most, b);
 #else
-            box[0] = std::min(box[0], g.box[0]);
-            box[1] = std::max(box[1], g.box[1]);
-            box[2] = std::min(box[2], g.box[2]);
-            box[3] = std::max(box[3], g.box[3]);
+                box[0] = std::min(box[0], g.box[0]);
+                box[1] = std::max(box[1], g.box[1]);
+                box[2] = std::min(box[2], g.box[2]);
+                box[3] = std::max(box[3], g.box[3]);
 #endif
-            tally += g.tally;
-            run[i] = g.strokes;
-        }
-        const std::uint32_t marks = tally & 0xFFFF;
-        const bool lines = tally >> 16 != 0;
+                tally += g.tally;
+                run[i] = g.strokes;
+            }
 #if defined(__SSE2__)
-        // The least of lanes 0 and 2, the most of lanes 1 and 3.
-        _mm_storeu_ps(box, _mm_shuffle_ps(_mm_unpacklo_ps(least, most), _mm_unpackhi_ps(least, most),
-                                          _MM_SHUFFLE(3, 0, 3, 0)));
+            // The least of lanes 0 and 2, the most of lanes 1 and 3.
+            _mm_storeu_ps(box, _mm_shuffle_ps(_mm_unpacklo_ps(least, most), _mm_unpackhi_ps(least, most),
+                                              _MM_SHUFFLE(3, 0, 3, 0)));
 #endif
-        // Every character decoded, the steps no longer move.
-        if (decoded)
-            for (std::int16_t i = 0; i < bytes; ++i) run[i] = table[static_cast<std::uint8_t>(text[i])].strokes;
+            if (tally < not_decoded) break;
+            for (std::int16_t i = 0; i < bytes; ++i) glyph_of(static_cast<std::uint8_t>(text[i]));
+        }
+        const std::uint32_t marks = tally & 0xFF;
+        const bool lines = (tally >> 8 & 0xFF) != 0;
         all_inside = strokes_inside(box, x0, y0, x0 + (bytes - 1) * ax, y0 + (bytes - 1) * ay, place, dashed);
         place.in_window = clip_it != 0;
         if (dashed) {
