@@ -1190,19 +1190,25 @@ TEST_F(ListPixels, PlainLinesAmongTheFilledPiecesOfSymbolsGiveTheGeneralPathsPix
 // frame. A font file changed and read anew between two recordings gives its
 // new strokes in both.
 // Texts whose characters' origins lie inside the canvas and whose strokes
-// reach past its edge (right, top, and turned past the left), plain and
-// dashed: every line recorded ends on the canvas, cut at its edge.
+// reach past its edge (right, top, turned past the left, below the bottom),
+// plain and dashed: every line recorded ends on the canvas, cut at its edge.
 TEST_F(ListPixels, TextsReachingPastTheCanvasAreCutAtItsEdge) {
     const ProgramFonts fonts;
     swaper |= sw_stroke_text;
     record_view(6, 0.3, 0.2);
     const WindowRec w = clpcur_win;
     const TextCase texts[] = {
-        {w.xr - 3.1, 1.37, 0.53, 0.81, 0, 1, "WC 3 - W4"},
-        {2.21, w.yt - 0.23, 0.47, 1.19, 0.07, 7, "Stair 14"},
+        {w.xr - 6.58, 1.37, 0.53, 0.81, 0, 1, "WC 3 - W4"},
+        {2.21, w.yt - 0.71, 0.47, 1.19, 0.07, 7, "Stair 14"},
         {w.xl + 8.63, 0.62, 0.61, 0.93, 3.2, 11, "D 14 - 900"},
+        {1.3, w.yb + 0.09, 0.55, 0.87, 0.02, 12, "gypsy jig"},
     };
     for (const TextCase& t : texts) {
+        const double last = 1.5 * t.w * (std::strlen(t.s) - 1.0);
+        for (const double x : {t.x, t.x + last * std::cos(t.t)})
+            EXPECT_TRUE(x > w.xl && x < w.xr) << t.s;
+        for (const double y : {t.y, t.y + last * std::sin(t.t)})
+            EXPECT_TRUE(y > w.yb && y < w.yt) << t.s;
         bool past = false;
         walk_strokes(t, [&](bool, double, double, double x, double y) {
             past = past || x < w.xl || x > w.xr || y < w.yb || y > w.yt;
