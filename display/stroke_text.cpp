@@ -486,6 +486,27 @@ bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, doub
     const double ux[2] = {box[0] * at.sx, box[1] * at.sx}, vy[2] = {box[2] * at.sy, box[3] * at.sy};
     double xl = std::min(x0, x1), xr = std::max(x0, x1), yb = std::min(y0, y1), yt = std::max(y0, y1);
     double dxl = 0, dxr = 0, dyb = 0, dyt = 0;
+#if defined(__SSE2__)
+    // The corners two at a time. A corner moves a reach only when strictly
+    // beyond it, so the order they are taken in does not matter.
+    {
+        const __m128d v = _mm_loadu_pd(vy), c = _mm_set1_pd(at.c), s = _mm_set1_pd(at.s);
+        __m128d lx = _mm_setzero_pd(), hx = lx, ly = lx, hy = lx;
+        for (const double u0 : ux) {
+            const __m128d u = _mm_set1_pd(u0);
+            const __m128d x = _mm_sub_pd(_mm_mul_pd(u, c), _mm_mul_pd(v, s));
+            const __m128d y = _mm_add_pd(_mm_mul_pd(u, s), _mm_mul_pd(v, c));
+            lx = _mm_min_pd(x, lx);
+            hx = _mm_max_pd(x, hx);
+            ly = _mm_min_pd(y, ly);
+            hy = _mm_max_pd(y, hy);
+        }
+        dxl = std::min(_mm_cvtsd_f64(lx), _mm_cvtsd_f64(_mm_unpackhi_pd(lx, lx)));
+        dxr = std::max(_mm_cvtsd_f64(hx), _mm_cvtsd_f64(_mm_unpackhi_pd(hx, hx)));
+        dyb = std::min(_mm_cvtsd_f64(ly), _mm_cvtsd_f64(_mm_unpackhi_pd(ly, ly)));
+        dyt = std::max(_mm_cvtsd_f64(hy), _mm_cvtsd_f64(_mm_unpackhi_pd(hy, hy)));
+    }
+#else
     for (const double u : ux)
         for (const double v : vy) {
             const double x = u * at.c - v * at.s, y = u * at.s + v * at.c;
@@ -494,6 +515,7 @@ bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, doub
             dyb = std::min(dyb, y);
             dyt = std::max(dyt, y);
         }
+#endif
     const double reach = std::fabs(ux[0]) + std::fabs(ux[1]) + std::fabs(vy[0]) + std::fabs(vy[1]);
     const double margin = 1e-9 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1) + 2 * reach);
     const WindowRec& w = clpcur_win;
@@ -517,8 +539,8 @@ namespace {
 bool any_high_byte(const char* text, int bytes) {
 #if defined(__SSE2__)
     for (int k = 0; k < bytes; k += 16) {
-        unsigned bits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(text + k))));
+        unsigned bits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(text + k))));
         if (bytes - k < 16) bits &= (1u << (bytes - k)) - 1;
         if (bits) return true;
     }

@@ -1205,10 +1205,8 @@ TEST_F(ListPixels, TextsReachingPastTheCanvasAreCutAtItsEdge) {
     };
     for (const TextCase& t : texts) {
         const double last = 1.5 * t.w * (std::strlen(t.s) - 1.0);
-        for (const double x : {t.x, t.x + last * std::cos(t.t)})
-            EXPECT_TRUE(x > w.xl && x < w.xr) << t.s;
-        for (const double y : {t.y, t.y + last * std::sin(t.t)})
-            EXPECT_TRUE(y > w.yb && y < w.yt) << t.s;
+        for (const double x : {t.x, t.x + last * std::cos(t.t)}) EXPECT_TRUE(x > w.xl && x < w.xr) << t.s;
+        for (const double y : {t.y, t.y + last * std::sin(t.t)}) EXPECT_TRUE(y > w.yb && y < w.yt) << t.s;
         bool past = false;
         walk_strokes(t, [&](bool, double, double, double x, double y) {
             past = past || x < w.xl || x > w.xr || y < w.yb || y > w.yt;
