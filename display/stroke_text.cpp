@@ -534,21 +534,28 @@ bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, doub
 }  // namespace
 
 namespace {
-// Whether one of the first `bytes` bytes of text has its high bit set; text
-// holds whole 16-byte blocks up to there.
-bool any_high_byte(const char* text, int bytes) {
+// The length of text, ended within its whole 16-byte blocks, and whether
+// a byte of it has its high bit set.
+int text_length(const char* text, bool* high) {
 #if defined(__SSE2__)
-    for (int k = 0; k < bytes; k += 16) {
-        unsigned bits =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(text + k))));
-        if (bytes - k < 16) bits &= (1u << (bytes - k)) - 1;
-        if (bits) return true;
+    unsigned bits = 0;
+    for (int k = 0;; k += 16) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(text + k));
+        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+        const auto tops = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (ends) {
+            const int n = __builtin_ctz(ends);
+            *high = (bits | (tops & ((1u << n) - 1))) != 0;
+            return k + n;
+        }
+        bits |= tops;
     }
-    return false;
 #else
-    unsigned high = 0;
-    for (int i = 0; i < bytes; ++i) high |= static_cast<unsigned char>(text[i]);
-    return high >= 0x80;
+    const int n = static_cast<int>(std::strlen(text));
+    unsigned top = 0;
+    for (int i = 0; i < n; ++i) top |= static_cast<unsigned char>(text[i]);
+    *high = top >= 0x80;
+    return n;
 #endif
 }
 }  // namespace
@@ -561,13 +568,13 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     double y0 = rec_f64(sinfo, obj::ref_y);
     const auto font = static_cast<std::int16_t>(text_font(sinfo));
     // `textline` is outside data to this routine: never read past its end.
-    // Room to the next 16 bytes, for the look at the text's high bits.
-    alignas(16) char text[(textline_size + 16) / 16 * 16];
+    // Room to the next 16 bytes (zeros past the text's), for text_length.
+    alignas(16) char text[(textline_size + 16) / 16 * 16] = {};
     std::memcpy(text, textline, textline_size);
-    text[textline_size] = '\0';
-    const auto bytes = static_cast<std::int16_t>(std::strlen(text));
+    bool high = false;
+    const auto bytes = static_cast<std::int16_t>(text_length(text, &high));
     // Bytes below 0x80 are characters of their own in every script.
-    const int n = !any_high_byte(text, bytes) ? bytes : chr_len(text);
+    const int n = !high ? bytes : chr_len(text);
     const double len = w * (1.5 * n - 0.5);
 
     if (std::fabs(t) < small_tol)
