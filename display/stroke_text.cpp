@@ -413,7 +413,8 @@ std::int16_t eng_loadfont(std::int16_t font, std::int16_t plot, std::int16_t* ha
         deselect_font();
         const FontInUse& f = font_in_use(font, plot);
         hardwarefont = f.hardware;
-        copy_name(currentfontname, f.name);
+        // The entry's name is zeros past its end, as copy_name leaves it.
+        std::memcpy(currentfontname, f.name, stk_name_size);
         stkindex = f.index;
         stkstrokes = f.strokes;
         maxstks = f.count;
