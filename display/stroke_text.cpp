@@ -102,18 +102,17 @@ bool line_number(const char* line, std::int16_t* number) {
     return true;
 }
 
-// A stroke font's characters decoded as texts draw them, each on its first
-// use: a redraw draws the same few characters many thousand times.
 // A character's tally while it is not decoded. A text has fewer than 256
 // characters: each count of a text's tally keeps to its byte.
 constexpr std::uint32_t not_decoded = 1u << 16;
 static_assert(textline_size < 256);
+
+// A stroke font's characters decoded as texts draw them, each on its first
+// use: a redraw draws the same few characters many thousand times.
 struct Glyphs {
-    struct Glyph {
-        std::uint32_t at = 0;  // first step in `steps`
-        std::uint16_t count = 0, downs = 0;
-        std::int16_t first = -1, last = -1;  // the first and last pen-down steps
-        bool lone = false;
+    // A cache line each.
+    struct alignas(64) Glyph {
+        std::uint32_t at = 0;    // first step in `steps`
         std::uint8_t state = 0;  // 0 not decoded yet, 1 decoded, 2 the question mark stands in
         // What a text adds up over its characters: 1 for the question mark,
         // 1 << 8 for a character with lines, not_decoded until decoded.
@@ -121,8 +120,10 @@ struct Glyphs {
         // The least and most of the pen's positions from the character's
         // origin (the origin among them), font units: x, then y.
         float box[4] = {0, 0, 0, 0};
-        StrokeGlyph strokes{};  // the above as the list's recorders take them, once decoded
+        // Its steps as the list's recorders take them, once decoded.
+        StrokeGlyph strokes{nullptr, 0, 0, -1, -1, false};
     };
+    static_assert(sizeof(Glyph) == 64);
     Glyph glyph[index_entries];
     std::vector<StrokeStep> steps;
 };
@@ -281,7 +282,8 @@ namespace {
     std::int16_t count = 0;
     g.state = select_char(c, &count) ? 2 : 1;
     g.at = static_cast<std::uint32_t>(t.steps.size());
-    g.count = static_cast<std::uint16_t>(count);
+    StrokeGlyph& r = g.strokes;
+    r.n = count;
     double x = 0, y = 0;
     for (std::int16_t k = 0; k < count; ++k) {
         double dx, dy;
@@ -292,11 +294,11 @@ namespace {
         t.steps.push_back(
             {lift, static_cast<std::int16_t>(penup ? 0 : 10), {0, 0}, static_cast<float>(dx), static_cast<float>(dy)});
         if (!penup) {
-            ++g.downs;
-            if (g.first < 0) g.first = k;
+            ++r.downs;
+            if (r.first < 0) r.first = k;
             // Two lifted steps since the last line: the first one's position ends none.
-            if (g.last >= 0 && k - g.last > 2) g.lone = true;
-            g.last = k;
+            if (r.last >= 0 && k - r.last > 2) r.lone = true;
+            r.last = k;
         }
         x += dx;
         y += dy;
@@ -305,11 +307,11 @@ namespace {
         g.box[2] = std::min(g.box[2], static_cast<float>(y));
         g.box[3] = std::max(g.box[3], static_cast<float>(y));
     }
-    g.tally = (g.state == 2 ? 1u : 0u) | (g.downs > 0 ? 1u << 8 : 0u);
+    g.tally = (g.state == 2 ? 1u : 0u) | (r.downs > 0 ? 1u << 8 : 0u);
     // The steps may have moved: every decoded character's strokes follow them.
     const StrokeStep* const base = t.steps.data();
     for (Glyphs::Glyph& d : t.glyph)
-        if (d.state) d.strokes = {base + d.at, d.count, d.downs, d.first, d.last, d.lone};
+        if (d.state) d.strokes.steps = base + d.at;
     return g;
 }
 
@@ -669,8 +671,9 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
 #if defined(__SSE2__)
             __m128 least = _mm_setzero_ps(), most = least;
 #endif
-            for (std::int16_t i = 0; i < bytes; ++i) {
-                const Glyphs::Glyph& g = table[static_cast<std::uint8_t>(text[i])];
+            StrokeGlyph* to = run;
+            for (const char *q = text, *end = text + bytes; q != end; ++q, ++to) {
+                const Glyphs::Glyph& g = table[static_cast<std::uint8_t>(*q)];
 #if defined(__SSE2__)
                 const __m128 b = _mm_loadu_ps(g.box);
                 least = _mm_min_ps(least, b);
@@ -682,7 +685,7 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
                 box[3] = std::max(box[3], g.box[3]);
 #endif
                 tally += g.tally;
-                run[i] = g.strokes;
+                *to = g.strokes;
             }
 #if defined(__SSE2__)
             // The least of lanes 0 and 2, the most of lanes 1 and 3.
@@ -718,10 +721,10 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
             const Glyphs::Glyph& g = glyph_of(static_cast<std::uint8_t>(text[i]));
             if (all_inside || strokes_inside(g.box, x0, y0, x0, y0, place)) {
                 place.in_window = clip_it != 0;
-                if (g.downs > 0 && runs > 0) flush();
+                if (g.strokes.downs > 0 && runs > 0) flush();
                 if (growstrokes(&g.strokes, 1, x0, y0, 0, 0, place, &px, &py)) {
                     if (g.state == 2) ++question_marks;
-                    if (g.downs > 0) clipped = 1;
+                    if (g.strokes.downs > 0) clipped = 1;
                     ++i;
                     x0 += ax;
                     y0 += ay;
