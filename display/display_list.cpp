@@ -760,133 +760,14 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
 #endif
 }
 
-bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay,
-                      const StrokePlace& at, double* px, double* py) {
 #if defined(__SSE2__)
-    if (listdriver.growseg != _growseg || !listing || !curlpat || wvxm != toosmall_xm || wvym != toosmall_ym)
-        return false;
-    // A ring closed and scaled whole: whether a line is cut is then
-    // pattern_toosmall's answer for the element the cut has reached.
-    {
-        const LineStkRec* e = curlpat;
-        int k = 0;
-        do {
-            if (!e || e->scale != sclpatlen || ++k > 256) return false;
-            e = e->next;
-        } while (e != curlpat);
-    }
-    const StrokeTurn turn(at);
-    const __m128d advance = _mm_setr_pd(ax, ay);
-    __m128d origin = _mm_setr_pd(x0, y0), pen = origin;
-    LineConv c = line_conv();
-    // What the last line left in `clipped`; -1: no line yet.
-    int seen = -1;
-    // Each pen-down step's line as line_abs takes it inside the window:
-    // solid (its element below a pixel) as growseg_now records it, else cut
-    // as growdashes cuts it.
-    const auto line = [&](__m128d from, __m128d to) {
-        const double x1 = _mm_cvtsd_f64(from), y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(from, from));
-        const double x2 = _mm_cvtsd_f64(to), y2 = _mm_cvtsd_f64(_mm_unpackhi_pd(to, to));
-        if (!listing) [[unlikely]] {
-            // The list went off on the way: the rest is drawn.
-            move_abs(x1, y1);
-            line_abs(x2, y2);
-            seen = clipped;
-            return;
-        }
-        seen = 1;
-        if (toosmall_unit * curlpat->scaled < 1.0) {
-            if (segfirst | objfirst) grow_heads();
-            if (!room()) [[unlikely]] {
-                listing = 0;  // this line is lost with the list
-                return;
-            }
-            const __m128i w = _mm_unpacklo_epi32(point_pixel(from, c), point_pixel(to, c));
-            c.lo = _mm_min_epi16(c.lo, w);
-            c.hi = _mm_max_epi16(c.hi, w);
-            put_pixels(next_record(), w);
-            return;
-        }
-        keep_limits(c);
-        startlinstk(x1, y1, x2, y2);
-        std::uint16_t any = 0;
-        if (growdashes(&any) == 0) [[unlikely]] {
-            dashes_left(clpcur_win, any);
-            seen = clipped;
-        } else {
-            seen = any;
-        }
-        c = line_conv();
-    };
-    // Once the cut stands at an element below a pixel nothing moves it on:
-    // the rest of the text is solid, and goes as growstrokes records it
-    // where the block has room for it. The steps of g from s on, as a
-    // character of their own.
-    const auto rest_of = [](const StrokeGlyph& g, const StrokeStep* s) {
-        return part_of(s, static_cast<int>(g.steps + g.n - s));
-    };
-    const auto solid = [&] { return listing && toosmall_unit * curlpat->scaled < 1.0; };
-    double ex = 0, ey = 0;
-    const auto text = [&](auto turned) __attribute__((always_inline)) {
-        for (const StrokeGlyph *g = glyphs, *gend = glyphs + n; g != gend; ++g) {
-            pen = origin;
-            const __m128d next = _mm_add_pd(origin, advance);
-            bool bulk = true;  // the block may hold the rest
-            for (const StrokeStep *s = g->steps, *e = g->steps + g->n; s != e; ++s) {
-                const __m128d from = pen;
-                pen = turn.step<decltype(turned)::value>(pen, s);
-                if (s->lift >= 0) continue;
-                if (bulk && solid()) {
-                    bulk = false;
-                    keep_limits(c);
-                    const StrokeGlyph r = rest_of(*g, s);
-                    if (growstrokes(&r, 1, _mm_cvtsd_f64(from), _mm_cvtsd_f64(_mm_unpackhi_pd(from, from)), 0, 0, at,
-                                    &ex, &ey)) {
-                        seen = 1;
-                        if (g + 1 == gend ||
-                            growstrokes(g + 1, static_cast<int>(gend - g - 1), _mm_cvtsd_f64(next),
-                                        _mm_cvtsd_f64(_mm_unpackhi_pd(next, next)), _mm_cvtsd_f64(advance),
-                                        _mm_cvtsd_f64(_mm_unpackhi_pd(advance, advance)), at, &ex, &ey))
-                            return true;
-                        c = line_conv();
-                        pen = _mm_setr_pd(ex, ey);
-                        break;
-                    }
-                    c = line_conv();
-                }
-                line(from, pen);
-            }
-            origin = next;
-        }
-        return false;
-    };
-    const bool done = at.turned ? text(std::true_type{}) : text(std::false_type{});
-    if (done) {
-        pen = _mm_setr_pd(ex, ey);
-    } else {
-        keep_limits(c);
-    }
-    if (seen >= 0) clipped = static_cast<std::uint16_t>(seen);
-    *px = _mm_cvtsd_f64(pen);
-    *py = _mm_cvtsd_f64(_mm_unpackhi_pd(pen, pen));
-    return true;
-#else
-    (void)glyphs, (void)n, (void)x0, (void)y0, (void)ax, (void)ay, (void)at, (void)px, (void)py;
-    return false;
-#endif
-}
-
-int growdashes(std::uint16_t* any) {
-#if defined(__SSE2__)
-    LineStkRec* pat = curlpat;
-    if (listdriver.growseg != _growseg || !pat || pat->scale != sclpatlen) return -1;
-    // getlinstk_down's steps (a ring is scaled whole, so every element's
-    // scaled length is good), each pen-down piece written as growsegs
-    // writes it, the cutter's and the recorder's state in locals.
-    DashCut s = take_cut();
-    const __m128d u = _mm_setr_pd(ux, uy), fin = _mm_setr_pd(x_final, y_final);
-    __m128d at = _mm_setr_pd(x_current, y_current);
-    LineConv c = line_conv();
+namespace {
+// getlinstk_down's steps from `at` along u to `fin` (a ring is scaled whole,
+// so every element's scaled length is good), each pen-down piece written as
+// growsegs writes it, the cutter's state s and the limits c held by the
+// caller. As growdashes answers.
+[[gnu::always_inline]] inline int cut_dashes(DashCut& s, __m128d& at, __m128d u, __m128d fin, LineConv& c,
+                                             std::uint16_t* any) {
     // Records are written at p up to end, in the block that starts at
     // base; none yet.
     std::uint8_t *p = nullptr, *end = nullptr, *base = nullptr;
@@ -903,10 +784,9 @@ int growdashes(std::uint16_t* any) {
     {
         const __m128d sign = _mm_set1_pd(-0.0), spare = _mm_set1_pd(32766.0);
         const __m128d a = _mm_add_pd(_mm_mul_pd(at, c.mul), c.add), b = _mm_add_pd(_mm_mul_pd(fin, c.mul), c.add);
-        on_canvas = _mm_movemask_pd(_mm_and_pd(
-                        _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), spare),
-                                   _mm_cmplt_pd(_mm_andnot_pd(sign, b), spare)),
-                        _mm_cmplt_pd(_mm_andnot_pd(sign, c.add), _mm_set1_pd(1e9)))) == 3;
+        on_canvas = _mm_movemask_pd(_mm_and_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), spare),
+                                                          _mm_cmplt_pd(_mm_andnot_pd(sign, b), spare)),
+                                               _mm_cmplt_pd(_mm_andnot_pd(sign, c.add), _mm_set1_pd(1e9)))) == 3;
     }
     // The common steps, the 16-bit range asked of each piece or (checked
     // false) of none.
@@ -982,8 +862,166 @@ int growdashes(std::uint16_t* any) {
         p += 10;
     }
     flush();
-    keep_limits(c);
     if (down_met) *any = 1;
+    return result;
+}
+}  // namespace
+#endif
+
+bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax, double ay,
+                      const StrokePlace& at, double* px, double* py) {
+#if defined(__SSE2__)
+    if (listdriver.growseg != _growseg || !listing || !curlpat || wvxm != toosmall_xm || wvym != toosmall_ym)
+        return false;
+    // A ring closed and scaled whole: whether a line is cut is then
+    // pattern_toosmall's answer for the element the cut has reached.
+    {
+        const LineStkRec* e = curlpat;
+        int k = 0;
+        do {
+            if (!e || e->scale != sclpatlen || ++k > 256) return false;
+            e = e->next;
+        } while (e != curlpat);
+    }
+    const StrokeTurn turn(at);
+    const __m128d advance = _mm_setr_pd(ax, ay);
+    __m128d origin = _mm_setr_pd(x0, y0), pen = origin;
+    LineConv c = line_conv();
+    // The cutter's state (startlinstk's and growdashes'), held here from
+    // line to line and put back before anything else may look at it.
+    DashCut cut = take_cut();
+    __m128d u = _mm_setr_pd(ux, uy), cut_at = _mm_setr_pd(x_current, y_current), fin = _mm_setr_pd(x_final, y_final);
+    const auto put_back = [&] {
+        put_cut(cut, _mm_cvtsd_f64(cut_at), _mm_cvtsd_f64(_mm_unpackhi_pd(cut_at, cut_at)));
+        x_final = _mm_cvtsd_f64(fin);
+        y_final = _mm_cvtsd_f64(_mm_unpackhi_pd(fin, fin));
+        ux = _mm_cvtsd_f64(u);
+        uy = _mm_cvtsd_f64(_mm_unpackhi_pd(u, u));
+    };
+    const auto take_back = [&] {
+        cut = take_cut();
+        u = _mm_setr_pd(ux, uy);
+        cut_at = _mm_setr_pd(x_current, y_current);
+        fin = _mm_setr_pd(x_final, y_final);
+    };
+    // What the last line left in `clipped`; -1: no line yet.
+    int seen = -1;
+    // Each pen-down step's line as line_abs takes it inside the window:
+    // solid (its element below a pixel) as growseg_now records it, else cut
+    // as startlinstk and growdashes cut it.
+    const auto line = [&](__m128d from, __m128d to) {
+        if (!listing) [[unlikely]] {
+            // The list went off on the way: the rest is drawn.
+            put_back();
+            move_abs(_mm_cvtsd_f64(from), _mm_cvtsd_f64(_mm_unpackhi_pd(from, from)));
+            line_abs(_mm_cvtsd_f64(to), _mm_cvtsd_f64(_mm_unpackhi_pd(to, to)));
+            take_back();
+            seen = clipped;
+            return;
+        }
+        seen = 1;
+        if (toosmall_unit * cut.pat->scaled < 1.0) {
+            if (segfirst | objfirst) grow_heads();
+            if (!room()) [[unlikely]] {
+                listing = 0;  // this line is lost with the list
+                return;
+            }
+            const __m128i w = _mm_unpacklo_epi32(point_pixel(from, c), point_pixel(to, c));
+            c.lo = _mm_min_epi16(c.lo, w);
+            c.hi = _mm_max_epi16(c.hi, w);
+            put_pixels(next_record(), w);
+            return;
+        }
+        const __m128d d = _mm_sub_pd(to, from);
+        const double dx = _mm_cvtsd_f64(d), dy = _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
+        cut.dist = std::sqrt(dx * dx + dy * dy);
+        if (cut.dist != 0) u = _mm_div_pd(d, _mm_set1_pd(cut.dist));
+        cut.cut = 0;
+        cut_at = from;
+        fin = to;
+        std::uint16_t any = 0;
+        if (cut_dashes(cut, cut_at, u, fin, c, &any) == 0) [[unlikely]] {
+            put_back();
+            keep_limits(c);
+            dashes_left(clpcur_win, any);
+            take_back();
+            c = line_conv();
+            seen = clipped;
+        } else {
+            seen = any;
+        }
+    };
+    // Once the cut stands at an element below a pixel nothing moves it on:
+    // the rest of the text is solid, and goes as growstrokes records it
+    // where the block has room for it. The steps of g from s on, as a
+    // character of their own.
+    const auto rest_of = [](const StrokeGlyph& g, const StrokeStep* s) {
+        const int k = static_cast<int>(s - g.steps);
+        // From its first line on, a character's lines are all its own.
+        if (k == g.first) return StrokeGlyph{s, g.n - k, g.downs, 0, g.last - k, g.lone};
+        return part_of(s, g.n - k);
+    };
+    const auto solid = [&] { return listing && toosmall_unit * cut.pat->scaled < 1.0; };
+    double ex = 0, ey = 0;
+    const auto text = [&](auto turned) __attribute__((always_inline)) {
+        for (const StrokeGlyph *g = glyphs, *gend = glyphs + n; g != gend; ++g) {
+            pen = origin;
+            const __m128d next = _mm_add_pd(origin, advance);
+            bool bulk = true;  // the block may hold the rest
+            for (const StrokeStep *s = g->steps, *e = g->steps + g->n; s != e; ++s) {
+                const __m128d from = pen;
+                pen = turn.step<decltype(turned)::value>(pen, s);
+                if (s->lift >= 0) continue;
+                if (bulk && solid()) {
+                    bulk = false;
+                    keep_limits(c);
+                    const StrokeGlyph r = rest_of(*g, s);
+                    if (growstrokes(&r, 1, _mm_cvtsd_f64(from), _mm_cvtsd_f64(_mm_unpackhi_pd(from, from)), 0, 0, at,
+                                    &ex, &ey)) {
+                        seen = 1;
+                        if (g + 1 == gend ||
+                            growstrokes(g + 1, static_cast<int>(gend - g - 1), _mm_cvtsd_f64(next),
+                                        _mm_cvtsd_f64(_mm_unpackhi_pd(next, next)), _mm_cvtsd_f64(advance),
+                                        _mm_cvtsd_f64(_mm_unpackhi_pd(advance, advance)), at, &ex, &ey))
+                            return true;
+                        c = line_conv();
+                        pen = _mm_setr_pd(ex, ey);
+                        break;
+                    }
+                    c = line_conv();
+                }
+                line(from, pen);
+            }
+            origin = next;
+        }
+        return false;
+    };
+    const bool done = at.turned ? text(std::true_type{}) : text(std::false_type{});
+    put_back();
+    if (done) {
+        pen = _mm_setr_pd(ex, ey);
+    } else {
+        keep_limits(c);
+    }
+    if (seen >= 0) clipped = static_cast<std::uint16_t>(seen);
+    *px = _mm_cvtsd_f64(pen);
+    *py = _mm_cvtsd_f64(_mm_unpackhi_pd(pen, pen));
+    return true;
+#else
+    (void)glyphs, (void)n, (void)x0, (void)y0, (void)ax, (void)ay, (void)at, (void)px, (void)py;
+    return false;
+#endif
+}
+
+int growdashes(std::uint16_t* any) {
+#if defined(__SSE2__)
+    LineStkRec* pat = curlpat;
+    if (listdriver.growseg != _growseg || !pat || pat->scale != sclpatlen) return -1;
+    DashCut s = take_cut();
+    __m128d at = _mm_setr_pd(x_current, y_current);
+    LineConv c = line_conv();
+    const int result = cut_dashes(s, at, _mm_setr_pd(ux, uy), _mm_setr_pd(x_final, y_final), c, any);
+    keep_limits(c);
     put_cut(s, _mm_cvtsd_f64(at), _mm_cvtsd_f64(_mm_unpackhi_pd(at, at)));
     return result;
 #else

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/paths.h"
 #include "display/clip_tests.h"
@@ -99,20 +102,28 @@ bool line_number(const char* line, std::int16_t* number) {
     return true;
 }
 
+// A character's tally while it is not decoded. A text has fewer than 256
+// characters: each count of a text's tally keeps to its byte.
+constexpr std::uint32_t not_decoded = 1u << 16;
+static_assert(textline_size < 256);
+
 // A stroke font's characters decoded as texts draw them, each on its first
 // use: a redraw draws the same few characters many thousand times.
 struct Glyphs {
-    struct Glyph {
-        std::uint32_t at = 0;  // first step in `steps`
-        std::uint16_t count = 0, downs = 0;
-        std::int16_t first = -1, last = -1;  // the first and last pen-down steps
-        bool lone = false;
+    // A cache line each.
+    struct alignas(64) Glyph {
+        std::uint32_t at = 0;    // first step in `steps`
         std::uint8_t state = 0;  // 0 not decoded yet, 1 decoded, 2 the question mark stands in
+        // What a text adds up over its characters: 1 for the question mark,
+        // 1 << 8 for a character with lines, not_decoded until decoded.
+        std::uint32_t tally = not_decoded;
         // The least and most of the pen's positions from the character's
         // origin (the origin among them), font units: x, then y.
         float box[4] = {0, 0, 0, 0};
-        StrokeGlyph strokes{};  // the above as the list's recorders take them, once decoded
+        // Its steps as the list's recorders take them, once decoded.
+        StrokeGlyph strokes{nullptr, 0, 0, -1, -1, false};
     };
+    static_assert(sizeof(Glyph) == 64);
     Glyph glyph[index_entries];
     std::vector<StrokeStep> steps;
 };
@@ -271,7 +282,8 @@ namespace {
     std::int16_t count = 0;
     g.state = select_char(c, &count) ? 2 : 1;
     g.at = static_cast<std::uint32_t>(t.steps.size());
-    g.count = static_cast<std::uint16_t>(count);
+    StrokeGlyph& r = g.strokes;
+    r.n = count;
     double x = 0, y = 0;
     for (std::int16_t k = 0; k < count; ++k) {
         double dx, dy;
@@ -282,11 +294,11 @@ namespace {
         t.steps.push_back(
             {lift, static_cast<std::int16_t>(penup ? 0 : 10), {0, 0}, static_cast<float>(dx), static_cast<float>(dy)});
         if (!penup) {
-            ++g.downs;
-            if (g.first < 0) g.first = k;
+            ++r.downs;
+            if (r.first < 0) r.first = k;
             // Two lifted steps since the last line: the first one's position ends none.
-            if (g.last >= 0 && k - g.last > 2) g.lone = true;
-            g.last = k;
+            if (r.last >= 0 && k - r.last > 2) r.lone = true;
+            r.last = k;
         }
         x += dx;
         y += dy;
@@ -295,10 +307,11 @@ namespace {
         g.box[2] = std::min(g.box[2], static_cast<float>(y));
         g.box[3] = std::max(g.box[3], static_cast<float>(y));
     }
+    g.tally = (g.state == 2 ? 1u : 0u) | (r.downs > 0 ? 1u << 8 : 0u);
     // The steps may have moved: every decoded character's strokes follow them.
     const StrokeStep* const base = t.steps.data();
     for (Glyphs::Glyph& d : t.glyph)
-        if (d.state) d.strokes = {base + d.at, d.count, d.downs, d.first, d.last, d.lone};
+        if (d.state) d.strokes.steps = base + d.at;
     return g;
 }
 
@@ -402,7 +415,8 @@ std::int16_t eng_loadfont(std::int16_t font, std::int16_t plot, std::int16_t* ha
         deselect_font();
         const FontInUse& f = font_in_use(font, plot);
         hardwarefont = f.hardware;
-        copy_name(currentfontname, f.name);
+        // The entry's name is zeros past its end, as copy_name leaves it.
+        std::memcpy(currentfontname, f.name, stk_name_size);
         stkindex = f.index;
         stkstrokes = f.strokes;
         maxstks = f.count;
@@ -475,6 +489,27 @@ bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, doub
     const double ux[2] = {box[0] * at.sx, box[1] * at.sx}, vy[2] = {box[2] * at.sy, box[3] * at.sy};
     double xl = std::min(x0, x1), xr = std::max(x0, x1), yb = std::min(y0, y1), yt = std::max(y0, y1);
     double dxl = 0, dxr = 0, dyb = 0, dyt = 0;
+#if defined(__SSE2__)
+    // The corners two at a time. A corner moves a reach only when strictly
+    // beyond it, so the order they are taken in does not matter.
+    {
+        const __m128d v = _mm_loadu_pd(vy), c = _mm_set1_pd(at.c), s = _mm_set1_pd(at.s);
+        __m128d lx = _mm_setzero_pd(), hx = lx, ly = lx, hy = lx;
+        for (const double u0 : ux) {
+            const __m128d u = _mm_set1_pd(u0);
+            const __m128d x = _mm_sub_pd(_mm_mul_pd(u, c), _mm_mul_pd(v, s));
+            const __m128d y = _mm_add_pd(_mm_mul_pd(u, s), _mm_mul_pd(v, c));
+            lx = _mm_min_pd(x, lx);
+            hx = _mm_max_pd(x, hx);
+            ly = _mm_min_pd(y, ly);
+            hy = _mm_max_pd(y, hy);
+        }
+        dxl = std::min(_mm_cvtsd_f64(lx), _mm_cvtsd_f64(_mm_unpackhi_pd(lx, lx)));
+        dxr = std::max(_mm_cvtsd_f64(hx), _mm_cvtsd_f64(_mm_unpackhi_pd(hx, hx)));
+        dyb = std::min(_mm_cvtsd_f64(ly), _mm_cvtsd_f64(_mm_unpackhi_pd(ly, ly)));
+        dyt = std::max(_mm_cvtsd_f64(hy), _mm_cvtsd_f64(_mm_unpackhi_pd(hy, hy)));
+    }
+#else
     for (const double u : ux)
         for (const double v : vy) {
             const double x = u * at.c - v * at.s, y = u * at.s + v * at.c;
@@ -483,6 +518,7 @@ bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, doub
             dyb = std::min(dyb, y);
             dyt = std::max(dyt, y);
         }
+#endif
     const double reach = std::fabs(ux[0]) + std::fabs(ux[1]) + std::fabs(vy[0]) + std::fabs(vy[1]);
     const double margin = 1e-9 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1) + 2 * reach);
     const WindowRec& w = clpcur_win;
@@ -500,6 +536,33 @@ bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, doub
 }
 }  // namespace
 
+namespace {
+// The length of text, ended within its whole 16-byte blocks, and whether
+// a byte of it has its high bit set.
+int text_length(const char* text, bool* high) {
+#if defined(__SSE2__)
+    unsigned bits = 0;
+    for (int k = 0;; k += 16) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(text + k));
+        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+        const auto tops = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (ends) {
+            const int n = __builtin_ctz(ends);
+            *high = (bits | (tops & ((1u << n) - 1))) != 0;
+            return k + n;
+        }
+        bits |= tops;
+    }
+#else
+    const int n = static_cast<int>(std::strlen(text));
+    unsigned top = 0;
+    for (int i = 0; i < n; ++i) top |= static_cast<unsigned char>(text[i]);
+    *high = top >= 0x80;
+    return n;
+#endif
+}
+}  // namespace
+
 void draw_text(std::int16_t mode, std::int16_t stroke) {
     const double w = rec_f32(sinfo, text::char_width);
     const double h = rec_f32(sinfo, text::char_height);
@@ -508,14 +571,13 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     double y0 = rec_f64(sinfo, obj::ref_y);
     const auto font = static_cast<std::int16_t>(text_font(sinfo));
     // `textline` is outside data to this routine: never read past its end.
-    char text[textline_size + 1];
+    // Room to the next 16 bytes (zeros past the text's), for text_length.
+    alignas(16) char text[(textline_size + 16) / 16 * 16] = {};
     std::memcpy(text, textline, textline_size);
-    text[textline_size] = '\0';
-    const auto bytes = static_cast<std::int16_t>(std::strlen(text));
+    bool high = false;
+    const auto bytes = static_cast<std::int16_t>(text_length(text, &high));
     // Bytes below 0x80 are characters of their own in every script.
-    unsigned high = 0;
-    for (std::int16_t i = 0; i < bytes; ++i) high |= static_cast<unsigned char>(text[i]);
-    const int n = high < 0x80 ? bytes : chr_len(text);
+    const int n = !high ? bytes : chr_len(text);
     const double len = w * (1.5 * n - 0.5);
 
     if (std::fabs(t) < small_tol)
@@ -599,20 +661,42 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
     if ((straight || dashed) && bytes > 0) {
         float box[4] = {0, 0, 0, 0};
         StrokeGlyph run[textline_size + 1];
-        const Glyphs::Glyph* chars[textline_size + 1];
-        std::uint32_t marks = 0;
-        bool lines = false;
-        for (std::int16_t i = 0; i < bytes; ++i) {
-            const Glyphs::Glyph& g = *(chars[i] = &glyph_of(static_cast<std::uint8_t>(text[i])));
-            box[0] = std::min(box[0], g.box[0]);
-            box[1] = std::max(box[1], g.box[1]);
-            box[2] = std::min(box[2], g.box[2]);
-            box[3] = std::max(box[3], g.box[3]);
-            if (g.state == 2) ++marks;
-            if (g.downs > 0) lines = true;
+        Glyphs::Glyph* const table = current_glyphs->glyph;
+        // The characters' boxes, tallies and strokes; a character not
+        // decoded yet tallies so, and the text is gathered again once every
+        // character is (decoding may move the steps).
+        std::uint32_t tally = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            tally = 0;
+#if defined(__SSE2__)
+            __m128 least = _mm_setzero_ps(), most = least;
+#endif
+            StrokeGlyph* to = run;
+            for (const char *q = text, *end = text + bytes; q != end; ++q, ++to) {
+                const Glyphs::Glyph& g = table[static_cast<std::uint8_t>(*q)];
+#if defined(__SSE2__)
+                const __m128 b = _mm_loadu_ps(g.box);
+                least = _mm_min_ps(least, b);
+                most = _mm_max_ps(most, b);
+#else
+                box[0] = std::min(box[0], g.box[0]);
+                box[1] = std::max(box[1], g.box[1]);
+                box[2] = std::min(box[2], g.box[2]);
+                box[3] = std::max(box[3], g.box[3]);
+#endif
+                tally += g.tally;
+                *to = g.strokes;
+            }
+#if defined(__SSE2__)
+            // The least of lanes 0 and 2, the most of lanes 1 and 3.
+            _mm_storeu_ps(box, _mm_shuffle_ps(_mm_unpacklo_ps(least, most), _mm_unpackhi_ps(least, most),
+                                              _MM_SHUFFLE(3, 0, 3, 0)));
+#endif
+            if (tally < not_decoded) break;
+            for (std::int16_t i = 0; i < bytes; ++i) glyph_of(static_cast<std::uint8_t>(text[i]));
         }
-        // Every character decoded, the steps no longer move.
-        for (std::int16_t i = 0; i < bytes; ++i) run[i] = chars[i]->strokes;
+        const std::uint32_t marks = tally & 0xFF;
+        const bool lines = (tally >> 8 & 0xFF) != 0;
         all_inside = strokes_inside(box, x0, y0, x0 + (bytes - 1) * ax, y0 + (bytes - 1) * ay, place, dashed);
         place.in_window = clip_it != 0;
         if (dashed) {
@@ -637,10 +721,10 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
             const Glyphs::Glyph& g = glyph_of(static_cast<std::uint8_t>(text[i]));
             if (all_inside || strokes_inside(g.box, x0, y0, x0, y0, place)) {
                 place.in_window = clip_it != 0;
-                if (g.downs > 0 && runs > 0) flush();
+                if (g.strokes.downs > 0 && runs > 0) flush();
                 if (growstrokes(&g.strokes, 1, x0, y0, 0, 0, place, &px, &py)) {
                     if (g.state == 2) ++question_marks;
-                    if (g.downs > 0) clipped = 1;
+                    if (g.strokes.downs > 0) clipped = 1;
                     ++i;
                     x0 += ax;
                     y0 += ay;

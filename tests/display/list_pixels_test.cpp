@@ -1228,6 +1228,60 @@ TEST_F(ListPixels, AFilledPieceAfterPiecesInOtherColoursGivesTheGeneralPathsPixe
 // the pixels of the same texts drawn with the list off, inside the view's
 // frame. A font file changed and read anew between two recordings gives its
 // new strokes in both.
+// Texts whose characters' origins lie inside the canvas and whose strokes
+// reach past its edge (right, top, turned past the left, below the bottom),
+// plain and dashed: every line recorded ends on the canvas, cut at its edge.
+TEST_F(ListPixels, TextsReachingPastTheCanvasAreCutAtItsEdge) {
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text;
+    record_view(6, 0.3, 0.2);
+    const WindowRec w = clpcur_win;
+    const TextCase texts[] = {
+        {w.xr - 6.58, 1.37, 0.53, 0.81, 0, 1, "WC 3 - W4"},
+        {2.21, w.yt - 0.71, 0.47, 1.19, 0.07, 7, "Stair 14"},
+        {w.xl + 8.63, 0.62, 0.61, 0.93, 3.2, 11, "D 14 - 900"},
+        {1.3, w.yb + 0.09, 0.55, 0.87, 0.02, 12, "gypsy jig"},
+    };
+    for (const TextCase& t : texts) {
+        const double last = 1.5 * t.w * (std::strlen(t.s) - 1.0);
+        for (const double x : {t.x, t.x + last * std::cos(t.t)}) EXPECT_TRUE(x > w.xl && x < w.xr) << t.s;
+        for (const double y : {t.y, t.y + last * std::sin(t.t)}) EXPECT_TRUE(y > w.yb && y < w.yt) << t.s;
+        bool past = false;
+        walk_strokes(t, [&](bool, double, double, double x, double y) {
+            past = past || x < w.xl || x > w.xr || y < w.yb || y > w.yt;
+        });
+        EXPECT_TRUE(past) << t.s;
+    }
+    std::vector<ObjectRec> v = text_records(texts);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        ObjectRec r = v[i];
+        r.b[obj::style] = 5;
+        v.push_back(r);
+    }
+    store(v);
+    record_view(6, 0.3, 0.2);
+    const auto pixel = [](double x, double y) {
+        return std::array<int, 2>{canvas_pixel(x * pwvxm + pwvxa), canvas_pixel(y * pwvym + pwvya)};
+    };
+    const auto a = pixel(w.xl, w.yb), b = pixel(w.xr, w.yt);
+    for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
+        int lines = 0;
+        startinq(i);
+        std::uint8_t r[10];
+        while (inqseg(r)) {
+            if ((seg_word(r, 0) & 15) != seg_line) continue;
+            ++lines;
+            for (int k = 1; k < 5; k += 2) {
+                const int x = std::int16_t(seg_word(r, k)), y = std::int16_t(seg_word(r, k + 1));
+                EXPECT_TRUE(x >= std::min(a[0], b[0]) && x <= std::max(a[0], b[0]) && y >= std::min(a[1], b[1]) &&
+                            y <= std::max(a[1], b[1]))
+                    << i << ": " << x << " " << y;
+            }
+        }
+        EXPECT_GT(lines, 6) << i;
+    }
+}
+
 TEST_F(ListPixels, TextsRecordedAtEveryViewLookAsDrawnDirectly) {
     const ProgramFonts fonts;
     swaper |= sw_stroke_text | sw_symbols_expanded;

@@ -22,6 +22,7 @@
 #include "platform/core/memory.h"
 #include "platform/core/process.h"
 #include "platform/core/raster.h"
+#include "platform/core/text.h"
 #include "store/geometry.h"
 #include "store/record_ops.h"
 #include "store/records.h"
@@ -398,6 +399,38 @@ TEST_F(StrokeText, BoxModeDrawsTheTextsBox) {
         set_text(10, 10, 2, 3, 0, 1, c.text);
         draw_text(mode_draw, c.stroke);
         EXPECT_EQ(picture(9, 14, 14, 6), c.expected) << "swaper " << c.swaper << " stroke " << c.stroke;
+    }
+}
+
+// A text's box is as long as its characters: in a two-byte script a lead
+// byte and the next are one, wherever they stand in the text; bytes left
+// in the line past the text's end count for nothing.
+TEST_F(StrokeText, TheBoxOfATwoByteTextCountsItsCharacters) {
+    const struct {
+        plat::Script script;
+        const char* before;  // put in the line first
+        const char* text;
+        int chars;
+    } cases[] = {
+        {plat::Script::roman, "", "IIII", 4},
+        {plat::Script::japanese, "", "\x88\x9F\x88\x9F", 2},
+        {plat::Script::roman, "", "\x88\x9F\x88\x9F", 4},
+        {plat::Script::japanese, "", "ABCDEFGHIJKLMNOPQ\x88\x9F", 18},
+        {plat::Script::japanese, "ABCDEFG\x88\x9FJKLMNOPQRS\x88\x9F\x88\x9F", "ABCDE", 5},
+    };
+    for (const auto& c : cases) {
+        cleargraphics();
+        swaper = 0;
+        plat::set_script(c.script);
+        set_text(10, 10, 2, 3, 0, 1, c.before);
+        set_text(10, 10, 2, 3, 0, 1, c.text);
+        draw_text(mode_draw, 1);
+        plat::set_script(plat::Script::roman);
+        const std::set<int> ink = ink_columns();
+        ASSERT_FALSE(ink.empty()) << c.text;
+        // 2 wide, 1.5 widths a character, the last one's half less.
+        EXPECT_EQ(*ink.begin(), 10) << c.text;
+        EXPECT_EQ(*ink.rbegin(), 10 + 2 * (1.5 * c.chars - 0.5)) << c.text;
     }
 }
 
