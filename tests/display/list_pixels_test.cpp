@@ -1093,6 +1093,11 @@ TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
         {0.62, 2.68, 0.052, 0.081, 5.9, 2, "Stair 14 risers at 185 mm, going 250 mm, handrail one side at 900 mm"},
         {3.84, 1.03, 0.093, 0.15, 0.61, 3, "beyond the edge of the view, and on past it for a while yet"},
         {0.14, 1.71, 0.047, 0.073, 0, 1, "Note: all dimensions to be checked on site before fabrication starts"},
+        // An odd count of characters of very unequal length, some lifting
+        // the pen between strokes, blanks among them and last.
+        {1.93, 2.27, 0.061, 0.094, 2.7, 2, "%i@ .W:m;8 %!  "},
+        {4.21, 0.63, 0.072, 0.11, 0.9, 3, "  ,i"},
+        {2.58, 0.31, 0.083, 0.13, 0, 1, "@"},
     };
     const std::uint32_t marks = stk_question_marks();
     std::vector<ObjectRec> v = text_records(texts);
