@@ -561,32 +561,15 @@ StrokeGlyph part_of(const StrokeStep* s, int count) {
     return r;
 }
 
-// w's words big-endian, in one byte shuffle: for a caller built for a
-// processor that has one.
-[[gnu::always_inline]] inline __m128i big_words(__m128i w) {
+// put_pixels in one byte shuffle, for a caller built for a processor that
+// has one: w's lanes past x2 y2 are zero, and byte 15 gives the type's
+// place its zeros.
+[[gnu::always_inline]] inline void put_pixels_shuffled(std::uint8_t* p, __m128i w) {
     using Bytes = char __attribute__((vector_size(16)));
     const Bytes b = reinterpret_cast<Bytes>(w);
-    return reinterpret_cast<__m128i>(
-        __builtin_shufflevector(b, b, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
-}
-
-// put_pixels writing the record's ten bytes and nothing past them (the
-// next record's place may be another character's, written already).
-[[gnu::always_inline]] inline void put_pixels_exact(std::uint8_t* p, __m128i w) {
-    const std::uint16_t type = big16(seg_line);
-    std::memcpy(p, &type, 2);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 2), big_words(w));
-}
-
-// Two line records from pixels w: lanes x1 y1 x2 y2 of the one at a, then
-// those of the one at b.
-[[gnu::always_inline]] inline void put_pixels_pair(std::uint8_t* a, std::uint8_t* b, __m128i w) {
-    const std::uint16_t type = big16(seg_line);
-    const __m128i big = big_words(w);
-    std::memcpy(a, &type, 2);
-    std::memcpy(b, &type, 2);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(a + 2), big);
-    _mm_storeh_pd(reinterpret_cast<double*>(b + 2), _mm_castsi128_pd(big));
+    const __m128i big =
+        reinterpret_cast<__m128i>(__builtin_shufflevector(b, b, 15, 15, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(big, _mm_cvtsi32_si128(big16(seg_line))));
 }
 
 // growstrokes where the current block has room for all the lines. wide:
@@ -630,15 +613,16 @@ template <bool wide>
             c.hi = _mm_max_epi16(c.hi, w);
         }
         if constexpr (wide)
-            put_pixels_exact(q, w);
+            put_pixels_shuffled(q, w);
         else
             put_pixels(q, w);
         q += s->bytes;
     };
-    // The steps from s up to e, the pen at from's pixel: the rest of a
-    // character's pen-down steps.
-    const auto run = [&](const StrokeStep* e, const StrokeStep*& s, __m128i from, auto turned, auto lone, auto checked)
+    // The pen-down steps first to last of glyph g, s at the first.
+    const auto lines = [&](const StrokeGlyph& g, const StrokeStep*& s, auto turned, auto lone, auto checked)
         __attribute__((always_inline)) {
+        __m128i from = point_pixel(pen, c);
+        const StrokeStep* e = g.steps + g.last + 1;
         if constexpr (wide && !decltype(checked)::value) {
             // Two steps' pens, added one by one, then both turned into
             // pixels side by side: the same operations lane by lane.
@@ -671,199 +655,19 @@ template <bool wide>
             from = to;
         }
     };
-    // Glyph g's steps up to its first pen-down one, from its origin.
-    const auto lead_in = [&](const StrokeGlyph& g, auto turned) __attribute__((always_inline)) {
-        pen = origin;
-        const StrokeStep* s = g.steps;
-        for (const StrokeStep* e = g.steps + g.first; s != e; ++s) step(s, turned);
-        return s;
-    };
-    // The characters that draw, two at a time side by side, their pens in
-    // the two halves of one register: lane by lane the same operations as
-    // one at a time. Each character's lines go at its own place in the
-    // block, so a half that finishes takes the next character at once; the
-    // last one left goes alone. lone: some character is, and the lines'
-    // lifts are then kept out of the limits in both halves.
-    [[maybe_unused]] const auto lanes = [&](const StrokeGlyph* g, const StrokeGlyph* const gend, auto turned, auto lone)
-        __attribute__((always_inline)) {
-        using Doubles = double __attribute__((vector_size(32)));
-        using Floats = float __attribute__((vector_size(16)));
-        using Longs = long long __attribute__((vector_size(32)));
-        using Ints = int __attribute__((vector_size(16)));
-        using Bytes = char __attribute__((vector_size(16)));
-        const Doubles mul = {c.mul[0], c.mul[1], c.mul[0], c.mul[1]};
-        const Doubles add = {c.add[0], c.add[1], c.add[0], c.add[1]};
-        const Doubles scale = {turn.scale[0], turn.scale[1], turn.scale[0], turn.scale[1]};
-        const Doubles cs = {turn.cs[0], turn.cs[1], turn.cs[0], turn.cs[1]};
-        const Doubles sc = {turn.sc[0], turn.sc[1], turn.sc[0], turn.sc[1]};
-        const Longs flip = reinterpret_cast<Longs>(Doubles{-0.0, 0.0, -0.0, 0.0});
-        const Longs sign = reinterpret_cast<Longs>(Doubles{-0.0, -0.0, -0.0, -0.0});
-        const Longs half = reinterpret_cast<Longs>(Doubles{0.5, 0.5, 0.5, 0.5});
-        struct Lane {
-            const StrokeGlyph* g;
-            const StrokeStep *s, *e;
-            std::uint8_t* q;
-        } la{}, lb{};
-        std::uint8_t* at = q;   // where the next character's lines go
-        __m128d end_pen = pen;  // the last character's pen at its end
-        Doubles both = {};
-        __m128i from = _mm_setzero_si128();  // lanes ax ay bx by
-        // With lone: the limits kept in lanes 0-3 for a, 4-7 for b.
-        __m128i lo = _mm_unpacklo_epi64(c.lo, c.lo), hi = _mm_unpacklo_epi64(c.hi, c.hi);
-        // The next character that draws into half h; false: none left.
-        const auto take = [&](Lane & l, auto h) __attribute__((always_inline)) {
-            for (; g != gend && g->downs == 0; ++g) {
-                if (g + 1 == gend) return false;
-                origin = _mm_add_pd(origin, advance);
-            }
-            if (g == gend) return false;
-            l.g = g;
-            l.s = lead_in(*g, turned);
-            l.e = g->steps + g->last + 1;
-            l.q = at;
-            at += 10 * g->downs;
-            const __m128i p = _mm_shuffle_epi32(point_pixel<false>(pen, c), 0);
-            if constexpr (!decltype(lone)::value) {
-                c.lo = _mm_min_epi16(c.lo, p);
-                c.hi = _mm_max_epi16(c.hi, p);
-            }
-            const Doubles both_at = {pen[0], pen[1], pen[0], pen[1]};
-            if constexpr (decltype(h)::value) {
-                both = __builtin_shufflevector(both, both_at, 0, 1, 6, 7);
-                from = reinterpret_cast<__m128i>(
-                    __builtin_shufflevector(reinterpret_cast<Ints>(from), reinterpret_cast<Ints>(p), 0, 4, 2, 3));
-            } else {
-                both = __builtin_shufflevector(both, both_at, 4, 5, 2, 3);
-                from = reinterpret_cast<__m128i>(
-                    __builtin_shufflevector(reinterpret_cast<Ints>(from), reinterpret_cast<Ints>(p), 4, 1, 2, 3));
-            }
-            if (++g != gend) origin = _mm_add_pd(origin, advance);
-            return true;
-        };
-        // A character done, pen at its last pen-down step: the last one's
-        // goes on to its end.
-        const auto done = [&](const Lane& l) __attribute__((always_inline)) {
-            if (l.g + 1 != gend) return;
-            for (const StrokeStep *s = l.e, *e = l.g->steps + l.g->n; s != e; ++s) step(s, turned);
-            end_pen = pen;
-        };
-        const auto half_done = [&](const Lane& l, auto h) __attribute__((always_inline)) {
-            if (l.g + 1 != gend) return;
-            constexpr int k = decltype(h)::value ? 2 : 0;
-            pen = _mm_setr_pd(both[k], both[k + 1]);
-            done(l);
-        };
-        // The rest of half h's character alone.
-        const auto alone = [&](Lane & l, auto h) __attribute__((always_inline)) {
-            constexpr int k = decltype(h)::value ? 2 : 0;
-            pen = _mm_setr_pd(both[k], both[k + 1]);
-            q = l.q;
-            const __m128i f = decltype(h)::value ? _mm_srli_si128(from, 4) : from;
-            if (l.g->lone)
-                run(l.e, l.s, f, turned, std::true_type{}, std::false_type{});
-            else
-                run(l.e, l.s, f, turned, std::false_type{}, std::false_type{});
-            done(l);
-        };
-        if (take(la, std::false_type{}) && !take(lb, std::true_type{})) alone(la, std::false_type{});
-        for (; lb.g;) {
-            for (const StrokeStep* const e = la.s + std::min(la.e - la.s, lb.e - lb.s); la.s != e;) {
-                const __m128i ua = _mm_load_si128(reinterpret_cast<const __m128i*>(la.s));
-                const __m128i ub = _mm_load_si128(reinterpret_cast<const __m128i*>(lb.s));
-                Doubles d =
-                    __builtin_convertvector(reinterpret_cast<Floats>(_mm_unpackhi_epi64(ua, ub)), Doubles) * scale;
-                if constexpr (decltype(turned)::value)
-                    d = __builtin_shufflevector(d, d, 0, 0, 2, 2) * cs +
-                        reinterpret_cast<Doubles>(
-                            reinterpret_cast<Longs>(__builtin_shufflevector(d, d, 1, 1, 3, 3) * sc) ^ flip);
-                both = both + d;
-                const Doubles v = both * mul + add;
-                const Doubles r = v + reinterpret_cast<Doubles>((reinterpret_cast<Longs>(v) & sign) | half);
-                const __m128i i = reinterpret_cast<__m128i>(__builtin_convertvector(r, Ints));
-                const __m128i to = _mm_packs_epi32(i, i);
-                const __m128i w = _mm_unpacklo_epi32(from, to);  // a's line, b's line
-                put_pixels_pair(la.q, lb.q, w);
-                if constexpr (decltype(lone)::value) {
-                    // Each half's lift, as line() takes it.
-                    const __m128i lift = reinterpret_cast<__m128i>(
-                        __builtin_shufflevector(reinterpret_cast<Bytes>(_mm_unpacklo_epi16(ua, ub)), Bytes{}, 0, 1, 0,
-                                                1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3));
-                    lo = _mm_min_epi16(lo, _mm_max_epi16(w, lift));
-                    hi = _mm_max_epi16(hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
-                } else {
-                    // Every position here ends a line.
-                    c.lo = _mm_min_epi16(c.lo, to);
-                    c.hi = _mm_max_epi16(c.hi, to);
-                }
-                la.q += la.s->bytes;
-                lb.q += lb.s->bytes;
-                ++la.s;
-                ++lb.s;
-                from = to;
-            }
-            if (la.s == la.e) {
-                half_done(la, std::false_type{});
-                if (!take(la, std::false_type{})) {
-                    alone(lb, std::true_type{});
-                    break;
-                }
-            }
-            if (lb.s == lb.e) {
-                half_done(lb, std::true_type{});
-                if (!take(lb, std::true_type{})) {
-                    alone(la, std::false_type{});
-                    break;
-                }
-            }
-        }
-        if constexpr (decltype(lone)::value) {
-            c.lo = _mm_min_epi16(c.lo, _mm_min_epi16(lo, _mm_srli_si128(lo, 8)));
-            c.hi = _mm_max_epi16(c.hi, _mm_max_epi16(hi, _mm_srli_si128(hi, 8)));
-        }
-        q = at;
-        pen = end_pen;
-    };
-    // The pen-down steps first to last of glyph g, s at the first.
-    const auto lines = [&](const StrokeGlyph& g, const StrokeStep*& s, auto turned, auto lone, auto checked)
-        __attribute__((always_inline)) {
-        run(g.steps + g.last + 1, s, point_pixel<decltype(checked)::value>(pen, c), turned, lone, checked);
-    };
-    // Glyph g alone, the pen left where its last step takes it when last.
-    const auto glyph = [&](const StrokeGlyph& g, bool last, auto turned, auto checked) __attribute__((always_inline)) {
-        const StrokeStep* s = g.steps;
-        pen = origin;
-        if (g.downs > 0) {
-            s = lead_in(g, turned);
-            if (g.lone)
-                lines(g, s, turned, std::true_type{}, checked);
-            else
-                lines(g, s, turned, std::false_type{}, checked);
-        } else if (!last) {
-            return;
-        }
-        // The steps past the last pen-down one move only the pen, which the
-        // next character takes from its own origin.
-        if (last)
-            for (const StrokeStep* e = g.steps + g.n; s != e; ++s) step(s, turned);
-    };
     const auto text = [&](auto turned, auto checked) __attribute__((always_inline)) {
-        const StrokeGlyph* const gend = glyphs + n;
-        if constexpr (wide && !decltype(checked)::value) {
-            if (n == 0) return;
-            bool lone = false;
-            for (const StrokeGlyph* g = glyphs; g != gend; ++g) lone |= g->lone;
-            if (lone)
-                lanes(glyphs, gend, turned, std::true_type{});
-            else
-                lanes(glyphs, gend, turned, std::false_type{});
-            // origin is the last character's.
-            if (gend[-1].downs == 0) glyph(gend[-1], true, turned, checked);
-            return;
-        }
-        for (const StrokeGlyph* g = glyphs; g != gend;) {
-            glyph(*g, g + 1 == gend, turned, checked);
+        for (const StrokeGlyph *g = glyphs, *gend = glyphs + n; g != gend; ++g) {
+            pen = origin;
+            const StrokeStep* s = g->steps;
+            if (g->downs > 0) {
+                for (const StrokeStep* e = g->steps + g->first; s != e; ++s) step(s, turned);
+                if (g->lone)
+                    lines(*g, s, turned, std::true_type{}, checked);
+                else
+                    lines(*g, s, turned, std::false_type{}, checked);
+            }
+            for (const StrokeStep* e = g->steps + g->n; s != e; ++s) step(s, turned);
             origin = _mm_add_pd(origin, advance);
-            ++g;
         }
     };
     // Inside the canvas window, whose corners lie within the 16-bit range
