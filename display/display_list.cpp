@@ -666,7 +666,10 @@ template <bool wide>
                 else
                     lines(*g, s, turned, std::false_type{}, checked);
             }
-            for (const StrokeStep* e = g->steps + g->n; s != e; ++s) step(s, turned);
+            // The steps past the last pen-down one move only the pen, which
+            // the next character takes from its own origin.
+            if (g + 1 == gend)
+                for (const StrokeStep* e = g->steps + g->n; s != e; ++s) step(s, turned);
             origin = _mm_add_pd(origin, advance);
         }
     };
