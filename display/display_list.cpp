@@ -572,6 +572,14 @@ StrokeGlyph part_of(const StrokeStep* s, int count) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(big, _mm_cvtsi32_si128(big16(seg_line))));
 }
 
+// The 16 bytes put_pixels stores, in one byte shuffle alone: w's lane 4
+// holds the type, whose high byte gives the zeros past the record.
+[[gnu::always_inline]] inline __m128i typed_record(__m128i w) {
+    using Bytes = char __attribute__((vector_size(16)));
+    const Bytes b = reinterpret_cast<Bytes>(w);
+    return reinterpret_cast<__m128i>(__builtin_shufflevector(b, b, 9, 8, 1, 0, 3, 2, 5, 4, 7, 6, 9, 9, 9, 9, 9, 9));
+}
+
 // growstrokes where the current block has room for all the lines. wide:
 // built into a caller for a processor with AVX2 (no fused multiply-add:
 // the results stay those of the baseline's own operations).
@@ -598,15 +606,18 @@ template <bool wide>
     const auto step = [&](const StrokeStep* s, auto turned) __attribute__((always_inline)) {
         pen = turn.step<decltype(turned)::value>(pen, s);
     };
+    // Line w (lanes 0-3), drawn by step s, into the limits.
+    const auto lone_limits = [&](__m128i w, const StrokeStep* s) __attribute__((always_inline)) {
+        // A lifted pen's line takes no part in the limits: it is raised to
+        // the most for the least, lowered to the least for the most.
+        const __m128i lift = _mm_shufflelo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(s)), 0);
+        c.lo = _mm_min_epi16(c.lo, _mm_max_epi16(w, lift));
+        c.hi = _mm_max_epi16(c.hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
+    };
     // Line w, drawn by step s, into the limits and the list.
     const auto line = [&](__m128i w, const StrokeStep* s, auto lone) __attribute__((always_inline)) {
         if constexpr (decltype(lone)::value) {
-            // A lifted pen's line takes no part in the limits: it is
-            // raised to the most for the least, lowered to the least
-            // for the most.
-            const __m128i lift = _mm_shufflelo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(s)), 0);
-            c.lo = _mm_min_epi16(c.lo, _mm_max_epi16(w, lift));
-            c.hi = _mm_max_epi16(c.hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
+            lone_limits(w, s);
         } else {
             // Every position here ends a line.
             c.lo = _mm_min_epi16(c.lo, w);
@@ -633,19 +644,43 @@ template <bool wide>
             const Doubles add = {c.add[0], c.add[1], c.add[0], c.add[1]};
             const Longs sign = reinterpret_cast<Longs>(Doubles{-0.0, -0.0, -0.0, -0.0});
             const Longs half = reinterpret_cast<Longs>(Doubles{0.5, 0.5, 0.5, 0.5});
+            // The record's type rides in the lanes past the pixels: in to's
+            // 4-7, and so in from's 2 and 3, which the first line's unpack
+            // puts in its lane 4.
+            const __m128i type = _mm_set1_epi32(seg_line);
+            if constexpr (!decltype(lone)::value) {
+                // Every line's start is the last one's end: only the
+                // first's is not some line's end here.
+                const __m128i at = _mm_shuffle_epi32(from, 0);
+                c.lo = _mm_min_epi16(c.lo, at);
+                c.hi = _mm_max_epi16(c.hi, at);
+            }
+            from = _mm_unpacklo_epi32(from, type);
             for (const StrokeStep* const last = e - 1; s < last; s += 2) {
                 step(s, turned);
                 const __m128d first = pen;
                 step(s + 1, turned);
                 const Doubles a = Doubles{first[0], first[1], pen[0], pen[1]} * mul + add;
                 const Doubles r = a + reinterpret_cast<Doubles>((reinterpret_cast<Longs>(a) & sign) | half);
-                const __m128i both = reinterpret_cast<__m128i>(__builtin_convertvector(r, Ints));
-                const __m128i to = _mm_packs_epi32(both, both);
-                line(_mm_move_epi64(_mm_unpacklo_epi32(from, to)), s, lone);
-                const __m128i w = _mm_move_epi64(to);
-                line(w, s + 1, lone);
-                from = _mm_srli_si128(w, 4);
+                __m128i to = _mm_packs_epi32(reinterpret_cast<__m128i>(__builtin_convertvector(r, Ints)), type);
+                // Hidden from the compiler, which would otherwise shuffle
+                // zeros in for the type and add it after.
+                __asm__("" : "+x"(to));
+                const __m128i w = _mm_unpacklo_epi32(from, to);
+                if constexpr (decltype(lone)::value) {
+                    lone_limits(w, s);
+                    lone_limits(to, s + 1);
+                } else {
+                    c.lo = _mm_min_epi16(c.lo, to);
+                    c.hi = _mm_max_epi16(c.hi, to);
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(q), typed_record(w));
+                q += s->bytes;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(q), typed_record(to));
+                q += s[1].bytes;
+                from = _mm_srli_si128(to, 4);
             }
+            from = _mm_and_si128(from, _mm_cvtsi32_si128(-1));
         }
         // Every step writes its line; only a pen-down step keeps it.
         for (; s != e; ++s) {
