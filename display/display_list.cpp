@@ -580,6 +580,16 @@ StrokeGlyph part_of(const StrokeStep* s, int count) {
     return reinterpret_cast<__m128i>(__builtin_shufflevector(b, b, 9, 8, 1, 0, 3, 2, 5, 4, 7, 6, 9, 9, 9, 9, 9, 9));
 }
 
+// The pen-down steps of n characters, four characters a turn: a long
+// text's are counted with each call.
+[[gnu::always_inline]] inline int downs_of(const StrokeGlyph* glyphs, int n) {
+    int downs = 0, k = 0;
+    for (; k + 4 <= n; k += 4)
+        downs += glyphs[k].downs + glyphs[k + 1].downs + glyphs[k + 2].downs + glyphs[k + 3].downs;
+    for (; k < n; ++k) downs += glyphs[k].downs;
+    return downs;
+}
+
 // growstrokes where the current block has room for all the lines. wide:
 // built into a caller for a processor with AVX2 (no fused multiply-add:
 // the results stay those of the baseline's own operations).
@@ -587,8 +597,7 @@ template <bool wide>
 [[gnu::always_inline]] inline bool strokes_lines(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax,
                                                  double ay, const StrokePlace& at, double* px, double* py) {
     if (listdriver.growseg != _growseg || !listing) return false;
-    int downs = 0;
-    for (int k = 0; k < n; ++k) downs += glyphs[k].downs;
+    const int downs = downs_of(glyphs, n);
     if (downs > 0) {
         if (segfirst | objfirst) grow_heads();
         if (!listing || seg_blocks.used == 0 || lreccnt + downs > seg_recs_per_block) return false;
@@ -768,8 +777,7 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
         seg_blocks.used >= lblockkept)
         return false;
     const int room = seg_recs_per_block - lreccnt;
-    int downs = 0;
-    for (int k = 0; k < n; ++k) downs += glyphs[k].downs;
+    const int downs = downs_of(glyphs, n);
     if (room <= 0 || downs <= room || downs - room > seg_recs_per_block) return false;
     // Character k's step j draws the block's last line; origin is k's.
     int k = 0, j = 0;
