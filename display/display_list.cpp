@@ -535,8 +535,13 @@ struct StrokeTurn {
           flip(_mm_setr_pd(-0.0, 0.0)) {}
     template <bool turned>
     [[gnu::always_inline]] __m128d step(__m128d pen, const StrokeStep* s) const {
-        __m128d d = _mm_mul_pd(
-            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&s->dx)))), scale);
+        return add<turned>(pen,
+                           _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&s->dx)))));
+    }
+    // step for the step's dx dy, widened.
+    template <bool turned>
+    [[gnu::always_inline]] __m128d add(__m128d pen, __m128d dxy) const {
+        __m128d d = _mm_mul_pd(dxy, scale);
         if constexpr (turned)
             d = _mm_add_pd(_mm_mul_pd(_mm_unpacklo_pd(d, d), cs),
                            _mm_xor_pd(_mm_mul_pd(_mm_unpackhi_pd(d, d), sc), flip));
@@ -641,7 +646,7 @@ template <bool wide>
     // The pen-down steps first to last of glyph g, s at the first.
     const auto lines = [&](const StrokeGlyph& g, const StrokeStep*& s, auto turned, auto lone, auto checked)
         __attribute__((always_inline)) {
-        __m128i from = point_pixel(pen, c);
+        __m128i from = point_pixel<decltype(checked)::value>(pen, c);
         const StrokeStep* e = g.steps + g.last + 1;
         if constexpr (wide && !decltype(checked)::value) {
             // Two steps' pens, added one by one, then both turned into
@@ -665,10 +670,20 @@ template <bool wide>
                 c.hi = _mm_max_epi16(c.hi, at);
             }
             from = _mm_unpacklo_epi32(from, type);
+            // A step's dx dy widened straight from memory, in one
+            // instruction (the compiler loads them first).
+            const auto wide_step = [&](const StrokeStep* t) __attribute__((always_inline)) {
+                __m128d dxy;
+                __asm__("vcvtps2pd %1, %0" : "=x"(dxy) : "m"(t->dx), "m"(t->dy));
+                pen = turn.add<decltype(turned)::value>(pen, dxy);
+            };
+            // The limits in registers: c's might be taken as read by the
+            // conversions, which read memory.
+            __m128i lo = c.lo, hi = c.hi;
             for (const StrokeStep* const last = e - 1; s < last; s += 2) {
-                step(s, turned);
+                wide_step(s);
                 const __m128d first = pen;
-                step(s + 1, turned);
+                wide_step(s + 1);
                 const Doubles a = Doubles{first[0], first[1], pen[0], pen[1]} * mul + add;
                 const Doubles r = a + reinterpret_cast<Doubles>((reinterpret_cast<Longs>(a) & sign) | half);
                 __m128i to = _mm_packs_epi32(reinterpret_cast<__m128i>(__builtin_convertvector(r, Ints)), type);
@@ -680,8 +695,8 @@ template <bool wide>
                     lone_limits(w, s);
                     lone_limits(to, s + 1);
                 } else {
-                    c.lo = _mm_min_epi16(c.lo, to);
-                    c.hi = _mm_max_epi16(c.hi, to);
+                    lo = _mm_min_epi16(lo, to);
+                    hi = _mm_max_epi16(hi, to);
                 }
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(q), typed_record(w));
                 q += s->bytes;
@@ -689,6 +704,8 @@ template <bool wide>
                 q += s[1].bytes;
                 from = _mm_srli_si128(to, 4);
             }
+            c.lo = lo;
+            c.hi = hi;
             from = _mm_and_si128(from, _mm_cvtsi32_si128(-1));
         }
         // Every step writes its line; only a pen-down step keeps it.
