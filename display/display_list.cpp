@@ -680,10 +680,30 @@ template <bool wide>
             // The limits in registers: c's might be taken as read by the
             // conversions, which read memory.
             __m128i lo = c.lo, hi = c.hi;
+            // Turned, both steps' dx dy widened, scaled and turned side by
+            // side.
+            [[maybe_unused]] const Doubles scale = {turn.scale[0], turn.scale[1], turn.scale[0], turn.scale[1]};
+            [[maybe_unused]] const Doubles cs = {turn.cs[0], turn.cs[1], turn.cs[0], turn.cs[1]};
+            [[maybe_unused]] const Doubles sc = {turn.sc[0], turn.sc[1], turn.sc[0], turn.sc[1]};
+            [[maybe_unused]] const Longs flip = reinterpret_cast<Longs>(Doubles{-0.0, 0.0, -0.0, 0.0});
             for (const StrokeStep* const last = e - 1; s < last; s += 2) {
-                wide_step(s);
-                const __m128d first = pen;
-                wide_step(s + 1);
+                __m128d first;
+                if constexpr (decltype(turned)::value) {
+                    Doubles d;
+                    __asm__("vmovsd %1, %x0\n\tvmovhps %3, %x0, %x0\n\tvcvtps2pd %x0, %0"
+                            : "=&x"(d)
+                            : "m"(s[0].dx), "m"(s[0].dy), "m"(s[1].dx), "m"(s[1].dy));
+                    d *= scale;
+                    d = __builtin_shufflevector(d, d, 0, 0, 2, 2) * cs +
+                        reinterpret_cast<Doubles>(
+                            reinterpret_cast<Longs>(__builtin_shufflevector(d, d, 1, 1, 3, 3) * sc) ^ flip);
+                    first = _mm_add_pd(pen, _mm_setr_pd(d[0], d[1]));
+                    pen = _mm_add_pd(first, _mm_setr_pd(d[2], d[3]));
+                } else {
+                    wide_step(s);
+                    first = pen;
+                    wide_step(s + 1);
+                }
                 const Doubles a = Doubles{first[0], first[1], pen[0], pen[1]} * mul + add;
                 const Doubles r = a + reinterpret_cast<Doubles>((reinterpret_cast<Longs>(a) & sign) | half);
                 __m128i to = _mm_packs_epi32(reinterpret_cast<__m128i>(__builtin_convertvector(r, Ints)), type);
