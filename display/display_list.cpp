@@ -620,18 +620,19 @@ template <bool wide>
     const auto step = [&](const StrokeStep* s, auto turned) __attribute__((always_inline)) {
         pen = turn.step<decltype(turned)::value>(pen, s);
     };
-    // Line w (lanes 0-3), drawn by step s, into the limits.
-    const auto lone_limits = [&](__m128i w, const StrokeStep* s) __attribute__((always_inline)) {
+    // Line w (lanes 0-3), drawn by step s, into limits lo and hi.
+    const auto lone_limits =
+        [](__m128i & lo, __m128i & hi, __m128i w, const StrokeStep* s) __attribute__((always_inline)) {
         // A lifted pen's line takes no part in the limits: it is raised to
         // the most for the least, lowered to the least for the most.
         const __m128i lift = _mm_shufflelo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(s)), 0);
-        c.lo = _mm_min_epi16(c.lo, _mm_max_epi16(w, lift));
-        c.hi = _mm_max_epi16(c.hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
+        lo = _mm_min_epi16(lo, _mm_max_epi16(w, lift));
+        hi = _mm_max_epi16(hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
     };
     // Line w, drawn by step s, into the limits and the list.
     const auto line = [&](__m128i w, const StrokeStep* s, auto lone) __attribute__((always_inline)) {
         if constexpr (decltype(lone)::value) {
-            lone_limits(w, s);
+            lone_limits(c.lo, c.hi, w, s);
         } else {
             // Every position here ends a line.
             c.lo = _mm_min_epi16(c.lo, w);
@@ -712,8 +713,8 @@ template <bool wide>
                 __asm__("" : "+x"(to));
                 const __m128i w = _mm_unpacklo_epi32(from, to);
                 if constexpr (decltype(lone)::value) {
-                    lone_limits(w, s);
-                    lone_limits(to, s + 1);
+                    lone_limits(lo, hi, w, s);
+                    lone_limits(lo, hi, to, s + 1);
                 } else {
                     lo = _mm_min_epi16(lo, to);
                     hi = _mm_max_epi16(hi, to);
