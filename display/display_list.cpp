@@ -535,8 +535,13 @@ struct StrokeTurn {
           flip(_mm_setr_pd(-0.0, 0.0)) {}
     template <bool turned>
     [[gnu::always_inline]] __m128d step(__m128d pen, const StrokeStep* s) const {
-        __m128d d = _mm_mul_pd(
-            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&s->dx)))), scale);
+        return add<turned>(pen,
+                           _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&s->dx)))));
+    }
+    // step for the step's dx dy, widened.
+    template <bool turned>
+    [[gnu::always_inline]] __m128d add(__m128d pen, __m128d dxy) const {
+        __m128d d = _mm_mul_pd(dxy, scale);
         if constexpr (turned)
             d = _mm_add_pd(_mm_mul_pd(_mm_unpacklo_pd(d, d), cs),
                            _mm_xor_pd(_mm_mul_pd(_mm_unpackhi_pd(d, d), sc), flip));
@@ -572,6 +577,24 @@ StrokeGlyph part_of(const StrokeStep* s, int count) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(big, _mm_cvtsi32_si128(big16(seg_line))));
 }
 
+// The 16 bytes put_pixels stores, in one byte shuffle alone: w's lane 4
+// holds the type, whose high byte gives the zeros past the record.
+[[gnu::always_inline]] inline __m128i typed_record(__m128i w) {
+    using Bytes = char __attribute__((vector_size(16)));
+    const Bytes b = reinterpret_cast<Bytes>(w);
+    return reinterpret_cast<__m128i>(__builtin_shufflevector(b, b, 9, 8, 1, 0, 3, 2, 5, 4, 7, 6, 9, 9, 9, 9, 9, 9));
+}
+
+// The pen-down steps of n characters, four characters a turn: a long
+// text's are counted with each call.
+[[gnu::always_inline]] inline int downs_of(const StrokeGlyph* glyphs, int n) {
+    int downs = 0, k = 0;
+    for (; k + 4 <= n; k += 4)
+        downs += glyphs[k].downs + glyphs[k + 1].downs + glyphs[k + 2].downs + glyphs[k + 3].downs;
+    for (; k < n; ++k) downs += glyphs[k].downs;
+    return downs;
+}
+
 // growstrokes where the current block has room for all the lines. wide:
 // built into a caller for a processor with AVX2 (no fused multiply-add:
 // the results stay those of the baseline's own operations).
@@ -579,8 +602,7 @@ template <bool wide>
 [[gnu::always_inline]] inline bool strokes_lines(const StrokeGlyph* glyphs, int n, double x0, double y0, double ax,
                                                  double ay, const StrokePlace& at, double* px, double* py) {
     if (listdriver.growseg != _growseg || !listing) return false;
-    int downs = 0;
-    for (int k = 0; k < n; ++k) downs += glyphs[k].downs;
+    const int downs = downs_of(glyphs, n);
     if (downs > 0) {
         if (segfirst | objfirst) grow_heads();
         if (!listing || seg_blocks.used == 0 || lreccnt + downs > seg_recs_per_block) return false;
@@ -598,15 +620,19 @@ template <bool wide>
     const auto step = [&](const StrokeStep* s, auto turned) __attribute__((always_inline)) {
         pen = turn.step<decltype(turned)::value>(pen, s);
     };
+    // Line w (lanes 0-3), drawn by step s, into limits lo and hi.
+    const auto lone_limits =
+        [](__m128i & lo, __m128i & hi, __m128i w, const StrokeStep* s) __attribute__((always_inline)) {
+        // A lifted pen's line takes no part in the limits: it is raised to
+        // the most for the least, lowered to the least for the most.
+        const __m128i lift = _mm_shufflelo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(s)), 0);
+        lo = _mm_min_epi16(lo, _mm_max_epi16(w, lift));
+        hi = _mm_max_epi16(hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
+    };
     // Line w, drawn by step s, into the limits and the list.
     const auto line = [&](__m128i w, const StrokeStep* s, auto lone) __attribute__((always_inline)) {
         if constexpr (decltype(lone)::value) {
-            // A lifted pen's line takes no part in the limits: it is
-            // raised to the most for the least, lowered to the least
-            // for the most.
-            const __m128i lift = _mm_shufflelo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(s)), 0);
-            c.lo = _mm_min_epi16(c.lo, _mm_max_epi16(w, lift));
-            c.hi = _mm_max_epi16(c.hi, _mm_min_epi16(w, _mm_xor_si128(lift, _mm_set1_epi32(-1))));
+            lone_limits(c.lo, c.hi, w, s);
         } else {
             // Every position here ends a line.
             c.lo = _mm_min_epi16(c.lo, w);
@@ -621,7 +647,7 @@ template <bool wide>
     // The pen-down steps first to last of glyph g, s at the first.
     const auto lines = [&](const StrokeGlyph& g, const StrokeStep*& s, auto turned, auto lone, auto checked)
         __attribute__((always_inline)) {
-        __m128i from = point_pixel(pen, c);
+        __m128i from = point_pixel<decltype(checked)::value>(pen, c);
         const StrokeStep* e = g.steps + g.last + 1;
         if constexpr (wide && !decltype(checked)::value) {
             // Two steps' pens, added one by one, then both turned into
@@ -633,19 +659,75 @@ template <bool wide>
             const Doubles add = {c.add[0], c.add[1], c.add[0], c.add[1]};
             const Longs sign = reinterpret_cast<Longs>(Doubles{-0.0, -0.0, -0.0, -0.0});
             const Longs half = reinterpret_cast<Longs>(Doubles{0.5, 0.5, 0.5, 0.5});
+            // The record's type rides in the lanes past the pixels: in to's
+            // 4-7, and so in from's 2 and 3, which the first line's unpack
+            // puts in its lane 4.
+            const __m128i type = _mm_set1_epi32(seg_line);
+            if constexpr (!decltype(lone)::value) {
+                // Every line's start is the last one's end: only the
+                // first's is not some line's end here.
+                const __m128i at = _mm_shuffle_epi32(from, 0);
+                c.lo = _mm_min_epi16(c.lo, at);
+                c.hi = _mm_max_epi16(c.hi, at);
+            }
+            from = _mm_unpacklo_epi32(from, type);
+            // A step's dx dy widened straight from memory, in one
+            // instruction (the compiler loads them first).
+            const auto wide_step = [&](const StrokeStep* t) __attribute__((always_inline)) {
+                __m128d dxy;
+                __asm__("vcvtps2pd %1, %0" : "=x"(dxy) : "m"(t->dx), "m"(t->dy));
+                pen = turn.add<decltype(turned)::value>(pen, dxy);
+            };
+            // The limits in registers: c's might be taken as read by the
+            // conversions, which read memory.
+            __m128i lo = c.lo, hi = c.hi;
+            // Turned, both steps' dx dy widened, scaled and turned side by
+            // side.
+            [[maybe_unused]] const Doubles scale = {turn.scale[0], turn.scale[1], turn.scale[0], turn.scale[1]};
+            [[maybe_unused]] const Doubles cs = {turn.cs[0], turn.cs[1], turn.cs[0], turn.cs[1]};
+            [[maybe_unused]] const Doubles sc = {turn.sc[0], turn.sc[1], turn.sc[0], turn.sc[1]};
+            [[maybe_unused]] const Longs flip = reinterpret_cast<Longs>(Doubles{-0.0, 0.0, -0.0, 0.0});
             for (const StrokeStep* const last = e - 1; s < last; s += 2) {
-                step(s, turned);
-                const __m128d first = pen;
-                step(s + 1, turned);
+                __m128d first;
+                if constexpr (decltype(turned)::value) {
+                    Doubles d;
+                    __asm__("vmovsd %1, %x0\n\tvmovhps %3, %x0, %x0\n\tvcvtps2pd %x0, %0"
+                            : "=&x"(d)
+                            : "m"(s[0].dx), "m"(s[0].dy), "m"(s[1].dx), "m"(s[1].dy));
+                    d *= scale;
+                    d = __builtin_shufflevector(d, d, 0, 0, 2, 2) * cs +
+                        reinterpret_cast<Doubles>(
+                            reinterpret_cast<Longs>(__builtin_shufflevector(d, d, 1, 1, 3, 3) * sc) ^ flip);
+                    first = _mm_add_pd(pen, _mm_setr_pd(d[0], d[1]));
+                    pen = _mm_add_pd(first, _mm_setr_pd(d[2], d[3]));
+                } else {
+                    wide_step(s);
+                    first = pen;
+                    wide_step(s + 1);
+                }
                 const Doubles a = Doubles{first[0], first[1], pen[0], pen[1]} * mul + add;
                 const Doubles r = a + reinterpret_cast<Doubles>((reinterpret_cast<Longs>(a) & sign) | half);
-                const __m128i both = reinterpret_cast<__m128i>(__builtin_convertvector(r, Ints));
-                const __m128i to = _mm_packs_epi32(both, both);
-                line(_mm_move_epi64(_mm_unpacklo_epi32(from, to)), s, lone);
-                const __m128i w = _mm_move_epi64(to);
-                line(w, s + 1, lone);
-                from = _mm_srli_si128(w, 4);
+                __m128i to = _mm_packs_epi32(reinterpret_cast<__m128i>(__builtin_convertvector(r, Ints)), type);
+                // Hidden from the compiler, which would otherwise shuffle
+                // zeros in for the type and add it after.
+                __asm__("" : "+x"(to));
+                const __m128i w = _mm_unpacklo_epi32(from, to);
+                if constexpr (decltype(lone)::value) {
+                    lone_limits(lo, hi, w, s);
+                    lone_limits(lo, hi, to, s + 1);
+                } else {
+                    lo = _mm_min_epi16(lo, to);
+                    hi = _mm_max_epi16(hi, to);
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(q), typed_record(w));
+                q += s->bytes;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(q), typed_record(to));
+                q += s[1].bytes;
+                from = _mm_srli_si128(to, 4);
             }
+            c.lo = lo;
+            c.hi = hi;
+            from = _mm_and_si128(from, _mm_cvtsi32_si128(-1));
         }
         // Every step writes its line; only a pen-down step keeps it.
         for (; s != e; ++s) {
@@ -666,7 +748,10 @@ template <bool wide>
                 else
                     lines(*g, s, turned, std::false_type{}, checked);
             }
-            for (const StrokeStep* e = g->steps + g->n; s != e; ++s) step(s, turned);
+            // The steps past the last pen-down one move only the pen, which
+            // the next character takes from its own origin.
+            if (g + 1 == gend)
+                for (const StrokeStep* e = g->steps + g->n; s != e; ++s) step(s, turned);
             origin = _mm_add_pd(origin, advance);
         }
     };
@@ -730,8 +815,7 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
         seg_blocks.used >= lblockkept)
         return false;
     const int room = seg_recs_per_block - lreccnt;
-    int downs = 0;
-    for (int k = 0; k < n; ++k) downs += glyphs[k].downs;
+    const int downs = downs_of(glyphs, n);
     if (room <= 0 || downs <= room || downs - room > seg_recs_per_block) return false;
     // Character k's step j draws the block's last line; origin is k's.
     int k = 0, j = 0;

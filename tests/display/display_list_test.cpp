@@ -4,6 +4,8 @@
 // (10 x, 10 y) and port pixel (10 x, 100 - 10 y).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -289,6 +291,67 @@ TEST_F(DisplayList, ARunThatMeetsTheLastBlockStopsWhereTheListIsFull) {
     EXPECT_EQ(answers().shown().size(), 1u);
     EXPECT_EQ(growsegs(xy, 6), 0);
     genlist = 0;
+}
+
+// A character whose pen passes a point lifted keeps that point out of its
+// segment's limits; its lines are its pen-down steps in turn. Three of them
+// off the origin, scaled unequally, with the baseline's instructions and,
+// where the processor has them, the wider ones.
+TEST_F(DisplayList, ALiftedPensWayPointStaysOutOfATextsLimits) {
+    constexpr std::int16_t up = 32767, down = -32768;
+    // A lifted step to the first point, two lines, a lifted detour out and
+    // back, two lines, a lifted step off.
+    alignas(16) const StrokeStep steps[] = {{up, 0, {}, 1.5f, 1.25f}, {down, 10, {}, 2, 0},       {down, 10, {}, 0, 2},
+                                            {up, 0, {}, 6, 5},        {up, 0, {}, -7.5f, -4.25f}, {down, 10, {}, 1, 0},
+                                            {down, 10, {}, 0, 1},     {up, 0, {}, 3, 0}};
+    const StrokeGlyph g{steps, 8, 4, 1, 6, true};
+    const StrokeGlyph text[] = {g, g, g};
+    const StrokePlace at{0.5, 0.75, 1, 0, false, true};
+    const double x0 = 2.3, y0 = 1.7, ax = 4.1, ay = 0.3;
+    // The pen-down lines by hand, world units, and their ends' pixels.
+    std::vector<std::array<int, 4>> lines;
+    int xl = 32767, xr = -32767, yb = 32767, yt = -32767;
+    for (int k = 0; k < 3; ++k) {
+        double px = x0 + k * ax, py = y0 + k * ay;
+        for (const StrokeStep& s : steps) {
+            const double nx = px + static_cast<double>(s.dx) * 0.5, ny = py + static_cast<double>(s.dy) * 0.75;
+            if (s.lift < 0) {
+                const int x1 = canvas_pixel(px * pwvxm + pwvxa), y1 = canvas_pixel(py * pwvym + pwvya);
+                const int x2 = canvas_pixel(nx * pwvxm + pwvxa), y2 = canvas_pixel(ny * pwvym + pwvya);
+                lines.push_back({x1, y1, x2, y2});
+                xl = std::min({xl, x1, x2}), xr = std::max({xr, x1, x2});
+                yb = std::min({yb, y1, y2}), yt = std::max({yt, y1, y2});
+            }
+            px = nx;
+            py = ny;
+        }
+    }
+    const bool wide_here = wide_strokes;
+    for (const bool wide : {false, true}) {
+        if (wide && !wide_here) continue;
+        SCOPED_TRACE(wide ? "wider instructions" : "baseline instructions");
+        wide_strokes = wide;
+        genlist = 1;
+        startseg(ok_text);
+        begseg(ok_text, colour_black, 1, 1, 1);
+        double px = 0, py = 0;
+        ASSERT_TRUE(growstrokes(text, 3, x0, y0, ax, ay, at, &px, &py));
+        stopseg(static_cast<std::int16_t>(40 + wide));
+        genlist = 0;
+        const auto r = records(static_cast<std::int16_t>(40 + wide));
+        ASSERT_EQ(r.size(), lines.size() + 2);
+        EXPECT_EQ((std::array<int, 4>{word(r[0].b, 1), word(r[0].b, 2), word(r[0].b, 3), word(r[0].b, 4)}),
+                  (std::array<int, 4>{xl, xr, yb, yt}));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ((std::array<int, 4>{word(r[i + 2].b, 1), word(r[i + 2].b, 2), word(r[i + 2].b, 3),
+                                          word(r[i + 2].b, 4)}),
+                      lines[i])
+                << "line " << i;
+        // The pen ends where the last character's last step takes it.
+        EXPECT_DOUBLE_EQ(px, x0 + 2 * ax + (1.5 + 2 + 6 - 7.5 + 1 + 3) * 0.5);
+        EXPECT_DOUBLE_EQ(py, y0 + 2 * ay + (1.25 + 2 + 5 - 4.25 + 1) * 0.75);
+    }
+    wide_strokes = wide_here;
 }
 
 // polyline_abs hands its lines over a run at a time; it must record what

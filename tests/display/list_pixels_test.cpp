@@ -1093,6 +1093,15 @@ TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
         {0.62, 2.68, 0.052, 0.081, 5.9, 2, "Stair 14 risers at 185 mm, going 250 mm, handrail one side at 900 mm"},
         {3.84, 1.03, 0.093, 0.15, 0.61, 3, "beyond the edge of the view, and on past it for a while yet"},
         {0.14, 1.71, 0.047, 0.073, 0, 1, "Note: all dimensions to be checked on site before fabrication starts"},
+        // An odd count of characters of very unequal length, some lifting
+        // the pen between strokes, blanks among them and last.
+        {1.93, 2.27, 0.061, 0.094, 2.7, 2, "%i@ .W:m;8 %!  "},
+        {4.21, 0.63, 0.072, 0.11, 0.9, 3, "  ,i"},
+        {2.58, 0.31, 0.083, 0.13, 0, 1, "@"},
+        {3.12, 2.37, 0.091, 0.14, 0.4, 1, "W"},
+        {4.66, 2.41, 0.077, 0.12, 0, 2, "L"},
+        {5.03, 1.38, 0.069, 0.11, 5.1, 3, "7"},
+        {1.21, 0.29, 0.074, 0.12, 0, 1, "V"},
     };
     const std::uint32_t marks = stk_question_marks();
     std::vector<ObjectRec> v = text_records(texts);
@@ -1100,12 +1109,42 @@ TEST_F(ListPixels, ATextsStrokesAreTheLinesOfItsCharactersOneByOne) {
     // Recorded with the baseline's instructions and, where the processor
     // has them, the wider ones.
     const bool wide_here = wide_strokes;
+    // Each text's segment limits, and those of its pen-down strokes' ends in
+    // canvas pixels (xl xr yb yt).
+    using Box = std::array<int, 4>;
+    const auto recorded_boxes = [] {
+        std::vector<Box> boxes;
+        for (std::int16_t i = first_object_slot; i < number_of_objects; ++i) {
+            get_info(i);
+            if (obj_kind(info) != ok_text) continue;
+            const SegBox* b = seg_box(i);
+            boxes.push_back(b ? Box{b->xl, b->xr, b->yb, b->yt} : Box{});
+        }
+        return boxes;
+    };
+    const auto strokes_box = [](const TextCase& t) {
+        Box b{32767, -32767, 32767, -32767};
+        walk_strokes(t, [&b](bool up, double px, double py, double nx, double ny) {
+            if (up) return;
+            for (const auto& [x, y] : {std::pair{px, py}, std::pair{nx, ny}}) {
+                const int cx = canvas_pixel(x * pwvxm + pwvxa), cy = canvas_pixel(y * pwvym + pwvya);
+                b = {std::min(b[0], cx), std::max(b[1], cx), std::min(b[2], cy), std::max(b[3], cy)};
+            }
+        });
+        return b;
+    };
     std::vector<std::pair<const char*, Pixels>> from_list;
     for (const bool wide : {false, true}) {
         if (wide && !wide_here) continue;
         wide_strokes = wide;
         record_view(6);
         from_list.emplace_back(wide ? "wider instructions" : "baseline instructions", screen());
+        const std::vector<Box> boxes = recorded_boxes();
+        ASSERT_EQ(boxes.size(), std::size(texts));
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            if (k == 2) continue;  // the one running out of the view
+            EXPECT_EQ(boxes[k], strokes_box(texts[k])) << from_list.back().first << ", text " << k;
+        }
     }
     wide_strokes = wide_here;
     termlist();
