@@ -1261,12 +1261,6 @@ TEST_F(ListPixels, AFilledPieceAfterPiecesInOtherColoursGivesTheGeneralPathsPixe
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }
 
-// Texts in four fonts, turned, off the origin, one running out of the view,
-// and texts placed in a symbol mirrored and at unequal scales: at every view
-// (zoomed in, panned, zoomed back out) the texts recorded into the list give
-// the pixels of the same texts drawn with the list off, inside the view's
-// frame. A font file changed and read anew between two recordings gives its
-// new strokes in both.
 // Texts whose characters' origins lie inside the canvas and whose strokes
 // reach past its edge (right, top, turned past the left, below the bottom),
 // plain and dashed: every line recorded ends on the canvas, cut at its edge.
@@ -1321,6 +1315,12 @@ TEST_F(ListPixels, TextsReachingPastTheCanvasAreCutAtItsEdge) {
     }
 }
 
+// Texts in four fonts, turned, off the origin, one running out of the view,
+// and texts placed in a symbol mirrored and at unequal scales: at every view
+// (zoomed in, panned, zoomed back out) the texts recorded into the list give
+// the pixels of the same texts drawn with the list off, inside the view's
+// frame. A font file changed and read anew between two recordings gives its
+// new strokes in both.
 TEST_F(ListPixels, TextsRecordedAtEveryViewLookAsDrawnDirectly) {
     const ProgramFonts fonts;
     swaper |= sw_stroke_text | sw_symbols_expanded;
