@@ -243,33 +243,29 @@ public:
         : v_(v)
 #if defined(__SSE2__)
           ,
-          add_(_mm_setr_epi16(v.dx, static_cast<short>(v.H - v.dy), v.dx, static_cast<short>(v.H - v.dy), 0, 0, 0, 0)),
-          negate_(_mm_setr_epi16(0, -1, 0, -1, 0, 0, 0, 0)),
-          add2_(_mm_unpacklo_epi64(add_, add_)),
-          negate2_(_mm_unpacklo_epi64(negate_, negate_))
+          add_(_mm_setr_epi16(v.dx, v.dy, v.dx, v.dy, v.dx, v.dy, v.dx, v.dy)),
+          rows_(_mm_setr_epi16(-1, static_cast<short>(v.H), -1, static_cast<short>(v.H), -1, static_cast<short>(v.H),
+                               -1, static_cast<short>(v.H))),
+          xs_(_mm_setr_epi16(-1, 0, -1, 0, -1, 0, -1, 0))
 #endif
     {
     }
     // At zoom 0.
     void put_unzoomed(const SegPrimRec& r, plat::LineRun::Ends* out) const {
 #if defined(__SSE2__)
-        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.b + 2));
-        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-        v = _mm_sub_epi16(_mm_xor_si128(v, negate_), negate_);  // rows count down
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_add_epi16(v, add_));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                         turn(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.b + 2))));
 #else
-        *out = {cut16(w(r, 1) + v_.dx), cut16(v_.H - (w(r, 2) + v_.dy)), cut16(w(r, 3) + v_.dx),
-                cut16(v_.H - (w(r, 4) + v_.dy))};
+        *out = {cut16(w(r, 1) + v_.dx), clamp16(v_.H - cut16(w(r, 2) + v_.dy)), cut16(w(r, 3) + v_.dx),
+                clamp16(v_.H - cut16(w(r, 4) + v_.dy))};
 #endif
     }
     // The same for the two records from r on.
     void put_two_unzoomed(const SegPrimRec* r, plat::LineRun::Ends* out) const {
 #if defined(__SSE2__)
-        __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[0].b + 2)),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[1].b + 2)));
-        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-        v = _mm_sub_epi16(_mm_xor_si128(v, negate2_), negate2_);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(v, add2_));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         turn(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[0].b + 2)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[1].b + 2)))));
 #else
         put_unzoomed(r[0], out);
         put_unzoomed(r[1], out + 1);
@@ -284,7 +280,15 @@ private:
     static int w(const SegPrimRec& r, int k) { return static_cast<std::int16_t>(seg_word(r.b, k)); }
     const ReplayView& v_;
 #if defined(__SSE2__)
-    const __m128i add_, negate_, add2_, negate2_;
+    // Big-endian words to view ends: x the word moved, y the rows from the
+    // top less the word moved, saturating (a view carried past the canvas
+    // can put a line's far end more rows away than 16 bits hold). One
+    // saturating subtraction does both: -1 - ~x is x, never out of range.
+    __m128i turn(__m128i v) const {
+        v = _mm_add_epi16(_mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)), add_);
+        return _mm_subs_epi16(rows_, _mm_xor_si128(v, xs_));
+    }
+    const __m128i add_, rows_, xs_;
 #endif
 };
 

@@ -1864,3 +1864,54 @@ INSTANTIATE_TEST_SUITE_P(Zooms, DirectOverReplay, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<int>& i) { return "Zoom" + std::to_string(i.param); });
 
 }  // namespace
+
+// Zooming out and back in where the window shows an odd number of rows
+// carries the view up a row or two each time, past the canvas: a line
+// recorded up from the canvas's far edge then ends more rows below the
+// view's top than 16 bits hold. Replayed whole, in bands and one segment at
+// a time, it still runs from its upper end down to the view's last row,
+// and nowhere above that end.
+TEST_F(ListPixels, ALineFromTheCanvasFarEdgeBelowAViewCarriedPastTheCanvasRunsDownToTheLastRow) {
+    const ViewportRec shown = viewport;
+    objopts->scroll_pages = 30000;
+    viewport.height = 87;
+    viewport.yb = static_cast<std::int16_t>(viewport.yt - viewport.height);
+    record_view(20, 0.35, 0.15);
+    const WindowRec canvas = clpcur_win;
+    // The upper end 23 rows below the canvas's top edge, in a column off the view's middle.
+    const double x = 0.35 + 20 * 71.3 / qdviewport.width;
+    const double top = canvas.yt - (23.4 / pwvym);
+    store({drav::test::line_rec(x, canvas.yb + 0.6 / pwvym, 0.0, top - (canvas.yb + 0.6 / pwvym))});
+    record_view(20, 0.35, 0.15);
+    const int col = canvas_pixel(x * pwvxm + pwvxa) - panvp.xl;
+    const int low = canvas_pixel((canvas.yb + 0.6 / pwvym) * pwvym + pwvya);
+    const int high = canvas_pixel(top * pwvym + pwvya);
+    for (int i = 0; i < 2000 && panvp.yt < high; ++i) panlist(0, 1);
+    for (int i = 0; i < 400 && panvp.yt - low <= 32767; ++i) {
+        zoomlist(1);
+        zoomlist(-1);
+    }
+    ASSERT_EQ(zoom, 0);
+    ASSERT_GT(panvp.yt - low, 32767);
+    const int row = panvp.yt - high;
+    const int rows = myCGrafPtr->height(), width = myCGrafPtr->width();
+    ASSERT_GT(row, 10);
+    ASSERT_LT(row, rows - 10);
+    ASSERT_EQ(qdviewport.yt, rows);
+    const auto expect_column = [&](const Pixels& p) {
+        for (int y = 0; y < rows; ++y)
+            EXPECT_EQ(p[static_cast<std::size_t>(y * width + col)] != plat::white_pixel, y >= row) << "row " << y;
+    };
+    {
+        SCOPED_TRACE("whole");
+        cleargraphics();
+        expect_column(replay_whole());
+    }
+    {
+        SCOPED_TRACE("one segment");
+        cleargraphics();
+        showseg(mode_draw, first_object_slot);
+        expect_column(screen());
+    }
+    viewport = shown;
+}
