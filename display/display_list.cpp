@@ -43,6 +43,7 @@ bool wide_strokes = [] {
 #else
 bool wide_strokes = false;
 #endif
+bool wide_dashes = wide_strokes;
 
 namespace {
 
@@ -1116,10 +1117,10 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
 #endif
 }
 
-int growdashes(std::uint16_t* any) {
 #if defined(__SSE2__)
-    LineStkRec* pat = curlpat;
-    if (listdriver.growseg != _growseg || !pat || pat->scale != sclpatlen) return -1;
+namespace {
+// growdashes once the ring is known scaled.
+[[gnu::always_inline]] inline int dashes_in_list(std::uint16_t* any) {
     DashCut s = take_cut();
     __m128d at = _mm_setr_pd(x_current, y_current);
     LineConv c = line_conv();
@@ -1127,6 +1128,24 @@ int growdashes(std::uint16_t* any) {
     keep_limits(c);
     put_cut(s, _mm_cvtsd_f64(at), _mm_cvtsd_f64(_mm_unpackhi_pd(at, at)));
     return result;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same operations in the three-operand encoding, which spares the
+// copies the two-operand one needs between them.
+[[gnu::target("avx2")]] int dashes_in_list_wide(std::uint16_t* any) { return dashes_in_list(any); }
+#endif
+}  // namespace
+#endif
+
+int growdashes(std::uint16_t* any) {
+#if defined(__SSE2__)
+    LineStkRec* pat = curlpat;
+    if (listdriver.growseg != _growseg || !pat || pat->scale != sclpatlen) return -1;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (wide_dashes) return dashes_in_list_wide(any);
+#endif
+    return dashes_in_list(any);
 #else
     (void)any;
     return -1;
