@@ -43,6 +43,7 @@ bool wide_strokes = [] {
 #else
 bool wide_strokes = false;
 #endif
+bool wide_dashes = wide_strokes;
 
 namespace {
 
@@ -872,26 +873,54 @@ namespace {
                                                           _mm_cmplt_pd(_mm_andnot_pd(sign, b), spare)),
                                                _mm_cmplt_pd(_mm_andnot_pd(sign, c.add), _mm_set1_pd(1e9)))) == 3;
     }
+    int result = 1;
+    bool down_met = false, no_room = false;
+    // Room at p for a pen-down piece, found as the general step finds it.
+    // False: the list is off (the piece goes back uncut) or, with no_room,
+    // the block is full and no other comes (the piece is lost with the list).
+    const auto open = [&] {
+        down_met = true;
+        flush();
+        if (!listing) return false;
+        if (segfirst | objfirst) grow_heads();
+        if (!room()) {
+            no_room = true;
+            return false;
+        }
+        p = base = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
+        end = p + 10 * (seg_recs_per_block - lreccnt);
+        return true;
+    };
     // The common steps, the 16-bit range asked of each piece or (checked
-    // false) of none.
+    // false) of none: an element started afresh, the piece limit not
+    // reached, up to and with the one that runs to the segment's end.
     const auto common_steps = [&](auto checked) __attribute__((always_inline)) {
         while (s.pat && s.cut < max_pieces_per_segment) {
             const double piece = s.pat->scaled;
-            if (!(piece < s.dist)) break;
+            const bool down = !std::signbit(s.pat->length);
+            if (down && p == end && !open()) break;
             const __m128d from = at;
-            if (std::signbit(s.pat->length)) {
-                ++s.cut;
-                s.unit = piece;
-                s.dist -= piece;
-                s.pat = s.pat->next;
-                at = _mm_add_pd(at, _mm_mul_pd(_mm_set1_pd(piece), u));
-            } else {
-                if (p == end) break;
-                ++s.cut;
-                s.unit = piece;
-                s.dist -= piece;
-                s.pat = s.pat->next;
-                at = _mm_add_pd(at, _mm_mul_pd(_mm_set1_pd(piece), u));
+            ++s.cut;
+            s.unit = piece;
+            if (!(piece < s.dist)) {
+                s.left = piece - s.dist;
+                s.dist = 0;
+                // An element that ends with the segment is done.
+                if (!(s.left >= small_tol)) {
+                    s.left = 0;
+                    s.pat = s.pat->next;
+                }
+                if (down) {
+                    write_ahead(p);
+                    put_line<decltype(checked)::value>(p, from, fin, c);
+                    p += 10;
+                }
+                break;
+            }
+            s.dist -= piece;
+            s.pat = s.pat->next;
+            at = _mm_add_pd(at, _mm_mul_pd(_mm_set1_pd(piece), u));
+            if (down) {
                 write_ahead(p);
                 put_line<decltype(checked)::value>(p, from, at, c);
                 p += 10;
@@ -900,14 +929,9 @@ namespace {
             if (!(s.dist > small_tol)) break;
         }
     };
-    int result = 1;
-    bool down_met = false;
     while (std::fabs(s.dist) > small_tol) {
-        // The common step on its own: an element started afresh that ends
-        // inside the segment, with the piece limit not reached and, for a
-        // pen-down piece, room in the block. Nothing carried over changes
-        // on the way, so that is asked once. A pen-down piece only finds
-        // room after the general step met one, so that one said so.
+        // The common steps on their own. Nothing carried over changes on
+        // the way, so that is asked once.
         if (!(s.left >= small_tol)) {
             if (on_canvas)
                 common_steps(std::false_type{});
@@ -923,23 +947,19 @@ namespace {
         if (!down) continue;
         down_met = true;
         if (p == end) [[unlikely]] {
-            flush();
-            if (!listing) {
+            if (!no_room && !open() && !no_room) {
                 // The piece is given back uncut: the caller draws it and the rest.
                 at = from;
                 s = before;
                 result = 0;
                 break;
             }
-            if (segfirst | objfirst) grow_heads();
-            if (!room()) {
+            if (no_room) {
                 // This piece is lost with the list; the caller draws the rest.
                 listing = 0;
                 result = 0;
                 break;
             }
-            p = base = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
-            end = p + 10 * (seg_recs_per_block - lreccnt);
         }
         write_ahead(p);
         put_line(p, from, to, c);
@@ -1097,10 +1117,10 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
 #endif
 }
 
-int growdashes(std::uint16_t* any) {
 #if defined(__SSE2__)
-    LineStkRec* pat = curlpat;
-    if (listdriver.growseg != _growseg || !pat || pat->scale != sclpatlen) return -1;
+namespace {
+// growdashes once the ring is known scaled.
+[[gnu::always_inline]] inline int dashes_in_list(std::uint16_t* any) {
     DashCut s = take_cut();
     __m128d at = _mm_setr_pd(x_current, y_current);
     LineConv c = line_conv();
@@ -1108,6 +1128,24 @@ int growdashes(std::uint16_t* any) {
     keep_limits(c);
     put_cut(s, _mm_cvtsd_f64(at), _mm_cvtsd_f64(_mm_unpackhi_pd(at, at)));
     return result;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same operations in the three-operand encoding, which spares the
+// copies the two-operand one needs between them.
+[[gnu::target("avx2")]] int dashes_in_list_wide(std::uint16_t* any) { return dashes_in_list(any); }
+#endif
+}  // namespace
+#endif
+
+int growdashes(std::uint16_t* any) {
+#if defined(__SSE2__)
+    LineStkRec* pat = curlpat;
+    if (listdriver.growseg != _growseg || !pat || pat->scale != sclpatlen) return -1;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (wide_dashes) return dashes_in_list_wide(any);
+#endif
+    return dashes_in_list(any);
 #else
     (void)any;
     return -1;

@@ -186,6 +186,9 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
 // (another engine, or a pattern not scaled yet), nothing done. *any is set
 // to 1 when some piece was pen-down.
 int growdashes(std::uint16_t* any);
+// Whether growdashes takes the processor's wider instructions (AVX2) where
+// it has them; false keeps it to the baseline's. The records are the same.
+extern bool wide_dashes;
 // growseg without the trip through the driver table when the table holds the engine.
 void growseg_now(double x1, double y1, double x2, double y2);
 void begseg(std::int16_t cls, std::int16_t colour, std::int16_t style, std::int16_t level,

@@ -540,8 +540,18 @@ TEST_F(DisplayList, DashesRecordedAtOnceMatchRunByRun) {
         o.shown = static_cast<int>(answers().shown().size() - shown_before);
         return o;
     };
-    for (const Case& c : cases) {
+    // Each case on both instruction sets the recorder may take.
+    const bool wide_here = wide_dashes;
+    std::vector<std::pair<const Case*, bool>> sides;
+    for (const Case& c : cases)
+        for (const bool wide : {false, true})
+            if (!wide || wide_here) sides.emplace_back(&c, wide);
+    for (const auto& [side, wide] : sides) {
+        const Case& c = *side;
+        SCOPED_TRACE(wide ? "wider instructions" : "baseline instructions");
+        wide_dashes = wide;
         const Outcome slow = run(c, false), fast = run(c, true);
+        wide_dashes = wide_here;
         EXPECT_EQ(fast.records, slow.records) << c.what;
         EXPECT_EQ(fast.drawn, slow.drawn) << c.what;
         EXPECT_EQ(fast.state, slow.state) << c.what;
