@@ -736,6 +736,9 @@ template <bool wide>
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(q), typed_record(to));
                 q += s[1].bytes;
                 from = _mm_srli_si128(to, 4);
+                // Where the loop leaves s is the register it ran in, not
+                // worked out again after it.
+                __asm__("" : "+r"(s));
             }
             c.lo = lo;
             c.hi = hi;
