@@ -645,25 +645,37 @@ template <bool wide>
             put_pixels(q, w);
         q += s->bytes;
     };
+    using Doubles = double __attribute__((vector_size(32)));
+    using Longs = long long __attribute__((vector_size(32)));
+    using Ints = int __attribute__((vector_size(16)));
+    [[maybe_unused]] const Doubles mul = {c.mul[0], c.mul[1], c.mul[0], c.mul[1]};
+    [[maybe_unused]] const Doubles add = {c.add[0], c.add[1], c.add[0], c.add[1]};
+    [[maybe_unused]] const Longs sign = reinterpret_cast<Longs>(Doubles{-0.0, -0.0, -0.0, -0.0});
+    [[maybe_unused]] const Longs half = reinterpret_cast<Longs>(Doubles{0.5, 0.5, 0.5, 0.5});
+    // The record's type rides in the lanes past the pixels: in to's 4-7,
+    // and so in from's 2 and 3, which the first line's unpack puts in its
+    // lane 4.
+    [[maybe_unused]] const __m128i type = _mm_set1_epi32(seg_line);
+    // point_pixel, by the two-step loop's operations on the point in both
+    // halves where they serve (the same lane by lane): fewer registers held.
+    const auto pixel = [&](__m128d v, auto checked) __attribute__((always_inline)) {
+        if constexpr (wide && !decltype(checked)::value) {
+            const Doubles a = Doubles{v[0], v[1], v[0], v[1]} * mul + add;
+            const Doubles r = a + reinterpret_cast<Doubles>((reinterpret_cast<Longs>(a) & sign) | half);
+            const __m128i w = _mm_move_epi64(reinterpret_cast<__m128i>(__builtin_convertvector(r, Ints)));
+            return _mm_packs_epi32(w, w);
+        } else {
+            return point_pixel<decltype(checked)::value>(v, c);
+        }
+    };
     // The pen-down steps first to last of glyph g, s at the first.
     const auto lines = [&](const StrokeGlyph& g, const StrokeStep*& s, auto turned, auto lone, auto checked)
         __attribute__((always_inline)) {
-        __m128i from = point_pixel<decltype(checked)::value>(pen, c);
+        __m128i from = pixel(pen, checked);
         const StrokeStep* e = g.steps + g.last + 1;
         if constexpr (wide && !decltype(checked)::value) {
             // Two steps' pens, added one by one, then both turned into
             // pixels side by side: the same operations lane by lane.
-            using Doubles = double __attribute__((vector_size(32)));
-            using Longs = long long __attribute__((vector_size(32)));
-            using Ints = int __attribute__((vector_size(16)));
-            const Doubles mul = {c.mul[0], c.mul[1], c.mul[0], c.mul[1]};
-            const Doubles add = {c.add[0], c.add[1], c.add[0], c.add[1]};
-            const Longs sign = reinterpret_cast<Longs>(Doubles{-0.0, -0.0, -0.0, -0.0});
-            const Longs half = reinterpret_cast<Longs>(Doubles{0.5, 0.5, 0.5, 0.5});
-            // The record's type rides in the lanes past the pixels: in to's
-            // 4-7, and so in from's 2 and 3, which the first line's unpack
-            // puts in its lane 4.
-            const __m128i type = _mm_set1_epi32(seg_line);
             if constexpr (!decltype(lone)::value) {
                 // Every line's start is the last one's end: only the
                 // first's is not some line's end here.
@@ -725,6 +737,9 @@ template <bool wide>
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(q), typed_record(to));
                 q += s[1].bytes;
                 from = _mm_srli_si128(to, 4);
+                // Where the loop leaves s is the register it ran in, not
+                // worked out again after it.
+                __asm__("" : "+r"(s));
             }
             c.lo = lo;
             c.hi = hi;
@@ -733,7 +748,7 @@ template <bool wide>
         // Every step writes its line; only a pen-down step keeps it.
         for (; s != e; ++s) {
             step(s, turned);
-            const __m128i to = point_pixel<decltype(checked)::value>(pen, c);
+            const __m128i to = pixel(pen, checked);
             line(_mm_unpacklo_epi32(from, to), s, lone);
             from = to;
         }
