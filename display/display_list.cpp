@@ -1052,8 +1052,7 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
             return;
         }
         const __m128d d = _mm_sub_pd(to, from);
-        const double dx = _mm_cvtsd_f64(d), dy = _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
-        cut.dist = std::sqrt(dx * dx + dy * dy);
+        cut.dist = distance(_mm_cvtsd_f64(d), _mm_cvtsd_f64(_mm_unpackhi_pd(d, d)));
         if (cut.dist != 0) u = _mm_div_pd(d, _mm_set1_pd(cut.dist));
         cut.cut = 0;
         cut_at = from;
