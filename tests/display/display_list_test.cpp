@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "base/command_loop.h"
@@ -350,6 +352,138 @@ TEST_F(DisplayList, ALiftedPensWayPointStaysOutOfATextsLimits) {
         // The pen ends where the last character's last step takes it.
         EXPECT_DOUBLE_EQ(px, x0 + 2 * ax + (1.5 + 2 + 6 - 7.5 + 1 + 3) * 0.5);
         EXPECT_DOUBLE_EQ(py, y0 + 2 * ay + (1.25 + 2 + 5 - 4.25 + 1) * 0.75);
+    }
+    wide_strokes = wide_here;
+}
+
+// A text whose lines run past the block's end into a block kept from before
+// goes on there from the very line that found the block full. The character
+// cut there keeps each of its lifted detours out of the limits, whichever
+// side of the cut the detour lies: before it, after it or both. Turned,
+// scaled unequally, off the origin; baseline and, where the processor has
+// them, wider instructions.
+TEST_F(DisplayList, ATextCutAtABlocksEndKeepsItsLiftedDetoursOutOfItsLimits) {
+    constexpr std::int16_t up = 32767, down = -32768;
+    // Five lines with a lifted detour far up between the second and third
+    // and one far down and right between the fourth and fifth.
+    alignas(16) const StrokeStep steps[] = {
+        {up, 0, {}, 1.25f, 0.5f},  {down, 10, {}, 2, 0},        {down, 10, {}, 0.5f, 2},  {up, 0, {}, 0, 7},
+        {up, 0, {}, -1.5f, -6.5f}, {down, 10, {}, 1.5f, -0.5f}, {down, 10, {}, 0, 1.75f}, {up, 0, {}, 6.5f, -7.5f},
+        {up, 0, {}, -5.5f, 6.75f}, {down, 10, {}, -1, 1},       {up, 0, {}, 4, -1}};
+    constexpr int nsteps = 11, downs = 5, chars = 3;
+    const StrokeGlyph g{steps, nsteps, downs, 1, 9, true};
+    const StrokeGlyph text[chars] = {g, g, g};
+    const double turn = 0.35, c = std::cos(turn), s = std::sin(turn);
+    const double sx = 0.43, sy = 0.61, x0 = 3.7, y0 = 2.9, ax = 2.2 * c, ay = 2.2 * s;
+    // Every position of the pen by hand, world units, as a text steps.
+    std::vector<std::array<double, 2>> at_step;  // after step i of character k: [k * nsteps + i]
+    std::vector<std::array<double, 2>> before;   // where each step starts
+    {
+        double ox = x0, oy = y0;
+        for (int k = 0; k < chars; ++k, ox += ax, oy += ay) {
+            double px = ox, py = oy;
+            for (const StrokeStep& t : steps) {
+                before.push_back({px, py});
+                const double dx = static_cast<double>(t.dx) * sx, dy = static_cast<double>(t.dy) * sy;
+                px += dx * c - dy * s;
+                py += dx * s + dy * c;
+                at_step.push_back({px, py});
+            }
+        }
+    }
+    const auto pixel = [](const std::array<double, 2>& p) {
+        return std::array<int, 2>{canvas_pixel(p[0] * pwvxm + pwvxa), canvas_pixel(p[1] * pwvym + pwvya)};
+    };
+    using Box = std::array<int, 4>;  // xl xr yb yt
+    const auto widen = [](Box& b, std::array<int, 2> p) {
+        b = {std::min(b[0], p[0]), std::max(b[1], p[0]), std::min(b[2], p[1]), std::max(b[3], p[1])};
+    };
+    std::vector<std::array<int, 4>> lines;
+    Box box{32767, -32767, 32767, -32767};
+    bool inside = true;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        for (const auto& p : {before[i], at_step[i]})
+            inside =
+                inside && p[0] > clpcur_win.xl && p[0] < clpcur_win.xr && p[1] > clpcur_win.yb && p[1] < clpcur_win.yt;
+        if (steps[i % nsteps].lift >= 0) continue;
+        const auto a = pixel(before[i]), b = pixel(at_step[i]);
+        lines.push_back({a[0], a[1], b[0], b[1]});
+        widen(box, a);
+        widen(box, b);
+    }
+    ASSERT_TRUE(inside);
+    const StrokePlace place{sx, sy, c, s, true, true};
+
+    struct Case {
+        const char* what;
+        int ch, line;  // the block's last line: character ch's line-th (from 1)
+        // The lifted step whose position lies in the part before the cut
+        // and in the part after it; -1: none.
+        int head_lift, tail_lift;
+    };
+    const Case cases[] = {
+        {"detour after the cut", 1, 2, -1, 7},
+        {"detour before the cut", 1, 4, 3, -1},
+        {"detours both sides, first character", 0, 3, 3, 7},
+        {"both detours after the cut, last character", 2, 1, -1, 7},
+    };
+    const bool wide_here = wide_strokes;
+    for (const Case& t : cases) {
+        // Each case reaches what it names: counting the lifted position
+        // would widen the limits.
+        for (const int lift : {t.head_lift, t.tail_lift}) {
+            if (lift < 0) continue;
+            Box wrong = box;
+            widen(wrong, pixel(at_step[static_cast<std::size_t>(t.ch * nsteps + lift)]));
+            ASSERT_NE(wrong, box) << t.what;
+        }
+        const int room = t.ch * downs + t.line;
+        for (const bool wide : {false, true}) {
+            if (wide && !wide_here) continue;
+            SCOPED_TRACE(std::string(t.what) + (wide ? ", wider instructions" : ", baseline instructions"));
+            wide_strokes = wide;
+            // Two blocks, then emptied: both kept.
+            genlist = 1;
+            freelist();
+            startseg(ok_line);
+            begseg(ok_line, colour_black, 1, 1, 1);
+            for (int i = 0; i < seg_recs_per_block + 20; ++i) growseg(1, 1, 2, 2);
+            stopseg(90);
+            freelist();
+            // Room for the text's limits, attributes and `room` of its lines.
+            startseg(ok_line);
+            begseg(ok_line, colour_black, 1, 1, 1);
+            for (int i = 0; i < seg_recs_per_block - 4 - room; ++i) growseg(1, 1, 2, 2);
+            stopseg(90);
+            ASSERT_EQ(seg_records_in_last_block(), seg_recs_per_block - 2 - room);
+            startseg(ok_text);
+            begseg(ok_text, colour_black, 1, 1, 1);
+            double px = 0, py = 0;
+            ASSERT_TRUE(growstrokes(text, chars, x0, y0, ax, ay, place, &px, &py));
+            stopseg(40);
+            genlist = 0;
+            EXPECT_EQ(seg_blocks_used(), 2);
+            EXPECT_EQ(seg_records_in_last_block(), chars * downs - room);
+            EXPECT_EQ(seg_word(entry(40).b, 1), 0);
+            EXPECT_EQ(seg_word(entry(40).b, 2), seg_recs_per_block - 2 - room);
+            EXPECT_EQ(seg_word(entry(40).b, 3), chars * downs + 2);
+            const auto r = records(40);
+            ASSERT_EQ(r.size(), lines.size() + 2);
+            EXPECT_EQ((Box{word(r[0].b, 1), word(r[0].b, 2), word(r[0].b, 3), word(r[0].b, 4)}), box);
+            const SegBox* b = seg_box(40);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ((Box{b->xl, b->xr, b->yb, b->yt}), box);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_EQ(seg_word(r[i + 2].b, 0), seg_line) << "line " << i;
+                EXPECT_EQ((std::array<int, 4>{word(r[i + 2].b, 1), word(r[i + 2].b, 2), word(r[i + 2].b, 3),
+                                              word(r[i + 2].b, 4)}),
+                          lines[i])
+                    << "line " << i;
+            }
+            // The pen ends where the last character's last step takes it.
+            EXPECT_EQ(px, at_step.back()[0]);
+            EXPECT_EQ(py, at_step.back()[1]);
+        }
     }
     wide_strokes = wide_here;
 }
