@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/command_loop.h"
 #include "base/loop_services.h"
 #include "display/display_list.h"
 #include "display/line_styles.h"
@@ -24,6 +25,7 @@
 #include "display/redraw.h"
 #include "display/stroke_text.h"
 #include "platform/core/files.h"
+#include "platform/core/memory.h"
 #include "platform/core/process.h"
 #include "platform/core/band_pool.h"
 #include "store/levels.h"
@@ -1517,6 +1519,143 @@ TEST_F(ListPixels, DashedTextsAreRecordedAsTheirLinesOneByOne) {
     }
     EXPECT_EQ(stk_question_marks(), marks);
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
+}
+
+// The list running out of memory half way through a dashed text, turned and
+// off the origin, in the middle of a stroke or at its first piece: the
+// recording stops at the block's end with nothing of it left counted, the
+// list says so once and is switched off, and the rest of the text is drawn
+// directly, its dashes going on from the piece after the one that found no
+// room. Drawn again with the list off, the text is what a direct drawing
+// draws.
+TEST_F(ListPixels, AListRunningOutInADashedTextDrawsTheRestOfItsDashesDirectly) {
+    const ProgramFonts fonts;
+    swaper |= sw_stroke_text;
+    // Its size is kept as single floats: these are exact as such.
+    const TextCase texts[] = {{2.93, 1.37, 0.9375, 1.40625, 0.23, 2, "Wall W3 14"}};
+    std::vector<ObjectRec> v = text_records(texts);
+    ASSERT_EQ(v.size(), 1u);
+    v[0].b[obj::style] = 3;
+    store(v);
+    const std::int16_t index = first_object_slot;
+    const std::uint32_t marks = stk_question_marks();
+    // The text's pen-down pieces, each stroke cut as a line is cut on its
+    // own, the cut going on from stroke to stroke; the pieces that start a
+    // stroke; where the pen ends.
+    std::vector<std::array<double, 4>> pieces;
+    std::vector<bool> starts;
+    double ex = 0, ey = 0;
+    setlstyle(3);
+    walk_strokes(texts[0], [&](bool up, double px, double py, double nx, double ny) {
+        ex = nx;
+        ey = ny;
+        if (up) return;
+        ASSERT_EQ(pattern_toosmall(), 0);
+        startlinstk(px, py, nx, ny);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::int16_t down = 0;
+        for (bool first = true; getlinstk(&x1, &y1, &x2, &y2, &down);) {
+            if (!down) continue;
+            pieces.push_back({x1, y1, x2, y2});
+            starts.push_back(first);
+            first = false;
+        }
+    });
+    ASSERT_GT(pieces.size(), 40u);
+    const auto draw_pieces = [&](std::size_t from) {
+        cleargraphics();
+        setlstyle(solidstyle);
+        setscreencolor(colour_black);
+        for (std::size_t k = from; k < pieces.size(); ++k) {
+            move_abs(pieces[k][0], pieces[k][1]);
+            line_abs(pieces[k][2], pieces[k][3]);
+        }
+        return screen();
+    };
+    // The piece that finds the block full: past half way, inside a stroke
+    // or at its start.
+    std::size_t inside = pieces.size() / 2, first = inside;
+    while (starts[inside]) ++inside;
+    while (!starts[first]) ++first;
+    ASSERT_LT(std::max(inside, first), pieces.size() - 5);
+
+    std::vector<Pixels> again;
+    for (const std::size_t lost : {inside, first}) {
+        SCOPED_TRACE(lost == inside ? "inside a stroke" : "at a stroke's start");
+        // The last block holds the text's limits, attributes and the pieces
+        // before `lost`; the next block cannot be had.
+        initlist();
+        release_list_memory();
+        freelist();
+        const int room = 2 + static_cast<int>(lost);
+        genlist = 1;
+        startseg(ok_line);
+        begseg(ok_line, colour_black, 1, 1, 1);
+        for (int i = 0; i < seg_recs_per_block - 2 - room; ++i) growseg(1, 1, 2, 2);
+        stopseg(90);
+        ASSERT_EQ(seg_blocks_used(), 1);
+        ASSERT_EQ(seg_records_in_last_block(), seg_recs_per_block - room);
+        plat::fail_next_allocations(1);
+        drav::test::answers().expect("not enough memory to keep the drawing ready for quick redraws");
+        const auto said = drav::test::answers().shown().size();
+        quit = 0;
+        cleargraphics();
+        setscreencolor(colour_black);
+        // What `show` does with the list on, up to the segment's end.
+        get_info(index);
+        cumstgs(index);
+        startseg(ok_text);
+        showgen(mode_draw, &info);
+        EXPECT_EQ(listing, 0);
+        stopseg(index);
+        genlist = 0;
+        plat::fail_next_allocations(0);
+        EXPECT_TRUE(drav::test::answers().done());
+        EXPECT_EQ(drav::test::answers().shown().size(), said + 1);
+        EXPECT_EQ(listavail(), 0);
+        EXPECT_EQ(listinstalled(), 1);
+        EXPECT_EQ(quit, 1);
+        // Nothing recorded stays, nor is counted.
+        EXPECT_EQ(seg_blocks_used(), 0);
+        EXPECT_EQ(seg_records_in_last_block(), 0);
+        for (const std::int16_t i : {index, std::int16_t{90}}) {
+            const SegCtrlRec* e = seg_entry(i);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ((std::array<int, 4>{seg_word(e->b, 0), seg_word(e->b, 1), seg_word(e->b, 2), seg_word(e->b, 3)}),
+                      (std::array<int, 4>{0, 0, 0, 0}))
+                << i;
+        }
+        EXPECT_EQ(cx_pos, ex);
+        EXPECT_EQ(cy_pos, ey);
+        EXPECT_EQ(stk_question_marks(), marks);
+        // The pieces recorded went with the list; the one that found the
+        // block full is lost with it; every later one is drawn.
+        const Pixels rest = screen();
+        const drav::test::PictureDiff d = drav::test::compare_pictures(rest, draw_pieces(lost + 1));
+        EXPECT_GT(d.ink, 80);
+        EXPECT_EQ(d.differ, 0);
+        EXPECT_GT(drav::test::compare_pictures(draw_pieces(0), rest).differ, 80);
+
+        // Drawn again while the list is off.
+        cleargraphics();
+        redraw_area(plat::Rect{0, 0, static_cast<std::int16_t>(myCGrafPtr->height()),
+                               static_cast<std::int16_t>(myCGrafPtr->width())},
+                    -1);
+        again.push_back(screen());
+    }
+    // And with no list at all.
+    termlist();
+    cleargraphics();
+    get_info(index);
+    cumstgs(index);
+    show(mode_draw, &info);
+    const Pixels direct = screen();
+    EXPECT_EQ(drav::test::compare_pictures(direct, draw_pieces(0)).differ, 0);
+    for (const Pixels& p : again) {
+        const drav::test::PictureDiff whole = drav::test::compare_pictures(p, direct);
+        EXPECT_GT(whole.ink, 200);
+        EXPECT_EQ(whole.differ, 0);
+    }
 }
 
 // Symbols placed turned, mirrored, at unequal scales and off the origin,
