@@ -117,12 +117,16 @@ void _updatelist(std::int16_t dx, std::int16_t dy, std::int16_t home, std::int16
         x = iround(sx - static_cast<double>(viewport.width << zoom) / 2);
         y = iround(sy + static_cast<double>(viewport.height << zoom) / 2);
     } else if (zoomed) {
-        double cx = (cur_win.xl + cur_win.xr) / 2, cy = (cur_win.yb + cur_win.yt) / 2;
-        pworld_screen(&cx, &cy);
+        // The centre kept is a whole canvas pixel of the area shown (the
+        // top-left part of the view at the last zoom): an odd size puts the
+        // true middle on a half pixel, and rounding that half the same way
+        // out and in walks the view a pixel a zoom.
+        const long cx = x + (static_cast<long>(viewport.width) << oldzoom) / 2;
+        const long cy = y - (static_cast<long>(viewport.height) << oldzoom) / 2;
         h = static_cast<long>(qdviewport.height) << zoom;
         w = static_cast<long>(qdviewport.width) << zoom;
-        x = iround(cx - static_cast<double>(viewport.width << zoom) / 2);
-        y = iround(cy + static_cast<double>(viewport.height << zoom) / 2);
+        x = cx - (static_cast<long>(viewport.width) << zoom) / 2;
+        y = cy + (static_cast<long>(viewport.height) << zoom) / 2;
     } else if (home) {
         zoom = 0;
         x = qdviewport.xl;

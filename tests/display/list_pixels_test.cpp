@@ -2004,8 +2004,8 @@ INSTANTIATE_TEST_SUITE_P(Zooms, DirectOverReplay, testing::Values(0, 1, 2),
 
 }  // namespace
 
-// Zooming out and back in where the window shows an odd number of rows
-// carries the view up a row or two each time, past the canvas: a line
+// Zooming out near the canvas's top edge and back in with the drawing area
+// made shorter (a smaller window) carries the view up, past the canvas: a line
 // recorded up from the canvas's far edge then ends more rows below the
 // view's top than 16 bits hold. Replayed whole, in bands and one segment at
 // a time, it still runs from its upper end down to the view's last row,
@@ -2028,7 +2028,9 @@ TEST_F(ListPixels, ALineFromTheCanvasFarEdgeBelowAViewCarriedPastTheCanvasRunsDo
     for (int i = 0; i < 2000 && panvp.yt < high; ++i) panlist(0, 1);
     for (int i = 0; i < 400 && panvp.yt - low <= 32767; ++i) {
         zoomlist(1);
+        viewport.height = 9;
         zoomlist(-1);
+        viewport.height = 87;
     }
     ASSERT_EQ(zoom, 0);
     ASSERT_GT(panvp.yt - low, 32767);

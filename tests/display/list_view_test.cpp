@@ -7,6 +7,7 @@
 #include "display/list_view.h"
 #include "display/pan_canvas.h"
 #include "display/redraw.h"
+#include "store/units.h"
 #include "tests/display/renderer_fixture.h"
 #include "tests/support/harness.h"
 
@@ -105,6 +106,95 @@ TEST_F(ListView, PansAndZoomsOfADrawingAreaSmallerThanTheScreenKeepTheWindowsPro
     // The centre within a canvas pixel (0.1) of where it was.
     EXPECT_NEAR((cur_win.xl + cur_win.xr) / 2, cx, 0.1);
     EXPECT_NEAR((cur_win.yb + cur_win.yt) / 2, cy, 0.1);
+}
+
+// A drawing area of 801 x 517 (odd both ways) on a 1280 x 800 screen, a
+// millimetre drawing off the origin at 0.37 mm a canvas pixel, zoomed out
+// once. At home the area's top-left is canvas pixel (0, 800) and its centre
+// (400.5, 541.5); the whole pixel half a pixel left of and above it,
+// (400, 542), is the centre every zoom keeps.
+class ListViewOddArea : public ListView {
+protected:
+    static constexpr double xl0 = -2817.25, yb0 = 1409.8, s = 0.37;
+    void SetUp() override {
+        ListView::SetUp();
+        drav::test::open_display("1280x800");
+        xdots = 801;
+        ydots = 517;
+        setupviewport();
+        units_defs.units_code = uc_millimetre;
+        change_window(xl0, xl0 + 801 * s, yb0, aspectratio, 1);
+        changezoomlimits();
+        zoomlist(1);
+    }
+    // World x of canvas column px and world y of canvas row py: the home
+    // window's top edge (yb0 + 517 s) is row 800.
+    static double wx(double px) { return xl0 + px * s; }
+    static double wy(double py) { return yb0 + 517 * s - (800 - py) * s; }
+};
+
+TEST_F(ListViewOddArea, ZoomingOutAndBackInReturnsTheViewExactly) {
+    // Zoom 1: 1602 x 1034 canvas pixels about (400, 542).
+    ASSERT_EQ(zoom, 1);
+    ASSERT_EQ(panvp.xl, 400 - 801);
+    ASSERT_EQ(panvp.yt, 542 + 517);
+    // The centre (xl + w / 2, yt - h / 2) in whole pixels, w and h the area
+    // at the zoom: one step moves the view's corner by (dxl, dyt).
+    struct Case {
+        int from, pan, step, dxl, dyt;
+    } const cases[] = {
+        {1, 0, -1, 801 - 400, -517 + 258},   // in to home
+        {1, 0, 1, 801 - 1602, -517 + 1034},  // out to zoom 2: even sizes
+        {0, 0, 1, 400 - 801, -258 + 517},    // out from home
+        {0, 3, 1, 400 - 801, -258 + 517},    // the same up and right of home
+        {1, -2, -1, 801 - 400, -517 + 258},  // in, down and left of that
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from zoom " << c.from << " pan " << c.pan << " by " << c.step);
+        if (zoom != c.from) zoomlist(static_cast<std::int16_t>(c.from - zoom));
+        if (c.pan) panlist(static_cast<std::int16_t>(c.pan), static_cast<std::int16_t>(c.pan));
+        ASSERT_EQ(zoom, c.from);
+        const ViewportRec start = panvp;
+        const WindowRec win = cur_win;
+        for (int i = 0; i < 20; ++i) {
+            zoomlist(static_cast<std::int16_t>(c.step));
+            ASSERT_EQ(panvp.xl, start.xl + c.dxl) << "cycle " << i;
+            ASSERT_EQ(panvp.yt, start.yt + c.dyt) << "cycle " << i;
+            zoomlist(static_cast<std::int16_t>(-c.step));
+            ASSERT_EQ(panvp, start) << "cycle " << i;
+            ASSERT_EQ(pandx, -start.xl);
+            ASSERT_EQ(pandy, -start.yb);
+            ASSERT_DOUBLE_EQ(cur_win.xl, win.xl);
+            ASSERT_DOUBLE_EQ(cur_win.xr, win.xr);
+            ASSERT_DOUBLE_EQ(cur_win.yb, win.yb);
+            ASSERT_DOUBLE_EQ(cur_win.yt, win.yt);
+        }
+    }
+}
+
+// One step moves the drawing area's centre by no more than the half canvas
+// pixel an odd size must lose: home centre (400.5, 541.5), zoom 1 (400, 542).
+TEST_F(ListViewOddArea, AZoomStepKeepsTheCentreWithinHalfAPixel) {
+    const double half = 0.5 * s + 1e-9;
+    const auto expect_centre = [&](double px, double py) {
+        EXPECT_NEAR((cur_win.xl + cur_win.xr) / 2, wx(px), 1e-9);
+        EXPECT_NEAR((cur_win.yb + cur_win.yt) / 2, wy(py), 1e-9);
+    };
+    expect_centre(400, 542);
+    EXPECT_NEAR(cur_win.xl, wx(-401), 1e-9);
+    EXPECT_NEAR(cur_win.yt, wy(1059), 1e-9);
+    EXPECT_NEAR(cur_win.xr - cur_win.xl, 1602 * s, 1e-9);
+    zoomlist(-1);
+    expect_centre(400.5, 541.5);
+    EXPECT_NEAR(cur_win.xl, wx(0), 1e-9);
+    EXPECT_NEAR(cur_win.yt, wy(800), 1e-9);
+    const double cx = (cur_win.xl + cur_win.xr) / 2, cy = (cur_win.yb + cur_win.yt) / 2;
+    zoomlist(3);
+    expect_centre(400, 542);
+    EXPECT_NEAR((cur_win.xl + cur_win.xr) / 2, cx, half);
+    EXPECT_NEAR((cur_win.yb + cur_win.yt) / 2, cy, half);
+    EXPECT_EQ(panvp.xl, 400 - 801 * 4);
+    EXPECT_EQ(panvp.yt, 542 + 517 * 4);
 }
 
 TEST_F(ListView, TheThumbExtremesPutTheViewOnTheLimits) {
