@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -120,8 +121,14 @@ struct FillOps {
         // Into the memory of an earlier one.
         regions[nregions].clear();
         regions[nregions++].add_region(area);
-        const plat::Rect b = area.bounds();
-        if (!b.empty()) reach(b.top, b.bottom - 1);
+        // The rows its edges span hold every row it paints: found without
+        // scanning the area as its exact bounds would.
+        int lo = INT_MAX, hi = INT_MIN;
+        for (const plat::Region::Edge& e : area.edges()) {
+            lo = std::min({lo, int{e.a.v}, int{e.b.v}});
+            hi = std::max({hi, int{e.a.v}, int{e.b.v}});
+        }
+        if (lo < hi) reach(lo, hi - 1);
     }
 };
 
