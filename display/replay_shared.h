@@ -105,8 +105,10 @@ struct FillOps {
             ops.push_back({lines, static_cast<std::uint32_t>(nends), 0});
         const std::size_t at = nends;
         nends += n;
-        // The ends of earlier fills are written over, not cleared and grown again.
-        if (ends.size() < nends) ends.resize(nends);
+        // The ends of earlier fills are written over, not cleared and grown
+        // again; grown by half at least, so that lines kept one at a time do
+        // not grow it each.
+        if (ends.size() < nends) ends.resize(std::max(nends, ends.size() + ends.size() / 2));
         ops.back().count += static_cast<std::uint32_t>(n);
         return ends.data() + at;
     }
