@@ -255,8 +255,12 @@ struct BandReplay {
     // are while more are added.
     std::array<std::deque<FillOps>, max_replay_bands> kept;
     std::array<std::size_t, max_replay_bands> nkept{};
-    // Each band's drawing of its own fills, one at a time.
-    std::array<FillOps, max_replay_bands> own;
+    // Each band's drawing of its own fills, one at a time: on lines of its
+    // own, as it is written with every line.
+    struct alignas(64) OwnFill {
+        FillOps f;
+    };
+    std::array<OwnFill, max_replay_bands> own;
     std::array<int, max_replay_bands> unknown{};
     // Whether the bands weigh the items whose first row is theirs as they
     // walk them, each into its own changes of weight (see weigh_items).
@@ -604,7 +608,7 @@ void draw_band_items(void*, int k) {
             const BandItem& item = items[next];
             if (change && starts_in(item, top, bottom, b.rows)) weigh_item(item, b.rows, change);
             if (item.fill == own_fill) {
-                FillOps& f = b.own[ks];
+                FillOps& f = b.own[ks].f;
                 keep_band_drawing(f, {item.block, item.rec, item.records, seg_record(item.block, item.rec)}, ks);
                 last.flush(run);
                 draw_fill(f, p, run);
