@@ -250,7 +250,11 @@ struct BandReplay {
     bool erase = false;
     plat::Rect erase_rect{};
     std::array<bool, max_replay_bands> shared{};
-    std::array<plat::Port, max_replay_bands> ports;
+    // Written with every batch of lines: a band's port on lines of its own.
+    struct alignas(64) BandPort {
+        plat::Port p;
+    };
+    std::array<BandPort, max_replay_bands> ports;
     // Kept drawings: a deque, so that those already kept stay where they
     // are while more are added.
     std::array<std::deque<FillOps>, max_replay_bands> kept;
@@ -516,7 +520,7 @@ void keep_band_drawing(FillOps& f, const SegRecords& s, std::size_t ks) {
     f.top = 1 << 30;
     f.bottom = -(1 << 30);
     keep_fill(f, b.view, s);
-    b.unknown[ks] += f.unknown;
+    if (f.unknown) b.unknown[ks] += f.unknown;
 }
 
 bool keep_band_fill(FillSlot& slot, std::size_t ks) {
@@ -588,7 +592,7 @@ void draw_band_items(void*, int k) {
     BandReplay& b = band_replay;
     const auto ks = static_cast<std::size_t>(k);
     if (!b.shared[ks]) return;
-    plat::Port& p = b.ports[ks];
+    plat::Port& p = b.ports[ks].p;
     const int top = b.seam[ks], bottom = b.seam[ks + 1];
     if (b.erase) p.erase_rect(b.erase_rect);
     BandPen pen{&p, b.colours, &b.levels, &b.view};
@@ -638,7 +642,7 @@ void finish_band_replay() {
     for (int k = 0; k < b.bands; ++k) {
         const auto ks = static_cast<std::size_t>(k);
         plat::Rect r{};
-        if (b.shared[ks] && b.ports[ks].take_changed(&r))
+        if (b.shared[ks] && b.ports[ks].p.take_changed(&r))
             b.target->mark_changed(r.left, r.top + b.seam[ks], r.right, r.bottom + b.seam[ks]);
         for (int u = 0; u < b.unknown[ks]; ++u) zoommsg(msg_unknown_prim);
     }
@@ -654,7 +658,7 @@ void share_band_rows(int k) {
     BandReplay& b = band_replay;
     const auto ks = static_cast<std::size_t>(k);
     // A band that clears its rows first writes them itself, on its thread.
-    b.ports[ks].share_rows(*b.target, b.seam[ks], b.seam[ks + 1], b.erase ? &b.erase_rect : nullptr);
+    b.ports[ks].p.share_rows(*b.target, b.seam[ks], b.seam[ks + 1], b.erase ? &b.erase_rect : nullptr);
     b.shared[ks] = true;
 }
 
