@@ -587,6 +587,9 @@ inline bool starts_in(const BandItem& item, int top, int bottom, int rows) {
     return first_row >= top && first_row < bottom;
 }
 
+// How far ahead in its queue a band asks for an item's first records.
+constexpr std::uint32_t items_ahead = 4;
+
 // Band k's walk over the items, as they come, until no more will.
 void draw_band_items(void*, int k) {
     BandReplay& b = band_replay;
@@ -610,6 +613,16 @@ void draw_band_items(void*, int k) {
         }
         for (; next < ready; ++next) {
             const BandItem& item = items[next];
+            // A band reads the records of its items only, with gaps the
+            // processor does not see coming: the first of an item soon due
+            // is asked for ahead.
+            if (next + items_ahead < ready) {
+                const BandItem& due = items[next + items_ahead];
+                if (const SegPrimRec* r = seg_record(due.block, due.rec)) {
+                    __builtin_prefetch(r);
+                    __builtin_prefetch(reinterpret_cast<const char*>(r) + 64);
+                }
+            }
             if (change && starts_in(item, top, bottom, b.rows)) weigh_item(item, b.rows, change);
             if (item.fill == own_fill) {
                 FillOps& f = b.own[ks].f;
