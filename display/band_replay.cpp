@@ -183,8 +183,8 @@ void draw_fill(const FillOps& f, plat::Port& p, plat::LineRun& run) {
 struct alignas(16) BandItem {
     std::uint16_t block, rec;  // its first record
     std::uint16_t records;     // how many: its walk, and its weight
-    // Of a segment with a filled piece, its slot in `fills` + 1; 0 for
-    // any other.
+    // Of a segment with a filled piece, its slot in `fills` + 1, or
+    // own_fill; 0 for any other.
     std::uint16_t fill;
     // Buffer rows of its limits, a row more each side, held within one
     // row above and below the buffer.
@@ -208,7 +208,11 @@ struct alignas(64) FillSlot {
 // Items ready, and this bit once no more will come.
 constexpr std::uint32_t items_over = 1u << 31;
 constexpr std::size_t band_items_room = static_cast<std::size_t>(seg_ctrl_blocks) * seg_ctrl_per_block;
-static_assert(band_items_room < 65536, "a fill slot's number must fit BandItem::fill");
+// A filled segment whose box lies inside the view: no piece of it is cut,
+// so its drawing stays within the rows of its box. Where those are one
+// band's, that band alone draws it, kept and drawn at once on its thread.
+constexpr std::uint16_t own_fill = 0xFFFF;
+static_assert(band_items_room < own_fill, "a fill slot's number must fit BandItem::fill");
 
 struct BandReplay {
     bool running = false;  // band threads at work on a replay going along
@@ -246,11 +250,21 @@ struct BandReplay {
     bool erase = false;
     plat::Rect erase_rect{};
     std::array<bool, max_replay_bands> shared{};
-    std::array<plat::Port, max_replay_bands> ports;
+    // Written with every batch of lines: a band's port on lines of its own.
+    struct alignas(64) BandPort {
+        plat::Port p;
+    };
+    std::array<BandPort, max_replay_bands> ports;
     // Kept drawings: a deque, so that those already kept stay where they
     // are while more are added.
     std::array<std::deque<FillOps>, max_replay_bands> kept;
     std::array<std::size_t, max_replay_bands> nkept{};
+    // Each band's drawing of its own fills, one at a time: on lines of its
+    // own, as it is written with every line.
+    struct alignas(64) OwnFill {
+        FillOps f;
+    };
+    std::array<OwnFill, max_replay_bands> own;
     std::array<int, max_replay_bands> unknown{};
     // Whether the bands weigh the items whose first row is theirs as they
     // walk them, each into its own changes of weight (see weigh_items).
@@ -397,6 +411,16 @@ inline int band_of(int row) {
     return b.band_at[static_cast<std::size_t>(std::clamp(row, 0, b.rows - 1))];
 }
 
+// A slot for the filled segment s; its number + 1.
+std::uint16_t fill_slot(const SegRecords& s) {
+    BandReplay& b = band_replay;
+    FillSlot& f = b.fills[b.nfills++];
+    f.s = s;
+    f.ops = nullptr;
+    f.state().store(0, std::memory_order_relaxed);
+    return static_cast<std::uint16_t>(b.nfills);
+}
+
 // The item of the segment e (first record, limits box).
 BandItem band_item(const SegCtrlRec* e, const SegBox* box) {
     BandReplay& b = band_replay;
@@ -409,28 +433,29 @@ BandItem band_item(const SegCtrlRec* e, const SegBox* box) {
     item.bottom = std::clamp(H - vy(box->yb) - b.ov + 1, -1, b.rows);
     item.fill = 0;
     if (box->filled) {
-        FillSlot& f = b.fills[b.nfills++];
-        item.fill = static_cast<std::uint16_t>(b.nfills);
-        f.s = records_of(e);
-        f.ops = nullptr;
-        f.state().store(0, std::memory_order_relaxed);
+        const ViewportRec& vp = b.view.vp;
+        const bool inside = box->xl > vp.xl && box->xr < vp.xr && box->yb > vp.yb && box->yt < vp.yt;
+        item.fill = inside ? own_fill : fill_slot(records_of(e));
     }
     return item;
 }
 
 // Puts the item into the queues of the bands it reaches and of the band of
-// its first row; a filled one, whose rows are known once it is kept, into
-// every queue.
+// its first row; a filled one whose box is not inside the view, whose rows
+// are known once it is kept, into every queue.
 //
 // Written past the caches where the processor can: the band that read a
 // queue's line at the last redraw still holds it, and an ordinary store
 // would wait for that band's cache to give it up.
-void queue_item(const BandItem& item) {
+void queue_item(BandItem item) {
     BandReplay& b = band_replay;
     int from = 0, to = b.bands - 1;
-    if (!item.fill) {
+    if (!item.fill || item.fill == own_fill) {
         from = band_of(item.top);
         to = item.bottom < item.top ? from : band_of(item.bottom);
+        // Of more than one band: kept once for those it reaches.
+        if (item.fill && to != from)
+            item.fill = fill_slot({item.block, item.rec, item.records, seg_record(item.block, item.rec)});
     }
 #if defined(__SSE2__)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&item));
@@ -486,6 +511,18 @@ void hand_over_item(const SegCtrlRec* e, const SegBox* box) {
 
 // Keeps the drawing of a filled segment unless another band has taken it;
 // true when this band kept it.
+// Keeps the drawing of the filled segment s into f on band ks's thread.
+void keep_band_drawing(FillOps& f, const SegRecords& s, std::size_t ks) {
+    BandReplay& b = band_replay;
+    f.clear();
+    f.colours = b.colours;
+    f.levels = &b.levels;
+    f.top = 1 << 30;
+    f.bottom = -(1 << 30);
+    keep_fill(f, b.view, s);
+    if (f.unknown) b.unknown[ks] += f.unknown;
+}
+
 bool keep_band_fill(FillSlot& slot, std::size_t ks) {
     std::uint32_t s = 0;
     if (!slot.state().compare_exchange_strong(s, 1, std::memory_order_acq_rel)) return false;
@@ -494,13 +531,7 @@ bool keep_band_fill(FillSlot& slot, std::size_t ks) {
     std::size_t& n = b.nkept[ks];
     if (store.size() == n) store.emplace_back();
     FillOps& f = store[n++];
-    f.clear();
-    f.colours = b.colours;
-    f.levels = &b.levels;
-    f.top = 1 << 30;
-    f.bottom = -(1 << 30);
-    keep_fill(f, b.view, slot.s);
-    b.unknown[ks] += f.unknown;
+    keep_band_drawing(f, slot.s, ks);
     slot.ops = &f;
     if (slot.state().exchange(2, std::memory_order_acq_rel) == 3) plat::wake_word_waiters(slot.state_word);
     return true;
@@ -516,7 +547,8 @@ const FillOps& band_fill(std::uint32_t at, std::uint32_t ready, std::size_t ks) 
     if (slot.state().load(std::memory_order_acquire) != 2 && !keep_band_fill(slot, ks)) {
         std::uint32_t ahead = at + 1;
         const auto untaken = [&](std::uint32_t n) {
-            return items[n].fill && b.fills[items[n].fill - 1].state().load(std::memory_order_relaxed) == 0;
+            return items[n].fill && items[n].fill != own_fill &&
+                   b.fills[items[n].fill - 1].state().load(std::memory_order_relaxed) == 0;
         };
         while (slot.state().load(std::memory_order_acquire) != 2) {
             while (ahead < ready && !untaken(ahead)) ++ahead;
@@ -555,12 +587,15 @@ inline bool starts_in(const BandItem& item, int top, int bottom, int rows) {
     return first_row >= top && first_row < bottom;
 }
 
+// How far ahead in its queue a band asks for an item's first records.
+constexpr std::uint32_t items_ahead = 4;
+
 // Band k's walk over the items, as they come, until no more will.
 void draw_band_items(void*, int k) {
     BandReplay& b = band_replay;
     const auto ks = static_cast<std::size_t>(k);
     if (!b.shared[ks]) return;
-    plat::Port& p = b.ports[ks];
+    plat::Port& p = b.ports[ks].p;
     const int top = b.seam[ks], bottom = b.seam[ks + 1];
     if (b.erase) p.erase_rect(b.erase_rect);
     BandPen pen{&p, b.colours, &b.levels, &b.view};
@@ -578,7 +613,25 @@ void draw_band_items(void*, int k) {
         }
         for (; next < ready; ++next) {
             const BandItem& item = items[next];
+            // A band reads the records of its items only, with gaps the
+            // processor does not see coming: the first of an item soon due
+            // is asked for ahead.
+            if (next + items_ahead < ready) {
+                const BandItem& due = items[next + items_ahead];
+                if (const SegPrimRec* r = seg_record(due.block, due.rec)) {
+                    __builtin_prefetch(r);
+                    __builtin_prefetch(reinterpret_cast<const char*>(r) + 64);
+                }
+            }
             if (change && starts_in(item, top, bottom, b.rows)) weigh_item(item, b.rows, change);
+            if (item.fill == own_fill) {
+                FillOps& f = b.own[ks].f;
+                keep_band_drawing(f, {item.block, item.rec, item.records, seg_record(item.block, item.rec)}, ks);
+                last.flush(run);
+                draw_fill(f, p, run);
+                last.colour = -1;
+                continue;
+            }
             if (item.fill) {
                 const FillOps& f = band_fill(next, ready, ks);
                 if (f.bottom - b.ov < top || f.top - b.ov >= bottom) continue;
@@ -602,7 +655,7 @@ void finish_band_replay() {
     for (int k = 0; k < b.bands; ++k) {
         const auto ks = static_cast<std::size_t>(k);
         plat::Rect r{};
-        if (b.shared[ks] && b.ports[ks].take_changed(&r))
+        if (b.shared[ks] && b.ports[ks].p.take_changed(&r))
             b.target->mark_changed(r.left, r.top + b.seam[ks], r.right, r.bottom + b.seam[ks]);
         for (int u = 0; u < b.unknown[ks]; ++u) zoommsg(msg_unknown_prim);
     }
@@ -618,7 +671,7 @@ void share_band_rows(int k) {
     BandReplay& b = band_replay;
     const auto ks = static_cast<std::size_t>(k);
     // A band that clears its rows first writes them itself, on its thread.
-    b.ports[ks].share_rows(*b.target, b.seam[ks], b.seam[ks + 1], b.erase ? &b.erase_rect : nullptr);
+    b.ports[ks].p.share_rows(*b.target, b.seam[ks], b.seam[ks + 1], b.erase ? &b.erase_rect : nullptr);
     b.shared[ks] = true;
 }
 
@@ -694,7 +747,7 @@ void replay_banded_items(int bands, const SegFilter& wanted, bool mark, bool who
     for (std::uint32_t n = 0; n < b.naside; ++n) {
         const BandItem& item = b.aside[n];
         queue_item(item);
-        if (item.fill) {
+        if (item.fill && item.fill != own_fill) {
             any_filled = true;
         } else if (item.bottom >= 0 && item.top < rows && item.bottom >= item.top) {
             for (int k = band_of(item.top); k <= band_of(item.bottom); ++k) reached[static_cast<std::size_t>(k)] = true;

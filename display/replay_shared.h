@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -104,8 +105,10 @@ struct FillOps {
             ops.push_back({lines, static_cast<std::uint32_t>(nends), 0});
         const std::size_t at = nends;
         nends += n;
-        // The ends of earlier fills are written over, not cleared and grown again.
-        if (ends.size() < nends) ends.resize(nends);
+        // The ends of earlier fills are written over, not cleared and grown
+        // again; grown by half at least, so that lines kept one at a time do
+        // not grow it each.
+        if (ends.size() < nends) ends.resize(std::max(nends, ends.size() + ends.size() / 2));
         ops.back().count += static_cast<std::uint32_t>(n);
         return ends.data() + at;
     }
@@ -120,8 +123,14 @@ struct FillOps {
         // Into the memory of an earlier one.
         regions[nregions].clear();
         regions[nregions++].add_region(area);
-        const plat::Rect b = area.bounds();
-        if (!b.empty()) reach(b.top, b.bottom - 1);
+        // The rows its edges span hold every row it paints: found without
+        // scanning the area as its exact bounds would.
+        int lo = INT_MAX, hi = INT_MIN;
+        for (const plat::Region::Edge& e : area.edges()) {
+            lo = std::min({lo, int{e.a.v}, int{e.b.v}});
+            hi = std::max({hi, int{e.a.v}, int{e.b.v}});
+        }
+        if (lo < hi) reach(lo, hi - 1);
     }
 };
 
