@@ -128,46 +128,22 @@ void lin_compute(double x, double y, double* angle, std::uint16_t* restart, int 
 }
 
 void lin_key_options(std::uint16_t* restart, int separate, int key) {
-    switch (key) {
-    case key_esc:
-        aborted = 1;
-        break;
-    case key_quit:
-        loop_blink_off();
-        addnum = tool_select_code;
-        quit = 1;
-        break;
-    case key_undo:
-        loop_blink_off();
-        if (separate) {
-            loop_stop_blink();
-            detach_line(restart);
-        } else {
-            erase_one_object(save_indx, save_indx, 0);
-        }
-        break;
-    default:
-        break;
+    if (key == key_quit) loop_blink_off();
+    if (end_key(key) || key != key_undo) return;
+    loop_blink_off();
+    if (separate) {
+        loop_stop_blink();
+        detach_line(restart);
+    } else {
+        erase_one_object(save_indx, save_indx, 0);
     }
 }
 
 void det_key_options(std::uint16_t* restart, int key) {
-    switch (key) {
-    case key_esc:
-        aborted = 1;
-        break;
-    case key_quit:
-        quit = 1;
-        addnum = tool_select_code;
-        break;
-    case key_undo:
-        *restart = 1;
-        det_undo = true;
-        erase_one_object(save_indx, save_indx, 0);
-        break;
-    default:
-        break;
-    }
+    if (end_key(key) || key != key_undo) return;
+    *restart = 1;
+    det_undo = true;
+    erase_one_object(save_indx, save_indx, 0);
 }
 
 }  // namespace drav
