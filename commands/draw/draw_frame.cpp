@@ -70,6 +70,15 @@ void restraint_angle(int lock, double* angle) {
     }
 }
 
+void restrain_vector(int lock, double angle, double* dx, double* dy) {
+    switch (lock) {
+    case 1:
+    case 2: project_on(angle, dx, dy); break;
+    case 3: project_on(stepped_direction(*dx, *dy, units_defs.rotation_step), dx, dy); break;
+    default: break;
+    }
+}
+
 void set_lock_mode(int lock) {
     objopts->lock_mode = static_cast<std::int16_t>(lock);
     // The palette's lock items start at 2.

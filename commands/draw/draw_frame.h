@@ -47,6 +47,10 @@ void set_lock_mode(int lock);
 // a right angle, stepped the rotation increment; any other lock leaves
 // *angle as it was.
 void restraint_angle(int lock, double* angle);
+// The construction vector (*dx, *dy) under the restraint `lock`: horizontal
+// and vertical keep its part along `angle`, stepped its part along the
+// nearest step of the rotation increment; none leaves it as it is.
+void restrain_vector(int lock, double angle, double* dx, double* dy);
 
 // `lock_mode` and the rotation increment as a command's loop last saw
 // them; `changed` tells when either moved since, and remembers the new pair.

@@ -166,17 +166,7 @@ void ell_setup_variables(double x1, double y1, double x2, double y2) {
 
 void ell_compute_endpoint(double x, double y, int lock, double angle) {
     double dx = x - rec_f64(info, obj::ref_x), dy = y - rec_f64(info, obj::ref_y);
-    switch (lock) {
-    case 1:
-    case 2:
-        project_on(angle, &dx, &dy);
-        break;
-    case 3:
-        project_on(stepped_direction(dx, dy, units_defs.rotation_step), &dx, &dy);
-        break;
-    default:
-        break;
-    }
+    restrain_vector(lock, angle, &dx, &dy);
     set_rec_f64(info, obj::rotation, adjust_rotation(get_radangle(dx, dy)));
     set_rec_f64(info, ell::radius1, distance(dx, dy));
 }

@@ -89,17 +89,7 @@ void detach_line(std::uint16_t* restart) {
 void lin_compute(double x, double y, double* angle, std::uint16_t* restart, int separate) {
     const double sx = start_x(), sy = start_y();
     double dx = x - sx, dy = y - sy;
-    switch (gobjopts->lock_mode) {
-    case 1:
-    case 2:
-        project_on(*angle, &dx, &dy);
-        break;
-    case 3:
-        project_on(stepped_direction(dx, dy, units_defs.rotation_step), &dx, &dy);
-        break;
-    default:
-        break;
-    }
+    restrain_vector(gobjopts->lock_mode, *angle, &dx, &dy);
     set_segment(dx, dy);
     if (!accepted) {
         loop_blink_on();
