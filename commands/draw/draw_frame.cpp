@@ -60,6 +60,34 @@ void end_line_band(int kind) {
     set_rec_f64(info, line::dy, 0);
 }
 
+int band_point(double* x, double* y, int prompt, int kind, const std::int16_t& method, int (*method_prompt)()) {
+    const double x1 = rec_f64(info, obj::ref_x), y1 = rec_f64(info, obj::ref_y);
+    std::int16_t seen_method = method;
+    start_line_band(prompt);
+    bool undone = false;
+    for (;;) {
+        const int key = loop_get_point(x, y, 1);
+        // A palette click ends the command before the pump replays it.
+        if (end_key(key) || quit || aborted) break;
+        if (key == key_undo) {
+            loop_blink_off();
+            erase_one_object(save_indx, save_indx, 0);
+            undone = true;
+            break;
+        }
+        if (method != seen_method) {
+            seen_method = method;
+            pr_addmsg(method_prompt());
+        }
+        set_rec_f64(info, line::dx, *x - x1);
+        set_rec_f64(info, line::dy, *y - y1);
+        if (accepted) break;
+        loop_blink_on();
+    }
+    end_line_band(kind);
+    return accepted && !undone && !quit && !aborted;
+}
+
 void restraint_angle(int lock, double* angle) {
     switch (lock) {
     case 0:

@@ -41,6 +41,11 @@ void keep_as_template();
 void start_line_band(int prompt);
 // Takes the band off and gives `info` back its own kind, with no offset left.
 void end_line_band(int kind);
+// Polls the second point of an object of `kind` begun at its reference
+// point, the stretch between them shown as a line band; a change of the
+// option `method` meanwhile shows `method_prompt()`. 1 when the point was
+// accepted; 0 when the command ended or undo took the last object back.
+int band_point(double* x, double* y, int prompt, int kind, const std::int16_t& method, int (*method_prompt)());
 // The restraint in force for every command.
 void set_lock_mode(int lock);
 // The direction the restraint `lock` gives: none and horizontal 0, vertical

@@ -111,34 +111,12 @@ int ell_first_point(double* x, double* y, int* second_prompt, int* third_prompt)
 }
 
 int eadd_pt_entered(double* x, double* y, int prompt) {
-    const double x1 = rec_f64(info, obj::ref_x), y1 = rec_f64(info, obj::ref_y);
-    std::int16_t method = gobjopts->ellipse_opt;
     // The first axis is shown as a line meanwhile.
-    start_line_band(prompt);
-    bool undone = false;
-    for (;;) {
-        const int key = loop_get_point(x, y, 1);
-        // A palette click ends the command before the pump replays it.
-        if (end_key(key) || quit || aborted) break;
-        if (key == key_undo) {
-            loop_blink_off();
-            erase_one_object(save_indx, save_indx, 0);
-            undone = true;
-            break;
-        }
-        if (gobjopts->ellipse_opt != method) {
-            method = gobjopts->ellipse_opt;
-            int first = 0, second = 0;
-            method_prompts(&first, &second);
-            pr_addmsg(second);
-        }
-        set_rec_f64(info, line::dx, *x - x1);
-        set_rec_f64(info, line::dy, *y - y1);
-        if (accepted) break;
-        loop_blink_on();
-    }
-    end_line_band(ok_ellipse);
-    return accepted && !undone && !quit && !aborted;
+    return band_point(x, y, prompt, ok_ellipse, gobjopts->ellipse_opt, [] {
+        int first = 0, second = 0;
+        method_prompts(&first, &second);
+        return second;
+    });
 }
 
 void ell_setup_variables(double x1, double y1, double x2, double y2) {

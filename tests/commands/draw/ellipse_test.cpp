@@ -123,3 +123,37 @@ TEST(EllipseCommand, UndoAndEscTakeBackOnlyThisCommandsEllipses) {
     esc_takes_back(s, 1, before);
     run_unsaved(s);
 }
+
+// While the second point is asked, the band keeps following the cursor and a
+// change of method shows the new method's prompt for that point; the arc
+// and the ellipse ask it alike.
+TEST(ShapeCommands, AMethodChangedWhileTheSecondPointIsAskedShowsItsPrompt) {
+    struct MethodCase {
+        const char* what;
+        int tool;
+        std::int16_t ObjOptsRec::*method;
+        std::int16_t from, to;
+        int first_prompt, second_prompt, changed_prompt;
+    };
+    const std::vector<MethodCase> cases = {
+        {"ellipse: axis ends, then centre first", tool_ellipse, &ObjOptsRec::ellipse_opt, 1, 2, 13, 14, 17},
+        {"arc: three points, then centre first", tool_arc, &ObjOptsRec::arc_opt1, 1, 2, 24, 25, 28},
+    };
+    Session s;
+    for (const MethodCase& c : cases) {
+        s.then([&c] {
+            objopts->*c.method = c.from;
+            objopts->lock_mode = 0;
+        });
+        start(s, c.tool);
+        s.then([&c] { EXPECT_EQ(message(), prompt(c.first_prompt)) << c.what; });
+        s.click(at(130, 420));
+        s.then([&c] {
+            EXPECT_EQ(message(), prompt(c.second_prompt)) << c.what;
+            objopts->*c.method = c.to;
+        });
+        s.then([&c] { EXPECT_EQ(message(), prompt(c.changed_prompt)) << c.what; });
+        quit_command(s, 0);
+    }
+    EXPECT_EQ(s.run(), 0);
+}
