@@ -119,23 +119,9 @@ void add_arc(ObjOptsRec& opts) {
 }
 
 int arc_first_point(double* x, double* y) {
-    std::int16_t method = gobjopts->arc_opt1;
     pr_addmsg(prompt_of(0));
-    accepted = 0;
-    for (;;) {
-        const int key = loop_get_point(x, y, 1);
-        if (key == key_undo) {
-            erase_one_object(save_indx, save_indx, 0);
-            prepare(*gobjopts);
-        }
-        end_key(key);
-        if (gobjopts->arc_opt1 != method) {
-            method = gobjopts->arc_opt1;
-            pr_addmsg(prompt_of(0));
-        }
-        if (accepted || quit || aborted) break;
-    }
-    return accepted && !quit && !aborted;
+    return first_point(
+        x, y, gobjopts->arc_opt1, [] { prepare(*gobjopts); }, [] { return prompt_of(0); });
 }
 
 int aadd_pt_entered(double* x, double* y) {

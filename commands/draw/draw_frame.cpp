@@ -60,6 +60,25 @@ void end_line_band(int kind) {
     set_rec_f64(info, line::dy, 0);
 }
 
+int first_point(double* x, double* y, const std::int16_t& method, void (*prepare)(), int (*method_prompt)()) {
+    std::int16_t seen_method = method;
+    accepted = 0;
+    for (;;) {
+        const int key = loop_get_point(x, y, 1);
+        if (key == key_undo) {
+            erase_one_object(save_indx, save_indx, 0);
+            prepare();
+        }
+        end_key(key);
+        if (method != seen_method) {
+            seen_method = method;
+            pr_addmsg(method_prompt());
+        }
+        if (accepted || quit || aborted) break;
+    }
+    return accepted && !quit && !aborted;
+}
+
 int band_point(double* x, double* y, int prompt, int kind, const std::int16_t& method, int (*method_prompt)()) {
     const double x1 = rec_f64(info, obj::ref_x), y1 = rec_f64(info, obj::ref_y);
     std::int16_t seen_method = method;

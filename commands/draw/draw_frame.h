@@ -41,6 +41,10 @@ void keep_as_template();
 void start_line_band(int prompt);
 // Takes the band off and gives `info` back its own kind, with no offset left.
 void end_line_band(int kind);
+// Polls the first point of a shape: undo takes the command's last object
+// back and `prepare()` begins a fresh one in hand; a change of the option
+// `method` meanwhile shows `method_prompt()`. 1 when the point was accepted.
+int first_point(double* x, double* y, const std::int16_t& method, void (*prepare)(), int (*method_prompt)());
 // Polls the second point of an object of `kind` begun at its reference
 // point, the stretch between them shown as a line band; a change of the
 // option `method` meanwhile shows `method_prompt()`. 1 when the point was

@@ -86,28 +86,20 @@ void add_ellipse(ObjOptsRec& opts) {
 
 int ell_first_point(double* x, double* y, int* second_prompt, int* third_prompt) {
     // The prompt from the start, not only once the cursor moved.
-    std::int16_t seen_method = gobjopts->ellipse_opt;
     int first = 0;
     method_prompts(&first, second_prompt);
-    *third_prompt = prompt_third;
     pr_addmsg(first);
-    accepted = 0;
-    for (;;) {
-        const int key = loop_get_point(x, y, 1);
-        if (key == key_undo) {
-            erase_one_object(save_indx, save_indx, 0);
-            prepare(*gobjopts);
-        }
-        end_key(key);
-        if (gobjopts->ellipse_opt != seen_method) {
-            seen_method = gobjopts->ellipse_opt;
-            method_prompts(&first, second_prompt);
-            *third_prompt = prompt_third;
-            pr_addmsg(first);
-        }
-        if (accepted || quit || aborted) break;
-    }
-    return accepted && !quit && !aborted;
+    const int picked = first_point(
+        x, y, gobjopts->ellipse_opt, [] { prepare(*gobjopts); },
+        [] {
+            int shown = 0, next = 0;
+            method_prompts(&shown, &next);
+            return shown;
+        });
+    // The later prompts are those of the method the point was taken with.
+    method_prompts(&first, second_prompt);
+    *third_prompt = prompt_third;
+    return picked;
 }
 
 int eadd_pt_entered(double* x, double* y, int prompt) {
