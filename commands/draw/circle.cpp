@@ -87,11 +87,7 @@ void add_circle(ObjOptsRec& opts) {
             case fixed_diameter: cir_2comp(x0, y0, x, y, angle, opts.lock_mode); break;
             default: break;
             }
-            if (accepted) {
-                store_piece();
-            } else {
-                loop_blink_on();
-            }
+            store_or_blink();
         } while (!accepted);
         loop_stop_blink();
     } while (!quit && !aborted);
@@ -167,9 +163,6 @@ void cir_2comp(double x0, double y0, double x, double y, double angle, int lock)
     set_radius(r);
 }
 
-void cir_key_options(int key, std::uint16_t* restart) {
-    if (end_key(key)) return;
-    if (key == key_undo) *restart = 1;
-}
+void cir_key_options(int key, std::uint16_t* restart) { restart_key(key, restart); }
 
 }  // namespace drav

@@ -38,6 +38,19 @@ int store_piece() {
     return save_object();
 }
 
+void store_or_blink() {
+    if (accepted) {
+        store_piece();
+    } else {
+        loop_blink_on();
+    }
+}
+
+void restart_key(int key, std::uint16_t* restart) {
+    if (end_key(key)) return;
+    if (key == key_undo) *restart = 1;
+}
+
 void keep_as_template() {
     const ObjectRec keep = info;
     get_info(number_of_objects);

@@ -33,6 +33,11 @@ void take_properties();
 // Registers an objects-added operation and stores the object in hand;
 // 1 when stored.
 int store_piece();
+// Once its last point is accepted the piece in hand is stored; until then
+// it blinks where the cursor put it.
+void store_or_blink();
+// ESC and Q end the command; U (*restart set) begins the piece in hand again.
+void restart_key(int key, std::uint16_t* restart);
 // After a stored piece the object in hand stays the template of the next,
 // held in the new free slot.
 void keep_as_template();

@@ -73,11 +73,7 @@ void add_ellipse(ObjOptsRec& opts) {
             }
             if (quit || aborted || restart) break;
             ell_compute_endpoint(x, y, opts.lock_mode, angle);
-            if (accepted) {
-                store_piece();
-            } else {
-                loop_blink_on();
-            }
+            store_or_blink();
         } while (!accepted);
         loop_stop_blink();
     } while (!quit && !aborted);
@@ -141,9 +137,6 @@ void ell_compute_endpoint(double x, double y, int lock, double angle) {
     set_rec_f64(info, ell::radius1, distance(dx, dy));
 }
 
-void ell_key_options(int key, std::uint16_t* restart) {
-    if (end_key(key)) return;
-    if (key == key_undo) *restart = 1;
-}
+void ell_key_options(int key, std::uint16_t* restart) { restart_key(key, restart); }
 
 }  // namespace drav

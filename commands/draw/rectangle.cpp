@@ -67,11 +67,7 @@ void add_rectangle(ObjOptsRec& opts) {
             } else {
                 rec_2comp(x1, y1, x2, y2, x, y, angle);
             }
-            if (accepted) {
-                store_piece();
-            } else {
-                loop_blink_on();
-            }
+            store_or_blink();
         } while (!accepted);
         loop_stop_blink();
     } while (!quit && !aborted);
@@ -146,9 +142,6 @@ void rec_2comp(double x1, double y1, double x2, double y2, double x, double y, d
     set_rec_f64(info, rect::height, height);
 }
 
-void rec_key_options(int key, std::uint16_t* restart) {
-    if (end_key(key)) return;
-    if (key == key_undo) *restart = 1;
-}
+void rec_key_options(int key, std::uint16_t* restart) { restart_key(key, restart); }
 
 }  // namespace drav
