@@ -7,6 +7,7 @@
 #include "base/command_loop.h"
 #include "base/loop_services.h"
 #include "base/messages.h"
+#include "commands/draw/draw_frame.h"
 #include "commands/interaction/blink.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
@@ -30,7 +31,6 @@ namespace drav {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr int key_esc = 27;
 constexpr int prompt_axis = 17;
 constexpr int err_no_copy_room = 31;
 constexpr std::int16_t tool_select = 2;
@@ -81,18 +81,9 @@ void compute_guides(double diag, double cx, double cy, double* angle, double* x,
 }
 
 void guide_key_options(int* move, int key) {
-    switch (key) {
-    case 'M':
-        blink_off();
-        *move = 1;
-        break;
-    case 'Q':
-        quit = 1;
-        addnum = tool_select;
-        break;
-    case key_esc: aborted = 1; break;
-    default: break;
-    }
+    if (end_key(key) || key != 'M') return;
+    blink_off();
+    *move = 1;
 }
 
 void no_room() {
