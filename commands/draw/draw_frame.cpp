@@ -145,10 +145,12 @@ void set_lock_mode(int lock) {
     loop_restraint_click(lock + 2);
 }
 
-bool RestraintSeen::changed(const ObjOptsRec& opts) {
+bool RestraintSeen::changed(const ObjOptsRec& opts) { return changed(opts.lock_mode); }
+
+bool RestraintSeen::changed(std::int16_t lock_mode) {
     const double now_step = units_defs.rotation_step;
-    if (opts.lock_mode == lock && now_step == step) return false;
-    lock = opts.lock_mode;
+    if (lock_mode == lock && now_step == step) return false;
+    lock = lock_mode;
     step = now_step;
     return true;
 }

@@ -72,6 +72,8 @@ struct RestraintSeen {
     std::int16_t lock = -1;
     double step = 0;
     bool changed(const ObjOptsRec& opts);
+    // The same for a restraint read elsewhere than from the options.
+    bool changed(std::int16_t lock_mode);
 };
 
 // The record a drawing command is building takes the new objects' properties
