@@ -96,7 +96,7 @@ int band_point(double* x, double* y, int prompt, int kind, const std::int16_t& m
     const double x1 = rec_f64(info, obj::ref_x), y1 = rec_f64(info, obj::ref_y);
     std::int16_t seen_method = method;
     start_line_band(prompt);
-    bool undone = false;
+    bool given_up = false;
     for (;;) {
         const int key = loop_get_point(x, y, 1);
         // A palette click ends the command before the pump replays it.
@@ -104,10 +104,14 @@ int band_point(double* x, double* y, int prompt, int kind, const std::int16_t& m
         if (key == key_undo) {
             loop_blink_off();
             erase_one_object(save_indx, save_indx, 0);
-            undone = true;
+            given_up = true;
             break;
         }
         if (method != seen_method) {
+            if (!method_prompt) {
+                given_up = true;
+                break;
+            }
             seen_method = method;
             pr_addmsg(method_prompt());
         }
@@ -117,7 +121,7 @@ int band_point(double* x, double* y, int prompt, int kind, const std::int16_t& m
         loop_blink_on();
     }
     end_line_band(kind);
-    return accepted && !undone && !quit && !aborted;
+    return accepted && !given_up && !quit && !aborted;
 }
 
 void restraint_angle(int lock, double* angle) {

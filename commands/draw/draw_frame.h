@@ -52,8 +52,10 @@ void end_line_band(int kind);
 int first_point(double* x, double* y, const std::int16_t& method, void (*prepare)(), int (*method_prompt)());
 // Polls the second point of an object of `kind` begun at its reference
 // point, the stretch between them shown as a line band; a change of the
-// option `method` meanwhile shows `method_prompt()`. 1 when the point was
-// accepted; 0 when the command ended or undo took the last object back.
+// option `method` meanwhile shows `method_prompt()`, or with none gives up
+// the point so that the shape begins again. 1 when the point was accepted;
+// 0 when the command ended, undo took the last object back or the method
+// changed with no prompt of its own.
 int band_point(double* x, double* y, int prompt, int kind, const std::int16_t& method, int (*method_prompt)());
 // The restraint in force for every command.
 void set_lock_mode(int lock);
