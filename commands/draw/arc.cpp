@@ -119,52 +119,14 @@ void add_arc(ObjOptsRec& opts) {
 }
 
 int arc_first_point(double* x, double* y) {
-    std::int16_t method = gobjopts->arc_opt1;
     pr_addmsg(prompt_of(0));
-    accepted = 0;
-    for (;;) {
-        const int key = loop_get_point(x, y, 1);
-        if (key == key_undo) {
-            erase_one_object(save_indx, save_indx, 0);
-            prepare(*gobjopts);
-        }
-        end_key(key);
-        if (gobjopts->arc_opt1 != method) {
-            method = gobjopts->arc_opt1;
-            pr_addmsg(prompt_of(0));
-        }
-        if (accepted || quit || aborted) break;
-    }
-    return accepted && !quit && !aborted;
+    return first_point(
+        x, y, gobjopts->arc_opt1, [] { prepare(*gobjopts); }, [] { return prompt_of(0); });
 }
 
 int aadd_pt_entered(double* x, double* y) {
-    const double x1 = rec_f64(info, obj::ref_x), y1 = rec_f64(info, obj::ref_y);
-    std::int16_t method = gobjopts->arc_opt1;
     // The chord is shown as a line meanwhile.
-    start_line_band(prompt_of(1));
-    bool undone = false;
-    for (;;) {
-        const int key = loop_get_point(x, y, 1);
-        // A palette click ends the command before the pump replays it.
-        if (end_key(key) || quit || aborted) break;
-        if (key == key_undo) {
-            loop_blink_off();
-            erase_one_object(save_indx, save_indx, 0);
-            undone = true;
-            break;
-        }
-        if (gobjopts->arc_opt1 != method) {
-            method = gobjopts->arc_opt1;
-            pr_addmsg(prompt_of(1));
-        }
-        set_rec_f64(info, line::dx, *x - x1);
-        set_rec_f64(info, line::dy, *y - y1);
-        if (accepted) break;
-        loop_blink_on();
-    }
-    end_line_band(ok_ellipse);
-    return accepted && !undone && !quit && !aborted;
+    return band_point(x, y, prompt_of(1), ok_ellipse, gobjopts->arc_opt1, [] { return prompt_of(1); });
 }
 
 int arc_1comp(double x1, double y1, double x, double y, double x2, double y2, double a) {

@@ -37,21 +37,6 @@ void prepare(const ObjOptsRec& opts) {
     set_radius(opts.circle_value1);
 }
 
-// The construction vector under the restraint.
-void constrain(double angle, int lock, double* dx, double* dy) {
-    switch (lock) {
-    case 1:
-    case 2:
-        project_on(angle, dx, dy);
-        break;
-    case 3:
-        project_on(stepped_direction(*dx, *dy, units_defs.rotation_step), dx, dy);
-        break;
-    default:
-        break;
-    }
-}
-
 }  // namespace
 
 void add_circle(ObjOptsRec& opts) {
@@ -102,11 +87,7 @@ void add_circle(ObjOptsRec& opts) {
             case fixed_diameter: cir_2comp(x0, y0, x, y, angle, opts.lock_mode); break;
             default: break;
             }
-            if (accepted) {
-                store_piece();
-            } else {
-                loop_blink_on();
-            }
+            store_or_blink();
         } while (!accepted);
         loop_stop_blink();
     } while (!quit && !aborted);
@@ -160,7 +141,7 @@ int cir_first_point(double* x, double* y, int* second_prompt) {
 
 void cir_1comp(double x0, double y0, double x, double y, double angle, int lock) {
     double dx = x - x0, dy = y - y0;
-    constrain(angle, lock, &dx, &dy);
+    restrain_vector(lock, angle, &dx, &dy);
     set_centre(x0, y0);
     if (lock >= 1 && lock <= 3) set_rec_f64(info, obj::rotation, adjust_rotation(get_radangle(dx, dy)));
     set_radius(gobjopts->circle_method == 1 ? distance(dx, dy) : gobjopts->circle_value1);
@@ -168,7 +149,7 @@ void cir_1comp(double x0, double y0, double x, double y, double angle, int lock)
 
 void cir_2comp(double x0, double y0, double x, double y, double angle, int lock) {
     double dx = x - x0, dy = y - y0;
-    constrain(angle, lock, &dx, &dy);
+    restrain_vector(lock, angle, &dx, &dy);
     const double rotation = adjust_rotation(get_radangle(dx, dy));
     set_rec_f64(info, obj::rotation, rotation);
     if (gobjopts->circle_method == 2) {
@@ -182,9 +163,6 @@ void cir_2comp(double x0, double y0, double x, double y, double angle, int lock)
     set_radius(r);
 }
 
-void cir_key_options(int key, std::uint16_t* restart) {
-    if (end_key(key)) return;
-    if (key == key_undo) *restart = 1;
-}
+void cir_key_options(int key, std::uint16_t* restart) { restart_key(key, restart); }
 
 }  // namespace drav

@@ -38,6 +38,19 @@ int store_piece() {
     return save_object();
 }
 
+void store_or_blink() {
+    if (accepted) {
+        store_piece();
+    } else {
+        loop_blink_on();
+    }
+}
+
+void restart_key(int key, std::uint16_t* restart) {
+    if (end_key(key)) return;
+    if (key == key_undo) *restart = 1;
+}
+
 void keep_as_template() {
     const ObjectRec keep = info;
     get_info(number_of_objects);
@@ -60,6 +73,57 @@ void end_line_band(int kind) {
     set_rec_f64(info, line::dy, 0);
 }
 
+int first_point(double* x, double* y, const std::int16_t& method, void (*prepare)(), int (*method_prompt)()) {
+    std::int16_t seen_method = method;
+    accepted = 0;
+    for (;;) {
+        const int key = loop_get_point(x, y, 1);
+        if (key == key_undo) {
+            erase_one_object(save_indx, save_indx, 0);
+            prepare();
+        }
+        end_key(key);
+        if (method != seen_method) {
+            seen_method = method;
+            pr_addmsg(method_prompt());
+        }
+        if (accepted || quit || aborted) break;
+    }
+    return accepted && !quit && !aborted;
+}
+
+int band_point(double* x, double* y, int prompt, int kind, const std::int16_t& method, int (*method_prompt)()) {
+    const double x1 = rec_f64(info, obj::ref_x), y1 = rec_f64(info, obj::ref_y);
+    std::int16_t seen_method = method;
+    start_line_band(prompt);
+    bool given_up = false;
+    for (;;) {
+        const int key = loop_get_point(x, y, 1);
+        // A palette click ends the command before the pump replays it.
+        if (end_key(key) || quit || aborted) break;
+        if (key == key_undo) {
+            loop_blink_off();
+            erase_one_object(save_indx, save_indx, 0);
+            given_up = true;
+            break;
+        }
+        if (method != seen_method) {
+            if (!method_prompt) {
+                given_up = true;
+                break;
+            }
+            seen_method = method;
+            pr_addmsg(method_prompt());
+        }
+        set_rec_f64(info, line::dx, *x - x1);
+        set_rec_f64(info, line::dy, *y - y1);
+        if (accepted) break;
+        loop_blink_on();
+    }
+    end_line_band(kind);
+    return accepted && !given_up && !quit && !aborted;
+}
+
 void restraint_angle(int lock, double* angle) {
     switch (lock) {
     case 0:
@@ -70,16 +134,27 @@ void restraint_angle(int lock, double* angle) {
     }
 }
 
+void restrain_vector(int lock, double angle, double* dx, double* dy) {
+    switch (lock) {
+    case 1:
+    case 2: project_on(angle, dx, dy); break;
+    case 3: project_on(stepped_direction(*dx, *dy, units_defs.rotation_step), dx, dy); break;
+    default: break;
+    }
+}
+
 void set_lock_mode(int lock) {
     objopts->lock_mode = static_cast<std::int16_t>(lock);
     // The palette's lock items start at 2.
     loop_restraint_click(lock + 2);
 }
 
-bool RestraintSeen::changed(const ObjOptsRec& opts) {
+bool RestraintSeen::changed(const ObjOptsRec& opts) { return changed(opts.lock_mode); }
+
+bool RestraintSeen::changed(std::int16_t lock_mode) {
     const double now_step = units_defs.rotation_step;
-    if (opts.lock_mode == lock && now_step == step) return false;
-    lock = opts.lock_mode;
+    if (lock_mode == lock && now_step == step) return false;
+    lock = lock_mode;
     step = now_step;
     return true;
 }

@@ -33,6 +33,11 @@ void take_properties();
 // Registers an objects-added operation and stores the object in hand;
 // 1 when stored.
 int store_piece();
+// Once its last point is accepted the piece in hand is stored; until then
+// it blinks where the cursor put it.
+void store_or_blink();
+// ESC and Q end the command; U (*restart set) begins the piece in hand again.
+void restart_key(int key, std::uint16_t* restart);
 // After a stored piece the object in hand stays the template of the next,
 // held in the new free slot.
 void keep_as_template();
@@ -41,12 +46,27 @@ void keep_as_template();
 void start_line_band(int prompt);
 // Takes the band off and gives `info` back its own kind, with no offset left.
 void end_line_band(int kind);
+// Polls the first point of a shape: undo takes the command's last object
+// back and `prepare()` begins a fresh one in hand; a change of the option
+// `method` meanwhile shows `method_prompt()`. 1 when the point was accepted.
+int first_point(double* x, double* y, const std::int16_t& method, void (*prepare)(), int (*method_prompt)());
+// Polls the second point of an object of `kind` begun at its reference
+// point, the stretch between them shown as a line band; a change of the
+// option `method` meanwhile shows `method_prompt()`, or with none gives up
+// the point so that the shape begins again. 1 when the point was accepted;
+// 0 when the command ended, undo took the last object back or the method
+// changed with no prompt of its own.
+int band_point(double* x, double* y, int prompt, int kind, const std::int16_t& method, int (*method_prompt)());
 // The restraint in force for every command.
 void set_lock_mode(int lock);
 // The direction the restraint `lock` gives: none and horizontal 0, vertical
 // a right angle, stepped the rotation increment; any other lock leaves
 // *angle as it was.
 void restraint_angle(int lock, double* angle);
+// The construction vector (*dx, *dy) under the restraint `lock`: horizontal
+// and vertical keep its part along `angle`, stepped its part along the
+// nearest step of the rotation increment; none leaves it as it is.
+void restrain_vector(int lock, double angle, double* dx, double* dy);
 
 // `lock_mode` and the rotation increment as a command's loop last saw
 // them; `changed` tells when either moved since, and remembers the new pair.
@@ -54,6 +74,8 @@ struct RestraintSeen {
     std::int16_t lock = -1;
     double step = 0;
     bool changed(const ObjOptsRec& opts);
+    // The same for a restraint read elsewhere than from the options.
+    bool changed(std::int16_t lock_mode);
 };
 
 // The record a drawing command is building takes the new objects' properties

@@ -73,11 +73,7 @@ void add_ellipse(ObjOptsRec& opts) {
             }
             if (quit || aborted || restart) break;
             ell_compute_endpoint(x, y, opts.lock_mode, angle);
-            if (accepted) {
-                store_piece();
-            } else {
-                loop_blink_on();
-            }
+            store_or_blink();
         } while (!accepted);
         loop_stop_blink();
     } while (!quit && !aborted);
@@ -86,59 +82,29 @@ void add_ellipse(ObjOptsRec& opts) {
 
 int ell_first_point(double* x, double* y, int* second_prompt, int* third_prompt) {
     // The prompt from the start, not only once the cursor moved.
-    std::int16_t seen_method = gobjopts->ellipse_opt;
     int first = 0;
     method_prompts(&first, second_prompt);
-    *third_prompt = prompt_third;
     pr_addmsg(first);
-    accepted = 0;
-    for (;;) {
-        const int key = loop_get_point(x, y, 1);
-        if (key == key_undo) {
-            erase_one_object(save_indx, save_indx, 0);
-            prepare(*gobjopts);
-        }
-        end_key(key);
-        if (gobjopts->ellipse_opt != seen_method) {
-            seen_method = gobjopts->ellipse_opt;
-            method_prompts(&first, second_prompt);
-            *third_prompt = prompt_third;
-            pr_addmsg(first);
-        }
-        if (accepted || quit || aborted) break;
-    }
-    return accepted && !quit && !aborted;
+    const int picked = first_point(
+        x, y, gobjopts->ellipse_opt, [] { prepare(*gobjopts); },
+        [] {
+            int shown = 0, next = 0;
+            method_prompts(&shown, &next);
+            return shown;
+        });
+    // The later prompts are those of the method the point was taken with.
+    method_prompts(&first, second_prompt);
+    *third_prompt = prompt_third;
+    return picked;
 }
 
 int eadd_pt_entered(double* x, double* y, int prompt) {
-    const double x1 = rec_f64(info, obj::ref_x), y1 = rec_f64(info, obj::ref_y);
-    std::int16_t method = gobjopts->ellipse_opt;
     // The first axis is shown as a line meanwhile.
-    start_line_band(prompt);
-    bool undone = false;
-    for (;;) {
-        const int key = loop_get_point(x, y, 1);
-        // A palette click ends the command before the pump replays it.
-        if (end_key(key) || quit || aborted) break;
-        if (key == key_undo) {
-            loop_blink_off();
-            erase_one_object(save_indx, save_indx, 0);
-            undone = true;
-            break;
-        }
-        if (gobjopts->ellipse_opt != method) {
-            method = gobjopts->ellipse_opt;
-            int first = 0, second = 0;
-            method_prompts(&first, &second);
-            pr_addmsg(second);
-        }
-        set_rec_f64(info, line::dx, *x - x1);
-        set_rec_f64(info, line::dy, *y - y1);
-        if (accepted) break;
-        loop_blink_on();
-    }
-    end_line_band(ok_ellipse);
-    return accepted && !undone && !quit && !aborted;
+    return band_point(x, y, prompt, ok_ellipse, gobjopts->ellipse_opt, [] {
+        int first = 0, second = 0;
+        method_prompts(&first, &second);
+        return second;
+    });
 }
 
 void ell_setup_variables(double x1, double y1, double x2, double y2) {
@@ -166,24 +132,11 @@ void ell_setup_variables(double x1, double y1, double x2, double y2) {
 
 void ell_compute_endpoint(double x, double y, int lock, double angle) {
     double dx = x - rec_f64(info, obj::ref_x), dy = y - rec_f64(info, obj::ref_y);
-    switch (lock) {
-    case 1:
-    case 2:
-        project_on(angle, &dx, &dy);
-        break;
-    case 3:
-        project_on(stepped_direction(dx, dy, units_defs.rotation_step), &dx, &dy);
-        break;
-    default:
-        break;
-    }
+    restrain_vector(lock, angle, &dx, &dy);
     set_rec_f64(info, obj::rotation, adjust_rotation(get_radangle(dx, dy)));
     set_rec_f64(info, ell::radius1, distance(dx, dy));
 }
 
-void ell_key_options(int key, std::uint16_t* restart) {
-    if (end_key(key)) return;
-    if (key == key_undo) *restart = 1;
-}
+void ell_key_options(int key, std::uint16_t* restart) { restart_key(key, restart); }
 
 }  // namespace drav

@@ -89,17 +89,7 @@ void detach_line(std::uint16_t* restart) {
 void lin_compute(double x, double y, double* angle, std::uint16_t* restart, int separate) {
     const double sx = start_x(), sy = start_y();
     double dx = x - sx, dy = y - sy;
-    switch (gobjopts->lock_mode) {
-    case 1:
-    case 2:
-        project_on(*angle, &dx, &dy);
-        break;
-    case 3:
-        project_on(stepped_direction(dx, dy, units_defs.rotation_step), &dx, &dy);
-        break;
-    default:
-        break;
-    }
+    restrain_vector(gobjopts->lock_mode, *angle, &dx, &dy);
     set_segment(dx, dy);
     if (!accepted) {
         loop_blink_on();
@@ -128,46 +118,22 @@ void lin_compute(double x, double y, double* angle, std::uint16_t* restart, int 
 }
 
 void lin_key_options(std::uint16_t* restart, int separate, int key) {
-    switch (key) {
-    case key_esc:
-        aborted = 1;
-        break;
-    case key_quit:
-        loop_blink_off();
-        addnum = tool_select_code;
-        quit = 1;
-        break;
-    case key_undo:
-        loop_blink_off();
-        if (separate) {
-            loop_stop_blink();
-            detach_line(restart);
-        } else {
-            erase_one_object(save_indx, save_indx, 0);
-        }
-        break;
-    default:
-        break;
+    if (key == key_quit) loop_blink_off();
+    if (end_key(key) || key != key_undo) return;
+    loop_blink_off();
+    if (separate) {
+        loop_stop_blink();
+        detach_line(restart);
+    } else {
+        erase_one_object(save_indx, save_indx, 0);
     }
 }
 
 void det_key_options(std::uint16_t* restart, int key) {
-    switch (key) {
-    case key_esc:
-        aborted = 1;
-        break;
-    case key_quit:
-        quit = 1;
-        addnum = tool_select_code;
-        break;
-    case key_undo:
-        *restart = 1;
-        det_undo = true;
-        erase_one_object(save_indx, save_indx, 0);
-        break;
-    default:
-        break;
-    }
+    if (end_key(key) || key != key_undo) return;
+    *restart = 1;
+    det_undo = true;
+    erase_one_object(save_indx, save_indx, 0);
 }
 
 }  // namespace drav

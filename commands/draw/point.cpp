@@ -61,21 +61,9 @@ void add_point(ObjOptsRec& opts) {
 }
 
 void pt_key_options(int key) {
-    switch (key) {
-    case key_esc:
-        aborted = 1;
-        break;
-    case key_quit:
-        quit = 1;
-        addnum = tool_select_code;
-        break;
-    case key_undo:
-        loop_blink_off();
-        erase_one_object(save_indx, save_indx, 0);
-        break;
-    default:
-        break;
-    }
+    if (end_key(key) || key != key_undo) return;
+    loop_blink_off();
+    erase_one_object(save_indx, save_indx, 0);
 }
 
 }  // namespace drav

@@ -71,11 +71,7 @@ void add_polygon(ObjOptsRec& opts) {
             }
             if (quit || aborted || restart) break;
             poly_compute_endpoint(&x, &y, opts.lock_mode, &angle, &fixed_size, seen_edge, seen_method);
-            if (accepted) {
-                store_piece();
-            } else {
-                loop_blink_on();
-            }
+            store_or_blink();
         } while (!accepted);
         loop_stop_blink();
     } while (!quit && !aborted);
@@ -125,9 +121,6 @@ void poly_compute_endpoint(double* x, double* y, int lock, double* angle, double
     set_rec_f64(info, ell::radius2, r);
 }
 
-void poly_key_options(int key, std::uint16_t* restart) {
-    if (end_key(key)) return;
-    if (key == key_undo) *restart = 1;
-}
+void poly_key_options(int key, std::uint16_t* restart) { restart_key(key, restart); }
 
 }  // namespace drav

@@ -67,11 +67,7 @@ void add_rectangle(ObjOptsRec& opts) {
             } else {
                 rec_2comp(x1, y1, x2, y2, x, y, angle);
             }
-            if (accepted) {
-                store_piece();
-            } else {
-                loop_blink_on();
-            }
+            store_or_blink();
         } while (!accepted);
         loop_stop_blink();
     } while (!quit && !aborted);
@@ -96,34 +92,10 @@ int rec_first_point(double* x, double* y, int* second_prompt, int* last_prompt, 
 }
 
 int radd_pt_entered(double* x, double* y, int prompt, ObjOptsRec& opts) {
-    const std::int16_t method = opts.rect_opt;
-    const double x1 = rec_f64(info, obj::ref_x), y1 = rec_f64(info, obj::ref_y);
-    // The first side is shown as a line meanwhile.
+    // The first side is shown as a line meanwhile; another method begins the rectangle again.
     set_rec_f64(info, line::dx, 0);
     set_rec_f64(info, line::dy, 0);
-    start_line_band(prompt);
-    bool restart = false;
-    for (;;) {
-        const int key = loop_get_point(x, y, 1);
-        // A palette click ends the command before the pump replays it.
-        if (end_key(key) || quit || aborted) break;
-        if (key == key_undo) {
-            loop_blink_off();
-            take_back_last();
-            restart = true;
-            break;
-        }
-        if (opts.rect_opt != method) {
-            restart = true;
-            break;
-        }
-        set_rec_f64(info, line::dx, *x - x1);
-        set_rec_f64(info, line::dy, *y - y1);
-        if (accepted) break;
-        loop_blink_on();
-    }
-    end_line_band(ok_rect);
-    return accepted && !restart && !quit && !aborted;
+    return band_point(x, y, prompt, ok_rect, opts.rect_opt, nullptr);
 }
 
 void rec_1comp(double x1, double y1, double x, double y, double angle) {
@@ -146,9 +118,6 @@ void rec_2comp(double x1, double y1, double x2, double y2, double x, double y, d
     set_rec_f64(info, rect::height, height);
 }
 
-void rec_key_options(int key, std::uint16_t* restart) {
-    if (end_key(key)) return;
-    if (key == key_undo) *restart = 1;
-}
+void rec_key_options(int key, std::uint16_t* restart) { restart_key(key, restart); }
 
 }  // namespace drav

@@ -59,28 +59,14 @@ void save_corner_points() {
     ty2 = cw->right.y1;
 }
 
-// Quit and escape end either kind of wall alike; true when the key was one.
-bool quit_or_abort(int key) {
-    if (key == key_quit) {
-        quit = 1;
-        addnum = tool_select_code;
-        return true;
-    }
-    if (key == key_esc) {
-        aborted = 1;
-        return true;
-    }
-    return false;
-}
-
 void det_key_options(int key) {
-    if (quit_or_abort(key) || key != key_undo) return;
+    if (end_key(key) || key != key_undo) return;
     erased = 1;
     erasewall();
 }
 
 void lin_key_options(int key) {
-    if (quit_or_abort(key) || key != key_undo) return;
+    if (end_key(key) || key != key_undo) return;
     loop_blink_off();
     if (chain() && cw->prev && !(cw->prev->flags & wall_detached_bit)) {
         erasewall();

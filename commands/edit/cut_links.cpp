@@ -61,6 +61,25 @@ void release_from(Node* node, Node*& head, Node*& tail) {
     }
 }
 
+// A new node at the tail of the list from `head` to `tail`, its own fields
+// left for the caller; null, with the error shown, when memory ran out.
+template <class Node>
+Node* append_node(Node*& head, Node*& tail) {
+    auto* node = static_cast<Node*>(plat::raw_alloc(sizeof(Node)));
+    if (!node) {
+        show_error(err_no_node, 0);
+        return nullptr;
+    }
+    node->prev = tail;
+    node->next = nullptr;
+    if (tail)
+        tail->next = node;
+    else
+        head = node;
+    tail = node;
+    return node;
+}
+
 // The text's string joins it before it is drawn or erased.
 void whole_text(std::int16_t rec) {
     if (obj_kind(info) == ok_text) cumstgs(rec);
@@ -91,40 +110,21 @@ void cut_release() {
 }
 
 int cut_grp_link() {
-    auto* node = static_cast<GroupNode*>(plat::raw_alloc(sizeof(GroupNode)));
-    if (!node) {
-        show_error(err_no_node, 0);
-        return 0;
-    }
-    if (!final_grp) grpindx = 0;
+    const bool first_group = !final_grp;
+    GroupNode* node = append_node(first_grp, final_grp);
+    if (!node) return 0;
+    if (first_group) grpindx = 0;
     ++grpindx;
     node->number = grpindx;
     node->first = node->end = number_of_objects;
-    node->prev = final_grp;
-    node->next = nullptr;
-    if (final_grp)
-        final_grp->next = node;
-    else
-        first_grp = node;
-    final_grp = node;
     return 1;
 }
 
 int brk_link(std::int16_t rec) {
-    auto* node = static_cast<BreakNode*>(plat::raw_alloc(sizeof(BreakNode)));
-    if (!node) {
-        show_error(err_no_node, 0);
-        return 0;
-    }
+    BreakNode* node = append_node(first_brk, final_brk);
+    if (!node) return 0;
     node->rec = rec;
     node->number = grpindx;
-    node->prev = final_brk;
-    node->next = nullptr;
-    if (final_brk)
-        final_brk->next = node;
-    else
-        first_brk = node;
-    final_brk = node;
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "base/command_loop.h"
 #include "base/loop_services.h"
 #include "base/messages.h"
+#include "commands/draw/draw_frame.h"
 #include "commands/interaction/blink.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
@@ -30,7 +31,6 @@ namespace drav {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr int key_esc = 27;
 constexpr int prompt_axis = 17;
 constexpr int err_no_copy_room = 31;
 constexpr std::int16_t tool_select = 2;
@@ -81,18 +81,9 @@ void compute_guides(double diag, double cx, double cy, double* angle, double* x,
 }
 
 void guide_key_options(int* move, int key) {
-    switch (key) {
-    case 'M':
-        blink_off();
-        *move = 1;
-        break;
-    case 'Q':
-        quit = 1;
-        addnum = tool_select;
-        break;
-    case key_esc: aborted = 1; break;
-    default: break;
-    }
+    if (end_key(key) || key != 'M') return;
+    blink_off();
+    *move = 1;
 }
 
 void no_room() {
@@ -111,26 +102,19 @@ void get_line(int flag, int* keep, double* angle, double* x, double* y, int prom
     *y = last_y;
     pr_modmsg(prompt);
     accepted = 0;
-    bool first = true;
-    std::int16_t seen_lock = 0;
-    double seen_step = 0;
+    RestraintSeen seen;
     do {
         double cx = 0, cy = 0;
         const int key = loop_get_point(&cx, &cy, 1);
         if (key) guide_key_options(&move, key);
         *keep = opts ? opts->mirror_opt : 0;
-        const std::int16_t lock = opts ? opts->lock_mode : 0;
-        const double step = units_defs.rotation_step;
-        if (first || lock != seen_lock || step != seen_step) {
+        if (seen.changed(opts ? opts->lock_mode : std::int16_t{0})) {
             blink_off();
-            first = false;
-            seen_lock = lock;
-            seen_step = step;
-            switch (lock) {
+            switch (seen.lock) {
             case 0:
             case 1: move = 1, *angle = 0; break;
             case 2: move = 1, *angle = pi / 2; break;
-            case 3: move = 1, *angle = step; break;
+            case 3: move = 1, *angle = seen.step; break;
             default: break;
             }
         }

@@ -320,30 +320,27 @@ void getpt2(double x1, double y1, double cx, double cy, double* ox, double* oy, 
 // A neighbour arc with no offset left gives no corner.
 bool usable(const Node& n) { return n.kind == 1 || (n.kind == 3 && offset_radius(n) > small_tol); }
 
+// The end (x1, y1) of the offset line `l`, whose other end is (x2, y2),
+// moved into *ox, *oy where the line meets its neighbour `n`; left where it
+// is when they do not meet.
+void meet_neighbour(const Node& l, const Node* n, double x1, double y1, double x2, double y2, double* ox, double* oy) {
+    if (!n || !usable(*n)) return;
+    if (n->kind == 1) {
+        const Node q = calcline(*n);
+        double x = 0, y = 0;
+        if (intersect(l.sx, l.sy, l.ex - l.sx, l.ey - l.sy, q.sx, q.sy, q.ex - q.sx, q.ey - q.sy, &x, &y, 0, 0))
+            *ox = x, *oy = y;
+        return;
+    }
+    Crossings p{};
+    if (alintersect(l, calcarc(*n), &p)) getpt1(x1, y1, x2, y2, ox, oy, p);
+}
+
 void makeline(const Node* prev, const Node& node, const Node* next) {
     const Node l = calcline(node);
     double sx = l.sx, sy = l.sy, ex = l.ex, ey = l.ey;
-    Crossings p{};
-    if (prev && usable(*prev)) {
-        if (prev->kind == 1) {
-            const Node q = calcline(*prev);
-            double x = 0, y = 0;
-            if (intersect(l.sx, l.sy, l.ex - l.sx, l.ey - l.sy, q.sx, q.sy, q.ex - q.sx, q.ey - q.sy, &x, &y, 0, 0))
-                sx = x, sy = y;
-        } else if (alintersect(l, calcarc(*prev), &p)) {
-            getpt1(l.sx, l.sy, l.ex, l.ey, &sx, &sy, p);
-        }
-    }
-    if (next && usable(*next)) {
-        if (next->kind == 1) {
-            const Node q = calcline(*next);
-            double x = 0, y = 0;
-            if (intersect(l.sx, l.sy, l.ex - l.sx, l.ey - l.sy, q.sx, q.sy, q.ex - q.sx, q.ey - q.sy, &x, &y, 0, 0))
-                ex = x, ey = y;
-        } else if (alintersect(l, calcarc(*next), &p)) {
-            getpt1(l.ex, l.ey, l.sx, l.sy, &ex, &ey, p);
-        }
-    }
+    meet_neighbour(l, prev, l.sx, l.sy, l.ex, l.ey, &sx, &sy);
+    meet_neighbour(l, next, l.ex, l.ey, l.sx, l.sy, &ex, &ey);
     par_next_obj(ok_line);
     set_init(sx, sy, info);
     set_rec_f64(info, line::dx, ex - sx);

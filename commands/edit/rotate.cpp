@@ -7,6 +7,7 @@
 #include "base/loop_services.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
+#include "commands/draw/draw_frame.h"
 #include "commands/edit/modify.h"
 #include "commands/edit/rubber_line.h"
 #include "commands/interaction/blink.h"
@@ -30,7 +31,6 @@ namespace drav {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr int key_esc = 27;
 constexpr int prompt_rotate = 2, prompt_pivot = 3, prompt_direction = 16;
 constexpr std::int16_t tool_select = 2;
 // A handle location is a 5-bit field: one full cycle visits each once.
@@ -170,21 +170,15 @@ int init_rotate(double* ghx, double* ghy, double* gpx, double* gpy, double* angl
     StartBlink(blinkline, 0);
     if (lock() <= 3) pr_modmsg(prompt_direction);
     accepted = 0;
-    bool first = true, free = true;
+    bool free = true;
     double fixed = 0;
-    std::int16_t seen_lock = 0;
-    double seen_step = 0;
+    RestraintSeen seen;
     do {
         double cx = 0, cy = 0;
         if (loop_get_point(&cx, &cy, 1) == key_esc) aborted = 1;
-        const std::int16_t m = lock();
-        const double inc = units_defs.rotation_step;
-        if (first || m != seen_lock || inc != seen_step) {
+        if (seen.changed(lock())) {
             blink_off();
-            first = false;
-            seen_lock = m;
-            seen_step = inc;
-            lock_setting(m, inc, *start, &free, &fixed);
+            lock_setting(seen.lock, seen.step, *start, &free, &fixed);
         }
         if (!quit && !aborted) {
             blink_off();
@@ -235,22 +229,15 @@ void rotate() {
     if (lock() <= 3) pr_modmsg(prompt_rotate);
     update_ref(px, py);
     accepted = 0;
-    bool first = true;
-    std::int16_t seen_lock = 0;
-    double seen_step = 0;
+    RestraintSeen seen;
     do {
         pivoted = 0;
         double cx = 0, cy = 0;
         const int key = loop_get_point(&cx, &cy, 1);
         if (key) rot_key_options(key, orig, &freerot, &keephandle, &rotangle);
-        const std::int16_t m = lock();
-        const double inc = units_defs.rotation_step;
-        if (first || m != seen_lock || inc != seen_step) {
+        if (seen.changed(lock())) {
             blink_off();
-            first = false;
-            seen_lock = m;
-            seen_step = inc;
-            lock_setting(m, inc, get_radangle(hx - px, hy - py), &freerot, &rotangle);
+            lock_setting(seen.lock, seen.step, get_radangle(hx - px, hy - py), &freerot, &rotangle);
         }
         if (quit || aborted || pivoted) continue;
         info = r_info;

@@ -9,6 +9,7 @@
 #include "base/loop_services.h"
 #include "base/messages.h"
 #include "base/window_areas.h"
+#include "commands/draw/draw_frame.h"
 #include "commands/interaction/blink.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
@@ -47,9 +48,7 @@ char groupname[groupname_size] = {};
 
 namespace {
 
-constexpr int key_esc = 27;
 constexpr int prompt_first_corner = 25, prompt_other_corner = 26;
-constexpr std::int16_t tool_select = 2;
 constexpr unsigned char ellipsis = 0xC9;
 
 GroupDialogs g_dialogs;
@@ -105,6 +104,7 @@ int bld_pt_entered(double* x, int prompt, double* y) {
 }
 
 void wind_key_options(int key, bool* move, bool* size) {
+    if (end_key(key)) return;
     switch (key) {
     case 'P':
         blink_off();
@@ -120,11 +120,6 @@ void wind_key_options(int key, bool* move, bool* size) {
         *move = false;
         *size = true;
         break;
-    case 'Q':
-        quit = 1;
-        addnum = tool_select;
-        break;
-    case key_esc: aborted = 1; break;
     default: break;
     }
 }

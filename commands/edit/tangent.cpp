@@ -147,15 +147,19 @@ void choose_common(Run& run, const CircleTangents& t) {
     loop_select_accept(0);
 }
 
-void tan_tangent(Run& run) {
+// The second object picked with `prompt` into run.pick2, the object in hand
+// kept; when none was, the first loses its highlight.
+bool second_picked(Run& run, int prompt) {
     const ObjectRec kept = info;
-    const int picked = con_object_picked(prompt_second_circle, run.pick2);
+    const int picked = con_object_picked(prompt, run.pick2);
     run.index2 = indx;
     info = kept;
-    if (!picked) {
-        showonoff(run.index1, 0);
-        return;
-    }
+    if (!picked) showonoff(run.index1, 0);
+    return picked != 0;
+}
+
+void tan_tangent(Run& run) {
+    if (!second_picked(run, prompt_second_circle)) return;
     if (!is_circle(run.pick1) || !is_circle(run.pick2)) {
         show_error(err_not_circle, 0);
     } else {
@@ -196,14 +200,7 @@ void normal_or_parallel(Run& run, double base_angle, int prompt) {
     double angle = base_angle;
     clear_valid_objects();
     chge_valid_objects(ok_line);
-    const ObjectRec kept = info;
-    const int picked = con_object_picked(prompt, run.pick2);
-    run.index2 = indx;
-    info = kept;
-    if (!picked) {
-        showonoff(run.index1, 0);
-        return;
-    }
+    if (!second_picked(run, prompt)) return;
     const TanEllipse e = tan_ellipse_of(run.pick1);
     const double lx = rec_f64(run.pick2, line::dx), ly = rec_f64(run.pick2, line::dy);
     loop_start_blink_info();

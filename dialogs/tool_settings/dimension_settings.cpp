@@ -85,6 +85,31 @@ void show_format(DialogPtr d, int format, int decimals, int other) {
     show_one(d, format == 0 ? decimals : other, format == 0 ? other : decimals);
 }
 
+// A format pop-up of three entries beside a decimals pop-up, shown for
+// format 0, and a fractions pop-up, shown for the others: both hold the one
+// precision.
+struct FormatItems {
+    int format, decimals, fractions;
+};
+
+void open_format(DialogPtr d, const FormatItems& f, int format, int precision) {
+    InitDialogValue(d, f.format, entry_for(format, 3));
+    show_format(d, format, f.decimals, f.fractions);
+    InitDialogValue(d, f.decimals, precision + 1);
+    InitDialogValue(d, f.fractions, precision + 1);
+}
+
+// True when `hit` was one of the items: its choice is in *format or *precision.
+bool format_hit(DialogPtr d, const FormatItems& f, int hit, int* format, int* precision) {
+    if (hit == f.format) {
+        if (take_choice(d, hit, format)) show_format(d, *format, f.decimals, f.fractions);
+        return true;
+    }
+    if (hit != f.decimals && hit != f.fractions) return false;
+    take_choice(d, hit, precision);
+    return true;
+}
+
 // Series 2 alone shows the series box, item 6.
 void show_series(DialogPtr d, int series) { show_one(d, series == 2 ? 6 : 0, series == 2 ? 0 : 6); }
 
@@ -250,6 +275,7 @@ void filldim(plat::Dialog* dialog, int item) {
 int lindimsetup() {
     constexpr Tolerance tol{27, 28, 31, 29, 31};
     constexpr PictureRows rows{3, 13, 4, 20};
+    constexpr FormatItems formats{11, 17, 18};
     SettingsDialog frame(413, tolerance_fields(tol), true);
     DialogPtr d = frame.dialog();
     if (!d) return 0;
@@ -265,13 +291,10 @@ int lindimsetup() {
     setvalue(d, 8, lindim_centred(u));
     setvalue(d, 9, lindim_on_line(u));
     InitDialogValue(d, 10, placing_entry(breaks, outside));
-    InitDialogValue(d, 11, entry_for(format, 3));
-    show_format(d, format, 17, 18);
-    InitDialogValue(d, 17, precision + 1);
-    InitDialogValue(d, 18, precision + 1);
+    open_format(d, formats, format, precision);
     open_tolerance(frame, tol, tol_mode, u.lindim_tol_upper, u.lindim_tol_lower);
     const int item = run_dialog(frame, [&](int hit, plat::Point where) {
-        if (picture_hit(d, rows, hit, where)) return;
+        if (picture_hit(d, rows, hit, where) || format_hit(d, formats, hit, &format, &precision)) return;
         switch (hit) {
         case 5: series_chosen(d, &series); break;
         case 6:
@@ -279,11 +302,6 @@ int lindimsetup() {
         case 8:
         case 9: markbox(d, hit); break;
         case 10: placing_chosen(d, 10, &breaks, &outside); break;
-        case 11:
-            if (take_choice(d, 11, &format)) show_format(d, format, 17, 18);
-            break;
-        case 17:
-        case 18: take_choice(d, hit, &precision); break;
         case 27: tolerance_chosen(frame, tol, &tol_mode); break;
         case 32: textsetup(); break;
         default: break;
@@ -388,6 +406,7 @@ void set_radial_kind(UsersRec& u, int k) {
 
 int round_dim_setup(const RoundDim& r) {
     constexpr Tolerance tol{7, 8, 11, 9, 11};
+    constexpr FormatItems formats{4, 5, 6};
     SettingsDialog frame(r.resource, tolerance_fields(tol), true);
     DialogPtr d = frame.dialog();
     if (!d) return 0;
@@ -396,19 +415,12 @@ int round_dim_setup(const RoundDim& r) {
     int decimals = objopts->*r.decimals;
     int tol_mode = r.tol_mode(users_defs);
     InitDialogValue(d, 3, entry_for(kind, r.kinds));
-    InitDialogValue(d, 4, entry_for(format, 3));
-    show_format(d, format, 5, 6);
-    InitDialogValue(d, 5, decimals + 1);
-    InitDialogValue(d, 6, decimals + 1);
+    open_format(d, formats, format, decimals);
     open_tolerance(frame, tol, tol_mode, objopts->*r.upper, objopts->*r.lower);
     const int item = run_dialog(frame, [&](int hit, plat::Point) {
+        if (format_hit(d, formats, hit, &format, &decimals)) return;
         switch (hit) {
         case 3: take_choice(d, 3, &kind); break;
-        case 4:
-            if (take_choice(d, 4, &format)) show_format(d, format, 5, 6);
-            break;
-        case 5:
-        case 6: take_choice(d, hit, &decimals); break;
         case 7: tolerance_chosen(frame, tol, &tol_mode); break;
         case 13: textsetup(); break;
         default: break;

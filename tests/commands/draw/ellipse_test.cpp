@@ -123,3 +123,41 @@ TEST(EllipseCommand, UndoAndEscTakeBackOnlyThisCommandsEllipses) {
     esc_takes_back(s, 1, before);
     run_unsaved(s);
 }
+
+// While the first or the second point is asked, a change of method shows
+// the new method's prompt for that point, and the points after it are asked
+// as that method asks them; the arc and the ellipse ask alike.
+TEST(ShapeCommands, AMethodChangedWhileAPointIsAskedShowsItsPrompt) {
+    struct MethodCase {
+        const char* what;
+        int tool;
+        std::int16_t ObjOptsRec::*method;
+        std::int16_t one, other;
+        int first_one, first_other, second_other, second_one;  // the prompts of each method
+    };
+    const std::vector<MethodCase> cases = {
+        {"ellipse: axis ends and centre first", tool_ellipse, &ObjOptsRec::ellipse_opt, 1, 2, 13, 16, 17, 14},
+        {"arc: three points and centre first", tool_arc, &ObjOptsRec::arc_opt1, 1, 2, 24, 27, 28, 25},
+    };
+    Session s;
+    for (const MethodCase& c : cases) {
+        s.then([&c] {
+            objopts->*c.method = c.one;
+            objopts->lock_mode = 0;
+        });
+        start(s, c.tool);
+        s.then([&c] {
+            EXPECT_EQ(message(), prompt(c.first_one)) << c.what;
+            objopts->*c.method = c.other;
+        });
+        s.then([&c] { EXPECT_EQ(message(), prompt(c.first_other)) << c.what; });
+        s.click(at(130, 420));
+        s.then([&c] {
+            EXPECT_EQ(message(), prompt(c.second_other)) << c.what;
+            objopts->*c.method = c.one;
+        });
+        s.then([&c] { EXPECT_EQ(message(), prompt(c.second_one)) << c.what; });
+        quit_command(s, 0);
+    }
+    EXPECT_EQ(s.run(), 0);
+}

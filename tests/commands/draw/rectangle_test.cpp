@@ -129,27 +129,44 @@ TEST(RectangleCommand, EscLeavesTheDrawingExactlyAsBefore) {
     run_unsaved(s);
 }
 
+// Another method while the last step or the first side is asked gives up
+// the rectangle in hand: it begins again, asked as the new method asks it.
 TEST(RectangleCommand, ChangingTheMethodWhileTheCommandRunsRestartsTheRectangleInHand) {
+    struct Change {
+        const char* what;
+        int method, asked, other, first_asked;  // the methods and their prompts
+        plat::Point click;
+        std::vector<plat::Point> again;
+        double rotation, width, height;  // width and height in units of 100 pixels
+    };
+    const std::vector<Change> changes = {
+        {"at the last step", 1, 5, 2, 6, at(100, 100), {at(100, 600), at(500, 600), at(200, 300)}, 3 * pi / 2, -3, 4},
+        {"at the first side", 2, 7, 1, 4, at(130, 250), {at(100, 300), at(400, 500)}, 0, 3, -2},
+    };
     Session s;
-    s.then([] {
-        objopts->rect_opt = 1;
-        objopts->lock_mode = 0;
-    });
-    start(s, tool_rect);
-    s.click(at(100, 100));
-    s.then([] {
-        EXPECT_EQ(message(), prompt(5));
-        objopts->rect_opt = 2;
-    });
-    s.then([] {});
-    s.then([] { EXPECT_EQ(message(), prompt(6)); });
-    count_is(s, 0);
-    s.click(at(100, 600));
-    s.click(at(500, 600));
-    s.click(at(200, 300));
-    count_is(s, 1);
-    s.then([] { expect_rect(n0, wx(100), wy(600), 3 * pi / 2, -300 * unit, 400 * unit); });
-    quit_command(s);
+    for (const Change& c : changes) {
+        s.then([&c] {
+            objopts->rect_opt = static_cast<std::int16_t>(c.method);
+            objopts->lock_mode = 0;
+        });
+        start(s, tool_rect);
+        s.click(c.click);
+        s.then([&c] {
+            EXPECT_EQ(message(), prompt(c.asked)) << c.what;
+            objopts->rect_opt = static_cast<std::int16_t>(c.other);
+        });
+        s.then([] {});
+        s.then([&c] { EXPECT_EQ(message(), prompt(c.first_asked)) << c.what; });
+        count_is(s, 0);
+        for (const plat::Point& p : c.again) s.click(p);
+        count_is(s, 1);
+        s.then([&c] {
+            SCOPED_TRACE(c.what);
+            const plat::Point p = c.again[0];
+            expect_rect(n0, wx(p.h), wy(p.v), c.rotation, c.width * 100 * unit, c.height * 100 * unit);
+        });
+        quit_command(s);
+    }
     run_unsaved(s);
 }
 
