@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "base/command_loop.h"
+#include "base/messages.h"
 #include "base/paths.h"
 #include "commands/edit/modify.h"
 #include "commands/edit/move_stretch.h"
 #include "commands/edit/parallel.h"
 #include "commands/edit/selection_group.h"
+#include "dialogs/common/dialog_helpers.h"
 #include "dialogs/info/info_dialogs.h"
 #include "dialogs/plotting/plot_style_dialog.h"
 #include "dialogs/properties/props_windows.h"
@@ -38,6 +40,7 @@
 #include "extension/modules/arch_symbols.h"
 #include "extension/modules/lib/undo_file.h"
 #include "extension/modules/modules.h"
+#include "files/drawing_writer.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/ui/answerer.h"
@@ -47,6 +50,7 @@
 #include "shell/startup.h"
 #include "shell/tool_options.h"
 #include "store/geometry.h"
+#include "store/current_drawing.h"
 #include "store/levels.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
@@ -1050,6 +1054,48 @@ void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
     state.counters["question_marks"] = stk_question_marks() - marks;
 }
 BENCHMARK(BM_SymbolDrawingRecordAndRedraw)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The job's drawing saved with the program's own writer as job.drw, in the
+// folder DRAV_JOB_DRAWING_DIR names (else this run's scratch folder), so
+// that the program opens it as a person would and its zooms can be timed
+// there. The work library gets the counts a library file keeps: its last
+// control and piece, and each symbol's placements.
+void BM_SaveJobDrawing(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    open_symbol_drawing(n);
+    quiet.alerts = 0;
+    ObjectRec head{};
+    std::int64_t got = 0;
+    plat::read_at(worklibRefNum, 0, head.b, 128, &got);
+    set_rec_i16(head, hdr::lib_lastctrl, static_cast<std::int16_t>(first_ctrl_record + symbol_kinds));
+    set_rec_i16(head, hdr::lib_lastsymb, static_cast<std::int16_t>(libsize));
+    plat::write_at(worklibRefNum, 0, head.b, 128, &got);
+    const int symbols = n / 10;
+    for (int k = 0; k < symbol_kinds; ++k) {
+        ObjectRec c{};
+        const std::int64_t at = std::int64_t{first_ctrl_record + k} * 128;
+        plat::read_at(worklibRefNum, at, c.b, 128, &got);
+        set_rec_i16(c, sctl::users, static_cast<std::int16_t>((symbols - k + symbol_kinds - 1) / symbol_kinds));
+        plat::write_at(worklibRefNum, at, c.b, 128, &got);
+    }
+    // A file's units record must give a unit size.
+    const double unit_size = units_defs.unit_size;
+    if (!(units_defs.unit_size > 0)) units_defs.unit_size = 1;
+    write_sav_rec();
+    GetMyLocalCString(current_drawing.name, tbl_names, 1);
+    current_drawing.ref = FSRef{};
+    const char* to = std::getenv("DRAV_JOB_DRAWING_DIR");
+    const FSRef folder{to && *to ? std::filesystem::path(to) : bench::scratch_folder("render")};
+    FSRef file;
+    int saved = 0;
+    for (auto _ : state) saved = save(folder, "job.drw", &file);
+    units_defs.unit_size = unit_size;
+    if (!saved || quiet.alerts) state.SkipWithError("the drawing was not saved whole");
+    state.counters["objects"] = validobjects;
+    state.counters["symbols"] = validctrls;
+    state.counters["pieces"] = validsymbols;
+}
+BENCHMARK(BM_SaveJobDrawing)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
