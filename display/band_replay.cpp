@@ -421,6 +421,11 @@ std::uint16_t fill_slot(const SegRecords& s) {
     return static_cast<std::uint16_t>(b.nfills);
 }
 
+// The records an item walks.
+SegRecords item_records(const BandItem& item) {
+    return {item.block, item.rec, item.records, seg_record(item.block, item.rec)};
+}
+
 // The item of the segment e (first record, limits box).
 BandItem band_item(const SegCtrlRec* e, const SegBox* box) {
     BandReplay& b = band_replay;
@@ -455,7 +460,7 @@ void queue_item(BandItem item) {
         to = item.bottom < item.top ? from : band_of(item.bottom);
         // Of more than one band: kept once for those it reaches.
         if (item.fill && to != from)
-            item.fill = fill_slot({item.block, item.rec, item.records, seg_record(item.block, item.rec)});
+            item.fill = fill_slot(item_records(item));
     }
 #if defined(__SSE2__)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&item));
@@ -509,8 +514,6 @@ void hand_over_item(const SegCtrlRec* e, const SegBox* box) {
     if ((++b.count & 63) == 0) publish_queues(false);
 }
 
-// Keeps the drawing of a filled segment unless another band has taken it;
-// true when this band kept it.
 // Keeps the drawing of the filled segment s into f on band ks's thread.
 void keep_band_drawing(FillOps& f, const SegRecords& s, std::size_t ks) {
     BandReplay& b = band_replay;
@@ -523,6 +526,8 @@ void keep_band_drawing(FillOps& f, const SegRecords& s, std::size_t ks) {
     if (f.unknown) b.unknown[ks] += f.unknown;
 }
 
+// Keeps the drawing of a filled segment unless another band has taken it;
+// true when this band kept it.
 bool keep_band_fill(FillSlot& slot, std::size_t ks) {
     std::uint32_t s = 0;
     if (!slot.state().compare_exchange_strong(s, 1, std::memory_order_acq_rel)) return false;
@@ -626,7 +631,7 @@ void draw_band_items(void*, int k) {
             if (change && starts_in(item, top, bottom, b.rows)) weigh_item(item, b.rows, change);
             if (item.fill == own_fill) {
                 FillOps& f = b.own[ks].f;
-                keep_band_drawing(f, {item.block, item.rec, item.records, seg_record(item.block, item.rec)}, ks);
+                keep_band_drawing(f, item_records(item), ks);
                 last.flush(run);
                 draw_fill(f, p, run);
                 last.colour = -1;
@@ -642,7 +647,7 @@ void draw_band_items(void*, int k) {
             }
             if (item.bottom < top || item.top >= bottom || item.bottom < item.top) continue;
             pen.home = starts_in(item, top, bottom, b.rows);
-            sketch_plain({item.block, item.rec, item.records, seg_record(item.block, item.rec)}, run, last, pen);
+            sketch_plain(item_records(item), run, last, pen);
         }
     }
     last.flush(run);
