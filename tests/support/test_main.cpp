@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,11 @@ int main(int argc, char** argv) {
     int rc;
     {
         QApplication app(argc, argv);
+        // The toolkit takes the desktop's locale; the tests write and read
+        // their own expected numbers with the C library, so they keep the C
+        // one. A decimal comma is tested where a test asks for it
+        // (CommaLocale) and in the comma story.
+        std::setlocale(LC_NUMERIC, "C");
         testing::InitGoogleTest(&argc, argv);
         testing::UnitTest::GetInstance()->listeners().Append(new AnswererReset);
         plat::set_exit_throws(true);
