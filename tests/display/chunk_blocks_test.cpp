@@ -188,6 +188,19 @@ protected:
         }
     }
 
+    // A whole redraw in two chunks, objects up to split and past it, the
+    // first recorded on another thread.
+    void redraw_in_two_chunks(std::int16_t split) {
+        freelist();
+        begin_chunked_recording(first, last());
+        ChunkRecording c[2];
+        record_chunk(c[0], first, split, true);
+        record_chunk(c[1], static_cast<std::int16_t>(split + 1), last(), false);
+        ASSERT_TRUE(stitch_chunk(c[0], first, split));
+        ASSERT_TRUE(stitch_chunk(c[1], split + 1, last()));
+        end_chunked_recording();
+    }
+
     static Segment segment(std::int16_t index) {
         Segment s;
         const SegCtrlRec* e = seg_entry(index);
@@ -328,14 +341,7 @@ TEST_F(ChunkBlocks, AChunkThatRunsShortIsDroppedAndItsBlocksServeTheNextRedraw) 
 
     // The next redraw in chunks: the three blocks kept come first.
     const std::uint32_t got = list_blocks_got();
-    freelist();
-    begin_chunked_recording(first, last());
-    ChunkRecording again[2];
-    record_chunk(again[0], first, first + 4, true);
-    record_chunk(again[1], first + 5, last(), false);
-    ASSERT_TRUE(stitch_chunk(again[0], first, first + 4));
-    ASSERT_TRUE(stitch_chunk(again[1], first + 5, last()));
-    end_chunked_recording();
+    redraw_in_two_chunks(first + 4);
     EXPECT_EQ(segments(), straight);
     EXPECT_EQ(list_blocks_got(), got + blocks_for(first, first + 4) + blocks_for(first + 5, last()) - 3);
     const std::uint32_t after = list_blocks_got();
@@ -392,14 +398,7 @@ TEST_F(ChunkBlocks, ASecondRedrawReusesTheKeptBlocks) {
     record_chunk(few, first, first + 3, true);
     ASSERT_TRUE(stitch_chunk(few, first, first + 3));
     end_chunked_recording();
-    freelist();
-    begin_chunked_recording(first, last());
-    ChunkRecording c[2];
-    record_chunk(c[0], first, first + 5, true);
-    record_chunk(c[1], first + 6, last(), false);
-    ASSERT_TRUE(stitch_chunk(c[0], first, first + 5));
-    ASSERT_TRUE(stitch_chunk(c[1], first + 6, last()));
-    end_chunked_recording();
+    redraw_in_two_chunks(first + 5);
     EXPECT_EQ(segments(), straight);
     EXPECT_EQ(list_blocks_got(), got + needed - kept);
 }
