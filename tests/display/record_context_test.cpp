@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <latch>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -307,10 +308,12 @@ TEST_F(RecordContext, TwoWorkersAtOnceRecordTheirObjectsAsTheWholeRedrawDoes) {
         std::uint32_t worker_marks[2] = {0, 0};
         const auto got = redraw_by([&](const std::vector<Input>& in, std::int16_t* shown) {
             ChunkRecording chunk[2];
+            std::latch start(2);
             const auto half = [&](int k) {
                 std::vector<Input> mine;
                 for (const Input& x : in)
                     if ((x.index < split) == (k == 0)) mine.push_back(x);
+                start.arrive_and_wait();
                 record_into(&chunk[k]);
                 record_all(mine, shown, &worker_marks[k]);
                 record_into(nullptr);
