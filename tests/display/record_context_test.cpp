@@ -23,6 +23,7 @@
 #include "display/object_renderer.h"
 #include "display/record_context.h"
 #include "display/redraw.h"
+#include "display/screen.h"
 #include "display/stroke_text.h"
 #include "platform/core/process.h"
 #include "store/levels.h"
@@ -443,6 +444,20 @@ TEST_F(RecordContext, AnObjectNotMadeReadyIsMissedNotRead) {
     });
     expect_same(again, want, "made ready");
     EXPECT_FALSE(recording_missed_cache());
+}
+
+// The pen's mode is the ports': a worker that finds it other than drawing
+// does not set it but is marked as missed.
+TEST_F(RecordContext, AWorkerLeavesThePortsPenAlone) {
+    view(-1.3, -0.7, 19.1);
+    std::uint32_t marks = 0;
+    redraw_by([&](const std::vector<Input>& in, std::int16_t* shown) {
+        setdrawmode(mode_erase);
+        record_chunk(in, shown, &marks, first_object_slot, number_of_objects - 1);
+        EXPECT_EQ(gdrawmode, mode_erase);
+        setdrawmode(mode_draw);
+    });
+    EXPECT_TRUE(recording_missed_cache());
 }
 #endif
 
