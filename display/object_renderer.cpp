@@ -505,7 +505,12 @@ void turned_symbols_current() {
 }
 
 std::int16_t record_object(int index, const ObjectRec& rec, const char* text) {
-    if (text) std::memcpy(textline, text, textline_size);
+    if (text) {
+        // Only the string is given: what follows it in the buffer is zeros.
+        const std::size_t n = strnlen(text, textline_size - 1);
+        std::memcpy(textline, text, n);
+        std::memset(textline + n, 0, textline_size - n);
+    }
     object_missed = false;
     const std::uint8_t style = take_record(mode_draw, rec, static_cast<std::int16_t>(index));
     record_segment();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <latch>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -73,7 +74,7 @@ struct Input {
     int index;
     ObjectRec rec;
     bool text;
-    char chars[textline_size];
+    std::string chars;  // the string alone, as the driver packs it
 };
 
 class RecordContext : public drav::test::Renderer {
@@ -193,10 +194,10 @@ protected:
             Input x{i, info, obj_kind(info) == ok_text, {}};
             if (x.text) {
                 cumstgs(static_cast<std::int16_t>(i));
-                std::memcpy(x.chars, textline, textline_size);
+                x.chars = textline;
             }
             if (ready) {
-                EXPECT_TRUE(ready_for_recording(x.rec, x.text ? x.chars : nullptr));
+                EXPECT_TRUE(ready_for_recording(x.rec, x.text ? x.chars.c_str() : nullptr));
             }
             in.push_back(x);
         }
@@ -244,7 +245,7 @@ protected:
 
     static void record_all(const std::vector<Input>& in, std::int16_t* shown, std::uint32_t* marks) {
         begin_worker_recording();
-        for (const Input& x : in) shown[x.index] = record_object(x.index, x.rec, x.text ? x.chars : nullptr);
+        for (const Input& x : in) shown[x.index] = record_object(x.index, x.rec, x.text ? x.chars.c_str() : nullptr);
         *marks += take_worker_question_marks();
     }
 
