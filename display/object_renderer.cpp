@@ -910,16 +910,13 @@ void draw_arrow(double x, double y, double angle, std::int16_t code) {
 }
 
 void draw_arrow(double x, double y, Heading along, std::int16_t code) {
-    const std::uint16_t keep = save_pts;
-    save_pts = 0;
+    const EndPointsOff off;
     end_marker(x, y, along, code);
-    save_pts = keep;
 }
 
 void show_marker(double dx, double dy) {
     const double s = paper_size(output_defs.marker_half_size, of_marker_on_paper);
-    const std::uint16_t keep = save_pts;
-    save_pts = 0;
+    const EndPointsOff off;
     setdrawmode(mode);
     if (listing) {
         begseg(kind16(), obj_colour16(), solidstyle, sinfo.b[obj::level], 1);
@@ -932,7 +929,6 @@ void show_marker(double dx, double dy) {
     draw_closed_line(mx - s, my, 2 * s, 0, 1);
     draw_closed_line(mx, my - s, 0, 2 * s, 1);
     restore_pen();
-    save_pts = keep;
 }
 
 }  // namespace drav

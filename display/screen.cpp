@@ -315,7 +315,15 @@ void setbackgnd(std::int16_t n) {
     both_ports([&c](plat::Port& p) { p.set_back_color(c); });
 }
 
-void setlinestyle(std::int16_t n) { gstyle = n; }
+void setlinestyle(std::int16_t n) {
+    // Every segment a recording thread begins sets the style it already has.
+    if (n == gstyle) return;
+    if (recording_worker) [[unlikely]] {
+        recording_missed();
+        return;
+    }
+    gstyle = n;
+}
 
 void make_RGBBlack(plat::RGBColor* c) { *c = {0, 0, 0}; }
 void make_RGBWhite(plat::RGBColor* c) { *c = {0xFFFF, 0xFFFF, 0xFFFF}; }
