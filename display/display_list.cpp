@@ -299,6 +299,18 @@ const SegBox* seg_box(int index) { return box_at(index); }
 int seg_records_in_last_block() { return lreccnt; }
 std::uint32_t list_blocks_got() { return blocks_got; }
 
+// Not built yet: every recording goes into the list.
+void begin_chunked_recording(int, int) {}
+void record_into(ChunkRecording*) {}
+bool stitch_chunk(ChunkRecording&, int, int) { return false; }
+void drop_chunk(ChunkRecording&, int first, int last) {
+    for (int i = first; i <= last; ++i) clear_entry(seg_entry(i));
+}
+void end_chunked_recording() {}
+std::uint64_t list_records_written() {
+    return seg_blocks.used == 0 ? 0 : std::uint64_t(seg_blocks.used - 1) * seg_recs_per_block + lreccnt;
+}
+
 void ourLockPixels(void*) {}
 void ourUnlockPixels(void*) {}
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "store/records.h"
 #include "store/workfile.h"
@@ -304,6 +305,43 @@ int seg_records_in_last_block();
 // Primitive blocks got from the system so far: a recording that got some
 // paid for their memory as well.
 std::uint32_t list_blocks_got();
+
+// ---- Recording on several threads ----
+// A chunk's records, in blocks of its own numbered from 0 in order; a
+// segment that runs past a block's last record goes on in the next, as in
+// the list.
+struct ChunkRecording {
+    std::vector<std::uint8_t*> blocks;
+    int records_in_last = 0;  // records used in blocks.back()
+    bool ran_short = false;   // no block could be had: the recording stopped (`listing` 0); nothing said
+};
+// Caller, after freelist and before any worker starts: the kept blocks
+// become a pool the chunks take from (past it, new blocks from the
+// system); the control entries first..last are ready to be written.
+void begin_chunked_recording(int first, int last);
+// Any thread, between segments: where this thread's recording goes from
+// now on: the chunk's blocks, or null: the list itself (the calling
+// thread's way). While a chunk is the target, stopseg writes the entry and
+// box of its index with the chunk's own block numbers and does not bump
+// list_edits; running short sets ran_short and stops (no message, nothing
+// emptied: the caller decides).
+void record_into(ChunkRecording* c);
+// Caller, in chunk order, after the chunk's recorder is done (its records
+// seen): appends the chunk's blocks after those in use, moves the block
+// number of every entry of first..last that has a segment past them, and
+// only then shows the blocks to the list's readers. False, with nothing
+// changed: the blocks would pass the entries' block-number limit (drop it).
+bool stitch_chunk(ChunkRecording& c, int first, int last);
+// Caller: a chunk not to be kept (abort, shortage): its blocks are kept for
+// the next recording, the entries first..last cleared.
+void drop_chunk(ChunkRecording& c, int first, int last);
+// Caller, after every recorder is done and every chunk stitched or
+// dropped: the blocks taken but not in use, and the pool's rest, are kept
+// for the next redraw.
+void end_chunked_recording();
+// Records written into the list since it was last emptied, stitched
+// chunks' counted (not the empty rest of their last blocks).
+std::uint64_t list_records_written();
 
 // Locks of the offscreen copy's pixels: nothing to do on our ports, kept so
 // that the whole redraw can hold one lock for all.
