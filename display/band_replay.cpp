@@ -832,7 +832,7 @@ void whole_redraw_done(bool complete) {
     busy_choice.note(r.banded, ns / std::max(1, r.objects));
 }
 
-bool begin_replay_along(int objects, const plat::Rect* erase) {
+bool begin_replay_along(int objects, const plat::Rect* erase, int recorders) {
     last_replay_along = false;
     BandReplay& b = band_replay;
     if (replay_bands == 1 || listdriver.sketchlist != _sketchlist || !listavail() || b.running) return false;
@@ -850,7 +850,7 @@ bool begin_replay_along(int objects, const plat::Rect* erase) {
         const int free = plat::band_workers_now();
         if (free > 1) {
             busy_redraw.timed = false;
-            bands = std::min(free - 1, rows / min_band_rows);
+            bands = std::min(std::max(free - 1 - recorders, 1), rows / min_band_rows);
         } else if (rows >= min_band_rows) {
             // Timed from the first call: a redraw over a grid asks again
             // after its clear.
