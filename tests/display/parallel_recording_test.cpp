@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/loop_services.h"
 #include "display/chunked_recording.h"
 #include "display/display_list.h"
 #include "display/line_styles.h"
@@ -36,7 +37,8 @@ using namespace drav;
 using Pixels = std::vector<std::uint32_t>;
 
 // FNV-1a of object i's segment as a replay reads it: the entry's flags and
-// record count, the box and the records through the list's reader.
+// record count, the box and the records through the list's reader; 0 for
+// no segment.
 std::uint64_t segment_hash(std::int16_t i) {
     std::uint64_t h = 14695981039346656037ull;
     const auto add = [&](const void* p, std::size_t n) {
@@ -44,10 +46,9 @@ std::uint64_t segment_hash(std::int16_t i) {
         for (std::size_t k = 0; k < n; ++k) h = (h ^ b[k]) * 1099511628211ull;
     };
     const SegCtrlRec* e = seg_entry(i);
-    if (!e) return 0;
+    if (!e || !(seg_word(e->b, 0) & 0x8000)) return 0;
     const std::uint16_t words[] = {seg_word(e->b, 0), seg_word(e->b, 3)};
     add(words, sizeof words);
-    if (!(words[0] & 0x8000)) return h;
     const SegBox& box = *seg_box(i);
     const int limits[] = {box.xl, box.xr, box.yb, box.yt, box.filled};
     add(limits, sizeof limits);
@@ -60,6 +61,7 @@ std::uint64_t segment_hash(std::int16_t i) {
 // What a whole redraw left: each object's segment and on-screen mark, the
 // characters drawn as the missing-character mark, and the canvas.
 struct Redrawn {
+    int chunks = 0;  // stitched from the recorder threads
     std::vector<std::uint64_t> segments;
     std::vector<int> marks;
     std::uint32_t question_marks = 0;
@@ -99,6 +101,7 @@ protected:
         pretend_record_workers(0);
         force_record_chunk(0);
         replay_bands = 0;
+        set_loop_services(LoopServices{});
         termlist();
         Renderer::TearDown();
     }
@@ -125,10 +128,7 @@ protected:
         reset_on_screen = 1;
         show_objects(1, 1, first_object_slot);
         r.question_marks = stk_question_marks() - marks;
-        // Every chunk came from the recorder threads: none was left for the
-        // calling thread to record.
-        const int objects = number_of_objects - first_object_slot;
-        EXPECT_EQ(last_redraw_chunks(), recorders > 1 ? (objects + chunk - 1) / chunk : 0);
+        r.chunks = last_redraw_chunks();
         pretend_record_workers(0);
         force_record_chunk(0);
         replay_bands = 0;
@@ -145,6 +145,16 @@ protected:
     struct View {
         double xl, xr, yb;
     };
+    static void expect_same(const Redrawn& got, const Redrawn& one) {
+        const auto at = std::mismatch(got.segments.begin(), got.segments.end(), one.segments.begin()).first;
+        EXPECT_TRUE(got.segments == one.segments)
+            << "first at object " << first_object_slot + (at - got.segments.begin());
+        EXPECT_TRUE(got.marks == one.marks);
+        EXPECT_EQ(got.question_marks, one.question_marks);
+        std::size_t pixels = 0;
+        for (std::size_t k = 0; k < got.pixels.size(); ++k) pixels += got.pixels[k] != one.pixels[k];
+        EXPECT_EQ(pixels, 0u);
+    }
     // At each view: the one-thread redraw, then a parallel one for every
     // split with five bands going along, each giving what the first gave.
     // Returns the characters the one-thread redraws drew as the mark.
@@ -155,20 +165,17 @@ protected:
             change_window(v.xl, v.xr, v.yb, aspectratio, 1);
             changezoomlimits();
             const Redrawn one = redraw(1, 0, 1);
+            EXPECT_EQ(one.chunks, 0);
             question_marks += one.question_marks;
             EXPECT_GT(std::count(one.marks.begin(), one.marks.end(), 1), 100) << v.xl << " " << v.xr;
             for (const Split& s : splits) {
                 SCOPED_TRACE(testing::Message() << "view " << v.xl << " " << v.xr << " " << v.yb << ", " << s.recorders
                                                 << " recorders, " << s.chunk << " a run");
                 const Redrawn got = redraw(s.recorders, s.chunk, 5);
-                const auto at = std::mismatch(got.segments.begin(), got.segments.end(), one.segments.begin()).first;
-                EXPECT_TRUE(got.segments == one.segments)
-                    << "first at object " << first_object_slot + (at - got.segments.begin());
-                EXPECT_TRUE(got.marks == one.marks);
-                EXPECT_EQ(got.question_marks, one.question_marks);
-                std::size_t pixels = 0;
-                for (std::size_t k = 0; k < got.pixels.size(); ++k) pixels += got.pixels[k] != one.pixels[k];
-                EXPECT_EQ(pixels, 0u);
+                // Every chunk came from the recorder threads: none was left
+                // for the calling thread to record.
+                EXPECT_EQ(got.chunks, (number_of_objects - first_object_slot + s.chunk - 1) / s.chunk);
+                expect_same(got, one);
             }
         }
         return question_marks;
@@ -186,6 +193,34 @@ TEST_F(ParallelRecording, DISABLED_ObjectsOfEveryKindRecordAsOnOneThread) {
     swaper = sw_midmarks | sw_templates;
     const View whole[] = {{0, 20, 0}};
     expect_as_one_thread(whole);
+}
+
+// Escape pressed half way through: what was handed over before it is drawn,
+// marked and kept in the list as when one thread records; the objects after
+// it are left unrecorded and marked as not shown, whichever chunk they were
+// recorded in.
+TEST_F(ParallelRecording, DISABLED_AnEscapeHalfWayKeepsWhatOneThreadKeeps) {
+    store(drav::test::mixed_objects(4000, 21));
+    static int polls = 0;
+    LoopServices services;
+    services.esc_scan = [] { return ++polls == 17 ? 1 : 0; };
+    set_loop_services(services);
+    const auto aborted_redraw = [](int recorders, int chunk) {
+        polls = 0;
+        const Redrawn r = redraw(recorders, chunk, 5);
+        EXPECT_EQ(polls, 17);
+        EXPECT_EQ(reset_on_screen, 1);
+        return r;
+    };
+    const Redrawn one = aborted_redraw(1, 0);
+    // Objects up to the 17th look for an escape are kept, no more.
+    const auto unrecorded = std::count(one.segments.begin(), one.segments.end(), 0u);
+    EXPECT_GT(unrecorded, 2000);
+    EXPECT_LT(unrecorded, 2500);
+    for (const Split& s : splits) {
+        SCOPED_TRACE(testing::Message() << s.recorders << " recorders, " << s.chunk << " a run");
+        expect_same(aborted_redraw(s.recorders, s.chunk), one);
+    }
 }
 
 // The program's stroke fonts in the data folder, the font list named.
