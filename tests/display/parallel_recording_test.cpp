@@ -7,29 +7,22 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "base/loop_services.h"
 #include "display/chunked_recording.h"
 #include "display/display_list.h"
-#include "display/line_styles.h"
 #include "display/list_replay.h"
 #include "display/list_view.h"
 #include "display/redraw.h"
 #include "display/stroke_text.h"
-#include "platform/core/process.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
 #include "store/symbol_library.h"
-#include "store/units.h"
-#include "store/workfile.h"
-#include "tests/display/renderer_fixture.h"
+#include "tests/display/list_fixture.h"
 #include "tests/support/drawing_file.h"
-#include "tests/support/workfile.h"
 
 namespace {
 
@@ -75,35 +68,14 @@ struct Split {
 };
 constexpr Split splits[] = {{2, 1}, {3, 1}, {7, 1}, {2, 7}, {3, 7}, {7, 7}, {2, 512}, {3, 512}, {7, 512}};
 
-class ParallelRecording : public drav::test::Renderer {
+class ParallelRecording : public drav::test::RecordedList {
 protected:
-    void SetUp() override {
-        const auto folder = drav::test::use_data_folder();
-        drav::test::start_small_drawing(3);
-        set_work_sizes(31000, 50, 20);
-        ASSERT_EQ(setup_workfile(), 1);
-        ASSERT_EQ(init_selection_sets(), 1);
-        Renderer::SetUp();
-        std::filesystem::copy_file(plat::bundle_dir() / line_styles_file, folder / line_styles_file,
-                                   std::filesystem::copy_options::overwrite_existing);
-        openlinstk();
-        ASSERT_EQ(patopen, 1);
-        vmlistinit();
-        swaper = sw_wide_strokes | sw_midmarks | sw_templates;
-        init_worldunits();
-        units_defs.units_code = 1;
-        output_defs.plot_scale = 1;
-        output_defs.width_size = 0.1;
-        output_defs.width_factor = 1;
-        initlist();
-    }
     void TearDown() override {
         pretend_record_workers(0);
         force_record_chunk(0);
         replay_bands = 0;
         set_loop_services(LoopServices{});
-        termlist();
-        Renderer::TearDown();
+        RecordedList::TearDown();
     }
     static void store(const std::vector<ObjectRec>& objects) {
         for (const ObjectRec& r : objects) dir_put_info(number_of_objects++, r);
@@ -223,18 +195,6 @@ TEST_F(ParallelRecording, DISABLED_AnEscapeHalfWayKeepsWhatOneThreadKeeps) {
     }
 }
 
-// The program's stroke fonts in the data folder, the font list named.
-struct ProgramFonts {
-    ProgramFonts() {
-        for (const auto& entry : std::filesystem::directory_iterator(plat::bundle_dir()))
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(), plat::user_data_dir() / entry.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-        openfontlist("DRAVfonts.txt", 0, 0);
-    }
-    ~ProgramFonts() { closestk(); }
-};
-
 // A text in font `font` turned by `turn`, with its continuation where it
 // needs one.
 void add_text(std::vector<ObjectRec>& v, double x, double y, double w, double turn, int font, int style,
@@ -256,7 +216,7 @@ void add_text(std::vector<ObjectRec>& v, double x, double y, double w, double tu
 // them on a hidden level and some far beyond every view.
 // Disabled until the recording context lets the workers record.
 TEST_F(ParallelRecording, DISABLED_TextsAndSymbolsRecordAsOnOneThread) {
-    const ProgramFonts fonts;
+    const drav::test::ProgramFonts fonts;
     swaper |= sw_stroke_text | sw_symbols_expanded;
     init_symbols();
     const char* const words[] = {
