@@ -270,10 +270,7 @@ void open_symbol_drawing(int n) {
 }
 
 // Records in the list now.
-double list_records() {
-    return seg_blocks_used() == 0 ? 0.0
-                                  : (seg_blocks_used() - 1.0) * seg_recs_per_block + seg_records_in_last_block();
-}
+double list_records() { return static_cast<double>(list_records_written()); }
 
 void redraw(benchmark::State& state, std::int16_t mode) {
     open_screen();

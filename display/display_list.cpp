@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -76,22 +78,34 @@ bool write_ahead_on = false;
 // Blocks got so far, in use or kept from the last emptying: a whole redraw
 // fills them again, so it neither allocates nor zeroes 16 KB a block.
 int lblockkept = 0;
-int lreccnt = 0;    // records used in the last one
 std::uint16_t linstalled = 0;
 std::uint16_t lavail = 0;
 
+// Every thread that records has its own segment and write cursor: the
+// list's (the thread that owns the list) or a chunk's.
+// The chunk this thread records into; null: the list.
+thread_local constinit ChunkRecording* target = nullptr;
+// The block records go into, and its number in the list or the chunk;
+// null: none yet (the list's last block is looked up when room is asked).
+thread_local constinit std::uint8_t* wblock = nullptr;
+thread_local constinit int wblockno = 0;
+thread_local constinit int lreccnt = 0;  // records used in it
+// The list's lreccnt while this thread records into a chunk.
+thread_local constinit int list_reccnt_aside = 0;
+
 // The segment being recorded.
-std::uint16_t segfirst = 0, segcnt = 0, segblock = 0, segrec = 0, segclass = 0;
+thread_local constinit std::uint16_t segfirst = 0, segcnt = 0, segblock = 0, segrec = 0, segclass = 0;
 // Whether it has a filled piece.
-bool segfilled = false;
+thread_local constinit bool segfilled = false;
 // The segment's pixel limits; its primitives' corners are whole pixels.
 // Kept as the vector recorder keeps them, lanes x y x y: the least in
 // seglo, the most in seghi; a limit is the better of its two lanes. Lanes
 // 4-7 are not used.
-alignas(16) std::int16_t seglo[8] = {32767, 32767, 32767, 32767};
-alignas(16) std::int16_t seghi[8] = {-32767, -32767, -32767, -32767};
+alignas(16) thread_local constinit std::int16_t seglo[8] = {32767, 32767, 32767, 32767};
+alignas(16) thread_local constinit std::int16_t seghi[8] = {-32767, -32767, -32767, -32767};
 // The piece announced by `begseg`.
-std::uint16_t objclass = 0, objscolor = 0, objlstyle = 0, objglevel = 0, objstrokes = 0, objfirst = 0;
+thread_local constinit std::uint16_t objclass = 0, objscolor = 0, objlstyle = 0, objglevel = 0, objstrokes = 0,
+                                     objfirst = 0;
 // The reader's cursor.
 std::uint16_t inqpage = 0, inqbegrec = 0, inqlength = 0;
 
@@ -100,7 +114,7 @@ std::uint16_t inqpage = 0, inqbegrec = 0, inqlength = 0;
 // later calls find it off and stay quiet.
 bool room_slow();
 
-inline bool room() { return (seg_blocks.used > 0 && lreccnt < seg_recs_per_block) || room_slow(); }
+inline bool room() { return (wblock && lreccnt < seg_recs_per_block) || room_slow(); }
 
 // The memory ran short while the list was recorded: since the last
 // emptying, and whether the user has been told.
@@ -143,27 +157,109 @@ void set_blocks_used(int n) { std::atomic_ref<int>(seg_blocks.used).store(n, std
 
 std::uint32_t blocks_got = 0;
 
+// Records not written at the end of the blocks a stitched chunk followed:
+// the list's own blocks are filled to their last record.
+std::uint64_t records_skipped = 0;
+
+// The chunked recording: the kept blocks as a pool the recorders take from
+// in turn, and the blocks that came back unused (dropped chunks, blocks
+// taken ahead), for the next recording.
+bool chunking = false;
+std::vector<std::uint8_t*> pool;
+std::atomic<int> pool_next{0};
+std::atomic<std::uint32_t> fresh_blocks{0};
+std::vector<std::uint8_t*> spare;
+// Guards spare, and the system's allocation past the pool (its failure
+// switch is a plain counter).
+std::mutex chunk_lock;
+
+std::uint8_t* new_block() {
+    return static_cast<std::uint8_t*>(plat::raw_alloc(seg_block_bytes + record_store_slack + write_ahead_bytes));
+}
+
+// A block for a chunk: the pool's next, else a new one; null when none can be had.
+std::uint8_t* take_block() {
+    if (pool_next.load(std::memory_order_relaxed) < static_cast<int>(pool.size())) {
+        const int k = pool_next.fetch_add(1, std::memory_order_relaxed);
+        if (k < static_cast<int>(pool.size())) return pool[static_cast<std::size_t>(k)];
+    }
+    const std::lock_guard<std::mutex> hold(chunk_lock);
+    std::uint8_t* block = new_block();
+    if (block) fresh_blocks.fetch_add(1, std::memory_order_relaxed);
+    return block;
+}
+
+// The chunk's next block: one taken ahead, else a new one. False, and the
+// chunk's recording stopped, when none can be had.
+bool chunk_room(ChunkRecording& c) {
+    if (c.ran_short) return false;
+    const auto next = static_cast<std::size_t>(wblock ? wblockno + 1 : 0);
+    if (next >= c.blocks.size()) {
+        std::uint8_t* block = take_block();
+        if (!block) {
+            c.ran_short = true;
+            wblock = nullptr;
+            return false;
+        }
+        c.blocks.push_back(block);
+    }
+    wblockno = static_cast<int>(next);
+    wblock = c.blocks[next];
+    lreccnt = 0;
+    return true;
+}
+
+// Whether the block after the current one can be had for sure: in the
+// list, a kept one; in a chunk, one taken now.
+bool next_block_sure() {
+    if (ChunkRecording* c = target) {
+        if (c->ran_short) return false;
+        if (static_cast<std::size_t>(wblockno) + 1 < c->blocks.size()) return true;
+        std::uint8_t* block = take_block();
+        if (block) c->blocks.push_back(block);
+        return block != nullptr;
+    }
+    return seg_blocks.used < lblockkept;
+}
+
 bool room_slow() {
-    if (seg_blocks.used > 0 && lreccnt < seg_recs_per_block) return true;
+    if (wblock && lreccnt < seg_recs_per_block) return true;
+    if (ChunkRecording* c = target) return chunk_room(*c);
+    if (!wblock && seg_blocks.used > 0) {
+        // The list's last block, as the thread left it or a stitch made it.
+        wblockno = seg_blocks.used - 1;
+        wblock = seg_blocks.at[wblockno];
+        if (lreccnt < seg_recs_per_block) return true;
+    }
     if (!lavail) return false;
     if (seg_blocks.used < lblockkept) {
         set_blocks_used(seg_blocks.used + 1);
-        lreccnt = 0;
-        return true;
+    } else {
+        std::uint8_t* block = nullptr;
+        if (seg_blocks.used < seg_max_blocks && grow_table()) block = new_block();
+        if (!block) {
+            list_memory_short();
+            return false;
+        }
+        seg_blocks.at[seg_blocks.used] = block;
+        ++blocks_got;
+        set_blocks_used(seg_blocks.used + 1);
+        lblockkept = seg_blocks.used;
     }
-    std::uint8_t* block = nullptr;
-    if (seg_blocks.used < seg_max_blocks && grow_table())
-        block = static_cast<std::uint8_t*>(plat::raw_alloc(seg_block_bytes + record_store_slack + write_ahead_bytes));
-    if (!block) {
-        list_memory_short();
-        return false;
-    }
-    seg_blocks.at[seg_blocks.used] = block;
-    ++blocks_got;
-    set_blocks_used(seg_blocks.used + 1);
-    lblockkept = seg_blocks.used;
+    wblockno = seg_blocks.used - 1;
+    wblock = seg_blocks.at[wblockno];
     lreccnt = 0;
     return true;
+}
+
+// The list's count of records in its last block, wherever this thread keeps it now.
+int& list_reccnt() { return target ? list_reccnt_aside : lreccnt; }
+
+// The list's blocks changed under this thread's cursor: it looks its last
+// block up again when it next needs room.
+void list_blocks_changed(int records_in_last) {
+    list_reccnt() = records_in_last;
+    if (!target) wblock = nullptr;
 }
 
 // Asks for the line write_ahead_bytes past the record at p, once a line:
@@ -182,7 +278,7 @@ bool room_slow() {
 
 // The next free record; only after room() said yes.
 [[gnu::always_inline]] inline std::uint8_t* next_record() {
-    std::uint8_t* p = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
+    std::uint8_t* p = wblock + lreccnt * 10;
     write_ahead(p);
     ++lreccnt;
     ++segcnt;
@@ -222,7 +318,7 @@ constexpr std::uint16_t big16(int v) {
 [[gnu::noinline]] void grow_heads() {
     if (segfirst) {
         if (room()) {
-            segblock = static_cast<std::uint16_t>(seg_blocks.used - 1);
+            segblock = static_cast<std::uint16_t>(wblockno);
             segrec = static_cast<std::uint16_t>(lreccnt);
             put_prim(next_record(), seg_limits, 0, 0, 0, 0);
         }
@@ -299,16 +395,105 @@ const SegBox* seg_box(int index) { return box_at(index); }
 int seg_records_in_last_block() { return lreccnt; }
 std::uint32_t list_blocks_got() { return blocks_got; }
 
-// Not built yet: every recording goes into the list.
-void begin_chunked_recording(int, int) {}
-void record_into(ChunkRecording*) {}
-bool stitch_chunk(ChunkRecording&, int, int) { return false; }
-void drop_chunk(ChunkRecording&, int first, int last) {
-    for (int i = first; i <= last; ++i) clear_entry(seg_entry(i));
+// ---- Recording on several threads ----
+
+void begin_chunked_recording(int, int) {
+    end_chunked_recording();
+    // The kept blocks' slots are written over as chunks are stitched: the
+    // table holds only blocks in use until the recording ends.
+    pool.assign(seg_blocks.at + seg_blocks.used, seg_blocks.at + lblockkept);
+    lblockkept = seg_blocks.used;
+    pool_next.store(0, std::memory_order_relaxed);
+    fresh_blocks.store(0, std::memory_order_relaxed);
+    chunking = true;
 }
-void end_chunked_recording() {}
+
+namespace {
+// Blocks no chunk uses any more, kept for the next recording.
+void give_back(std::uint8_t* const* blocks, std::size_t n) {
+    const std::lock_guard<std::mutex> hold(chunk_lock);
+    spare.insert(spare.end(), blocks, blocks + n);
+}
+}  // namespace
+
+void record_into(ChunkRecording* c) {
+    if (c == target) return;
+    if (ChunkRecording* was = target) {
+        // Blocks taken ahead and not reached go back.
+        const std::size_t used = was->ran_short ? was->blocks.size() : wblock ? std::size_t(wblockno) + 1 : 0;
+        if (was->blocks.size() > used) {
+            give_back(was->blocks.data() + used, was->blocks.size() - used);
+            was->blocks.resize(used);
+        }
+        was->records_in_last = used > 0 ? lreccnt : 0;
+    } else {
+        list_reccnt_aside = lreccnt;
+    }
+    target = c;
+    if (c) {
+        wblockno = static_cast<int>(c->blocks.size()) - 1;
+        wblock = c->blocks.empty() || c->ran_short ? nullptr : c->blocks.back();
+        lreccnt = c->records_in_last;
+    } else {
+        wblock = nullptr;
+        lreccnt = list_reccnt_aside;
+    }
+}
+
+bool stitch_chunk(ChunkRecording& c, int first, int last) {
+    const int base = seg_blocks.used;
+    const int n = static_cast<int>(c.blocks.size());
+    if (n > 0 && (!grow_table() || n > handles_room - base)) return false;
+    for (int i = first; i <= last; ++i) {
+        SegCtrlRec* e = seg_entry(i);
+        if (e && (seg_word(e->b, 0) & 0x8000))
+            set_seg_word(e->b, 1, static_cast<std::uint16_t>(seg_word(e->b, 1) + base));
+    }
+    if (n > 0) {
+        std::copy(c.blocks.begin(), c.blocks.end(), seg_blocks.at + base);
+        if (base > 0) records_skipped += static_cast<std::uint64_t>(seg_recs_per_block - list_reccnt());
+        lblockkept = base + n;
+        // The entries above and the blocks' slots before the readers may see the blocks.
+        std::atomic_ref<int>(seg_blocks.used).store(base + n, std::memory_order_release);
+        list_blocks_changed(c.records_in_last);
+    }
+    c.blocks.clear();
+    c.records_in_last = 0;
+    ++list_edits;
+    return true;
+}
+
+void drop_chunk(ChunkRecording& c, int first, int last) {
+    for (int i = first; i <= last; ++i) clear_entry(seg_entry(i));
+    give_back(c.blocks.data(), c.blocks.size());
+    c.blocks.clear();
+    c.records_in_last = 0;
+}
+
+void end_chunked_recording() {
+    if (!chunking) return;
+    chunking = false;
+    const std::lock_guard<std::mutex> hold(chunk_lock);
+    blocks_got += fresh_blocks.load(std::memory_order_relaxed);
+    const auto taken = std::min(pool.size(), static_cast<std::size_t>(pool_next.load(std::memory_order_relaxed)));
+    spare.insert(spare.end(), pool.begin() + static_cast<std::ptrdiff_t>(taken), pool.end());
+    pool.clear();
+    int at = seg_blocks.used;
+    if (!spare.empty()) grow_table();
+    for (std::uint8_t* block : spare) {
+        if (seg_blocks.at && at < handles_room)
+            seg_blocks.at[at++] = block;
+        else
+            plat::raw_free(block);
+    }
+    spare.clear();
+    lblockkept = at;
+}
+
 std::uint64_t list_records_written() {
-    return seg_blocks.used == 0 ? 0 : std::uint64_t(seg_blocks.used - 1) * seg_recs_per_block + lreccnt;
+    if (seg_blocks.used == 0) return 0;
+    return std::uint64_t(seg_blocks.used - 1) * seg_recs_per_block + static_cast<std::uint64_t>(list_reccnt()) -
+           records_skipped;
 }
 
 void ourLockPixels(void*) {}
@@ -422,7 +607,7 @@ template <bool checked = true>
 // m lines that all fit the current block, recorded with the recorder's
 // state in locals: what grow would write for each, in turn.
 void record_lines(const double* q, int m) {
-    std::uint8_t* p = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
+    std::uint8_t* p = wblock + lreccnt * 10;
 #if defined(__SSE2__)
     LineConv c = line_conv();
     for (const double* end = q + 4 * m; q != end; q += 4, p += 10) {
@@ -512,7 +697,7 @@ int growpolylines(const double* from, const int* ends, int runs, const double* x
                 return k;
             }
             const int m = std::min(n - i, seg_recs_per_block - lreccnt);
-            std::uint8_t* p = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
+            std::uint8_t* p = wblock + lreccnt * 10;
             for (const double *q = xy + 2 * (first + i), *end = q + 2 * m; q != end; q += 2, p += 10) {
                 const __m128i to = point_pixel(_mm_loadu_pd(q), c);
                 const __m128i w = _mm_unpacklo_epi32(at, to);
@@ -618,14 +803,14 @@ template <bool wide>
     const int downs = downs_of(glyphs, n);
     if (downs > 0) {
         if (segfirst | objfirst) grow_heads();
-        if (!listing || seg_blocks.used == 0 || lreccnt + downs > seg_recs_per_block) return false;
+        if (!listing || !wblock || lreccnt + downs > seg_recs_per_block) return false;
     }
     // draw_text's steps for each character and stroke, and growpolylines'
     // for each line.
     const StrokeTurn turn(at);
     const __m128d advance = _mm_setr_pd(ax, ay);
     __m128d origin = _mm_setr_pd(x0, y0), pen = origin;
-    std::uint8_t* q = downs > 0 ? seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10 : nullptr;
+    std::uint8_t* q = downs > 0 ? wblock + lreccnt * 10 : nullptr;
     if (q && write_ahead_on)
         for (std::uint8_t* a = q; a < q + 10 * downs + 64; a += 64)
             write_ahead(a - (reinterpret_cast<std::uintptr_t>(a) & 63));
@@ -837,14 +1022,11 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
     if (strokes_in_block(glyphs, n, x0, y0, ax, ay, at, px, py)) return true;
     // The lines run on past the block's end: those that fill it, then the
     // rest in the next block, taken where growpolylines takes it (when a
-    // line finds the block full). Only into a block kept from before, which
-    // cannot fail.
-    if (listdriver.growseg != _growseg || !listing || !lavail || seg_blocks.used == 0 ||
-        seg_blocks.used >= lblockkept)
-        return false;
+    // line finds the block full). Only into a block that is sure to come.
+    if (listdriver.growseg != _growseg || !listing || !lavail || !wblock) return false;
     const int room = seg_recs_per_block - lreccnt;
     const int downs = downs_of(glyphs, n);
-    if (room <= 0 || downs <= room || downs - room > seg_recs_per_block) return false;
+    if (room <= 0 || downs <= room || downs - room > seg_recs_per_block || !next_block_sure()) return false;
     // Character k's step j draws the block's last line; origin is k's.
     int k = 0, j = 0;
     double ox = x0, oy = y0;
@@ -862,7 +1044,7 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
     const StrokeGlyph head = part_of(g.steps, j + 1), tail = part_of(g.steps + j + 1, g.n - j - 1);
     if (k > 0 && !strokes_in_block(glyphs, k, x0, y0, ax, ay, at, px, py)) return false;
     strokes_in_block(&head, 1, ox, oy, 0, 0, at, px, py);
-    room_slow();  // the next block, kept
+    room_slow();  // the next block, sure to come
     if (tail.n > 0) strokes_in_block(&tail, 1, *px, *py, 0, 0, at, px, py);
     if (k + 1 < n) strokes_in_block(glyphs + k + 1, n - k - 1, ox + ax, oy + ay, ax, ay, at, px, py);
     return true;
@@ -914,7 +1096,7 @@ namespace {
             no_room = true;
             return false;
         }
-        p = base = seg_blocks.at[seg_blocks.used - 1] + lreccnt * 10;
+        p = base = wblock + lreccnt * 10;
         end = p + 10 * (seg_recs_per_block - lreccnt);
         return true;
     };
@@ -1178,27 +1360,43 @@ int growdashes(std::uint16_t* any) {
 #endif
 }
 
+namespace {
+// The entry and box of index for the segment just recorded; lim: its
+// limits record, null when it is not in use.
+void close_entry(std::int16_t index, std::uint8_t* lim) {
+    SegCtrlRec* e = seg_entry(index);
+    if (!e) return;
+    if (segcnt == 0) {
+        clear_entry(e);
+        return;
+    }
+    put_words(e->b, 0x8000 | (segclass & 15) << 11, segblock, segrec, segcnt);
+    if (!lim) return;
+    // The better of each limit's two lanes, into the box and the limits record.
+    SegBox& box = *box_at(index);
+    box = {std::min(seglo[0], seglo[2]), std::max(seghi[0], seghi[2]), std::min(seglo[1], seglo[3]),
+           std::max(seghi[1], seghi[3]), segfilled};
+    put_words(lim + 2, box.xl, box.xr, box.yb, box.yt);
+}
+}  // namespace
+
 void _stopseg(std::int16_t index) {
-    ++list_edits;
-    if (lavail) {
-        if (SegCtrlRec* e = seg_entry(index)) {
-            if (segcnt > 0) {
-                put_words(e->b, 0x8000 | (segclass & 15) << 11, segblock, segrec, segcnt);
-                if (SegPrimRec* lim = seg_record(segblock, segrec)) {
-                    // The better of each limit's two lanes, into the box and the limits record.
-                    SegBox& box = *box_at(index);
-                    box = {std::min(seglo[0], seglo[2]), std::max(seghi[0], seghi[2]), std::min(seglo[1], seglo[3]),
-                           std::max(seghi[1], seghi[3]), segfilled};
-                    put_words(lim->b + 2, box.xl, box.xr, box.yb, box.yt);
-                }
-            } else {
-                clear_entry(e);
-            }
-        }
-        if (genlist)
+    if (ChunkRecording* c = target) {
+        // The list is not shown until the chunk is stitched into it.
+        if (lavail) {
+            close_entry(index, segcnt > 0 ? c->blocks[segblock] + segrec * 10 : nullptr);
             clipped = 1;
-        else
-            showseg(mode_draw, index);
+        }
+    } else {
+        ++list_edits;
+        if (lavail) {
+            SegPrimRec* lim = segcnt > 0 ? seg_record(segblock, segrec) : nullptr;
+            close_entry(index, lim ? lim->b : nullptr);
+            if (genlist)
+                clipped = 1;
+            else
+                showseg(mode_draw, index);
+        }
     }
     segcnt = 0;
     segfirst = 0;
@@ -1264,10 +1462,13 @@ namespace {
 
 void free_blocks() {
     if (stop_list_readers) stop_list_readers();
+    end_chunked_recording();
     for (int i = 0; i < lblockkept; ++i) plat::raw_free(seg_blocks.at[i]);
     plat::raw_free(seg_blocks.at);
     seg_blocks.at = nullptr;
     set_blocks_used(0);
+    list_blocks_changed(list_reccnt());
+    records_skipped = 0;
     handles_room = 0;
     lblockkept = 0;
 }
@@ -1280,7 +1481,8 @@ void empty_list() {
     for (int i = 0; i < seg_ctrl_blocks && control.handles[i]; ++i)
         std::memset(control.handles[i], 0, seg_ctrl_block_bytes);
     set_blocks_used(0);
-    lreccnt = 0;
+    list_blocks_changed(0);
+    records_skipped = 0;
     write_ahead_on = list_read_by_bands;
     list_read_by_bands = false;
     // A list that was never installed stays unavailable.
@@ -1307,7 +1509,7 @@ void _initlist() {
     // The accelerator's set-up runs only when it started (`Hulv_Error` 0): never here.
     lavail = linstalled = 0;
     free_blocks();
-    lreccnt = 0;
+    list_blocks_changed(0);
     short_since_emptied = short_told = false;
     linstalled = lavail = 1;
     // The workfile's size is not known yet when the start-up sets the list

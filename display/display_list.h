@@ -312,7 +312,7 @@ std::uint32_t list_blocks_got();
 // the list.
 struct ChunkRecording {
     std::vector<std::uint8_t*> blocks;
-    int records_in_last = 0;  // records used in blocks.back()
+    int records_in_last = 0;  // records used in blocks.back(), set when its recorder leaves it
     bool ran_short = false;   // no block could be had: the recording stopped (`listing` 0); nothing said
 };
 // Caller, after freelist and before any worker starts: the kept blocks
