@@ -47,6 +47,7 @@ namespace drav {
 using namespace replay;
 
 int replay_bands = 0;
+void (*stop_list_writers)() = nullptr;
 int last_replay_bands = 1;
 
 namespace {
@@ -791,6 +792,7 @@ void stop_along() { end_walk(false); }
 // share its state) and hands over what they drew; the redraw then replays
 // everything at its end.
 void replay::cut_along_short() {
+    if (stop_list_writers) stop_list_writers();
     BandReplay& b = band_replay;
     if (!b.running) return;
     stop_along();

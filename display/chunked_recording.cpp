@@ -74,8 +74,11 @@ struct Run {
     // The chunk + 1 the calling thread sleeps waiting for, 0: none.
     std::atomic<std::uint32_t> waiting{0};
     std::atomic<std::uint32_t> question_marks{0};
+    bool live = false;  // the recorders may be writing
 };
 Run run;
+
+void settle_then_readers();
 
 void record_chunk(Run& r, Chunk& c) {
     record_into(&c.rec);
@@ -177,6 +180,35 @@ void cut_chunks(Run& r) {
     r.question_marks.store(0, std::memory_order_relaxed);
 }
 
+// What was set in stop_list_readers before the recording.
+void (*readers_before)() = nullptr;
+
+// Ends the recorders' writing into the list: every chunk not stitched is
+// dropped, and the list holds what the calling thread stitched.
+void settle() {
+    Run& r = run;
+    if (!r.live) return;
+    r.live = false;
+    r.stop.store(true, std::memory_order_relaxed);
+    plat::finish_records();
+    for (int k = stitched_chunks; k < r.count; ++k) {
+        Chunk& c = r.chunks[static_cast<std::size_t>(k)];
+        drop_chunk(c.rec, c.first, c.last);
+    }
+    end_chunked_recording();
+    end_parallel_recording();
+    // TODO(thread_question_marks) += r.question_marks
+    stop_list_writers = nullptr;
+    if (stop_list_readers == settle_then_readers) stop_list_readers = readers_before;
+}
+
+// The list emptied or given back while the recorders write into it.
+void settle_then_readers() {
+    void (*const before)() = readers_before;
+    settle();
+    if (before) before();
+}
+
 }  // namespace
 
 int chunk_recorders(int objects) {
@@ -193,8 +225,6 @@ int chunk_recorders(int objects) {
 
 int record_in_chunks(int first, int last, int recorders, bool mark, bool along) {
     if (last < first || recorders < 1) return first;
-    setdrawmode(mode_draw);
-    setdrawpat(0);
     if (!prepare_parallel_recording()) return first;
     Run& r = run;
     r.first = first;
@@ -205,6 +235,10 @@ int record_in_chunks(int first, int last, int recorders, bool mark, bool along) 
     }
     cut_chunks(r);
     begin_chunked_recording(first, last);
+    r.live = true;
+    stop_list_writers = settle;
+    readers_before = stop_list_readers;
+    stop_list_readers = settle_then_readers;
     plat::start_records(recorders, record_chunks, nullptr);
 
     // In object order: each chunk stitched once recorded, then its objects
@@ -212,7 +246,7 @@ int record_in_chunks(int first, int last, int recorders, bool mark, bool along) 
     int i = first;
     int counter = 0;
     int k = 0;
-    for (; k < r.count && !aborted; ++k) {
+    for (; k < r.count && r.live && !aborted; ++k) {
         Chunk& c = r.chunks[static_cast<std::size_t>(k)];
         if (!wait_for_chunk(r, k) || !c.whole || recording_missed_cache() || !stitch_chunk(c.rec, c.first, c.last))
             break;
@@ -235,23 +269,12 @@ int record_in_chunks(int first, int last, int recorders, bool mark, bool along) 
         }
         // Aborted half way through the chunk: the rest of it goes as the
         // objects the calling thread would not have recorded.
-        if (aborted) {
+        if (aborted)
             for (int rest = i; rest <= c.last; ++rest) deleteseg(static_cast<std::int16_t>(rest));
-            ++k;
-            break;
-        }
     }
-    r.stop.store(true, std::memory_order_relaxed);
-    plat::finish_records();
-    const int from = k < r.count ? r.chunks[static_cast<std::size_t>(k)].first : last + 1;
-    for (; k < r.count; ++k) {
-        Chunk& c = r.chunks[static_cast<std::size_t>(k)];
-        drop_chunk(c.rec, c.first, c.last);
-    }
-    end_chunked_recording();
-    end_parallel_recording();
-    // TODO(add_question_marks)
-    return aborted ? i : from;
+    settle();
+    if (aborted) return i;
+    return stitched_chunks < r.count ? r.chunks[static_cast<std::size_t>(stitched_chunks)].first : last + 1;
 }
 
 void pretend_record_workers(int n) { pretended_recorders = n; }
