@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "display/list_view.h"
 #include "display/redraw.h"
 #include "display/stroke_text.h"
+#include "platform/core/process.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -156,8 +158,7 @@ protected:
 
 // The drawing and the views the list's byte test records: every kind,
 // colour, width, style, marker and arrow, over and beyond the view.
-// Disabled until the recording context lets the workers record.
-TEST_F(ParallelRecording, DISABLED_ObjectsOfEveryKindRecordAsOnOneThread) {
+TEST_F(ParallelRecording, ObjectsOfEveryKindRecordAsOnOneThread) {
     store(drav::test::mixed_objects(4000, 21));
     const View views[] = {{0, 20, 0}, {6, 8.5, 3}, {-60, 90, -30}};
     expect_as_one_thread(views);
@@ -171,7 +172,7 @@ TEST_F(ParallelRecording, DISABLED_ObjectsOfEveryKindRecordAsOnOneThread) {
 // marked and kept in the list as when one thread records; the objects after
 // it are left unrecorded and marked as not shown, whichever chunk they were
 // recorded in.
-TEST_F(ParallelRecording, DISABLED_AnEscapeHalfWayKeepsWhatOneThreadKeeps) {
+TEST_F(ParallelRecording, AnEscapeHalfWayKeepsWhatOneThreadKeeps) {
     store(drav::test::mixed_objects(4000, 21));
     static int polls = 0;
     LoopServices services;
@@ -214,7 +215,7 @@ void add_text(std::vector<ObjectRec>& v, double x, double y, double w, double tu
 // and dashed lines and an arc placed turned, mirrored and at unequal
 // scales, some dashed or wide as placed; objects of every kind; some of
 // them on a hidden level and some far beyond every view.
-// Disabled until the recording context lets the workers record.
+// Disabled until the recorders' missing-character marks are added to the count.
 TEST_F(ParallelRecording, DISABLED_TextsAndSymbolsRecordAsOnOneThread) {
     const drav::test::ProgramFonts fonts;
     swaper |= sw_stroke_text | sw_symbols_expanded;
@@ -276,6 +277,28 @@ TEST_F(ParallelRecording, DISABLED_TextsAndSymbolsRecordAsOnOneThread) {
     ASSERT_GT(number_of_objects - first_object_slot, 1100);
     const View views[] = {{-3.1, 10.9, -2.3}, {2.45, 7.75, 1.9}, {-30, 60, -20}};
     EXPECT_GT(expect_as_one_thread(views), 0u);
+
+    // Font 1's strokes become font 12's and the room's wall turns and takes
+    // a colour: what the recorder threads kept of the fonts and of the
+    // pieces they turned in the redraws before is not drawn again.
+    change_window(views[0].xl, views[0].xr, views[0].yb, aspectratio, 1);
+    const Redrawn before = redraw(1, 0, 1);
+    char name1[stk_name_size], name12[stk_name_size], plot[stk_name_size];
+    ASSERT_EQ(getfontnames(1, name1, plot), 1);
+    ASSERT_EQ(getfontnames(12, name12, plot), 1);
+    std::filesystem::copy_file(plat::user_data_dir() / name12, plat::user_data_dir() / name1,
+                               std::filesystem::copy_options::overwrite_existing);
+    openfontlist("DRAVfonts.txt", 0, 0);
+    std::int16_t first = 0, count = 0;
+    ASSERT_EQ(ctrl_run(room, &first, &count), 1);
+    ObjectRec piece;
+    ASSERT_EQ(get_symbol(first, 0, piece), 1);
+    set_rec_f64(piece, line::dy, 1.35);
+    set_obj_kind_colour(piece, ok_line, 45);
+    ASSERT_EQ(put_ctrlrec(first, piece), 1);
+    const View again[] = {views[0]};
+    expect_as_one_thread(again);
+    EXPECT_FALSE(redraw(1, 0, 1).pixels == before.pixels);
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }
 
