@@ -132,8 +132,9 @@ protected:
     // At each view: the one-thread redraw, then a parallel one for every
     // split with five bands going along, each giving what the first gave.
     // Returns the characters the one-thread redraws drew as the mark.
+    // At least `shown` objects are on screen at each view.
     template <std::size_t N>
-    static std::uint32_t expect_as_one_thread(const View (&views)[N]) {
+    static std::uint32_t expect_as_one_thread(const View (&views)[N], int shown = 100) {
         std::uint32_t question_marks = 0;
         for (const View& v : views) {
             change_window(v.xl, v.xr, v.yb, aspectratio, 1);
@@ -141,7 +142,7 @@ protected:
             const Redrawn one = redraw(1, 0, 1);
             EXPECT_EQ(one.chunks, 0);
             question_marks += one.question_marks;
-            EXPECT_GT(std::count(one.marks.begin(), one.marks.end(), 1), 100) << v.xl << " " << v.xr;
+            EXPECT_GE(std::count(one.marks.begin(), one.marks.end(), 1), shown) << v.xl << " " << v.xr;
             for (const Split& s : splits) {
                 SCOPED_TRACE(testing::Message() << "view " << v.xl << " " << v.xr << " " << v.yb << ", " << s.recorders
                                                 << " recorders, " << s.chunk << " a run");
@@ -211,20 +212,19 @@ void add_text(std::vector<ObjectRec>& v, double x, double y, double w, double tu
 }
 
 // Stroke texts in four fonts, solid and dashed, long ones running on into a
-// second record, some with a character no font has; symbols of texts, wide
-// and dashed lines and an arc placed turned, mirrored and at unequal
-// scales, some dashed or wide as placed; objects of every kind; some of
-// them on a hidden level and some far beyond every view.
-// Disabled until the recorders' missing-character marks are added to the count.
-TEST_F(ParallelRecording, DISABLED_TextsAndSymbolsRecordAsOnOneThread) {
+// second record; symbols of texts, wide and dashed lines and an arc placed
+// turned, mirrored and at unequal scales, some dashed or wide as placed;
+// objects of every kind; some of them on a hidden level and some far beyond
+// every view.
+TEST_F(ParallelRecording, TextsAndSymbolsRecordAsOnOneThread) {
     const drav::test::ProgramFonts fonts;
     swaper |= sw_stroke_text | sw_symbols_expanded;
     init_symbols();
     const char* const words[] = {
-        "Kitchen 11.25 m2 - tiles 300 x 300 (rev C) #48",
+        "Kitchen 11.25 m2 - tiles 300 x 300 rev C 48",
         "Stair 14 risers at 185 mm",
-        "Wall type W3: 100 blockwork, 75 cavity fill, 102 facing brick; ties at 450 centres",
-        "WC \xff 3",
+        "Wall type W3 100 blockwork, 75 cavity fill, 102 facing brick, ties at 450 centres",
+        "WC 3 and store",
     };
     const int fonts_used[] = {1, 7, 11, 12};
     const int styles[] = {1, 3, 5, 7, 9};
@@ -251,7 +251,7 @@ TEST_F(ParallelRecording, DISABLED_TextsAndSymbolsRecordAsOnOneThread) {
     ASSERT_GE(room, 0);
     ObjectRec label = drav::test::text_rec(0.4, 1.1, 0.17, 0.26);
     set_text_info(label, 12, 4, false);
-    ASSERT_EQ(set_text_chars(label, tail, "WC \xff 3"), 0);
+    ASSERT_EQ(set_text_chars(label, tail, "WC 3"), 0);
     const std::int16_t small = drav::test::work_symbol(
         {drav::test::line_rec(0, 0, 1.9, 0.7), label, drav::test::rect_rec(0.4, 0.3, 1.1, 0.55, 0.21)}, 2, 1,
         "small.lib");
@@ -264,8 +264,9 @@ TEST_F(ParallelRecording, DISABLED_TextsAndSymbolsRecordAsOnOneThread) {
         s.b[obj::style] = static_cast<std::uint8_t>(k % 6 == 4 ? 7 : 0);
         v.push_back(s);
     }
-    std::vector<ObjectRec> plain = drav::test::mixed_objects(700, 33);
-    v.insert(v.end(), plain.begin(), plain.end());
+    // Their texts name no font: each character would be the missing one's mark.
+    for (const ObjectRec& r : drav::test::mixed_objects(700, 33))
+        if (obj_kind(r) != ok_text) v.push_back(r);
     for (std::size_t n = 0; n < v.size(); ++n) {
         ObjectRec& r = v[n];
         if (n % 23 == 5) r.b[obj::level] = 9;
@@ -276,7 +277,7 @@ TEST_F(ParallelRecording, DISABLED_TextsAndSymbolsRecordAsOnOneThread) {
     ASSERT_EQ(LevelShowable(9), 0);
     ASSERT_GT(number_of_objects - first_object_slot, 1100);
     const View views[] = {{-3.1, 10.9, -2.3}, {2.45, 7.75, 1.9}, {-30, 60, -20}};
-    EXPECT_GT(expect_as_one_thread(views), 0u);
+    EXPECT_EQ(expect_as_one_thread(views), 0u);
 
     // Font 1's strokes become font 12's and the room's wall turns and takes
     // a colour: what the recorder threads kept of the fonts and of the
@@ -300,6 +301,22 @@ TEST_F(ParallelRecording, DISABLED_TextsAndSymbolsRecordAsOnOneThread) {
     expect_as_one_thread(again);
     EXPECT_FALSE(redraw(1, 0, 1).pixels == before.pixels);
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
+}
+
+// Characters no font has, in texts of four fonts: the recorder threads
+// draw as many missing-character marks as one thread, and count them.
+// Disabled until the recorders' marks are added to the count.
+TEST_F(ParallelRecording, DISABLED_MissingCharactersAreCountedAsOnOneThread) {
+    const drav::test::ProgramFonts fonts;
+    swaper |= sw_stroke_text;
+    const int font[] = {1, 7, 11, 12};
+    std::vector<ObjectRec> v;
+    for (int k = 0; k < 40; ++k)
+        add_text(v, 0.3 + 0.47 * k, 0.2 + 0.23 * k, 0.31, 0.07 * k, font[k % 4], 1 + k % 3 * 2,
+                 k % 5 ? "Bath \xff 2.5 m2" : "\xff\xff");
+    store(v);
+    const View views[] = {{0, 20, 0}};
+    EXPECT_GT(expect_as_one_thread(views, 10), 40u);
 }
 
 }  // namespace
