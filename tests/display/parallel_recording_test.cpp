@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "base/loop_services.h"
@@ -129,10 +129,10 @@ protected:
         for (std::size_t k = 0; k < got.pixels.size(); ++k) pixels += got.pixels[k] != one.pixels[k];
         EXPECT_EQ(pixels, 0u);
     }
-    // At each view: the one-thread redraw, then a parallel one for every
-    // split with five bands going along, each giving what the first gave.
-    // Returns the characters the one-thread redraws drew as the mark.
-    // At least `shown` objects are on screen at each view.
+    // At each view: the one-thread redraw, at least `shown` objects on
+    // screen, then a parallel one for every split with five bands going
+    // along, each giving what the first gave. Returns the characters the
+    // one-thread redraws drew as the missing-character mark.
     template <std::size_t N>
     static std::uint32_t expect_as_one_thread(const View (&views)[N], int shown = 100) {
         std::uint32_t question_marks = 0;
