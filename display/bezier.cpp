@@ -15,7 +15,7 @@
 namespace drav {
 
 std::uint16_t bez_guides = 0;
-double eepsilon[4][4] = {};
+thread_local constinit double eepsilon[4][4] = {};
 
 namespace {
 
@@ -25,8 +25,8 @@ constexpr double Mb[4][4] = {{-1, 3, -3, 1}, {3, -6, 3, 0}, {-3, 3, 0, 0}, {1, 0
 constexpr double Ee[4][4] = {{0, 0, 0, 1}, {1, 1, 1, 0}, {6, 2, 0, 0}, {6, 0, 0, 0}};
 
 // The curve in hand, absolute.
-double beg_x = 0, beg_y = 0, xx1 = 0, yy1 = 0, xx2 = 0, y2 = 0, end_x = 0, end_y = 0;
-std::int16_t mode = 0;
+thread_local constinit double beg_x = 0, beg_y = 0, xx1 = 0, yy1 = 0, xx2 = 0, y2 = 0, end_x = 0, end_y = 0;
+thread_local constinit std::int16_t mode = 0;
 
 void note_clip() {
     if (clipped) save_clip = 1;

@@ -8,7 +8,7 @@
 namespace drav {
 
 extern std::uint16_t bez_guides;  // the Bezier command is rubber-banding
-extern double eepsilon[4][4];     // forward-difference matrix of the current step
+extern thread_local constinit double eepsilon[4][4];  // forward-difference matrix of the current step
 
 // Stroke 1 draws the curve forward and reports its start in (begx, begy)
 // and the last point reached in (endx, endy); a later stroke walks it back

@@ -10,6 +10,7 @@
 #include "display/object_renderer.h"
 #include "display/pan_canvas.h"
 #include "display/picture_target.h"
+#include "display/record_context.h"
 #include "store/geometry.h"
 #include "store/records.h"
 
@@ -18,18 +19,18 @@ namespace drav {
 namespace {
 
 // The figure in hand, recomputed for every figure.
-std::int16_t sides = 1;       // vertices of the full figure
-std::int16_t inc = 360;       // step between vertex indexes
-std::int16_t beg_side = 0, end_side = 0;
-std::int16_t oth_poly = 0;    // a polygon of 10 or more sides: vertices computed
-double pdeg = 0;              // degrees per side of such a polygon
-const double* poly_rcos = nullptr;
-const double* poly_rsin = nullptr;
-std::int16_t zero_rot = 1;
-double costheta = 1, sintheta = 0;
-bool is_polygon = false;
-double centre_x = 0, centre_y = 0, radius_1 = 0, radius_2 = 0;
-double begin_angle = 0, end_angle = 0;
+thread_local constinit std::int16_t sides = 1;  // vertices of the full figure
+thread_local constinit std::int16_t inc = 360;  // step between vertex indexes
+thread_local constinit std::int16_t beg_side = 0, end_side = 0;
+thread_local constinit std::int16_t oth_poly = 0;  // a polygon of 10 or more sides: vertices computed
+thread_local constinit double pdeg = 0;            // degrees per side of such a polygon
+thread_local constinit const double* poly_rcos = nullptr;
+thread_local constinit const double* poly_rsin = nullptr;
+thread_local constinit std::int16_t zero_rot = 1;
+thread_local constinit double costheta = 1, sintheta = 0;
+thread_local constinit bool is_polygon = false;
+thread_local constinit double centre_x = 0, centre_y = 0, radius_1 = 0, radius_2 = 0;
+thread_local constinit double begin_angle = 0, end_angle = 0;
 constexpr double largest_pixels = 32767;
 constexpr int full_turn = 360;
 
@@ -53,17 +54,27 @@ bool near(double a, double b) { return std::fabs(a - b) < small_tol; }
 // asks for the same ones.
 constexpr int max_table_sides = 360;
 
+void fill_poly_table(std::vector<double>& t) {
+    const std::size_t n = static_cast<std::size_t>(sides) + 1;
+    t.resize(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double a = degrad(static_cast<int>(i) * (static_cast<double>(full_turn) / sides));
+        t[i] = std::cos(a);
+        t[n + i] = std::sin(a);
+    }
+}
+
 const double* other_poly_table() {
     static std::vector<double> tables[max_table_sides + 1];
     std::vector<double>& t = tables[sides];
     if (t.empty()) {
-        const std::size_t n = static_cast<std::size_t>(sides) + 1;
-        t.resize(2 * n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double a = degrad(static_cast<int>(i) * (static_cast<double>(full_turn) / sides));
-            t[i] = std::cos(a);
-            t[n + i] = std::sin(a);
+        // A recording thread does not fill the shared tables: it works out its own.
+        if (recording_worker) [[unlikely]] {
+            thread_local std::vector<double> own;
+            fill_poly_table(own);
+            return own.data();
         }
+        fill_poly_table(t);
     }
     return t.data();
 }

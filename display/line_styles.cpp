@@ -1,6 +1,7 @@
 #include "display/line_styles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "base/paths.h"
 #include "display/graphics_unit.h"
+#include "display/record_context.h"
 #include "display/screen.h"
 #include "platform/core/numbers.h"
 #include "store/files.h"
@@ -30,16 +32,16 @@ double lpatlen = 1.0;
 double scrnfactor = 1.0;
 double pltfactor = 1.0;
 double sclpatlen = 1.0;
-LineStkRec** lpatlist = nullptr;
-LineStkRec* lpathead = nullptr;
-LineStkRec* curlpat = nullptr;
-double leftover = 0;
-double linedist = 0;
-double ux = 1, uy = 0;
-double x_current = 0, y_current = 0, x_final = 0, y_final = 0;
-double unitdist = 0;
-int pieces_cut = 0;
-double toosmall_xm = 0, toosmall_ym = 0, toosmall_unit = 0;
+thread_local constinit LineStkRec** lpatlist = nullptr;
+thread_local constinit LineStkRec* lpathead = nullptr;
+thread_local constinit LineStkRec* curlpat = nullptr;
+thread_local constinit double leftover = 0;
+thread_local constinit double linedist = 0;
+thread_local constinit double ux = 1, uy = 0;
+thread_local constinit double x_current = 0, y_current = 0, x_final = 0, y_final = 0;
+thread_local constinit double unitdist = 0;
+thread_local constinit int pieces_cut = 0;
+thread_local constinit double toosmall_xm = 0, toosmall_ym = 0, toosmall_unit = 0;
 
 namespace {
 
@@ -127,6 +129,10 @@ void add_style_line(char* line) {
 // The ring's element lengths at the scale in force, worked out when the
 // scale changed since they last were.
 void scale_ring(LineStkRec* ring) {
+    if (recording_worker) [[unlikely]] {
+        recording_missed();
+        return;
+    }
     LineStkRec* e = ring;
     for (int i = 0; e && i < max_ring_walk; ++i) {
         e->scaled = std::fabs(sclpatlen * e->length);
@@ -187,8 +193,21 @@ void closelinstk() {
     leftover = 0;
 }
 
+namespace {
+// Recording threads share the scale: only a change is written.
+[[gnu::noinline]] void change_sclpatlen(double s) {
+    if (recording_worker) {
+        recording_missed();
+        return;
+    }
+    sclpatlen = s;
+}
+}  // namespace
+
 void setlstyle(std::int16_t n) {
-    sclpatlen = scrnfactor * lpatlen;
+    const double s = scrnfactor * lpatlen;
+    if (std::bit_cast<std::uint64_t>(s) != std::bit_cast<std::uint64_t>(sclpatlen)) [[unlikely]]
+        change_sclpatlen(s);
     if (patopen) {
         setlinestyle(1);
         resetlinstk(n);
@@ -211,6 +230,13 @@ void pltlstyle(std::int16_t n) {
         if (g_plot_dash) g_plot_dash(1);
         resetlinstk(n);
     }
+}
+
+void scale_every_ring() {
+    sclpatlen = scrnfactor * lpatlen;
+    if (!toplstk) return;
+    for (int i = 0; i < table_size; ++i)
+        if (toplstk[i] && toplstk[i]->scale != sclpatlen) scale_ring(toplstk[i]);
 }
 
 void resetlinstk(std::int16_t n) {

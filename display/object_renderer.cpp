@@ -15,6 +15,7 @@
 #include "display/line_styles.h"
 #include "display/pan_canvas.h"
 #include "display/picture_target.h"
+#include "display/record_context.h"
 #include "display/screen.h"
 #include "display/stroke_text.h"
 #include "store/geometry.h"
@@ -27,26 +28,26 @@
 
 namespace drav {
 
-ObjectRec sinfo{};
-std::uint16_t save_clip = 0;
+thread_local constinit ObjectRec sinfo{};
+thread_local constinit std::uint16_t save_clip = 0;
 std::uint16_t forced_show = 0;
 std::uint16_t max_resolution = 0;
-double lastbx = 0, lastby = 0, lastex = 0, lastey = 0;
+thread_local constinit double lastbx = 0, lastby = 0, lastex = 0, lastey = 0;
 
 namespace {
 
 // The call in hand and the width state derived for `curlwidth`; the state
 // is kept across objects and re-derived only when the width changes.
-std::int16_t mode = mode_trace;
-std::int16_t seg_index = 0;     // display-list key of the call
-std::int16_t objwidth = 1;      // width code folded into 1-32
-std::int16_t numstrokes = 1;    // screen strokes of the width code
-std::uint16_t thick = 0;        // more than two strokes: drawn as a band outline
-double widthdist = 0;           // half the band, world units
-std::int16_t point_type = 0;    // 0 plain, 1 with an arrow, 2 with a middle marker
-double wdist = 0;               // offset of the current stroke
-double shft_xwidth = 0, shft_ywidth = 0;
-int rect_sign = 1;              // a rectangle's height grows with this sign
+thread_local constinit std::int16_t mode = mode_trace;
+thread_local constinit std::int16_t seg_index = 0;   // display-list key of the call
+thread_local constinit std::int16_t objwidth = 1;    // width code folded into 1-32
+thread_local constinit std::int16_t numstrokes = 1;  // screen strokes of the width code
+thread_local constinit std::uint16_t thick = 0;      // more than two strokes: drawn as a band outline
+thread_local constinit double widthdist = 0;         // half the band, world units
+thread_local constinit std::int16_t point_type = 0;  // 0 plain, 1 with an arrow, 2 with a middle marker
+thread_local constinit double wdist = 0;             // offset of the current stroke
+thread_local constinit double shft_xwidth = 0, shft_ywidth = 0;
+thread_local constinit int rect_sign = 1;  // a rectangle's height grows with this sign
 constexpr double tick_angle = 0.7853981634;
 constexpr double largest_pixels = 32767;
 
@@ -224,23 +225,39 @@ ShowWatcher set_show_watcher(ShowWatcher f) {
     return was;
 }
 
+namespace {
+
+// `rec` becomes the record in hand, to be drawn in mode m as object
+// `index`, in the style it is drawn in; gives back its own style byte.
+[[gnu::always_inline]] inline std::uint8_t take_record(std::int16_t m, const ObjectRec& rec, std::int16_t index) {
+    seg_index = index;
+    sinfo = rec;
+    mode = m;
+    const std::uint8_t style = sinfo.b[obj::style];
+    sinfo.b[obj::style] = static_cast<std::uint8_t>(drawn_style(sinfo));
+    return style;
+}
+
+// The record in hand, drawn into its own segment of the list.
+[[gnu::always_inline]] inline void record_segment() {
+    startseg(static_cast<std::int16_t>(obj_kind(sinfo)));
+    draw_record();
+    stopseg(seg_index);
+}
+
+}  // namespace
+
 void show(std::int16_t m, const ObjectRec* rec) {
     if (!rec) return;
     if (g_show_watcher) g_show_watcher(m, *rec);
     setdrawpat(0);
     setdrawmode(m);
-    seg_index = prev_index;
-    sinfo = *rec;
-    mode = m;
-    const std::uint8_t style = sinfo.b[obj::style];
-    sinfo.b[obj::style] = static_cast<std::uint8_t>(drawn_style(sinfo));
+    const std::uint8_t style = take_record(m, *rec, prev_index);
     // A record that is no stored object (no index) has no segment to keep:
     // it is drawn directly.
     if (listavail() && seg_index >= first_object_slot && (m == mode_draw || m == mode_erase)) {
         if (m == mode_draw) {
-            startseg(static_cast<std::int16_t>(obj_kind(sinfo)));
-            draw_record();
-            stopseg(seg_index);
+            record_segment();
             // The list switched itself off while recording: draw directly.
             if (!listavail()) draw_record();
         } else {
@@ -367,9 +384,20 @@ struct TurnSlot {
 };
 constexpr std::size_t turn_slots = 4096;  // a power of two, kept at most half full
 constexpr std::size_t max_turned_pieces = 16384;
-std::vector<TurnSlot> turned_at;
-std::size_t turned_count = 0;
-std::vector<ObjectRec> turned_pieces;
+// Each recording thread turns pieces for itself; what it turned stands
+// for the kept pieces of `turned_for` only.
+thread_local std::vector<TurnSlot> turned_at;
+thread_local constinit std::size_t turned_count = 0;
+thread_local std::vector<ObjectRec> turned_pieces;
+std::uint32_t kept_generation = 0;
+thread_local constinit std::uint32_t turned_for = 0;
+
+void forget_turned() {
+    if (turned_count) std::fill(turned_at.begin(), turned_at.end(), TurnSlot{});
+    turned_count = 0;
+    turned_pieces.clear();
+    turned_for = kept_generation;
+}
 
 std::size_t turn_hash(const TurnKey& k) {
     std::uint64_t h = static_cast<std::uint16_t>(k.ctrl);
@@ -381,6 +409,10 @@ const KeptSymbol& kept_symbol(std::int16_t ctrl) {
     static const KeptSymbol none;
     if (ctrl < 0) return none;
     const auto at = static_cast<std::size_t>(ctrl);
+    if (recording_worker && (at >= kept_symbols.size() || !kept_symbols[at].read)) [[unlikely]] {
+        recording_missed();
+        return none;
+    }
     if (at >= kept_symbols.size()) kept_symbols.resize(at + 1);
     KeptSymbol& k = kept_symbols[at];
     if (k.read) return k;
@@ -451,9 +483,34 @@ void keep_symbol_pieces(bool on) {
     kept_symbols.clear();
     kept_pieces.clear();
     kept_text.clear();
-    if (turned_count) std::fill(turned_at.begin(), turned_at.end(), TurnSlot{});
-    turned_count = 0;
-    turned_pieces.clear();
+    ++kept_generation;
+    forget_turned();
+}
+
+bool show_watched() { return g_show_watcher != nullptr; }
+
+bool symbol_pieces_kept() { return keeping_pieces; }
+
+bool symbol_ready(std::int16_t ctrl) {
+    const KeptSymbol& k = kept_symbol(ctrl);
+    for (std::uint32_t j = k.from; j < k.to; ++j)
+        if (obj_kind(kept_pieces[j].rec) == ok_text &&
+            !font_ready(static_cast<std::int16_t>(text_font(kept_pieces[j].rec))))
+            return false;
+    return true;
+}
+
+void turned_symbols_current() {
+    if (turned_for != kept_generation) forget_turned();
+}
+
+std::int16_t record_object(int index, const ObjectRec& rec, const char* text) {
+    if (text) std::memcpy(textline, text, textline_size);
+    object_missed = false;
+    const std::uint8_t style = take_record(mode_draw, rec, static_cast<std::int16_t>(index));
+    record_segment();
+    sinfo.b[obj::style] = style;
+    return object_missed ? 0 : static_cast<std::int16_t>(clipped);
 }
 
 void symb_object() {
@@ -491,6 +548,11 @@ void symb_object() {
         }
         sinfo = reference;
         clipped = any;
+        return;
+    }
+    if (recording_worker) [[unlikely]] {
+        recording_missed();
+        clipped = 0;
         return;
     }
     std::int16_t first = 0, count = 0;
@@ -706,8 +768,8 @@ struct Turn {
 // The last half angle of an arrow head asked for, kept: it changes only with
 // the settings.
 Turn turn_of(double a) {
-    static double last = 0;
-    static Turn turn{1, 0};
+    static thread_local constinit double last = 0;
+    static thread_local constinit Turn turn{1, 0};
     if (a != last) {
         last = a;
         turn = {std::cos(a), std::sin(a)};

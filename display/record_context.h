@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "store/records.h"
-
 namespace drav {
+
+struct ObjectRec;
 
 // Caller, before any worker starts: takes what the workers need from the
 // calling thread, scales every dash ring and freezes the shared caches, so
@@ -38,5 +38,33 @@ void end_parallel_recording();
 // nothing for that object instead): the redraw must be done again on one
 // thread. Cleared by prepare_parallel_recording.
 bool recording_missed_cache();
+
+// ---- Between the files a recording passes through ----
+
+// Set on a thread from begin_worker_recording to take_worker_question_marks.
+extern thread_local constinit bool recording_worker;
+// A worker met what it must not touch (a cache not made ready, a port, the
+// work library): the rest of the object is not drawn and the redraw must be
+// done again on one thread. Stops a debug build.
+void recording_missed();
+// A miss within the object in hand on this thread.
+extern thread_local constinit bool object_missed;
+
+// Object renderer: whether a show watcher is set; whether symbols' pieces
+// are kept; a symbol's kept pieces and their fonts read; a worker's turned
+// pieces forgotten when the kept ones were.
+bool show_watched();
+bool symbol_pieces_kept();
+bool symbol_ready(std::int16_t ctrl);
+void turned_symbols_current();
+// Stroke text: the font loaded with every character decoded (false: no
+// room to keep it beside the fonts made ready already); no font current,
+// so that the next text loads its own; the question marks counted on this
+// thread, and the count set.
+bool font_ready(std::int16_t font);
+void forget_current_font();
+std::uint32_t& thread_question_marks();
+// Line styles: every ring scaled to the scale in force.
+void scale_every_ring();
 
 }  // namespace drav

@@ -11,6 +11,7 @@
 #include "display/clipboard_window.h"
 #include "display/drawing_window.h"
 #include "display/graphics_unit.h"
+#include "display/record_context.h"
 #include "display/redraw.h"
 #include "platform/core/text.h"
 #include "platform/ui/window_layers.h"
@@ -286,6 +287,11 @@ void setdrawpat(std::int16_t p) {
 }
 
 void setscreencolor(std::int16_t n) {
+    // The ports belong to the calling thread.
+    if (recording_worker) [[unlikely]] {
+        recording_missed();
+        return;
+    }
     gcolor = n;
     const int background = objopts ? objopts->background_colour : -1;
     if (n == background) {

@@ -18,6 +18,7 @@
 #include "display/graphics_unit.h"
 #include "display/object_renderer.h"
 #include "display/pan_canvas.h"
+#include "display/record_context.h"
 #include "platform/core/files.h"
 #include "platform/core/memory.h"
 #include "store/files.h"
@@ -29,15 +30,15 @@
 
 namespace drav {
 
-std::uint8_t* stkindex = nullptr;
-std::uint8_t* stkstrokes = nullptr;
-std::int16_t maxstks = 0;
-std::int16_t stkvalid = 0;
-const std::uint8_t* stk = nullptr;
-std::int16_t oldfont = 0;
-std::int16_t plotfont = 0;
-std::int16_t hardwarefont = 0;
-char currentfontname[stk_name_size] = {};
+thread_local constinit std::uint8_t* stkindex = nullptr;
+thread_local constinit std::uint8_t* stkstrokes = nullptr;
+thread_local constinit std::int16_t maxstks = 0;
+thread_local constinit std::int16_t stkvalid = 0;
+thread_local constinit const std::uint8_t* stk = nullptr;
+thread_local constinit std::int16_t oldfont = 0;
+thread_local constinit std::int16_t plotfont = 0;
+thread_local constinit std::int16_t hardwarefont = 0;
+thread_local constinit char currentfontname[stk_name_size] = {};
 std::int16_t usenofont = 0;
 std::int16_t missing_font_told = 0;
 char fontlistname[stk_name_size] = {};
@@ -71,11 +72,11 @@ constexpr std::uint8_t question_mark[] = {
 constexpr std::int16_t question_mark_strokes = sizeof question_mark / stroke_bytes;
 
 // Characters given the built-in question mark since the program started.
-std::uint32_t question_marks = 0;
+thread_local constinit std::uint32_t question_marks = 0;
 
 // End of the strokes `stk` may decode: the selected character's, never past
 // its block.
-const std::uint8_t* stk_end = nullptr;
+thread_local constinit const std::uint8_t* stk_end = nullptr;
 
 void copy_name(char* to, const char* from) {
     if (to) strnncpy(to, from, stk_name_size - 1);
@@ -146,7 +147,7 @@ constexpr std::size_t fonts_kept = 32;
 std::vector<FontInUse> fonts_in_use;
 // The current font's decoded characters; null when none are kept for it
 // (no font, or strokes loaded by openstk alone).
-Glyphs* current_glyphs = nullptr;
+thread_local constinit Glyphs* current_glyphs = nullptr;
 
 void forget_fonts_in_use() {
     for (FontInUse& f : fonts_in_use) {
@@ -160,6 +161,11 @@ void forget_fonts_in_use() {
 const FontInUse& font_in_use(std::int16_t font, std::int16_t plot) {
     for (const FontInUse& f : fonts_in_use)
         if (f.font == font && f.plot == plot) return f;
+    if (recording_worker) [[unlikely]] {
+        recording_missed();
+        static const FontInUse none{0, 0, false, 0, {}, nullptr, nullptr, 0, nullptr};
+        return none;
+    }
     if (fonts_in_use.size() >= fonts_kept) {
         plat::raw_free(fonts_in_use.front().index);
         plat::raw_free(fonts_in_use.front().strokes);
@@ -277,6 +283,11 @@ namespace {
 // Character c of the current font decoded into `current_glyphs`, as
 // startstk and next_stroke give its strokes.
 [[gnu::noinline]] const Glyphs::Glyph& decode_glyph(int c) {
+    if (recording_worker) [[unlikely]] {
+        recording_missed();
+        static const Glyphs::Glyph none{};
+        return none;
+    }
     Glyphs& t = *current_glyphs;
     Glyphs::Glyph& g = t.glyph[c];
     std::int16_t count = 0;
@@ -431,6 +442,25 @@ std::int16_t eng_loadfont(std::int16_t font, std::int16_t plot, std::int16_t* ha
     copy_name(name, currentfontname);
     return oldfont != font ? 1 : 0;
 }
+
+bool font_ready(std::int16_t font) {
+    const bool known = std::any_of(fonts_in_use.begin(), fonts_in_use.end(),
+                                   [font](const FontInUse& f) { return f.font == font && f.plot == 0; });
+    // Past this many the oldest would go, with the characters made ready.
+    if (!known && fonts_in_use.size() >= fonts_kept) return false;
+    eng_loadfont(font, 0, nullptr, nullptr);
+    if (current_glyphs)
+        for (int c = 0; c < index_entries; ++c) glyph_of(c);
+    return true;
+}
+
+void forget_current_font() {
+    deselect_font();
+    // No text asks for plot columns: the next one loads its font.
+    plotfont = -1;
+}
+
+std::uint32_t& thread_question_marks() { return question_marks; }
 
 std::int16_t eng_getfontnames(std::int16_t font, char* screenname, char* plotname) {
     copy_name(screenname, "");

@@ -171,8 +171,8 @@ namespace {
 // std::atan, the last argument's value kept: a wide line asks the angle of
 // its direction once for every stroke.
 double atan_of(double t) {
-    static std::uint64_t last_bits = std::bit_cast<std::uint64_t>(0.0);
-    static double last = 0;
+    static thread_local constinit std::uint64_t last_bits = std::bit_cast<std::uint64_t>(0.0);
+    static thread_local constinit double last = 0;
     const auto bits = std::bit_cast<std::uint64_t>(t);
     if (bits != last_bits) {
         last = std::atan(t);
@@ -204,8 +204,8 @@ const double cos_pie = std::cos(pie), sin_pie = std::sin(pie);
 void cos_sin(double angle, double* c, double* s) {
     // A figure turns all its points by one angle: the last one's values are
     // kept, found by the angle's bits (so -0 and 0, and each NaN, stay apart).
-    static std::uint64_t last_bits = std::bit_cast<std::uint64_t>(0.0);
-    static double last_c = 1, last_s = 0;
+    static thread_local constinit std::uint64_t last_bits = std::bit_cast<std::uint64_t>(0.0);
+    static thread_local constinit double last_c = 1, last_s = 0;
     const auto bits = std::bit_cast<std::uint64_t>(angle);
     if (bits == std::bit_cast<std::uint64_t>(0.0)) {
         *c = cos_zero;

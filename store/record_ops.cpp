@@ -19,7 +19,7 @@
 namespace drav {
 
 std::int16_t indx = first_object_slot;
-char textline[textline_size] = {};
+thread_local constinit char textline[textline_size] = {};
 std::int16_t objdeleted = 0;
 std::uint16_t fremove = 0;
 double x_save_last = 0, y_save_last = 0;
