@@ -209,17 +209,14 @@ bool chunk_room(ChunkRecording& c) {
     return true;
 }
 
-// Whether the block after the current one can be had for sure: in the
-// list, a kept one; in a chunk, one taken now.
-bool next_block_sure() {
-    if (ChunkRecording* c = target) {
-        if (c->ran_short) return false;
-        if (static_cast<std::size_t>(wblockno) + 1 < c->blocks.size()) return true;
-        std::uint8_t* block = take_block();
-        if (block) c->blocks.push_back(block);
-        return block != nullptr;
-    }
-    return seg_blocks.used < lblockkept;
+// Whether the chunk's block after the current one can be had for sure: it
+// is taken now.
+[[gnu::noinline]] bool chunk_block_ahead(ChunkRecording& c) {
+    if (c.ran_short) return false;
+    if (static_cast<std::size_t>(wblockno) + 1 < c.blocks.size()) return true;
+    std::uint8_t* block = take_block();
+    if (block) c.blocks.push_back(block);
+    return block != nullptr;
 }
 
 bool room_slow() {
@@ -1022,11 +1019,15 @@ bool growstrokes(const StrokeGlyph* glyphs, int n, double x0, double y0, double 
     if (strokes_in_block(glyphs, n, x0, y0, ax, ay, at, px, py)) return true;
     // The lines run on past the block's end: those that fill it, then the
     // rest in the next block, taken where growpolylines takes it (when a
-    // line finds the block full). Only into a block that is sure to come.
-    if (listdriver.growseg != _growseg || !listing || !lavail || !wblock) return false;
+    // line finds the block full). Only into a block that is sure to come:
+    // in the list a kept one, in a chunk one taken first.
+    ChunkRecording* const into = target;
+    if (listdriver.growseg != _growseg || !listing || !lavail || !wblock || !(into || seg_blocks.used < lblockkept))
+        return false;
     const int room = seg_recs_per_block - lreccnt;
     const int downs = downs_of(glyphs, n);
-    if (room <= 0 || downs <= room || downs - room > seg_recs_per_block || !next_block_sure()) return false;
+    if (room <= 0 || downs <= room || downs - room > seg_recs_per_block || (into && !chunk_block_ahead(*into)))
+        return false;
     // Character k's step j draws the block's last line; origin is k's.
     int k = 0, j = 0;
     double ox = x0, oy = y0;
@@ -1363,7 +1364,7 @@ int growdashes(std::uint16_t* any) {
 namespace {
 // The entry and box of index for the segment just recorded; lim: its
 // limits record, null when it is not in use.
-void close_entry(std::int16_t index, std::uint8_t* lim) {
+[[gnu::always_inline]] inline void close_entry(std::int16_t index, std::uint8_t* lim) {
     SegCtrlRec* e = seg_entry(index);
     if (!e) return;
     if (segcnt == 0) {
