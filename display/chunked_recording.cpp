@@ -197,7 +197,7 @@ void settle() {
     }
     end_chunked_recording();
     end_parallel_recording();
-    // TODO(thread_question_marks) += r.question_marks
+    thread_question_marks() += r.question_marks.load(std::memory_order_relaxed);
     stop_list_writers = nullptr;
     if (stop_list_readers == settle_then_readers) stop_list_readers = readers_before;
 }

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "display/chunked_recording.h"
 #include "display/display_list.h"
 #include "display/line_styles.h"
 #include "display/list_view.h"
@@ -57,7 +58,10 @@ protected:
         for (const View& v : views) {
             change_window(v.xl, v.xr, v.yb, aspectratio, 1);
             reset_on_screen = 1;
+            // The calling thread's recording: chunks lay the blocks out otherwise.
+            pretend_record_workers(1);
             show_objects(1, 1, first_object_slot);
+            pretend_record_workers(0);
             ASSERT_EQ(listavail(), 1);
             const int records = (seg_blocks_used() - 1) * seg_recs_per_block + seg_records_in_last_block();
             EXPECT_EQ(list_hash(), v.hash) << v.xl << " " << v.xr;
