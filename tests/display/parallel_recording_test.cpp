@@ -305,8 +305,7 @@ TEST_F(ParallelRecording, TextsAndSymbolsRecordAsOnOneThread) {
 
 // Characters no font has, in texts of four fonts: the recorder threads
 // draw as many missing-character marks as one thread, and count them.
-// Disabled until the recorders' marks are added to the count.
-TEST_F(ParallelRecording, DISABLED_MissingCharactersAreCountedAsOnOneThread) {
+TEST_F(ParallelRecording, MissingCharactersAreCountedAsOnOneThread) {
     const drav::test::ProgramFonts fonts;
     swaper |= sw_stroke_text;
     const int font[] = {1, 7, 11, 12};
