@@ -61,4 +61,15 @@ struct ProgramFonts {
     ~ProgramFonts() { closestk(); }
 };
 
+// Font `font` takes font `from`'s strokes: its file becomes a copy of the
+// other's, and the font list is read anew.
+inline void give_font_strokes_of(std::int16_t font, std::int16_t from) {
+    char name[stk_name_size], source[stk_name_size], plot[stk_name_size];
+    ASSERT_EQ(getfontnames(font, name, plot), 1);
+    ASSERT_EQ(getfontnames(from, source, plot), 1);
+    std::filesystem::copy_file(plat::user_data_dir() / source, plat::user_data_dir() / name,
+                               std::filesystem::copy_options::overwrite_existing);
+    openfontlist("DRAVfonts.txt", 0, 0);
+}
+
 }  // namespace drav::test

@@ -1401,12 +1401,7 @@ TEST_F(ListPixels, TextsRecordedAtEveryViewLookAsDrawnDirectly) {
     EXPECT_EQ(stk_question_marks(), marks);
 
     // Font 1's strokes become font 12's, read anew.
-    char name1[stk_name_size], name12[stk_name_size], plot[stk_name_size];
-    ASSERT_EQ(getfontnames(1, name1, plot), 1);
-    ASSERT_EQ(getfontnames(12, name12, plot), 1);
-    std::filesystem::copy_file(plat::user_data_dir() / name12, plat::user_data_dir() / name1,
-                               std::filesystem::copy_options::overwrite_existing);
-    openfontlist("DRAVfonts.txt", 0, 0);
+    drav::test::give_font_strokes_of(1, 12);
     EXPECT_FALSE(both_ways(14, -3.1, -2.3, true) == wide);
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }

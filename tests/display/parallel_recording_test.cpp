@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "base/loop_services.h"
@@ -17,7 +16,6 @@
 #include "display/list_view.h"
 #include "display/redraw.h"
 #include "display/stroke_text.h"
-#include "platform/core/process.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -284,12 +282,7 @@ TEST_F(ParallelRecording, TextsAndSymbolsRecordAsOnOneThread) {
     // pieces they turned in the redraws before is not drawn again.
     change_window(views[0].xl, views[0].xr, views[0].yb, aspectratio, 1);
     const Redrawn before = redraw(1, 0, 1);
-    char name1[stk_name_size], name12[stk_name_size], plot[stk_name_size];
-    ASSERT_EQ(getfontnames(1, name1, plot), 1);
-    ASSERT_EQ(getfontnames(12, name12, plot), 1);
-    std::filesystem::copy_file(plat::user_data_dir() / name12, plat::user_data_dir() / name1,
-                               std::filesystem::copy_options::overwrite_existing);
-    openfontlist("DRAVfonts.txt", 0, 0);
+    drav::test::give_font_strokes_of(1, 12);
     std::int16_t first = 0, count = 0;
     ASSERT_EQ(ctrl_run(room, &first, &count), 1);
     ObjectRec piece;
