@@ -47,6 +47,7 @@ namespace drav {
 using namespace replay;
 
 int replay_bands = 0;
+void (*stop_list_writers)() = nullptr;
 int last_replay_bands = 1;
 
 namespace {
@@ -791,6 +792,7 @@ void stop_along() { end_walk(false); }
 // share its state) and hands over what they drew; the redraw then replays
 // everything at its end.
 void replay::cut_along_short() {
+    if (stop_list_writers) stop_list_writers();
     BandReplay& b = band_replay;
     if (!b.running) return;
     stop_along();
@@ -832,7 +834,7 @@ void whole_redraw_done(bool complete) {
     busy_choice.note(r.banded, ns / std::max(1, r.objects));
 }
 
-bool begin_replay_along(int objects, const plat::Rect* erase) {
+bool begin_replay_along(int objects, const plat::Rect* erase, int recorders) {
     last_replay_along = false;
     BandReplay& b = band_replay;
     if (replay_bands == 1 || listdriver.sketchlist != _sketchlist || !listavail() || b.running) return false;
@@ -850,7 +852,7 @@ bool begin_replay_along(int objects, const plat::Rect* erase) {
         const int free = plat::band_workers_now();
         if (free > 1) {
             busy_redraw.timed = false;
-            bands = std::min(free - 1, rows / min_band_rows);
+            bands = std::min(std::max(free - 1 - recorders, 1), rows / min_band_rows);
         } else if (rows >= min_band_rows) {
             // Timed from the first call: a redraw over a grid asks again
             // after its clear.

@@ -52,7 +52,13 @@ int last_replay_seam(int k);
 // came in between and ended the bands' walk). The pixels are the whole
 // replay's. With `erase`, each band first erases what of that rectangle
 // lies in its rows, so the redraw's clear is done beside the recording.
-bool begin_replay_along(int objects, const plat::Rect* erase = nullptr);
+// `recorders` threads record beside the calling thread: the bands get the
+// free cores less theirs.
+bool begin_replay_along(int objects, const plat::Rect* erase = nullptr, int recorders = 0);
+// Set while recorder threads write into the list: called before a replay
+// reads it, it ends their writing, the list holding what the calling thread
+// has stitched into it.
+extern void (*stop_list_writers)();
 void replay_along(int index);
 bool end_replay_along(bool whole);
 // The end of a whole redraw that called begin_replay_along, `complete` when

@@ -7,6 +7,7 @@
 #include "base/idle.h"
 #include "base/loop_services.h"
 #include "base/window_areas.h"
+#include "display/chunked_recording.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/grid.h"
@@ -63,19 +64,20 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
         std::memcpy(drawn_levels, levels_visible, sizeof drawn_levels);
     }
     const bool grid = (swaper & sw_grid) != 0;
+    const int recorders = whole ? chunk_recorders(last - first + 1) : 0;
     // Bands that replay along erase their rows themselves, beside the
     // recording; a grid is drawn on the cleared canvas before them.
-    bool along = clear && whole && !grid && begin_replay_along(last - first + 1, &offRect);
+    bool along = clear && whole && !grid && begin_replay_along(last - first + 1, &offRect, recorders);
     if (along) {
         forget_erased();
     } else {
         if (clear) cleargraphics();
         if (grid) draw_grids(1);
-        along = whole && begin_replay_along(last - first + 1);
+        along = whole && begin_replay_along(last - first + 1, nullptr, recorders);
     }
     genlist = 1;
     keep_symbol_pieces(true);
-    int i = first;
+    int i = recorders > 0 ? record_in_chunks(first, last, recorders, mark != 0, along) : first;
     int counter = 0;
     // Where the list was switched off on the way (it ran out of memory):
     // the objects recorded before that were never shown, and their

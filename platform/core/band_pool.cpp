@@ -277,15 +277,38 @@ void run_bands(int n, void (*f)(void* ctx, int k), void* ctx) {
 }
 
 namespace {
-// The started round where the pool has no threads: done by finish_bands.
+// A started round where the pool has no threads: done by its finish.
 struct Deferred {
     void (*f)(void*, int) = nullptr;
     void* ctx = nullptr;
     int n = 0;
 };
-Deferred deferred;
+Deferred deferred, deferred_records;
 
 int started_rounds = 0;
+
+Pool& record_pool() {
+    static Pool p(band_workers() - 1);
+    return p;
+}
+
+void start_on(Pool& (*on)(), Deferred& d, int n, void (*f)(void* ctx, int k), void* ctx) {
+    if (band_workers() == 1) {
+        d = {f, ctx, n};
+        return;
+    }
+    on().start(n, f, ctx);
+}
+
+void finish_on(Pool& (*on)(), Deferred& d) {
+    if (d.n > 0) {
+        const Deferred run = d;
+        d = {};
+        for (int k = 0; k < run.n; ++k) run.f(run.ctx, k);
+        return;
+    }
+    if (band_workers() > 1) on().finish();
+}
 }  // namespace
 
 int started_band_rounds() { return started_rounds; }
@@ -293,21 +316,15 @@ int started_band_rounds() { return started_rounds; }
 void start_bands(int n, void (*f)(void* ctx, int k), void* ctx) {
     if (n <= 0) return;
     ++started_rounds;
-    if (band_workers() == 1) {
-        deferred = {f, ctx, n};
-        return;
-    }
-    pool().start(n, f, ctx);
+    start_on(pool, deferred, n, f, ctx);
 }
 
-void finish_bands() {
-    if (deferred.n > 0) {
-        const Deferred d = deferred;
-        deferred = {};
-        for (int k = 0; k < d.n; ++k) d.f(d.ctx, k);
-        return;
-    }
-    if (band_workers() > 1) pool().finish();
+void finish_bands() { finish_on(pool, deferred); }
+
+void start_records(int n, void (*f)(void* ctx, int k), void* ctx) {
+    if (n > 0) start_on(record_pool, deferred_records, n, f, ctx);
 }
+
+void finish_records() { finish_on(record_pool, deferred_records); }
 
 }  // namespace plat

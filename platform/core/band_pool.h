@@ -64,6 +64,12 @@ void run_bands(int n, void (*f)(void* ctx, int k), void* ctx);
 void start_bands(int n, void (*f)(void* ctx, int k), void* ctx);
 void finish_bands();
 
+// The same on threads of their own, for work that goes on beside a started
+// band round (the recording the bands replay along with): one started round
+// of these at a time, and the caller's thread counted in neither.
+void start_records(int n, void (*f)(void* ctx, int k), void* ctx);
+void finish_records();
+
 // A thread waiting for a word another changes: wait_for_change returns once
 // `word` is no longer `seen` (at once when it already is not) or when woken;
 // wake_waiters wakes every thread waiting on the word. Blocked in the

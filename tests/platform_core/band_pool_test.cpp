@@ -98,6 +98,49 @@ TEST(BandPool, StartedPiecesRunBesideTheCallerAndFinishWithIt) {
     for (int k = 0; k < 9; ++k) EXPECT_EQ(t.runs[static_cast<std::size_t>(k)].load(), 1);
 }
 
+// Record pieces started beside a started band round, the band pieces
+// waiting until every record piece has run: the record pieces have threads
+// of their own, and each round's pieces run once.
+TEST(BandPool, RecordPiecesRunBesideAStartedBandRound) {
+    for (const bool held : {false, true}) {
+        if (held && plat::band_workers() == 1) continue;
+        plat::hold_band_workers(held);
+        for (const int n : {1, 3, 7}) {
+            struct Work {
+                int n;
+                std::atomic<int> recorded{0};
+                std::vector<std::atomic<int>> bands, records;
+                explicit Work(int count)
+                    : n(count), bands(static_cast<std::size_t>(count)), records(static_cast<std::size_t>(count)) {}
+            } w(n);
+            plat::start_bands(
+                n,
+                [](void* c, int k) {
+                    auto& w = *static_cast<Work*>(c);
+                    while (w.recorded.load() < w.n) std::this_thread::yield();
+                    w.bands[static_cast<std::size_t>(k)].fetch_add(1);
+                },
+                &w);
+            plat::start_records(
+                n,
+                [](void* c, int k) {
+                    auto& w = *static_cast<Work*>(c);
+                    w.records[static_cast<std::size_t>(k)].fetch_add(1);
+                    w.recorded.fetch_add(1);
+                },
+                &w);
+            plat::finish_records();
+            EXPECT_EQ(w.recorded.load(), n);
+            plat::finish_bands();
+            for (int k = 0; k < n; ++k) {
+                EXPECT_EQ(w.records[static_cast<std::size_t>(k)].load(), 1) << held << " " << n << " " << k;
+                EXPECT_EQ(w.bands[static_cast<std::size_t>(k)].load(), 1) << held << " " << n << " " << k;
+            }
+        }
+        plat::hold_band_workers(false);
+    }
+}
+
 }  // namespace
 
 namespace {

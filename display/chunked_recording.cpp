@@ -1,0 +1,284 @@
+#include "display/chunked_recording.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/command_loop.h"
+#include "base/loop_services.h"
+#include "display/display_list.h"
+#include "display/graphics_unit.h"
+#include "display/list_replay.h"
+#include "display/record_context.h"
+#include "display/redraw.h"
+#include "display/screen.h"
+#include "platform/core/band_pool.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/records.h"
+#include "store/selection_state.h"
+
+namespace drav {
+
+namespace {
+
+int pretended_recorders = 0;
+int forced_chunk = 0;
+int stitched_chunks = 0;
+
+// A drawing of fewer objects is recorded by the calling thread alone: the
+// feeding and stitching would cost more than the threads save.
+constexpr int min_chunked_objects = 1000;
+// Objects a chunk holds: enough that the stitch is a small share of its
+// recording, few enough that the bands wait little for the first and every
+// recorder has chunks to take to the end.
+constexpr int chunk_objects = 256;
+// Objects handed over between looks for an escape, as the calling thread's
+// recording looks.
+constexpr int objects_between_polls = 101;
+
+// What the redraw does with an object, known before any recorder starts.
+enum : std::uint8_t {
+    feed_skip,    // left as it is: neither drawn nor marked
+    feed_unmark,  // no live object: marked off screen
+    feed_record,
+};
+
+struct Chunk {
+    int first = 0, last = 0;  // objects
+    ChunkRecording rec;
+    bool whole = false;  // every object recorded
+    std::atomic<std::uint32_t> done{0};
+};
+
+// One whole redraw's recording. Everything the recorders read is written
+// before they start; each writes only its chunk's slots.
+struct Run {
+    int first = 0, last = 0;
+    // Per object from first: what to do, the record, the offset + 1 of its
+    // text in `texts` (0: none), and what it showed. Kept between redraws,
+    // so that their memory is not got and touched anew each time.
+    std::vector<std::uint8_t> what;
+    std::vector<ObjectRec> recs;
+    std::vector<std::uint32_t> text;
+    std::vector<char> texts;
+    std::vector<std::int16_t> shown;
+    std::unique_ptr<Chunk[]> chunks;
+    int chunk_room = 0;
+    int count = 0;  // chunks
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    // The chunk + 1 the calling thread sleeps waiting for, 0: none.
+    std::atomic<std::uint32_t> waiting{0};
+    std::atomic<std::uint32_t> question_marks{0};
+    bool live = false;  // the recorders may be writing
+};
+Run run;
+
+void settle_then_readers();
+
+void record_chunk(Run& r, Chunk& c) {
+    record_into(&c.rec);
+    begin_worker_recording();
+    int i = c.first;
+    for (; i <= c.last; ++i) {
+        const auto k = static_cast<std::size_t>(i - r.first);
+        if (r.what[k] != feed_record) continue;
+        if (c.rec.ran_short || r.stop.load(std::memory_order_relaxed)) break;
+        const std::uint32_t t = r.text[k];
+        r.shown[k] = record_object(i, r.recs[k], t ? &r.texts[t - 1] : nullptr);
+    }
+    c.whole = i > c.last && !c.rec.ran_short;
+    // A chunk that could not be whole ends every other's: the calling
+    // thread records from its first object on.
+    if (!c.whole) r.stop.store(true, std::memory_order_relaxed);
+    r.question_marks.fetch_add(take_worker_question_marks(), std::memory_order_relaxed);
+    record_into(nullptr);
+    // The records, entries and slots are seen by whoever sees `done`.
+    c.done.store(1, std::memory_order_seq_cst);
+    if (r.waiting.load(std::memory_order_seq_cst) == static_cast<std::uint32_t>(&c - r.chunks.get()) + 1)
+        plat::wake_waiters(c.done);
+}
+
+// A recorder thread: chunks taken in turn until none is left.
+void record_chunks(void*, int) {
+    Run& r = run;
+    for (int k; !r.stop.load(std::memory_order_relaxed) && (k = r.next.fetch_add(1, std::memory_order_relaxed)) < r.count;)
+        record_chunk(r, r.chunks[static_cast<std::size_t>(k)]);
+}
+
+// Whether chunk k was recorded, after waiting for it; false only where the
+// recorders stopped before taking it.
+bool wait_for_chunk(Run& r, int k) {
+    Chunk& c = r.chunks[static_cast<std::size_t>(k)];
+    while (c.done.load(std::memory_order_acquire) == 0) {
+        // A chunk not taken when the recorders stopped is never done.
+        if (r.stop.load(std::memory_order_relaxed) && r.next.load(std::memory_order_relaxed) <= k) return false;
+        // Said before `done` is looked at again, as the recorder stores
+        // `done` before it looks at this: one of the two sees the other.
+        r.waiting.store(static_cast<std::uint32_t>(k) + 1, std::memory_order_seq_cst);
+        if (c.done.load(std::memory_order_seq_cst) == 0) plat::wait_for_change(c.done, 0);
+        r.waiting.store(0, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+// The feed: every object's record and text read on the calling thread,
+// whose workfile and caches the recorders must not touch, and made ready.
+// False where one cannot be.
+bool feed(Run& r) {
+    const auto n = static_cast<std::size_t>(r.last - r.first + 1);
+    r.what.assign(n, feed_skip);
+    if (r.recs.size() < n) r.recs.resize(n);
+    r.text.assign(n, 0);
+    r.shown.assign(n, 0);
+    r.texts.clear();
+    for (int i = r.first; i <= r.last; ++i) {
+        if (!reset_on_screen && !get_on_screen(i)) continue;
+        const auto k = static_cast<std::size_t>(i - r.first);
+        get_info(static_cast<std::int16_t>(i));
+        if (!is_live_object(info)) {
+            r.what[k] = feed_unmark;
+            continue;
+        }
+        const char* text = nullptr;
+        if (obj_kind(info) == ok_text) {
+            cumstgs(static_cast<std::int16_t>(i));
+            text = textline;
+            r.text[k] = static_cast<std::uint32_t>(r.texts.size()) + 1;
+            r.texts.insert(r.texts.end(), textline, textline + strnlen(textline, textline_size));
+            r.texts.push_back('\0');
+        }
+        if (!ready_for_recording(info, text)) return false;
+        r.recs[k] = info;
+        r.what[k] = feed_record;
+    }
+    return true;
+}
+
+void cut_chunks(Run& r) {
+    const int size = forced_chunk > 0 ? forced_chunk : chunk_objects;
+    r.count = (r.last - r.first + size) / size;
+    if (r.chunk_room < r.count) {
+        r.chunks.reset(new Chunk[static_cast<std::size_t>(r.count)]);
+        r.chunk_room = r.count;
+    }
+    for (int k = 0; k < r.count; ++k) {
+        Chunk& c = r.chunks[static_cast<std::size_t>(k)];
+        c.first = r.first + k * size;
+        c.last = std::min(c.first + size - 1, r.last);
+        c.rec = {};
+        c.whole = false;
+        c.done.store(0, std::memory_order_relaxed);
+    }
+    r.next.store(0, std::memory_order_relaxed);
+    r.stop.store(false, std::memory_order_relaxed);
+    r.waiting.store(0, std::memory_order_relaxed);
+    r.question_marks.store(0, std::memory_order_relaxed);
+}
+
+// What was set in stop_list_readers before the recording.
+void (*readers_before)() = nullptr;
+
+// Ends the recorders' writing into the list: every chunk not stitched is
+// dropped, and the list holds what the calling thread stitched.
+void settle() {
+    Run& r = run;
+    if (!r.live) return;
+    r.live = false;
+    r.stop.store(true, std::memory_order_relaxed);
+    plat::finish_records();
+    for (int k = stitched_chunks; k < r.count; ++k) {
+        Chunk& c = r.chunks[static_cast<std::size_t>(k)];
+        drop_chunk(c.rec, c.first, c.last);
+    }
+    end_chunked_recording();
+    end_parallel_recording();
+    thread_question_marks() += r.question_marks.load(std::memory_order_relaxed);
+    stop_list_writers = nullptr;
+    if (stop_list_readers == settle_then_readers) stop_list_readers = readers_before;
+}
+
+// The list emptied or given back while the recorders write into it.
+void settle_then_readers() {
+    void (*const before)() = readers_before;
+    settle();
+    if (before) before();
+}
+
+}  // namespace
+
+int chunk_recorders(int objects) {
+    stitched_chunks = 0;
+    // Where the pool has no threads, the chunks would wait for none.
+    if (plat::band_workers() == 1 || !listavail() || pretended_recorders == 1) return 0;
+    if (pretended_recorders > 1) return pretended_recorders;
+    if (objects < min_chunked_objects) return 0;
+    // The calling thread feeds and stitches; the rest of the free cores
+    // shared between the recorders and the bands replaying along.
+    const int free = plat::band_workers_now();
+    return free < 3 ? 0 : std::max(1, (free - 1) / 2);
+}
+
+int record_in_chunks(int first, int last, int recorders, bool mark, bool along) {
+    if (last < first || recorders < 1) return first;
+    if (!prepare_parallel_recording()) return first;
+    Run& r = run;
+    r.first = first;
+    r.last = last;
+    if (!feed(r)) {
+        end_parallel_recording();
+        return first;
+    }
+    cut_chunks(r);
+    begin_chunked_recording(first, last);
+    r.live = true;
+    stop_list_writers = settle;
+    readers_before = stop_list_readers;
+    stop_list_readers = settle_then_readers;
+    plat::start_records(recorders, record_chunks, nullptr);
+
+    // In object order: each chunk stitched once recorded, then its objects
+    // marked and handed to the bands.
+    int i = first;
+    int counter = 0;
+    int k = 0;
+    for (; k < r.count && r.live && !aborted; ++k) {
+        Chunk& c = r.chunks[static_cast<std::size_t>(k)];
+        if (!wait_for_chunk(r, k) || !c.whole || recording_missed_cache() || !stitch_chunk(c.rec, c.first, c.last))
+            break;
+        ++stitched_chunks;
+        for (i = c.first; i <= c.last && !aborted; ++i) {
+            const auto n = static_cast<std::size_t>(i - first);
+            if (r.what[n] == feed_record) {
+                clipped = static_cast<std::uint16_t>(r.shown[n]);
+                if (mark) put_on_screen(i, clipped);
+            } else if (r.what[n] == feed_unmark) {
+                put_on_screen(i, 0);
+            }
+            if (along) replay_along(i);
+            if (counter >= objects_between_polls) {
+                counter = 0;
+                if (loop_esc_scan()) aborted = 1;
+            } else {
+                ++counter;
+            }
+        }
+        // Aborted half way through the chunk: the rest of it goes as the
+        // objects the calling thread would not have recorded.
+        if (aborted)
+            for (int rest = i; rest <= c.last; ++rest) deleteseg(static_cast<std::int16_t>(rest));
+    }
+    settle();
+    if (aborted) return i;
+    return stitched_chunks < r.count ? r.chunks[static_cast<std::size_t>(stitched_chunks)].first : last + 1;
+}
+
+void pretend_record_workers(int n) { pretended_recorders = n; }
+void force_record_chunk(int objects) { forced_chunk = objects; }
+int last_redraw_chunks() { return stitched_chunks; }
+
+}  // namespace drav

@@ -1,0 +1,33 @@
+// A whole redraw's recording cut into chunks of objects recorded by the
+// recorder threads, each into blocks of its own, and stitched into the list
+// in object order by the calling thread, which hands every object to the
+// bands as it goes.
+#pragma once
+
+namespace drav {
+
+// The recorder threads a whole redraw of `objects` objects uses beside the
+// calling thread: 0 where it records on the calling thread alone (a small
+// drawing, few free cores, the list off).
+int chunk_recorders(int objects);
+
+// Records objects first..last of a whole redraw (the list emptied, the bands
+// going along when `along`) on `recorders` threads, then in object order
+// marks each on screen as the calling thread's recording would (`mark`) and
+// hands it to the bands. Returns the first object not handed over: last + 1
+// when all were; the one after the last handed over when the redraw was
+// aborted (`aborted` set), the rest unrecorded. Otherwise (nothing could be
+// made ready, the list ran short, a chunk could not be stitched) the objects
+// from there on are left unrecorded for the calling thread to record.
+int record_in_chunks(int first, int last, int recorders, bool mark, bool along);
+
+// For tests: the number of recorder threads a whole redraw uses (0: its own
+// choice; 1: one thread, the calling thread's recording) and the objects a
+// chunk holds (0: its own choice).
+void pretend_record_workers(int n);
+void force_record_chunk(int objects);
+// For tests: the chunks the last whole redraw stitched into the list from
+// the recorder threads (0: the calling thread recorded every object).
+int last_redraw_chunks();
+
+}  // namespace drav
