@@ -265,7 +265,6 @@ void wait_for_change(const std::atomic<std::uint32_t>& word, std::uint32_t seen)
 
 void wake_waiters(std::atomic<std::uint32_t>& word) { wake_word_waiters(*reinterpret_cast<std::uint32_t*>(&word)); }
 
-void hold_band_workers(bool held) { pool().hold(held); }
 
 void run_bands(int n, void (*f)(void* ctx, int k), void* ctx) {
     if (n <= 0) return;
@@ -326,5 +325,10 @@ void start_records(int n, void (*f)(void* ctx, int k), void* ctx) {
 }
 
 void finish_records() { finish_on(record_pool, deferred_records); }
+
+void hold_band_workers(bool held) {
+    pool().hold(held);
+    record_pool().hold(held);
+}
 
 }  // namespace plat

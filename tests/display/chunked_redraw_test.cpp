@@ -197,6 +197,21 @@ TEST_F(ChunkedRedraw, AReplayInTheMiddleEndsTheRecordersAndTheRedrawStillDrawsEv
     EXPECT_TRUE(got.pixels == want.pixels);
 }
 
+// Recorder threads that wake and are then left waiting for the processor
+// hold up nothing: the calling thread records every chunk they have not
+// taken, and the redraw is the one-thread redraw.
+TEST_F(ChunkedRedraw, TheCallingThreadRecordsTheChunksNoRecorderTakes) {
+    store(drav::test::mixed_objects(1100, 37));
+    const Left want = redraw_with(1);
+    plat::hold_band_workers(true);
+    const Left got = redraw_with(3, 90);
+    plat::hold_band_workers(false);
+    EXPECT_EQ(last_redraw_chunks(), 13);
+    EXPECT_EQ(got.marks, want.marks);
+    EXPECT_EQ(got.segments, want.segments);
+    EXPECT_TRUE(got.pixels == want.pixels);
+}
+
 // Where the threads cannot help, the calling thread records alone: a small
 // drawing, a machine with fewer than three free cores, the list off, the
 // tests' one thread; and where a show watcher must see every object.
