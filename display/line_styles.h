@@ -52,15 +52,18 @@ extern double lpatlen;             // the drawing's line-style scale
 extern double scrnfactor;          // screen factor
 extern double pltfactor;           // plot factor
 extern double sclpatlen;           // scale in force
-extern thread_local constinit LineStkRec** lpatlist;  // table entry of the current style
-extern thread_local constinit LineStkRec* lpathead;   // its first element
-extern thread_local constinit LineStkRec* curlpat;    // the element being cut
-extern thread_local constinit double leftover;        // rest of `curlpat` carried over (scaled); 0 afresh
-extern thread_local constinit double linedist;        // rest of the current segment
-extern thread_local constinit double ux, uy;          // its unit direction
-extern thread_local constinit double x_current, y_current, x_final, y_final;
-extern thread_local constinit double unitdist;  // scaled length of `curlpat` started afresh
-extern thread_local constinit int pieces_cut;   // pieces of the current segment so far
+// Table entry of the current style
+[[gnu::tls_model("local-exec")]] extern thread_local constinit LineStkRec** lpatlist;
+[[gnu::tls_model("local-exec")]] extern thread_local constinit LineStkRec* lpathead;  // its first element
+[[gnu::tls_model("local-exec")]] extern thread_local constinit LineStkRec* curlpat;   // the element being cut
+// Rest of `curlpat` carried over (scaled); 0 afresh
+[[gnu::tls_model("local-exec")]] extern thread_local constinit double leftover;
+[[gnu::tls_model("local-exec")]] extern thread_local constinit double linedist;  // rest of the current segment
+[[gnu::tls_model("local-exec")]] extern thread_local constinit double ux, uy;    // its unit direction
+[[gnu::tls_model("local-exec")]] extern thread_local constinit double x_current, y_current, x_final, y_final;
+// Scaled length of `curlpat` started afresh
+[[gnu::tls_model("local-exec")]] extern thread_local constinit double unitdist;
+[[gnu::tls_model("local-exec")]] extern thread_local constinit int pieces_cut;  // pieces of the current segment so far
 
 // Reads the file; without it, or with too little memory, every style is solid.
 void openlinstk();
@@ -83,7 +86,7 @@ inline std::int16_t curpat_avail(std::int16_t plot) {
 }
 // The view pattern_toosmall last measured a world unit at (wvxm, wvym), and
 // that unit's length in pixels.
-extern thread_local constinit double toosmall_xm, toosmall_ym, toosmall_unit;
+[[gnu::tls_model("local-exec")]] extern thread_local constinit double toosmall_xm, toosmall_ym, toosmall_unit;
 // pattern_toosmall after a change of view or of scale.
 std::int16_t pattern_toosmall_anew();
 // 1 when no pattern is available for the screen or its current element is

@@ -42,13 +42,13 @@ bool recording_missed_cache();
 // ---- Between the files a recording passes through ----
 
 // Set on a thread from begin_worker_recording to take_worker_question_marks.
-extern thread_local constinit bool recording_worker;
+[[gnu::tls_model("local-exec")]] extern thread_local constinit bool recording_worker;
 // A worker met what it must not touch (a cache not made ready, a port, the
 // work library): the rest of the object is not drawn and the redraw must be
 // done again on one thread. Stops a debug build.
 void recording_missed();
 // A miss within the object in hand on this thread.
-extern thread_local constinit bool object_missed;
+[[gnu::tls_model("local-exec")]] extern thread_local constinit bool object_missed;
 
 // Object renderer: whether a show watcher is set; whether symbols' pieces
 // are kept; a symbol's kept pieces and their fonts read; a worker's turned

@@ -17,15 +17,18 @@ constexpr int stk_name_size = 256;
 
 // The current font, one of the fonts in use: each is read once and kept
 // until the font list is named again or closestk.
-extern thread_local constinit std::uint8_t* stkindex;     // the current font's index, 512 bytes, big-endian
-extern thread_local constinit std::uint8_t* stkstrokes;   // its strokes, 4 bytes each
-extern thread_local constinit std::int16_t maxstks;       // stroke count of the loaded font
-extern thread_local constinit std::int16_t stkvalid;      // 1 when a stroke font is loaded
-extern thread_local constinit const std::uint8_t* stk;    // the next stroke to decode
-extern thread_local constinit std::int16_t oldfont;       // font number of the loaded font, 0 after closing
-extern thread_local constinit std::int16_t plotfont;      // 0 screen, 1 plot columns
-extern thread_local constinit std::int16_t hardwarefont;  // the looked-up entry is a device font
-extern thread_local constinit char currentfontname[stk_name_size];
+[[gnu::tls_model("local-exec")]] extern thread_local constinit std::uint8_t*
+    stkindex;  // the current font's index, 512 bytes, big-endian
+[[gnu::tls_model("local-exec")]] extern thread_local constinit std::uint8_t* stkstrokes;  // its strokes, 4 bytes each
+[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t maxstks;  // stroke count of the loaded font
+[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t stkvalid;  // 1 when a stroke font is loaded
+[[gnu::tls_model("local-exec")]] extern thread_local constinit const std::uint8_t* stk;  // the next stroke to decode
+[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t
+    oldfont;  // font number of the loaded font, 0 after closing
+[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t plotfont;  // 0 screen, 1 plot columns
+// The looked-up entry is a device font
+[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t hardwarefont;
+[[gnu::tls_model("local-exec")]] extern thread_local constinit char currentfontname[stk_name_size];
 extern std::int16_t usenofont;      // the font list was found missing; not looked for again until named again
 // A missing font file has been reported since the font list was named (at start-up).
 extern std::int16_t missing_font_told;
