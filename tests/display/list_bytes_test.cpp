@@ -22,7 +22,7 @@
 #include "store/selection_state.h"
 #include "store/units.h"
 #include "store/workfile.h"
-#include "tests/display/renderer_fixture.h"
+#include "tests/display/list_fixture.h"
 #include "tests/support/workfile.h"
 
 namespace {
@@ -45,29 +45,8 @@ std::uint64_t list_hash() {
     return h;
 }
 
-class ListBytes : public drav::test::Renderer {
+class ListBytes : public drav::test::RecordedList {
 protected:
-    void SetUp() override {
-        const auto folder = drav::test::use_data_folder();
-        drav::test::start_small_drawing(3);
-        set_work_sizes(31000, 50, 20);
-        ASSERT_EQ(setup_workfile(), 1);
-        ASSERT_EQ(init_selection_sets(), 1);
-        Renderer::SetUp();
-        std::filesystem::copy_file(plat::bundle_dir() / line_styles_file, folder / line_styles_file,
-                                   std::filesystem::copy_options::overwrite_existing);
-        openlinstk();
-        ASSERT_EQ(patopen, 1);
-        vmlistinit();
-        swaper = sw_wide_strokes | sw_midmarks | sw_templates;
-        init_worldunits();
-        units_defs.units_code = 1;
-        output_defs.plot_scale = 1;
-        output_defs.width_size = 0.1;
-        output_defs.width_factor = 1;
-        initlist();
-    }
-
     struct View {
         double xl, xr, yb;
         std::uint64_t hash;
@@ -88,11 +67,6 @@ protected:
             EXPECT_EQ(list_hash(), v.hash) << v.xl << " " << v.xr;
             EXPECT_EQ(records, v.records) << v.xl << " " << v.xr;
         }
-    }
-
-    void TearDown() override {
-        termlist();
-        Renderer::TearDown();
     }
 };
 

@@ -35,6 +35,7 @@
 #include "store/selection_state.h"
 #include "store/symbol_library.h"
 #include "store/workfile.h"
+#include "tests/display/list_fixture.h"
 #include "tests/display/renderer_fixture.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
@@ -940,8 +941,6 @@ TEST_F(ListPixels, AClearAndReplayInBandsDrawsWhatTheClearAndOneThreadDraw) {
 // Stroke letters go to the list as runs of lines, and straight to the copy
 // as runs too: turned texts and one running past the view's edge look the
 // same both ways.
-// The program's data (its stroke fonts among it) in the data folder, the
-// font list named; the fonts are forgotten at the end of the scope.
 // A text: its origin, character size, turn, font and characters.
 struct TextCase {
     double x, y, w, h, t;
@@ -1035,16 +1034,7 @@ std::vector<ObjectRec> placed_text_symbols(const char* label, const char* librar
     return v;
 }
 
-struct ProgramFonts {
-    ProgramFonts() {
-        for (const auto& entry : std::filesystem::directory_iterator(plat::bundle_dir()))
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(), plat::user_data_dir() / entry.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-        openfontlist("DRAVfonts.txt", 0, 0);
-    }
-    ~ProgramFonts() { closestk(); }
-};
+using drav::test::ProgramFonts;
 
 TEST_F(ListPixels, StrokeTextFromTheListLooksAsDrawnDirectly) {
     const ProgramFonts fonts;
@@ -1411,12 +1401,7 @@ TEST_F(ListPixels, TextsRecordedAtEveryViewLookAsDrawnDirectly) {
     EXPECT_EQ(stk_question_marks(), marks);
 
     // Font 1's strokes become font 12's, read anew.
-    char name1[stk_name_size], name12[stk_name_size], plot[stk_name_size];
-    ASSERT_EQ(getfontnames(1, name1, plot), 1);
-    ASSERT_EQ(getfontnames(12, name12, plot), 1);
-    std::filesystem::copy_file(plat::user_data_dir() / name12, plat::user_data_dir() / name1,
-                               std::filesystem::copy_options::overwrite_existing);
-    openfontlist("DRAVfonts.txt", 0, 0);
+    drav::test::give_font_strokes_of(1, 12);
     EXPECT_FALSE(both_ways(14, -3.1, -2.3, true) == wide);
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }
