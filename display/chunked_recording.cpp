@@ -106,7 +106,8 @@ void record_chunk(Run& r, Chunk& c) {
 // A recorder thread: chunks taken in turn until none is left.
 void record_chunks(void*, int) {
     Run& r = run;
-    for (int k; !r.stop.load(std::memory_order_relaxed) && (k = r.next.fetch_add(1, std::memory_order_relaxed)) < r.count;)
+    for (int k;
+         !r.stop.load(std::memory_order_relaxed) && (k = r.next.fetch_add(1, std::memory_order_relaxed)) < r.count;)
         record_chunk(r, r.chunks[static_cast<std::size_t>(k)]);
 }
 

@@ -265,7 +265,6 @@ void wait_for_change(const std::atomic<std::uint32_t>& word, std::uint32_t seen)
 
 void wake_waiters(std::atomic<std::uint32_t>& word) { wake_word_waiters(*reinterpret_cast<std::uint32_t*>(&word)); }
 
-
 void run_bands(int n, void (*f)(void* ctx, int k), void* ctx) {
     if (n <= 0) return;
     if (n == 1 || band_workers() == 1) {
