@@ -106,7 +106,8 @@ void record_chunk(Run& r, Chunk& c) {
 // A recorder thread: chunks taken in turn until none is left.
 void record_chunks(void*, int) {
     Run& r = run;
-    for (int k; !r.stop.load(std::memory_order_relaxed) && (k = r.next.fetch_add(1, std::memory_order_relaxed)) < r.count;)
+    for (int k;
+         !r.stop.load(std::memory_order_relaxed) && (k = r.next.fetch_add(1, std::memory_order_relaxed)) < r.count;)
         record_chunk(r, r.chunks[static_cast<std::size_t>(k)]);
 }
 
@@ -117,6 +118,13 @@ bool wait_for_chunk(Run& r, int k) {
     while (c.done.load(std::memory_order_acquire) == 0) {
         // A chunk not taken when the recorders stopped is never done.
         if (r.stop.load(std::memory_order_relaxed) && r.next.load(std::memory_order_relaxed) <= k) return false;
+        // Rather than wait, the calling thread records a chunk no recorder
+        // has taken yet.
+        if (!r.stop.load(std::memory_order_relaxed) && r.next.load(std::memory_order_relaxed) < r.count) {
+            const int j = r.next.fetch_add(1, std::memory_order_relaxed);
+            if (j < r.count) record_chunk(r, r.chunks[static_cast<std::size_t>(j)]);
+            continue;
+        }
         // Said before `done` is looked at again, as the recorder stores
         // `done` before it looks at this: one of the two sees the other.
         r.waiting.store(static_cast<std::uint32_t>(k) + 1, std::memory_order_seq_cst);
@@ -213,10 +221,9 @@ void settle_then_readers() {
 
 int chunk_recorders(int objects) {
     stitched_chunks = 0;
-    // Where the pool has no threads, the chunks would wait for none.
-    if (plat::band_workers() == 1 || !listavail() || pretended_recorders == 1) return 0;
+    if (!listavail() || pretended_recorders == 1) return 0;
     if (pretended_recorders > 1) return pretended_recorders;
-    if (objects < min_chunked_objects) return 0;
+    if (objects < min_chunked_objects || plat::band_workers() == 1) return 0;
     // The calling thread feeds and stitches; the rest of the free cores
     // shared between the recorders and the bands replaying along.
     const int free = plat::band_workers_now();

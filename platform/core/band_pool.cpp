@@ -265,8 +265,6 @@ void wait_for_change(const std::atomic<std::uint32_t>& word, std::uint32_t seen)
 
 void wake_waiters(std::atomic<std::uint32_t>& word) { wake_word_waiters(*reinterpret_cast<std::uint32_t*>(&word)); }
 
-void hold_band_workers(bool held) { pool().hold(held); }
-
 void run_bands(int n, void (*f)(void* ctx, int k), void* ctx) {
     if (n <= 0) return;
     if (n == 1 || band_workers() == 1) {
@@ -326,5 +324,10 @@ void start_records(int n, void (*f)(void* ctx, int k), void* ctx) {
 }
 
 void finish_records() { finish_on(record_pool, deferred_records); }
+
+void hold_band_workers(bool held) {
+    pool().hold(held);
+    record_pool().hold(held);
+}
 
 }  // namespace plat

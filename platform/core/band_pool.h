@@ -88,8 +88,9 @@ void pretend_free_workers(int n);
 // For tests: how many rounds start_bands has been given.
 int started_band_rounds();
 
-// For tests: while held, the pool's threads stop after waking for a round
-// and before taking a piece, where the scheduler may leave any of them.
+// For tests: while held, the pool's threads (the recorders' too) stop after
+// waking for a round and before taking a piece, where the scheduler may
+// leave any of them.
 void hold_band_workers(bool held);
 
 template <class F>

@@ -4,8 +4,8 @@
 // on the calling thread alone where the threads cannot help.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <random>
 #include <vector>
 
@@ -13,7 +13,6 @@
 #include "base/loop_services.h"
 #include "display/chunked_recording.h"
 #include "display/display_list.h"
-#include "display/line_styles.h"
 #include "display/list_replay.h"
 #include "display/list_view.h"
 #include "display/object_renderer.h"
@@ -23,7 +22,7 @@
 #include "store/record_store.h"
 #include "store/selection_state.h"
 #include "store/workfile.h"
-#include "tests/display/renderer_fixture.h"
+#include "tests/display/list_fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/pixels.h"
 #include "tests/support/workfile.h"
@@ -43,23 +42,12 @@ struct Left {
     bool operator==(const Left&) const = default;
 };
 
-class ChunkedRedraw : public drav::test::Renderer {
+class ChunkedRedraw : public drav::test::RecordedList {
 protected:
     void SetUp() override {
-        drav::test::use_data_folder();
-        drav::test::start_small_drawing(3);
-        set_work_sizes(31000, 50, 20);
-        ASSERT_EQ(setup_workfile(), 1);
-        ASSERT_EQ(init_selection_sets(), 1);
-        Renderer::SetUp();
-        std::ofstream(drav::test::use_data_folder() / line_styles_file, std::ios::binary)
-            << "3 d0.25 m0.125\n5 d0.75 m0.125 d0.125 m0.125\n";
-        openlinstk();
-        vmlistinit();
-        swaper = sw_wide_strokes | sw_midmarks;
+        RecordedList::SetUp();
         change_window(0.35, 19.6, 0.2, aspectratio, 1);
         changezoomlimits();
-        initlist();
     }
     void TearDown() override {
         pretend_record_workers(0);
@@ -67,8 +55,7 @@ protected:
         set_loop_services(LoopServices{});
         plat::fail_next_allocations(0);
         aborted = quit = 0;
-        termlist();
-        Renderer::TearDown();
+        RecordedList::TearDown();
     }
     void store(const std::vector<ObjectRec>& objects) {
         for (const ObjectRec& r : objects) dir_put_info(number_of_objects++, r);
@@ -192,6 +179,21 @@ TEST_F(ChunkedRedraw, AReplayInTheMiddleEndsTheRecordersAndTheRedrawStillDrawsEv
     EXPECT_GE(looks, 2);
     // Stitched up to the second look (after 204 objects): five chunks.
     EXPECT_EQ(last_redraw_chunks(), 5);
+    EXPECT_EQ(got.marks, want.marks);
+    EXPECT_EQ(got.segments, want.segments);
+    EXPECT_TRUE(got.pixels == want.pixels);
+}
+
+// Recorder threads that wake and are then left waiting for the processor
+// hold up nothing: the calling thread records every chunk they have not
+// taken, and the redraw is the one-thread redraw.
+TEST_F(ChunkedRedraw, TheCallingThreadRecordsTheChunksNoRecorderTakes) {
+    store(drav::test::mixed_objects(1100, 37));
+    const Left want = redraw_with(1);
+    plat::hold_band_workers(true);
+    const Left got = redraw_with(3, 90);
+    plat::hold_band_workers(false);
+    EXPECT_EQ(last_redraw_chunks(), 13);
     EXPECT_EQ(got.marks, want.marks);
     EXPECT_EQ(got.segments, want.segments);
     EXPECT_TRUE(got.pixels == want.pixels);
