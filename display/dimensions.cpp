@@ -91,12 +91,10 @@ void do_arrow(double x, double y, double dx, double dy, std::int16_t both) {
     note_clip();
     const auto type =
         static_cast<std::int16_t>((rec_u16(sinfo, ldim::mode) & ldim::arrow_mask) >> ldim::arrow_shift);
-    const std::uint16_t keep = save_pts;
-    save_pts = 0;
+    const EndPointsOff off;
     const Heading along = heading_of(dx, dy);
     end_marker(x + dx, y + dy, along, type);
     if (both) end_marker(x, y, Heading{-along.c, -along.s}, type);
-    save_pts = keep;
 }
 
 void draw_ldim() {

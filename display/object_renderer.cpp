@@ -505,7 +505,12 @@ void turned_symbols_current() {
 }
 
 std::int16_t record_object(int index, const ObjectRec& rec, const char* text) {
-    if (text) std::memcpy(textline, text, textline_size);
+    if (text) {
+        // Only the string is given: what follows it in the buffer is zeros.
+        const std::size_t n = strnlen(text, textline_size - 1);
+        std::memcpy(textline, text, n);
+        std::memset(textline + n, 0, textline_size - n);
+    }
     object_missed = false;
     const std::uint8_t style = take_record(mode_draw, rec, static_cast<std::int16_t>(index));
     record_segment();
@@ -905,16 +910,13 @@ void draw_arrow(double x, double y, double angle, std::int16_t code) {
 }
 
 void draw_arrow(double x, double y, Heading along, std::int16_t code) {
-    const std::uint16_t keep = save_pts;
-    save_pts = 0;
+    const EndPointsOff off;
     end_marker(x, y, along, code);
-    save_pts = keep;
 }
 
 void show_marker(double dx, double dy) {
     const double s = paper_size(output_defs.marker_half_size, of_marker_on_paper);
-    const std::uint16_t keep = save_pts;
-    save_pts = 0;
+    const EndPointsOff off;
     setdrawmode(mode);
     if (listing) {
         begseg(kind16(), obj_colour16(), solidstyle, sinfo.b[obj::level], 1);
@@ -927,7 +929,6 @@ void show_marker(double dx, double dy) {
     draw_closed_line(mx - s, my, 2 * s, 0, 1);
     draw_closed_line(mx, my - s, 0, 2 * s, 1);
     restore_pen();
-    save_pts = keep;
 }
 
 }  // namespace drav

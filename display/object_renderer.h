@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "display/graphics_unit.h"
 #include "store/records.h"
 
 namespace drav {
@@ -34,6 +35,23 @@ public:
 private:
     std::uint16_t clip_it_, save_pts_, max_resolution_, listing_, forced_show_, clipped_;
     std::int16_t num_pts_;
+};
+
+// While one lives, end points are not collected. `save_pts` is written
+// only when it was set: threads recording at once share it untouched.
+class EndPointsOff {
+public:
+    EndPointsOff() : keep_(save_pts) {
+        if (keep_) save_pts = 0;
+    }
+    ~EndPointsOff() {
+        if (keep_) save_pts = keep_;
+    }
+    EndPointsOff(const EndPointsOff&) = delete;
+    EndPointsOff& operator=(const EndPointsOff&) = delete;
+
+private:
+    std::uint16_t keep_;
 };
 
 // Modes: 0 trace (nothing drawn; `clipped` and, with `save_pts`, the end

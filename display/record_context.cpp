@@ -43,6 +43,7 @@ bool prepare_parallel_recording() {
     // Set here, so that no worker's show has a port to change.
     setdrawpat(0);
     setdrawmode(mode_draw);
+    if (patopen) setlinestyle(1);
     scale_every_ring();
     missed.store(false, std::memory_order_relaxed);
     return true;

@@ -26,7 +26,9 @@ bool ready_for_recording(const ObjectRec& rec, const char* text);
 // leaves the calling thread's before the first object.
 void begin_worker_recording();
 // Worker: records object `index` into the list as a whole redraw's
-// show(mode_draw, &rec) does and gives back its `clipped`. Touches no port,
+// show(mode_draw, &rec) does and gives back its `clipped`; `text` is a
+// text's string (ended by a zero within `textline_size` bytes), null for
+// other kinds. Touches no port,
 // workfile, message, mark or shared cache.
 std::int16_t record_object(int index, const ObjectRec& rec, const char* text);
 // Worker, at the end of a run: the characters it drew as question marks

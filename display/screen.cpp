@@ -271,6 +271,10 @@ std::int16_t isdrawWindow() { return drawCWindow && plat::current_port() == draw
 
 void setdrawmode(std::int16_t m) {
     if (m == gdrawmode) return;
+    if (recording_worker) [[unlikely]] {
+        recording_missed();
+        return;
+    }
     static constexpr std::int16_t modes[] = {plat::srcCopy, plat::patCopy, plat::notPatCopy, plat::patXor};
     if (m >= 0 && m <= 3) both_ports([m](plat::Port& p) { p.set_pen_mode(modes[m]); });
     gdrawmode = m;
@@ -278,6 +282,10 @@ void setdrawmode(std::int16_t m) {
 
 void setdrawpat(std::int16_t p) {
     if (p == gdrawpat) return;
+    if (recording_worker) [[unlikely]] {
+        recording_missed();
+        return;
+    }
     if (p == 0) both_ports([](plat::Port& port) { port.set_pen_pattern(plat::black_pattern); });
     if (p == 1) {
         // TODO(selectedPattern) the highlight pattern of screens with one bit per pixel
@@ -307,7 +315,15 @@ void setbackgnd(std::int16_t n) {
     both_ports([&c](plat::Port& p) { p.set_back_color(c); });
 }
 
-void setlinestyle(std::int16_t n) { gstyle = n; }
+void setlinestyle(std::int16_t n) {
+    // Every segment a recording thread begins sets the style it already has.
+    if (n == gstyle) return;
+    if (recording_worker) [[unlikely]] {
+        recording_missed();
+        return;
+    }
+    gstyle = n;
+}
 
 void make_RGBBlack(plat::RGBColor* c) { *c = {0, 0, 0}; }
 void make_RGBWhite(plat::RGBColor* c) { *c = {0xFFFF, 0xFFFF, 0xFFFF}; }

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <latch>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "display/object_renderer.h"
 #include "display/record_context.h"
 #include "display/redraw.h"
+#include "display/screen.h"
 #include "display/stroke_text.h"
 #include "platform/core/process.h"
 #include "store/levels.h"
@@ -71,7 +74,7 @@ struct Input {
     int index;
     ObjectRec rec;
     bool text;
-    char chars[textline_size];
+    std::string chars;  // the string alone, as the driver packs it
 };
 
 class RecordContext : public drav::test::Renderer {
@@ -191,10 +194,10 @@ protected:
             Input x{i, info, obj_kind(info) == ok_text, {}};
             if (x.text) {
                 cumstgs(static_cast<std::int16_t>(i));
-                std::memcpy(x.chars, textline, textline_size);
+                x.chars = textline;
             }
             if (ready) {
-                EXPECT_TRUE(ready_for_recording(x.rec, x.text ? x.chars : nullptr));
+                EXPECT_TRUE(ready_for_recording(x.rec, x.text ? x.chars.c_str() : nullptr));
             }
             in.push_back(x);
         }
@@ -213,7 +216,9 @@ protected:
         std::vector<Input> in = feed(ready);
         if (reversed) std::reverse(in.begin(), in.end());
         std::vector<std::int16_t> shown(static_cast<std::size_t>(number_of_objects), 0);
+        begin_chunked_recording(first_object_slot, number_of_objects - 1);
         record(in, shown.data());
+        end_chunked_recording();
         end_parallel_recording();
         keep_symbol_pieces(false);
         genlist = 0;
@@ -223,9 +228,24 @@ protected:
         return v;
     }
 
+    static void on_new_thread(const std::function<void()>& f) { std::thread(f).join(); }
+
+    // Records `in` on the thread `run` puts it on, into a chunk of its own
+    // for objects first..last, then stitched into the list.
+    static void record_chunk(const std::vector<Input>& in, std::int16_t* shown, std::uint32_t* marks, int first,
+                             int last, const std::function<void(const std::function<void()>&)>& run = on_new_thread) {
+        ChunkRecording c;
+        run([&] {
+            record_into(&c);
+            record_all(in, shown, marks);
+            record_into(nullptr);
+        });
+        EXPECT_TRUE(stitch_chunk(c, first, last));
+    }
+
     static void record_all(const std::vector<Input>& in, std::int16_t* shown, std::uint32_t* marks) {
         begin_worker_recording();
-        for (const Input& x : in) shown[x.index] = record_object(x.index, x.rec, x.text ? x.chars : nullptr);
+        for (const Input& x : in) shown[x.index] = record_object(x.index, x.rec, x.text ? x.chars.c_str() : nullptr);
         *marks += take_worker_question_marks();
     }
 
@@ -264,16 +284,51 @@ TEST_F(RecordContext, AWorkerRecordsEachObjectAsTheWholeRedrawDoes) {
             const auto got = redraw_by(
                 [&](const std::vector<Input>& in, std::int16_t* shown) {
                     if (!c.thread_each) {
-                        std::thread([&] { record_all(in, shown, &worker_marks); }).join();
+                        record_chunk(in, shown, &worker_marks, first_object_slot, number_of_objects - 1);
                         return;
                     }
-                    for (const Input& x : in) std::thread([&] { record_all({x}, shown, &worker_marks); }).join();
+                    for (const Input& x : in) record_chunk({x}, shown, &worker_marks, x.index, x.index);
                 },
                 c.reversed);
             expect_same(got, want, c.name);
             EXPECT_EQ(worker_marks, marks) << c.name;
             EXPECT_FALSE(recording_missed_cache()) << c.name;
         }
+    }
+}
+
+// Two workers at once, each recording its half of the objects into a chunk
+// of its own, the chunks stitched in order: every object's segment is the
+// calling thread's.
+TEST_F(RecordContext, TwoWorkersAtOnceRecordTheirObjectsAsTheWholeRedrawDoes) {
+    view(-1.3, -0.7, 19.1);
+    const std::uint32_t marks_before = stk_question_marks();
+    const std::vector<Segment> want = redraw_on_this_thread();
+    const std::uint32_t marks = stk_question_marks() - marks_before;
+    const int last = number_of_objects - 1;
+    for (int split = first_object_slot + 1; split < last; split += 5) {
+        std::uint32_t worker_marks[2] = {0, 0};
+        const auto got = redraw_by([&](const std::vector<Input>& in, std::int16_t* shown) {
+            ChunkRecording chunk[2];
+            std::latch start(2);
+            const auto half = [&](int k) {
+                std::vector<Input> mine;
+                for (const Input& x : in)
+                    if ((x.index < split) == (k == 0)) mine.push_back(x);
+                start.arrive_and_wait();
+                record_into(&chunk[k]);
+                record_all(mine, shown, &worker_marks[k]);
+                record_into(nullptr);
+            };
+            std::thread a(half, 0), b(half, 1);
+            a.join();
+            b.join();
+            EXPECT_TRUE(stitch_chunk(chunk[0], first_object_slot, split - 1));
+            EXPECT_TRUE(stitch_chunk(chunk[1], split, last));
+        });
+        expect_same(got, want, "two workers");
+        EXPECT_EQ(worker_marks[0] + worker_marks[1], marks);
+        EXPECT_FALSE(recording_missed_cache());
     }
 }
 
@@ -305,7 +360,7 @@ TEST_F(RecordContext, AWorkerKeptFromAnEarlierRedrawRecordsAsAFreshOne) {
     };
     std::uint32_t marks = 0;
     const auto by_worker = [&](const std::vector<Input>& in, std::int16_t* shown) {
-        on_worker([&] { record_all(in, shown, &marks); });
+        record_chunk(in, shown, &marks, first_object_slot, number_of_objects - 1, on_worker);
     };
     view(2.05, 1.35, 7.7);
     redraw_by(by_worker, true);
@@ -352,7 +407,7 @@ TEST_F(RecordContext, WorkersLeaveTheCallingThreadsDrawingStateAlone) {
         num_pts = 3;
         std::strcpy(textline, "calling");
         const State before = now();
-        std::thread([&] { record_all(in, shown, &marks); }).join();
+        record_chunk(in, shown, &marks, first_object_slot, number_of_objects - 1);
         const State after = now();
         EXPECT_TRUE(before == after);
         EXPECT_EQ(cx_pos, -3.25);
@@ -368,9 +423,11 @@ TEST_F(RecordContext, WorkersLeaveTheCallingThreadsDrawingStateAlone) {
 TEST_F(RecordContext, AnObjectNotMadeReadyIsMissedNotRead) {
     view(-1.3, -0.7, 19.1);
     std::uint32_t marks = 0;
-    const auto got = redraw_by([&](const std::vector<Input>& in,
-                                   std::int16_t* shown) { std::thread([&] { record_all(in, shown, &marks); }).join(); },
-                               false, false);
+    const auto got = redraw_by(
+        [&](const std::vector<Input>& in, std::int16_t* shown) {
+            record_chunk(in, shown, &marks, first_object_slot, number_of_objects - 1);
+        },
+        false, false);
     EXPECT_TRUE(recording_missed_cache());
     int symbols = 0;
     for (int i = first_object_slot; i < number_of_objects; ++i) {
@@ -384,10 +441,24 @@ TEST_F(RecordContext, AnObjectNotMadeReadyIsMissedNotRead) {
     // The next redraw that makes them ready records them.
     const std::vector<Segment> want = redraw_on_this_thread();
     const auto again = redraw_by([&](const std::vector<Input>& in, std::int16_t* shown) {
-        std::thread([&] { record_all(in, shown, &marks); }).join();
+        record_chunk(in, shown, &marks, first_object_slot, number_of_objects - 1);
     });
     expect_same(again, want, "made ready");
     EXPECT_FALSE(recording_missed_cache());
+}
+
+// The pen's mode is the ports': a worker that finds it other than drawing
+// does not set it but is marked as missed.
+TEST_F(RecordContext, AWorkerLeavesThePortsPenAlone) {
+    view(-1.3, -0.7, 19.1);
+    std::uint32_t marks = 0;
+    redraw_by([&](const std::vector<Input>& in, std::int16_t* shown) {
+        setdrawmode(mode_erase);
+        record_chunk(in, shown, &marks, first_object_slot, number_of_objects - 1);
+        EXPECT_EQ(gdrawmode, mode_erase);
+        setdrawmode(mode_draw);
+    });
+    EXPECT_TRUE(recording_missed_cache());
 }
 #endif
 
