@@ -127,6 +127,7 @@ struct Glyphs {
     static_assert(sizeof(Glyph) == 64);
     Glyph glyph[index_entries];
     std::vector<StrokeStep> steps;
+    bool whole = false;  // every character decoded
 };
 
 // The fonts in use, each as its first loadfont found it: its font-list
@@ -444,13 +445,20 @@ std::int16_t eng_loadfont(std::int16_t font, std::int16_t plot, std::int16_t* ha
 }
 
 bool font_ready(std::int16_t font) {
-    const bool known = std::any_of(fonts_in_use.begin(), fonts_in_use.end(),
-                                   [font](const FontInUse& f) { return f.font == font && f.plot == 0; });
+    bool known = false;
+    for (const FontInUse& f : fonts_in_use)
+        if (f.font == font && f.plot == 0) {
+            // A redraw asks at every text: once is enough.
+            if (!f.glyphs || f.glyphs->whole) return true;
+            known = true;
+        }
     // Past this many the oldest would go, with the characters made ready.
     if (!known && fonts_in_use.size() >= fonts_kept) return false;
     eng_loadfont(font, 0, nullptr, nullptr);
-    if (current_glyphs)
+    if (current_glyphs) {
         for (int c = 0; c < index_entries; ++c) glyph_of(c);
+        current_glyphs->whole = true;
+    }
     return true;
 }
 
