@@ -41,6 +41,7 @@
 #include "extension/modules/lib/undo_file.h"
 #include "extension/modules/modules.h"
 #include "files/drawing_writer.h"
+#include "platform/core/band_pool.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/ui/answerer.h"
@@ -732,18 +733,23 @@ double filled_segments() {
 // started elsewhere is) they do, beside `stress --cpu 8` in the same session
 // they may not.
 //
-// band_cpu_share: the processor time of every thread but the calling one
-// (the band threads) over the calling thread's.
+// band_cpu_share: the processor time of the band threads (every thread but
+// the calling one and the recorder threads) over the recording's (the
+// calling thread's and the recorders'); record_cpu_share: the recorders'
+// part of the recording.
 void whole_redraws(benchmark::State& state, std::int16_t clear = 1) {
-    double process = 0, caller = 0;
+    double process = 0, caller = 0, recorders = 0;
     for (auto _ : state) {
-        const double p0 = bench::process_cpu_ms(), t0 = bench::thread_cpu_ms();
+        const double p0 = bench::process_cpu_ms(), t0 = bench::thread_cpu_ms(), r0 = plat::record_threads_cpu_ms();
         reset_on_screen = 1;
         show_objects(clear, 1, first_object_slot);
         process += bench::process_cpu_ms() - p0;
         caller += bench::thread_cpu_ms() - t0;
+        recorders += plat::record_threads_cpu_ms() - r0;
     }
-    state.counters["band_cpu_share"] = caller > 0 ? (process - caller) / caller : 0;
+    const double recording = caller + recorders;
+    state.counters["band_cpu_share"] = recording > 0 ? (process - recording) / recording : 0;
+    state.counters["record_cpu_share"] = recording > 0 ? recorders / recording : 0;
 }
 void BM_ListFullRedraw(benchmark::State& state) {
     list_ready(state);

@@ -11,9 +11,11 @@
 #include <linux/futex.h>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <thread>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -54,6 +56,19 @@ public:
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
+    }
+
+    // Processor time of the pool's threads so far, ms.
+    double cpu_ms() const {
+        double ms = 0;
+        for (const std::thread& t : threads_) {
+            clockid_t id;
+            timespec ts{};
+            if (pthread_getcpuclockid(const_cast<std::thread&>(t).native_handle(), &id) == 0 &&
+                clock_gettime(id, &ts) == 0)
+                ms += static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+        }
+        return ms;
     }
 
     void run(int n, void (*f)(void*, int), void* ctx) {
@@ -324,6 +339,8 @@ void start_records(int n, void (*f)(void* ctx, int k), void* ctx) {
 }
 
 void finish_records() { finish_on(record_pool, deferred_records); }
+
+double record_threads_cpu_ms() { return record_pool().cpu_ms(); }
 
 void hold_band_workers(bool held) {
     pool().hold(held);

@@ -69,6 +69,8 @@ void finish_bands();
 // of these at a time, and the caller's thread counted in neither.
 void start_records(int n, void (*f)(void* ctx, int k), void* ctx);
 void finish_records();
+// Processor time the recorder threads have taken so far, ms.
+double record_threads_cpu_ms();
 
 // A thread waiting for a word another changes: wait_for_change returns once
 // `word` is no longer `seen` (at once when it already is not) or when woken;
