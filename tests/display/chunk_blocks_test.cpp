@@ -136,11 +136,7 @@ protected:
     static constexpr std::int16_t first = 40;
 
     void SetUp() override {
-        drav::test::use_data_folder();
-        drav::test::start_small_drawing(3);
-        ASSERT_EQ(setup_workfile(), 1);
-        ASSERT_EQ(init_selection_sets(), 1);
-        Renderer::SetUp();
+        ASSERT_NO_FATAL_FAILURE(set_up_drawing(false));
         vmlistinit();
         ASSERT_EQ(listavail(), 1);
         quit = 0;

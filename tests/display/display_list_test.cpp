@@ -43,11 +43,7 @@ std::int16_t word(const std::uint8_t* p, int w) { return static_cast<std::int16_
 class DisplayList : public drav::test::Renderer {
 protected:
     void SetUp() override {
-        drav::test::use_data_folder();
-        drav::test::start_small_drawing(3);
-        ASSERT_EQ(setup_workfile(), 1);
-        ASSERT_EQ(init_selection_sets(), 1);
-        Renderer::SetUp();
+        ASSERT_NO_FATAL_FAILURE(set_up_drawing(false));
         vmlistinit();
         ASSERT_EQ(listinstalled(), 1);
         ASSERT_EQ(listavail(), 1);

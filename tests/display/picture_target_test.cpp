@@ -55,12 +55,7 @@ TEST(PictureBracket, TheExportBracketsWhatOnePrimitiveCannotCarry) {
 class PictureTarget : public Renderer {
 protected:
     void SetUp() override {
-        use_data_folder();
-        start_small_drawing(3);
-        set_work_sizes(31000, 50, 20);
-        ASSERT_EQ(setup_workfile(), 1);
-        ASSERT_EQ(init_selection_sets(), 1);
-        Renderer::SetUp();
+        ASSERT_NO_FATAL_FAILURE(set_up_drawing(true));
         openlinstk();
         change_window(0, 20, 0, aspectratio, 1);
     }

@@ -80,12 +80,7 @@ struct Input {
 class RecordContext : public drav::test::Renderer {
 protected:
     void SetUp() override {
-        drav::test::use_data_folder();
-        drav::test::start_small_drawing(3);
-        set_work_sizes(31000, 50, 20);
-        ASSERT_EQ(setup_workfile(), 1);
-        ASSERT_EQ(init_selection_sets(), 1);
-        Renderer::SetUp();
+        ASSERT_NO_FATAL_FAILURE(set_up_drawing(true));
         std::ofstream(drav::test::use_data_folder() / line_styles_file, std::ios::binary)
             << "3 d0.25 m0.125\n5 d0.75 m0.125 d0.125 m0.125\n7 d0.125 m0.0625\n";
         openlinstk();

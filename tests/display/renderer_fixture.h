@@ -17,11 +17,14 @@
 #include "store/geometry.h"
 #include "store/levels.h"
 #include "store/records.h"
+#include "store/selection_state.h"
 #include "store/settings.h"
 #include "store/symbol_library.h"
+#include "store/workfile.h"
 #include "tests/display/display_fixture.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
+#include "tests/support/workfile.h"
 
 namespace drav::test {
 
@@ -149,6 +152,17 @@ protected:
         change_window(0, 20, 0, aspectratio, 1);
         for (int i = 0; i < thick_codes; ++i) screen_thick_table[i] = static_cast<std::int16_t>(std::min(i, 9));
         curlwidth = 0;
+    }
+    // An empty drawing (units code 3) in a fresh workfile, with its
+    // selection sets, then the renderer's set-up; `large`: room for the
+    // 31,000 records a big recording takes.
+    void set_up_drawing(bool large) {
+        use_data_folder();
+        start_small_drawing(3);
+        if (large) set_work_sizes(31000, 50, 20);
+        ASSERT_EQ(setup_workfile(), 1);
+        ASSERT_EQ(init_selection_sets(), 1);
+        Renderer::SetUp();
     }
 
     // What a trace collects: every vertex of a connected chain.

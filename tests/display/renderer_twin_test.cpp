@@ -62,12 +62,7 @@ std::vector<ObjectRec> every_kind() {
 class RendererTwin : public drav::test::Renderer {
 protected:
     void SetUp() override {
-        drav::test::use_data_folder();
-        drav::test::start_small_drawing(3);
-        set_work_sizes(31000, 50, 20);
-        ASSERT_EQ(setup_workfile(), 1);
-        ASSERT_EQ(init_selection_sets(), 1);
-        Renderer::SetUp();
+        ASSERT_NO_FATAL_FAILURE(set_up_drawing(true));
         openlinstk();
         vmlistinit();
         swaper = sw_wide_strokes | sw_midmarks | sw_stroke_text;

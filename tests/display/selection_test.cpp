@@ -41,11 +41,7 @@ std::int16_t no_find() { return 0; }
 class Selection : public drav::test::Renderer {
 protected:
     void SetUp() override {
-        drav::test::use_data_folder();
-        drav::test::start_small_drawing(3);
-        ASSERT_EQ(setup_workfile(), 1);
-        ASSERT_EQ(init_selection_sets(), 1);
-        Renderer::SetUp();
+        ASSERT_NO_FATAL_FAILURE(set_up_drawing(false));
         vmlistinit();
         objopts->background_colour = colour_white;
         objopts->highlight_colour = 14;
