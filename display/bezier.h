@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "base/per_thread.h"
+
 namespace drav {
 
 extern std::uint16_t bez_guides;  // the Bezier command is rubber-banding
-[[gnu::tls_model("local-exec")]] extern thread_local constinit double
-    eepsilon[4][4];  // forward-difference matrix of the current step
+DRAV_EXTERN_PER_THREAD double eepsilon[4][4];  // forward-difference matrix of the current step
 
 // Stroke 1 draws the curve forward and reports its start in (begx, begy)
 // and the last point reached in (endx, endy); a later stroke walks it back

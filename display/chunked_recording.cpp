@@ -204,7 +204,6 @@ void settle() {
         drop_chunk(c.rec, c.first, c.last);
     }
     end_chunked_recording();
-    end_parallel_recording();
     thread_question_marks() += r.question_marks.load(std::memory_order_relaxed);
     stop_list_writers = nullptr;
     if (stop_list_readers == settle_then_readers) stop_list_readers = readers_before;
@@ -236,10 +235,7 @@ int record_in_chunks(int first, int last, int recorders, bool mark, bool along) 
     Run& r = run;
     r.first = first;
     r.last = last;
-    if (!feed(r)) {
-        end_parallel_recording();
-        return first;
-    }
+    if (!feed(r)) return first;
     cut_chunks(r);
     begin_chunked_recording(first, last);
     r.live = true;

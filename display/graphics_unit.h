@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/per_thread.h"
 #include "store/settings.h"
 
 namespace drav {
@@ -43,22 +44,22 @@ extern double wvxm, wvxa, wvym, wvya, wvxar, wvyar;
 extern double vwxm, vwxa, vwym, vwya;
 
 // Each thread that records into the list has its own of the globals marked
-// thread_local; every program links them in, so each is one %fs access.
-[[gnu::tls_model("local-exec")]] extern thread_local constinit double cx_pos, cy_pos;  // pen position, world
+// DRAV_EXTERN_PER_THREAD.
+DRAV_EXTERN_PER_THREAD double cx_pos, cy_pos;  // pen position, world
 extern std::uint16_t clip_it;     // 0: primitives count as visible, unclipped
 // The last primitive showed something
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::uint16_t clipped;
+DRAV_EXTERN_PER_THREAD std::uint16_t clipped;
 // The display list records a segment
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::uint16_t listing;
+DRAV_EXTERN_PER_THREAD std::uint16_t listing;
 extern std::int16_t printing;     // 0 screen, 1 picture into the current port, 2 printer
 extern std::uint16_t save_pts;    // collect end points into `endpoints`
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t num_pts;
+DRAV_EXTERN_PER_THREAD std::int16_t num_pts;
 extern double* endpoints;         // endpoints_bytes
 // While set, traced pieces go here instead, four doubles each (start and
 // end), with no limit on their number: a boundary needs every piece.
 extern std::vector<double>* trace_sink;
 extern double dotwidth;           // world length of one pixel
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t curlwidth;
+DRAV_EXTERN_PER_THREAD std::int16_t curlwidth;
 extern std::int16_t screen_thick_table[thick_codes];  // strokes per width code
 extern std::int16_t cursor_counter;  // the cross-hair shows while 1 or more
 extern std::uint16_t drwcur;         // the cross-hair is on screen

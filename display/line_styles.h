@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/per_thread.h"
 #include "display/graphics_unit.h"
 #include "store/geometry.h"
 #include "store/records.h"
@@ -53,17 +54,17 @@ extern double scrnfactor;          // screen factor
 extern double pltfactor;           // plot factor
 extern double sclpatlen;           // scale in force
 // Table entry of the current style
-[[gnu::tls_model("local-exec")]] extern thread_local constinit LineStkRec** lpatlist;
-[[gnu::tls_model("local-exec")]] extern thread_local constinit LineStkRec* lpathead;  // its first element
-[[gnu::tls_model("local-exec")]] extern thread_local constinit LineStkRec* curlpat;   // the element being cut
+DRAV_EXTERN_PER_THREAD LineStkRec** lpatlist;
+DRAV_EXTERN_PER_THREAD LineStkRec* lpathead;  // its first element
+DRAV_EXTERN_PER_THREAD LineStkRec* curlpat;   // the element being cut
 // Rest of `curlpat` carried over (scaled); 0 afresh
-[[gnu::tls_model("local-exec")]] extern thread_local constinit double leftover;
-[[gnu::tls_model("local-exec")]] extern thread_local constinit double linedist;  // rest of the current segment
-[[gnu::tls_model("local-exec")]] extern thread_local constinit double ux, uy;    // its unit direction
-[[gnu::tls_model("local-exec")]] extern thread_local constinit double x_current, y_current, x_final, y_final;
+DRAV_EXTERN_PER_THREAD double leftover;
+DRAV_EXTERN_PER_THREAD double linedist;  // rest of the current segment
+DRAV_EXTERN_PER_THREAD double ux, uy;    // its unit direction
+DRAV_EXTERN_PER_THREAD double x_current, y_current, x_final, y_final;
 // Scaled length of `curlpat` started afresh
-[[gnu::tls_model("local-exec")]] extern thread_local constinit double unitdist;
-[[gnu::tls_model("local-exec")]] extern thread_local constinit int pieces_cut;  // pieces of the current segment so far
+DRAV_EXTERN_PER_THREAD double unitdist;
+DRAV_EXTERN_PER_THREAD int pieces_cut;  // pieces of the current segment so far
 
 // Reads the file; without it, or with too little memory, every style is solid.
 void openlinstk();
@@ -86,7 +87,7 @@ inline std::int16_t curpat_avail(std::int16_t plot) {
 }
 // The view pattern_toosmall last measured a world unit at (wvxm, wvym), and
 // that unit's length in pixels.
-[[gnu::tls_model("local-exec")]] extern thread_local constinit double toosmall_xm, toosmall_ym, toosmall_unit;
+DRAV_EXTERN_PER_THREAD double toosmall_xm, toosmall_ym, toosmall_unit;
 // pattern_toosmall after a change of view or of scale.
 std::int16_t pattern_toosmall_anew();
 // 1 when no pattern is available for the screen or its current element is

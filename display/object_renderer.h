@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/per_thread.h"
 #include "display/graphics_unit.h"
 #include "store/records.h"
 
@@ -13,14 +14,13 @@ namespace drav {
 
 // The working copy of the record being drawn; the kind routines and the clip
 // tests read it, and the wide-line offsets move it.
-[[gnu::tls_model("local-exec")]] extern thread_local constinit ObjectRec sinfo;
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::uint16_t
-    save_clip;                        // some primitive of the current object showed
+DRAV_EXTERN_PER_THREAD ObjectRec sinfo;
+DRAV_EXTERN_PER_THREAD std::uint16_t save_clip;  // some primitive of the current object showed
 extern std::uint16_t forced_show;     // draw whatever the visibility settings say
 extern std::uint16_t max_resolution;  // curves at their finest (extents, outlines)
 // Begin and end of the first edge of a wide line, arc or curve, kept until
 // the last stroke closes the band.
-[[gnu::tls_model("local-exec")]] extern thread_local constinit double lastbx, lastby, lastex, lastey;
+DRAV_EXTERN_PER_THREAD double lastbx, lastby, lastex, lastey;
 
 // The renderer's trace flags (`clip_it`, `save_pts`, `max_resolution`,
 // `listing`, `forced_show`, `clipped`, `num_pts`) as they were when this was

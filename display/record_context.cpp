@@ -75,6 +75,4 @@ std::uint32_t take_worker_question_marks() {
     return taken;
 }
 
-void end_parallel_recording() {}
-
 }  // namespace drav

@@ -6,13 +6,16 @@
 
 #include <cstdint>
 
+#include "base/per_thread.h"
+
 namespace drav {
 
 struct ObjectRec;
 
 // Caller, before any worker starts: takes what the workers need from the
-// calling thread, scales every dash ring and freezes the shared caches, so
-// that nothing writes them until end_parallel_recording. False: this redraw
+// calling thread and scales every dash ring. Workers never fill a shared
+// cache, so the calling thread makes everything ready before they start
+// and fills nothing while they run. False: this redraw
 // cannot be recorded on several threads (a show watcher, printing, a vector
 // target, end points collected...); nothing changed.
 bool prepare_parallel_recording();
@@ -34,8 +37,6 @@ std::int16_t record_object(int index, const ObjectRec& rec, const char* text);
 // Worker, at the end of a run: the characters it drew as question marks
 // since begin_worker_recording, which the calling thread adds to its own.
 std::uint32_t take_worker_question_marks();
-// Caller, after every worker is done: the caches may grow again.
-void end_parallel_recording();
 // Set when a worker needed something that was not made ready (it recorded
 // nothing for that object instead): the redraw must be done again on one
 // thread. Cleared by prepare_parallel_recording.
@@ -44,13 +45,13 @@ bool recording_missed_cache();
 // ---- Between the files a recording passes through ----
 
 // Set on a thread from begin_worker_recording to take_worker_question_marks.
-[[gnu::tls_model("local-exec")]] extern thread_local constinit bool recording_worker;
+DRAV_EXTERN_PER_THREAD bool recording_worker;
 // A worker met what it must not touch (a cache not made ready, a port, the
 // work library): the rest of the object is not drawn and the redraw must be
 // done again on one thread. Stops a debug build.
 void recording_missed();
 // A miss within the object in hand on this thread.
-[[gnu::tls_model("local-exec")]] extern thread_local constinit bool object_missed;
+DRAV_EXTERN_PER_THREAD bool object_missed;
 
 // Object renderer: whether a show watcher is set; whether symbols' pieces
 // are kept; a symbol's kept pieces and their fonts read; a worker's turned

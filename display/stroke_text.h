@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "base/per_thread.h"
+
 namespace drav {
 
 // A stroke-font cell is 42 x 63 units; text advances 1.5 cells a character.
@@ -17,18 +19,16 @@ constexpr int stk_name_size = 256;
 
 // The current font, one of the fonts in use: each is read once and kept
 // until the font list is named again or closestk.
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::uint8_t*
-    stkindex;  // the current font's index, 512 bytes, big-endian
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::uint8_t* stkstrokes;  // its strokes, 4 bytes each
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t maxstks;  // stroke count of the loaded font
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t stkvalid;  // 1 when a stroke font is loaded
-[[gnu::tls_model("local-exec")]] extern thread_local constinit const std::uint8_t* stk;  // the next stroke to decode
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t
-    oldfont;  // font number of the loaded font, 0 after closing
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t plotfont;  // 0 screen, 1 plot columns
+DRAV_EXTERN_PER_THREAD std::uint8_t* stkindex;    // the current font's index, 512 bytes, big-endian
+DRAV_EXTERN_PER_THREAD std::uint8_t* stkstrokes;  // its strokes, 4 bytes each
+DRAV_EXTERN_PER_THREAD std::int16_t maxstks;      // stroke count of the loaded font
+DRAV_EXTERN_PER_THREAD std::int16_t stkvalid;     // 1 when a stroke font is loaded
+DRAV_EXTERN_PER_THREAD const std::uint8_t* stk;   // the next stroke to decode
+DRAV_EXTERN_PER_THREAD std::int16_t oldfont;      // font number of the loaded font, 0 after closing
+DRAV_EXTERN_PER_THREAD std::int16_t plotfont;     // 0 screen, 1 plot columns
 // The looked-up entry is a device font
-[[gnu::tls_model("local-exec")]] extern thread_local constinit std::int16_t hardwarefont;
-[[gnu::tls_model("local-exec")]] extern thread_local constinit char currentfontname[stk_name_size];
+DRAV_EXTERN_PER_THREAD std::int16_t hardwarefont;
+DRAV_EXTERN_PER_THREAD char currentfontname[stk_name_size];
 extern std::int16_t usenofont;      // the font list was found missing; not looked for again until named again
 // A missing font file has been reported since the font list was named (at start-up).
 extern std::int16_t missing_font_told;

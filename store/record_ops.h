@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/per_thread.h"
 #include "store/records.h"
 
 namespace drav {
@@ -16,8 +17,7 @@ struct ObjOptsRec;
 constexpr int textline_size = 126;
 
 extern std::int16_t indx;                 // the current object; the one stored last
-[[gnu::tls_model("local-exec")]] extern thread_local constinit char
-    textline[textline_size];              // the whole string of the current text object
+DRAV_EXTERN_PER_THREAD char textline[textline_size];  // the whole string of the current text object
 extern std::int16_t objdeleted;           // deletes not yet undeleted; enables Undelete
 extern std::uint16_t fremove;             // a degenerate object is refused without a word
 extern double x_save_last, y_save_last;   // the reference point when the running command began

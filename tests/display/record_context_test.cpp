@@ -214,7 +214,6 @@ protected:
         begin_chunked_recording(first_object_slot, number_of_objects - 1);
         record(in, shown.data());
         end_chunked_recording();
-        end_parallel_recording();
         keep_symbol_pieces(false);
         genlist = 0;
         std::vector<Segment> v;
