@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/command_loop.h"
-#include "base/loop_services.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/list_replay.h"
@@ -36,9 +35,6 @@ constexpr int min_chunked_objects = 1000;
 // recording, few enough that the bands wait little for the first and every
 // recorder has chunks to take to the end.
 constexpr int chunk_objects = 256;
-// Objects handed over between looks for an escape, as the calling thread's
-// recording looks.
-constexpr int objects_between_polls = 101;
 
 // What the redraw does with an object, known before any recorder starts.
 enum : std::uint8_t {
@@ -263,12 +259,7 @@ int record_in_chunks(int first, int last, int recorders, bool mark, bool along) 
                 put_on_screen(i, 0);
             }
             if (along) replay_along(i);
-            if (counter >= objects_between_polls) {
-                counter = 0;
-                if (loop_esc_scan()) aborted = 1;
-            } else {
-                ++counter;
-            }
+            poll_redraw_escape(counter);
         }
         // Aborted half way through the chunk: the rest of it goes as the
         // objects the calling thread would not have recorded.

@@ -42,6 +42,15 @@ bool levels_shown_since_drawn() {
 
 }  // namespace
 
+void poll_redraw_escape(int& counter) {
+    if (counter > 100) {
+        counter = 0;
+        if (loop_esc_scan()) aborted = 1;
+    } else {
+        ++counter;
+    }
+}
+
 void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     plat::Window* window = whichdrawWindow();
     if (window) plat::validate_rect(window, drawRect);
@@ -101,12 +110,7 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
             list_off_at = i;
         }
         if (along) replay_along(i);
-        if (counter > 100) {
-            counter = 0;
-            if (loop_esc_scan()) aborted = 1;
-        } else {
-            ++counter;
-        }
+        poll_redraw_escape(counter);
     }
     genlist = 0;
     const bool replayed = along && end_replay_along(!aborted && listavail());

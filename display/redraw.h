@@ -16,6 +16,9 @@ extern std::uint16_t zoom_arrows;      // the list's view keys may be used
 // Redraws from record `first`: clear erases the offscreen copy first, mark
 // sets each drawn record's `on_screen` bit from what it showed.
 void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first);
+// A whole redraw calls this after each object it hands over, `counter`
+// starting at 0: every 102nd looks for an escape and sets `aborted`.
+void poll_redraw_escape(int& counter);
 // `show_objects(1, 1, 36)`, drawing every record when reset is set.
 void show_new_window(std::int16_t reset);
 
