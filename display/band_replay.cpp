@@ -11,6 +11,7 @@
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -215,6 +216,18 @@ constexpr std::size_t band_items_room = static_cast<std::size_t>(seg_ctrl_blocks
 constexpr std::uint16_t own_fill = 0xFFFF;
 static_assert(band_items_room < own_fill, "a fill slot's number must fit BandItem::fill");
 
+// Band k's walk over its queue, kept between the turns of whichever
+// thread drives it: one at a time, the one that holds `claim`.
+struct alignas(64) BandWalk {
+    std::atomic<std::uint32_t> claim{0};
+    std::atomic<std::uint32_t> next{0};  // items walked
+    std::atomic<bool> finished{false};
+    std::atomic<bool> begun{false};
+    std::optional<plat::LineRun> run;
+    PlainState last;
+    BandPen pen{};
+};
+
 struct BandReplay {
     bool running = false;  // band threads at work on a replay going along
     bool due = false;      // their drawing not yet handed to the target
@@ -239,9 +252,18 @@ struct BandReplay {
     // come. Apart from the above: the bands read them while the calling
     // thread changes its counts.
     alignas(64) std::array<std::atomic<std::uint32_t>, max_replay_bands> ready{};
-    // The count of ready items a band sleeps until, 0 while it is awake:
-    // see wait_for_items.
-    alignas(64) std::array<std::atomic<std::uint32_t>, max_replay_bands> want{};
+    // Bumped when the threads asleep for want of work should look again
+    // (see walk_bands), and how many are asleep on it.
+    alignas(64) std::atomic<std::uint32_t> epoch{0};
+    std::atomic<std::uint32_t> sleepers{0};
+    // Work the threads do before any band's (the recording's chunks), true
+    // while there was some; null when none is lent.
+    std::atomic<bool (*)()> lent{nullptr};
+    // The calling thread's: items queued when the sleepers were last woken,
+    // and the pieces the threads' round is cut into.
+    alignas(64) std::uint32_t woken_at = 0;
+    int workers = 0;
+    std::array<BandWalk, max_replay_bands> walks;
     alignas(64) plat::Port* target = nullptr;
     plat::RGBColor colours[colour_count];
     ReplayView view;
@@ -290,8 +312,16 @@ void start_band_replay(plat::Port* target, int bands) {
     for (int k = 0; k < bands; ++k) {
         b.queued[static_cast<std::size_t>(k)] = 0;
         b.ready[static_cast<std::size_t>(k)].store(0, std::memory_order_relaxed);
-        b.want[static_cast<std::size_t>(k)].store(0, std::memory_order_relaxed);
+        BandWalk& w = b.walks[static_cast<std::size_t>(k)];
+        w.claim.store(0, std::memory_order_relaxed);
+        w.next.store(0, std::memory_order_relaxed);
+        w.finished.store(false, std::memory_order_relaxed);
+        w.begun.store(false, std::memory_order_relaxed);
+        w.run.reset();
     }
+    b.workers = bands;
+    b.woken_at = 0;
+    b.lent.store(nullptr, std::memory_order_relaxed);
     b.view = ReplayView::now();
     b.erase = false;
     const int background = objopts ? objopts->background_colour : -1;
@@ -476,14 +506,26 @@ void queue_item(BandItem item) {
     }
 }
 
-void draw_band_items(void*, int k);
+void walk_bands(void*, int piece);
 
 // The band threads' walk over their queues, begun once.
 void start_walk() {
     BandReplay& b = band_replay;
     if (b.walking) return;
     b.walking = true;
-    plat::start_bands(b.bands, draw_band_items, nullptr);
+    plat::start_bands(b.workers, walk_bands, nullptr);
+}
+
+// Items handed over between two wakes of the threads asleep for want of
+// work: each wake costs the calling thread a call into the kernel, and the
+// bands still keep close behind the recording.
+constexpr std::uint32_t items_per_wake = 256;
+
+// The threads asleep for want of work look again.
+void wake_walkers() {
+    BandReplay& b = band_replay;
+    b.epoch.fetch_add(1, std::memory_order_seq_cst);
+    if (b.sleepers.load(std::memory_order_seq_cst) > 0) plat::wake_waiters(b.epoch);
 }
 
 // Every band's queue as it stands handed to it; `over` when no more will come.
@@ -495,14 +537,17 @@ void publish_queues(bool over) {
     // The queues' streamed stores are seen before the counts.
     _mm_sfence();
 #endif
+    std::uint32_t queued = 0;
     for (int k = 0; k < b.bands; ++k) {
         const auto ks = static_cast<std::size_t>(k);
-        // Stored before the band's wish is read, as the band says its wish
-        // before it reads the count again: one of the two sees the other.
+        // Stored before the epoch is bumped, which a thread reads before
+        // it looks at the counts: one that saw the old epoch looks again.
         b.ready[ks].store(b.queued[ks] | (over ? items_over : 0), std::memory_order_seq_cst);
-        const std::uint32_t want = b.want[ks].load(std::memory_order_seq_cst);
-        if (want && (over || b.queued[ks] >= want) && b.want[ks].exchange(0, std::memory_order_relaxed))
-            plat::wake_waiters(b.ready[ks]);
+        queued += b.queued[ks];
+    }
+    if (over || queued - b.woken_at >= items_per_wake) {
+        b.woken_at = queued;
+        wake_walkers();
     }
 }
 
@@ -570,22 +615,6 @@ const FillOps& band_fill(std::uint32_t at, std::uint32_t ready, std::size_t ks) 
     return *slot.ops;
 }
 
-// Items a band that has caught up sleeps for: each wake costs the calling
-// thread a call into the kernel, so it comes once per this many items, and
-// the band still keeps close behind the recording.
-constexpr std::uint32_t items_per_wake = 256;
-
-// Waits until band ks's queue holds items past `seen` (its count as last
-// read) enough to be worth a wake, or no more will come. Asleep in the
-// kernel meanwhile: a recording that queues nothing for the band takes no
-// processor time from it.
-void wait_for_items(std::size_t ks, std::uint32_t seen) {
-    BandReplay& b = band_replay;
-    b.want[ks].store((seen & ~items_over) + items_per_wake, std::memory_order_seq_cst);
-    if (b.ready[ks].load(std::memory_order_seq_cst) == seen) plat::wait_for_change(b.ready[ks], seen);
-    b.want[ks].store(0, std::memory_order_relaxed);
-}
-
 // Whether the item's first row (within the copy) lies in rows top to
 // bottom - 1: the band that weighs it and reports its unknown primitives.
 inline bool starts_in(const BandItem& item, int top, int bottom, int rows) {
@@ -596,26 +625,42 @@ inline bool starts_in(const BandItem& item, int top, int bottom, int rows) {
 // How far ahead in its queue a band asks for an item's first records.
 constexpr std::uint32_t items_ahead = 4;
 
-// Band k's walk over the items, as they come, until no more will.
-void draw_band_items(void*, int k) {
+// Band k's walk from where it stands through the items ready, and those
+// that come meanwhile; ended once no more will come. On the thread that
+// holds the band's claim.
+void drive_band(int k) {
     BandReplay& b = band_replay;
     const auto ks = static_cast<std::size_t>(k);
-    if (!b.shared[ks]) return;
+    BandWalk& w = b.walks[ks];
+    if (!b.shared[ks]) {
+        w.finished.store(true, std::memory_order_release);
+        return;
+    }
     plat::Port& p = b.ports[ks].p;
+    if (!w.begun.load(std::memory_order_relaxed)) {
+        w.begun.store(true, std::memory_order_relaxed);
+        if (b.erase) p.erase_rect(b.erase_rect);
+        w.pen = BandPen{&p, b.colours, &b.levels, &b.view};
+        w.run.emplace(p);
+        w.last = PlainState{};
+    }
+    BandPen& pen = w.pen;
+    plat::LineRun& run = *w.run;
+    PlainState& last = w.last;
     const int top = b.seam[ks], bottom = b.seam[ks + 1];
-    if (b.erase) p.erase_rect(b.erase_rect);
-    BandPen pen{&p, b.colours, &b.levels, &b.view};
-    plat::LineRun run(p);
-    PlainState last;
     double* const change = b.weigh ? b.change[ks].data() : nullptr;
     const BandItem* const items = b.queue[ks].get();
-    for (std::uint32_t next = 0;;) {
+    std::uint32_t next = w.next.load(std::memory_order_relaxed);
+    for (;;) {
         const std::uint32_t s = b.ready[ks].load(std::memory_order_acquire);
         const std::uint32_t ready = s & ~items_over;
         if (next == ready) {
-            if (s & items_over) break;
-            wait_for_items(ks, s);
-            continue;
+            if (s & items_over) {
+                last.flush(run);
+                b.unknown[ks] += pen.unknown_count;
+                w.finished.store(true, std::memory_order_release);
+            }
+            break;
         }
         for (; next < ready; ++next) {
             const BandItem& item = items[next];
@@ -651,8 +696,75 @@ void draw_band_items(void*, int k) {
             sketch_plain(item_records(item), run, last, pen);
         }
     }
-    last.flush(run);
-    b.unknown[ks] += pen.unknown_count;
+    w.next.store(next, std::memory_order_relaxed);
+}
+
+// Band k's whole walk, every item queued: one piece of a round of its own.
+void draw_band_items(void*, int k) { drive_band(k); }
+
+// For benchmarks: the processor time the threads have spent while work was
+// lent to them (see time_lent_work).
+std::atomic<bool> timing_lent{false};
+std::atomic<std::uint64_t> lent_ns{0};
+
+// This thread's part of that, from begin to end.
+struct LentTime {
+    double from = -1;
+    void begin() {
+        if (from < 0 && timing_lent.load(std::memory_order_relaxed)) from = plat::thread_cpu_ms();
+    }
+    void end() {
+        if (from < 0) return;
+        lent_ns.fetch_add(static_cast<std::uint64_t>((plat::thread_cpu_ms() - from) * 1e6), std::memory_order_relaxed);
+        from = -1;
+    }
+    ~LentTime() { end(); }
+};
+
+// A thread of the bands' round: it does the work lent to it, else drives
+// whichever band has items it has not walked and no other thread drives,
+// until every band's walk is over. Bands are not tied to threads, so a
+// thread that would wait for items of its own helps with another's, and
+// the band that falls behind gets every thread free at the end. Asleep in
+// the kernel while there is nothing to do: a recording that queues nothing
+// takes no processor time from it.
+void walk_bands(void*, int piece) {
+    BandReplay& b = band_replay;
+    LentTime lent;
+    if (b.lent.load(std::memory_order_acquire)) lent.begin();
+    for (;;) {
+        const std::uint32_t seen = b.epoch.load(std::memory_order_seq_cst);
+        if (bool (*const work)() = b.lent.load(std::memory_order_acquire)) {
+            lent.begin();
+            if (work()) continue;
+        } else {
+            lent.end();
+        }
+        bool drove = false, open = false;
+        for (int i = 0; i < b.bands; ++i) {
+            const auto ks = static_cast<std::size_t>((piece + i) % b.bands);
+            BandWalk& w = b.walks[ks];
+            if (w.finished.load(std::memory_order_acquire)) continue;
+            const std::uint32_t s = b.ready[ks].load(std::memory_order_acquire);
+            if (!(s & items_over)) open = true;
+            if (w.claim.load(std::memory_order_relaxed)) continue;
+            // Not begun: it may have rows to clear.
+            if (w.begun.load(std::memory_order_relaxed) && !(s & items_over) &&
+                w.next.load(std::memory_order_relaxed) == s)
+                continue;
+            if (w.claim.exchange(1, std::memory_order_acquire)) continue;
+            if (!w.finished.load(std::memory_order_relaxed)) drive_band(static_cast<int>(ks));
+            w.claim.store(0, std::memory_order_release);
+            drove = true;
+        }
+        // Whoever drives a band at its end finishes it, and looks again
+        // after every drive.
+        if (drove) continue;
+        if (!open) return;
+        b.sleepers.fetch_add(1, std::memory_order_seq_cst);
+        if (b.epoch.load(std::memory_order_seq_cst) == seen) plat::wait_for_change(b.epoch, seen);
+        b.sleepers.fetch_sub(1, std::memory_order_relaxed);
+    }
 }
 
 // What the bands drew, handed to the target; their unknown primitives reported.
@@ -852,7 +964,10 @@ bool begin_replay_along(int objects, const plat::Rect* erase, int recorders) {
         const int free = plat::band_workers_now();
         if (free > 1) {
             busy_redraw.timed = false;
-            bands = std::min(std::max(free - 1 - recorders, 1), rows / min_band_rows);
+            // Recorders lent the band threads (see lend_band_threads): each
+            // free core a band, the calling thread's too, which joins the
+            // walk once it has handed everything over.
+            bands = std::min(recorders > 0 ? free : free - 1, rows / min_band_rows);
         } else if (rows >= min_band_rows) {
             // Timed from the first call: a redraw over a grid asks again
             // after its clear.
@@ -865,6 +980,7 @@ bool begin_replay_along(int objects, const plat::Rect* erase, int recorders) {
     }
     if (bands < 1) return false;
     start_band_replay(target, bands);
+    if (recorders > 0) b.workers = std::max(bands, recorders + 1);
     weigh_seams(weights, false);
     fix_seams();
     weigh_along();
@@ -881,6 +997,22 @@ bool begin_replay_along(int objects, const plat::Rect* erase, int recorders) {
     if (b.erase) start_walk();
     return true;
 }
+
+bool lend_band_threads(bool (*work)()) {
+    BandReplay& b = band_replay;
+    if (!b.running) return false;
+    b.lent.store(work, std::memory_order_release);
+    start_walk();
+    wake_walkers();
+    return true;
+}
+
+void end_band_loan() { band_replay.lent.store(nullptr, std::memory_order_release); }
+
+void wake_band_threads() { wake_walkers(); }
+
+void time_lent_work(bool on) { timing_lent.store(on, std::memory_order_relaxed); }
+double lent_work_cpu_ms() { return static_cast<double>(lent_ns.load(std::memory_order_relaxed)) / 1e6; }
 
 void replay_along(int index) {
     BandReplay& b = band_replay;

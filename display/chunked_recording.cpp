@@ -27,6 +27,7 @@ namespace {
 int pretended_recorders = 0;
 int forced_chunk = 0;
 int stitched_chunks = 0;
+bool feed_held = false;
 
 // A drawing of fewer objects is recorded by the calling thread alone: the
 // feeding and stitching would cost more than the threads save.
@@ -50,27 +51,62 @@ struct Chunk {
     std::atomic<std::uint32_t> done{0};
 };
 
-// One whole redraw's recording. Everything the recorders read is written
-// before they start; each writes only its chunk's slots.
+// The texts of the objects fed, in blocks that never move: recorders read
+// the texts of the chunks fed while the feed adds those of the next.
+class FedTexts {
+public:
+    void clear() { block_ = 0, used_ = 0; }
+    // A copy of the n bytes at s, then a zero.
+    const char* add(const char* s, std::size_t n) {
+        if (blocks_.empty() || used_ + n + 1 > block_bytes) {
+            if (!blocks_.empty() && used_ > 0) ++block_;
+            used_ = 0;
+            if (block_ == blocks_.size()) blocks_.emplace_back(new char[block_bytes]);
+        }
+        char* at = blocks_[block_].get() + used_;
+        std::memcpy(at, s, n);
+        at[n] = '\0';
+        used_ += n + 1;
+        return at;
+    }
+
+private:
+    static constexpr std::size_t block_bytes = std::size_t{1} << 16;
+    static_assert(block_bytes > textline_size);
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t block_ = 0, used_ = 0;
+};
+
+// One whole redraw's recording. What the recorders read of a chunk is
+// written before the chunk is fed; each writes only its chunk's slots.
 struct Run {
     int first = 0, last = 0;
-    // Per object from first: what to do, the record, the offset + 1 of its
-    // text in `texts` (0: none), and what it showed. Kept between redraws,
-    // so that their memory is not got and touched anew each time.
+    // Per object from first: what to do, the record, its text (null:
+    // none), and what it showed. Kept between redraws, so that their
+    // memory is not got and touched anew each time.
     std::vector<std::uint8_t> what;
     std::vector<ObjectRec> recs;
-    std::vector<std::uint32_t> text;
-    std::vector<char> texts;
+    std::vector<const char*> text;
+    FedTexts texts;
     std::vector<std::int16_t> shown;
     std::unique_ptr<Chunk[]> chunks;
     int chunk_room = 0;
     int count = 0;  // chunks
     std::atomic<int> next{0};
+    // Chunks fed: those the band threads may take (the recorders' start
+    // once every chunk is).
+    std::atomic<int> fed{0};
+    // Set while the feed fills a cache the recording reads: no band thread
+    // starts a chunk.
+    std::atomic<bool> hold{false};
     std::atomic<bool> stop{false};
     // The chunk + 1 the calling thread sleeps waiting for, 0: none.
     std::atomic<std::uint32_t> waiting{0};
     std::atomic<std::uint32_t> question_marks{0};
+    // Band threads inside the lent work (see record_lent_chunk).
+    std::atomic<std::uint32_t> writers{0};
     bool live = false;  // the recorders may be writing
+    bool lent = false;  // recorded by the bands' threads, not the recorders'
 };
 Run run;
 
@@ -84,8 +120,7 @@ void record_chunk(Run& r, Chunk& c) {
         const auto k = static_cast<std::size_t>(i - r.first);
         if (r.what[k] != feed_record) continue;
         if (c.rec.ran_short || r.stop.load(std::memory_order_relaxed)) break;
-        const std::uint32_t t = r.text[k];
-        r.shown[k] = record_object(i, r.recs[k], t ? &r.texts[t - 1] : nullptr);
+        r.shown[k] = record_object(i, r.recs[k], r.text[k]);
     }
     c.whole = i > c.last && !c.rec.ran_short;
     // A chunk that could not be whole ends every other's: the calling
@@ -105,6 +140,38 @@ void record_chunks(void*, int) {
     for (int k;
          !r.stop.load(std::memory_order_relaxed) && (k = r.next.fetch_add(1, std::memory_order_relaxed)) < r.count;)
         record_chunk(r, r.chunks[static_cast<std::size_t>(k)]);
+}
+
+// The work lent to the bands' threads: the next chunk not taken, if any.
+// `writers` counts the threads inside, so that settle knows when none
+// writes any more.
+bool record_lent_chunk() {
+    Run& r = run;
+    const auto held = [&] { return r.stop.load(std::memory_order_seq_cst) || r.hold.load(std::memory_order_seq_cst); };
+    if (held() || r.next.load(std::memory_order_relaxed) >= r.fed.load(std::memory_order_relaxed)) return false;
+    // Counted before `stop` and `hold` are looked at again, as settle and
+    // the feed set them before they read the count: one of the two sees
+    // the other.
+    r.writers.fetch_add(1, std::memory_order_seq_cst);
+    bool recorded = false;
+    if (!held()) {
+        // The next chunk, if it is fed.
+        int k = r.next.load(std::memory_order_relaxed);
+        bool taken = false;
+        while (!taken && k < r.fed.load(std::memory_order_acquire))
+            taken = r.next.compare_exchange_weak(k, k + 1, std::memory_order_relaxed);
+        if (taken) {
+            record_chunk(r, r.chunks[static_cast<std::size_t>(k)]);
+            recorded = true;
+        }
+    }
+    if (r.writers.fetch_sub(1, std::memory_order_seq_cst) == 1 && held()) plat::wake_waiters(r.writers);
+    return recorded;
+}
+
+// Until no band thread records: each has ended its chunk.
+void wait_for_writers(Run& r) {
+    for (std::uint32_t w; (w = r.writers.load(std::memory_order_seq_cst)) != 0;) plat::wait_for_change(r.writers, w);
 }
 
 // Whether chunk k was recorded, after waiting for it; false only where the
@@ -130,35 +197,73 @@ bool wait_for_chunk(Run& r, int k) {
     return true;
 }
 
+// The symbols (control records) the last whole redraw's feed met. Every
+// whole redraw starts with no symbol's pieces kept: these are filled before
+// the band threads start, so that the feed seldom holds them.
+std::vector<std::int16_t> symbols_met;
+std::vector<bool> symbol_met;
+
 // The feed: every object's record and text read on the calling thread,
-// whose workfile and caches the recorders must not touch, and made ready.
-// False where one cannot be.
+// whose workfile and caches the recorders must not touch, and made ready;
+// each chunk handed to the band threads once fed. Before the feed fills a
+// cache, it holds them until its end (once the first redraw of a view has
+// filled them, the later ones never do). False where an object cannot be
+// made ready.
 bool feed(Run& r) {
     const auto n = static_cast<std::size_t>(r.last - r.first + 1);
     r.what.assign(n, feed_skip);
     if (r.recs.size() < n) r.recs.resize(n);
-    r.text.assign(n, 0);
+    r.text.assign(n, nullptr);
     r.shown.assign(n, 0);
     r.texts.clear();
-    for (int i = r.first; i <= r.last; ++i) {
-        if (!reset_on_screen && !get_on_screen(i)) continue;
-        const auto k = static_cast<std::size_t>(i - r.first);
-        get_info(static_cast<std::int16_t>(i));
-        if (!is_live_object(info)) {
-            r.what[k] = feed_unmark;
-            continue;
+    symbol_met.clear();
+    bool held = false;
+    for (int c = 0; c < r.count; ++c) {
+        const Chunk& chunk = r.chunks[static_cast<std::size_t>(c)];
+        for (int i = chunk.first; i <= chunk.last; ++i) {
+            if (!reset_on_screen && !get_on_screen(i)) continue;
+            const auto k = static_cast<std::size_t>(i - r.first);
+            get_info(static_cast<std::int16_t>(i));
+            if (!is_live_object(info)) {
+                r.what[k] = feed_unmark;
+                continue;
+            }
+            const char* text = nullptr;
+            if (obj_kind(info) == ok_text) {
+                cumstgs(static_cast<std::int16_t>(i));
+                text = textline;
+                r.text[k] = r.texts.add(textline, strnlen(textline, textline_size));
+            }
+            if (obj_kind(info) == ok_symbol) {
+                const int ctrl = rec_i16(info, sym::ctrl);
+                if (ctrl >= 0) {
+                    const auto at = static_cast<std::size_t>(ctrl);
+                    if (at >= symbol_met.size()) symbol_met.resize(at + 1);
+                    symbol_met[at] = true;
+                }
+            }
+            if (!held && r.lent && !ready_already(info)) {
+                held = true;
+                r.hold.store(true, std::memory_order_seq_cst);
+                wait_for_writers(r);
+            }
+            if (!ready_for_recording(info, text)) return false;
+            r.recs[k] = info;
+            r.what[k] = feed_record;
         }
-        const char* text = nullptr;
-        if (obj_kind(info) == ok_text) {
-            cumstgs(static_cast<std::int16_t>(i));
-            text = textline;
-            r.text[k] = static_cast<std::uint32_t>(r.texts.size()) + 1;
-            r.texts.insert(r.texts.end(), textline, textline + strnlen(textline, textline_size));
-            r.texts.push_back('\0');
+        if (!held) {
+            r.fed.store(c + 1, std::memory_order_release);
+            if (r.lent) wake_band_threads();
         }
-        if (!ready_for_recording(info, text)) return false;
-        r.recs[k] = info;
-        r.what[k] = feed_record;
+    }
+    r.fed.store(r.count, std::memory_order_release);
+    feed_held = held;
+    symbols_met.clear();
+    for (std::size_t at = 0; at < symbol_met.size(); ++at)
+        if (symbol_met[at]) symbols_met.push_back(static_cast<std::int16_t>(at));
+    if (held) {
+        r.hold.store(false, std::memory_order_seq_cst);
+        wake_band_threads();
     }
     return true;
 }
@@ -179,6 +284,8 @@ void cut_chunks(Run& r) {
         c.done.store(0, std::memory_order_relaxed);
     }
     r.next.store(0, std::memory_order_relaxed);
+    r.fed.store(0, std::memory_order_relaxed);
+    r.hold.store(false, std::memory_order_relaxed);
     r.stop.store(false, std::memory_order_relaxed);
     r.waiting.store(0, std::memory_order_relaxed);
     r.question_marks.store(0, std::memory_order_relaxed);
@@ -193,8 +300,14 @@ void settle() {
     Run& r = run;
     if (!r.live) return;
     r.live = false;
-    r.stop.store(true, std::memory_order_relaxed);
-    plat::finish_records();
+    r.stop.store(true, std::memory_order_seq_cst);
+    if (r.lent) {
+        r.lent = false;
+        end_band_loan();
+        wait_for_writers(r);
+    } else {
+        plat::finish_records();
+    }
     for (int k = stitched_chunks; k < r.count; ++k) {
         Chunk& c = r.chunks[static_cast<std::size_t>(k)];
         drop_chunk(c.rec, c.first, c.last);
@@ -231,14 +344,24 @@ int record_in_chunks(int first, int last, int recorders, bool mark, bool along) 
     Run& r = run;
     r.first = first;
     r.last = last;
-    if (!feed(r)) return first;
     cut_chunks(r);
     begin_chunked_recording(first, last);
     r.live = true;
     stop_list_writers = settle;
     readers_before = stop_list_readers;
     stop_list_readers = settle_then_readers;
-    plat::start_records(recorders, record_chunks, nullptr);
+    // Bands going along lend their threads: each records the chunks fed
+    // while any is left, then replays. Recorders of their own start once
+    // everything is fed.
+    feed_held = false;
+    if (along)
+        for (const std::int16_t ctrl : symbols_met) symbol_ready_for_recording(ctrl);
+    r.lent = along && lend_band_threads(record_lent_chunk);
+    if (!feed(r)) {
+        settle();
+        return first;
+    }
+    if (!r.lent) plat::start_records(recorders, record_chunks, nullptr);
 
     // In object order: each chunk stitched once recorded, then its objects
     // marked and handed to the bands.
@@ -274,5 +397,7 @@ int record_in_chunks(int first, int last, int recorders, bool mark, bool along) 
 void pretend_record_workers(int n) { pretended_recorders = n; }
 void force_record_chunk(int objects) { forced_chunk = objects; }
 int last_redraw_chunks() { return stitched_chunks; }
+bool last_feed_held() { return feed_held; }
+void forget_symbols_met() { symbols_met.clear(); }
 
 }  // namespace drav

@@ -1,18 +1,22 @@
-// A whole redraw's recording cut into chunks of objects recorded by the
-// recorder threads, each into blocks of its own, and stitched into the list
-// in object order by the calling thread, which hands every object to the
-// bands as it goes.
+// A whole redraw's recording cut into chunks of objects recorded by other
+// threads, each into blocks of its own, and stitched into the list in
+// object order by the calling thread, which hands every object to the bands
+// as it goes. Where the bands go along, their threads record the chunks
+// first (they are lent to the recording), each as soon as the calling
+// thread has fed it; otherwise recorder threads of their own do, once
+// everything is fed.
 #pragma once
 
 namespace drav {
 
 // The recorder threads a whole redraw of `objects` objects uses beside the
-// calling thread: 0 where it records on the calling thread alone (a small
-// drawing, few free cores, the list off).
+// calling thread where no bands go along: 0 where it records on the calling
+// thread alone (a small drawing, few free cores, the list off).
 int chunk_recorders(int objects);
 
 // Records objects first..last of a whole redraw (the list emptied, the bands
-// going along when `along`) on `recorders` threads, then in object order
+// going along when `along`) on the bands' threads, or where they do not go
+// along on `recorders` threads, then in object order
 // marks each on screen as the calling thread's recording would (`mark`) and
 // hands it to the bands. Returns the first object not handed over: last + 1
 // when all were; the one after the last handed over when the redraw was
@@ -27,7 +31,11 @@ int record_in_chunks(int first, int last, int recorders, bool mark, bool along);
 void pretend_record_workers(int n);
 void force_record_chunk(int objects);
 // For tests: the chunks the last whole redraw stitched into the list from
-// the recorder threads (0: the calling thread recorded every object).
+// the recorder threads (0: the calling thread recorded every object), and
+// whether its feed held the band threads while it filled a cache.
 int last_redraw_chunks();
+bool last_feed_held();
+// For tests: the next whole redraw's feed meets every symbol anew.
+void forget_symbols_met();
 
 }  // namespace drav

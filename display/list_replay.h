@@ -52,9 +52,22 @@ int last_replay_seam(int k);
 // came in between and ended the bands' walk). The pixels are the whole
 // replay's. With `erase`, each band first erases what of that rectangle
 // lies in its rows, so the redraw's clear is done beside the recording.
-// `recorders` threads record beside the calling thread: the bands get the
-// free cores less theirs.
+// With `recorders`, the recording is cut into chunks that the bands'
+// threads record first (see lend_band_threads): each free core gets a band.
 bool begin_replay_along(int objects, const plat::Rect* erase = nullptr, int recorders = 0);
+// Lends the threads of the bands replaying along to `work`, which they do
+// before any band's while it returns true (it did some); false where no
+// bands go along. end_band_loan takes it back: a thread may still be inside
+// it, and `work` must see to that.
+bool lend_band_threads(bool (*work)());
+void end_band_loan();
+// More of the lent work may be there: the band threads asleep look again.
+void wake_band_threads();
+// For benchmarks: while on, the processor time the band threads spend
+// while their work is lent (in it, and waiting for more) is added up, so
+// that it can be told from their replay.
+void time_lent_work(bool on);
+double lent_work_cpu_ms();
 // Set while recorder threads write into the list: called before a replay
 // reads it, it ends their writing, the list holding what the calling thread
 // has stitched into it.

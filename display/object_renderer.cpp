@@ -500,6 +500,18 @@ bool symbol_ready(std::int16_t ctrl) {
     return true;
 }
 
+bool symbol_is_ready(std::int16_t ctrl) {
+    if (ctrl < 0) return true;
+    const auto at = static_cast<std::size_t>(ctrl);
+    if (at >= kept_symbols.size() || !kept_symbols[at].read) return false;
+    const KeptSymbol& k = kept_symbols[at];
+    for (std::uint32_t j = k.from; j < k.to; ++j)
+        if (obj_kind(kept_pieces[j].rec) == ok_text &&
+            !font_is_ready(static_cast<std::int16_t>(text_font(kept_pieces[j].rec))))
+            return false;
+    return true;
+}
+
 void turned_symbols_current() {
     if (turned_for != kept_generation) forget_turned();
 }

@@ -58,6 +58,17 @@ bool ready_for_recording(const ObjectRec& rec, const char*) {
     }
 }
 
+bool symbol_ready_for_recording(std::int16_t ctrl) { return !(swaper & sw_symbols_expanded) || symbol_ready(ctrl); }
+
+bool ready_already(const ObjectRec& rec) {
+    if (rec_kind(rec) != rk_object) return true;
+    switch (obj_kind(rec)) {
+    case ok_text: return !(swaper & sw_stroke_text) || font_is_ready(static_cast<std::int16_t>(text_font(rec)));
+    case ok_symbol: return !(swaper & sw_symbols_expanded) || symbol_is_ready(rec_i16(rec, sym::ctrl));
+    default: return true;
+    }
+}
+
 void begin_worker_recording() {
     recording_worker = true;
     marks_before = thread_question_marks();

@@ -25,6 +25,11 @@ bool prepare_parallel_recording();
 // `cumstgs` leaves it, null for other kinds. False: it cannot be made ready;
 // the redraw must be recorded on one thread.
 bool ready_for_recording(const ObjectRec& rec, const char* text);
+// Caller: whether ready_for_recording would find the object ready already,
+// filling nothing, so that workers may read the caches meanwhile.
+bool ready_already(const ObjectRec& rec);
+// Caller: ready_for_recording for a symbol of control record `ctrl`.
+bool symbol_ready_for_recording(std::int16_t ctrl);
 // Worker, at the start of each run of objects: its state as a whole redraw
 // leaves the calling thread's before the first object.
 void begin_worker_recording();
@@ -59,12 +64,14 @@ DRAV_EXTERN_PER_THREAD bool object_missed;
 bool show_watched();
 bool symbol_pieces_kept();
 bool symbol_ready(std::int16_t ctrl);
+bool symbol_is_ready(std::int16_t ctrl);  // symbol_ready's answer, filling nothing
 void turned_symbols_current();
 // Stroke text: the font loaded with every character decoded (false: no
 // room to keep it beside the fonts made ready already); no font current,
 // so that the next text loads its own; the question marks counted on this
 // thread, and the count set.
 bool font_ready(std::int16_t font);
+bool font_is_ready(std::int16_t font);  // made ready already
 void forget_current_font();
 std::uint32_t& thread_question_marks();
 // Line styles: every ring scaled to the scale in force.

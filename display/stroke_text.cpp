@@ -444,6 +444,12 @@ std::int16_t eng_loadfont(std::int16_t font, std::int16_t plot, std::int16_t* ha
     return oldfont != font ? 1 : 0;
 }
 
+bool font_is_ready(std::int16_t font) {
+    for (const FontInUse& f : fonts_in_use)
+        if (f.font == font && f.plot == 0 && (!f.glyphs || f.glyphs->whole)) return true;
+    return false;
+}
+
 bool font_ready(std::int16_t font) {
     bool known = false;
     for (const FontInUse& f : fonts_in_use)

@@ -342,6 +342,12 @@ void finish_records() { finish_on(record_pool, deferred_records); }
 
 double record_threads_cpu_ms() { return record_pool().cpu_ms(); }
 
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 void hold_band_workers(bool held) {
     pool().hold(held);
     record_pool().hold(held);

@@ -71,6 +71,8 @@ void start_records(int n, void (*f)(void* ctx, int k), void* ctx);
 void finish_records();
 // Processor time the recorder threads have taken so far, ms.
 double record_threads_cpu_ms();
+// Processor time the calling thread has taken so far, ms.
+double thread_cpu_ms();
 
 // A thread waiting for a word another changes: wait_for_change returns once
 // `word` is no longer `seen` (at once when it already is not) or when woken;

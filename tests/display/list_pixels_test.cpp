@@ -17,6 +17,7 @@
 
 #include "base/command_loop.h"
 #include "base/loop_services.h"
+#include "display/chunked_recording.h"
 #include "display/display_list.h"
 #include "display/line_styles.h"
 #include "display/list_replay.h"
@@ -662,11 +663,13 @@ TEST_F(ListPixels, AWholeRedrawReplayedAlongItsRecordingDrawsWhatTheReplayAfterI
 // A whole redraw whose bands would go along its recording wakes no band
 // thread while nothing is queued for them: a view beside the drawing (every
 // object recorded, none shown) starts no round, and the drawing's own view
-// starts one and draws what one thread draws.
+// starts one and draws what one thread draws. Where the recording is cut
+// into chunks, the band threads are woken once, to record them.
 TEST_F(ListPixels, BandsGoingAlongARecordingThatShowsNothingAreNeverWoken) {
     store(scattered(37, 1200, 2, 4, 3));
     filled_widths();
     record_view(20);
+    pretend_record_workers(1);
     const auto redraw_uncleared = [](int bands) {
         replay_bands = bands;
         reset_on_screen = 1;
@@ -681,6 +684,13 @@ TEST_F(ListPixels, BandsGoingAlongARecordingThatShowsNothingAreNeverWoken) {
     EXPECT_TRUE(last_replay_along);
     EXPECT_EQ(plat::started_band_rounds(), rounds);
     EXPECT_TRUE(before == screen());
+    pretend_record_workers(3);
+    redraw_uncleared(5);
+    pretend_record_workers(1);
+    EXPECT_TRUE(last_replay_along);
+    EXPECT_GT(last_redraw_chunks(), 1);
+    EXPECT_EQ(plat::started_band_rounds(), rounds + 1);
+    EXPECT_TRUE(before == screen());
 
     change_window(0, 20, 0, 20 * aspectratio, 1);
     changezoomlimits();
@@ -693,6 +703,7 @@ TEST_F(ListPixels, BandsGoingAlongARecordingThatShowsNothingAreNeverWoken) {
     EXPECT_TRUE(last_replay_along);
     EXPECT_EQ(plat::started_band_rounds(), shown_rounds + 1);
     EXPECT_TRUE(alone == screen());
+    pretend_record_workers(0);
 }
 
 // On a machine whose cores all look taken, whole redraws try the bands

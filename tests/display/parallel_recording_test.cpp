@@ -61,12 +61,16 @@ struct Redrawn {
     Pixels pixels;
 };
 
-// Recorders and objects a run for the parallel redraws; a run of one
-// object starts every object from a fresh state.
+// Recorders, objects a run and bands for the parallel redraws; a run of one
+// object starts every object from a fresh state. Bands going along record
+// the runs on their threads (recorders only add threads), and more bands
+// than the machine has threads make each thread take several in turn; with
+// one band, recorder threads of their own record, and the replay follows.
 struct Split {
-    int recorders, chunk;
+    int recorders, chunk, bands;
 };
-constexpr Split splits[] = {{2, 1}, {3, 1}, {7, 1}, {2, 7}, {3, 7}, {7, 7}, {2, 512}, {3, 512}, {7, 512}};
+constexpr Split splits[] = {{2, 1, 5},  {3, 1, 13},  {7, 1, 1},   {2, 7, 3},   {3, 7, 5},
+                            {7, 7, 13}, {2, 512, 1}, {3, 512, 5}, {7, 512, 13}};
 
 class ParallelRecording : public drav::test::RecordedList {
 protected:
@@ -128,8 +132,8 @@ protected:
         EXPECT_EQ(pixels, 0u);
     }
     // At each view: the one-thread redraw, at least `shown` objects on
-    // screen, then a parallel one for every split with five bands going
-    // along, each giving what the first gave. Returns the characters the
+    // screen, then a parallel one for every split, each giving what the
+    // first gave. Returns the characters the
     // one-thread redraws drew as the missing-character mark.
     template <std::size_t N>
     static std::uint32_t expect_as_one_thread(const View (&views)[N], int shown = 100) {
@@ -143,8 +147,8 @@ protected:
             EXPECT_GE(std::count(one.marks.begin(), one.marks.end(), 1), shown) << v.xl << " " << v.xr;
             for (const Split& s : splits) {
                 SCOPED_TRACE(testing::Message() << "view " << v.xl << " " << v.xr << " " << v.yb << ", " << s.recorders
-                                                << " recorders, " << s.chunk << " a run");
-                const Redrawn got = redraw(s.recorders, s.chunk, 5);
+                                                << " recorders, " << s.chunk << " a run, " << s.bands << " bands");
+                const Redrawn got = redraw(s.recorders, s.chunk, s.bands);
                 // Every chunk came from the recorder threads: none was left
                 // for the calling thread to record.
                 EXPECT_EQ(got.chunks, (number_of_objects - first_object_slot + s.chunk - 1) / s.chunk);
@@ -177,21 +181,26 @@ TEST_F(ParallelRecording, AnEscapeHalfWayKeepsWhatOneThreadKeeps) {
     LoopServices services;
     services.esc_scan = [] { return ++polls == 17 ? 1 : 0; };
     set_loop_services(services);
-    const auto aborted_redraw = [](int recorders, int chunk) {
+    const auto aborted_redraw = [](int recorders, int chunk, int bands) {
         polls = 0;
-        const Redrawn r = redraw(recorders, chunk, 5);
+        const Redrawn r = redraw(recorders, chunk, bands);
         EXPECT_EQ(polls, 17);
         EXPECT_EQ(reset_on_screen, 1);
         return r;
     };
-    const Redrawn one = aborted_redraw(1, 0);
+    // With the bands along, what was handed over before the escape is
+    // drawn; without, nothing is.
+    const Redrawn one = aborted_redraw(1, 0, 5), alone = aborted_redraw(1, 0, 1);
     // Objects up to the 17th look for an escape are kept, no more.
     const auto unrecorded = std::count(one.segments.begin(), one.segments.end(), 0u);
     EXPECT_GT(unrecorded, 2000);
     EXPECT_LT(unrecorded, 2500);
+    EXPECT_TRUE(alone.segments == one.segments);
+    EXPECT_FALSE(alone.pixels == one.pixels);
     for (const Split& s : splits) {
-        SCOPED_TRACE(testing::Message() << s.recorders << " recorders, " << s.chunk << " a run");
-        expect_same(aborted_redraw(s.recorders, s.chunk), one);
+        SCOPED_TRACE(testing::Message() << s.recorders << " recorders, " << s.chunk << " a run, " << s.bands
+                                        << " bands");
+        expect_same(aborted_redraw(s.recorders, s.chunk, s.bands), s.bands > 1 ? one : alone);
     }
 }
 
@@ -292,7 +301,19 @@ TEST_F(ParallelRecording, TextsAndSymbolsRecordAsOnOneThread) {
     ASSERT_EQ(put_ctrlrec(first, piece), 1);
     const View again[] = {views[0]};
     expect_as_one_thread(again);
-    EXPECT_FALSE(redraw(1, 0, 1).pixels == before.pixels);
+    const Redrawn changed = redraw(1, 0, 1);
+    EXPECT_FALSE(changed.pixels == before.pixels);
+
+    // The band threads record each run as soon as it is fed. The first
+    // redraw after the symbols met are forgotten fills their pieces only
+    // when the feed comes to them, holding the threads meanwhile; the next
+    // finds them filled before it starts. Both draw what one thread draws.
+    forget_symbols_met();
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "not held");
+        expect_same(redraw(3, 7, 5), changed);
+        EXPECT_EQ(last_feed_held(), held);
+    }
     swaper &= static_cast<std::uint16_t>(~sw_symbols_expanded);
 }
 
