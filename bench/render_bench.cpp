@@ -734,19 +734,23 @@ double filled_segments() {
 // they may not.
 //
 // band_cpu_share: the processor time of the band threads (every thread but
-// the calling one and the recorder threads) over the recording's (the
-// calling thread's and the recorders'); record_cpu_share: the recorders'
-// part of the recording.
+// the calling one and the recorder threads), less what they spent while
+// lent to the recording, over the recording's (the calling thread's, the
+// recorders' and that); record_cpu_share: the other threads' part of the
+// recording.
 void whole_redraws(benchmark::State& state, std::int16_t clear = 1) {
     double process = 0, caller = 0, recorders = 0;
+    time_lent_work(true);
     for (auto _ : state) {
-        const double p0 = bench::process_cpu_ms(), t0 = bench::thread_cpu_ms(), r0 = plat::record_threads_cpu_ms();
+        const double p0 = bench::process_cpu_ms(), t0 = bench::thread_cpu_ms(),
+                     r0 = plat::record_threads_cpu_ms() + lent_work_cpu_ms();
         reset_on_screen = 1;
         show_objects(clear, 1, first_object_slot);
         process += bench::process_cpu_ms() - p0;
         caller += bench::thread_cpu_ms() - t0;
-        recorders += plat::record_threads_cpu_ms() - r0;
+        recorders += plat::record_threads_cpu_ms() + lent_work_cpu_ms() - r0;
     }
+    time_lent_work(false);
     const double recording = caller + recorders;
     state.counters["band_cpu_share"] = recording > 0 ? (process - recording) / recording : 0;
     state.counters["record_cpu_share"] = recording > 0 ? recorders / recording : 0;
