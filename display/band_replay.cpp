@@ -702,8 +702,11 @@ void drive_band(int k) {
 // Band k's whole walk, every item queued: one piece of a round of its own.
 void draw_band_items(void*, int k) { drive_band(k); }
 
-// For benchmarks: the processor time the threads have spent while work was
-// lent to them (see time_lent_work).
+// For benchmarks: the processor time the threads have spent on the work
+// lent to them (see time_lent_work): a thread woken for a round with work
+// lent, from its start until it first takes a band. What it costs to wake
+// and let sleep again a thread that then finds no band to draw is the
+// loan's.
 std::atomic<bool> timing_lent{false};
 std::atomic<std::uint64_t> lent_ns{0};
 
@@ -734,12 +737,7 @@ void walk_bands(void*, int piece) {
     if (b.lent.load(std::memory_order_acquire)) lent.begin();
     for (;;) {
         const std::uint32_t seen = b.epoch.load(std::memory_order_seq_cst);
-        if (bool (*const work)() = b.lent.load(std::memory_order_acquire)) {
-            lent.begin();
-            if (work()) continue;
-        } else {
-            lent.end();
-        }
+        if (bool (*const work)() = b.lent.load(std::memory_order_acquire); work && work()) continue;
         bool drove = false, open = false;
         for (int i = 0; i < b.bands; ++i) {
             const auto ks = static_cast<std::size_t>((piece + i) % b.bands);
@@ -748,11 +746,12 @@ void walk_bands(void*, int piece) {
             const std::uint32_t s = b.ready[ks].load(std::memory_order_acquire);
             if (!(s & items_over)) open = true;
             if (w.claim.load(std::memory_order_relaxed)) continue;
-            // Not begun: it may have rows to clear.
-            if (w.begun.load(std::memory_order_relaxed) && !(s & items_over) &&
-                w.next.load(std::memory_order_relaxed) == s)
+            // Nothing to walk yet; unless it has rows to clear first.
+            if (!(s & items_over) && w.next.load(std::memory_order_relaxed) == s &&
+                (w.begun.load(std::memory_order_relaxed) || !b.erase))
                 continue;
             if (w.claim.exchange(1, std::memory_order_acquire)) continue;
+            lent.end();
             if (!w.finished.load(std::memory_order_relaxed)) drive_band(static_cast<int>(ks));
             w.claim.store(0, std::memory_order_release);
             drove = true;
