@@ -257,11 +257,8 @@ bool opened(benchmark::State& state) {
     return true;
 }
 
-// Records in the list now.
-double list_records() {
-    return seg_blocks_used() == 0 ? 0.0
-                                  : (seg_blocks_used() - 1.0) * seg_recs_per_block + seg_records_in_last_block();
-}
+// Records in the list now (a recording in chunks leaves blocks' tails unwritten).
+double list_records() { return static_cast<double>(list_records_written()); }
 
 void counters(benchmark::State& state) {
     // What the offscreen copy shows at the end, and what the list holds, so
