@@ -197,11 +197,10 @@ bool wait_for_chunk(Run& r, int k) {
     return true;
 }
 
-// The symbols (control records) the last whole redraw's feed met. Every
+// The symbols the last whole redraw's feed met, by control record. Every
 // whole redraw starts with no symbol's pieces kept: these are filled before
 // the band threads start, so that the feed seldom holds them.
-std::vector<std::int16_t> symbols_met;
-std::vector<bool> symbol_met;
+std::vector<bool> symbols_met;
 
 // The feed: every object's record and text read on the calling thread,
 // whose workfile and caches the recorders must not touch, and made ready;
@@ -216,7 +215,7 @@ bool feed(Run& r) {
     r.text.assign(n, nullptr);
     r.shown.assign(n, 0);
     r.texts.clear();
-    symbol_met.clear();
+    symbols_met.clear();
     bool held = false;
     for (int c = 0; c < r.count; ++c) {
         const Chunk& chunk = r.chunks[static_cast<std::size_t>(c)];
@@ -238,8 +237,8 @@ bool feed(Run& r) {
                 const int ctrl = rec_i16(info, sym::ctrl);
                 if (ctrl >= 0) {
                     const auto at = static_cast<std::size_t>(ctrl);
-                    if (at >= symbol_met.size()) symbol_met.resize(at + 1);
-                    symbol_met[at] = true;
+                    if (at >= symbols_met.size()) symbols_met.resize(at + 1);
+                    symbols_met[at] = true;
                 }
             }
             if (!held && r.lent && !ready_already(info)) {
@@ -258,9 +257,6 @@ bool feed(Run& r) {
     }
     r.fed.store(r.count, std::memory_order_release);
     feed_held = held;
-    symbols_met.clear();
-    for (std::size_t at = 0; at < symbol_met.size(); ++at)
-        if (symbol_met[at]) symbols_met.push_back(static_cast<std::int16_t>(at));
     if (held) {
         r.hold.store(false, std::memory_order_seq_cst);
         wake_band_threads();
@@ -355,7 +351,8 @@ int record_in_chunks(int first, int last, int recorders, bool mark, bool along) 
     // everything is fed.
     feed_held = false;
     if (along)
-        for (const std::int16_t ctrl : symbols_met) symbol_ready_for_recording(ctrl);
+        for (std::size_t at = 0; at < symbols_met.size(); ++at)
+            if (symbols_met[at]) symbol_ready_for_recording(static_cast<std::int16_t>(at));
     r.lent = along && lend_band_threads(record_lent_chunk);
     if (!feed(r)) {
         settle();
