@@ -22,6 +22,7 @@
 #include "store/record_store.h"
 #include "store/selection_state.h"
 #include "store/workfile.h"
+#include "tests/display/escape_looks.h"
 #include "tests/display/list_fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/pixels.h"
@@ -97,12 +98,8 @@ protected:
 // the escape fell in half way through keeps nothing of its rest.
 TEST_F(ChunkedRedraw, AnAbortHalfWayKeepsWhatTheCallingThreadWouldHaveKept) {
     store(drav::test::mixed_objects(1500, 13));
-    static int looks = 0;
-    LoopServices services;
-    services.esc_scan = [] { return ++looks == 3 ? 1 : 0; };
-    set_loop_services(services);
     const auto aborted_redraw = [](int recorders, int chunk) {
-        looks = 0;
+        drav::test::on_escape_look(3, true);
         aborted = 0;
         const Left left = redraw_with(recorders, chunk);
         EXPECT_EQ(aborted, 1);
@@ -167,16 +164,9 @@ TEST_F(ChunkedRedraw, TheListRunningShortHalfWayEndsAsOnTheCallingThread) {
 TEST_F(ChunkedRedraw, AReplayInTheMiddleEndsTheRecordersAndTheRedrawStillDrawsEverything) {
     store(drav::test::mixed_objects(1400, 29));
     const Left want = redraw_with(1);
-    static int looks = 0;
-    looks = 0;
-    LoopServices services;
-    services.esc_scan = [] {
-        if (++looks == 2) sketchlist();
-        return 0;
-    };
-    set_loop_services(services);
+    drav::test::on_escape_look(2, false, [] { sketchlist(); });
     const Left got = redraw_with(4, 50);
-    EXPECT_GE(looks, 2);
+    EXPECT_GE(drav::test::escape_looks.count, 2);
     // Stitched up to the second look (after 204 objects): five chunks.
     EXPECT_EQ(last_redraw_chunks(), 5);
     EXPECT_EQ(got.marks, want.marks);

@@ -36,6 +36,7 @@
 #include "store/selection_state.h"
 #include "store/symbol_library.h"
 #include "store/workfile.h"
+#include "tests/display/escape_looks.h"
 #include "tests/display/list_fixture.h"
 #include "tests/display/renderer_fixture.h"
 #include "tests/support/drawing_file.h"
@@ -768,17 +769,10 @@ TEST_F(ListPixels, AReplayInTheMiddleOfARedrawGoingAlongLeavesTheRedrawsPixels) 
     filled_widths();
     record_view(20);
     const Drawn want = redraw_in(1);
-    static int polls = 0;
-    polls = 0;
-    LoopServices services;
-    services.esc_scan = [] {
-        if (polls++ == 1) sketchlist();
-        return 0;
-    };
-    set_loop_services(services);
+    drav::test::on_escape_look(2, false, [] { sketchlist(); });
     const Drawn got = redraw_in(4);
     set_loop_services(LoopServices{});
-    EXPECT_GE(polls, 2);
+    EXPECT_GE(drav::test::escape_looks.count, 2);
     EXPECT_TRUE(last_replay_along);
     expect_same(want, got);
 }

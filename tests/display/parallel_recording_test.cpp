@@ -21,6 +21,7 @@
 #include "store/record_store.h"
 #include "store/selection_state.h"
 #include "store/symbol_library.h"
+#include "tests/display/escape_looks.h"
 #include "tests/display/list_fixture.h"
 #include "tests/support/drawing_file.h"
 
@@ -177,14 +178,10 @@ TEST_F(ParallelRecording, ObjectsOfEveryKindRecordAsOnOneThread) {
 // recorded in.
 TEST_F(ParallelRecording, AnEscapeHalfWayKeepsWhatOneThreadKeeps) {
     store(drav::test::mixed_objects(4000, 21));
-    static int polls = 0;
-    LoopServices services;
-    services.esc_scan = [] { return ++polls == 17 ? 1 : 0; };
-    set_loop_services(services);
     const auto aborted_redraw = [](int recorders, int chunk, int bands) {
-        polls = 0;
+        drav::test::on_escape_look(17, true);
         const Redrawn r = redraw(recorders, chunk, bands);
-        EXPECT_EQ(polls, 17);
+        EXPECT_EQ(drav::test::escape_looks.count, 17);
         EXPECT_EQ(reset_on_screen, 1);
         return r;
     };
