@@ -704,9 +704,9 @@ void draw_band_items(void*, int k) { drive_band(k); }
 
 // For benchmarks: the processor time the threads have spent on the work
 // lent to them (see time_lent_work): a thread woken for a round with work
-// lent, from its start until it first takes a band. What it costs to wake
+// lent, from its wake until it first takes a band. What it costs to wake
 // and let sleep again a thread that then finds no band to draw is the
-// loan's.
+// loan's, as it is the recorders' where their own threads record.
 std::atomic<bool> timing_lent{false};
 std::atomic<std::uint64_t> lent_ns{0};
 
@@ -714,7 +714,7 @@ std::atomic<std::uint64_t> lent_ns{0};
 struct LentTime {
     double from = -1;
     void begin() {
-        if (from < 0 && timing_lent.load(std::memory_order_relaxed)) from = plat::thread_cpu_ms();
+        if (from < 0 && timing_lent.load(std::memory_order_relaxed)) from = plat::woken_thread_cpu_ms();
     }
     void end() {
         if (from < 0) return;

@@ -27,6 +27,10 @@ namespace {
 // in the machine's count of running threads.
 std::atomic<int> pool_awake{0};
 
+// A pool thread's processor time when it ended its last round, until a
+// piece of the round it woke for takes it (see woken_thread_cpu_ms).
+thread_local double idle_from_ms = -1;
+
 // One call's pieces. A pool thread holds the round it woke for, never the
 // pool's latest: one that runs late finds its round's pieces all taken and
 // touches nothing of a later round, so no round waits for threads that
@@ -140,6 +144,7 @@ private:
     void serve() {
         unsigned seen = 0;
         for (;;) {
+            idle_from_ms = thread_cpu_ms();
             std::shared_ptr<Round> round;
             {
                 std::unique_lock lock(m_);
@@ -346,6 +351,12 @@ double thread_cpu_ms() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double woken_thread_cpu_ms() {
+    const double from = idle_from_ms;
+    idle_from_ms = -1;
+    return from >= 0 ? from : thread_cpu_ms();
 }
 
 void hold_band_workers(bool held) {

@@ -57,6 +57,33 @@ TEST(BandPool, CallerDoesEveryPieceWhileThePoolThreadsStand) {
     for (int k = 0; k < 40; ++k) EXPECT_EQ(t.runs[static_cast<std::size_t>(k)].load(), 1);
 }
 
+// What a woken pool thread's sleep and wake cost goes to the first piece
+// it takes of the round, once: a second piece on the same thread, or any
+// piece on the calling thread, is given the time now.
+TEST(BandPool, AWokenThreadsSleepIsCountedOnceFromItsLastRound) {
+    if (plat::band_workers() == 1) GTEST_SKIP() << "one core: no pool threads";
+    const std::thread::id me = std::this_thread::get_id();
+    for (int round = 0; round < 5; ++round) {
+        const int n = 3 * plat::band_workers();
+        std::atomic<int> early{0}, late{0}, caller_early{0};
+        auto f = [&](int) {
+            const double before = plat::thread_cpu_ms();
+            const double from = plat::woken_thread_cpu_ms();
+            if (std::this_thread::get_id() == me && from < before) caller_early.fetch_add(1);
+            if (from < before) early.fetch_add(1);
+            // A second look in the same piece is never given that time again.
+            const double now = plat::thread_cpu_ms();
+            if (plat::woken_thread_cpu_ms() < now) late.fetch_add(1);
+            for (volatile int spin = 0; spin < 20000;) spin = spin + 1;
+        };
+        plat::run_bands(n, f);
+        EXPECT_EQ(late.load(), 0);
+        EXPECT_EQ(caller_early.load(), 0);
+        // At most one piece a pool thread.
+        EXPECT_LE(early.load(), plat::band_workers() - 1);
+    }
+}
+
 // Started pieces that wait for what the caller gives them after starting
 // them: with the pool's threads free and with them held (where the caller
 // must do every piece itself once it is done giving), each piece runs once
