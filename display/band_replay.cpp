@@ -704,7 +704,8 @@ void draw_band_items(void*, int k) { drive_band(k); }
 
 // For benchmarks: the processor time the threads have spent on the work
 // lent to them (see time_lent_work): a thread woken for a round with work
-// lent, from its wake until it first takes a band. What it costs to wake
+// lent, from its wake until it first takes a band, and from each later
+// turn to the lent work until it takes a band again. What it costs to wake
 // and let sleep again a thread that then finds no band to draw is the
 // loan's, as it is the recorders' where their own threads record.
 std::atomic<bool> timing_lent{false};
@@ -713,8 +714,10 @@ std::atomic<std::uint64_t> lent_ns{0};
 // This thread's part of that, from begin to end.
 struct LentTime {
     double from = -1;
-    void begin() {
-        if (from < 0 && timing_lent.load(std::memory_order_relaxed)) from = plat::woken_thread_cpu_ms();
+    // From the thread's wake where `woken`, else from now.
+    void begin(bool woken = false) {
+        if (from < 0 && timing_lent.load(std::memory_order_relaxed))
+            from = woken ? plat::woken_thread_cpu_ms() : plat::thread_cpu_ms();
     }
     void end() {
         if (from < 0) return;
@@ -724,20 +727,46 @@ struct LentTime {
     ~LentTime() { end(); }
 };
 
+// Items waiting in a band's queue, no thread driving it, that come before
+// the work lent to the band threads: their records were written a moment
+// ago and are still in the caches, and walked later they would be read
+// again from memory. Fewer are left for when the work runs out.
+constexpr std::uint32_t items_before_lent = 64;
+
+// Whether some band no thread drives has items_before_lent items waiting.
+bool items_waiting() {
+    const BandReplay& b = band_replay;
+    for (int k = 0; k < b.bands; ++k) {
+        const auto ks = static_cast<std::size_t>(k);
+        const BandWalk& w = b.walks[ks];
+        const std::uint32_t ready = b.ready[ks].load(std::memory_order_acquire) & ~items_over;
+        if (!w.claim.load(std::memory_order_relaxed) && ready - w.next.load(std::memory_order_relaxed) >= items_before_lent)
+            return true;
+    }
+    return false;
+}
+
 // A thread of the bands' round: it does the work lent to it, else drives
 // whichever band has items it has not walked and no other thread drives,
-// until every band's walk is over. Bands are not tied to threads, so a
-// thread that would wait for items of its own helps with another's, and
-// the band that falls behind gets every thread free at the end. Asleep in
-// the kernel while there is nothing to do: a recording that queues nothing
-// takes no processor time from it.
+// until every band's walk is over; a band with items_before_lent waiting
+// comes before the lent work. Bands are not tied to threads, so a thread
+// that would wait for items of its own helps with another's, and the band
+// that falls behind gets every thread free at the end. Asleep in the kernel
+// while there is nothing to do: a recording that queues nothing takes no
+// processor time from it.
 void walk_bands(void*, int piece) {
     BandReplay& b = band_replay;
     LentTime lent;
-    if (b.lent.load(std::memory_order_acquire)) lent.begin();
+    if (b.lent.load(std::memory_order_acquire)) lent.begin(true);
     for (;;) {
         const std::uint32_t seen = b.epoch.load(std::memory_order_seq_cst);
-        if (bool (*const work)() = b.lent.load(std::memory_order_acquire); work && work()) continue;
+        bool (*const work)() = b.lent.load(std::memory_order_acquire);
+        const bool waiting = work && items_waiting();
+        if (work && !waiting) {
+            // Lent again after a band: its time counted as the loan's once more.
+            lent.begin();
+            if (work()) continue;
+        }
         bool drove = false, open = false;
         for (int i = 0; i < b.bands; ++i) {
             const auto ks = static_cast<std::size_t>((piece + i) % b.bands);
@@ -759,6 +788,8 @@ void walk_bands(void*, int piece) {
         // Whoever drives a band at its end finishes it, and looks again
         // after every drive.
         if (drove) continue;
+        // The waiting band was taken meanwhile: back to the lent work.
+        if (waiting) continue;
         if (!open) return;
         b.sleepers.fetch_add(1, std::memory_order_seq_cst);
         if (b.epoch.load(std::memory_order_seq_cst) == seen) plat::wait_for_change(b.epoch, seen);
@@ -1009,6 +1040,11 @@ bool lend_band_threads(bool (*work)()) {
 void end_band_loan() { band_replay.lent.store(nullptr, std::memory_order_release); }
 
 void wake_band_threads() { wake_walkers(); }
+
+std::uint32_t band_items_walked(int k) {
+    return band_replay.walks[static_cast<std::size_t>(std::clamp(k, 0, max_replay_bands - 1))].next.load(
+        std::memory_order_acquire);
+}
 
 void time_lent_work(bool on) { timing_lent.store(on, std::memory_order_relaxed); }
 double lent_work_cpu_ms() { return static_cast<double>(lent_ns.load(std::memory_order_relaxed)) / 1e6; }

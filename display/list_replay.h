@@ -63,6 +63,9 @@ bool lend_band_threads(bool (*work)());
 void end_band_loan();
 // More of the lent work may be there: the band threads asleep look again.
 void wake_band_threads();
+// For tests: the items band k of the replay going along has walked, as
+// the last thread to drive it left it.
+std::uint32_t band_items_walked(int k);
 // For benchmarks: while on, the processor time the band threads spend
 // while their work is lent (in it, and waiting for more) is added up, so
 // that it can be told from their replay.

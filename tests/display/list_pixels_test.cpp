@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "base/command_loop.h"
@@ -705,6 +708,72 @@ TEST_F(ListPixels, BandsGoingAlongARecordingThatShowsNothingAreNeverWoken) {
     EXPECT_EQ(plat::started_band_rounds(), shown_rounds + 1);
     EXPECT_TRUE(alone == screen());
     pretend_record_workers(0);
+}
+
+// Items waiting in the bands' queues come before more of the work lent to
+// the band threads: a thread back from the lent work walks them first,
+// while their records are still in its caches. Here the lent work's first
+// call holds its thread until every object is handed over (512: the queues
+// are handed over every 64); that thread's next call finds both bands
+// walked to the end of their queues. The round's other thread, where there
+// is one, is kept inside the lent work meanwhile.
+TEST_F(ListPixels, ItemsWaitingForTheBandsComeBeforeMoreLentWork) {
+    if (plat::band_workers() == 1) GTEST_SKIP() << "one core: no band threads";
+    store(scattered(61, 512, 2, 4, 3));
+    filled_widths();
+    record_view(20);
+    const Drawn want = redraw_in(1);
+    struct Lent {
+        std::atomic<int> calls{0};
+        std::atomic<bool> queued{false}, seen{false}, done{false};
+        std::array<std::uint32_t, 2> walked{};
+    };
+    static Lent lent;
+    lent.calls = 0;
+    lent.queued = lent.seen = lent.done = false;
+    static thread_local bool holder = false;
+    const auto wait_for = [](const std::atomic<bool>& flag) {
+        for (int spins = 0; !flag.load() && spins < 20000; ++spins)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+    };
+    bool (*const work)() = [] {
+        if (lent.calls.fetch_add(1) == 0) {
+            holder = true;
+            for (int spins = 0; !lent.queued.load() && spins < 20000; ++spins)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            return true;
+        }
+        if (holder) {
+            holder = false;
+            for (int k = 0; k < 2; ++k) lent.walked[static_cast<std::size_t>(k)] = band_items_walked(k);
+            lent.seen = true;
+            return false;
+        }
+        for (int spins = 0; !lent.done.load() && spins < 20000; ++spins)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        return false;
+    };
+    cleargraphics();
+    replay_bands = 2;
+    ASSERT_TRUE(begin_replay_along(number_of_objects - first_object_slot, nullptr, 1));
+    ASSERT_TRUE(lend_band_threads(work));
+    // Both pool threads of the round in the lent work before anything is queued.
+    const int threads = std::min(2, plat::band_workers() - 1);
+    for (int spins = 0; lent.calls.load() < threads && spins < 20000; ++spins)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    for (int i = first_object_slot; i < number_of_objects; ++i) replay_along(i);
+    lent.queued = true;
+    wait_for(lent.seen);
+    lent.done = true;
+    end_band_loan();
+    EXPECT_TRUE(end_replay_along(true));
+    replay_bands = 0;
+    EXPECT_TRUE(lent.seen);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_GT(band_items_walked(k), 0u) << "band " << k;
+        EXPECT_EQ(lent.walked[static_cast<std::size_t>(k)], band_items_walked(k)) << "band " << k;
+    }
+    EXPECT_TRUE(want.pixels == screen());
 }
 
 // On a machine whose cores all look taken, whole redraws try the bands
