@@ -732,15 +732,15 @@ TEST_F(ListPixels, ItemsWaitingForTheBandsComeBeforeMoreLentWork) {
     lent.calls = 0;
     lent.queued = lent.seen = lent.done = false;
     static thread_local bool holder = false;
-    const auto wait_for = [](const std::atomic<bool>& flag) {
-        for (int spins = 0; !flag.load() && spins < 20000; ++spins)
+    // Polled, 10 s at most: on a busy machine a thread may wait long to run.
+    static constexpr auto poll_until = [](auto done) {
+        for (int spins = 0; !done() && spins < 20000; ++spins)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
     };
     bool (*const work)() = [] {
         if (lent.calls.fetch_add(1) == 0) {
             holder = true;
-            for (int spins = 0; !lent.queued.load() && spins < 20000; ++spins)
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            poll_until([] { return lent.queued.load(); });
             return true;
         }
         if (holder) {
@@ -749,8 +749,7 @@ TEST_F(ListPixels, ItemsWaitingForTheBandsComeBeforeMoreLentWork) {
             lent.seen = true;
             return false;
         }
-        for (int spins = 0; !lent.done.load() && spins < 20000; ++spins)
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        poll_until([] { return lent.done.load(); });
         return false;
     };
     cleargraphics();
@@ -759,11 +758,10 @@ TEST_F(ListPixels, ItemsWaitingForTheBandsComeBeforeMoreLentWork) {
     ASSERT_TRUE(lend_band_threads(work));
     // Both pool threads of the round in the lent work before anything is queued.
     const int threads = std::min(2, plat::band_workers() - 1);
-    for (int spins = 0; lent.calls.load() < threads && spins < 20000; ++spins)
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    poll_until([threads] { return lent.calls.load() >= threads; });
     for (int i = first_object_slot; i < number_of_objects; ++i) replay_along(i);
     lent.queued = true;
-    wait_for(lent.seen);
+    poll_until([] { return lent.seen.load(); });
     lent.done = true;
     end_band_loan();
     EXPECT_TRUE(end_replay_along(true));
