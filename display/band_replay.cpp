@@ -1046,7 +1046,10 @@ std::uint32_t band_items_walked(int k) {
         std::memory_order_acquire);
 }
 
-void time_lent_work(bool on) { timing_lent.store(on, std::memory_order_relaxed); }
+void time_lent_work(bool on) {
+    timing_lent.store(on, std::memory_order_relaxed);
+    plat::time_pool_wakes(on);
+}
 double lent_work_cpu_ms() { return static_cast<double>(lent_ns.load(std::memory_order_relaxed)) / 1e6; }
 
 void replay_along(int index) {

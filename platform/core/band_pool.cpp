@@ -28,8 +28,10 @@ namespace {
 std::atomic<int> pool_awake{0};
 
 // A pool thread's processor time when it ended its last round, until a
-// piece of the round it woke for takes it (see woken_thread_cpu_ms).
+// piece of the round it woke for takes it (see woken_thread_cpu_ms); noted
+// only while timed, as reading the clock is a call into the kernel.
 thread_local double idle_from_ms = -1;
+std::atomic<bool> timing_wakes{false};
 
 // One call's pieces. A pool thread holds the round it woke for, never the
 // pool's latest: one that runs late finds its round's pieces all taken and
@@ -144,7 +146,7 @@ private:
     void serve() {
         unsigned seen = 0;
         for (;;) {
-            idle_from_ms = thread_cpu_ms();
+            idle_from_ms = timing_wakes.load(std::memory_order_relaxed) ? thread_cpu_ms() : -1;
             std::shared_ptr<Round> round;
             {
                 std::unique_lock lock(m_);
@@ -352,6 +354,8 @@ double thread_cpu_ms() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
+
+void time_pool_wakes(bool on) { timing_wakes.store(on, std::memory_order_relaxed); }
 
 double woken_thread_cpu_ms() {
     const double from = idle_from_ms;

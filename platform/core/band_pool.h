@@ -75,8 +75,10 @@ double record_threads_cpu_ms();
 double thread_cpu_ms();
 // The same, for the first piece a pool thread takes of a round: as it was
 // when the thread ended its last round, so that what its sleep and wake
-// cost is counted with the work it woke for. Elsewhere, thread_cpu_ms.
+// cost is counted with the work it woke for. Elsewhere, and while
+// time_pool_wakes is off (the start), thread_cpu_ms.
 double woken_thread_cpu_ms();
+void time_pool_wakes(bool on);
 
 // A thread waiting for a word another changes: wait_for_change returns once
 // `word` is no longer `seen` (at once when it already is not) or when woken;

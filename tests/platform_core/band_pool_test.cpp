@@ -57,11 +57,12 @@ TEST(BandPool, CallerDoesEveryPieceWhileThePoolThreadsStand) {
     for (int k = 0; k < 40; ++k) EXPECT_EQ(t.runs[static_cast<std::size_t>(k)].load(), 1);
 }
 
-// What a woken pool thread's sleep and wake cost goes to the first piece
-// it takes of the round, once: a second piece on the same thread, or any
-// piece on the calling thread, is given the time now.
+// While timed, what a woken pool thread's sleep and wake cost goes to the
+// first piece it takes of the round, once: a second piece on the same
+// thread, or any piece on the calling thread, is given the time now.
 TEST(BandPool, AWokenThreadsSleepIsCountedOnceFromItsLastRound) {
     if (plat::band_workers() == 1) GTEST_SKIP() << "one core: no pool threads";
+    plat::time_pool_wakes(true);
     const std::thread::id me = std::this_thread::get_id();
     for (int round = 0; round < 5; ++round) {
         const int n = 3 * plat::band_workers();
@@ -82,6 +83,7 @@ TEST(BandPool, AWokenThreadsSleepIsCountedOnceFromItsLastRound) {
         // At most one piece a pool thread.
         EXPECT_LE(early.load(), plat::band_workers() - 1);
     }
+    plat::time_pool_wakes(false);
 }
 
 // Started pieces that wait for what the caller gives them after starting
