@@ -200,6 +200,14 @@ protected:
         for (int i = first_object_slot; i < number_of_objects; ++i) d.marks.push_back(get_on_screen(i));
         return d;
     }
+    // `count` objects scattered by `seed` under filled_widths, recorded
+    // with the window 20 units wide: what the redraw on one thread draws.
+    Drawn scattered_view(unsigned seed, int count) {
+        store(scattered(seed, count, 2, 4, 3));
+        filled_widths();
+        record_view(20);
+        return redraw_in(1);
+    }
     static void expect_same(const Drawn& a, const Drawn& b) {
         ASSERT_EQ(a.pixels.size(), b.pixels.size());
         std::size_t differ = 0;
@@ -719,10 +727,7 @@ TEST_F(ListPixels, BandsGoingAlongARecordingThatShowsNothingAreNeverWoken) {
 // is one, is kept inside the lent work meanwhile.
 TEST_F(ListPixels, ItemsWaitingForTheBandsComeBeforeMoreLentWork) {
     if (plat::band_workers() == 1) GTEST_SKIP() << "one core: no band threads";
-    store(scattered(61, 512, 2, 4, 3));
-    filled_widths();
-    record_view(20);
-    const Drawn want = redraw_in(1);
+    const Drawn want = scattered_view(61, 512);
     struct Lent {
         std::atomic<int> calls{0};
         std::atomic<bool> queued{false}, seen{false}, done{false};
@@ -779,10 +784,7 @@ TEST_F(ListPixels, ItemsWaitingForTheBandsComeBeforeMoreLentWork) {
 // cheaper mostly): each draws what the redraw on one thread draws.
 TEST_F(ListPixels, BusyRedrawsTryBothWaysAndDrawTheSame) {
     if (plat::band_workers() == 1) GTEST_SKIP() << "one core: no bands to try";
-    store(scattered(17, 1300, 2, 4, 3));
-    filled_widths();
-    record_view(20);
-    const Drawn want = redraw_in(1);
+    const Drawn want = scattered_view(17, 1300);
     plat::pretend_free_workers(1);
     const int busy_bands = std::max(1, plat::band_workers() / 2 - 1);
     std::vector<bool> along;
@@ -832,10 +834,7 @@ TEST_F(ListPixels, ABusyRedrawThatGotNewListMemoryIsNoMeasureOfEitherWay) {
 // the redraw replays everything once more at its end: its pixels and marks
 // are those of a redraw without it.
 TEST_F(ListPixels, AReplayInTheMiddleOfARedrawGoingAlongLeavesTheRedrawsPixels) {
-    store(scattered(71, 400, 2, 4, 3));
-    filled_widths();
-    record_view(20);
-    const Drawn want = redraw_in(1);
+    const Drawn want = scattered_view(71, 400);
     drav::test::on_escape_look(2, false, [] { sketchlist(); });
     const Drawn got = redraw_in(4);
     set_loop_services(LoopServices{});
