@@ -1025,13 +1025,16 @@ void BM_SymbolDrawingRedrawListOn(benchmark::State& state) {
     changezoomlimits();
     reset_on_screen = 1;
     show_objects(1, 1, first_object_slot);
+    const double cpu0 = bench::process_cpu_ms();
     for (auto _ : state) {
-        cleargraphics();
         if (listavail())
-            sketchlist();
-        else
+            clear_and_sketchlist();  // what the redraw command does
+        else {
+            cleargraphics();
             show_objects(1, 1, first_object_slot);  // what a redraw does when the list is off
+        }
     }
+    state.counters["process_ms"] = (bench::process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
     state.counters["list_on"] = listavail();
     state.counters["list_records"] = list_records();
     state.counters["messages"] = quiet.alerts;
@@ -1050,10 +1053,12 @@ void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
     reset_on_screen = 1;
     show_objects(1, 1, first_object_slot);
     const std::uint32_t marks = stk_question_marks();
+    const double cpu0 = bench::process_cpu_ms();
     for (auto _ : state) {
         reset_on_screen = 1;
         show_objects(1, 1, first_object_slot);
     }
+    state.counters["process_ms"] = (bench::process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
     state.counters["list_on"] = listavail();
     state.counters["list_records"] = list_records();
     state.counters["messages"] = quiet.alerts;
