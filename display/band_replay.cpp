@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bitset>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <iterator>
@@ -50,6 +51,8 @@ using namespace replay;
 int replay_bands = 0;
 void (*stop_list_writers)() = nullptr;
 int last_replay_bands = 1;
+bool learn_band_costs = true;
+double (*band_walk_ms)(int k) = nullptr;
 
 namespace {
 
@@ -77,6 +80,13 @@ struct Weights {
     bool whole = false;
     // sum[i]: what the rows above block i weigh.
     std::vector<double> sum;
+    // What a record costs in each block, relative to the others: learnt
+    // from when each band ended, kept while the view is the same. Records
+    // are not alike (a text's short strokes, a long line's pixels), nor
+    // are the threads (the calling thread's band starts once it has handed
+    // everything over), and bands cut by records alone left threads idle
+    // for a fifth of a redraw from the kept list.
+    std::vector<double> cost;
     static std::array<double, 4> world_now() { return {wvxm, wvym, wvxar, wvyar}; }
     bool same_view(const ReplayView& v, int r, int o) const {
         return rows == r && ov == o && list == list_starts && view == v && world == world_now();
@@ -223,6 +233,9 @@ struct alignas(64) BandWalk {
     std::atomic<std::uint32_t> next{0};  // items walked
     std::atomic<bool> finished{false};
     std::atomic<bool> begun{false};
+    // When its walk last stopped, ms after the replay began: what it
+    // took, for the cost of its rows.
+    double ended = 0;
     std::optional<plat::LineRun> run;
     PlainState last;
     BandPen pen{};
@@ -236,6 +249,7 @@ struct BandReplay {
     // wakes no thread.
     bool walking = false;
     int bands = 0, rows = 0, ov = 0;
+    std::chrono::steady_clock::time_point began;
     std::array<std::unique_ptr<BandItem[]>, max_replay_bands> queue;
     std::unique_ptr<FillSlot[]> fills;
     // Items put aside until the seams are known (a replay into a canvas
@@ -309,6 +323,7 @@ void start_band_replay(plat::Port* target, int bands) {
     b.target = target;
     b.count = b.nfills = b.naside = 0;
     b.walking = false;
+    b.began = std::chrono::steady_clock::now();
     for (int k = 0; k < bands; ++k) {
         b.queued[static_cast<std::size_t>(k)] = 0;
         b.ready[static_cast<std::size_t>(k)].store(0, std::memory_order_relaxed);
@@ -317,6 +332,7 @@ void start_band_replay(plat::Port* target, int bands) {
         w.next.store(0, std::memory_order_relaxed);
         w.finished.store(false, std::memory_order_relaxed);
         w.begun.store(false, std::memory_order_relaxed);
+        w.ended = 0;
         w.run.reset();
     }
     b.workers = bands;
@@ -352,6 +368,8 @@ void weigh_along() {
 // The view and copy of the items being weighed into w, and no weight yet.
 void start_weights(Weights& w, bool whole) {
     const BandReplay& b = band_replay;
+    if (!w.same_view(b.view, b.rows, b.ov) || w.cost.size() != Weights::blocks(b.rows))
+        w.cost.assign(Weights::blocks(b.rows), 1.0);
     w.view = b.view;
     w.world = Weights::world_now();
     w.list = list_starts;
@@ -364,11 +382,56 @@ void start_weights(Weights& w, bool whole) {
 // The changes of weight from block to block turned into sums (see Weights).
 void sum_weights(Weights& w) {
     double density = 0, total = 0;
-    for (double& s : w.sum) {
-        density += s;
-        s = total;
-        total += density;
+    for (std::size_t i = 0; i < w.sum.size(); ++i) {
+        density += w.sum[i];
+        w.sum[i] = total;
+        total += density * (i < w.cost.size() ? w.cost[i] : 1.0);
     }
+}
+
+// After a whole replay into bands cut by w: each band's rows cost more or
+// less in w as the band took longer or shorter than its share, so that the
+// next replay's bands end together. Half the step at a time (the square
+// root): a thread held up once by the machine moves the seams little.
+void learn_costs(Weights& w) {
+    const BandReplay& b = band_replay;
+    constexpr int block = Weights::block;
+    if (!learn_band_costs || b.bands < 2 || !w.whole || !w.same_view(b.view, b.rows, b.ov) || w.sum.size() < 2)
+        return;
+    const auto bs = [&](int k) { return static_cast<std::size_t>(k); };
+    const auto at = [&](int row) {
+        return row >= b.rows ? w.sum.size() - 1 : std::min(static_cast<std::size_t>(row / block), w.sum.size() - 1);
+    };
+    const auto ended = [&](int k) { return band_walk_ms ? band_walk_ms(k) : b.walks[bs(k)].ended; };
+    double took = 0, weighed = 0;
+    for (int k = 0; k < b.bands; ++k) {
+        took += ended(k);
+        weighed += w.sum[at(b.seam[bs(k) + 1])] - w.sum[at(b.seam[bs(k)])];
+    }
+    if (!(took > 0) || !(weighed > 0)) return;
+    // Weights of the blocks within each band, undone to densities.
+    std::vector<double> density(w.sum.size() - 1);
+    for (std::size_t i = 0; i < density.size(); ++i)
+        density[i] = (w.sum[i + 1] - w.sum[i]) / (i < w.cost.size() && w.cost[i] > 0 ? w.cost[i] : 1.0);
+    for (int k = 0; k < b.bands; ++k) {
+        const std::size_t from = at(b.seam[bs(k)]), to = at(b.seam[bs(k) + 1]);
+        const double share = (w.sum[to] - w.sum[from]) / weighed, spent = ended(k) / took;
+        if (!(share > 0) || !(spent > 0)) continue;
+        const double step = std::clamp(std::sqrt(spent / share), 0.5, 2.0);
+        for (std::size_t i = from; i < to && i < w.cost.size(); ++i) w.cost[i] *= step;
+    }
+    // Only the ratios count: held about 1 so that a band that never ends
+    // in time cannot push them out of range over a session.
+    double mean = 0;
+    for (double c : w.cost) mean += c;
+    mean /= static_cast<double>(w.cost.size());
+    for (double& c : w.cost) c = std::clamp(c / mean, 1e-3, 1e3);
+    double total = 0;
+    for (std::size_t i = 0; i < density.size(); ++i) {
+        w.sum[i] = total;
+        total += density[i] * (i < w.cost.size() ? w.cost[i] : 1.0);
+    }
+    w.sum.back() = total;
 }
 
 // Adds one item to changes of weight: it weighs its records and a little
@@ -697,6 +760,7 @@ void drive_band(int k) {
         }
     }
     w.next.store(next, std::memory_order_relaxed);
+    w.ended = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b.began).count();
 }
 
 // Band k's whole walk, every item queued: one piece of a round of its own.
@@ -860,6 +924,7 @@ void replay::replay_banded(plat::Port* target, int bands, const SegFilter& wante
         publish_queues(true);
         if (b.walking) plat::finish_bands();
         weigh_walked();
+        if (b.weigh) learn_costs(weights);
     } else {
         replay_banded_items(bands, wanted, mark, whole);
     }
@@ -912,6 +977,7 @@ void replay_banded_items(int bands, const SegFilter& wanted, bool mark, bool who
     b.walking = true;
     publish_queues(true);
     if (any) plat::run_bands(bands, draw_band_items, nullptr);
+    if (whole) learn_costs(weights);
 }
 
 // Ends the band threads' work on a replay going along; what they drew is

@@ -67,6 +67,8 @@ protected:
     }
     void TearDown() override {
         replay_bands = 0;
+        learn_band_costs = true;
+        band_walk_ms = nullptr;
         plat::set_fast_lines(true);
         termlist();
         Renderer::TearDown();
@@ -214,6 +216,25 @@ protected:
         for (std::size_t k = 0; k < a.pixels.size(); ++k) differ += a.pixels[k] != b.pixels[k];
         EXPECT_EQ(differ, 0u);
         EXPECT_EQ(a.marks, b.marks);
+    }
+    // 40 short lines in each of the top six blocks of 8 rows (port rows 3,
+    // 11, ..., 43), recorded 20 units wide.
+    void six_blocks_of_lines() {
+        std::vector<ObjectRec> v;
+        for (int b = 0; b < 6; ++b)
+            for (int n = 0; n < 40; ++n)
+                v.push_back(drav::test::line_rec(0.5 + 0.45 * n, (97 - 8 * b) / 10.0 + 0.01, 0.3, 0));
+        store(v);
+        record_view(20);
+    }
+    // A whole replay from the list in two bands; where they met.
+    static std::vector<int> replay_in_two() {
+        cleargraphics();
+        replay_bands = 2;
+        sketchlist();
+        replay_bands = 0;
+        EXPECT_EQ(last_replay_bands, 2);
+        return {last_replay_seam(0), last_replay_seam(1), last_replay_seam(2)};
     }
     // Units under which lines of width 3 and up are drawn as filled outlines.
     static void filled_widths() {
@@ -870,21 +891,34 @@ TEST_F(ListPixels, BandsNothingReachesLeaveTheirRowsUndrawn) {
 // six blocks (port rows 3, 11, ..., 43): once a whole replay has weighed the
 // view, two bands meet where half the weight lies above, at row 3 x 8.
 TEST_F(ListPixels, TwoBandsMeetWhereHalfTheWeighedDrawingLiesAbove) {
-    std::vector<ObjectRec> v;
-    for (int b = 0; b < 6; ++b)
-        for (int n = 0; n < 40; ++n) v.push_back(drav::test::line_rec(0.5 + 0.45 * n, (97 - 8 * b) / 10.0 + 0.01, 0.3, 0));
-    store(v);
-    record_view(20);
-    const auto replay_in_two = [] {
-        cleargraphics();
-        replay_bands = 2;
-        sketchlist();
-        replay_bands = 0;
-        EXPECT_EQ(last_replay_bands, 2);
-        return std::vector<int>{last_replay_seam(0), last_replay_seam(1), last_replay_seam(2)};
-    };
+    learn_band_costs = false;  // the weights alone
+    six_blocks_of_lines();
     EXPECT_EQ(replay_in_two(), (std::vector<int>{0, 50, 100}));
     EXPECT_EQ(replay_in_two(), (std::vector<int>{0, 24, 100}));
+}
+
+// The same drawing, its bands said to take 1 ms and 3 ms: the rows of the
+// first cost sqrt(1/4 / 1/2) of what they did, those of the second
+// sqrt(3/4 / 1/2). Blocks 0-2 weigh 0.71 each and 3-5 1.22: half of the
+// 5.80 lies above block 4, and the bands meet at row 32. Again 1 and 3 ms
+// with the first's share 3.35 / 5.80: blocks 0-2 0.47, 3 0.81, 4-5 1.63,
+// and half of 5.46 lies above block 5. What they draw stays the same.
+TEST_F(ListPixels, BandsThatTookLongerGetFewerRowsNextTime) {
+    six_blocks_of_lines();
+    learn_band_costs = false;
+    replay_in_two();
+    EXPECT_EQ(replay_in_two(), (std::vector<int>{0, 24, 100}));
+    cleargraphics();
+    replay_bands = 1;
+    sketchlist();
+    const Pixels one = screen();
+    EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
+    learn_band_costs = true;
+    band_walk_ms = [](int k) { return k == 0 ? 1.0 : 3.0; };
+    EXPECT_EQ(replay_in_two(), (std::vector<int>{0, 24, 100}));
+    EXPECT_EQ(replay_in_two(), (std::vector<int>{0, 32, 100}));
+    EXPECT_EQ(replay_in_two(), (std::vector<int>{0, 40, 100}));
+    EXPECT_TRUE(screen() == one);
 }
 
 // A whole replay cuts its bands where the drawing is, not in rows of one
@@ -894,6 +928,7 @@ TEST_F(ListPixels, TwoBandsMeetWhereHalfTheWeighedDrawingLiesAbove) {
 // cut in rows of one height; into a fresh canvas the replay weighs its own
 // segments first.
 TEST_F(ListPixels, WholeReplaysCutTheirBandsWhereTheDrawingIs) {
+    learn_band_costs = false;  // the weights alone
     std::vector<ObjectRec> v;
     std::mt19937 rng(41);
     std::uniform_real_distribution<double> ux(0.3, 19.7), uy(0.3, 1.7), d(-0.6, 0.6);
