@@ -379,14 +379,23 @@ void start_weights(Weights& w, bool whole) {
     w.sum.assign(Weights::blocks(b.rows) + 1, 0.0);
 }
 
-// The changes of weight from block to block turned into sums (see Weights).
-void sum_weights(Weights& w) {
-    double density = 0, total = 0;
-    for (std::size_t i = 0; i < w.sum.size(); ++i) {
-        density += w.sum[i];
+// The weight of each block, its records times its cost, summed into w.sum
+// (see Weights).
+void sum_densities(Weights& w, const std::vector<double>& density) {
+    double total = 0;
+    for (std::size_t i = 0; i < density.size() && i < w.sum.size(); ++i) {
         w.sum[i] = total;
-        total += density * (i < w.cost.size() ? w.cost[i] : 1.0);
+        total += density[i] * (i < w.cost.size() ? w.cost[i] : 1.0);
     }
+    w.sum.back() = total;
+}
+
+// The changes of weight from block to block turned into sums.
+void sum_weights(Weights& w) {
+    std::vector<double> density(w.sum.size() - 1);
+    double d = 0;
+    for (std::size_t i = 0; i < density.size(); ++i) density[i] = d += w.sum[i];
+    sum_densities(w, density);
 }
 
 // After a whole replay into bands cut by w: each band's rows cost more or
@@ -426,12 +435,7 @@ void learn_costs(Weights& w) {
     for (double c : w.cost) mean += c;
     mean /= static_cast<double>(w.cost.size());
     for (double& c : w.cost) c = std::clamp(c / mean, 1e-3, 1e3);
-    double total = 0;
-    for (std::size_t i = 0; i < density.size(); ++i) {
-        w.sum[i] = total;
-        total += density[i] * (i < w.cost.size() ? w.cost[i] : 1.0);
-    }
-    w.sum.back() = total;
+    sum_densities(w, density);
 }
 
 // Adds one item to changes of weight: it weighs its records and a little
