@@ -233,8 +233,8 @@ struct alignas(64) BandWalk {
     std::atomic<std::uint32_t> next{0};  // items walked
     std::atomic<bool> finished{false};
     std::atomic<bool> begun{false};
-    // When its walk last stopped, ms after the replay began: what it
-    // took, for the cost of its rows.
+    // When its walk ended, every item walked, ms after the replay began:
+    // for the cost of its rows.
     double ended = 0;
     std::optional<plat::LineRun> run;
     PlainState last;
@@ -725,6 +725,7 @@ void drive_band(int k) {
             if (s & items_over) {
                 last.flush(run);
                 b.unknown[ks] += pen.unknown_count;
+                w.ended = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b.began).count();
                 w.finished.store(true, std::memory_order_release);
             }
             break;
@@ -764,7 +765,6 @@ void drive_band(int k) {
         }
     }
     w.next.store(next, std::memory_order_relaxed);
-    w.ended = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b.began).count();
 }
 
 // Band k's whole walk, every item queued: one piece of a round of its own.

@@ -42,11 +42,12 @@ extern int last_replay_bands;
 // them: every segment known before the bands start, or the last whole
 // replay of the same view weighed; otherwise in rows of one height.
 int last_replay_seam(int k);
-// Whether whole replays of a view learn from how long each band took what
+// Whether whole replays of a view learn from when each band ended what
 // its rows cost, and cut the next replay's bands by that (on at start).
 // Tests that check where weights alone cut the bands turn it off.
 extern bool learn_band_costs;
-// For tests: what band k's walk took, ms, in place of the time measured.
+// For tests: when band k's walk ended, ms after the replay began, in
+// place of the time measured.
 extern double (*band_walk_ms)(int k);
 // A whole redraw of `objects` objects may have the band threads replay
 // each segment as soon as it is recorded: begin_replay_along before the
