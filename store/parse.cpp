@@ -106,6 +106,26 @@ std::optional<double> scan_angle(const std::string& s) {
     return angle;
 }
 
+// Lengths as drawings write them: one space between whole inches and their
+// fraction ("6 1/2") stands for the point the program writes there, and one
+// after the feet mark ("3' 4") for its dash. Any other space is refused.
+bool spaces_as_marks(std::string& s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != ' ') continue;
+        if (i == 0 || i + 1 == s.size()) return false;
+        if (s[i - 1] == feet_mark && is_digit(s[i + 1])) {
+            s[i] = '-';
+            continue;
+        }
+        // Whole inches, then n/d.
+        std::size_t j = i + 1;
+        while (j < s.size() && is_digit(s[j])) ++j;
+        if (!is_digit(s[i - 1]) || j == i + 1 || j + 1 >= s.size() || s[j] != '/' || !is_digit(s[j + 1])) return false;
+        s[i] = '.';
+    }
+    return true;
+}
+
 void alert_and_select(int n, void* dialog, int item) {
     pr_alert(n, alert_standard);
     // The whole text, ready to be typed over.
@@ -138,7 +158,8 @@ int str_to_real(const char* text, double* value) {
 }
 
 int valid_frac(const char* text) {
-    const std::string s = text_of(text);
+    std::string s = text_of(text);
+    if (!spaces_as_marks(s)) return 0;
     const int feet = first(s, feet_mark), dash = first(s, '-'), point = first(s, '.'),
               slash = first(s, '/'), inch = first(s, inch_mark);
     std::string keep(s.size(), 1);  // 0 where a mark is taken out
@@ -184,7 +205,7 @@ int str_to_frac(const char* text, double* value) {
         negative = true;
     }
     // A text of marks alone is no length.
-    if (s.empty() || s.size() > max_length_chars || !has_digit(s) || !valid_frac(s.c_str()))
+    if (s.empty() || s.size() > max_length_chars || !has_digit(s) || !spaces_as_marks(s) || !valid_frac(s.c_str()))
         return 0;
 
     const bool has_feet_mark = first(s, feet_mark) >= 0;

@@ -12,6 +12,7 @@
 #include "dialogs/tool_settings/construct_settings.h"
 #include "dialogs/tool_settings/tool_setting_dialogs.h"
 #include "display/screen.h"
+#include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 #include "store/settings.h"
@@ -21,6 +22,7 @@
 #include "tests/support/layouts.h"
 #include "tests/support/session.h"
 #include "tests/support/settings_snapshot.h"
+#include "tests/support/toolkit_keys.h"
 
 using namespace drav;
 using namespace drav::test;
@@ -113,6 +115,30 @@ TEST_F(ToolSettingDialogs, MultiLineCountIsTwoTo255AndOkStoresOnlyItsFields) {
     EXPECT_EQ(mlin_spacing(users_defs), 1);
     EXPECT_EQ(mlin_cut(users_defs), 1);
     EXPECT_EQ(users_defs.wall_width, 0.5);
+}
+
+TEST_F(ToolSettingDialogs, AWallWidthTypedAsDrawingsWriteItIsReadAndOtherSpacesAreRefused) {
+    // A feet drawing: 4 1/2" is 0.375 ft; "1 000" is no length.
+    init_worldunits();
+    units_defs.units_code = uc_foot_inches;
+    const auto type_width = [](const char* text) {
+        QWidget* w = plat::item_widget(plat::dialog_item(front(), 22));
+        toolkit_key(w, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+        toolkit_type(w, text);
+    };
+    Session s;
+    s.then([&] { type_width("1 000"); });
+    s.hit(1);
+    s.then([&] {
+        EXPECT_TRUE(focused(22));
+        type_width("4 1/2\"");
+    });
+    s.hit(1).ends();
+    answers().expect(unreadable);
+    int result = -1;
+    EXPECT_EQ(changes(s, mlinsetup, &result), (Names{"users_defs.wall_width"}));
+    EXPECT_EQ(result, 1);
+    EXPECT_NEAR(users_defs.wall_width, 4.5 / 12, 1e-12);
 }
 
 TEST_F(ToolSettingDialogs, CancelAfterABadValueClosesWithoutAlertOrStore) {

@@ -4,8 +4,6 @@
 // over that palette's fields.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <string>
 
 #include "base/command_loop.h"
@@ -34,6 +32,7 @@
 #include "store/undo.h"
 #include "tests/support/drawing_steps.h"
 #include "tests/support/session.h"
+#include "tests/support/toolkit_keys.h"
 
 using namespace drav;
 using drav::test::post_key;
@@ -49,12 +48,7 @@ std::string field_text(plat::DItem* it) { return plat::item_text(it); }
 void press(plat::DItem* it) {
     QWidget* w = plat::item_widget(it);
     ASSERT_NE(w, nullptr);
-    const QPointF local(w->width() / 2.0, w->height() / 2.0);
-    const QPointF global = w->mapToGlobal(local);
-    QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &up);
+    drav::test::toolkit_click(w);
 }
 
 // The pointer brought over a control: the record that tells the program where it is.

@@ -80,6 +80,15 @@ TEST_F(Parse, LengthsInAnInchDrawing) {
         {"0'", true, 0},
         // Whole inches and a fraction joined by a dash.
         {"6-1/2", true, 6.5},       {"6-1/2\"", true, 6.5},      {"-6-1/2", true, -6.5},
+        // One space before a fraction stands for the point, one after the feet mark for the dash.
+        {"12'-6 1/2\"", true, 150.5}, {"12'6 1/4", true, 150.25}, {"4 1/2\"", true, 4.5},
+        {"6 1/2", true, 6.5},       {"-4 1/2", true, -4.5},      {"3' 4 1/2\"", true, 40.5},
+        {"3' 1/2\"", true, 36.5},   {"3' 4", true, 40},
+        {"1 000", false, 0},        {"12  6", false, 0},         {"1 2 3/4", false, 0},
+        {" 1/2", false, 0},         {"6 1/2 ", false, 0},        {"6 /2", false, 0},
+        {"6 1/", false, 0},         {"5.5 1/2", false, 0},       {"6- 1/2", false, 0},
+        {"3'  4", false, 0},        {"3' -4", false, 0},         {"6 1/2'", false, 0},
+        {"6 1 /2", false, 0},       {"12' 6' 1/2", false, 0},    {"1 1/0", false, 0},
         {"1/0", false, 0},          {"5-6", false, 0},           {"-1/2-", false, 0},
         {"6-1.5/2", false, 0},      {"--1/2", false, 0},         {"5'6-1/2", false, 0},
         {"5'6'", false, 0},         {"5.5'6", false, 0},         {"3/8.5", false, 0},
@@ -115,6 +124,11 @@ TEST_F(Parse, LengthsFollowTheDrawingUnits) {
         {9, 0, 0, "5'6", 66 * 0.02540005}, {9, 0, 0, "5'-6", 66 * 0.02540005},
         {5, 0, 0, "5'6", 5.5},            {11, 0, 0, "-2'3", -27 * 2.540005},
         {0, 8, 2, "5'6", 66 * 25.40005 / 2},
+        // A space before the fraction, in every unit family.
+        {4, 0, 0, "12'-6 1/2\"", 150.5 / 12}, {4, 0, 0, "6 1/2", 6.5 / 12},
+        {5, 0, 0, "6 1/2", 6.5},               {6, 0, 0, "12'6 1/4", 150.25 / 12},
+        {8, 0, 0, "4 1/2\"", 4.5 * 25.40005},  {8, 0, 0, "6 1/2", 6.5},
+        {9, 0, 0, "3' 4 1/2\"", 40.5 * 0.02540005}, {0, 8, 2, "4 1/2\"", 4.5 * 25.40005 / 2},
     };
     for (const auto& c : cases) {
         drawing_units(c.code, c.real_unit, c.size);
@@ -155,7 +169,7 @@ TEST_F(Parse, ShapeOfArchitecturalLengths) {
     struct Case { const char* text; int ok; } cases[] = {
         {"5'-6.1/2\"", 1}, {"5.5'", 1},  {"6-1/2\"", 1}, {"", 1},    {"3/8\"", 1},
         {"5.5'\"", 0},     {"5-6\"", 0}, {"5'6'\"", 0},  {"a\"", 0}, {"5\"\"", 0},
-        {"5./8/\"", 0},
+        {"5./8/\"", 0},     {"3' 4 1/2\"", 1}, {"1 000\"", 0}, {"12  6\"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(valid_frac(c.text), c.ok) << c.text;
     EXPECT_EQ(valid_frac(nullptr), 1);  // nothing is an empty rest

@@ -1,0 +1,43 @@
+#include "tests/support/toolkit_keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+// What the toolkit's own key simulation uses to offer a key to the shortcuts.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
+namespace drav::test {
+
+bool toolkit_key(QWidget* w, int qt_key, Qt::KeyboardModifiers mods, const QString& text) {
+    if (!w) return false;
+    if (qt_sendShortcutOverrideEvent(w, 0, qt_key, mods, text, false, 1)) return true;
+    QKeyEvent press(QEvent::KeyPress, qt_key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qt_key, mods, text);
+    QApplication::sendEvent(w, &release);
+    return false;
+}
+
+void toolkit_type(QWidget* w, const std::string& utf8) {
+    for (const QChar c : QString::fromStdString(utf8)) {
+        // Printable ASCII keys carry their upper-case character as their code.
+        const int key = c == QLatin1Char(' ') ? int(Qt::Key_Space)
+                        : c.unicode() < 0x80  ? int(c.toUpper().unicode())
+                                              : int(Qt::Key_unknown);
+        toolkit_key(w, key, Qt::NoModifier, QString(c));
+    }
+}
+
+void toolkit_click(QWidget* w) {
+    if (!w) return;
+    const QPointF local(w->width() / 2.0, w->height() / 2.0);
+    const QPointF global = w->mapToGlobal(local);
+    QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+}
+
+}  // namespace drav::test
