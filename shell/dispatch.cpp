@@ -103,6 +103,13 @@ void group_from_current() {
 
 int last_key_equivalent() { return g_last_equivalent; }
 
+bool program_key_in_palette(const plat::EventRecord& e) {
+    if (!e.dialog || (e.what != plat::keyDown && e.what != plat::autoKey)) return false;
+    const int key = static_cast<int>(e.message & 0xFF);
+    const bool cmd = (e.modifiers & plat::cmdKey) != 0;
+    return e.dialog == windInput && e.what == plat::keyDown && !cmd && (key == ch_enter || key == ch_return);
+}
+
 plat::Dialog* typing_palette() {
     plat::Dialog* d = plat::pressed_dialog();
     if (!d || !plat::dialog_alive(d) || !plat::dialog_visible(d)) return nullptr;
@@ -419,7 +426,7 @@ void Handle_keys() {
             }
         }
     } else if (upper == ch_enter || upper == ch_return) {
-        if (palette && palette == windInput) {
+        if (windInput && (palette == windInput || myEvent.dialog == windInput)) {
             InputEventHandlerProc(windInput, four_cc("ok  "));
             return;
         }

@@ -42,6 +42,10 @@ int command_takes_undo();
 // Test hook: the table entry the last key acted on, -1 when it was no key equivalent.
 int last_key_equivalent();
 
+// A key typed in a palette that goes to Handle_keys rather than to the
+// palette's field: Enter and Return in the input window.
+bool program_key_in_palette(const plat::EventRecord& e);
+
 // The input window or the properties palette while it is the program's
 // window clicked last and still shown, else null: keys that reach another
 // window of the program belong to its fields.

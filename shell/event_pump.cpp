@@ -42,6 +42,10 @@ int gobbleoskeys(int mask) {
         // A palette's idle work (its fields' caret) is the toolkit's own.
         return 0;
     }
+    if (program_key_in_palette(myEvent)) {
+        Handle_keys();
+        return 1;
+    }
     if (modeless_window_event(myEvent)) return 1;
     if (myEvent.dialog) {
         if (myEvent.what == plat::app1Evt && (myEvent.dialog == windAccept || myEvent.dialog == windAddRemove)) {
