@@ -39,10 +39,12 @@ void set_label(int id, int entry) {
     plat::set_item_text(control(id), plat::macroman_to_utf8(text));
 }
 
-double value_of(int id, int kind) {
-    double v = 0;
-    if (!GetRealValueFromEditTextControl(control(id), &v, -bigrnum, bigrnum, kind)) v = 0;
-    return v;
+// Both typed values; a text that cannot be read is refused with its alert
+// and left selected, rather than taken as 0.
+bool typed_values(double* a, double* b) {
+    const int first_kind = misc_defs.input_mode == 3 ? unit_angle : unit_length;
+    return okstg_real(control(first_field), a, -bigrnum, bigrnum, first_kind) &&
+           okstg_real(control(second_field), b, -bigrnum, bigrnum, unit_length);
 }
 
 // The point of the typed values by the input mode; false for an unknown mode.
@@ -132,21 +134,19 @@ void setFocus(int id) {
 
 bool InputEventHandlerProc(DialogPtr window, std::uint32_t command) {
     if (window != windInput) return false;
-    const int mode = misc_defs.input_mode;
-    const double a = value_of(first_field, mode == 3 ? unit_angle : unit_length);
-    const double b = value_of(second_field, unit_length);
-    double x = 0, y = 0;
+    double a = 0, b = 0, x = 0, y = 0;
     switch (command) {
     case four_cc("Immd"):
         misc_defs.input_mode = static_cast<std::int16_t>(plat::item_value(control(mode_group)));
         showInput();
         return true;
     case four_cc("Imsr"):
+        if (!typed_values(&a, &b)) return true;
         typed_point(a, b, &x, &y);
         update_ref(x, y);
         return true;
     case four_cc("ok  "):
-        if (!typed_point(a, b, &x, &y)) return true;
+        if (!typed_values(&a, &b) || !typed_point(a, b, &x, &y)) return true;
         touched = 1;
         cur_stop();
         zpos_x = last_x = scrn_x = x;

@@ -1,7 +1,12 @@
 // Points typed into Coordinate Input from the keyboard, key by key into its
-// fields: lengths as drawings write them, and Return to enter the point.
+// fields: lengths as drawings write them, Return to enter the point, and a
+// text that cannot be read refused where it was typed, never taken as 0.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
 #include <string>
 
 #include "base/command_loop.h"
@@ -14,26 +19,33 @@
 #include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
+#include "platform/ui/windows_qt.h"
 #include "shell/tool_palette.h"
 #include "store/records.h"
 #include "store/settings.h"
 #include "store/units.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/drawing_steps.h"
+#include "tests/support/harness.h"
 #include "tests/support/session.h"
 #include "tests/support/toolkit_keys.h"
 
 using namespace drav;
+using drav::test::answers;
 using drav::test::quit_without_saving;
 using drav::test::Session;
+using drav::test::toolkit_click;
 using drav::test::toolkit_key;
 using drav::test::toolkit_type;
 
 namespace {
 
 constexpr int x_field = 5, y_field = 7;
+constexpr const char* unreadable = "This value can't be read";
 constexpr double tol = 1e-9;
 
 QWidget* field(int id) { return plat::item_widget(GrabCRef(windInput, 0, id)); }
+QWidget* button(const char* name) { return plat::dialog_widget(windInput)->findChild<QPushButton*>(name); }
 
 // Ctrl+A in the field that has the keys, and the text typed over what was there.
 void retype(int id, const std::string& text) {
@@ -112,6 +124,85 @@ TEST(TypedPoints, ReturnEntersLengthsWrittenWithASpaceBeforeTheFractionInAFeetDr
         // From (150.5", 4.5") to (6.5", 150.25") to (40.5", 0).
         expect_line(n0, 150.5 / 12, 4.5 / 12, -12, 145.75 / 12);
         expect_line(n0 + 1, 6.5 / 12, 150.25 / 12, 34.0 / 12, -150.25 / 12);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(TypedPoints, AnUnreadableValueIsRefusedByEnterReturnAndSetReference) {
+    drav::test::CommaLocale comma;
+    ASSERT_TRUE(comma.ok());
+    enum class How { enter_button, return_key, set_reference, paste_then_return };
+    const struct Case {
+        const char* x;
+        const char* y;
+        How how;
+        int refused;  // the field whose text is selected
+    } cases[] = {
+        {"1 000", "20", How::return_key, x_field},
+        {"12  6", "20", How::enter_button, x_field},
+        {"1 2 3/4", "20", How::set_reference, x_field},
+        {"1/0", "20", How::return_key, x_field},
+        {"1.000,5", "20", How::enter_button, x_field},
+        {"3,000.5", "20", How::return_key, x_field},
+        {"1\u202f000,5", "20", How::paste_then_return, x_field},
+        {"1\u00a0000,5", "20", How::paste_then_return, x_field},
+        {"3' 4 1/2\"", "1 000", How::return_key, y_field},
+    };
+    Session s;
+    std::int16_t n0 = 0;
+    start_typing(s, uc_millimetre, &n0);
+    // A first point, so that a point wrongly entered would draw a line.
+    s.then([] { type_point("1000,5", "-20"); });
+    s.then([] { press_return(y_field); });
+    s.then([] {});
+    for (const Case& c : cases) {
+        s.then([c] {
+            ASSERT_NEAR(ref_x, 1000.5, tol);
+            if (c.how == How::paste_then_return) {
+                QApplication::clipboard()->setText(QString::fromUtf8(c.x));
+                retype(x_field, "");
+                toolkit_key(field(x_field), Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+                toolkit_key(field(x_field), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                toolkit_type(field(y_field), c.y);
+            } else {
+                type_point(c.x, c.y);
+            }
+        });
+        s.then([c] {
+            answers().expect(unreadable);
+            if (c.how == How::enter_button)
+                toolkit_click(button("enter"));
+            else if (c.how == How::set_reference)
+                toolkit_click(button("set_reference"));
+            else
+                press_return(y_field);
+        });
+        s.then([] {});
+        s.then([c] {
+            EXPECT_TRUE(answers().done()) << c.x << " was not refused";
+            EXPECT_NEAR(ref_x, 1000.5, tol) << c.x;
+            EXPECT_NEAR(ref_y, -20, tol) << c.x;
+            auto* le = qobject_cast<QLineEdit*>(field(c.refused));
+            ASSERT_NE(le, nullptr);
+            EXPECT_EQ(plat::focus_item(windInput), GrabCRef(windInput, 0, c.refused)) << c.x;
+            EXPECT_EQ(le->selectedText(), le->text()) << c.x;
+            EXPECT_FALSE(le->text().isEmpty()) << c.x;
+        });
+    }
+    // Back to X with Shift+Tab and retyped readably, the point is entered:
+    // one line, from the first point.
+    s.then([] {
+        toolkit_key(field(y_field), Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+        type_point("1020", "0");
+    });
+    s.then([] { press_return(y_field); });
+    s.then([] {});
+    s.then([] { plat::post_item_hit(addDPtr, tool_select); });
+    s.then([] {});
+    s.then([&] {
+        ASSERT_EQ(number_of_objects, n0 + 1);
+        expect_line(n0, 1000.5, -20, 19.5, 20);
     });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
