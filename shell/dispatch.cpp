@@ -1,6 +1,8 @@
 #include "shell/dispatch.h"
 #include "shell/debug_window.h"
 
+#include <cctype>
+
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "commands/edit/drag_outline.h"
@@ -24,6 +26,7 @@
 #include "files/library_window.h"
 #include "platform/core/clock.h"
 #include "platform/ui/events.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/menus.h"
 #include "shell/clipboard_menu.h"
 #include "shell/construct_palette.h"
@@ -99,6 +102,17 @@ void group_from_current() {
     if (had) set_member(current, 1);
 }
 
+// Menus open by their letter only while a person could open them with the
+// mouse: no command running, no modal dialog in front.
+bool menus_usable() { return getidle() && !plat::modal_running(); }
+
+bool open_menu_by_letter(int key) {
+    if (!menus_usable() || !std::isalnum(key)) return false;
+    checkpht();
+    dim_menuoptions();
+    return plat::open_menu_with_mnemonic(static_cast<char>(key)) != 0;
+}
+
 }  // namespace
 
 int last_key_equivalent() { return g_last_equivalent; }
@@ -107,6 +121,10 @@ bool program_key_in_palette(const plat::EventRecord& e) {
     if (!e.dialog || (e.what != plat::keyDown && e.what != plat::autoKey)) return false;
     const int key = static_cast<int>(e.message & 0xFF);
     const bool cmd = (e.modifiers & plat::cmdKey) != 0;
+    // The key table's function keys act wherever they are typed.
+    if (key == plat::ch_function) return true;
+    if ((e.modifiers & plat::optionKey) && !cmd && !(e.modifiers & plat::controlKey))
+        return menus_usable() && std::isalnum(key);
     return e.dialog == windInput && e.what == plat::keyDown && !cmd && (key == ch_enter || key == ch_return);
 }
 
@@ -403,6 +421,7 @@ void Handle_keys() {
         return;
     }
     if (handle_eq_keys()) return;
+    if (option && !cmd && !control && open_menu_by_letter(key)) return;
     if (cmd) {
         dim_menuoptions();
         int menu = 0;

@@ -43,7 +43,8 @@ int command_takes_undo();
 int last_key_equivalent();
 
 // A key typed in a palette that goes to Handle_keys rather than to the
-// palette's field: Enter and Return in the input window.
+// palette's field: function keys (the key table's), Alt with a letter while
+// menus can be used, Enter and Return in the input window.
 bool program_key_in_palette(const plat::EventRecord& e);
 
 // The input window or the properties palette while it is the program's

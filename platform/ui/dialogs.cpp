@@ -188,6 +188,14 @@ protected:
             const int k = ke->key();
             const bool editing = mods == Qt::ControlModifier &&
                                  (k == Qt::Key_A || k == Qt::Key_C || k == Qt::Key_X || k == Qt::Key_V || k == Qt::Key_Z);
+            // Alt with a letter in a palette is the program's: it opens a
+            // menu only while menus can be used.
+            const bool alt_letter =
+                mods == Qt::AltModifier && ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9));
+            if (alt_letter && d->top->property("modeless").toBool()) {
+                e->accept();
+                return true;
+            }
             if (!editing || !it || it->kind != ItemKind::edit_text) return false;
             e->accept();
             return true;

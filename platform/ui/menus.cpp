@@ -337,13 +337,7 @@ bool load_menu_bar(const std::string& path) {
             a->setEnabled(false);  // a bare command on the bar is not a menu
     }
     refresh();
-    // F10 opens the first menu that shows, as on other desktop programs.
-    auto* f10 = new QAction(bar);
-    f10->setShortcut(QKeySequence(Qt::Key_F10));
-    f10->setShortcutContext(Qt::ApplicationShortcut);
-    QObject::connect(f10, &QAction::triggered, bar, [] { open_first_menu(); });
-    bar->addAction(f10);
-    f10->setVisible(false);
+    // No F10 shortcut of its own: F10 is the key table's.
     if (Window* w = find_main_window()) attach_menu_bar(w);
     if (previous && previous != g_bar && !previous->parentWidget()) delete previous;
     return true;
@@ -353,19 +347,37 @@ void reserve_alt_letters(const std::string& letters) {
     g_reserved_alt = QString::fromStdString(letters).toUpper();
 }
 
-char menu_mnemonic(int menu_id) {
-    for (const MenuNode& n : g_menus) {
-        if (n.id != menu_id || n.parent) continue;
-        const QString t = n.menu->title();
-        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
-            if (t.at(i) != QLatin1Char('&')) continue;
-            if (t.at(i + 1) == QLatin1Char('&')) {
-                ++i;
-                continue;
-            }
-            return static_cast<char>(t.at(i + 1).toUpper().toLatin1());
+namespace {
+
+char mnemonic_of(const QMenu* m) {
+    const QString t = m->title();
+    for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+        if (t.at(i) != QLatin1Char('&')) continue;
+        if (t.at(i + 1) == QLatin1Char('&')) {
+            ++i;
+            continue;
         }
-        return 0;
+        return static_cast<char>(t.at(i + 1).toUpper().toLatin1());
+    }
+    return 0;
+}
+
+}  // namespace
+
+char menu_mnemonic(int menu_id) {
+    for (const MenuNode& n : g_menus)
+        if (n.id == menu_id && !n.parent) return mnemonic_of(n.menu);
+    return 0;
+}
+
+int open_menu_with_mnemonic(char letter) {
+    if (!g_bar || !letter) return 0;
+    const char wanted = QChar(QLatin1Char(letter)).toUpper().toLatin1();
+    for (QAction* a : g_bar->actions()) {
+        QMenu* m = QMenu::menuInAction(a);
+        if (!m || !a->isVisible() || !a->isEnabled() || mnemonic_of(m) != wanted) continue;
+        g_bar->setActiveAction(a);
+        return menu_id_of(m);
     }
     return 0;
 }

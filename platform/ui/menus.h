@@ -29,8 +29,11 @@ bool load_menu_bar(const std::string& path);
 void reserve_alt_letters(const std::string& letters);
 // The underlined letter of the menu's title (upper case), 0 when none.
 char menu_mnemonic(int menu_id);
-// Opens the first visible menu (what F10 does); its id, 0 when none.
+// Opens the first visible menu; its id, 0 when none.
 int open_first_menu();
+// Opens the menu of the bar that shows, can be used and underlines this
+// letter (any case); its id, 0 when none.
+int open_menu_with_mnemonic(char letter);
 // Puts the loaded menu bar into this main window (a window made with `main`).
 void attach_menu_bar(Window* main);
 // Removes the menu bar; registered commands stay registered.

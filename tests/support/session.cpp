@@ -1,5 +1,7 @@
 #include "tests/support/session.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -48,6 +50,8 @@ void start_clean() {
     // program makes them again where it finds none.
     for (plat::Dialog* d : plat::dialog_list()) plat::dispose_dialog(d);
     for (plat::Window* w : plat::window_list()) plat::dispose_window(w);
+    // Nor a menu an earlier test left open, which would take the keys.
+    for (int n = 0; n < 20 && QApplication::activePopupWidget(); ++n) QApplication::activePopupWidget()->close();
     drawCWindow = nullptr;
     horizHdl = vertHdl = nullptr;
     windSymbols = nullptr;
