@@ -270,17 +270,19 @@ end = min(len(d), (S + O + C + P) * 128)
 sys.stdout.buffer.write(d[S * 128:end])
 PY
 }
-# The lines of a drawing file as "x y dx dy" rows, rounded to 1/1000.
+# The lines of a drawing file as "x y dx dy" rows, rounded to 1/1000 (or
+# to $2 decimals).
 drawing_lines() {
-  python3 - "$1" <<'PY'
+  python3 - "$1" "${2:-3}" <<'PY'
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
+f = '%%.%df' % int(sys.argv[2])
 for i in range(0, len(data) - 127, 128):
     r = data[i:i + 128]
     if r[1] & 0x1f == 12 and r[1] & 0x20 and r[78] >> 4 == 1:
         x, y = struct.unpack(">dd", r[28:44])
         dx, dy = struct.unpack('>dd', r[80:96])
-        print('%.3f %.3f %.3f %.3f' % (x, y, dx, dy))
+        print(' '.join(f % v for v in (x, y, dx, dy)))
 PY
 }
 # The view saved with a drawing: "x left, x right, y bottom, y top".
