@@ -129,7 +129,8 @@ void move_rad_dim(double px, double py, double mx, double my) {
     const double g = 1.5 * w, shoulder = 2 * g;
     double n = 0;
     tol_textchars(&n, kind_radial);
-    const double k = n + (diameter() ? 3 : 1);
+    // Without a tolerance mode the suffix is in the text n counts already.
+    const double k = tol_mode() == 0 ? n : n + (diameter() ? 3 : 1);
     double ex = 0, ey = 0, tx = 0, ty = 0, sx = 0;
     const int lock = objopts->lock_mode;
     if (lock == 0) {

@@ -22,6 +22,7 @@
 #include "dialogs/command_dialogs/tangent_angle_dialog.h"
 #include "dialogs/command_dialogs/text_dialog.h"
 #include "dialogs/common/dialog_filters.h"
+#include "dialogs/common/dialog_helpers.h"
 #include "dialogs/common/question_windows.h"
 #include "dialogs/common/select_accept.h"
 #include "dialogs/groups/group_dialogs.h"
@@ -51,6 +52,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/lock.h"
 #include "platform/core/process.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
@@ -349,6 +351,7 @@ void install_floor_hooks() {
     install_group_dialogs();
     install_hatch_palette();
     set_props_refresh(UpdatePropsWindow);
+    plat::set_unstorable_text_handler(say_not_roman);
     MessageLine line;
     line.show = [](int table, int index) { DisplayLocalMessage(table, index); };
     line.clear = [] { DisplayCFStrMessage(""); };

@@ -223,11 +223,13 @@ bool check_the_string(DialogPtr dialog, int item, const char* text) {
     return std::strcmp(buffer, text) == 0;
 }
 
+void say_not_roman() { show_error(err_not_roman, 0); }
+
 bool check_roman_text(DialogPtr dialog, int item) {
     if (!dialog) return false;
     std::string roman;
     if (plat::utf8_to_macroman(plat::item_text(item_of(dialog, item)), roman)) return true;
-    show_error(err_not_roman, 0);
+    say_not_roman();
     plat::select_item_text(item_of(dialog, item), 0, 32767);
     return false;
 }

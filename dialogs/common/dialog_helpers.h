@@ -59,6 +59,8 @@ bool check_string_length(DialogPtr dialog, int item, int max);
 // An error and the text selected when the field holds a character that
 // has no Mac Roman form, the encoding of every text a drawing stores.
 bool check_roman_text(DialogPtr dialog, int item);
+// Says that a text holds a character no drawing can store.
+void say_not_roman();
 // The same on a text-edit field.
 bool okstg_string_length(ControlRef field, int max);
 

@@ -146,7 +146,9 @@ public:
         return r;
     }
 
-    bool leave() override { return check(last) && check_typed(); }
+    // Only a field whose text is no longer what the program wrote there is
+    // read: a value shown rounded is never taken back from its text.
+    bool leave() override { return check_typed(); }
     bool finish(int item) override {
         if (!marks.empty()) {
             if (!check_and_show(result(stored))) return false;

@@ -161,6 +161,21 @@ void frames_from_windows() {
     specs_rect_wind_prop(pRect, &plotRect, size_win, &r->paper, 1);
 }
 
+// Tab out of the scale field is reported as this pseudo-item, so that the
+// scale typed counts at once.
+constexpr std::int16_t scale_left = -pstl::scale;
+bool style_filter(DialogPtr d, plat::EventRecord* e, std::int16_t* item) {
+    const bool key = e->what == plat::keyDown || e->what == plat::autoKey;
+    const plat::DItem* f = plat::focus_item(d);
+    if (key && (e->message & 0xFF) == '\t' && !(e->modifiers & plat::cmdKey) && f &&
+        plat::item_number(f) == pstl::scale) {
+        plat::apply_key(d, *e);
+        *item = scale_left;
+        return true;
+    }
+    return dlgFilter(d, e, item);
+}
+
 struct Remembered {
     double scale = 0;
     WindowRec paper{}, world{};
@@ -533,15 +548,16 @@ void specsplotsetup() {
     recalc_scale();
 }
 
-int valuesok() {
+namespace {
+
+// The scale the field holds into the plot scale, the areas following it
+// under the lock in force; 0 when refused (reported, the text selected).
+int take_typed_scale() {
     char text[256];
     get_item(plotDPtr, pstl::scale, text);
     // The field still shows what was computed: the exact scale stands,
     // not its rounded text.
-    if (std::strcmp(text, g_scale_text) == 0 && g_scale_exact > 0) {
-        output_defs.plot_scale = g_scale_exact;
-        return 1;
-    }
+    if (std::strcmp(text, g_scale_text) == 0 && g_scale_exact > 0) return 1;
     double v = output_defs.plot_scale;
     if (!check_real(plotDPtr, pstl::scale, &v, 0, 1e200, 0)) return 0;
     // A scale of 0 is no scale: everything that uses it divides by it.
@@ -550,9 +566,23 @@ int valuesok() {
         select_text(plotDPtr, pstl::scale);
         return 0;
     }
+    const double was = output_defs.plot_scale;
     output_defs.plot_scale = v;
     // A typed scale is what prints: the areas follow it as after Scale....
+    framescrn(scrnRect);
     follow_scale();
+    framescrn(scrnRect);
+    show_plot_scale();
+    if (std::fabs(v - was) > 1e-7) hide_spec_fields();
+    invalidate_previews();
+    return 1;
+}
+
+}  // namespace
+
+int valuesok() {
+    if (!take_typed_scale()) return 0;
+    output_defs.plot_scale = g_scale_exact;
     return 1;
 }
 
@@ -750,7 +780,10 @@ void PlStlDialog(PlotRec* record) {
     plat::show_dialog(plotDPtr);
 
     for (bool done = false; !done;) {
-        const std::int16_t item = ModalDialog(plotDPtr, dlgFilter);
+        const std::int16_t item = ModalDialog(plotDPtr, style_filter);
+        // A scale typed in counts once the field is left, before whatever
+        // is pressed next; a scale refused stops that.
+        if (item != pstl::cancel && item != pstl::scale && !take_typed_scale()) continue;
         switch (item) {
         case pstl::ok:
             if (valuesok()) {

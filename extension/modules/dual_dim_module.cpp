@@ -91,13 +91,14 @@ bool choose(std::int16_t units, DualChoice* c) {
     return item == 1;
 }
 
-// Writes s into the text object after dimension d and places it again.
-void rewrite(std::int16_t d, const char* s) {
+// Writes s into the text object after dimension d and places it again,
+// the tolerances after value_chars characters of it (-1: after it all).
+void rewrite(std::int16_t d, const char* s, int value_chars = -1) {
     unsigned char t[module_record_bytes];
     if (!api_get_objrecord(static_cast<std::int16_t>(d + 1), t)) return;
     put_record_text(t, s);
     api_set_objrecord(static_cast<std::int16_t>(d + 1), t);
-    updateDimText(d, 0, 1);
+    updateDimText(d, 0, 1, value_chars);
 }
 
 template <typename F>
@@ -165,14 +166,19 @@ void dual_dim_texts(std::int16_t second_unit, bool brackets, const char* label1,
         api_real2str(second, other, 0);
         std::string s = first;
         s += label1;
-        s += brackets ? " [" : "/";
+        // The tolerances belong to the first value: the second waits
+        // behind the room they take.
+        const int value_chars = static_cast<int>(s.size());
+        const int cells = dim_tolerance_cells(d);
+        s.append(static_cast<std::size_t>(cells), ' ');
+        s += brackets ? (cells ? "[" : " [") : "/";
         s += other;
         s += label2;
         if (brackets) s += "]";
         char text[256] = {};
         std::strncpy(text, s.c_str(), module_text_max);
         api_strtrunc(text, mrec::text_field_chars);
-        rewrite(d, text);
+        rewrite(d, text, cells ? value_chars : -1);
     });
 }
 

@@ -29,8 +29,10 @@
 #include "platform/core/clock.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/data_browser.h"
 #include "platform/ui/data_browser_qt.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/layout_reader_qt.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
@@ -1004,7 +1006,7 @@ bool edit_focused(Dialog* d, EditCommand c) {
     switch (c) {
     case EditCommand::copy: le->copy(); break;
     case EditCommand::cut: le->cut(); break;
-    case EditCommand::paste: le->paste(); break;
+    case EditCommand::paste: paste_storable(le); break;
     case EditCommand::clear:
         if (le->hasSelectedText()) le->del();
         break;
@@ -1221,6 +1223,28 @@ bool standard_filter(Dialog* d, EventRecord* e, std::int16_t* item) {
 
 bool modal_running() { return g_modal_depth > 0; }
 
+namespace {
+std::function<void()> g_unstorable_handler;
+void refuse_unstorable() {
+    if (g_unstorable_handler)
+        g_unstorable_handler();
+    else
+        sys_beep();
+}
+}  // namespace
+
+void set_unstorable_text_handler(std::function<void()> h) { g_unstorable_handler = std::move(h); }
+
+void paste_storable(QLineEdit* le) {
+    std::string roman;
+    bool replaced = false;
+    if (scrap_text(&roman, &replaced) && replaced) {
+        refuse_unstorable();
+        return;
+    }
+    le->paste();
+}
+
 void set_update_handler(std::function<void(const EventRecord&)> h) { g_update_handler = std::move(h); }
 
 void modal_dialog(Dialog* d, const ModalFilter& filter, std::int16_t* item, EventRecord* hit) {
@@ -1324,7 +1348,7 @@ void apply_key(Dialog* d, const EventRecord& e) {
         case 'a': le->selectAll(); break;
         case 'c': le->copy(); break;
         case 'x': le->cut(); break;
-        case 'v': le->paste(); break;
+        case 'v': paste_storable(le); break;
         case 'z': le->undo(); break;
         default: break;
         }
@@ -1351,6 +1375,10 @@ void apply_key(Dialog* d, const EventRecord& e) {
     }
     QLineEdit* le = line_of(f);
     if (!le || !le->isEnabled()) return;
+    if (((e.message >> 8) & 0xFF) == vk_unstorable) {
+        refuse_unstorable();
+        return;
+    }
     if (f->key_filter && !f->key_filter(f, ch)) return;
     const bool shift = (e.modifiers & shiftKey) != 0;
     switch (ch) {

@@ -206,6 +206,9 @@ bool standard_filter(Dialog* d, EventRecord* e, std::int16_t* item);
 void modal_dialog(Dialog* d, const ModalFilter& filter, std::int16_t* item, EventRecord* hit = nullptr);
 // Whether a modal loop runs now.
 bool modal_running();
+// Runs when a key or a paste would put into a field a character the
+// drawing's text encoding cannot hold; nothing is put in.
+void set_unstorable_text_handler(std::function<void()> h);
 // The system's handler of update events for its own windows while a modal
 // loop runs.
 void set_update_handler(std::function<void(const EventRecord&)> h);

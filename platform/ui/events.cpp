@@ -157,7 +157,12 @@ bool translate_key(const QKeyEvent* e, KeyCode* out) {
         return false;
     }
     std::string roman;
-    utf8_to_macroman(utf8, roman);
+    // No byte stands for it: the field it reaches refuses it, rather than
+    // taking a '?' nobody typed.
+    if (!utf8_to_macroman(utf8, roman)) {
+        *out = {0, vk_unstorable};
+        return true;
+    }
     if (roman.empty()) return false;
     *out = {static_cast<std::uint8_t>(roman[0]), key_of_char(roman[0])};
     return true;

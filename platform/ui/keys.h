@@ -27,6 +27,7 @@ enum VirtualKey : std::uint8_t {
     vk_page_up = 0x74, vk_forward_delete = 0x75, vk_f4 = 0x76, vk_end = 0x77, vk_f2 = 0x78,
     vk_page_down = 0x79, vk_f1 = 0x7A, vk_left = 0x7B, vk_right = 0x7C, vk_down = 0x7D,
     vk_up = 0x7E,
+    vk_unstorable = 0xFE,  // a character the drawing's text encoding cannot hold
     vk_none = 0xFF,
 };
 

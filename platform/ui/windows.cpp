@@ -975,7 +975,7 @@ bool edit_window_field(Window* w, EditCommand c) {
     switch (c) {
     case EditCommand::copy: le->copy(); break;
     case EditCommand::cut: le->cut(); break;
-    case EditCommand::paste: le->paste(); break;
+    case EditCommand::paste: paste_storable(le); break;
     case EditCommand::clear:
         if (le->hasSelectedText()) le->del();
         break;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 #include "platform/ui/events.h"
@@ -64,6 +65,9 @@ void paint_held_windows();
 void place_top_level(QWidget* top, const QRect& client);
 
 class Dialog;
+// Pastes the clipboard's text into the field, unless it holds a character
+// the drawing's text encoding cannot: that is refused as a whole.
+void paste_storable(QLineEdit* le);
 // What the dialog shows on screen now.
 QImage grab_dialog(Dialog* d);
 // The dialog's top-level widget.

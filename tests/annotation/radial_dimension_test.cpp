@@ -151,11 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{ex, ey, tx - ex, ty - ey, 1}, {ex, ey, 0.1875, 0, 0}}},
         RadialCase{"Diameter", 0, pi / 4, 1, 0, 20, 15, "20.0000 DIA", 20, 15, 5,
                    {{0, 0, tx, ty, 1}, {0, 0, -tx, -ty, 1}, {ex, ey, tx - ex, ty - ey, 0}, {ex, ey, 0.1875, 0, 0}}},
-        // E = (-20 + L + g k + g, 15 + h / 2) with k = 9 characters + 1; |E| = 24.075179.
+        // E = (-20 + L + g k + g, 15 + h / 2) with k = 9 characters; |E| = 24.148386.
         RadialCase{"LeftOfTheCentre", 0, pi / 4, 0, 0, -20, 15, "10.0000 R", -20, 15, 4,
-                   {{0, 0, -7.801084, 6.256444, 1},
-                    {-18.78125, 15.0625, -7.801084 + 18.78125, 6.256444 - 15.0625, 0},
-                    {-18.78125, 15.0625, -0.1875, 0, 0}}},
+                   {{0, 0, -7.8162575, 6.2374770, 1},
+                    {-18.875, 15.0625, -7.8162575 + 18.875, 6.2374770 - 15.0625, 0},
+                    {-18.875, 15.0625, -0.1875, 0, 0}}},
         RadialCase{"Horizontal", 1, pi / 4, 0, 0, 20, 15, "10.0000 R", 20.28125, -0.0625, 4,
                    {{0, 0, 10, 0, 1}, {20, 0, -10, 0, 0}, {20, 0, 0.1875, 0, 0}}},
         // Cursor at 100.05 degrees: the leader runs at 90.
@@ -226,20 +226,20 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{"ArcRight", true, 0, 0, 0, 5.5, 4, "3.5000 R", 5.5, 4, 5.21875, 4.0625, 4},
         // Inside the rim: the leader runs out from the elbow to the rim.
         TurnedCase{"ArcTextInside", true, 0, 0, 0, 1.5, 1, "3.5000 R", 1.5, 1, 1.21875, 1.0625, 4},
-        // Free, left, 8 characters: E = P + (L + 9 g + g, h/2).
-        TurnedCase{"ArcLeftLeaderArrow", true, 0, 0, 1, -6, -2.5, "3.5000 R", -6, -2.5, -4.875, -2.4375, 3},
+        // Free, left, 8 characters: E = P + (L + 8 g + g, h/2).
+        TurnedCase{"ArcLeftLeaderArrow", true, 0, 0, 1, -6, -2.5, "3.5000 R", -6, -2.5, -4.96875, -2.4375, 3},
         // Vertical lock, cursor below: E straight under M, the text beside it.
         TurnedCase{"ArcVerticalBelow", true, 2, 0, 0, 1.5, -6, "3.5000 R", 0.28125, -6.0625, 0, -6, 4},
-        // Left, 10 characters in diameter mode: E = P + (L + 13 g + g, h/2).
-        TurnedCase{"CircleDiameterLeftLeaderArrow", false, 0, 1, 1, -5, 3, "7.0000 DIA", -5, 3, -3.5, 3.0625, 3},
+        // Left, 10 characters in diameter mode: E = P + (L + 10 g + g, h/2).
+        TurnedCase{"CircleDiameterLeftLeaderArrow", false, 0, 1, 1, -5, 3, "7.0000 DIA", -5, 3, -3.78125, 3.0625, 3},
         TurnedCase{"CircleDiameterVerticalAbove", false, 2, 1, 0, -2, 5.5, "7.0000 DIA", 0.28125, 5.4375, 0, 5.5, 5},
         // Locked left of the centre: the text ends a shoulder, k pitches and
-        // the gap left of E, with k = 8 + 1 (radius) or 10 + 3 (diameter).
-        TurnedCase{"ArcHorizontalLeftForThisDimensionOnly", true, 0, 0, 0, -6, 2.5, "3.5000 R", -7.125, -0.0625, -6, 0,
-                   4, 1},
+        // the gap left of E, with k = 8 (radius) or 10 (diameter) characters.
+        TurnedCase{"ArcHorizontalLeftForThisDimensionOnly", true, 0, 0, 0, -6, 2.5, "3.5000 R", -7.03125, -0.0625, -6,
+                   0, 4, 1},
         // At 228.6 degrees the 45-degree step leads along 225: E = (-4, -4).
-        TurnedCase{"CircleDiameterSteppedDownLeft", false, 3, 1, 0, -3.75, -4.25, "7.0000 DIA", -5.5, -4.0625, -4, -4,
-                   5}),
+        TurnedCase{"CircleDiameterSteppedDownLeft", false, 3, 1, 0, -3.75, -4.25, "7.0000 DIA", -5.21875, -4.0625, -4,
+                   -4, 5}),
     [](const testing::TestParamInfo<TurnedCase>& i) { return std::string(i.param.name); });
 
 TEST(RadialDimensionPicks, AnArcInDiameterModeGetsItsRadiusAndWrongPicksSaySo) {
@@ -436,3 +436,66 @@ TEST(RadialDimensionFaults, AFullDrawingAtThePlacingClickEndsTheCommandWithOneEr
     test::quit_without_saving(s);
     s.run();
 }
+
+// An 8.5 mm hole in a millimetre drawing, the text placed free on either
+// side. A text of n characters takes n pitches g = 1.5 w from its start:
+// the shoulder ends one pitch before it on the right and one pitch after
+// it on the left. In a tolerance mode the suffix is a record of its own
+// after the n characters of the number and its tolerances: the shoulder
+// ends (n + c) pitches on, c the suffix's characters.
+namespace {
+
+constexpr double pitch = 1.5 * 0.0625;
+
+struct ShoulderCase {
+    const char* name;
+    int diameter, tol_mode;
+    double click_x;  // from the centre, 7 above it
+    const char* text;
+    double shoulder_end;  // from the click
+};
+
+class RadialShoulder : public testing::TestWithParam<ShoulderCase> {};
+
+}  // namespace
+
+TEST_P(RadialShoulder, EndsOnePitchFromItsText) {
+    const ShoulderCase c = GetParam();
+    Session s;
+    s.then([c] {
+        settle_radial(0);
+        units_defs.units_code = 8;
+        wide_view(-25, 65, -20);
+        add_round(ox, oy, 4.25, 4.25, 0, 0);
+        g_start = number_of_objects;
+        set_rdim_diameter(users_defs, c.diameter);
+        set_rdim_tol_mode(users_defs, c.tol_mode);
+        objopts->rdim_value1 = objopts->rdim_value2 = 0.5;
+    });
+    open_palette(s);
+    press_square(s, 4);
+    click_at(s, ox + 4.25, oy);
+    click_at(s, ox + c.click_x, oy + 7);
+    s.then([c] {
+        EXPECT_EQ(text_of(g_start), c.text);
+        EXPECT_NEAR(rec_f64(stored(g_start), obj::ref_x), ox + c.click_x, 1e-9);
+        const ObjectRec shoulder = stored(number_of_objects - 1);
+        ASSERT_EQ(obj_kind(shoulder), ok_line);
+        EXPECT_NEAR(rec_f64(shoulder, obj::ref_x) + rec_f64(shoulder, line::dx), ox + c.click_x + c.shoulder_end, 1e-9);
+    });
+    key(s, 'Q');
+    test::quit_without_saving(s);
+    s.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RadialShoulder,
+                         testing::Values(ShoulderCase{"RadiusRight", 0, 0, 12, "4.2500 R", -pitch},
+                                         ShoulderCase{"RadiusLeft", 0, 0, -12, "4.2500 R", 9 * pitch},
+                                         ShoulderCase{"DiameterRight", 1, 0, 12, "8.5000 DIA", -pitch},
+                                         ShoulderCase{"DiameterLeft", 1, 0, -12, "8.5000 DIA", 11 * pitch},
+                                         // ".5" beside the value: n = 6 + 2 + 1, then " R" or " DIA".
+                                         ShoulderCase{"RadiusLeftWithTolerance", 0, 1, -12, "4.2500", (9 + 2) * pitch},
+                                         ShoulderCase{"DiameterLeftWithTolerance", 1, 1, -12, "8.5000",
+                                                      (9 + 4) * pitch},
+                                         ShoulderCase{"DiameterRightWithTolerance", 1, 1, 12, "8.5000", -pitch}),
+                         [](const testing::TestParamInfo<ShoulderCase>& i) { return std::string(i.param.name); });

@@ -680,3 +680,111 @@ TEST_F(ObjectInfo, OkThenPropertiesWritesTheTypedLengthAndOpensTheProperties) {
     quit_unchanged(s);
     s.run();
 }
+
+// A foot drawing shows lengths to the inch: a field the person only passed
+// through is not read back from its rounded text. Each kind: one field
+// typed, Tab to the next, Return; the record keeps every other byte, and
+// the typed value is exact.
+TEST(ObjectInfoRounding, OnlyTheTypedFieldIsWrittenForEveryKind) {
+    const double turn = 0.3, a150 = 150 * pi / 180;
+    // A slanted line 69.9714 in long, shown 5'-10".
+    const double len = 69.9714 / 12, dir = 0.7;
+    const auto slanted = [&] {
+        ObjectRec r = object(ok_line, 1.3, 2.7);
+        set_rec_f64(r, line::dx, len * std::cos(dir));
+        set_rec_f64(r, line::dy, len * std::sin(dir));
+        return r;
+    };
+    const auto rect = [&] {
+        ObjectRec r = object(ok_rect, -3.41, 2.83);
+        set_rec_f64(r, rect::width, 4.123456);
+        set_rec_f64(r, rect::height, -2.345678);
+        return turned(r, turn);
+    };
+    const auto circle = [&] { return turned(ellipse_kind(1.37, -2.21, 1.234567, 1.234567, 0.4, 0.4), turn); };
+    const auto arc = [&] { return turned(ellipse_kind(1.37, -2.21, 1.234567, 1.234567, 0.4, 2.1), turn); };
+    const auto ellipse = [&] { return turned(ellipse_kind(1.37, -2.21, 2.345678, 1.234567, 0, 0), turn); };
+    const auto polygon = [&] {
+        ObjectRec r = turned(ellipse_kind(1.37, -2.21, 1.234567, 1.234567, 0, 0), turn);
+        set_rec_i16(r, ell::sides, 7);
+        set_rec_u16(r, ell::flags, ell::polygon);
+        return r;
+    };
+    const auto curve = [&] {
+        ObjectRec r = bezier();
+        set_rec_f64(r, obj::ref_y, 2.71828);
+        return r;
+    };
+    const auto ldim = [&] { return turned(lindim(), turn); };
+    const auto adim = [&] { return turned(angdim(), turn); };
+    const auto sym = [&] {
+        ObjectRec r = turned(symbol(), turn);
+        set_rec_f64(r, sym::scale_x, 1.2345678);
+        return r;
+    };
+    const auto point = [&] { return object(ok_point, 1.3, 2.71828); };
+    const auto text = [&] {
+        ObjectRec r = object(ok_text, 1.3, 2.71828);
+        set_rec_f32(r, text::char_width, 0.75f);
+        set_rec_f32(r, text::char_height, 1.25f);
+        set_text_info(r, 3, 0, false);
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::function<ObjectRec()> make;
+        int item;
+        const char* typed;
+        std::vector<Written> written;  // every field that may change
+    };
+    const std::vector<Case> cases = {
+        {"line angle", slanted, 17, "150", {{line::dx, len * std::cos(a150)}, {line::dy, len * std::sin(a150)}}},
+        {"rectangle rotation", rect, 17, "30", {{obj::rotation, pi / 6}}},
+        {"circle rotation", circle, 17, "45", {{obj::rotation, pi / 4}}},
+        {"arc rotation", arc, 23, "30", {{obj::rotation, pi / 6}}},
+        {"ellipse rotation", ellipse, 17, "30", {{obj::rotation, pi / 6}}},
+        {"polygon rotation", polygon, 15, "30", {{obj::rotation, pi / 6}}},
+        {"curve start x", curve, 5, "2", {{obj::ref_x, 2}}},
+        {"linear dimension offset", ldim, 15, "2", {{ldim::offset, 2}}},
+        {"angular dimension arc", adim, 15, "1.5", {{adim::arc_dist, 1.5}}},
+        {"symbol rotation", sym, 13, "30", {{obj::rotation, pi / 6}}},
+        {"point x", point, 5, "2", {{obj::ref_x, 2}}},
+        {"text x", text, 7, "2", {{obj::ref_x, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        std::int16_t n = 0;
+        ObjectRec before{};
+        s.then([&] {
+            units_defs.units_code = uc_foot_inches;
+            n = add(c.make(), "Wand");
+            before = record_at(n);
+            indx = n;
+            setidle(1);
+        });
+        s.menu(kMyEditMenu, "OBgm");
+        s.then([&] {
+            if (c.item == 17 && rec_kind(before) == rk_object && obj_kind(before) == ok_line)
+                EXPECT_EQ(text_of(19), "5'-10\"");
+        });
+        // A click into the field selects its text; the keys replace it.
+        s.hit(c.item).then([&] { plat::select_item_text(plat::dialog_item(plat::front_dialog(), c.item), 0, 32767); });
+        for (const char* k = c.typed; *k; ++k) s.key(*k);
+        s.key('\t').key('\r');
+        s.then([&] {
+            EXPECT_FALSE(plat::modal_running());
+            const ObjectRec after = record_at(n);
+            std::vector<std::pair<int, int>> may;
+            for (const Written& w : c.written) {
+                EXPECT_NEAR(rec_f64(after, w.offset), w.value, 1e-12) << "offset " << w.offset;
+                may.emplace_back(w.offset, 8);
+            }
+            const std::vector<int> allowed = bytes_of(may);
+            for (int i : differing_bytes(before, after))
+                EXPECT_TRUE(std::binary_search(allowed.begin(), allowed.end(), i)) << "byte " << i << " changed";
+        });
+        quit_unchanged(s);
+        s.run();
+    }
+}

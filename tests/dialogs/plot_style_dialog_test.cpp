@@ -826,6 +826,53 @@ TEST_F(PlotStyleRun, AScaleTypedIntoTheScaleFieldIsThePrintsScale) {
     EXPECT_NEAR(typed, 180, 0.01);
 }
 
+// A4 portrait's printable sheet is 559 by 784 points: 7.76 by 10.89
+// inches. A view of 3 by 2.5 at 2:1, the scale locked; 1 typed over it
+// and Tab: the part of the drawing follows at once, 6 by 5 on the same
+// paper. Screen... then takes 5.7 by 6, which fits at 1:1 (at 2:1 it
+// would be 11.4 wide and cut).
+TEST_F(PlotStyleRun, AScaleTypedCountsOnceItsFieldIsLeft) {
+    const auto path = slanted_line_drawing("left.2d");
+    Session s;
+    s.then([] { cur_win = {0, 3, 0, 2.5}; });
+    script.setups.push_back(plat::PageSetupReply{true, plat::named_page_format("A4", false)});
+    s.menu(1, "page");
+    s.hit(pstl::scale_button);
+    s.type(10, "2");
+    s.hit(10);
+    s.hit(1);
+    s.hit(pstl::screen_lock);
+    s.then([] {
+        ASSERT_EQ(scalelock, 1);
+        EXPECT_EQ(output_defs.plot_scale, 2.0);
+        expect_window(plot_record_if_any()->world, {0, 3, 0, 2.5}, "world at 2:1");
+    });
+    s.type(pstl::scale, "1");
+    s.key('\t');
+    s.then([] {
+        EXPECT_EQ(output_defs.plot_scale, 1.0);
+        EXPECT_EQ(text_of(pstl::scale), "1.0000");
+        const WindowRec& p = plot_record_if_any()->paper;
+        EXPECT_NEAR(p.xr - p.xl, 6, 1e-9);
+        EXPECT_NEAR(p.yt - p.yb, 5, 1e-9);
+        expect_window(plot_record_if_any()->world, {0, 6, -2.5, 2.5}, "world at 1:1");
+    });
+    s.hit(pstl::screen_button);
+    const std::pair<int, const char*> world_typed[] = {{5, "1"}, {7, "6.7"}, {9, "-3"}, {11, "3"}};
+    for (const auto& [item, text] : world_typed) s.hit(item).type(item, text);
+    s.hit(1);
+    s.then([] {
+        EXPECT_EQ(output_defs.plot_scale, 1.0);
+        expect_window(plot_record_if_any()->world, {1, 6.7, -3, 3}, "world typed");
+        const WindowRec& p = plot_record_if_any()->paper;
+        EXPECT_NEAR(p.xr - p.xl, 5.7, 1e-9);
+        EXPECT_NEAR(p.yt - p.yb, 6, 1e-9);
+    });
+    s.hit(pstl::ok);
+    EXPECT_EQ(s.run({path.string()}), 0);
+    EXPECT_EQ(output_defs.plot_scale, 1.0);
+}
+
 TEST_F(PlotStyleRun, ANamedPlotSpecIsSavedWithTheDrawingAndRecalledAfterReopening) {
     const auto path = line_drawing("plan.2d");
     {

@@ -2,13 +2,15 @@
 # over .002, in its settings (a double click on the palette's linear
 # square), draws a dimension, then chooses Architectural > Dual Dimensions…
 # in millimetres written in brackets. Saved, the two tolerance texts stand
-# beside the longer text, as the dimension command lays them out: 1.5
-# character widths a character and half a width after its start, three
-# quarters of the text height above and below it.
+# beside the first value, as the dimension command lays them out: 1.5
+# character widths a character of the value and half a width after its
+# start, three quarters of the text height above and below it; the second
+# value waits behind the room they take.
 # Sourced by e2e.sh, which gives the helpers of lib.sh (and story_assoc.sh).
 
 # "dx dy" of each tolerance text of the one live linear dimension of
-# drawing $1 from its number, over the layout's own, and the number's text.
+# drawing $1 from its number, over the layout's own after the first value
+# (the text before a run of spaces), and the number's text.
 dualtol_offsets() {
   python3 - "$1" <<'PY'
 import struct, sys
@@ -25,7 +27,7 @@ for i, r in enumerate(recs):
     x0, y0 = struct.unpack('>dd', texts[0][28:44])
     w = struct.unpack('>f', texts[0][80:84])[0]
     h = struct.unpack('>f', texts[0][88:92])[0]
-    e = 1.5 * w * len(s(texts[0])) + 0.5 * w
+    e = 1.5 * w * len(s(texts[0]).split('  ')[0]) + 0.5 * w
     out = [s(texts[0])]
     for t in texts[1:]:
         x, y = struct.unpack('>dd', t[28:44])
@@ -74,7 +76,7 @@ story_dualtol() {
   save_as "$win" "$work/dual.drw" || fail "dualtol: not saved after Dual Dimensions"
   got=$(dualtol_offsets "$work/dual.drw")
   case $got in
-  *" ["*"] +.005:1.0000,1.0000 -.002:1.0000,1.0000") pass "dualtol: the tolerances moved on beside $got" ;;
+  *"  ["*"] +.005:1.0000,1.0000 -.002:1.0000,1.0000") pass "dualtol: the tolerances stay beside the first value: $got" ;;
   *) fail "dualtol: after Dual Dimensions the texts read '$got'" ;;
   esac
   quit_program "$win"

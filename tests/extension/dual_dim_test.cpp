@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -110,7 +111,7 @@ TEST_F(DualDims, CancelChangesNothingAndOtherObjectsAreLeftAlone) {
     EXPECT_EQ(text_of(d + 1), "2.00/50.8000");
 }
 
-TEST_F(DualDims, TheTolerancesMoveOnBesideTheLongerText) {
+TEST_F(DualDims, TheTolerancesStayBesideTheFirstValue) {
     // A horizontal dimension turned by 0.5 from (2, 1), 4 long, offset 0.6,
     // its number "4.00" turned as it is, +.005 over -.002 beside it as the
     // dimension command lays them out: (e, +-0.75 h) from the number with
@@ -128,14 +129,15 @@ TEST_F(DualDims, TheTolerancesMoveOnBesideTheLongerText) {
     Session s;
     s.hit(6).hit(11).hit(1);
     dual_on(s);
-    ASSERT_EQ(text_of(d + 1), "4.00 [101.6000]");
-    // The block is 15 + 1 + 5 = 21 cells, L(21) = 3.875: the number starts
-    // 2 - 1.9375 = 0.0625 along, h / 2 above the line at 0.6; the
-    // tolerances follow at e = 1.5 w 15 + 0.5 w = 2.875 from it.
+    // Room for the tolerances, one cell and 5, between the two values.
+    ASSERT_EQ(text_of(d + 1), "4.00      [101.6000]");
+    // The block is the 20 characters, L(20) = 3.6875: the number starts
+    // 2 - 1.84375 = 0.15625 along, h / 2 above the line at 0.6; the
+    // tolerances stay at e = 0.8125 from it.
     const struct {
         int index;
         double u, v;
-    } want[] = {{d + 1, 0.0625, 0.725}, {d + 2, 2.9375, 0.9125}, {d + 3, 2.9375, 0.5375}};
+    } want[] = {{d + 1, 0.15625, 0.725}, {d + 2, 0.96875, 0.9125}, {d + 3, 0.96875, 0.5375}};
     for (const auto& c : want) {
         const auto [x, y] = turned(2, 1, c.u, c.v);
         EXPECT_NEAR(f64(c.index, obj::ref_x), x, 1e-9) << text_of(c.index);
@@ -145,6 +147,59 @@ TEST_F(DualDims, TheTolerancesMoveOnBesideTheLongerText) {
     EXPECT_EQ(text_of(d + 2), "+.005");
     EXPECT_DOUBLE_EQ(f64(note, obj::ref_x), 0.8);
     EXPECT_DOUBLE_EQ(f64(note, obj::ref_y), 0);
+}
+
+// 120 mm with +.05 over -.02 in a millimetre drawing, its number turned as
+// the dimension is and laid out as Dual Dimensions Off lays it out; inches
+// in brackets with the labels " mm" and " in" typed. The tolerances stay
+// beside the first value, the second after the room they take; Off gives
+// back every record as it was.
+TEST_F(DualDims, ToleranceTextsStayWithTheFirstValueAndOffRestoresThem) {
+    units_defs.units_code = 8;
+    set_dim_format(0, 3);
+    const double rot = 0.4, w = 2.5, h = 3.5, px = 35, py = -12;
+    const auto at = [&](double u, double v) {
+        return std::pair{px + u * std::cos(rot) - v * std::sin(rot), py + u * std::sin(rot) + v * std::cos(rot)};
+    };
+    // "120.000" and 4 + 1 tolerance cells: L(12) = 43.75, so the number
+    // starts 60 - 21.875 = 38.125 along, 15 + h / 2 = 16.75 across; the
+    // tolerances 1.5 w 7 + 0.5 w = 27.5 further on, 0.75 h above and below.
+    const auto [nx, ny] = at(38.125, 16.75);
+    const auto [ux, uy] = at(38.125 + 27.5, 16.75 + 2.625);
+    const auto [lx, ly] = at(38.125 + 27.5, 16.75 - 2.625);
+    const int d = add_dim({px, py, rot, 120, 17, 15, 1, nullptr});
+    add_text(nx, ny, "120.000", w, h, rot);
+    add_text(ux, uy, "+.05", w, h, rot);
+    add_text(lx, ly, "-.02", w, h, rot);
+    ObjectRec before[4];
+    std::string texts[4];
+    for (int i = 0; i < 4; ++i) before[i] = rec(d + i), texts[i] = i ? text_of(d + i) : "";
+    Session s;
+    s.hit(3).hit(11).hit(17);
+    type_keys(s, " mm\t in");
+    s.hit(1);
+    dual_on(s);
+    EXPECT_EQ(text_of(d + 1), "120.000 mm     [4.7244 in]");
+    EXPECT_EQ(text_of(d + 2), "+.05");
+    EXPECT_EQ(text_of(d + 3), "-.02");
+    // 26 characters: L(26) = 96.25, the number 60 - 48.125 = 11.875 along;
+    // the tolerances after its first 10: 1.5 w 10 + 0.5 w = 38.75 on.
+    const struct {
+        int index;
+        double u, v;
+    } want[] = {{d + 1, 11.875, 16.75}, {d + 2, 11.875 + 38.75, 19.375}, {d + 3, 11.875 + 38.75, 14.125}};
+    for (const auto& c : want) {
+        const auto [x, y] = at(c.u, c.v);
+        EXPECT_NEAR(f64(c.index, obj::ref_x), x, 1e-9) << text_of(c.index);
+        EXPECT_NEAR(f64(c.index, obj::ref_y), y, 1e-9) << text_of(c.index);
+    }
+    dual_off();
+    EXPECT_EQ(std::memcmp(rec(d).b, before[0].b, 128), 0);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(text_of(d + i), texts[i]);
+        for (int off : {int(obj::ref_x), int(obj::ref_y), int(obj::rotation)})
+            EXPECT_NEAR(f64(d + i, off), rec_f64(before[i], off), 1e-9) << i << " at " << off;
+    }
 }
 
 // Each unit item once, in drawings of millimetres, metres, feet and inches

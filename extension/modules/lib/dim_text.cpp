@@ -58,7 +58,30 @@ int tolerance_texts(std::int16_t index, const unsigned char* number, double w, d
     return found;
 }
 
+// The cells of the tolerances beside the number: one and the widest.
+int beside_cells(const Tolerance* tol, int tols, double eps, double* first_beside) {
+    int beside = 0;
+    for (int k = 0; k < tols; ++k)
+        if (tol[k].u > eps) {
+            *first_beside = beside ? std::min(*first_beside, tol[k].u) : tol[k].u;
+            beside = std::max(beside, tol[k].chars);
+        }
+    return beside ? beside + 1 : 0;
+}
+
 }  // namespace
+
+int dim_tolerance_cells(std::int16_t dim) {
+    const std::int16_t text = static_cast<std::int16_t>(dim + 1);
+    unsigned char t[module_record_bytes];
+    if (!api_get_objrecord(text, t)) return 0;
+    double w = 0, h = 0, first = 0;
+    api_gettext_width(text, &w);
+    api_gettext_height(text, &h);
+    Tolerance tol[most_tolerances];
+    const int tols = tolerance_texts(text, t, w, h, tol);
+    return beside_cells(tol, tols, 1e-6 * (1 + w + h), &first);
+}
 
 void rewrite_object(std::int16_t index, const unsigned char* r) {
     api_show_object(2, index);
@@ -110,7 +133,7 @@ bool dim_with_text(std::int16_t index) {
            next == api_type_text;
 }
 
-void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust) {
+void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust, int value_chars) {
     const std::int16_t text = static_cast<std::int16_t>(dim + 1);
     unsigned char d[module_record_bytes], t[module_record_bytes];
     if (!api_get_objrecord(dim, d) || !api_get_objrecord(text, t)) return;
@@ -134,15 +157,9 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
     // out by one cell and the widest of them; they start half a width
     // after the number, keeping their steps from each other.
     const double eps = 1e-6 * (1 + w + h);
-    int beside = 0;
     double first_beside = 0;
-    for (int k = 0; k < tols; ++k)
-        if (tol[k].u > eps) {
-            first_beside = beside ? std::min(first_beside, tol[k].u) : tol[k].u;
-            beside = std::max(beside, tol[k].chars);
-        }
-    const int widen = beside ? beside + 1 : 0;
-    int n = 0, nb = 0;
+    const int widen = beside_cells(tol, tols, eps, &first_beside);
+    int n = 0, nb = 0, cells = 0;
     double dist = 0;
     double tx = get_f64(t, mrec::ref_x), ty = get_f64(t, mrec::ref_y), trot = t0;
     const bool broken = (bits & dim_broken) != 0;
@@ -157,7 +174,8 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
         dist = length;
         if (reformat) my_real2str(dist, s);
         n = static_cast<int>(std::strlen(s));
-        nb = n + widen;
+        cells = value_chars >= 0 ? std::min(value_chars, n) : n;
+        nb = value_chars >= 0 ? std::max(n, cells + widen) : n + widen;
     };
     // The second point in the dimension's own frame.
     double qpx = 0, qpy = 0;
@@ -209,7 +227,7 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust)
     for (int k = 0; k < tols; ++k) {
         unsigned char r[module_record_bytes];
         if (!api_get_objrecord(tol[k].index, r)) continue;
-        const double u = tol[k].u > eps ? 1.5 * w * n + 0.5 * w + (tol[k].u - first_beside) : tol[k].u;
+        const double u = tol[k].u > eps ? 1.5 * w * cells + 0.5 * w + (tol[k].u - first_beside) : tol[k].u;
         double rx = 0, ry = 0;
         api_rotcoor(u, tol[k].v, trot, &rx, &ry);
         put_f64(r, mrec::ref_x, tx + rx);

@@ -24,8 +24,13 @@ void getDimUnits(std::int16_t* format, std::int16_t* precision);
 // dim: a linear dimension whose next record is its text object. reformat
 // writes the newly measured length in place of the text; adjust sets or
 // clears the markers-outside bit by the text's fit. Both records are
-// written and drawn again.
-void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust);
+// written and drawn again. With value_chars 0 or more the tolerances stand
+// after that many characters of the text, which holds the room for them;
+// otherwise they follow the whole text.
+void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust, int value_chars = -1);
+// The cells the tolerance texts beside the number of dimension dim take
+// up: one and the widest of them; 0 when none stands beside it.
+int dim_tolerance_cells(std::int16_t dim);
 
 // Object index erased with its pivot and handle marks hidden, its record
 // replaced by r, and drawn again.

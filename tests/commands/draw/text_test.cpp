@@ -2,6 +2,8 @@
 // drag into place and the stored records.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,7 +15,9 @@
 #include "display/stroke_text.h"
 #include "platform/core/files.h"
 #include "platform/core/text.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/windows_qt.h"
 #include "store/record_ops.h"
 #include "tests/commands/draw/curve_steps.h"
 #include "tests/commands/draw/view_steps.h"
@@ -53,6 +57,18 @@ std::string chars_of(int n) {
     modified = 1;
     EXPECT_EQ(rec_kind(tail), rk_text_tail) << "record " << n + 1;
     return rec_str(tail, tail::text);
+}
+
+// Keys as the window system sends them to the dialog's field, each with
+// the character it brings; Ctrl with a letter.
+void send_keys(const std::string& utf8, Qt::KeyboardModifiers mods = Qt::NoModifier, int key = 0) {
+    QWidget* top = plat::dialog_widget(plat::front_dialog());
+    ASSERT_NE(top, nullptr);
+    QWidget* to = top->focusWidget() ? top->focusWidget() : top;
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, QString(c));
+        QApplication::sendEvent(to, &press);
+    }
 }
 
 void expect_at(int n, double x, double y) {
@@ -239,6 +255,43 @@ TEST(TextCommand, AccentedLatinRoundTripsThroughTheRecordAndOtherScriptsAreRefus
         // Mac Roman: e acute 0x8E, u diaeresis 0x9F, en dash 0xD0, A ring 0x81.
         EXPECT_EQ(bytes, "Caf\x8E \x9F" "ber \xD0 \x81");
         EXPECT_EQ(plat::macroman_to_utf8(bytes), "Caf\xC3\xA9 \xC3\xBC" "ber \xE2\x80\x93 \xC3\x85");
+    });
+    typed(s, "");
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// What the drawing's encoding cannot hold is refused where it is typed or
+// pasted, with a word; every Western letter and sign it holds is kept.
+TEST(TextCommand, ACharacterTheDrawingCannotHoldIsRefusedAsItIsTypedOrPasted) {
+    Session s;
+    s.then([] { text_options(0); });
+    start(s, tool_text);
+    s.then([] {
+        answers().expect("cannot store");
+        send_keys("Wohnen 38,2 m\xC2\xB2");
+    });
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(field_text(), "Wohnen 38,2 m");
+        send_keys("2 \xC3\xA4");
+        answers().expect("cannot store");
+        plat::put_scrap_text_utf8("\xC2\xB2");
+        send_keys("\x16", Qt::ControlModifier, Qt::Key_V);
+    });
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(field_text(), "Wohnen 38,2 m2 \xC3\xA4");
+        plat::put_scrap_text_utf8("\xC3\xB6\xC3\xBC \xC3\x9F \xC3\xA9 \xC2\xB0 \xC2\xB1");
+        send_keys("\x16", Qt::ControlModifier, Qt::Key_V);
+    });
+    s.hit(1);
+    s.click(p(2, 2));
+    count_is(s, 1);
+    s.then([] {
+        // Mac Roman: a, o, u diaeresis 0x8A, 0x9A, 0x9F; sharp s 0xA7;
+        // e acute 0x8E; degree 0xA1; plus-minus 0xB1.
+        EXPECT_EQ(chars_of(n0), "Wohnen 38,2 m2 \x8A\x9A\x9F \xA7 \x8E \xA1 \xB1");
     });
     typed(s, "");
     test::quit_without_saving(s);
