@@ -8,7 +8,6 @@
 #include "store/geometry.h"
 #include "store/intersections.h"
 #include "store/settings.h"
-#include "store/units.h"
 
 namespace drav {
 
@@ -26,12 +25,14 @@ Vec turned(Vec v, double angle) {
     return r;
 }
 
-// A dimension size, converted when the sizes are given on paper.
+// A dimension size, converted when the sizes are given on paper. The plot
+// scale is paper units per drawing unit already: an inch factor on top
+// would shrink millimetre sizes 25.4 times on screen.
 double dim_size(double size) {
     if (!(output_defs.flags & of_dim_sizes_on_paper)) return size;
     const double scale = output_defs.plot_scale;
     if (!(std::fabs(scale) > small_tol)) return size;
-    return size * conv_factor(output_defs.paper_units, 1) / scale;
+    return size / scale;
 }
 
 void note_clip() {

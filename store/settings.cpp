@@ -12,6 +12,7 @@
 #include "store/record_store.h"
 #include "store/records.h"
 #include "store/strings.h"
+#include "store/units.h"
 
 namespace drav {
 
@@ -326,6 +327,27 @@ int read_sav_rec() {
     keybrd_y = (cur_win.yb + cur_win.yt) / 2;
     snap_it(&keybrd_x, &keybrd_y);
     return 1;
+}
+
+void change_paper_unit(OutputRec& o, int unit) {
+    if (o.paper_units == unit) return;
+    // Dividing by the larger factor rather than multiplying by its
+    // reciprocal brings inch to millimetre and back to the same number.
+    const double up = conv_factor(o.paper_units, unit), down = conv_factor(unit, o.paper_units);
+    const auto keep = [&](double& v) { v = up >= 1 ? v * up : v / down; };
+    if (o.flags & of_arrow_on_paper) keep(o.arrow_length);
+    if (o.flags & of_marker_on_paper) keep(o.marker_half_size);
+    if (o.flags & of_dim_sizes_on_paper) {
+        keep(o.dim_mark_half_size);
+        keep(o.ext_line_gap);
+        keep(o.outside_marker_length);
+        keep(o.dim_size_84);
+    }
+    if (o.flags & of_widths_on_paper) keep(o.width_size);
+    if (o.flags & of_style_on_paper) keep(o.style_length);
+    // Paper per drawing unit: the ratio printed stays.
+    keep(o.plot_scale);
+    o.paper_units = static_cast<std::int16_t>(unit);
 }
 
 void sanitize_settings() {

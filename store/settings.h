@@ -179,6 +179,9 @@ constexpr std::uint16_t of_arrow_on_paper = 1 << 5;
 constexpr std::uint16_t of_widths_on_paper = 1 << 6;
 constexpr std::uint16_t of_style_on_paper = 1 << 7;
 constexpr std::uint16_t of_text_on_paper = 1 << 8;
+// The paper unit becomes `unit` (1 inch, 8 millimetre): every size given
+// on paper, and the plot scale, keep their length on the sheet.
+void change_paper_unit(OutputRec& o, int unit);
 // 1 closed.
 inline int arrow_style(const OutputRec& o) { return get_bits(o.flags, 0, 3); }
 inline void set_arrow_style(OutputRec& o, int v) { put_bits(o.flags, 0, 3, v); }

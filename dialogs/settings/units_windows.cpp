@@ -1,17 +1,20 @@
 // "Units": how the coordinate palette writes positions and angles, the
-// paper unit, and the drawing unit. Changing the unit converts no record,
-// so a drawing with objects may only move within its unit's family.
+// paper unit, and the drawing unit. Changing the drawing unit converts no
+// record, so a drawing with objects may only move within its unit's family;
+// a new paper unit keeps every size on paper as long on the sheet.
 #include <array>
 
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/common/settings_window.h"
 #include "dialogs/settings/units_windows.h"
+#include "display/line_styles.h"
 #include "platform/ui/dialogs.h"
 #include "store/files.h"
 #include "store/parse.h"
 #include "store/records.h"
 #include "store/settings.h"
 #include "store/undo.h"
+#include "store/units.h"
 
 namespace drav {
 
@@ -78,7 +81,7 @@ void GetValues(DialogPtr window) {
     OutputRec output = output_defs;
     units.coord_display = static_cast<std::int16_t>(group_choice(window, display_group));
     units.angle_format = static_cast<std::int16_t>(group_choice(window, angle_group));
-    output.paper_units = static_cast<std::int16_t>(plat::item_value(control0(window, paper_group)) == 2 ? 8 : 1);
+    change_paper_unit(output, plat::item_value(control0(window, paper_group)) == 2 ? uc_millimetre : uc_inch_fraction);
     units.units_code = static_cast<std::int16_t>(units_popup_code(plat::item_value(control0(window, unit_popup))));
     units.real_unit = static_cast<std::int16_t>(real_unit_popup_code(plat::item_value(control0(window, real_popup))));
     // The size divides when records of another unit come in: a size that
@@ -93,6 +96,7 @@ void GetValues(DialogPtr window) {
         didsomething = 1;
     units_defs = units;
     output_defs = output;
+    setlpatlen(output_defs.style_length);
     write_sav_rec();
 }
 

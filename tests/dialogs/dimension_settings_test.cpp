@@ -9,6 +9,7 @@
 #include "shell/dimension_palette.h"
 #include "shell/next_event.h"
 #include "store/settings.h"
+#include "store/units.h"
 #include "tests/dialogs/settings_fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
@@ -303,4 +304,31 @@ TEST_F(DimensionDialogs, OkWhileTheSameCommandRunsDoesNotRestartItAndAnotherWait
     EXPECT_EQ(postponed_code(), pp_dimension);
     dimension_commands[2] = linear;
     dimension_commands[3] = angular;
+}
+
+// At 1/4" = 1'-0" (a plot scale of 1/48 in a drawing in inches) with text
+// sizes on paper, the Text… button of every dimension dialog shows the
+// stored 6" height as the 1/8" it prints, and 1/4" typed is stored as 12"
+// (eighths, the start precision).
+TEST_F(DimensionDialogs, TheTextButtonShowsAndTakesTextSizesOnPaper) {
+    const struct {
+        int (*dialog)();
+        int text_item;
+    } cases[] = {{lindimsetup, 32}, {angdimsetup, 31}, {radialdimsetup, 13}, {datumdimsetup, 13}};
+    init_worldunits();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text_item);
+        units_defs.units_code = 2;
+        output_defs.paper_units = 1;
+        output_defs.plot_scale = 1.0 / 48;
+        output_defs.flags |= of_text_on_paper;
+        props_defs.text_height = 6;
+        set_fraction_code(users_defs, 3);
+        Session s;
+        s.hit(c.text_item);
+        s.then([] { EXPECT_EQ(plat::item_text(plat::dialog_item(front(), 7)), "1/8\""); });
+        s.type(7, "1/4\"").hit(1).hit(1);
+        s.drive([&] { c.dialog(); });
+        EXPECT_DOUBLE_EQ(props_defs.text_height, 12);
+    }
 }

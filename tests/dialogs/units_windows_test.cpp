@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -467,4 +468,35 @@ TEST_F(UnitsWindows, TabsShowTheirPaneCancelKeepsEverythingAndTheNextOpeningShow
     });
     s.press("not!");
     s.run();
+}
+
+// A drawing saved with millimetre paper and the inch start sizes, before a
+// paper unit change converted them: it opens with its numbers as saved.
+TEST_F(UnitsWindows, ADrawingWithMillimetrePaperAndInchSizedNumbersOpensUnchanged) {
+    const std::filesystem::path plan = scratch_dir() / "Wall.drw";
+    DrawingFile f;
+    f.default_settings(8);
+    ObjectRec& out = f.settings[2];  // the output settings from byte 36
+    set_rec_f64(out, 36 + 0, 0.02);
+    set_rec_u16(out, 36 + 8, 8);
+    set_rec_u16(out, 36 + 10, 1 | of_arrow_on_paper | of_dim_sizes_on_paper | of_style_on_paper);
+    set_rec_f64(out, 36 + 12, 0.125);
+    set_rec_f64(out, 36 + 28, 1.0);
+    set_rec_f64(out, 36 + 60, 0.0625);
+    set_rec_f64(out, 36 + 68, 0.0625);
+    f.objects.push_back(line_record(1200.5, 350.25, 12000, 40));
+    f.write(plan);
+    const ObjectRec saved = out;
+    Session s;
+    s.then([&] {
+        EXPECT_EQ(output_defs.paper_units, 8);
+        EXPECT_EQ(output_defs.plot_scale, 0.02);
+        EXPECT_EQ(output_defs.arrow_length, 0.125);
+        EXPECT_EQ(output_defs.style_length, 1.0);
+        EXPECT_EQ(output_defs.dim_mark_half_size, 0.0625);
+        EXPECT_EQ(output_defs.ext_line_gap, 0.0625);
+        EXPECT_EQ(std::memcmp(stored(3).b + 36, saved.b + 36, 92), 0);
+    });
+    quit_unchanged(s);
+    EXPECT_EQ(s.run({plan.string()}), 0);
 }

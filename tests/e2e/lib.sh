@@ -601,6 +601,28 @@ set_fillet_radius() {
   wait_gone '^Fillet settings$'
 }
 
+# Settings > Units… in window $1, the drawing unit made millimetres as a
+# person finds it in the pop-up's list; with $2 "paper", sizes on paper
+# made millimetres too; OK. False when the window never showed or stayed.
+units_millimetres() {
+  local un
+  un=$(menu_to_window "$1" 218 1 '^Units$')
+  [ -n "$un" ] || return 1
+  xdotool windowmove --sync "$un" 700 80 2>/dev/null
+  xdotool windowfocus --sync "$un" 2>/dev/null
+  xdotool mousemove --window "$un" 320 207 click 1
+  sleep 0.5
+  xdotool type --delay 40 "Millimetres"
+  xdotool key Return
+  between_clicks
+  if [ "${2:-}" = paper ]; then
+    xdotool mousemove --window "$un" 290 161 click 1
+    between_clicks
+  fi
+  xdotool mousemove --window "$un" 460 406 click 1
+  wait_gone_id "$un"
+}
+
 # Ctrl+P in window $1, then Return in the print dialog (its id left in
 # print_dialog); false when no print dialog came.
 print_with_return() {

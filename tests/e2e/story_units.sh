@@ -16,24 +16,13 @@ window_place() {
 tools_at() { [ "$(window_place "$(window_named '^Tools$')")" = "$1" ]; }
 
 story_units() {
-  local win tools un pref f="$work/metric.drw" code
+  local win tools pref f="$work/metric.drw" code
   start
   win=$(drawing_window)
   tools=$(wait_window '^Tools$')
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "units: no drawing window or tool palette"; return; }
   move_messages 960 600
-  un=$(menu_to_window "$win" 218 1 '^Units$')
-  [ -n "$un" ] || { give_up "units: Settings > Units showed no window"; return; }
-  xdotool windowmove --sync "$un" 700 80 2>/dev/null
-  xdotool windowfocus --sync "$un" 2>/dev/null
-  # The drawing unit's pop-up, then its entry typed as a person finds it in the list.
-  xdotool mousemove --window "$un" 320 207 click 1
-  sleep 0.5
-  xdotool type --delay 40 "Millimetres"
-  xdotool key Return
-  between_clicks
-  xdotool mousemove --window "$un" 460 406 click 1
-  wait_gone_id "$un" || fail "units: OK left the Units window open"
+  units_millimetres "$win" || fail "units: Settings > Units showed no window, or OK left it open"
   save_as "$win" "$f" || fail "units: the drawing was not saved"
   code=$(python3 - "$f" <<'PY'
 import struct, sys

@@ -1,6 +1,7 @@
 // Text Setup of the Architectural and Mechanical menus on the real program:
-// presets scaled by the line-style scale, typed sizes, spacings one and a
-// half times them, and the font dialog.
+// presets in plotted inches made drawing lengths through the paper unit and
+// the plot scale, typed sizes, spacings one and a half times them, and the
+// font dialog.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,8 +41,10 @@ Text text_now() {
     return t;
 }
 
+// 1:48 on inch paper.
 void start_text() {
-    output_defs.style_length = 48;
+    output_defs.paper_units = 1;
+    output_defs.plot_scale = 1.0 / 48;
     write_sav_rec();
     api_set_textwidth(1);
     api_set_textheight(1.25);
@@ -74,6 +77,42 @@ TEST(TextSetup, APresetIsScaledAndShownAndTypedHeightSetsItsSpacing) {
         EXPECT_EQ(t.font, 2);
     });
     EXPECT_EQ(s.run(), 0);
+}
+
+// The 1/8 in preset (0.15625 by 0.125 plotted inches) and the mechanical
+// Dimensions preset (0.1 by 0.125), worked out by hand: inches times
+// 25.40005 on millimetre paper, divided by the plot scale. The line-style
+// scale plays no part.
+TEST(TextSetup, PresetsPrintAtTheirSizeThroughThePaperUnitAndThePlotScale) {
+    const struct {
+        int module, button;
+        std::int16_t paper;
+        double plot_scale, style_length, w, h;
+    } cases[] = {
+        {arch, 11, 1, 1.0 / 48, 1, 7.5, 6},                  // feet and inches at 1/4" = 1'-0"
+        {arch, 11, 8, 0.02, 1, 198.437890625, 158.7503125},  // millimetres at 1:50
+        {mech, 9, 8, 1, 1, 2.540005, 3.17500625},            // millimetres at 1:1
+        {mech, 9, 1, 0.5, 1, 0.2, 0.25},                     // inches at 1:2
+        {arch, 11, 1, 1, 48, 0.15625, 0.125},                // a pattern length of 48 at 1:1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w);
+        Session s;
+        s.then([&c] {
+            start_text();
+            output_defs.paper_units = c.paper;
+            output_defs.plot_scale = c.plot_scale;
+            output_defs.style_length = c.style_length;
+            write_sav_rec();
+        });
+        s.menu(c.module, c.module == arch ? "ARts" : "MCts").hit(c.button);
+        s.then([&c] {
+            EXPECT_NEAR(text_now().w, c.w, 1e-9 * c.w);
+            EXPECT_NEAR(text_now().h, c.h, 1e-9 * c.h);
+        });
+        s.hit(2);
+        EXPECT_EQ(s.run(), 0);
+    }
 }
 
 TEST(TextSetup, CancelPutsTheSizesBackButKeepsSpacingsAndAFontPicked) {

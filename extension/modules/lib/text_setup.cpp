@@ -1,6 +1,7 @@
 #include "extension/modules/lib/text_setup.h"
 
 #include <bit>
+#include <cmath>
 
 #include "base/messages.h"
 #include "extension/api/api_calls.h"
@@ -15,7 +16,10 @@ namespace drav {
 namespace {
 
 constexpr std::int16_t settings_record = 3;
-constexpr int line_style_scale_at = 64;  // output settings from byte 36, the scale at their 28
+// The output settings from byte 36: the plot scale at their 0, the paper unit at 8.
+constexpr int plot_scale_at = 36, paper_unit_at = 44;
+constexpr std::int16_t millimetre_paper = 8;
+constexpr double mm_per_inch = 25.40005;  // the program's inch
 constexpr std::int16_t width_item = 3, height_item = 4;
 constexpr std::int16_t first_preset = 8, last_preset = 12, preset_frame = 5, font_item = 23;
 constexpr std::int16_t font_dialog = 830, first_font_item = 4, last_font_item = 18, font_offset = 3;
@@ -33,16 +37,21 @@ void show_sizes(DialogPtr dialog) {
 
 }  // namespace
 
-double line_style_scale() {
+double plotted_inch_scale() {
     unsigned char r[128] = {};
     if (!api_get_objrecord(settings_record, r)) return 1;
     std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = v << 8 | r[line_style_scale_at + i];
-    return std::bit_cast<double>(v);
+    for (int i = 0; i < 8; ++i) v = v << 8 | r[plot_scale_at + i];
+    const double scale = std::bit_cast<double>(v);
+    const int paper = static_cast<std::int16_t>(r[paper_unit_at] << 8 | r[paper_unit_at + 1]);
+    const double per_inch = paper == millimetre_paper ? mm_per_inch : 1;
+    // A damaged scale leaves the presets as paper lengths.
+    if (!(scale > 0) || !std::isfinite(scale)) return per_inch;
+    return per_inch / scale;
 }
 
 void setTextSize(const ModuleTable& t, std::int16_t n) {
-    const double f = line_style_scale();
+    const double f = plotted_inch_scale();
     char entry[256], field[module_text_max + 1];
     GetMyLocalCString(entry, t.text_table, n);
     double v = 0;

@@ -1,6 +1,7 @@
 // Text Setup: the default text width and height typed or taken from one of
-// five presets scaled by the line-style scale, the spacings one and a half
-// times them, and the default text font picked from a list.
+// five presets in plotted inches, made drawing lengths through the paper
+// unit and the plot scale, the spacings one and a half times them, and the
+// default text font picked from a list.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,10 @@
 
 namespace drav {
 
-// The line-style scale of the output settings, read from workfile record 3.
-double line_style_scale();
-// Entry n of the module's text table, its width and height times the scale.
+// Drawing units in one plotted inch: the paper unit's share of an inch over
+// the plot scale, both read from workfile record 3.
+double plotted_inch_scale();
+// Entry n of the module's text table, its width and height times that.
 void setTextSize(const ModuleTable& t, std::int16_t n);
 // The font dialog: OK sets the highlighted font, Cancel nothing.
 void fontSetup();
