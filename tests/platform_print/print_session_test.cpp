@@ -1,6 +1,7 @@
 // What the print dialog's answer becomes: the file a PDF is written to.
 #include <gtest/gtest.h>
 
+#include <QPrinterInfo>
 #include <cmath>
 #include <string>
 
@@ -74,4 +75,11 @@ TEST(PageFormat, NamedPapersAreSizedInPointsAndTurnedForLandscape) {
             EXPECT_DOUBLE_EQ(f.paper_width, landscape ? h : w) << c.name << " " << landscape;
             EXPECT_DOUBLE_EQ(f.paper_height, landscape ? w : h) << c.name << " " << landscape;
         }
+}
+
+// The tests run without the machine's print service: a queue of its own
+// would take their prints, and its default would be the dialog's choice.
+TEST(PrintService, TheTestsSeeNoQueueOfTheMachine) {
+    EXPECT_EQ(QPrinterInfo::availablePrinterNames().join(QStringLiteral(", ")).toStdString(), "");
+    EXPECT_EQ(QPrinterInfo::defaultPrinterName().toStdString(), "");
 }
