@@ -161,6 +161,19 @@ void frames_from_windows() {
     specs_rect_wind_prop(pRect, &plotRect, size_win, &r->paper, 1);
 }
 
+// The paper area on a new sheet: moved or cut at the locked scale, else
+// fitted and made proportional again with the scale following.
+void fit_paper_on_sheet(PlotRec* r) {
+    if (lscalelock) {
+        keep_scale_on_sheet();
+        return;
+    }
+    specs_wind_fit(size_win, &r->paper);
+    specs_make_winds_prop(r->world, &r->paper, size_win, 0, 1);
+    frames_from_windows();
+    recalc_scale();
+}
+
 struct Remembered {
     double scale = 0;
     WindowRec paper{}, world{};
@@ -386,6 +399,15 @@ void keep_scale_on_sheet() {
     if (cut) show_error(err_drawing_part_cut, 0);
 }
 
+void sheet_follows_page() {
+    PlotRec* r = plot();
+    if (!r) return;
+    const WindowRec laid_out = r->paper;
+    maximum_plot();
+    if (window_usable(laid_out)) r->paper = laid_out;
+    fit_paper_on_sheet(r);
+}
+
 // ---- Sheet and recall ----
 
 void update_papersize() {
@@ -523,14 +545,7 @@ void specsplotsetup() {
     plotRect = pRect;
     plat::set_draw_proc(plat::dialog_item(plotDPtr, pstl::paper_preview),
                         [](plat::Dialog* d, int n) { showpaper(d, n); });
-    if (lscalelock) {
-        keep_scale_on_sheet();
-        return;
-    }
-    specs_wind_fit(size_win, &r->paper);
-    specs_make_winds_prop(r->world, &r->paper, size_win, 0, 1);
-    frames_from_windows();
-    recalc_scale();
+    fit_paper_on_sheet(r);
 }
 
 int valuesok() {
