@@ -188,6 +188,14 @@ void PlOpenDoc() {
         r->abortPlot = 1;
         return;
     }
+    if (!reply.paper_missing.empty()) {
+        r->abortPlot = 1;
+        std::string queue, paper;
+        plat::utf8_to_macroman(reply.queue, queue);
+        plat::utf8_to_macroman(reply.paper_missing, paper);
+        show_insert_error(err_queue_lacks_paper, 0, queue.c_str(), paper.c_str(), "", "");
+        return;
+    }
     if (reply.format && reply.format->area_width() > 0 && reply.format->area_height() > 0) {
         plat::keep_page_format(*reply.format);
         r->hRes = reply.format->h_res;

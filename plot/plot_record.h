@@ -46,6 +46,8 @@ void set_sheet_follows_page(void (*follow)());
 
 // Table 406 entry of the alert for a print that failed.
 constexpr int err_print_failed = 214;
+// Table 406 entry of the alert for a queue without the print's paper.
+constexpr int err_queue_lacks_paper = 248;
 
 void PlotDefault();
 inline void PlOpen() { PlotDefault(); }

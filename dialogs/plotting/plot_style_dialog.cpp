@@ -771,6 +771,8 @@ void PlStlDialog(PlotRec* record) {
             if (valuesok()) {
                 lscalelock = scalelock;
                 lplotlock = plotlock;
+                // A recalled sheet prints as its preview shows it.
+                page_follows_sheet();
                 done = true;
             }
             break;

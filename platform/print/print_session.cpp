@@ -199,6 +199,18 @@ PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& form
     reply.accepted = true;
     reply.target = PrintTarget::queue;
     reply.queue = printer->printerName().toStdString();
+    // A queue without the paper shows its own default instead: printing on
+    // that would cut the drawing without a word. No list is no answer.
+    const QList<QPageSize> offered = QPrinterInfo(*printer).supportedPageSizes();
+    bool offers = offered.isEmpty();
+    for (const QPageSize& size : offered) {
+        const QSizeF pts = size.size(QPageSize::Point);
+        offers = offers || same_paper(pts.width(), pts.height(), format.paper_width, format.paper_height);
+    }
+    if (!offers) {
+        reply.paper_missing = format.paper;
+        return reply;
+    }
     reply.format = chosen;
     printer->setPageLayout(layout_of(chosen ? *chosen : format));
     g_job_printer = std::move(printer);

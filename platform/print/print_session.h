@@ -70,6 +70,9 @@ struct PrintReply {
     // The paper the dialog's Properties chose, when not the one asked for:
     // the print's paper.
     std::optional<PageFormat> format;
+    // queue: the name of the paper asked for that the queue does not offer;
+    // nothing is to be printed.
+    std::string paper_missing;
     std::string queue;
     // recording: the step that fails (0 none, 1 beginning the page,
     // 2 finishing the document).

@@ -1048,5 +1048,68 @@ TEST_F(PlotStyleRun, ThePaperChosenInThePrintDialogIsThePrintsPageRefitOrCut) {
     }
 }
 
+// "A3 1:50": A3 landscape at 0.02, stored, saved; at a new start Page
+// Setup is Letter, and the recalled set-up prints on its own A3 landscape
+// page (1191 by 842 points): the line of 600 inches 864 points long (12
+// inches), whole. A queue without A3 says so and prints nothing.
+TEST_F(PlotStyleRun, ARecalledNamedSetUpPrintsOnItsOwnSheetAfterARestart) {
+    const auto path = wall_drawing("a3.2d", 480, 360);
+    {
+        Session s;
+        s.then([] { cur_win = {0, 600, 0, 400}; });
+        page_setup(s, "A3", true);
+        one_to(s, "50");
+        s.hit(pstl::named);
+        s.type(8, "A3 1:50");
+        s.hit(8);
+        s.hit(1);
+        s.hit(pstl::ok);
+        s.then([] { file_dialogs().expect_save(scratch_dir() / "a3"); });
+        s.menu(1, "svas");
+        EXPECT_EQ(s.run({path.string()}), 0);
+    }
+    // The stored sheet: A3 landscape's printable area, 1155 by 784 points.
+    const std::vector<std::uint8_t> b = file_bytes(scratch_dir() / "a3.drw");
+    ASSERT_GE(b.size(), 8u * 128);
+    double sheet[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t bits = be64(b, 7 * 128 + 74 + 8 * static_cast<std::size_t>(i));
+        std::memcpy(&sheet[i], &bits, 8);
+    }
+    EXPECT_NEAR(sheet[1], 1155.0 / 72, 1e-12);
+    EXPECT_NEAR(sheet[3], 784.0 / 72, 1e-12);
+
+    plat::reset_page_format();
+    free_plot_record();
+    const auto pdf = scratch_dir() / "a3.pdf";
+    double length = 0, clip = 0;
+    Session s;
+    s.then([] { cur_win = {-40, 160, -30, 70}; });
+    page_setup(s);
+    s.hit(pstl::named);
+    s.then([] { plat::post_row_double_click(item_of(4), 1); });
+    s.hit(pstl::ok);
+    s.then([this, pdf] { script.pdf(pdf); });
+    s.menu(1, "prnt");
+    s.then([this] { script.record(); });
+    s.menu(1, "prnt");
+    s.then([&] {
+        recorded_line(&length, &clip);
+        plat::PrintReply office;
+        office.accepted = true;
+        office.target = plat::PrintTarget::queue;
+        office.queue = "Office";
+        office.paper_missing = "A3";
+        script.prints.push_back(office);
+        answers().expect("\"Office\" has no A3 paper");
+    });
+    s.menu(1, "prnt");
+    EXPECT_EQ(s.run({(scratch_dir() / "a3.drw").string()}), 0);
+    EXPECT_TRUE(answers().done());
+    EXPECT_NE(file_text(pdf).find("/MediaBox [0 0 1191 842]"), std::string::npos);
+    EXPECT_NEAR(length, 864, 0.01);
+    EXPECT_NEAR(output_defs.plot_scale, 0.02, 1e-12);
+}
+
 }  // namespace
 }  // namespace drav::test
