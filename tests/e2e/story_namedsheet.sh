@@ -9,25 +9,14 @@
 # story_plotscale.sh, story_pagesetup.sh and story_tabloid.sh.
 
 story_namedsheet() {
-  local win tools ps named f="$work/a3plan.drw" rec pdf why
+  local win tools ps f="$work/a3plan.drw" rec pdf why
   start_at_tools || { give_up "named sheet: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "named sheet: the line was not drawn"; return; }
   ps=$(page_setup_paper "$win" 5)
   [ -n "$ps" ] || { give_up "named sheet: Page Setup with A3 showed no plot style dialog"; return; }
   why=$(plot_style_ratio "$ps" 1 50) || { give_up "named sheet: $why"; return; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  plotstyle_named "$ps"
-  named=$(wait_window '^Named plot specifications$')
-  [ -n "$named" ] || { give_up "named sheet: the named plot specifications button showed no dialog"; return; }
-  xdotool windowactivate --sync "$named" 2>/dev/null
-  xdotool type --delay 5 "A3 1:50"
-  xdotool key Return
-  wait_gone_id "$named" || { give_up "named sheet: Return left the named plot specifications open"; return; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  xdotool key Return
-  wait_gone_id "$ps" || { give_up "named sheet: OK left the plot style dialog open"; return; }
-  save_as "$win" "$f" || { give_up "named sheet: the drawing was not saved"; return; }
-  quit_program "$win"
+  store_spec_save_quit "$ps" "A3 1:50" "$win" "$f" ||
+    { give_up "named sheet: storing \"A3 1:50\", saving and quitting did not end"; return; }
   rec=$(python3 - "$f" <<'PY'
 import struct, sys
 r = open(sys.argv[1], 'rb').read()[7 * 128:8 * 128]

@@ -39,6 +39,26 @@ page_setup_accepted() {
   xdotool key Return
 }
 
+# In the plot style dialog $1: Named…, the name $2 typed and stored, OK;
+# then window $3's drawing saved as $4 and the program quit. False, saying
+# which window never came or stayed.
+store_spec_save_quit() {
+  local ps=$1 named
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  plotstyle_named "$ps"
+  named=$(wait_window '^Named plot specifications$')
+  [ -n "$named" ] || { echo "Named... showed no named plot specifications"; return 1; }
+  xdotool windowactivate --sync "$named" 2>/dev/null
+  xdotool type --delay 5 "$2"
+  xdotool key Return
+  wait_gone_id "$named" || { echo "Return left the named plot specifications open"; return 1; }
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  xdotool key Return
+  wait_gone_id "$ps" || { echo "OK left the plot style dialog open"; return 1; }
+  save_as "$3" "$4" || return 1
+  quit_program "$3"
+}
+
 # In window $1: Page Setup, Return, Named…, a double click on the list's
 # first row, OK. False, saying what went wrong, when a window never came or
 # stayed.
@@ -58,7 +78,7 @@ recall_first_spec() {
 }
 
 story_plotspec() {
-  local win tools ps named f="$work/plotted.drw" rec pdf why
+  local win tools ps f="$work/plotted.drw" rec pdf why
   start_at_tools || { give_up "plot spec: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "plot spec: the line was not drawn"; return; }
   ps=$(page_setup_to_plot_style "$win")
@@ -67,18 +87,7 @@ story_plotspec() {
   xdotool windowactivate --sync "$ps" 2>/dev/null
   plotstyle_whole_sheet "$ps"
   between_clicks
-  plotstyle_named "$ps"
-  named=$(wait_window '^Named plot specifications$')
-  [ -n "$named" ] || { give_up "plot spec: the named plot specifications button showed no dialog"; return; }
-  xdotool windowactivate --sync "$named" 2>/dev/null
-  xdotool type --delay 5 "A1"
-  xdotool key Return
-  wait_gone_id "$named" || { give_up "plot spec: Return left the named plot specifications open"; return; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  xdotool key Return
-  wait_gone_id "$ps" || { give_up "plot spec: OK left the plot style dialog open"; return; }
-  save_as "$win" "$f" || { give_up "plot spec: the drawing was not saved"; return; }
-  quit_program "$win"
+  store_spec_save_quit "$ps" A1 "$win" "$f" || { give_up "plot spec: storing \"A1\", saving and quitting did not end"; return; }
   rec=$(python3 - "$f" <<'PY'
 import sys
 d = open(sys.argv[1], 'rb').read()
