@@ -48,8 +48,9 @@ const std::string& chosen_queue();
 // The papers a queue offers; none for a queue the print service does not know.
 std::vector<Paper> queue_papers(const std::string& queue);
 
-// The format every job uses: made once with the defaults, changed only by an
-// accepted page setup.
+// The format every job uses: made once with the defaults, changed by an
+// accepted page setup, a paper chosen in the print dialog and the sheet of
+// a recalled plot specification.
 const PageFormat& kept_page_format();
 void keep_page_format(const PageFormat& f);
 // Back to the defaults (a new run; tests).
