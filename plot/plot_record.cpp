@@ -28,6 +28,7 @@ bool g_record_new = false;
 plat::VectorContext* g_context = nullptr;
 std::unique_ptr<plat::PrintJob> g_job;
 void (*g_style_dialog)(PlotRec*) = nullptr;
+void (*g_sheet_follows_page)() = nullptr;
 // The three nested stages of the job.
 std::uint16_t documentStarted = 0, pageStarted = 0, contextStarted = 0;
 
@@ -66,6 +67,7 @@ void free_plot_record() {
 }
 
 void set_plot_style_dialog(void (*dialog)(PlotRec* record)) { g_style_dialog = dialog; }
+void set_sheet_follows_page(void (*follow)()) { g_sheet_follows_page = follow; }
 
 plat::VectorContext* plot_context() { return g_context; }
 void set_plot_context(plat::VectorContext* c) { g_context = c; }
@@ -186,7 +188,23 @@ void PlOpenDoc() {
         r->abortPlot = 1;
         return;
     }
-    g_job = plat::PrintJob::begin(reply, f);
+    if (!reply.paper_missing.empty()) {
+        r->abortPlot = 1;
+        std::string queue, paper;
+        plat::utf8_to_macroman(reply.queue, queue);
+        plat::utf8_to_macroman(reply.paper_missing, paper);
+        show_insert_error(err_queue_lacks_paper, 0, queue.c_str(), paper.c_str(), "", "");
+        return;
+    }
+    if (reply.format && reply.format->area_width() > 0 && reply.format->area_height() > 0) {
+        plat::keep_page_format(*reply.format);
+        r->hRes = reply.format->h_res;
+        r->vRes = reply.format->v_res;
+        double left = 0, top = 0, right = 0, bottom = 0;
+        if (getpltlimits(&left, &top, &right, &bottom)) setpltlimits(left, top, right, bottom);
+        if (g_sheet_follows_page) g_sheet_follows_page();
+    }
+    g_job = plat::PrintJob::begin(reply, plat::kept_page_format());
     if (!g_job) {
         r->abortPlot = 1;
         show_error(err_print_failed, 0);

@@ -39,9 +39,15 @@ extern std::int16_t plot_fast_specs;
 
 // The plot style dialog, which Page Setup ends in; the shell installs it.
 void set_plot_style_dialog(void (*dialog)(PlotRec* record));
+// What follows a page the print dialog changed: the sheet becomes the new
+// page and the paper area is refit or cut as after Page Setup. The shell
+// installs it beside the plot style dialog.
+void set_sheet_follows_page(void (*follow)());
 
 // Table 406 entry of the alert for a print that failed.
 constexpr int err_print_failed = 214;
+// Table 406 entry of the alert for a queue without the print's paper.
+constexpr int err_queue_lacks_paper = 248;
 
 void PlotDefault();
 inline void PlOpen() { PlotDefault(); }

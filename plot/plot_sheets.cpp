@@ -1,5 +1,6 @@
 #include "plot/plot_sheets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "base/paths.h"
 #include "platform/core/files.h"
 #include "platform/core/numbers.h"
+#include "platform/core/text.h"
 #include "plot/plot_record.h"
 #include "store/record_store.h"
 #include "store/undo.h"
@@ -152,6 +154,35 @@ void setpapersize(const WindowRec& w) {
     r->pageTop = w.yb * r->vRes;
     r->pageRight = w.xr * r->hRes + r->pageLeft;
     r->pageBottom = w.yt * r->vRes + r->pageTop;
+}
+
+plat::PageFormat page_format_for_sheet(const WindowRec& sheet) {
+    const plat::PageFormat margins;
+    const double w = (sheet.xr - sheet.xl) * margins.h_res + margins.margin_left + margins.margin_right;
+    const double h = (sheet.yt - sheet.yb) * margins.v_res + margins.margin_top + margins.margin_bottom;
+    plat::Paper paper{"", std::min(w, h), std::max(w, h)};
+    for (const NamedSheet& s : named_sheets())
+        if (plat::same_paper((s.sheet.xr - s.sheet.xl) * 72, (s.sheet.yt - s.sheet.yb) * 72, paper.width,
+                             paper.height)) {
+            paper.name = plat::macroman_to_utf8(s.name);
+            break;
+        }
+    return plat::paper_page_format(paper, w > h);
+}
+
+void page_follows_sheet() {
+    const plat::PageFormat& kept = plat::kept_page_format();
+    if (!sheet_usable(size_win)) return;
+    const double w = (size_win.xr - size_win.xl) * kept.h_res, h = (size_win.yt - size_win.yb) * kept.v_res;
+    // Rounding in a sheet laid out on this page is no other page.
+    if (std::fabs(w - kept.area_width()) < 0.01 && std::fabs(h - kept.area_height()) < 0.01) return;
+    const plat::PageFormat f = page_format_for_sheet(size_win);
+    if (!(f.area_width() > 0) || !(f.area_height() > 0)) return;
+    plat::keep_page_format(f);
+    if (PlotRec* r = plot_record_if_any()) {
+        r->hRes = f.h_res;
+        r->vRes = f.v_res;
+    }
 }
 
 bool parse_sheet_line(const std::string& line, NamedSheet* out) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/print/print_session.h"
 #include "store/records.h"
 #include "store/settings.h"
 
@@ -51,6 +52,12 @@ int fnd_limits(double* left, double* top, double* right, double* bottom);
 void maximum_plot();
 // `w` becomes the sheet and the page limits follow it.
 void setpapersize(const WindowRec& w);
+// The page whose printable area is `sheet`, with the default margins: the
+// named sheet of that size where there is one, landscape when wider.
+plat::PageFormat page_format_for_sheet(const WindowRec& sheet);
+// Where the sheet is no longer the kept page's printable area (a plot
+// specification recalled with its own), the page becomes the sheet's.
+void page_follows_sheet();
 
 // The named sheet sizes of the data folder's sheet file.
 struct NamedSheet {

@@ -385,6 +385,7 @@ void install_floor_hooks() {
     set_overlay_filter(dlgFilter);
     set_mlin_palette_refresh(refresh_mlin_palette);
     set_plot_style_dialog(PlStlDialog);
+    set_sheet_follows_page(sheet_follows_page);
     plat::set_page_setup_window(page_setup_window);
     set_preferences_hooks({SetWindowPositions, UpdateMenus});
 }

@@ -176,6 +176,19 @@ bool style_filter(DialogPtr d, plat::EventRecord* e, std::int16_t* item) {
     return dlgFilter(d, e, item);
 }
 
+// The paper area on a new sheet: moved or cut at the locked scale, else
+// fitted and made proportional again with the scale following.
+void fit_paper_on_sheet(PlotRec* r) {
+    if (lscalelock) {
+        keep_scale_on_sheet();
+        return;
+    }
+    specs_wind_fit(size_win, &r->paper);
+    specs_make_winds_prop(r->world, &r->paper, size_win, 0, 1);
+    frames_from_windows();
+    recalc_scale();
+}
+
 struct Remembered {
     double scale = 0;
     WindowRec paper{}, world{};
@@ -401,6 +414,15 @@ void keep_scale_on_sheet() {
     if (cut) show_error(err_drawing_part_cut, 0);
 }
 
+void sheet_follows_page() {
+    PlotRec* r = plot();
+    if (!r) return;
+    const WindowRec laid_out = r->paper;
+    maximum_plot();
+    if (window_usable(laid_out)) r->paper = laid_out;
+    fit_paper_on_sheet(r);
+}
+
 // ---- Sheet and recall ----
 
 void update_papersize() {
@@ -538,14 +560,7 @@ void specsplotsetup() {
     plotRect = pRect;
     plat::set_draw_proc(plat::dialog_item(plotDPtr, pstl::paper_preview),
                         [](plat::Dialog* d, int n) { showpaper(d, n); });
-    if (lscalelock) {
-        keep_scale_on_sheet();
-        return;
-    }
-    specs_wind_fit(size_win, &r->paper);
-    specs_make_winds_prop(r->world, &r->paper, size_win, 0, 1);
-    frames_from_windows();
-    recalc_scale();
+    fit_paper_on_sheet(r);
 }
 
 namespace {
@@ -789,6 +804,8 @@ void PlStlDialog(PlotRec* record) {
             if (valuesok()) {
                 lscalelock = scalelock;
                 lplotlock = plotlock;
+                // A recalled sheet prints as its preview shows it.
+                page_follows_sheet();
                 done = true;
             }
             break;

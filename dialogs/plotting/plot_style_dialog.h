@@ -71,6 +71,10 @@ void follow_scale();
 // The scale stays on a new sheet: the paper area moves or is cut onto it
 // (with a message) and the world window follows.
 void keep_scale_on_sheet();
+// The page changed outside Page Setup (in the print dialog): the sheet
+// follows it and the paper area is refit, or cut with the scale locked, as
+// at the next Page Setup.
+void sheet_follows_page();
 
 // The sheet of the plot specification in `info`; the paper preview reshaped to it.
 void update_papersize();

@@ -6,6 +6,8 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/print/vector_context_qt.h"
@@ -21,11 +23,19 @@ VectorStats g_last_stats;
 PageSetupReply (*g_page_setup_window)(const PageFormat&) = nullptr;
 // The printer the print dialog chose a queue on, for the job that follows.
 std::unique_ptr<QPrinter> g_job_printer;
+std::string g_chosen_queue;
+
+// A standard paper by the toolkit's own size: the print dialog knows a
+// paper by its name and shows Letter for one it does not know (a custom
+// size too).
+QPageSize page_size_of(const PageFormat& f) {
+    const QSizeF portrait(f.landscape ? f.paper_height : f.paper_width, f.landscape ? f.paper_width : f.paper_height);
+    const QPageSize size(portrait, QPageSize::Point, QString::fromStdString(f.paper), QPageSize::FuzzyMatch);
+    return size.id() == QPageSize::Custom ? size : QPageSize(size.id());
+}
 
 QPageLayout layout_of(const PageFormat& f) {
-    const QSizeF portrait(f.landscape ? f.paper_height : f.paper_width, f.landscape ? f.paper_width : f.paper_height);
-    QPageSize size(portrait, QPageSize::Point, QString::fromStdString(f.paper), QPageSize::FuzzyMatch);
-    return QPageLayout(size, f.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    return QPageLayout(page_size_of(f), f.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(f.margin_left, f.margin_top, f.margin_right, f.margin_bottom), QPageLayout::Point);
 }
 
@@ -80,12 +90,16 @@ public:
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         if (!run_modal(dialog)) return reply;
         reply.accepted = true;
+        // The paper chosen in the dialog's Properties is the print's.
+        reply.format = chosen_format(printer->pageLayout(), request.format);
         if (printer->outputFormat() == QPrinter::PdfFormat) {
             reply.target = PrintTarget::pdf_file;
             reply.file = printer->outputFileName().toStdString();
             if (reply.file.empty()) reply.file = request.file;
+            g_chosen_queue.clear();
         } else {
-            reply = queue_reply(std::move(printer), request.format);
+            reply = queue_reply(std::move(printer), request.format, reply.format);
+            g_chosen_queue = reply.queue;
         }
         return reply;
     }
@@ -127,12 +141,78 @@ PageFormat named_page_format(const std::string& paper, bool landscape) {
     return f;
 }
 
-PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& format) {
+bool same_paper(double w1, double h1, double w2, double h2) {
+    auto near = [](double a, double b) { return std::fabs(a - b) <= 1; };
+    return (near(w1, w2) && near(h1, h2)) || (near(w1, h2) && near(h1, w2));
+}
+
+PageFormat paper_page_format(const Paper& paper, bool landscape) {
+    double w = paper.width, h = paper.height;
+    const QPageSize standard(QSizeF(w, h), QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    if (standard.isValid() && standard.id() != QPageSize::Custom) {
+        const QSize pts = standard.sizePoints();
+        if (same_paper(w, h, pts.width(), pts.height())) {
+            w = pts.width();
+            h = pts.height();
+        }
+    }
+    PageFormat f;
+    f.paper = paper.name.empty() ? standard.name().toStdString() : paper.name;
+    f.landscape = landscape;
+    f.paper_width = landscape ? h : w;
+    f.paper_height = landscape ? w : h;
+    return f;
+}
+
+std::optional<PageFormat> chosen_format(const QPageLayout& chosen, const PageFormat& asked) {
+    // The dialog cannot show a custom paper: its Letter in its place is
+    // nobody's choice.
+    if (!chosen.isValid() || page_size_of(asked).id() == QPageSize::Custom) return std::nullopt;
+    const QSizeF upright = chosen.pageSize().size(QPageSize::Point);
+    const bool landscape = chosen.orientation() == QPageLayout::Landscape;
+    const PageFormat f =
+        paper_page_format(Paper{chosen.pageSize().name().toStdString(), upright.width(), upright.height()}, landscape);
+    if (landscape == asked.landscape && std::fabs(f.paper_width - asked.paper_width) <= 1 &&
+        std::fabs(f.paper_height - asked.paper_height) <= 1)
+        return std::nullopt;
+    return f;
+}
+
+const std::string& chosen_queue() { return g_chosen_queue; }
+
+std::vector<Paper> queue_papers(const std::string& queue) {
+    std::vector<Paper> papers;
+    if (queue.empty()) return papers;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(queue));
+    if (info.isNull()) return papers;
+    for (const QPageSize& size : info.supportedPageSizes()) {
+        const QSizeF pts = size.size(QPageSize::Point);
+        if (pts.width() > 0 && pts.height() > 0)
+            papers.push_back(Paper{size.name().toStdString(), pts.width(), pts.height()});
+    }
+    return papers;
+}
+
+PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& format,
+                       const std::optional<PageFormat>& chosen) {
     PrintReply reply;
     reply.accepted = true;
     reply.target = PrintTarget::queue;
-    // The dialog may leave its own page: the job prints on Page Setup's.
-    printer->setPageLayout(layout_of(format));
+    reply.queue = printer->printerName().toStdString();
+    // A queue without the paper shows its own default instead: printing on
+    // that would cut the drawing without a word. No list is no answer.
+    const QList<QPageSize> offered = QPrinterInfo(*printer).supportedPageSizes();
+    bool offers = offered.isEmpty();
+    for (const QPageSize& size : offered) {
+        const QSizeF pts = size.size(QPageSize::Point);
+        offers = offers || same_paper(pts.width(), pts.height(), format.paper_width, format.paper_height);
+    }
+    if (!offers) {
+        reply.paper_missing = format.paper;
+        return reply;
+    }
+    reply.format = chosen;
+    printer->setPageLayout(layout_of(chosen ? *chosen : format));
     g_job_printer = std::move(printer);
     return reply;
 }

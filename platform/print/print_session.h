@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,25 @@ PageFormat named_page_format(const std::string& paper, bool landscape = false);
 // The named papers, in the order above.
 const std::vector<std::string>& paper_names();
 
-// The format every job uses: made once with the defaults, changed only by an
-// accepted page setup.
+// A paper by its name (UTF-8) and its size in points, as it stands upright.
+struct Paper {
+    std::string name;
+    double width = 0, height = 0;
+};
+// The paper with the default margins, its sides exchanged for landscape. A
+// size within a point of a standard paper takes that paper's whole points,
+// as the toolkit and the queues have it.
+PageFormat paper_page_format(const Paper& paper, bool landscape);
+// Whether two papers are one, either way up, to a point.
+bool same_paper(double w1, double h1, double w2, double h2);
+// The queue the last print dialog printed to; empty after a print to a file.
+const std::string& chosen_queue();
+// The papers a queue offers; none for a queue the print service does not know.
+std::vector<Paper> queue_papers(const std::string& queue);
+
+// The format every job uses: made once with the defaults, changed by an
+// accepted page setup, a paper chosen in the print dialog and the sheet of
+// a recalled plot specification.
 const PageFormat& kept_page_format();
 void keep_page_format(const PageFormat& f);
 // Back to the defaults (a new run; tests).
@@ -50,6 +68,13 @@ struct PrintReply {
     bool accepted = false;
     PrintTarget target = PrintTarget::pdf_file;
     std::filesystem::path file;   // pdf_file: where
+    // The paper the dialog's Properties chose, when not the one asked for:
+    // the print's paper.
+    std::optional<PageFormat> format;
+    // queue: the name of the paper asked for that the queue does not offer;
+    // nothing is to be printed.
+    std::string paper_missing;
+    std::string queue;
     // recording: the step that fails (0 none, 1 beginning the page,
     // 2 finishing the document).
     int fail_at = 0;

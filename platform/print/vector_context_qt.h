@@ -2,10 +2,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/print/print_session.h"
 #include "platform/print/vector_context.h"
 
+class QPageLayout;
 class QPrinter;
 
 namespace plat {
@@ -16,7 +18,14 @@ namespace plat {
 std::unique_ptr<VectorContext> vector_context_for_printer(QPrinter* printer);
 
 // The reply for the queue a person picked on `printer` in the print dialog:
-// the printer is laid out with `format` and kept for the job that follows.
-PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& format);
+// the printer is laid out with `chosen`, else `format`, and kept for the
+// job that follows; a queue that does not offer the paper of `format` is
+// not kept and the reply names that paper.
+PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& format,
+                       const std::optional<PageFormat>& chosen = std::nullopt);
+
+// The paper and orientation of the dialog's `chosen` layout with the default
+// margins, when they are not those of `asked`.
+std::optional<PageFormat> chosen_format(const QPageLayout& chosen, const PageFormat& asked);
 
 }  // namespace plat

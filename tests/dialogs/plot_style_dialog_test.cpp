@@ -5,11 +5,17 @@
 // 220 pixels square (item 15).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "base/preferences.h"
 #include "dialogs/common/dialog_filters.h"
+#include "dialogs/plotting/page_setup_dialog.h"
 #include "dialogs/plotting/plot_style_dialog.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
@@ -952,6 +958,204 @@ TEST_F(PlotStyleRun, FastSpecsShowsTheCurrentObjectAlone) {
         s.hit(pstl::cancel);
         EXPECT_EQ(s.run({path.string()}), 0);
     }
+}
+
+// ---- Papers ----
+
+std::string file_text(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The program's own Page Setup window over the script's print dialog.
+class OwnPageSetup final : public plat::PrintAnswerer {
+public:
+    explicit OwnPageSetup(PrintScript& prints) : prints_(prints) {}
+    plat::PageSetupReply page_setup(const plat::PageFormat& current) override { return page_setup_window(current); }
+    plat::PrintReply print(const plat::PrintRequest& r) override { return prints_.print(r); }
+
+private:
+    PrintScript& prints_;
+};
+
+// Inches: a slanted line from (12, 30), 450 across and 240 up: 510 inches
+// (42'-6") long; 765 points at 1:48 (510 / 48 * 72).
+std::filesystem::path wall_drawing(const char* file, double dx = 450, double dy = 240) {
+    DrawingFile d;
+    d.default_settings(3);
+    d.objects.push_back(line_record(12, 30, dx, dy));
+    const auto path = scratch_dir() / file;
+    d.write(path);
+    return path;
+}
+
+// The length of the one line of the last recording and its clip's width.
+void recorded_line(double* length, double* clip_width) {
+    const auto& calls = plat::last_recording();
+    for (const auto& c : calls)
+        if (c.op == "clip") *clip_width = c.args[2];
+    const auto ops = drawn_ops(after_clip(calls), 1, 0, 0);
+    ASSERT_GE(ops.size(), 2u);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_EQ(std::sscanf(ops[0].c_str(), "m %lf %lf", &x1, &y1), 2) << ops[0];
+    ASSERT_EQ(std::sscanf(ops[1].c_str(), "l %lf %lf", &x2, &y2), 2) << ops[1];
+    *length = std::hypot(x2 - x1, y2 - y1);
+}
+
+// Page Setup offers the sheet file's papers: Tabloid turned is 17 by 11
+// inches, 1224 by 792 points, and at 1:48 the line of 510 inches prints
+// 765 points long, whole (on Letter it would be cut).
+TEST_F(PlotStyleRun, TabloidLandscapeFromPageSetupPrintsAtOneToFortyEight) {
+    const auto path = wall_drawing("tabloid.2d");
+    const auto pdf = scratch_dir() / "tabloid.pdf";
+    OwnPageSetup own(script);
+    plat::set_print_answerer(&own);
+    double length = 0, clip = 0;
+    Session s;
+    s.then([] { cur_win = {0, 480, 0, 300}; });
+    s.menu(1, "page");
+    s.then([] {
+        plat::DItem* papers = item_of(psetup::paper);
+        ASSERT_EQ(plat::entry_count(papers), 12);
+        const char* const names[] = {"Letter", "Legal", "Tabloid", "A5",     "A4",     "A3",
+                                     "A2",     "A1",    "A0",      "ANSI C", "ANSI D", "ANSI E"};
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(plat::entry_text(papers, i + 1), names[i]);
+        EXPECT_EQ(getvalue(plat::front_dialog(), psetup::paper), 1);
+    });
+    s.choose(psetup::paper, 3);
+    s.hit(psetup::landscape);
+    s.hit(psetup::ok);
+    s.then([] {
+        // Tabloid's printable sheet: (1224 - 36) by (792 - 58) points.
+        expect_window(size_win, {0, 1188.0 / 72, 0, 734.0 / 72}, "Tabloid sheet");
+    });
+    one_to(s, "48");
+    s.hit(pstl::ok);
+    s.then([this, pdf] { script.pdf(pdf); });
+    s.menu(1, "prnt");
+    s.then([this] { script.record(); });
+    s.menu(1, "prnt");
+    s.then([&] { recorded_line(&length, &clip); });
+    EXPECT_EQ(s.run({path.string()}), 0);
+    plat::set_print_answerer(&script);
+    EXPECT_TRUE(answers().shown().empty());
+    EXPECT_NE(file_text(pdf).find("/MediaBox [0 0 1224 792]"), std::string::npos);
+    EXPECT_NEAR(length, 765, 0.01);
+    EXPECT_NEAR(output_defs.plot_scale, 1.0 / 48, 1e-12);
+}
+
+// The paper chosen in the print dialog's Properties is the print's page,
+// and the drawing part is refit or cut on it as Page Setup would: Page
+// Setup's Tabloid landscape at 1:48 (the paper area 10 by 6.25 inches for
+// the view of 480 by 300), then Letter portrait chosen in the print dialog
+// (a sheet 8 inches wide). The area is refit to 8 by 5 inches: 1:60, the
+// line 612 points (510 / 60 * 72). With the scale locked the area is cut to
+// 8 inches, with a word: the drawing part ends at 8 * 48 = 384, where the
+// line is cut after (384 - 12) / 450 of its 510 inches.
+TEST_F(PlotStyleRun, ThePaperChosenInThePrintDialogIsThePrintsPageRefitOrCut) {
+    const auto path = wall_drawing("properties.2d");
+    const struct {
+        bool locked;
+        const char* alert;
+        double scale, length, clip;
+    } cases[] = {{false, nullptr, 1.0 / 60, 612, 576},
+                 {true, "does not fit", 1.0 / 48, (384.0 - 12) / 450 * 510 / 48 * 72, 576}};
+    for (const auto& c : cases) {
+        const auto pdf = scratch_dir() / "properties.pdf";
+        std::filesystem::remove(pdf);
+        double length = 0, clip = 0;
+        Session s;
+        s.then([] { cur_win = {0, 480, 0, 300}; });
+        s.then([this] {
+            plat::PageSetupReply tabloid;
+            tabloid.accepted = true;
+            tabloid.format = plat::paper_page_format(plat::Paper{"Tabloid", 792, 1224}, true);
+            script.setups.push_back(tabloid);
+        });
+        s.menu(1, "page");
+        one_to(s, "48");
+        if (c.locked) s.hit(pstl::screen_lock);
+        s.hit(pstl::ok);
+        s.then([this, pdf, c] {
+            script.pdf(pdf);
+            script.prints.back().format = plat::named_page_format("Letter");
+            if (c.alert) answers().expect(c.alert);
+        });
+        s.menu(1, "prnt");
+        s.then([this] { script.record(); });
+        s.menu(1, "prnt");
+        s.then([&] { recorded_line(&length, &clip); });
+        EXPECT_EQ(s.run({path.string()}), 0);
+        EXPECT_TRUE(answers().done()) << c.locked;
+        EXPECT_NE(file_text(pdf).find("/MediaBox [0 0 612 792]"), std::string::npos) << c.locked;
+        EXPECT_NEAR(output_defs.plot_scale, c.scale, 1e-9) << c.locked;
+        EXPECT_NEAR(length, c.length, 0.01) << c.locked;
+        EXPECT_NEAR(clip, c.clip, 0.01) << c.locked;
+        plat::reset_page_format();
+    }
+}
+
+// "A3 1:50": A3 landscape at 0.02, stored, saved; at a new start Page
+// Setup is Letter, and the recalled set-up prints on its own A3 landscape
+// page (1191 by 842 points): the line of 600 inches 864 points long (12
+// inches), whole. A queue without A3 says so and prints nothing.
+TEST_F(PlotStyleRun, ARecalledNamedSetUpPrintsOnItsOwnSheetAfterARestart) {
+    const auto path = wall_drawing("a3.2d", 480, 360);
+    {
+        Session s;
+        s.then([] { cur_win = {0, 600, 0, 400}; });
+        page_setup(s, "A3", true);
+        one_to(s, "50");
+        s.hit(pstl::named);
+        s.type(8, "A3 1:50");
+        s.hit(8);
+        s.hit(1);
+        s.hit(pstl::ok);
+        s.then([] { file_dialogs().expect_save(scratch_dir() / "a3"); });
+        s.menu(1, "svas");
+        EXPECT_EQ(s.run({path.string()}), 0);
+    }
+    // The stored sheet: A3 landscape's printable area, 1155 by 784 points.
+    const std::vector<std::uint8_t> b = file_bytes(scratch_dir() / "a3.drw");
+    ASSERT_GE(b.size(), 8u * 128);
+    double sheet[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t bits = be64(b, 7 * 128 + 74 + 8 * static_cast<std::size_t>(i));
+        std::memcpy(&sheet[i], &bits, 8);
+    }
+    EXPECT_NEAR(sheet[1], 1155.0 / 72, 1e-12);
+    EXPECT_NEAR(sheet[3], 784.0 / 72, 1e-12);
+
+    plat::reset_page_format();
+    free_plot_record();
+    const auto pdf = scratch_dir() / "a3.pdf";
+    double length = 0, clip = 0;
+    Session s;
+    s.then([] { cur_win = {-40, 160, -30, 70}; });
+    page_setup(s);
+    s.hit(pstl::named);
+    s.then([] { plat::post_row_double_click(item_of(4), 1); });
+    s.hit(pstl::ok);
+    s.then([this, pdf] { script.pdf(pdf); });
+    s.menu(1, "prnt");
+    s.then([this] { script.record(); });
+    s.menu(1, "prnt");
+    s.then([&] {
+        recorded_line(&length, &clip);
+        plat::PrintReply office;
+        office.accepted = true;
+        office.target = plat::PrintTarget::queue;
+        office.queue = "Office";
+        office.paper_missing = "A3";
+        script.prints.push_back(office);
+        answers().expect("\"Office\" has no A3 paper");
+    });
+    s.menu(1, "prnt");
+    EXPECT_EQ(s.run({(scratch_dir() / "a3.drw").string()}), 0);
+    EXPECT_TRUE(answers().done());
+    EXPECT_NE(file_text(pdf).find("/MediaBox [0 0 1191 842]"), std::string::npos);
+    EXPECT_NEAR(length, 864, 0.01);
+    EXPECT_NEAR(output_defs.plot_scale, 0.02, 1e-12);
 }
 
 }  // namespace

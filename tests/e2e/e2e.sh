@@ -112,6 +112,10 @@ run_story() {
     chmod 700 "$work/runtime"
     export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
     export XDG_RUNTIME_DIR="$work/runtime"
+    # No print service: a queue of the machine's would be the print
+    # dialog's first choice. A story that prints to a queue starts its own.
+    export CUPS_SERVER="$work/runtime/no-print-service"
+    unset PRINTER LPDEST
     # A short double-click time, so that the clicks a story keeps apart
     # need not wait long (between_clicks).
     printf '[General]\nDoubleClickTime=%s\n' "$e2e_double_click" >"$work/config/Dravelin/Dravelin.conf"

@@ -108,9 +108,19 @@ drag_paper_corner() {
 # plot style dialog. False, saying what went wrong, when a window never came
 # or stayed.
 ratio_scale() {
-  local ps sc
+  local ps
   ps=$(page_setup_to_plot_style "$1")
   [ -n "$ps" ] || { echo "Page Setup and Return showed no plot style dialog"; return 1; }
+  plot_style_ratio "$ps" "$2" "${3:-}" || return 1
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  xdotool key Return
+  wait_gone_id "$ps" || { echo "OK left the plot style dialog open"; return 1; }
+}
+
+# In the plot style dialog $1: Scale..., the ratio form, $2 typed on paper
+# (and with $3 the drawing length), Return; the plot style dialog stays.
+plot_style_ratio() {
+  local ps=$1 sc
   xdotool windowactivate --sync "$ps" 2>/dev/null
   xdotool mousemove --window "$ps" 275 353 click 1
   sc=$(wait_window '^Plot scale$')
@@ -125,9 +135,6 @@ ratio_scale() {
   fi
   xdotool key Return
   wait_gone_id "$sc" || { echo "Return left the scale dialog open"; return 1; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  xdotool key Return
-  wait_gone_id "$ps" || { echo "OK left the plot style dialog open"; return 1; }
 }
 
 # Page Setup, 0.1 typed over the plot style dialog's Scale field, Tab, OK;

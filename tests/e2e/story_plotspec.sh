@@ -16,15 +16,22 @@ page_setup_to_plot_style() {
   page_setup_accepted "$@" || return 1
   wait_window '^Plot style$'
 }
-# Page Setup through its key in window $1, the orientation $2 clicked when
-# given, Return; false when Page Setup never showed.
-page_setup_accepted() {
+# Page Setup through its key in window $1, brought to the front: prints
+# its id; false when it never showed.
+page_setup_opened() {
   local dlg
   xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool key --clearmodifiers ctrl+shift+p
   dlg=$(wait_window '^Page Setup')
   [ -n "$dlg" ] || return 1
   xdotool windowactivate --sync "$dlg" 2>/dev/null
+  echo "$dlg"
+}
+# Page Setup through its key in window $1, the orientation $2 clicked when
+# given, Return; false when Page Setup never showed.
+page_setup_accepted() {
+  local dlg
+  dlg=$(page_setup_opened "$1") || return 1
   case ${2:-} in
   landscape) xdotool mousemove --window "$dlg" 140 93 click 1; between_clicks ;;
   portrait) xdotool mousemove --window "$dlg" 140 67 click 1; between_clicks ;;
@@ -32,8 +39,46 @@ page_setup_accepted() {
   xdotool key Return
 }
 
+# In the plot style dialog $1: Named…, the name $2 typed and stored, OK;
+# then window $3's drawing saved as $4 and the program quit. False, saying
+# which window never came or stayed.
+store_spec_save_quit() {
+  local ps=$1 named
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  plotstyle_named "$ps"
+  named=$(wait_window '^Named plot specifications$')
+  [ -n "$named" ] || { echo "Named... showed no named plot specifications"; return 1; }
+  xdotool windowactivate --sync "$named" 2>/dev/null
+  xdotool type --delay 5 "$2"
+  xdotool key Return
+  wait_gone_id "$named" || { echo "Return left the named plot specifications open"; return 1; }
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  xdotool key Return
+  wait_gone_id "$ps" || { echo "OK left the plot style dialog open"; return 1; }
+  save_as "$3" "$4" || return 1
+  quit_program "$3"
+}
+
+# In window $1: Page Setup, Return, Named…, a double click on the list's
+# first row, OK. False, saying what went wrong, when a window never came or
+# stayed.
+recall_first_spec() {
+  local ps named
+  ps=$(page_setup_to_plot_style "$1")
+  [ -n "$ps" ] || { echo "Page Setup showed no plot style dialog"; return 1; }
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  plotstyle_named "$ps"
+  named=$(wait_window '^Named plot specifications$')
+  [ -n "$named" ] || { echo "Named... showed no named plot specifications"; return 1; }
+  xdotool mousemove --window "$named" 60 30 click --repeat 2 --delay 80 1
+  wait_gone_id "$named" || { echo "the double click on the first name left the dialog open"; return 1; }
+  xdotool windowactivate --sync "$ps" 2>/dev/null
+  xdotool key Return
+  wait_gone_id "$ps" || { echo "OK left the plot style dialog open"; return 1; }
+}
+
 story_plotspec() {
-  local win tools ps named f="$work/plotted.drw" rec pdf why
+  local win tools ps f="$work/plotted.drw" rec pdf why
   start_at_tools || { give_up "plot spec: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "plot spec: the line was not drawn"; return; }
   ps=$(page_setup_to_plot_style "$win")
@@ -42,18 +87,7 @@ story_plotspec() {
   xdotool windowactivate --sync "$ps" 2>/dev/null
   plotstyle_whole_sheet "$ps"
   between_clicks
-  plotstyle_named "$ps"
-  named=$(wait_window '^Named plot specifications$')
-  [ -n "$named" ] || { give_up "plot spec: the named plot specifications button showed no dialog"; return; }
-  xdotool windowactivate --sync "$named" 2>/dev/null
-  xdotool type --delay 5 "A1"
-  xdotool key Return
-  wait_gone_id "$named" || { give_up "plot spec: Return left the named plot specifications open"; return; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  xdotool key Return
-  wait_gone_id "$ps" || { give_up "plot spec: OK left the plot style dialog open"; return; }
-  save_as "$win" "$f" || { give_up "plot spec: the drawing was not saved"; return; }
-  quit_program "$win"
+  store_spec_save_quit "$ps" A1 "$win" "$f" || { give_up "plot spec: storing \"A1\", saving and quitting did not end"; return; }
   rec=$(python3 - "$f" <<'PY'
 import sys
 d = open(sys.argv[1], 'rb').read()
@@ -68,18 +102,7 @@ PY
   start "$f"
   win=$(wait_window '^plotted')
   [ -n "$win" ] || { give_up "plot spec: the saved drawing did not open"; return; }
-  ps=$(page_setup_to_plot_style "$win")
-  [ -n "$ps" ] || { give_up "plot spec: the second Page Setup showed no plot style dialog"; return; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  plotstyle_named "$ps"
-  named=$(wait_window '^Named plot specifications$')
-  [ -n "$named" ] || { give_up "plot spec: no named plot specifications the second time"; return; }
-  # The first row of the list.
-  xdotool mousemove --window "$named" 60 30 click --repeat 2 --delay 80 1
-  wait_gone_id "$named" || { give_up "plot spec: the double click on \"A1\" left the dialog open"; return; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  xdotool key Return
-  wait_gone_id "$ps" || { give_up "plot spec: OK left the plot style dialog open the second time"; return; }
+  why=$(recall_first_spec "$win") || { give_up "plot spec: $why"; return; }
   print_with_return "$win" || { give_up "plot spec: Ctrl+P showed no print dialog"; return; }
   pdf="$HOME/plotted.drw.pdf"
   if ! wait_file "$pdf"; then

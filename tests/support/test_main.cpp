@@ -97,6 +97,11 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", g_config_home.c_str(), 1);
     setenv("XDG_CACHE_HOME", (scratch / "cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (scratch / "runtime").c_str(), 1);
+    // No print service: the machine's queues never see a test's job, and
+    // its default queue never becomes the print dialog's choice.
+    setenv("CUPS_SERVER", (scratch / "runtime" / "no-print-service").c_str(), 1);
+    unsetenv("PRINTER");
+    unsetenv("LPDEST");
     drav::test::set_scratch_dir(scratch);
 
     int rc;
