@@ -23,6 +23,8 @@
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
+#include <QMessageBox>
+#include <QTimer>
 #include <csignal>
 
 #include "base/command_loop.h"
@@ -307,6 +309,40 @@ TEST(Program, EndedBySessionAChangedDrawingIsKeptAndTheNextStartSaysWhere) {
     third.then([] {});
     EXPECT_EQ(third.run(), 0);
     EXPECT_EQ(recovery_copies().size(), 1u);
+}
+
+// Logging out while a box of the toolkit's own runs its own loop over a
+// changed drawing: the box ends, and the work is kept as at any other moment.
+TEST(Program, EndedBySessionInsideAToolkitBoxTheChangedDrawingIsKept) {
+    bool stuck = false;
+    {
+        Session s;
+        s.then([&stuck] {
+            add_slanted_line();
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Dravelin"), QStringLiteral("Delete it?"),
+                            QMessageBox::Yes | QMessageBox::No);
+            int passes = 0;
+            QTimer poll;
+            poll.setInterval(0);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (!box.isVisible()) return;
+                if (passes++ == 0) std::raise(SIGTERM);
+                // Closed by hand many passes later only when the signal did not end it.
+                if (passes == 1000000) {
+                    stuck = true;
+                    box.done(0);
+                }
+            });
+            poll.start();
+            EXPECT_EQ(box.exec(), QMessageBox::No);
+        });
+        s.ends();
+        EXPECT_EQ(s.run(), 0);
+    }
+    EXPECT_FALSE(stuck);
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
 }
 
 // Killed (no shut-down at all) with an unsaved line: the next start writes
