@@ -669,6 +669,8 @@ bool init_application(int& argc, char** argv) {
         // windows may still exist would only risk a crash on the way out.
         make_application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Dravelin"));
+        // Before the first file is read: a read that never ends still ends on a quit signal.
+        install_termination_handlers();
         apply_double_click_preference();
     }
     QApplication::setQuitOnLastWindowClosed(false);
