@@ -40,10 +40,10 @@ std::int16_t last_save_error = 0;
 
 namespace {
 
-constexpr int alert_not_saved = 29, alert_group_not_saved = 30, question_changed_on_disk = 48;
+constexpr int alert_not_saved = 29, alert_group_not_saved = 30, question_changed_on_disk = 48, alert_group_given = 87;
 constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
-              str_stopped = 45;
+              str_stopped = 45, str_name_too_long = 62;
 constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2;
 
 bool saved_kind(int kind) { return (kind >= rk_header && kind <= rk_settings_last) || kind == rk_named_window || kind == rk_plot_spec; }
@@ -155,6 +155,15 @@ void report_failure(std::int16_t err) {
     char text[600];
     GetMyLocalCString(text, tbl_alerts, savegroup ? alert_group_not_saved : alert_not_saved);
     strreplace(text, "^0", reason_text(err).c_str(), static_cast<int>(sizeof text) - 1);
+    ShowCAlert(text);
+}
+
+// Saved, but no longer shared with the file's own group.
+void report_group_change(const plat::GroupChange& lost) {
+    char text[600];
+    GetMyLocalCString(text, tbl_alerts, alert_group_given);
+    strreplace(text, "^0", lost.kept_from.c_str(), static_cast<int>(sizeof text) - 1);
+    strreplace(text, "^1", lost.given.c_str(), static_cast<int>(sizeof text) - 1);
     ShowCAlert(text);
 }
 
@@ -398,8 +407,10 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
         // The companion is as private as the drawing.
         if (err == plat::noErr) err = plat::keep_mode(c.target, plat::companion_ref(c.temp));
     }
-    // A private drawing stays private; a new one is as the umask makes it.
-    if (err == plat::noErr) err = plat::keep_mode(c.target, c.temp);
+    // A private drawing stays private, a shared one shared with its group; a
+    // new one is as the umask makes it.
+    plat::GroupChange group_lost;
+    if (err == plat::noErr) err = plat::keep_mode(c.target, c.temp, &group_lost);
     if (err == plat::noErr && save_before_rename) {
         save_before_rename();
         // A test stopped the save here: nothing is renamed.
@@ -424,6 +435,7 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
         }
         if (file) *file = c.target;
         if (!savegroup) note_drawing_file(c.target);
+        if (group_lost.happened()) report_group_change(group_lost);
     }
     hold_current_drawing(err == plat::noErr);
     indx = kept_indx;

@@ -80,6 +80,11 @@ void fail_writes_after(std::int64_t bytes);
 // anyone else a read-only file or folder. `allow_changes` lifts them all.
 void refuse_changes(const std::filesystem::path& path);
 void allow_changes();
+// Whether a test made `path` such a read-only place.
+bool changes_refused(const std::filesystem::path& path);
+// For tests of a group the user is not one of, which root always may give:
+// while on, a file's group cannot be changed (EPERM).
+void refuse_group_changes(bool on);
 
 // Serves reads of the open file's first `limit` bytes from a copy in memory,
 // each part of it read from the file when first wanted and then kept up to

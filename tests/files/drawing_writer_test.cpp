@@ -2,8 +2,10 @@
 // reader in both byte orders, the group only, and saves that fail part way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -419,6 +421,41 @@ TEST_F(Writer, ASaveKeepsThePermissionsOfTheFileItReplaces) {
         ASSERT_EQ(saved, 1);
         EXPECT_EQ(mode_of(file.path), c.after);
         EXPECT_EQ(mode_of(plat::companion_ref(file).path), c.after);
+        closesegs();
+    }
+}
+
+// A shared drawing keeps its group (660 owner:users stays so, whatever the
+// saver's own group); where the saver may not give files to that group the
+// file gets theirs, and the save says so.
+TEST_F(Writer, ASaveKeepsTheGroupOfASharedDrawingOrSaysItCouldNot) {
+    const gid_t own = ::getegid(), shared = own == 100 ? 1 : 100;
+    const std::string own_name = ::getgrgid(own) ? ::getgrgid(own)->gr_name : std::to_string(own);
+    const std::string shared_name = ::getgrgid(shared) ? ::getgrgid(shared)->gr_name : std::to_string(shared);
+    const FSRef file{path("shared.drw")};
+    const auto group_of = [](const std::filesystem::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_gid;
+    };
+    for (const bool member : {true, false}) {
+        SCOPED_TRACE(member ? "the saver may give files to the group" : "the saver is not one of the group");
+        ASSERT_EQ(open(fixture()), 1);
+        ASSERT_EQ(save_as("shared.drw"), 1);
+        for (const auto& p : {file.path, plat::companion_ref(file).path}) {
+            if (::chown(p.c_str(), static_cast<uid_t>(-1), shared) != 0)
+                GTEST_SKIP() << "cannot give a file to group " << shared;
+            ::chmod(p.c_str(), 0660);
+        }
+        store(line(-4.5, 2.25, 3.125, 7.75));
+        plat::refuse_group_changes(!member);
+        if (!member) answers().expect("\"" + own_name + "\" instead of \"" + shared_name + "\"");
+        const int saved = save_as("shared.drw");
+        plat::refuse_group_changes(false);
+        ASSERT_EQ(saved, 1);
+        EXPECT_TRUE(answers().done());
+        for (const auto& p : {file.path, plat::companion_ref(file).path})
+            EXPECT_EQ(group_of(p), member ? shared : own) << p;
         closesegs();
     }
 }
