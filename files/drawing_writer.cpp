@@ -398,7 +398,7 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
     if (err == plat::noErr && !dosfile) {
         // The companion is made complete beside the temporary file.
         err = plat::set_type_creator(c.temp, four_cc("2D  "), four_cc("DRAV"));
-        if (err == plat::noErr && !FSRef_put_levelinfo(c.temp)) err = plat::ioErr;
+        if (err == plat::noErr) err = put_levelinfo(c.temp);
         // A preview that cannot be stored was reported; the drawing is saved all the same.
         if (err == plat::noErr) saveDravpict(c.temp, savegroup);
         // Last, so that nothing rewrites the companion after it.

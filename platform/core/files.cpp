@@ -517,6 +517,13 @@ std::int16_t sync_file(const FileRef& ref) {
 
 void fail_writes_after(std::int64_t bytes) { g_write_budget = bytes < 0 ? -1 : bytes; }
 
+std::int64_t take_write_budget(std::int64_t wanted) {
+    if (g_write_budget < 0) return wanted;
+    const std::int64_t taken = std::min(wanted, g_write_budget);
+    g_write_budget -= taken;
+    return taken;
+}
+
 void refuse_changes(const std::filesystem::path& path) { g_unchangeable.push_back(normal(path)); }
 
 void allow_changes() { g_unchangeable.clear(); }

@@ -74,6 +74,8 @@ std::int16_t sync_folder(const std::filesystem::path& folder);
 // opened after the call, their writes stop short with dskFulErr; a
 // negative value lifts it.
 void fail_writes_after(std::int64_t bytes);
+// How many of `wanted` bytes that full disk still takes, taken from it.
+std::int64_t take_write_budget(std::int64_t wanted);
 // For tests of read-only places, which permissions cannot make for root:
 // from now on a file at `path` cannot be opened for writing, and files in a
 // folder at `path` cannot be created, deleted or renamed (permErr), as for

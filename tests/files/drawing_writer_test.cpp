@@ -573,6 +573,21 @@ TEST_F(FailedSave, AFullDiskPartWay) {
     EXPECT_EQ(last_save_error, plat::dskFulErr);
 }
 
+// The disk fills after the records and the companion's type and creator
+// (70 bytes: a 26-byte header, one 12-byte entry, 32 bytes of finder
+// information), while the level names are written.
+TEST_F(FailedSave, AFullDiskWhileTheCompanionIsWrittenSaysTheDiskIsFull) {
+    std::string records;
+    ASSERT_EQ(makefile(&records), 1);
+    close_symbusers();
+    answers().expect("the disk is full");
+    plat::fail_writes_after(static_cast<std::int64_t>(records.size()) + 70);
+    const int result = save_as("plan.drw");
+    plat::fail_writes_after(-1);
+    expect_told_and_kept(result);
+    EXPECT_EQ(last_save_error, plat::dskFulErr);
+}
+
 TEST_F(FailedSave, AReadOnlyFolder) {
     const auto folder = scratch_dir();
     bool locked = false;
