@@ -141,6 +141,7 @@ std::string reason_text(std::int16_t err) {
     case plat::fBsyErr:
     case plat::fnOpnErr: n = str_busy; break;
     case stopped_by_test: n = str_stopped; break;
+    case plat::bdNamErr: n = str_name_too_long; break;
     default: break;
     }
     char text[256];
@@ -190,9 +191,17 @@ std::int16_t write_whole(const plat::FileRef& ref, const std::string& bytes) {
     return err != plat::noErr ? err : closed;
 }
 
-// `.name.saving` beside `name`.
+// `.name.saving` beside `name`; for a long name, one its companion and the
+// companion's own temporary (`._` before it, `.tmp` after) still fit.
 plat::FileRef save_temp_ref(const plat::FileRef& target) {
-    return plat::FileRef{target.path.parent_path() / ("." + target.path.filename().string() + ".saving")};
+    const std::string name = target.path.filename().string();
+    constexpr std::size_t longest_temp = 255 - std::strlen("._") - std::strlen(".tmp");
+    if (name.size() + std::strlen("..saving") <= longest_temp)
+        return plat::FileRef{target.path.parent_path() / ("." + name + ".saving")};
+    const plat::ContentStamp hash = plat::content_stamp(name.data(), name.size());
+    char short_name[40];
+    std::snprintf(short_name, sizeof short_name, ".%016llx.saving", static_cast<unsigned long long>(hash.fnv1a));
+    return plat::FileRef{target.path.parent_path() / short_name};
 }
 
 // The temporary files beside the target, and putting them in its place.
@@ -388,7 +397,9 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
     }
     std::string bytes;
     std::int16_t err = plat::noErr;
-    if (!makefile(&bytes)) err = plat::paramErr;
+    // Refused before anything is written: no companion could stand beside it.
+    if (c.target.path.filename().string().size() > plat::longest_paired_name) err = plat::bdNamErr;
+    if (err == plat::noErr && !makefile(&bytes)) err = plat::paramErr;
     close_symbusers();
     if (err == plat::noErr && !plat::is_folder(plat::FileRef{folder.path})) err = plat::dirNFErr;
     if (err == plat::noErr) {

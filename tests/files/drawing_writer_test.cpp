@@ -326,6 +326,48 @@ TEST_F(Writer, AReadTakesTheLevelNamesOnlyFromACompanionThatIsTheDataFilesOwn) {
     }
 }
 
+// A name of 253 bytes is the longest with room for `._` + name beside it:
+// up to there a drawing saves with its level names and leaves nothing else
+// behind; 254 and 255 bytes are refused before anything is written.
+TEST_F(Writer, LongNamesSaveWithTheirCompanionUpTo253BytesAndAreRefusedAbove) {
+    const struct {
+        std::size_t bytes;
+        bool saves;
+    } cases[] = {{245, true}, {246, true}, {253, true}, {254, false}, {255, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        // "Ground floor " and x's to make up the length, then ".drw".
+        std::string name = "Ground floor ";
+        name += std::string(c.bytes - name.size() - 4, 'x') + ".drw";
+        ASSERT_EQ(name.size(), c.bytes);
+        const std::filesystem::path folder = scratch_dir() / "long names";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(open(fixture()), 1);
+        name_level(7, "Beams");
+        store(line(2.5, -1.25, 9.75, 3.5));
+        if (!c.saves) answers().expect("at most 253 bytes");
+        FSRef saved;
+        ASSERT_EQ(save(FSRef{folder}, name.c_str(), &saved), c.saves ? 1 : 0);
+        EXPECT_TRUE(answers().done());
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) left.push_back(e.path().filename());
+        std::sort(left.begin(), left.end());
+        if (!c.saves) {
+            EXPECT_TRUE(left.empty()) << left.front();
+            closesegs();
+            continue;
+        }
+        EXPECT_EQ(left, (std::vector<std::string>{"._" + name, name}));
+        closesegs();
+        name_level(7, "Something else");
+        ASSERT_EQ(open_raw(folder / name, false), 1);
+        EXPECT_EQ(level_name(7), "Beams");
+        EXPECT_EQ(number_of_objects, first_object_slot + 13);
+        closesegs();
+    }
+}
+
 // A save stopped at each of its steps, as a kill would stop it: the next
 // open shows the old drawing or the new one, each with its own level names
 // (a PC file has none), and nothing of the save is left beside it.
