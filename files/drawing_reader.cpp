@@ -357,11 +357,13 @@ void xferobjects(int group, int rescale) {
             end_text_here(out.back());
             tail_due = false;
         }
-        if (rec_kind(rec) > rk_max) {
-            ++last_read.skipped;
+        if (!is_live_object(rec)) {
+            // Only live objects and their tails are written here: any other
+            // kind is damage, lost for good at the next save. What a delete
+            // leaves (kind 0, or an object without its live bit) is not.
+            if (rec_kind(rec) != rk_empty && rec_kind(rec) != rk_object) ++last_read.skipped;
             continue;
         }
-        if (!is_live_object(rec)) continue;
         if (convert54 && obj_kind(rec) == ok_text) {
             if (dosfile) convert54text_pc(rec);
             else convert54text(rec);

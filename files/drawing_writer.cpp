@@ -40,10 +40,10 @@ std::int16_t last_save_error = 0;
 
 namespace {
 
-constexpr int alert_not_saved = 29, alert_group_not_saved = 30, question_changed_on_disk = 48;
+constexpr int alert_not_saved = 29, alert_group_not_saved = 30, question_changed_on_disk = 48, alert_group_given = 87;
 constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
-              str_stopped = 45;
+              str_stopped = 45, str_name_too_long = 62;
 constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2;
 
 bool saved_kind(int kind) { return (kind >= rk_header && kind <= rk_settings_last) || kind == rk_named_window || kind == rk_plot_spec; }
@@ -141,6 +141,7 @@ std::string reason_text(std::int16_t err) {
     case plat::fBsyErr:
     case plat::fnOpnErr: n = str_busy; break;
     case stopped_by_test: n = str_stopped; break;
+    case plat::bdNamErr: n = str_name_too_long; break;
     default: break;
     }
     char text[256];
@@ -155,6 +156,15 @@ void report_failure(std::int16_t err) {
     char text[600];
     GetMyLocalCString(text, tbl_alerts, savegroup ? alert_group_not_saved : alert_not_saved);
     strreplace(text, "^0", reason_text(err).c_str(), static_cast<int>(sizeof text) - 1);
+    ShowCAlert(text);
+}
+
+// Saved, but no longer shared with the file's own group.
+void report_group_change(const plat::GroupChange& lost) {
+    char text[600];
+    GetMyLocalCString(text, tbl_alerts, alert_group_given);
+    strreplace(text, "^0", lost.kept_from.c_str(), static_cast<int>(sizeof text) - 1);
+    strreplace(text, "^1", lost.given.c_str(), static_cast<int>(sizeof text) - 1);
     ShowCAlert(text);
 }
 
@@ -181,9 +191,17 @@ std::int16_t write_whole(const plat::FileRef& ref, const std::string& bytes) {
     return err != plat::noErr ? err : closed;
 }
 
-// `.name.saving` beside `name`.
+// `.name.saving` beside `name`; for a long name, one its companion and the
+// companion's own temporary (`._` before it, `.tmp` after) still fit.
 plat::FileRef save_temp_ref(const plat::FileRef& target) {
-    return plat::FileRef{target.path.parent_path() / ("." + target.path.filename().string() + ".saving")};
+    const std::string name = target.path.filename().string();
+    constexpr std::size_t longest_temp = 255 - std::strlen("._") - std::strlen(".tmp");
+    if (name.size() + std::strlen("..saving") <= longest_temp)
+        return plat::FileRef{target.path.parent_path() / ("." + name + ".saving")};
+    const plat::ContentStamp hash = plat::content_stamp(name.data(), name.size());
+    char short_name[40];
+    std::snprintf(short_name, sizeof short_name, ".%016llx.saving", static_cast<unsigned long long>(hash.fnv1a));
+    return plat::FileRef{target.path.parent_path() / short_name};
 }
 
 // The temporary files beside the target, and putting them in its place.
@@ -379,7 +397,9 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
     }
     std::string bytes;
     std::int16_t err = plat::noErr;
-    if (!makefile(&bytes)) err = plat::paramErr;
+    // Refused before anything is written: no companion could stand beside it.
+    if (c.target.path.filename().string().size() > plat::longest_paired_name) err = plat::bdNamErr;
+    if (err == plat::noErr && !makefile(&bytes)) err = plat::paramErr;
     close_symbusers();
     if (err == plat::noErr && !plat::is_folder(plat::FileRef{folder.path})) err = plat::dirNFErr;
     if (err == plat::noErr) {
@@ -389,7 +409,7 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
     if (err == plat::noErr && !dosfile) {
         // The companion is made complete beside the temporary file.
         err = plat::set_type_creator(c.temp, four_cc("2D  "), four_cc("DRAV"));
-        if (err == plat::noErr && !FSRef_put_levelinfo(c.temp)) err = plat::ioErr;
+        if (err == plat::noErr) err = put_levelinfo(c.temp);
         // A preview that cannot be stored was reported; the drawing is saved all the same.
         if (err == plat::noErr) saveDravpict(c.temp, savegroup);
         // Last, so that nothing rewrites the companion after it.
@@ -398,8 +418,10 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
         // The companion is as private as the drawing.
         if (err == plat::noErr) err = plat::keep_mode(c.target, plat::companion_ref(c.temp));
     }
-    // A private drawing stays private; a new one is as the umask makes it.
-    if (err == plat::noErr) err = plat::keep_mode(c.target, c.temp);
+    // A private drawing stays private, a shared one shared with its group; a
+    // new one is as the umask makes it.
+    plat::GroupChange group_lost;
+    if (err == plat::noErr) err = plat::keep_mode(c.target, c.temp, &group_lost);
     if (err == plat::noErr && save_before_rename) {
         save_before_rename();
         // A test stopped the save here: nothing is renamed.
@@ -424,6 +446,7 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
         }
         if (file) *file = c.target;
         if (!savegroup) note_drawing_file(c.target);
+        if (group_lost.happened()) report_group_change(group_lost);
     }
     hold_current_drawing(err == plat::noErr);
     indx = kept_indx;

@@ -33,7 +33,7 @@ char theprompt[256] = {};
 
 namespace {
 
-constexpr int alert_untitled_name = 31, question_replace_file = 47;
+constexpr int alert_untitled_name = 31, question_replace_file = 47, alert_name_too_long = 88;
 constexpr int str_untitled = 1, str_open_title = 46, str_merge_title = 47, str_save_title = 48,
               str_native_ext = 49, str_pc_ext = 50;
 constexpr std::uint32_t sig_check = 0x6368636B;  // 'chck'
@@ -172,6 +172,10 @@ int savedrawing_dialog(FSRef* folder, std::int16_t* vref, std::int32_t* dir, cha
     request.accept = [&](const std::filesystem::path& p) {
         if (is_untitled(p)) {
             pr_alert(alert_untitled_name, 0);
+            return false;
+        }
+        if (file_named(p).filename().string().size() > plat::longest_paired_name) {
+            pr_alert(alert_name_too_long, 0);
             return false;
         }
         // Asked in our own window, which the end of the session can always close.

@@ -101,19 +101,23 @@ std::int16_t LevelShowable(int n) {
 
 std::int16_t LevelEditable(int n) { return LevelShowable(n) && !get_LevelLocked(n) ? 1 : 0; }
 
-std::int16_t FSRef_put_levelinfo(const FSRef& ref) {
-    if (!thelevls || !plat::file_exists(ref)) return 0;
-    if (plat::get_type_creator(ref, nullptr, nullptr) != plat::noErr &&
-        plat::set_type_creator(ref, drawing_type, drawing_creator) != plat::noErr)
-        return 0;
+std::int16_t put_levelinfo(const FSRef& ref) {
+    if (!thelevls) return plat::paramErr;
+    if (!plat::file_exists(ref)) return plat::fnfErr;
+    if (plat::get_type_creator(ref, nullptr, nullptr) != plat::noErr) {
+        const std::int16_t err = plat::set_type_creator(ref, drawing_type, drawing_creator);
+        if (err != plat::noErr) return err;
+    }
     plat::ResourceFork fork;
     // A fork that cannot be read holds nothing worth keeping: it is rewritten.
     if (fork.load(ref) != plat::noErr) fork.clear();
     std::vector<std::uint8_t> names(*thelevls, *thelevls + level_table_bytes);
     if (!fork.put(levels_resource_type, levels_resource_id, levels_resource_name, std::move(names)))
-        return 0;
-    return fork.save(ref) == plat::noErr ? 1 : 0;
+        return plat::paramErr;
+    return fork.save(ref);
 }
+
+std::int16_t FSRef_put_levelinfo(const FSRef& ref) { return put_levelinfo(ref) == plat::noErr ? 1 : 0; }
 
 std::int16_t FSRef_get_levelinfo(const FSRef& ref) {
     // A companion written with other bytes (a save stopped between its two

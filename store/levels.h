@@ -44,6 +44,8 @@ std::int16_t LevelEditable(int n);
 // giving the file type '2D  ' and creator 'DRAV' when it has none. 1 when
 // written.
 std::int16_t FSRef_put_levelinfo(const FSRef& ref);
+// The same, giving the platform error instead (noErr when written).
+std::int16_t put_levelinfo(const FSRef& ref);
 // Reads the names from ref's resource fork; 1 when they were there. Without
 // them levels 1-250 get their default names; a damaged fork is reported. A
 // companion whose stamp does not match ref's bytes is passed over silently.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/files.h"
 
@@ -32,8 +33,16 @@ struct FileIdentity {
 // Of the file a path leads to (links followed).
 FileIdentity file_identity(const FileRef& ref);
 
-// Gives `to` the permission bits of `from` (nothing when `from` is missing).
-std::int16_t keep_mode(const FileRef& from, const FileRef& to);
+// The group a saved file could not keep (the user is not one of it), and
+// the one it got instead; both empty when it was kept.
+struct GroupChange {
+    std::string kept_from, given;
+    bool happened() const { return !kept_from.empty(); }
+};
+// Gives `to` the permission bits of `from` and, where the user may, its
+// group (nothing when `from` is missing). A group that cannot be given is no
+// error: `lost` says which.
+std::int16_t keep_mode(const FileRef& from, const FileRef& to, GroupChange* lost = nullptr);
 
 // Makes a closed file's bytes durable (before a rename puts it in place).
 std::int16_t sync_file(const FileRef& ref);

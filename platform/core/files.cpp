@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <algorithm>
 #include <map>
+#include <string>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
@@ -465,11 +467,38 @@ FileIdentity file_identity(const FileRef& ref) {
     return id;
 }
 
-std::int16_t keep_mode(const FileRef& from, const FileRef& to) {
+namespace {
+
+bool g_refuse_groups = false;
+
+std::string group_name(gid_t gid) {
+    if (const struct group* g = ::getgrgid(gid)) return g->gr_name;
+    return std::to_string(gid);
+}
+
+}  // namespace
+
+std::int16_t keep_mode(const FileRef& from, const FileRef& to, GroupChange* lost) {
+    if (lost) *lost = GroupChange{};
     struct stat st;
     if (::stat(from.path.c_str(), &st) != 0) return noErr;
-    return ::chmod(to.path.c_str(), st.st_mode & 07777) == 0 ? static_cast<std::int16_t>(noErr) : from_errno(errno);
+    const int fd = ::open(to.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return from_errno(errno);
+    struct stat now;
+    int r = ::fstat(fd, &now);
+    // The group first: giving a file away clears its set-id bits.
+    if (r == 0 && now.st_gid != st.st_gid) {
+        const bool given = !g_refuse_groups && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
+        // Only the group's own members (and root) may give a file to it.
+        if (!given && lost) *lost = GroupChange{group_name(st.st_gid), group_name(now.st_gid)};
+    }
+    if (r == 0) r = ::fchmod(fd, st.st_mode & 07777);
+    const int e = errno;
+    ::close(fd);
+    return r == 0 ? static_cast<std::int16_t>(noErr) : from_errno(e);
 }
+
+void refuse_group_changes(bool on) { g_refuse_groups = on; }
 
 FileRef resolve_links(const FileRef& ref) {
     std::error_code ec;
@@ -488,9 +517,18 @@ std::int16_t sync_file(const FileRef& ref) {
 
 void fail_writes_after(std::int64_t bytes) { g_write_budget = bytes < 0 ? -1 : bytes; }
 
+std::int64_t take_write_budget(std::int64_t wanted) {
+    if (g_write_budget < 0) return wanted;
+    const std::int64_t taken = std::min(wanted, g_write_budget);
+    g_write_budget -= taken;
+    return taken;
+}
+
 void refuse_changes(const std::filesystem::path& path) { g_unchangeable.push_back(normal(path)); }
 
 void allow_changes() { g_unchangeable.clear(); }
+
+bool changes_refused(const std::filesystem::path& path) { return unchangeable(path); }
 
 namespace {
 std::map<std::int32_t, std::filesystem::path>& folders() {

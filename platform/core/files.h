@@ -74,12 +74,19 @@ std::int16_t sync_folder(const std::filesystem::path& folder);
 // opened after the call, their writes stop short with dskFulErr; a
 // negative value lifts it.
 void fail_writes_after(std::int64_t bytes);
+// How many of `wanted` bytes that full disk still takes, taken from it.
+std::int64_t take_write_budget(std::int64_t wanted);
 // For tests of read-only places, which permissions cannot make for root:
 // from now on a file at `path` cannot be opened for writing, and files in a
 // folder at `path` cannot be created, deleted or renamed (permErr), as for
 // anyone else a read-only file or folder. `allow_changes` lifts them all.
 void refuse_changes(const std::filesystem::path& path);
 void allow_changes();
+// Whether a test made `path` such a read-only place.
+bool changes_refused(const std::filesystem::path& path);
+// For tests of a group the user is not one of, which root always may give:
+// while on, a file's group cannot be changed (EPERM).
+void refuse_group_changes(bool on);
 
 // Serves reads of the open file's first `limit` bytes from a copy in memory,
 // each part of it read from the file when first wanted and then kept up to

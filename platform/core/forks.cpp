@@ -93,8 +93,10 @@ std::int16_t write_whole(const std::filesystem::path& path, const std::vector<st
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return errno_error(errno);
     std::size_t done = 0;
+    // A test's full disk reaches companions as it reaches data files.
+    const auto room = static_cast<std::size_t>(take_write_budget(static_cast<std::int64_t>(bytes.size())));
     while (done < bytes.size()) {
-        ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t r = done < room ? ::write(fd, bytes.data() + done, room - done) : (errno = ENOSPC, -1);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) {
             int e = r < 0 ? errno : ENOSPC;

@@ -33,6 +33,8 @@ struct AppleDouble {
 
 // `._name` in the folder of `file`.
 FileRef companion_ref(const FileRef& file);
+// The longest file name (in bytes) with room for its companion's beside it.
+constexpr std::size_t longest_paired_name = 255 - 2;
 
 // Parses a companion's bytes; false when any length or offset does not fit.
 bool parse_apple_double(const std::vector<std::uint8_t>& bytes, AppleDouble* out);

@@ -12,6 +12,7 @@
 
 #include "platform/print/vector_context_qt.h"
 #include "platform/ui/events.h"
+#include "platform/ui/file_dialogs.h"
 
 namespace plat {
 
@@ -39,10 +40,7 @@ QPageLayout layout_of(const PageFormat& f) {
                        QMarginsF(f.margin_left, f.margin_top, f.margin_right, f.margin_bottom), QPageLayout::Point);
 }
 
-bool no_display() {
-    return !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-           QGuiApplication::platformName() == QLatin1String("offscreen");
-}
+bool no_display() { return !person_can_answer(); }
 
 // Opens the dialog without a nested event loop and lets our pump run it.
 bool run_modal(QDialog& dialog) {

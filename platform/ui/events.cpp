@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -169,9 +170,32 @@ bool translate_key(const QKeyEvent* e, KeyCode* out) {
 }
 
 // Routes the toolkit's input for program windows into the queue.
+// The toolkit's own boxes (a file dialog's questions, printer properties, a
+// colour chooser) run loops the program's pump never sees: a quit signal
+// answers each as its close box would, or else Cancel, once its loop runs.
+void end_later(QDialog* d) {
+    QMetaObject::invokeMethod(
+        d,
+        [d] {
+            d->close();
+            if (d->isVisible()) d->reject();
+        },
+        Qt::QueuedConnection);
+}
+
+void end_toolkit_loops() {
+    for (int i = 0; i < 16; ++i)
+        if (QWidget* popup = QApplication::activePopupWidget(); !popup || !popup->close()) break;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) end_later(d);
+}
+
 class InputFilter final : public QObject {
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
+        // A box opened after the signal came ends as soon as it shows.
+        if (e->type() == QEvent::Show && g_terminate)
+            if (auto* d = qobject_cast<QDialog*>(obj); d && d->isWindow()) end_later(d);
         // Proximity goes to the application, the rest to the window under the pen.
         if (e->type() == QEvent::TabletPress || e->type() == QEvent::TabletMove ||
             e->type() == QEvent::TabletRelease || e->type() == QEvent::TabletLeaveProximity)
@@ -419,6 +443,7 @@ void watch_signal_pipe() {
         char bytes[16];
         while (::read(g_signal_pipe[0], bytes, sizeof bytes) > 0) {
         }
+        if (g_terminate) end_toolkit_loops();
     });
 }
 
@@ -649,6 +674,8 @@ bool init_application(int& argc, char** argv) {
         // windows may still exist would only risk a crash on the way out.
         make_application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Dravelin"));
+        // Before the first file is read: a read that never ends still ends on a quit signal.
+        install_termination_handlers();
         apply_double_click_preference();
     }
     QApplication::setQuitOnLastWindowClosed(false);

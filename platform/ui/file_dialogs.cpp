@@ -63,8 +63,7 @@ class PersonFileDialog final : public FileDialogAnswerer {
 public:
     FileDialogReply answer(const FileDialogRequest& r) override {
         FileDialogReply reply;
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-            QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        if (!person_can_answer()) {
             std::fprintf(stderr, "Dravelin: %s (no display: cancelled)\n", r.title.c_str());
             return reply;
         }
@@ -122,6 +121,7 @@ public:
 
 PersonFileDialog g_person;
 FileDialogAnswerer* g_current = nullptr;
+bool g_answered_offscreen = false;
 
 }  // namespace
 
@@ -138,6 +138,13 @@ FileDialogReply run_file_dialog(const FileDialogRequest& request) {
 }
 
 void set_file_dialog_answerer(FileDialogAnswerer* a) { g_current = a; }
+
+bool person_can_answer() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+           (g_answered_offscreen || QGuiApplication::platformName() != QLatin1String("offscreen"));
+}
+
+void answer_dialogs_offscreen(bool on) { g_answered_offscreen = on; }
 
 FileDialogAnswerer* current_file_dialog_answerer() { return g_current ? g_current : &g_person; }
 

@@ -44,5 +44,9 @@ std::filesystem::path documents_folder();
 // nullptr restores the dialog for a person.
 void set_file_dialog_answerer(FileDialogAnswerer* a);
 FileDialogAnswerer* current_file_dialog_answerer();
+// A person can see and answer the toolkit's own dialogs: there is a display,
+// or a test answers them itself (`answer_dialogs_offscreen`).
+bool person_can_answer();
+void answer_dialogs_offscreen(bool on);
 
 }  // namespace plat

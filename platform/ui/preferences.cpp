@@ -3,8 +3,10 @@
 #include <QSettings>
 #include <QStringList>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -12,15 +14,36 @@ namespace {
 
 std::unique_ptr<QSettings> g_settings;
 std::filesystem::path g_open_path;
+// Preferences that are not a file (a pipe's read would never end) are the
+// defaults, and what the run changes is kept here until it ends.
+bool g_not_a_file = false;
+QVariantMap g_in_memory;
 
-QSettings& settings() {
+void open_settings() {
     const std::filesystem::path path = preferences_file();
-    if (!g_settings || path != g_open_path) {
-        g_settings = std::make_unique<QSettings>(QString::fromStdString(path.string()),
-                                                 QSettings::IniFormat);
-        g_open_path = path;
-    }
-    return *g_settings;
+    if (g_open_path == path && (g_settings || g_not_a_file)) return;
+    g_settings.reset();
+    g_in_memory.clear();
+    g_open_path = path;
+    struct stat st;
+    g_not_a_file = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    if (g_not_a_file)
+        std::fprintf(stderr, "Dravelin: the preferences %s are not a file: the defaults are used\n", path.c_str());
+    else
+        g_settings = std::make_unique<QSettings>(QString::fromStdString(path.string()), QSettings::IniFormat);
+}
+
+QVariant read(const QString& key) {
+    open_settings();
+    return g_settings ? g_settings->value(key) : g_in_memory.value(key);
+}
+
+void write(const QString& key, const QVariant& value) {
+    open_settings();
+    if (g_settings)
+        g_settings->setValue(key, value);
+    else
+        g_in_memory.insert(key, value);
 }
 
 QString qkey(const std::string& key) { return QString::fromStdString(key); }
@@ -40,7 +63,7 @@ std::filesystem::path preferences_file() {
 }
 
 std::optional<std::int32_t> get_int_pref(const std::string& key) {
-    const QVariant v = settings().value(qkey(key));
+    const QVariant v = read(qkey(key));
     if (!v.isValid() || v.typeId() == QMetaType::QStringList) return std::nullopt;
     bool ok = false;
     const qlonglong n = v.toString().trimmed().toLongLong(&ok);
@@ -49,7 +72,7 @@ std::optional<std::int32_t> get_int_pref(const std::string& key) {
 }
 
 std::optional<double> get_double_pref(const std::string& key) {
-    const QVariant v = settings().value(qkey(key));
+    const QVariant v = read(qkey(key));
     if (!v.isValid() || v.typeId() == QMetaType::QStringList) return std::nullopt;
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
@@ -58,7 +81,7 @@ std::optional<double> get_double_pref(const std::string& key) {
 }
 
 std::optional<std::vector<std::int16_t>> get_int16_list_pref(const std::string& key, int count) {
-    const QVariant v = settings().value(qkey(key));
+    const QVariant v = read(qkey(key));
     if (!v.isValid()) return std::nullopt;
     const QStringList items = v.toStringList();
     if (items.size() != count) return std::nullopt;
@@ -72,25 +95,26 @@ std::optional<std::vector<std::int16_t>> get_int16_list_pref(const std::string& 
     return out;
 }
 
-void put_int_pref(const std::string& key, std::int32_t value) {
-    settings().setValue(qkey(key), QString::number(value));
-}
+void put_int_pref(const std::string& key, std::int32_t value) { write(qkey(key), QString::number(value)); }
 
-void put_double_pref(const std::string& key, double value) {
-    settings().setValue(qkey(key), QString::number(value, 'g', 17));
-}
+void put_double_pref(const std::string& key, double value) { write(qkey(key), QString::number(value, 'g', 17)); }
 
 void put_int16_list_pref(const std::string& key, const std::vector<std::int16_t>& values) {
     QStringList items;
     for (std::int16_t n : values) items << QString::number(n);
-    settings().setValue(qkey(key), items);
+    write(qkey(key), items);
 }
 
-void sync_prefs() { settings().sync(); }
+void sync_prefs() {
+    open_settings();
+    if (g_settings) g_settings->sync();
+}
 
 void close_prefs() {
     g_settings.reset();
     g_open_path.clear();
+    g_not_a_file = false;
+    g_in_memory.clear();
 }
 
 }  // namespace plat

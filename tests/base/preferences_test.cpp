@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/core/string_table.h"
 #include "platform/ui/preferences.h"
@@ -137,4 +142,36 @@ TEST_F(Preferences, DefaultReadersTakeTheNumberAtTheStart) {
     EXPECT_EQ(get_default_integer(413, 5), 0);
     unsetenv("DRAVELIN_DATA");
     plat::reload_strings();
+}
+
+// A pipe in place of the preferences file: the defaults, one line saying
+// so, and the run's own changes kept. The pipe is closed at once should
+// anything open it, so that a read of it ends instead of hanging the test.
+TEST_F(Preferences, APipeInPlaceOfThePreferencesFileGivesTheDefaultsAndSaysSo) {
+    const std::filesystem::path file = plat::preferences_file();
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    std::atomic<bool> over{false};
+    std::thread writer([&] {
+        while (!over)
+            if (const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+    });
+    testing::internal::CaptureStderr();
+    PrefsRec r{};
+    r.cur_obj_color = 3;
+    getprefs(&r);
+    plat::put_int_pref("GridColor", 6);
+    const std::optional<std::int32_t> kept = plat::get_int_pref("GridColor");
+    plat::sync_prefs();
+    const std::string said = testing::internal::GetCapturedStderr();
+    over = true;
+    writer.join();
+    EXPECT_EQ(r.cur_obj_color, 14);
+    EXPECT_EQ(kept, 6);
+    EXPECT_EQ(said, "Dravelin: the preferences " + file.string() + " are not a file: the defaults are used\n");
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));  // never replaced by a file
+    plat::close_prefs();
+    std::filesystem::remove(file);
 }

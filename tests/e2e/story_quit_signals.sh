@@ -2,7 +2,9 @@
 # The person draws a line, saves it as plan.drw and draws a second; then,
 # in three sessions, the session ends while something modal waits: the
 # question whether to replace plan.drw that Save As asks, the question
-# whether to save the changes that New asks, and the open dialog. Each time
+# whether to save the changes that New asks, the open dialog, and the
+# toolkit's own "not found" box over it for a name typed that is not there
+# (a box with a loop of its own, over the dialog of the same title). Each time
 # the program ends at once with status 0, plan.drw keeps its one line, and
 # the recovery copy in the data folder holds both lines.
 quit_signal_copy() {
@@ -53,4 +55,17 @@ story_quit_signals() {
   xdotool key --clearmodifiers ctrl+o
   if [ -n "$(wait_window '^Choose a drawing to open$')" ]; then quit_signal_copy "the open dialog"
   else give_up "Open showed no dialog"; fi
+
+  plan_and_a_second_line || { give_up "plan.drw did not open to a second line"; return; }
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+o
+  q=$(wait_window '^Choose a drawing to open$')
+  [ -n "$q" ] || { give_up "Open showed no dialog"; return; }
+  xdotool windowfocus --sync "$q" 2>/dev/null
+  xdotool type --delay 20 "nothere.drw"
+  xdotool key Return
+  if poll "$e2e_wait" two_windows '^Choose a drawing to open$'; then quit_signal_copy "the not-found box over the open dialog"
+  else give_up "a name not there showed no box"; fi
 }
+# True once two visible windows are titled $1.
+two_windows() { [ "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l)" -ge 2 ]; }

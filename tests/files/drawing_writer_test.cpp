@@ -2,8 +2,10 @@
 // reader in both byte orders, the group only, and saves that fail part way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -324,6 +326,48 @@ TEST_F(Writer, AReadTakesTheLevelNamesOnlyFromACompanionThatIsTheDataFilesOwn) {
     }
 }
 
+// A name of 253 bytes is the longest with room for `._` + name beside it:
+// up to there a drawing saves with its level names and leaves nothing else
+// behind; 254 and 255 bytes are refused before anything is written.
+TEST_F(Writer, LongNamesSaveWithTheirCompanionUpTo253BytesAndAreRefusedAbove) {
+    const struct {
+        std::size_t bytes;
+        bool saves;
+    } cases[] = {{245, true}, {246, true}, {253, true}, {254, false}, {255, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        // "Ground floor " and x's to make up the length, then ".drw".
+        std::string name = "Ground floor ";
+        name += std::string(c.bytes - name.size() - 4, 'x') + ".drw";
+        ASSERT_EQ(name.size(), c.bytes);
+        const std::filesystem::path folder = scratch_dir() / "long names";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(open(fixture()), 1);
+        name_level(7, "Beams");
+        store(line(2.5, -1.25, 9.75, 3.5));
+        if (!c.saves) answers().expect("at most 253 bytes");
+        FSRef saved;
+        ASSERT_EQ(save(FSRef{folder}, name.c_str(), &saved), c.saves ? 1 : 0);
+        EXPECT_TRUE(answers().done());
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) left.push_back(e.path().filename());
+        std::sort(left.begin(), left.end());
+        if (!c.saves) {
+            EXPECT_TRUE(left.empty()) << left.front();
+            closesegs();
+            continue;
+        }
+        EXPECT_EQ(left, (std::vector<std::string>{"._" + name, name}));
+        closesegs();
+        name_level(7, "Something else");
+        ASSERT_EQ(open_raw(folder / name, false), 1);
+        EXPECT_EQ(level_name(7), "Beams");
+        EXPECT_EQ(number_of_objects, first_object_slot + 13);
+        closesegs();
+    }
+}
+
 // A save stopped at each of its steps, as a kill would stop it: the next
 // open shows the old drawing or the new one, each with its own level names
 // (a PC file has none), and nothing of the save is left beside it.
@@ -419,6 +463,41 @@ TEST_F(Writer, ASaveKeepsThePermissionsOfTheFileItReplaces) {
         ASSERT_EQ(saved, 1);
         EXPECT_EQ(mode_of(file.path), c.after);
         EXPECT_EQ(mode_of(plat::companion_ref(file).path), c.after);
+        closesegs();
+    }
+}
+
+// A shared drawing keeps its group (660 owner:users stays so, whatever the
+// saver's own group); where the saver may not give files to that group the
+// file gets theirs, and the save says so.
+TEST_F(Writer, ASaveKeepsTheGroupOfASharedDrawingOrSaysItCouldNot) {
+    const gid_t own = ::getegid(), shared = own == 100 ? 1 : 100;
+    const std::string own_name = ::getgrgid(own) ? ::getgrgid(own)->gr_name : std::to_string(own);
+    const std::string shared_name = ::getgrgid(shared) ? ::getgrgid(shared)->gr_name : std::to_string(shared);
+    const FSRef file{path("shared.drw")};
+    const auto group_of = [](const std::filesystem::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_gid;
+    };
+    for (const bool member : {true, false}) {
+        SCOPED_TRACE(member ? "the saver may give files to the group" : "the saver is not one of the group");
+        ASSERT_EQ(open(fixture()), 1);
+        ASSERT_EQ(save_as("shared.drw"), 1);
+        for (const auto& p : {file.path, plat::companion_ref(file).path}) {
+            if (::chown(p.c_str(), static_cast<uid_t>(-1), shared) != 0)
+                GTEST_SKIP() << "cannot give a file to group " << shared;
+            ::chmod(p.c_str(), 0660);
+        }
+        store(line(-4.5, 2.25, 3.125, 7.75));
+        plat::refuse_group_changes(!member);
+        if (!member) answers().expect("\"" + own_name + "\" instead of \"" + shared_name + "\"");
+        const int saved = save_as("shared.drw");
+        plat::refuse_group_changes(false);
+        ASSERT_EQ(saved, 1);
+        EXPECT_TRUE(answers().done());
+        for (const auto& p : {file.path, plat::companion_ref(file).path})
+            EXPECT_EQ(group_of(p), member ? shared : own) << p;
         closesegs();
     }
 }
@@ -530,6 +609,21 @@ protected:
 TEST_F(FailedSave, AFullDiskPartWay) {
     answers().expect("the disk is full");
     plat::fail_writes_after(1000);
+    const int result = save_as("plan.drw");
+    plat::fail_writes_after(-1);
+    expect_told_and_kept(result);
+    EXPECT_EQ(last_save_error, plat::dskFulErr);
+}
+
+// The disk fills after the records and the companion's type and creator
+// (70 bytes: a 26-byte header, one 12-byte entry, 32 bytes of finder
+// information), while the level names are written.
+TEST_F(FailedSave, AFullDiskWhileTheCompanionIsWrittenSaysTheDiskIsFull) {
+    std::string records;
+    ASSERT_EQ(makefile(&records), 1);
+    close_symbusers();
+    answers().expect("the disk is full");
+    plat::fail_writes_after(static_cast<std::int64_t>(records.size()) + 70);
     const int result = save_as("plan.drw");
     plat::fail_writes_after(-1);
     expect_told_and_kept(result);

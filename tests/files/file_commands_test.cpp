@@ -547,6 +547,21 @@ TEST(FileDialogs, ChoosingAnyFileOffersEveryFileUnderThePrompt) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Save As's dialog over an untitled drawing, as the command asks it.
+struct SaveAsked {
+    int result = 0;
+    FSRef folder;
+    char name[file_name_bytes] = "Untitled";
+    int choice = 0, format = 0;
+};
+SaveAsked ask_save_as() {
+    SaveAsked a;
+    std::int16_t vref = 0;
+    std::int32_t dir = 0;
+    a.result = savedrawing_dialog(&a.folder, &vref, &dir, a.name, &a.choice, &a.format);
+    return a;
+}
+
 TEST(FileDialogs, TheSaveDialogRefusesTheUntitledNameAndAnEmptyGroup) {
     Session s;
     answers().expect("Untitled");
@@ -562,19 +577,34 @@ TEST(FileDialogs, TheSaveDialogRefusesTheUntitledNameAndAnEmptyGroup) {
     });
     s.then([] {
         savefile_format = format_pc;
-        FSRef folder;
-        std::int16_t vref = 0;
-        std::int32_t dir = 0;
-        char name[file_name_bytes] = "Untitled";
-        int choice = 0, format = 0;
-        ASSERT_EQ(savedrawing_dialog(&folder, &vref, &dir, name, &choice, &format), 1);
-        EXPECT_STREQ(name, "plan.2d");
-        EXPECT_EQ(choice, 1);
-        EXPECT_EQ(format, format_pc);
-        EXPECT_EQ(folder.path, scratch_dir());
+        const SaveAsked a = ask_save_as();
+        ASSERT_EQ(a.result, 1);
+        EXPECT_STREQ(a.name, "plan.2d");
+        EXPECT_EQ(a.choice, 1);
+        EXPECT_EQ(a.format, format_pc);
+        EXPECT_EQ(a.folder.path, scratch_dir());
     });
     EXPECT_EQ(s.run(), 0);
     EXPECT_TRUE(answers().done());
+}
+
+// A typed name of 254 bytes (250 and the extension the dialog adds) has no
+// room for its companion: refused there, and the shorter one typed next is taken.
+TEST(FileDialogs, TheSaveDialogRefusesANameTooLongForItsCompanion) {
+    const std::string too_long = "Site plan " + std::string(240, 'k');       // 250 bytes, ".drw" added
+    const std::string fits = "Site plan " + std::string(239, 'k') + ".drw";  // 253 bytes
+    Session s;
+    answers().expect("at most 253 bytes");
+    file_dialogs().expect_save(scratch_dir() / too_long);
+    file_dialogs().expect_save(scratch_dir() / fits);
+    s.then([fits] {
+        const SaveAsked a = ask_save_as();
+        ASSERT_EQ(a.result, 1);
+        EXPECT_EQ(std::string(a.name), fits);
+    });
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(answers().done());
+    EXPECT_TRUE(file_dialogs().done());
 }
 
 TEST(FileCommands, SaveAsOfANewDrawingStartsInTheDocumentsFolder) {

@@ -207,6 +207,39 @@ TEST_F(Hostile, BadObjectsAreLeftOutAndCounted) {
     EXPECT_EQ(std::strlen(rec_str(t, text::chars)), 29u);
 }
 
+// An object whose kind bits were damaged into the header's, a settings
+// record's or a symbol control record's is said and left out; what a delete
+// leaves there (kind 0, or an object without its live bit) is not damage.
+TEST_F(Hostile, AnObjectDamagedIntoAnotherRecordKindIsSaid) {
+    const struct {
+        int kind;
+        bool live;
+        bool said;
+    } cases[] = {{rk_header, true, true},        {3, false, true},
+                 {rk_settings_last, true, true}, {rk_plot_spec, true, true},
+                 {rk_symbol_ctrl, false, true},  {rk_empty, false, false},
+                 {rk_object, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        DrawingFile d;
+        d.default_settings(3);
+        d.objects.push_back(line_record(-2.5, 4.25, 1.75, 0.5));
+        ObjectRec damaged = line_record(6.125, -3.5, 2.0, 1.25);
+        set_rec_kind(damaged, c.kind);
+        set_rec_u16(damaged, o_word0,
+                    static_cast<std::uint16_t>(c.live ? rec_word0(damaged) | w0_live : rec_word0(damaged) & ~w0_live));
+        d.objects.push_back(damaged);
+        d.objects.push_back(line_record(11.5, 7.75, 0.5, 3.0));
+        if (c.said) answers().expect("One damaged record of this drawing was left out.");
+        ASSERT_EQ(open(d), 1);
+        EXPECT_TRUE(answers().done());
+        ASSERT_EQ(number_of_objects, first_object_slot + 2);
+        EXPECT_EQ(rec_f64(record(first_object_slot), obj::ref_x), -2.5);
+        EXPECT_EQ(rec_f64(record(first_object_slot + 1), obj::ref_x), 11.5);
+        closesegs();
+    }
+}
+
 TEST_F(Hostile, PcRecordsThatDoNotConvertAreCounted) {
     DrawingFile d;
     d.default_settings(3);
