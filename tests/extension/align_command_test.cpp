@@ -268,7 +268,7 @@ TEST(AlignCommand, NoGroupSaysSoAndAPaletteClickAtThePickMovesNothing) {
         EXPECT_FALSE(plat::menu_item_enabled(mech, mc_un));
     });
     s.key(27);
-    quit_without_saving(s);
+    // Selecting moved nothing either: the quit asks no question.
     EXPECT_EQ(s.run({plan.string()}), 0);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/paths.h"
+#include "display/redraw.h"
 #include "display/screen.h"
 #include "extension/api/api_calls.h"
 #include "extension/api/custom_event.h"
@@ -29,6 +30,7 @@
 #include "store/files.h"
 #include "tests/extension/module_session.h"
 #include "tests/extension/module_steps.h"
+#include "tests/support/drawing_file.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
@@ -515,6 +517,120 @@ TEST(SymbolInWall, TurnedOverWithTheMirrorFlagTheSecondLibrarysSymbolIsPlaced) {
     s.hit(4).hit(3).hit(1).then([] { EXPECT_EQ(libname(last_object() - 6), "ArchLib1"); });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
+}
+
+// ---- What is placed is what the dialog showed ----
+
+// Ink in the offscreen copy within a pixel of the world point.
+bool ink_at(double x, double y) {
+    const plat::Point p = pixel_under(x, y);
+    for (int dv = -1; dv <= 1; ++dv)
+        for (int dh = -1; dh <= 1; ++dh)
+            if (offscreen_ink({static_cast<std::int16_t>(p.v + dv), static_cast<std::int16_t>(p.h + dh)})) return true;
+    return false;
+}
+
+// Every inked pixel of the drawing area's offscreen copy.
+std::vector<char> inked() {
+    std::vector<char> out;
+    for (int v = 0; v < drawRect.bottom - drawRect.top; ++v)
+        for (int h = 0; h < drawRect.right - drawRect.left; ++h)
+            out.push_back(offscreen_ink({static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}));
+    return out;
+}
+
+// A wall 12 feet long and half a foot thick, for the shipped kinds at their
+// first sizes: the widest, the 8-foot garage door, fits from x 3.
+const Line long_a{0, 0, 12, 0}, long_b{0, 0.5, 12, 0.5};
+
+// The shipped 3-foot door (kind 1) in the opening from x 3 to 6 of a wall
+// whose faces lie at y 0 and 0.5: the leaf, 3 feet long, stands on the
+// hinge's jamb and opens to the chosen face; the other jamb has none. The
+// choices that mirror the door end as the second library's symbol.
+TEST(SymbolInWall, EachOfTheFourDoorsIsHingedWhereTheDialogShowedIt) {
+    struct Case {
+        int item;
+        double hinge_x, leaf_y, other_x;
+        const char* library;
+    };
+    static const Case cases[] = {
+        {3, 3, 2, 6, "ArchLib1"}, {4, 6, 2, 3, "ArchLib2"}, {5, 3, -1.5, 6, "ArchLib2"}, {6, 6, -1.5, 3, "ArchLib1"}};
+    Session s;
+    draw_wall(s, long_a, long_b, "");
+    for (const Case& c : cases) {
+        insert(s, 3, 3, 0.02, 6, 0.48);
+        const auto hinged = [&c](const char* when) {
+            EXPECT_TRUE(ink_at(c.hinge_x, c.leaf_y)) << "item " << c.item << ", " << when;
+            EXPECT_FALSE(ink_at(c.other_x, c.leaf_y)) << "item " << c.item << ", " << when;
+        };
+        s.hit(c.item).then([hinged] { hinged("shown"); });
+        s.hit(1).then([hinged, &c] {
+            hinged("placed");
+            expect_symbol(static_cast<std::int16_t>(last_object() - 6), c.library, 4);
+        });
+        // Redrawn from the records, as the next look at the plan shows it.
+        s.then([hinged] {
+            show_new_window(1);
+            hinged("redrawn");
+        });
+        s.menu(arch, "ARun");
+    }
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Every shipped kind at its first size, every choice of its dialog: the
+// pixels drawn once OK placed it are the ones drawn while the dialog asked.
+TEST(SymbolInWall, EveryKindAndChoiceIsPlacedAsShown) {
+    static std::vector<char> shown;
+    Session s;
+    draw_wall(s, long_a, long_b, "");
+    for (int kind = 1; kind <= 16; ++kind) {
+        for (int item = 3; item <= (kind <= 8 ? 6 : 4); ++item) {
+            insert(s, kind + 2, 3, 0.02, 6, 0.48);
+            s.hit(item).then([] { shown = inked(); });
+            s.hit(1).then([kind, item] {
+                const std::vector<char> placed = inked();
+                ASSERT_EQ(placed.size(), shown.size());
+                int differ = 0;
+                for (std::size_t i = 0; i < placed.size(); ++i) differ += placed[i] != shown[i];
+                EXPECT_EQ(differ, 0) << "kind " << kind << ", item " << item;
+            });
+            s.menu(arch, "ARun");
+        }
+    }
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// A drawing saved with the second library's door as it was once drawn
+// (its leaf on the far jamb) opens with that definition: what a drawing
+// holds is never redrawn from the library files. Turned over (scale y -1)
+// at (10, 5), its leaf runs down from (13, 5).
+TEST(SymbolInWall, ADrawingSavedWithAnOlderMirroredDoorKeepsItsOwnDefinition) {
+    DrawingFile d;
+    d.default_settings(4);
+    ObjectRec ref = symbol_ref(0, 10, 5, 1, -1);
+    set_rec_str(ref, sym::library, sym::library_size, "ArchLib2");
+    set_sym_number(ref, 3);
+    set_rec_f64(ref, sym::width, 3);
+    set_rec_f64(ref, sym::height, -3);
+    d.objects.push_back(ref);
+    ObjectRec arc = object_record(ok_ellipse, 3, 0);
+    set_rec_f64(arc, ell::radius1, 3);
+    set_rec_f64(arc, ell::radius2, 3);
+    set_rec_f64(arc, ell::begin, pi / 2);
+    set_rec_f64(arc, ell::end, pi);
+    const int ctrl = d.add_symbol("ArchLib2", 3, {line_record(0, 0, 3, 0), line_record(3, 0, 0, 3), arc}, 4, 3, 3);
+    set_rec_i16(d.objects.back(), sym::ctrl, static_cast<std::int16_t>(ctrl));
+    const auto path = scratch_dir() / "older-door.drw";
+    d.write(path);
+    Session s;
+    s.then([] {
+        EXPECT_TRUE(ink_at(13, 3.5));
+        EXPECT_FALSE(ink_at(10, 3.5));
+    });
+    EXPECT_EQ(s.run({path.string()}), 0);
 }
 
 // An opening that would run past an end of either wall line is refused

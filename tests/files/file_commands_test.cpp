@@ -148,6 +148,39 @@ TEST(FileCommands, NewAndCloseOnAnUnchangedDrawingAskNothing) {
     EXPECT_TRUE(answers().shown().empty());
 }
 
+// A drawn line saved, then picked (with the select tool, or with the group
+// tool, which makes a group of it) and copied: neither changes the drawing,
+// so New asks nothing. Deleting it after the Copy is a change, and New asks.
+TEST(FileCommands, PickingAndCopyingASavedDrawingLeaveNothingToAsk) {
+    struct Case {
+        int tool;
+        bool then_delete;
+    };
+    int run = 0;
+    for (const Case c : {Case{tool_select, false}, Case{tool_group, false}, Case{tool_group, true}}) {
+        SCOPED_TRACE(testing::Message() << "tool " << c.tool << (c.then_delete ? ", deleted" : ""));
+        answers().reset();
+        Session s;
+        draw_line(s);
+        file_dialogs().expect_save(scratch_dir() / ("copied" + std::to_string(++run) + ".drw"));
+        s.menu(kMyFileMenu, "svas");
+        s.then([] { ASSERT_EQ(didsomething, 0); });
+        s.then([c] { plat::post_item_hit(addDPtr, c.tool); });
+        // The middle of the line.
+        s.click(at(265, 160));
+        s.then([c] { EXPECT_TRUE(c.tool == tool_group ? macgroup && get_in_group(36) : currentitem == 36); });
+        s.menu(kMyEditMenu, "copy");
+        if (c.then_delete) {
+            s.menu(kMyEditMenu, "clea");
+            answers().expect(save_question, no);
+        }
+        s.menu(kMyFileMenu, "new ");
+        s.then([] { EXPECT_EQ(number_of_objects, 36); });
+        EXPECT_EQ(s.run(), 0);
+        EXPECT_EQ(answers().shown().size(), c.then_delete ? 1u : 0u);
+    }
+}
+
 TEST(FileCommands, QuitWithChangesAndCancelGoesOnWithNothingLost) {
     Session s;
     s.then([] { add_line(); });

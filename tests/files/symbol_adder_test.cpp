@@ -222,13 +222,18 @@ TEST(ShippedLibraries, TheArchitecturalSymbolsLieWhereTheModulesLookForThem) {
     EXPECT_DOUBLE_EQ(rec_f64(door, sctl::width), 3);
     EXPECT_DOUBLE_EQ(rec_f64(door, sctl::handle_x), 0);
     EXPECT_DOUBLE_EQ(rec_f64(door, sctl::handle_y), 0);
-    // Its mirrored variant has the same number and size, the leaf on the other side.
+    // Its mirrored variant has the same number and size, and the leaf on the
+    // same side of the handle: a placed variant keeps the mirrored scales,
+    // which alone turn it over.
     const ObjectRec mirrored = read_rec(a2, 3 + 4);
     EXPECT_STREQ(rec_str(mirrored, sctl::symbol), "Door36");
     EXPECT_DOUBLE_EQ(rec_f64(mirrored, sctl::width), 3);
+    EXPECT_DOUBLE_EQ(rec_f64(mirrored, sctl::handle_x), 0);
+    EXPECT_DOUBLE_EQ(rec_f64(mirrored, sctl::handle_y), 0);
     const int leaf1 = rec_i16(door, sctl::first_piece) + 1, leaf2 = rec_i16(mirrored, sctl::first_piece) + 1;
     EXPECT_DOUBLE_EQ(rec_f64(read_rec(a1, leaf1), obj::ref_x), 0);
-    EXPECT_DOUBLE_EQ(rec_f64(read_rec(a2, leaf2), obj::ref_x), 3);
+    EXPECT_DOUBLE_EQ(rec_f64(read_rec(a2, leaf2), obj::ref_x), 0);
+    EXPECT_DOUBLE_EQ(rec_f64(read_rec(a2, leaf2), line::dy), 3);
     // Kind 9 (a window on the wall's centre line), first size: number 8 * 15 + 1,
     // its handle in the middle of the left jamb.
     const ObjectRec window = read_rec(a1, 120 + 4);

@@ -25,7 +25,6 @@
 #include "tests/support/drawing_steps.h"
 
 using namespace drav;
-using drav::test::quit_without_saving;
 using drav::test::Session;
 
 namespace {
@@ -109,7 +108,7 @@ TEST(SelectionProgram, SelectAllLeavesLockedLevelsOutAndTheWindowRemovesWhatItDo
         EXPECT_NEAR(grpfnce->dx, w / 25, w / 100);
         EXPECT_GT(grpfnce->dy, 0);
     });
-    quit_without_saving(s);
+    // Choosing what is selected changed nothing: the quit asks no question.
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.steps_left(), 0u);
 }
@@ -138,7 +137,7 @@ TEST(SelectionProgram, SelectAllTakesNoQueuedClickForADoubleClickOnTheGroupTool)
         plat::EventRecord r;
         EXPECT_TRUE(plat::event_avail(plat::mDownMask, &r));
     });
-    quit_without_saving(s);
+    // Choosing what is selected changed nothing: the quit asks no question.
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.steps_left(), 0u);
 }
