@@ -191,6 +191,51 @@ void draw_markers(int kind, bool arrow, bool middle) {
 
 void step_strokes(int n);
 
+// Whether every piece the record in hand draws lies beyond one edge of the
+// list's canvas, where the clip would drop each: then none is made. A box
+// too small would lose pieces from the list, so it takes in all that a
+// kind's strokes, band and markers reach (a turned rectangle lies within
+// its two sides of its corner, a band's strokes move a rectangle's corner
+// and sides by up to 5.5 half bands, a polygon's by 2). Dimensions,
+// whose pieces lie all round, are never left out.
+bool beyond_canvas(int kind, bool markers, bool arrow) {
+    const double x = ref_x(), y = ref_y();
+    double xl = x, xr = x, yb = y, yt = y, reach = 0;
+    const auto take = [&](double px, double py) {
+        xl = std::min(xl, px);
+        xr = std::max(xr, px);
+        yb = std::min(yb, py);
+        yt = std::max(yt, py);
+    };
+    switch (kind) {
+    case ok_line: take(x + rec_f64(sinfo, line::dx), y + rec_f64(sinfo, line::dy)); break;
+    case ok_rect: reach = std::fabs(rec_f64(sinfo, rect::width)) + std::fabs(rec_f64(sinfo, rect::height)); break;
+    case ok_ellipse:
+        reach = std::max(std::fabs(rec_f64(sinfo, ell::radius1)), std::fabs(rec_f64(sinfo, ell::radius2)));
+        break;
+    case ok_point:
+        // A wide point with an arrow draws the figure of its record's radii.
+        if (thick && arrow) return false;
+        break;
+    case ok_bezier:
+        // The guides run a view's width.
+        if (bez_guides) return false;
+        take(x + rec_f64(sinfo, bez::c1x), y + rec_f64(sinfo, bez::c1y));
+        take(x + rec_f64(sinfo, bez::c2x), y + rec_f64(sinfo, bez::c2y));
+        take(x + rec_f64(sinfo, bez::endx), y + rec_f64(sinfo, bez::endy));
+        break;
+    default: return false;
+    }
+    reach += 6 * std::fabs(band_half_width()) + std::fabs(pvwxm) + std::fabs(pvwym);
+    if (markers)
+        reach += std::max(std::fabs(paper_size(output_defs.arrow_length, of_arrow_on_paper)),
+                          std::fabs(paper_size(output_defs.marker_half_size, of_marker_on_paper)));
+    // Far above what rounding moves a piece by.
+    reach += 1e-9 * (std::fabs(xl) + std::fabs(xr) + std::fabs(yb) + std::fabs(yt) + reach);
+    const WindowRec& w = clpcur_win;
+    return xr + reach < w.xl || xl - reach > w.xr || yt + reach < w.yb || yb - reach > w.yt;
+}
+
 void draw_record() {
     if (obj_kind(sinfo) == ok_symbol) {
         if (swaper & sw_symbols_expanded) symb_object();
@@ -307,6 +352,10 @@ void single_object() {
     if (kind == ok_point) point_type = static_cast<std::int16_t>(endmark == 1 ? 1 : middle ? 2 : 0);
     // The strokes move `sinfo`; the markers need it where it was.
     const bool markers = middle || endmark == 1;
+    if (listing && clip_it && !save_pts && beyond_canvas(kind, markers, endmark == 1)) {
+        clipped = 0;
+        return;
+    }
     ObjectRec unshifted;
     if (markers) unshifted = sinfo;
 
@@ -533,9 +582,11 @@ std::int16_t record_object(int index, const ObjectRec& rec, const char* text) {
 void symb_object() {
     const double x = ref_x(), y = ref_y();
     const double w = rec_f64(sinfo, sym::width), h = rec_f64(sinfo, sym::height);
-    const std::int16_t in_view = std::fabs(rec_f64(sinfo, obj::rotation)) < small_tol
-                                     ? fast_clip(x, x + w, y, y + h)
-                                     : clip_area(1, w / 2, h / 2);
+    // The list keeps what may reach its canvas; a symbol whose box lies
+    // beyond it has no piece made, as one beyond the view drawn directly.
+    const bool flat = std::fabs(rec_f64(sinfo, obj::rotation)) < small_tol;
+    const std::int16_t in_view = listing ? (flat ? canvas_clip(x, x + w, y, y + h) : canvas_clip_area(1, w / 2, h / 2))
+                                         : (flat ? fast_clip(x, x + w, y, y + h) : clip_area(1, w / 2, h / 2));
     if (!in_view) {
         clipped = 0;
         return;
