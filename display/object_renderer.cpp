@@ -18,6 +18,7 @@
 #include "display/record_context.h"
 #include "display/screen.h"
 #include "display/stroke_text.h"
+#include "platform/core/files.h"
 #include "store/geometry.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
@@ -439,6 +440,15 @@ thread_local std::vector<TurnSlot> turned_at;
 thread_local constinit std::size_t turned_count = 0;
 thread_local std::vector<ObjectRec> turned_pieces;
 std::uint32_t kept_generation = 0;
+// The work library the kept pieces were read from.
+struct KeptFrom {
+    std::int16_t ref = 0;
+    std::uint64_t changes = 0;  // 0: nothing kept
+    std::uint16_t size = 0;
+    std::int16_t ctrls = 0;
+    bool operator==(const KeptFrom&) const = default;
+};
+KeptFrom kept_from;
 thread_local constinit std::uint32_t turned_for = 0;
 
 void forget_turned() {
@@ -500,7 +510,12 @@ const ObjectRec* turned_symbol(std::int16_t ctrl, const KeptSymbol& k, const Obj
     for (; turned_at[i].used; i = (i + 1) & (turn_slots - 1))
         if (turned_at[i].key == key) return turned_pieces.data() + turned_at[i].at;
     const std::size_t n = k.to - k.from;
-    if (turned_pieces.size() + n > max_turned_pieces || 2 * (turned_count + 1) > turn_slots) return nullptr;
+    if (turned_pieces.size() + n > max_turned_pieces || 2 * (turned_count + 1) > turn_slots) {
+        // Turns kept from earlier redraws give way to this one's.
+        if (n > max_turned_pieces || turned_count == 0) return nullptr;
+        forget_turned();
+        i = turn_hash(key) & (turn_slots - 1);
+    }
     const auto at = static_cast<std::uint32_t>(turned_pieces.size());
     for (std::uint32_t j = k.from; j < k.to; ++j) {
         turned_pieces.push_back(kept_pieces[j].rec);
@@ -529,6 +544,12 @@ std::uint16_t placed_piece(const ObjectRec& reference, const ObjectRec& piece, b
 
 void keep_symbol_pieces(bool on) {
     keeping_pieces = on;
+    if (!on) return;
+    // What was kept stays good while the work library is the same file,
+    // unwritten since, of the same size.
+    const KeptFrom now{worklibRefNum, plat::file_changes(worklibRefNum), libsize, ctrlsize};
+    if (now == kept_from) return;
+    kept_from = now;
     kept_symbols.clear();
     kept_pieces.clear();
     kept_text.clear();
