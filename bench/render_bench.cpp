@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -971,8 +972,7 @@ void BM_ParallelChain(benchmark::State& state) {
 BENCHMARK(BM_ParallelChain)->Args({30000})->Unit(benchmark::kMillisecond);
 
 // A pan by a quarter of the view, right and back left by turns.
-void BM_ListPanQuarter(benchmark::State& state) {
-    list_ready(state);
+void pan_quarters(benchmark::State& state) {
     objopts->scroll_single = 0.25;
     bigpan = 0;
     int dir = 1;
@@ -980,6 +980,10 @@ void BM_ListPanQuarter(benchmark::State& state) {
         panlist(static_cast<std::int16_t>(dir), 0);
         dir = -dir;
     }
+}
+void BM_ListPanQuarter(benchmark::State& state) {
+    list_ready(state);
+    pan_quarters(state);
 }
 BENCHMARK(BM_ListPanQuarter)->Args({30000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
 
@@ -1015,9 +1019,10 @@ void BM_SymbolDrawingXor(benchmark::State& state) {
 }
 BENCHMARK(BM_SymbolDrawingXor)->Arg(30000)->Unit(benchmark::kMillisecond);
 
-// The list built once (as opening the drawing does), then the whole
-// window redrawn from it: a refresh, a change of highlight colour.
-void BM_SymbolDrawingRedrawListOn(benchmark::State& state) {
+// The job's drawing opened and recorded in the fitted view, as opening it
+// does, then the window zoomed by `factor` (the second argument) about the
+// drawing's middle and recorded again, untimed.
+void open_zoomed_symbol_drawing(benchmark::State& state) {
     open_symbol_drawing(static_cast<int>(state.range(0)));
     quiet.alerts = 0;
     initlist();
@@ -1025,6 +1030,21 @@ void BM_SymbolDrawingRedrawListOn(benchmark::State& state) {
     changezoomlimits();
     reset_on_screen = 1;
     show_objects(1, 1, first_object_slot);
+    const double factor = static_cast<double>(state.range(1));
+    if (factor == 1) return;
+    const double w = view_width / factor, cx = view_width / 2, cy = view_width * aspectratio / 2;
+    change_window(cx - w / 2, cx + w / 2, cy - w * aspectratio / 2, aspectratio, 1);
+    changezoomlimits();
+    reset_on_screen = 1;
+    show_objects(1, 1, first_object_slot);
+}
+constexpr int job_zooms[] = {1, 8, 32, 128};
+
+// The list built once (as opening the drawing does), then the whole
+// window redrawn from it: a refresh, a change of highlight colour. The
+// second argument zooms the view first.
+void BM_SymbolDrawingRedrawListOn(benchmark::State& state) {
+    open_zoomed_symbol_drawing(state);
     const double cpu0 = bench::process_cpu_ms();
     for (auto _ : state) {
         if (listavail())
@@ -1039,19 +1059,16 @@ void BM_SymbolDrawingRedrawListOn(benchmark::State& state) {
     state.counters["list_records"] = list_records();
     state.counters["messages"] = quiet.alerts;
 }
-BENCHMARK(BM_SymbolDrawingRedrawListOn)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SymbolDrawingRedrawListOn)
+    ->ArgsProduct({{30000}, {std::begin(job_zooms), std::end(job_zooms)}})
+    ->Unit(benchmark::kMillisecond);
 
 // The list built again with every redraw from the records (a window in or
-// out rebases the canvas and records everything). A zoom comes after the
-// open's own recording, whose list blocks it reuses: that one is not timed.
+// out rebases the canvas and records everything), in the view zoomed by
+// the second argument. A zoom comes after the open's own recording, whose
+// list blocks it reuses: that one is not timed.
 void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
-    open_symbol_drawing(static_cast<int>(state.range(0)));
-    quiet.alerts = 0;
-    initlist();
-    change_window(0, view_width, 0, aspectratio, 1);
-    changezoomlimits();
-    reset_on_screen = 1;
-    show_objects(1, 1, first_object_slot);
+    open_zoomed_symbol_drawing(state);
     const std::uint32_t marks = stk_question_marks();
     const double cpu0 = bench::process_cpu_ms();
     for (auto _ : state) {
@@ -1065,7 +1082,20 @@ void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
     // Characters drawn as the missing-character mark: the texts would not be the job's.
     state.counters["question_marks"] = stk_question_marks() - marks;
 }
-BENCHMARK(BM_SymbolDrawingRecordAndRedraw)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SymbolDrawingRecordAndRedraw)
+    ->ArgsProduct({{30000}, {std::begin(job_zooms), std::end(job_zooms)}})
+    ->Unit(benchmark::kMillisecond);
+
+// In the view zoomed by the second argument, a pan by a quarter of the
+// view, right and back left by turns: what was recorded beyond the view
+// comes in from the list.
+void BM_SymbolDrawingPanZoomed(benchmark::State& state) {
+    open_zoomed_symbol_drawing(state);
+    pan_quarters(state);
+    state.counters["list_records"] = list_records();
+    state.counters["messages"] = quiet.alerts;
+}
+BENCHMARK(BM_SymbolDrawingPanZoomed)->Args({30000, 128})->Unit(benchmark::kMillisecond);
 
 // The job's drawing saved with the program's own writer as job.drw, in the
 // folder DRAV_JOB_DRAWING_DIR names (else this run's scratch folder), so

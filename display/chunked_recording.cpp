@@ -197,9 +197,10 @@ bool wait_for_chunk(Run& r, int k) {
     return true;
 }
 
-// The symbols the last whole redraw's feed met, by control record. Every
-// whole redraw starts with no symbol's pieces kept: these are filled before
-// the band threads start, so that the feed seldom holds them.
+// The symbols the last whole redraw's feed met, by control record. A whole
+// redraw after the work library was written starts with no symbol's pieces
+// kept: these are filled before the band threads start, so that the feed
+// seldom holds them.
 std::vector<bool> symbols_met;
 
 // The feed: every object's record and text read on the calling thread,

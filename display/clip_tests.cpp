@@ -4,6 +4,7 @@
 
 #include "display/graphics_unit.h"
 #include "display/object_renderer.h"
+#include "display/pan_canvas.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "store/geometry.h"
@@ -17,10 +18,31 @@ double rgnlx = 0, rgnly = 0, rgnhx = 0, rgnhy = 0;
 plat::Rect rgnRect{};
 plat::Rect origrgnRect{};
 
+namespace {
+
+std::int16_t box_meets(const WindowRec& w, double xa, double xb, double ya, double yb) {
+    return std::min(xa, xb) <= w.xr && std::max(xa, xb) >= w.xl && std::min(ya, yb) <= w.yt && std::max(ya, yb) >= w.yb;
+}
+
+std::int16_t area_meets(const WindowRec& win, std::int16_t corner, double w, double h) {
+    const double t = rec_f64(sinfo, obj::rotation);
+    double r1x, r1y, r2x, r2y;
+    rotate_cr(w, h, &r1x, &r1y, t);
+    rotate_cr(w, -h, &r2x, &r2y, t);
+    const double ox = corner ? r1x : 0, oy = corner ? r1y : 0;
+    double box[4] = {large_limit, -large_limit, large_limit, -large_limit};
+    limits(r1x, r1y, box, ox, oy);
+    limits(-r1x, -r1y, box, ox, oy);
+    limits(r2x, r2y, box, ox, oy);
+    limits(-r2x, -r2y, box, ox, oy);
+    return box_meets(win, box[box_xl], box[box_xh], box[box_yl], box[box_yh]);
+}
+
+}  // namespace
+
 std::int16_t fast_clip(double xa, double xb, double ya, double yb) {
     if (!clip_it || listing) return 1;
-    return std::min(xa, xb) <= cur_win.xr && std::max(xa, xb) >= cur_win.xl &&
-           std::min(ya, yb) <= cur_win.yt && std::max(ya, yb) >= cur_win.yb;
+    return box_meets(cur_win, xa, xb, ya, yb);
 }
 
 void limits(double dx, double dy, double* box, double ox, double oy) {
@@ -34,17 +56,17 @@ void limits(double dx, double dy, double* box, double ox, double oy) {
 
 std::int16_t clip_area(std::int16_t corner, double w, double h) {
     if (!clip_it || listing) return 1;
-    const double t = rec_f64(sinfo, obj::rotation);
-    double r1x, r1y, r2x, r2y;
-    rotate_cr(w, h, &r1x, &r1y, t);
-    rotate_cr(w, -h, &r2x, &r2y, t);
-    const double ox = corner ? r1x : 0, oy = corner ? r1y : 0;
-    double box[4] = {large_limit, -large_limit, large_limit, -large_limit};
-    limits(r1x, r1y, box, ox, oy);
-    limits(-r1x, -r1y, box, ox, oy);
-    limits(r2x, r2y, box, ox, oy);
-    limits(-r2x, -r2y, box, ox, oy);
-    return fast_clip(box[box_xl], box[box_xh], box[box_yl], box[box_yh]);
+    return area_meets(cur_win, corner, w, h);
+}
+
+std::int16_t canvas_clip(double xa, double xb, double ya, double yb) {
+    if (!clip_it) return 1;
+    return box_meets(clpcur_win, xa, xb, ya, yb);
+}
+
+std::int16_t canvas_clip_area(std::int16_t corner, double w, double h) {
+    if (!clip_it) return 1;
+    return area_meets(clpcur_win, corner, w, h);
 }
 
 void ournewrgn() {

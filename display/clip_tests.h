@@ -24,6 +24,10 @@ void limits(double dx, double dy, double* box, double ox, double oy);
 // A rectangle of half sizes w, h turned with `sinfo`, centred on its
 // reference point, or with one corner on it when corner is non-zero.
 std::int16_t clip_area(std::int16_t corner, double w, double h);
+// The same two against the display list's canvas (`clpcur_win`), for what
+// the list records: it keeps whatever may reach the canvas, pans included.
+std::int16_t canvas_clip(double xa, double xb, double ya, double yb);
+std::int16_t canvas_clip_area(std::int16_t corner, double w, double h);
 
 void ournewrgn();
 void ouropenrgn();

@@ -18,6 +18,7 @@
 #include "display/record_context.h"
 #include "display/screen.h"
 #include "display/stroke_text.h"
+#include "platform/core/files.h"
 #include "store/geometry.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
@@ -191,6 +192,51 @@ void draw_markers(int kind, bool arrow, bool middle) {
 
 void step_strokes(int n);
 
+// Whether every piece the record in hand draws lies beyond one edge of the
+// list's canvas, where the clip would drop each: then none is made. A box
+// too small would lose pieces from the list, so it takes in all that a
+// kind's strokes, band and markers reach (a turned rectangle lies within
+// its two sides of its corner, a band's strokes move a rectangle's corner
+// and sides by up to 5.5 half bands, a polygon's by 2). Dimensions,
+// whose pieces lie all round, are never left out.
+bool beyond_canvas(int kind, bool markers, bool arrow) {
+    const double x = ref_x(), y = ref_y();
+    double xl = x, xr = x, yb = y, yt = y, reach = 0;
+    const auto take = [&](double px, double py) {
+        xl = std::min(xl, px);
+        xr = std::max(xr, px);
+        yb = std::min(yb, py);
+        yt = std::max(yt, py);
+    };
+    switch (kind) {
+    case ok_line: take(x + rec_f64(sinfo, line::dx), y + rec_f64(sinfo, line::dy)); break;
+    case ok_rect: reach = std::fabs(rec_f64(sinfo, rect::width)) + std::fabs(rec_f64(sinfo, rect::height)); break;
+    case ok_ellipse:
+        reach = std::max(std::fabs(rec_f64(sinfo, ell::radius1)), std::fabs(rec_f64(sinfo, ell::radius2)));
+        break;
+    case ok_point:
+        // A wide point with an arrow draws the figure of its record's radii.
+        if (thick && arrow) return false;
+        break;
+    case ok_bezier:
+        // The guides run a view's width.
+        if (bez_guides) return false;
+        take(x + rec_f64(sinfo, bez::c1x), y + rec_f64(sinfo, bez::c1y));
+        take(x + rec_f64(sinfo, bez::c2x), y + rec_f64(sinfo, bez::c2y));
+        take(x + rec_f64(sinfo, bez::endx), y + rec_f64(sinfo, bez::endy));
+        break;
+    default: return false;
+    }
+    reach += 6 * std::fabs(band_half_width()) + std::fabs(pvwxm) + std::fabs(pvwym);
+    if (markers)
+        reach += std::max(std::fabs(paper_size(output_defs.arrow_length, of_arrow_on_paper)),
+                          std::fabs(paper_size(output_defs.marker_half_size, of_marker_on_paper)));
+    // Far above what rounding moves a piece by.
+    reach += 1e-9 * (std::fabs(xl) + std::fabs(xr) + std::fabs(yb) + std::fabs(yt) + reach);
+    const WindowRec& w = clpcur_win;
+    return xr + reach < w.xl || xl - reach > w.xr || yt + reach < w.yb || yb - reach > w.yt;
+}
+
 void draw_record() {
     if (obj_kind(sinfo) == ok_symbol) {
         if (swaper & sw_symbols_expanded) symb_object();
@@ -307,6 +353,10 @@ void single_object() {
     if (kind == ok_point) point_type = static_cast<std::int16_t>(endmark == 1 ? 1 : middle ? 2 : 0);
     // The strokes move `sinfo`; the markers need it where it was.
     const bool markers = middle || endmark == 1;
+    if (listing && clip_it && !save_pts && beyond_canvas(kind, markers, endmark == 1)) {
+        clipped = 0;
+        return;
+    }
     ObjectRec unshifted;
     if (markers) unshifted = sinfo;
 
@@ -390,6 +440,15 @@ thread_local std::vector<TurnSlot> turned_at;
 thread_local constinit std::size_t turned_count = 0;
 thread_local std::vector<ObjectRec> turned_pieces;
 std::uint32_t kept_generation = 0;
+// The work library the kept pieces were read from.
+struct KeptFrom {
+    std::int16_t ref = 0;
+    std::uint64_t changes = 0;  // 0: nothing kept
+    std::uint16_t size = 0;
+    std::int16_t ctrls = 0;
+    bool operator==(const KeptFrom&) const = default;
+};
+KeptFrom kept_from;
 thread_local constinit std::uint32_t turned_for = 0;
 
 void forget_turned() {
@@ -451,7 +510,12 @@ const ObjectRec* turned_symbol(std::int16_t ctrl, const KeptSymbol& k, const Obj
     for (; turned_at[i].used; i = (i + 1) & (turn_slots - 1))
         if (turned_at[i].key == key) return turned_pieces.data() + turned_at[i].at;
     const std::size_t n = k.to - k.from;
-    if (turned_pieces.size() + n > max_turned_pieces || 2 * (turned_count + 1) > turn_slots) return nullptr;
+    if (turned_pieces.size() + n > max_turned_pieces || 2 * (turned_count + 1) > turn_slots) {
+        // Turns kept from earlier redraws give way to this one's.
+        if (n > max_turned_pieces || turned_count == 0) return nullptr;
+        forget_turned();
+        i = turn_hash(key) & (turn_slots - 1);
+    }
     const auto at = static_cast<std::uint32_t>(turned_pieces.size());
     for (std::uint32_t j = k.from; j < k.to; ++j) {
         turned_pieces.push_back(kept_pieces[j].rec);
@@ -480,6 +544,12 @@ std::uint16_t placed_piece(const ObjectRec& reference, const ObjectRec& piece, b
 
 void keep_symbol_pieces(bool on) {
     keeping_pieces = on;
+    if (!on) return;
+    // What was kept stays good while the work library is the same file,
+    // unwritten since, of the same size.
+    const KeptFrom now{worklibRefNum, plat::file_changes(worklibRefNum), libsize, ctrlsize};
+    if (now == kept_from) return;
+    kept_from = now;
     kept_symbols.clear();
     kept_pieces.clear();
     kept_text.clear();
@@ -533,9 +603,11 @@ std::int16_t record_object(int index, const ObjectRec& rec, const char* text) {
 void symb_object() {
     const double x = ref_x(), y = ref_y();
     const double w = rec_f64(sinfo, sym::width), h = rec_f64(sinfo, sym::height);
-    const std::int16_t in_view = std::fabs(rec_f64(sinfo, obj::rotation)) < small_tol
-                                     ? fast_clip(x, x + w, y, y + h)
-                                     : clip_area(1, w / 2, h / 2);
+    // The list keeps what may reach its canvas; a symbol whose box lies
+    // beyond it has no piece made, as one beyond the view drawn directly.
+    const bool flat = std::fabs(rec_f64(sinfo, obj::rotation)) < small_tol;
+    const std::int16_t in_view = listing ? (flat ? canvas_clip(x, x + w, y, y + h) : canvas_clip_area(1, w / 2, h / 2))
+                                         : (flat ? fast_clip(x, x + w, y, y + h) : clip_area(1, w / 2, h / 2));
     if (!in_view) {
         clipped = 0;
         return;

@@ -71,8 +71,9 @@ void single_object();
 void select_object(std::int16_t stroke, std::uint16_t thick);
 void symb_object();
 // While on, each symbol's pieces are read once and kept for its other
-// placements; switching it on or off forgets what was kept. Only for a run
-// of drawing during which the work library is not written.
+// placements, and for the next run too while the work library is the same
+// file, unwritten and of the same size. Only for a run of drawing during
+// which the work library is not written.
 void keep_symbol_pieces(bool on);
 // 1 when a symbol of at most 4 pixels was drawn as its box or suppressed.
 std::int16_t small_symbol(double x, double y, double w, double h);

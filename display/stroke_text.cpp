@@ -520,18 +520,18 @@ std::int16_t subr8() { return 0; }
 // ---- Text objects ----
 
 namespace {
-// Whether every position of the pen lies inside the canvas window when
-// characters whose positions lie within the box (xl, xr, yb, yt) (font
-// units, from their origin) are drawn from origins between (x0, y0) and
-// (x1, y1). The margin lies far above what rounding the pen's and the
-// origins' steps one by one can move them, so a box near an edge says no
-// and the strokes are cut one by one. dashed: every position lies so far
-// inside that no dashed line between two of them needs the clip either.
-bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, double y1, const StrokePlace& at,
-                    bool dashed = false) {
-    if (!clip_it) return true;
+// Where the pen may go when characters whose positions lie within the box
+// (xl, xr, yb, yt) (font units, from their origin) are drawn from origins
+// between (x0, y0) and (x1, y1): the least and most x and y, and a margin
+// far above what rounding the pen's and the origins' steps one by one can
+// move them by.
+struct StrokeReach {
+    double xl, xr, yb, yt, margin;
+};
+[[gnu::always_inline]] inline StrokeReach stroke_reach(const float (&box)[4], double x0, double y0, double x1,
+                                                       double y1, const StrokePlace& at) {
     const double ux[2] = {box[0] * at.sx, box[1] * at.sx}, vy[2] = {box[2] * at.sy, box[3] * at.sy};
-    double xl = std::min(x0, x1), xr = std::max(x0, x1), yb = std::min(y0, y1), yt = std::max(y0, y1);
+    const double xl = std::min(x0, x1), xr = std::max(x0, x1), yb = std::min(y0, y1), yt = std::max(y0, y1);
     double dxl = 0, dxr = 0, dyb = 0, dyt = 0;
 #if defined(__SSE2__)
     // The corners two at a time. A corner moves a reach only when strictly
@@ -565,18 +565,38 @@ bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, doub
 #endif
     const double reach = std::fabs(ux[0]) + std::fabs(ux[1]) + std::fabs(vy[0]) + std::fabs(vy[1]);
     const double margin = 1e-9 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1) + 2 * reach);
+    return {xl + dxl, xr + dxr, yb + dyb, yt + dyt, margin};
+}
+
+// Whether every position of the pen lies inside the canvas window: a box
+// near an edge says no and the strokes are cut one by one. dashed: every
+// position lies so far inside that no dashed line between two of them
+// needs the clip either.
+bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, double y1, const StrokePlace& at,
+                    bool dashed = false) {
+    if (!clip_it) return true;
+    const StrokeReach r = stroke_reach(box, x0, y0, x1, y1, at);
+    const double margin = r.margin;
     const WindowRec& w = clpcur_win;
     // The margin the dash cutter keeps from the window for a line between
     // two such positions, with room for its own rounding.
     const double keep = dashed ? 1.001e-6 * (std::fabs(w.xl) + std::fabs(w.xr) + std::fabs(w.yb) + std::fabs(w.yt) +
-                                             2 * (std::max(std::fabs(xl + dxl), std::fabs(xr + dxr)) + margin) +
-                                             2 * (std::max(std::fabs(yb + dyb), std::fabs(yt + dyt)) + margin))
+                                             2 * (std::max(std::fabs(r.xl), std::fabs(r.xr)) + margin) +
+                                             2 * (std::max(std::fabs(r.yb), std::fabs(r.yt)) + margin))
                                : -1.0;
-    if (dashed && !(xl + dxl - margin > w.xl + keep && xr + dxr + margin < w.xr - keep &&
-                    yb + dyb - margin > w.yb + keep && yt + dyt + margin < w.yt - keep))
+    if (dashed && !(r.xl - margin > w.xl + keep && r.xr + margin < w.xr - keep && r.yb - margin > w.yb + keep &&
+                    r.yt + margin < w.yt - keep))
         return false;
-    return xl + dxl - margin >= w.xl && xr + dxr + margin <= w.xr && yb + dyb - margin >= w.yb &&
-           yt + dyt + margin <= w.yt;
+    return r.xl - margin >= w.xl && r.xr + margin <= w.xr && r.yb - margin >= w.yb && r.yt + margin <= w.yt;
+}
+
+// Whether every position of the pen lies beyond one edge of the canvas
+// window, so that the clip would drop every line between two of them.
+bool strokes_beyond(const float (&box)[4], double x0, double y0, double x1, double y1, const StrokePlace& at) {
+    if (!clip_it) return false;
+    const StrokeReach r = stroke_reach(box, x0, y0, x1, y1, at);
+    const WindowRec& w = clpcur_win;
+    return r.xr + r.margin < w.xl || r.xl - r.margin > w.xr || r.yt + r.margin < w.yb || r.yb - r.margin > w.yt;
 }
 }  // namespace
 
@@ -741,7 +761,14 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
         }
         const std::uint32_t marks = tally & 0xFF;
         const bool lines = (tally >> 8 & 0xFF) != 0;
-        all_inside = strokes_inside(box, x0, y0, x0 + (bytes - 1) * ax, y0 + (bytes - 1) * ay, place, dashed);
+        const double x1 = x0 + (bytes - 1) * ax, y1 = y0 + (bytes - 1) * ay;
+        // A text wholly beyond the canvas is laid out no further: the list
+        // would keep none of its lines.
+        if (strokes_beyond(box, x0, y0, x1, y1, place)) {
+            question_marks += marks;
+            return;
+        }
+        all_inside = strokes_inside(box, x0, y0, x1, y1, place, dashed);
         place.in_window = clip_it != 0;
         if (dashed) {
             if (all_inside && growstrokedashes(run, bytes, x0, y0, ax, ay, place, &px, &py)) {

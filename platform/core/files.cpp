@@ -33,6 +33,8 @@ struct OpenFile {
     std::int64_t mirror_limit = 0;
     std::int64_t mirror_size = 0;  // the file's bytes the copy stands for
     std::vector<std::unique_ptr<char[]>> mirror;
+    std::uint64_t changes = 0;  // what file_changes answers
+    bool shared = false;        // another refnum was open on the same file at some time
 };
 
 constexpr std::int64_t mirror_piece = 64 * 1024;
@@ -156,9 +158,18 @@ void mirror_write(OpenFile& f, std::int64_t offset, const char* p, std::int64_t 
 
 // Copies of the file that `writer` is changing, kept by its other refnums,
 // stop standing for it.
-void drop_other_copies(const OpenFile& writer) {
+std::uint64_t g_changes = 0;
+
+// The file is about to change through `writer`: every refnum open on it
+// gets a new change number, and the others' copies go.
+void drop_other_copies(OpenFile& writer) {
+    writer.changes = ++g_changes;
+    // Most files are open once: a write then compares no paths.
+    if (!writer.shared) return;
     for (OpenFile& o : g_open)
-        if (&o != &writer && o.fd >= 0 && o.mirrored && o.ref.path == writer.ref.path) {
+        if (&o != &writer && o.fd >= 0 && o.ref.path == writer.ref.path) {
+            o.changes = g_changes;
+            if (!o.mirrored) continue;
             o.mirrored = false;
             o.mirror.clear();
             o.mirror_size = 0;
@@ -229,7 +240,9 @@ std::int16_t open_file(const FileRef& ref, Perm perm, std::int16_t* refnum) {
         return tmfoErr;
     }
     if (slot == g_open.size()) g_open.emplace_back();
-    g_open[slot] = OpenFile{fd, ref, 0, perm, g_write_budget >= 0, false, 0, 0, {}};
+    g_open[slot] = OpenFile{fd, ref, 0, perm, g_write_budget >= 0, false, 0, 0, {}, ++g_changes, false};
+    for (OpenFile& o : g_open)
+        if (&o != &g_open[slot] && o.fd >= 0 && o.ref.path == ref.path) o.shared = g_open[slot].shared = true;
     *refnum = static_cast<std::int16_t>(slot + 1);
     return noErr;
 }
@@ -243,6 +256,11 @@ std::int16_t close_file(std::int16_t refnum) {
 }
 
 bool is_open(std::int16_t refnum) { return lookup(refnum) != nullptr; }
+
+std::uint64_t file_changes(std::int16_t refnum) {
+    const OpenFile* f = lookup(refnum);
+    return f ? f->changes : 0;
+}
 
 FileRef open_file_ref(std::int16_t refnum) {
     OpenFile* f = lookup(refnum);

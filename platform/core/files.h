@@ -48,6 +48,10 @@ std::string lower_extension(const FileRef& ref);
 std::int16_t open_file(const FileRef& ref, Perm perm, std::int16_t* refnum);
 std::int16_t close_file(std::int16_t refnum);
 bool is_open(std::int16_t refnum);
+// Stays the same while the open file is neither written nor resized,
+// through this refnum or another: every open and every change gives a new
+// number. 0 when refnum is not open.
+std::uint64_t file_changes(std::int16_t refnum);
 FileRef open_file_ref(std::int16_t refnum);
 
 // Transfers at the file mark; *actual gets what was moved (eofErr when short).

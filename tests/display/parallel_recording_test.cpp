@@ -302,10 +302,12 @@ TEST_F(ParallelRecording, TextsAndSymbolsRecordAsOnOneThread) {
     EXPECT_FALSE(changed.pixels == before.pixels);
 
     // The band threads record each run as soon as it is fed. The first
-    // redraw after the symbols met are forgotten fills their pieces only
-    // when the feed comes to them, holding the threads meanwhile; the next
-    // finds them filled before it starts. Both draw what one thread draws.
+    // redraw after the symbols met are forgotten, and the pieces kept with
+    // them (the library is written again), fills their pieces only when the
+    // feed comes to them, holding the threads meanwhile; the next finds
+    // them filled before it starts. Both draw what one thread draws.
     forget_symbols_met();
+    ASSERT_EQ(put_ctrlrec(first, piece), 1);
     for (const bool held : {true, false}) {
         SCOPED_TRACE(held ? "held" : "not held");
         expect_same(redraw(3, 7, 5), changed);

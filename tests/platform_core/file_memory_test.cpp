@@ -95,3 +95,54 @@ TEST(FileInMemory, OnlyThePartsReadAreHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file's change number moves with every write and resize, through its own
+// refnum or another open on the same file, and with every open; reads and
+// writes refused leave it.
+TEST(FileChanges, EveryWriteResizeAndOpenGivesANewNumberAndReadsNone) {
+    const auto path = drav::test::scratch_dir() / "changes";
+    std::ofstream(path, std::ios::binary) << bytes('c', 300);
+    std::int16_t a = 0, b = 0, other = 0;
+    ASSERT_EQ(plat::open_file({path}, plat::Perm::read_write, &a), plat::noErr);
+    const std::uint64_t opened = plat::file_changes(a);
+    EXPECT_NE(opened, 0u);
+    EXPECT_EQ(read_str(a, 5, 3), "ccc");
+    EXPECT_EQ(plat::file_changes(a), opened);
+
+    std::int64_t done = 0;
+    ASSERT_EQ(plat::write_at(a, 7, "w", 1, &done), plat::noErr);
+    const std::uint64_t written = plat::file_changes(a);
+    EXPECT_NE(written, opened);
+
+    // A second refnum on the file, and one on another file: writing through
+    // the second changes both of this file's numbers, not the other file's.
+    ASSERT_EQ(plat::open_file({path}, plat::Perm::read_write, &b), plat::noErr);
+    const auto other_path = drav::test::scratch_dir() / "unchanged";
+    std::ofstream(other_path, std::ios::binary) << "x";
+    ASSERT_EQ(plat::open_file({other_path}, plat::Perm::read, &other), plat::noErr);
+    const std::uint64_t other_opened = plat::file_changes(other);
+    EXPECT_NE(plat::file_changes(b), written);
+    ASSERT_EQ(plat::write_at(b, 0, "z", 1, &done), plat::noErr);
+    EXPECT_NE(plat::file_changes(a), written);
+    EXPECT_EQ(plat::file_changes(a), plat::file_changes(b));
+    EXPECT_EQ(plat::file_changes(other), other_opened);
+
+    const std::uint64_t before_resize = plat::file_changes(a);
+    ASSERT_EQ(plat::set_eof(a, 120), plat::noErr);
+    EXPECT_NE(plat::file_changes(a), before_resize);
+    EXPECT_NE(plat::file_changes(b), before_resize);
+
+    // A write refused changes nothing.
+    const std::uint64_t kept = plat::file_changes(other);
+    EXPECT_EQ(plat::write_at(other, 0, "q", 1, &done), plat::wPrErr);
+    EXPECT_EQ(plat::file_changes(other), kept);
+
+    plat::close_file(a);
+    plat::close_file(b);
+    plat::close_file(other);
+    EXPECT_EQ(plat::file_changes(a), 0u);
+}
+
+}  // namespace

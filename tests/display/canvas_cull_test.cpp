@@ -1,0 +1,338 @@
+// A recording leaves out the objects that lie wholly beyond the list's pan
+// canvas. Zoomed in deep, with objects just beyond each edge of the canvas
+// and others reaching a pixel or three into it (a text turned 30 degrees,
+// a wide line and a line's markers from beyond the edge, dashed figures
+// crossing it, symbols whose box meets it), every pan to the canvas's
+// edges shows from the list the pixels of each object drawn straight into
+// the same view.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/tool_options.h"
+#include "display/display_list.h"
+#include "display/line_styles.h"
+#include "display/list_view.h"
+#include "display/object_renderer.h"
+#include "display/pan_canvas.h"
+#include "display/redraw.h"
+#include "display/screen.h"
+#include "store/record_ops.h"
+#include "store/record_store.h"
+#include "store/records.h"
+#include "store/units.h"
+#include "store/workfile.h"
+#include "tests/display/list_fixture.h"
+#include "tests/display/renderer_fixture.h"
+#include "tests/support/drawing_file.h"
+#include "tests/support/pixels.h"
+#include "tests/support/workfile.h"
+
+namespace {
+
+using namespace drav;
+using Pixels = std::vector<std::uint32_t>;
+
+// The view, 0.37 units across 200 pixels from (4.13, 2.29): about 540
+// pixels a unit, so the canvas reaches some 30 units either way.
+constexpr double view_left = 4.13, view_bottom = 2.29, view_width = 0.37;
+constexpr double px = view_width / 200;
+
+class CanvasCull : public drav::test::Renderer {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(set_up_drawing(true));
+        // Dashes of a few pixels at this view.
+        std::ofstream(drav::test::use_data_folder() / line_styles_file, std::ios::binary)
+            << "3 d0.011 m0.004\n5 d0.017 m0.005 d0.004 m0.005\n";
+        openlinstk();
+        vmlistinit();
+        swaper = sw_wide_strokes | sw_midmarks | sw_stroke_text | sw_symbols_expanded;
+        init_worldunits();
+        units_defs.units_code = 1;
+        output_defs.plot_scale = 1;
+        // Width code 5: 9 strokes a pixel apart, a filled band 8 pixels wide.
+        output_defs.width_size = 0.004;
+        output_defs.width_factor = 1;
+        output_defs.arrow_length = 16 * px;
+        output_defs.arrow_half_angle = 0.5;
+        output_defs.marker_half_size = 7 * px;
+        init_symbols();
+        change_window(view_left, view_left + view_width, view_bottom, aspectratio, 1);
+        changezoomlimits();
+    }
+    void TearDown() override {
+        termlist();
+        Renderer::TearDown();
+    }
+    void store(const std::vector<ObjectRec>& objects) {
+        for (const ObjectRec& r : objects) dir_put_info(number_of_objects++, r);
+        nomore_info();
+    }
+    static Pixels screen() { return myCGrafPtr->pixels(); }
+    // The deep view recorded afresh.
+    static void record() {
+        initlist();
+        change_window(view_left, view_left + view_width, view_bottom, aspectratio, 1);
+        changezoomlimits();
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        ASSERT_EQ(listavail(), 1);
+    }
+    // Objects from..to drawn straight into the view as a whole redraw draws
+    // them, cut at the list's canvas as its records are.
+    static Pixels drawn_directly(int from, int to) {
+        cleargraphics();
+        setdrawpat(0);
+        curlwidth = 0;
+        for (int i = from; i < to; ++i) {
+            get_info(static_cast<std::int16_t>(i));
+            if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(i));
+            ObjectRec r = info;
+            r.b[obj::style] = static_cast<std::uint8_t>(drawn_style(r));
+            showgen(mode_draw, &r);
+        }
+        return screen();
+    }
+    // Pans as far as the canvas's edges go, each a few steps of 16,000 pixels.
+    static void pan_to_edge(std::int16_t dx, std::int16_t dy) {
+        const WindowRec& c = clpcur_win;
+        objopts->zoom_left = c.xl - 1;
+        objopts->zoom_right = c.xr + 1;
+        objopts->zoom_bottom = c.yb - 1;
+        objopts->zoom_top = c.yt + 1;
+        hold_zoom_limits_in_canvas();
+        objopts->scroll_single = 160;
+        for (int k = 0; k < 3; ++k) panlist(dx, dy);
+    }
+};
+
+// A text 12 pixels high in stroke font `font`.
+ObjectRec turned_text(double x, double y, double turn, int font, const char* s) {
+    ObjectRec r = drav::test::text_rec(x, y, 8 * px, 12 * px);
+    set_text_info(r, font, 4, false);
+    set_rec_f64(r, obj::rotation, turn);
+    ObjectRec tail{};
+    set_text_chars(r, tail, s);
+    return r;
+}
+
+ObjectRec styled(ObjectRec r, int style, int width = 1) {
+    r.b[obj::style] = static_cast<std::uint8_t>(style);
+    r.b[obj::width] = static_cast<std::uint8_t>(width);
+    return r;
+}
+
+// One object placed against the canvas, and the pan whose view shows
+// what of it reaches in (none where nothing does).
+struct Placed {
+    const char* what;
+    ObjectRec rec;
+    int view;  // index into the pans below; -1: nothing reaches in
+};
+
+TEST_F(CanvasCull, APanToEachEdgeOfADeepViewShowsFromTheListWhatDrawingEachObjectShows) {
+    const drav::test::ProgramFonts fonts;
+    const WindowRec c = clpcur_win;
+    const double mid_y = view_bottom + 47.3 * px;
+    // A symbol whose pieces run past its 2 x 1 box: a line 0.6 beyond its
+    // right side and a turned rectangle below it; placed at 1:20, its box
+    // is 54 x 27 pixels, its line reaching 70.
+    ObjectRec long_line = drav::test::line_rec(0.2, 0.4, 2.4, 0.1);
+    ObjectRec below = drav::test::rect_rec(0.3, -0.4, 1.1, 0.3, 0.2);
+    const std::int16_t sym = drav::test::work_symbol({long_line, below}, 2, 1, "cull.lib");
+    ASSERT_GE(sym, 0);
+    const double s = 0.05;
+    const auto symbol_at = [&](double x, double y) { return drav::test::symbol_ref(sym, x, y, s, s); };
+
+    // The pans: 0 a quarter view right, 1 the left edge, 2 the right edge,
+    // 3 the top right corner, 4 the bottom right corner, 5 the bottom left.
+    const std::vector<Placed> placed = {
+        // Right edge, level with the view: the first character's top left
+        // corner, turned up, reaches back over the edge.
+        {"a text turned 30 degrees from 1.3 pixels beyond the right edge",
+         turned_text(c.xr + 1.3 * px, mid_y, pie / 6, 7, "TWO"), 2},
+        {"a text turned 30 degrees from 7 pixels beyond the right edge",
+         turned_text(c.xr + 7 * px, mid_y - 30 * px, pie / 6, 11, "TWO"), -1},
+        {"a text turned -30 degrees from below the bottom edge",
+         turned_text(c.xr - 120 * px, c.yb - 5.6 * px, 11 * pie / 6, 12, "Hall"), 4},
+        // Top right corner: a thin line whose arrow and middle marker reach
+        // over the top edge.
+        {"a line with an arrow and a marker 3.1 pixels above the top edge", [&] {
+             ObjectRec r = drav::test::line_rec(c.xr - 90 * px, c.yt + 3.1 * px, 64 * px, 0);
+             set_obj_density_marks(r, 0, 1, 1);
+             return r;
+         }(), 3},
+        // Bottom right corner: dashed figures from beyond the edge across it;
+        // their dashes run on from the pieces beyond.
+        {"a dashed rectangle turned from beyond the bottom edge",
+         styled(drav::test::rect_rec(c.xr - 180 * px, c.yb - 12 * px, 90 * px, 50 * px, 2 * pie - 0.3), 5), 4},
+        {"a dashed curve from beyond the bottom edge",
+         styled(drav::test::bezier_rec(c.xr - 60 * px, c.yb - 40 * px, -30 * px, 10 * px, 20 * px, 90 * px, 45 * px, 35 * px), 3), 4},
+        // Left edge, level with the view: symbols whose box meets the edge
+        // or lies just beyond it, whose long line reaches in either way.
+        {"a symbol whose box reaches 2 pixels into the left edge", symbol_at(c.xl - 52 * px, mid_y + 10 * px), 1},
+        {"a symbol whose box lies 3 pixels beyond the left edge", symbol_at(c.xl - 57 * px, mid_y - 25 * px), -1},
+        // Bottom left corner.
+        {"a dashed turned ellipse arc across the bottom edge",
+         styled(drav::test::ellipse_rec(c.xl + 40 * px, c.yb - 20 * px, 30 * px, 24 * px, 0.4, 0.3, 2.6), 5), 5},
+        {"a point with an arrow 4 pixels below the bottom edge", [&] {
+             ObjectRec r = drav::test::object(ok_point, c.xl + 110 * px, c.yb - 4 * px);
+             set_rec_f64(r, obj::rotation, 4.4);
+             set_obj_density_marks(r, 0, 1, 0);
+             return r;
+         }(), 5},
+        // Far beyond.
+        {"a line far beyond the canvas", drav::test::line_rec(c.xr + 900 * px, c.yb - 900 * px, 300 * px, 200 * px), -1},
+    };
+    std::vector<ObjectRec> v;
+    for (const Placed& p : placed) v.push_back(p.rec);
+    store(v);
+    record();
+    const Pixels recorded = screen();
+    EXPECT_TRUE(recorded == drawn_directly(first_object_slot, number_of_objects));
+
+    const auto pan = [&](int k) {
+        switch (k) {
+        case 0:
+            objopts->scroll_single = 0.25;
+            panlist(1, 0);
+            break;
+        case 1: pan_to_edge(-1, 0); break;
+        case 2: pan_to_edge(1, 0); break;
+        case 3: pan_to_edge(0, 1); break;
+        case 4: pan_to_edge(0, -1); break;
+        default: pan_to_edge(-1, 0); break;
+        }
+    };
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE("pan " + std::to_string(k));
+        pan(k);
+        const Pixels from_list = screen();
+        const drav::test::PictureDiff d =
+            drav::test::compare_pictures(from_list, drawn_directly(first_object_slot, number_of_objects));
+        EXPECT_EQ(d.differ, 0);
+        // Each object meant for this view reaches into it.
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            if (placed[i].view != k) continue;
+            const int n = first_object_slot + static_cast<int>(i);
+            EXPECT_GT(drav::test::compare_pictures(from_list, drawn_directly(n, n + 1)).ink, 0) << placed[i].what;
+        }
+    }
+    // The last view stands in the canvas's bottom left corner.
+    EXPECT_NEAR(cur_win.xl, c.xl, px);
+    EXPECT_NEAR(cur_win.yb, c.yb, px);
+}
+
+// The canvas pixels of every line record of object `index`'s segment, as
+// x1 y1 x2 y2 each.
+std::vector<std::array<int, 4>> line_records(int index) {
+    std::vector<std::array<int, 4>> out;
+    startinq(static_cast<std::int16_t>(index));
+    std::uint8_t r[10];
+    while (inqseg(r))
+        if ((seg_word(r, 0) & 15) == seg_line)
+            out.push_back({std::int16_t(seg_word(r, 1)), std::int16_t(seg_word(r, 2)), std::int16_t(seg_word(r, 3)),
+                           std::int16_t(seg_word(r, 4))});
+    return out;
+}
+
+// A wide object is a filled band (the list's own way to draw it, not the
+// direct drawing's), so its records are checked: from beyond an edge, the
+// band of width code 5 (half of it 4 pixels) keeps the lines of its part
+// within the canvas, from the edge to as far in as it reaches; one whose
+// band stops short of the edge keeps none.
+TEST_F(CanvasCull, AWideObjectWhoseBandReachesOverTheEdgeKeepsItsLinesThere) {
+    const WindowRec c = clpcur_win;
+    struct Case {
+        const char* what;
+        ObjectRec rec;
+        int reach;  // canvas pixels in from the edge it crosses; -1 none
+        char edge;  // 't' top, 'l' left, 'r' right
+    };
+    const ObjectRec hexagon =
+        drav::test::ellipse_rec(c.xl - 15 * px, view_bottom + 40 * px, 12 * px, 12 * px, 0, 0, 0, false, 6);
+    const Case cases[] = {
+        // 4 - 2.6 = 1.4 pixels in.
+        {"a line 2.6 pixels above the top edge",
+         styled(drav::test::line_rec(c.xr - 170 * px, c.yt + 2.6 * px, 97 * px, 0), 1, 5), 1, 't'},
+        {"a line 4.6 pixels above the top edge",
+         styled(drav::test::line_rec(c.xr - 140 * px, c.yt + 4.6 * px, 80 * px, 0.3 * px), 1, 5), -1, 't'},
+        // Its corners at 12 pixels from the centre and the band's sides 4
+        // pixels out, 4 / cos 30 at the corners: 16.6 reach 1.6 in.
+        {"a hexagon 15 pixels beyond the left edge", styled(hexagon, 1, 5), 2, 'l'},
+        // Turned by -90 degrees about its corner 3 pixels beyond the right
+        // edge, its height runs on to the right: its band's outer side 4
+        // pixels out, 1 in.
+        {"a rectangle turned about a corner 3 pixels beyond the right edge",
+         styled(drav::test::rect_rec(c.xr + 3 * px, view_bottom + 70 * px, 50 * px, 25 * px, 3 * pie / 2), 1, 5), 1,
+         'r'},
+    };
+    std::vector<ObjectRec> v;
+    for (const Case& k : cases) v.push_back(k.rec);
+    store(v);
+    record();
+    const int top = canvas_pixel(c.yt * pwvym + pwvya), left = canvas_pixel(c.xl * pwvxm + pwvxa),
+              right = canvas_pixel(c.xr * pwvxm + pwvxa);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.what);
+        const auto lines = line_records(first_object_slot + static_cast<int>(i));
+        if (k.reach < 0) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_FALSE(lines.empty());
+        int deepest = 0;
+        for (const auto& l : lines)
+            for (int e = 0; e < 4; e += 2) {
+                const int in = k.edge == 't' ? top - l[e + 1] : k.edge == 'l' ? l[e] - left : right - l[e];
+                EXPECT_GE(in, 0);
+                deepest = std::max(deepest, in);
+            }
+        EXPECT_EQ(deepest, k.reach);
+    }
+}
+
+// A symbol whose box meets the canvas's edge from beyond it keeps its
+// pieces in the list, those of its line that reach in; one whose box
+// stops the least step short of the edge keeps none, as it would show none
+// drawn straight into a view with that edge.
+TEST_F(CanvasCull, ASymbolWhoseBoxOnlyTouchesTheCanvasKeepsItsPieces) {
+    const WindowRec c = clpcur_win;
+    const std::int16_t sym = drav::test::work_symbol({drav::test::line_rec(0.2, 0.4, 2.4, 0.1)}, 2, 1, "touch.lib");
+    ASSERT_GE(sym, 0);
+    const double s = 0.05;
+    // The box's right side, x + 2 s, on the edge and a step short of it.
+    const auto right_side_at = [&](double edge, double y) {
+        ObjectRec r = drav::test::symbol_ref(sym, edge - 2 * s, y, s, s);
+        double x = edge - 2 * s;
+        while (x + rec_f64(r, sym::width) > edge) x = std::nextafter(x, -1e300);
+        while (x + rec_f64(r, sym::width) < edge) x = std::nextafter(x, 1e300);
+        set_rec_f64(r, obj::ref_x, x);
+        return r;
+    };
+    ObjectRec touching = right_side_at(c.xl, view_bottom + 30 * px);
+    ASSERT_EQ(rec_f64(touching, obj::ref_x) + rec_f64(touching, sym::width), c.xl);
+    ObjectRec short_of = touching;
+    set_rec_f64(short_of, obj::ref_x, std::nextafter(rec_f64(touching, obj::ref_x), -1e300));
+    set_rec_f64(short_of, obj::ref_y, view_bottom + 60 * px);
+    ASSERT_LT(rec_f64(short_of, obj::ref_x) + rec_f64(short_of, sym::width), c.xl);
+    store({touching, short_of});
+    record();
+    // The line runs from 0.2 s to 2.6 s into the box, so it reaches 0.6 s
+    // (16 pixels) past the edge: canvas pixels from the edge's to 16 on.
+    const int edge = canvas_pixel(c.xl * pwvxm + pwvxa);
+    const auto lines = line_records(first_object_slot);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(std::max(lines[0][0], lines[0][2]), edge + 16, 1);
+    EXPECT_TRUE(line_records(first_object_slot + 1).empty());
+}
+
+}  // namespace
