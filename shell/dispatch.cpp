@@ -383,9 +383,8 @@ void nomore_window(plat::Window* window) {
         const auto ref = reinterpret_cast<std::uintptr_t>(window);
         custom_event(12, static_cast<std::int16_t>(ref >> 16), static_cast<std::int16_t>(ref), 0, "", nullptr);
         if (firstDocument()) SelectDocument(firstDocument());
-    } else {
-        // TODO(sett_htch) the coordinates, restraints, construct, dimension and hatch palettes toggle off as they come
     }
+    // The palettes' close boxes are their rows' in shell/palette_table.cpp.
     updatewindows();
 }
 

@@ -78,14 +78,16 @@ struct Io {
     }
 };
 
-void io(Io x, WindowRec& w) {
+template <class X>
+constexpr void io(X&& x, WindowRec& w) {
     x.f64(0, w.xl);
     x.f64(8, w.xr);
     x.f64(16, w.yb);
     x.f64(24, w.yt);
 }
 
-void io(Io x, GridRec& g) {
+template <class X>
+constexpr void io(X&& x, GridRec& g) {
     x.f64(0, g.x_spacing);
     x.f64(8, g.x_direction);
     x.i16(16, g.x_divisor);
@@ -94,7 +96,8 @@ void io(Io x, GridRec& g) {
     x.i16(34, g.y_divisor);
 }
 
-void io(Io x, UnitsRec& u) {
+template <class X>
+constexpr void io(X&& x, UnitsRec& u) {
     x.f64(0, u.increment);
     x.f64(8, u.rotation_step);
     x.f64(16, u.symbol_scale_x);
@@ -108,7 +111,8 @@ void io(Io x, UnitsRec& u) {
     x.bytes(56, u.abbrev, 4);
 }
 
-void io(Io x, OutputRec& o) {
+template <class X>
+constexpr void io(X&& x, OutputRec& o) {
     x.f64(0, o.plot_scale);
     x.i16(8, o.paper_units);
     x.u16(10, o.flags);
@@ -124,7 +128,8 @@ void io(Io x, OutputRec& o) {
     x.f64(84, o.dim_size_84);
 }
 
-void io(Io x, PropsRec& p) {
+template <class X>
+constexpr void io(X&& x, PropsRec& p) {
     x.u16(0, p.level);
     x.u16(2, p.colour);
     x.u16(4, p.pen);
@@ -142,7 +147,8 @@ void io(Io x, PropsRec& p) {
     x.bytes(56, p.name, 8);
 }
 
-void io(Io x, UsersRec& u) {
+template <class X>
+constexpr void io(X&& x, UsersRec& u) {
     x.f64(0, u.hatch_spacing);
     x.f64(8, u.hatch_offset);
     x.f64(16, u.hatch_angle);
@@ -168,7 +174,8 @@ void io(Io x, UsersRec& u) {
     x.u16(122, u.rddim_tol_bits);
 }
 
-void io(Io x, MiscRec& m) {
+template <class X>
+constexpr void io(X&& x, MiscRec& m) {
     x.i16(0, m.input_mode);
     x.i16(2, m.snap_mode);
     x.f64(4, m.user_origin_x);
@@ -177,36 +184,82 @@ void io(Io x, MiscRec& m) {
     x.bytes(60, m.tag, 2);
 }
 
+// Bytes each structure takes in its settings record. Its `io` table covers
+// every one, and the slots are laid out from these sizes: the asserts
+// below fail when a field is added without its table line or a record
+// overflows. A PropsRec is full.
+constexpr int window_rec_bytes = 32, grid_rec_bytes = 36, units_rec_bytes = 60, output_rec_bytes = 92,
+              props_rec_bytes = 64, users_rec_bytes = 124, misc_rec_bytes = 62;
+// The native structs, as the tool modules see them.
+static_assert(sizeof(WindowRec) == 32 && sizeof(GridRec) == 48 && sizeof(UnitsRec) == 64 && sizeof(OutputRec) == 96 &&
+              sizeof(PropsRec) == 64 && sizeof(UsersRec) == 128 && sizeof(MiscRec) == 72);
+
+// The bytes a table covers, counted at compile time.
+struct Span {
+    int end = 0, covered = 0;
+    constexpr void add(int off, int n) {
+        end = off + n > end ? off + n : end;
+        covered += n;
+    }
+    constexpr void f64(int off, double&) { add(off, 8); }
+    constexpr void f32(int off, float&) { add(off, 4); }
+    constexpr void i16(int off, std::int16_t&) { add(off, 2); }
+    constexpr void u16(int off, std::uint16_t&) { add(off, 2); }
+    constexpr void bytes(int off, char*, int n) { add(off, n); }
+};
+
+// True when the table of T fills exactly `bytes`, with no gap and no overlap.
+template <class T>
+constexpr bool fills(int bytes) {
+    T v{};
+    Span s;
+    io(s, v);
+    return s.end == bytes && s.covered == bytes;
+}
+static_assert(fills<WindowRec>(window_rec_bytes) && fills<GridRec>(grid_rec_bytes) &&
+              fills<UnitsRec>(units_rec_bytes) && fills<OutputRec>(output_rec_bytes) &&
+              fills<PropsRec>(props_rec_bytes) && fills<UsersRec>(users_rec_bytes) && fills<MiscRec>(misc_rec_bytes));
+
+// Where each structure sits in its slot's record: after the kind word, one
+// after another.
+constexpr int at_cur_win = 2, at_bse_win = at_cur_win + window_rec_bytes;
+constexpr int at_grid = 2, at_units = at_grid + grid_rec_bytes;
+constexpr int at_swaper = 2, at_visible = 4, at_output = at_visible + 2 * level_set_words;
+constexpr int at_props = 2, at_locked = at_props + props_rec_bytes;
+constexpr int at_users = 2, at_misc = 2;
+constexpr int record_bytes = sizeof(ObjectRec);
+static_assert(at_bse_win + window_rec_bytes <= record_bytes && at_units + units_rec_bytes <= record_bytes &&
+              at_output + output_rec_bytes <= record_bytes && at_locked + 2 * level_set_words <= record_bytes &&
+              at_users + users_rec_bytes <= record_bytes && at_misc + misc_rec_bytes <= record_bytes);
+
 // What each settings slot carries, in both directions.
 void slot_io(int slot, ObjectRec& r, bool writing) {
     auto at = [&](int base) { return Io{r, base, writing, nullptr}; };
     switch (slot) {
     case slot_windows:
-        io(at(2), cur_win);
-        io(at(34), bse_win);
+        io(at(at_cur_win), cur_win);
+        io(at(at_bse_win), bse_win);
         break;
     case slot_units:
-        io(at(2), grid_data);
-        io(at(38), units_defs);
+        io(at(at_grid), grid_data);
+        io(at(at_units), units_defs);
         break;
     case slot_output:
-        at(0).u16(2, swaper);
-        at(4).words(0, levels_visible, level_set_words);
-        io(at(36), output_defs);
+        at(0).u16(at_swaper, swaper);
+        at(at_visible).words(0, levels_visible, level_set_words);
+        io(at(at_output), output_defs);
         break;
     case slot_props:
-        io(at(2), props_defs);
-        at(66).words(0, levels_locked, level_set_words);
+        io(at(at_props), props_defs);
+        at(at_locked).words(0, levels_locked, level_set_words);
         break;
-    case slot_users:
-        io(at(2), users_defs);
-        break;
+    case slot_users: io(at(at_users), users_defs); break;
     case slot_misc:
         if (writing) {
-            io(at(2), misc_defs);
+            io(at(at_misc), misc_defs);
         } else {
             // Snap mode, user origin and digitizer mapping stay those of the running program.
-            at(2).i16(0, misc_defs.input_mode);
+            at(at_misc).i16(0, misc_defs.input_mode);
         }
         break;
     }

@@ -76,7 +76,8 @@ void DefaultProps() { tempProps = default_prop_values(); }
 void SymbolReset() {
     if (obj_kind(info) != ok_symbol) return;
     const float top = tempProps.z_top, bottom = tempProps.z_bottom;
-    tempProps = PropValues{0, 0, 0, 0, 0, 0, top, bottom, {}, 0, 0, 0};
+    tempProps = PropValues{.level = 0, .colour = 0, .pen = 0, .density = 0, .width = 0, .style = 0,
+                           .z_top = top, .z_bottom = bottom, .name = {}, .arrow = 0, .marker = 0, .templ = 0};
 }
 
 // Writes the values into the object; the drawing counts as changed when a

@@ -377,6 +377,35 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{-6, -4}, {-2.5, -5}, {-1, -2.5}, {-3, -0.5}, {-6.5, -1.5}}, -1.5, -6.25}),
     [](const testing::TestParamInfo<StraightCase>& i) { return std::string(i.param.name); });
 
+// A right triangle, legs 6 along x and 3 along y from its right angle at
+// (1.5, -2), the user's origin at (-1, 0.5). By hand: area 9, centroid
+// (3.5, -1); about it Ix = b h^3 / 36 = 4.5 and Iy = h b^3 / 36 = 18, the
+// farther fibres 2 above and 4 to the right, so the moduli are 2.25 and
+// 4.5. From the origin: Ix = 4.5 + 9 x 1.5^2 = 24.75 over 2.5, Iy = 18 +
+// 9 x 4.5^2 = 200.25 over 8.5.
+TEST(AreaSweepTriangle, TheSectionModuliTakeTheFartherFibre) {
+    Session s;
+    s.then([] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        put_boundary(polygon({{1.5, -2}, {7.5, -2}, {1.5, 1}}));
+        misc_defs.user_origin_x = -1, misc_defs.user_origin_y = 0.5;
+        users_defs.area_divisions = 4000;
+        ASSERT_TRUE(sweep_with_moments());
+        const AreaResults& r = area_results;
+        const double tol = 2e-3;
+        EXPECT_NEAR(r.area, 9, tol * 9);
+        EXPECT_NEAR(r.x_cent_grav, 4.5, tol);
+        EXPECT_NEAR(r.y_cent_grav, -1.5, tol);
+        EXPECT_NEAR(r.x_rel_section, 2.25, tol * 2.25);
+        EXPECT_NEAR(r.y_rel_section, 4.5, tol * 4.5);
+        EXPECT_NEAR(r.x_abs_section, 24.75 / 2.5, tol * 9.9);
+        EXPECT_NEAR(r.y_abs_section, 200.25 / 8.5, tol * 23.6);
+        reset_area_state();
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(AreaSettings, ADrawingWithTooFewDivisionsGetsTheStartValue) {
     Session s;
     s.then([] {

@@ -3,6 +3,7 @@
 // dimension line, ESC, 'U' and Edit Undo, worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <numbers>
 
@@ -232,6 +233,9 @@ TEST_P(LinearDimensionBackwardGap, TheGapStaysInsideTheLineFromItsFirstPoint) {
         EXPECT_NEAR(rec_f64(d, ldim::half_gap), 0.25, 1e-9);
         EXPECT_EQ(rec_u16(d, ldim::mode) & (ldim::broken | 3), ldim::broken);
         EXPECT_NEAR(rec_f64(d, ldim::text_pos), c.text_pos + c.pixels * six_pixels(), 1e-9);
+        // It reads upright, as the same dimension picked left to right: along (0.6, 0.8).
+        const double turn = rec_f64(stored(g_start + 1), obj::rotation);
+        EXPECT_NEAR(std::remainder(turn - std::atan2(4.0, 3.0), 2 * pi), 0, 1e-9) << turn;
     });
     end_linear(s);
 }

@@ -332,3 +332,34 @@ TEST_F(DimensionDialogs, TheTextButtonShowsAndTakesTextSizesOnPaper) {
         EXPECT_DOUBLE_EQ(props_defs.text_height, 12);
     }
 }
+
+// The linear, radial and datum dialogs open their format pop-up on the
+// stored format, beside the precision pop-up that format uses (decimals for
+// format 0, fractions for the others); OK unchanged keeps it.
+TEST_F(DimensionDialogs, TheFormatPopupOpensOnTheStoredFormat) {
+    const struct {
+        const char* name;
+        int (*open)();
+        void (*store)(std::int16_t);
+        int format, decimals, fractions;
+    } kinds[] = {
+        {"linear", lindimsetup, [](std::int16_t f) { users_defs.lindim_format = f; }, 11, 17, 18},
+        {"radial", radialdimsetup, [](std::int16_t f) { objopts->rdim_opt = f; }, 4, 5, 6},
+        {"datum", datumdimsetup, [](std::int16_t f) { objopts->ddim_opt = f; }, 4, 5, 6},
+    };
+    for (const auto& k : kinds)
+        for (const std::int16_t f : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(k.name) + " format " + std::to_string(f));
+            k.store(f);
+            Session s;
+            s.then([&] {
+                EXPECT_EQ(value(k.format), f + 1);
+                EXPECT_EQ(visible(k.decimals), f == 0);
+                EXPECT_EQ(visible(k.fractions), f != 0);
+            });
+            s.hit(1);
+            int result = -1;
+            EXPECT_EQ(changes(s, k.open, &result), Names{});
+            EXPECT_EQ(result, 1);
+        }
+}

@@ -377,6 +377,44 @@ TEST_F(PlotSetUp, WithTheScaleLockedATypedDrawingPartKeepsTheScaleOrSaysItWasCut
     }
 }
 
+// With the scale locked, Page Setup to a narrower sheet on which the paper
+// area still fits moves the area onto it whole: from Letter landscape (10.5
+// by 7.69 in) to portrait (8 by 10.19), the area 6 by 5 at (4, 1) goes
+// 2 left; the scale and the part of the drawing stay, and nobody is told.
+TEST_F(PlotSetUp, WithTheScaleLockedANarrowerSheetMovesThePaperAreaOntoItWhole) {
+    const auto setup = [this](bool landscape) {
+        plat::PageSetupReply a;
+        a.accepted = true;
+        a.format = plat::named_page_format("Letter", landscape);
+        script.setups.push_back(a);
+    };
+    {
+        setup(true);
+        Session s;
+        s.hit(pstl::ok);
+        s.drive([] { plotsetup(); });
+    }
+    EXPECT_NEAR(size_win.xr, 10.5, 1e-12);
+    rec()->paper = {4, 10, 1, 6};
+    rec()->world = {-3.25, 2.75, 7.5, 12.5};
+    output_defs.plot_scale = 1;
+    lscalelock = 1;
+    lplotlock = 0;
+    setup(false);
+    Session s;
+    s.then([this] {
+        EXPECT_TRUE(scalelock);
+        EXPECT_NEAR(size_win.xr, 8, 1e-12);
+        expect_window(rec()->paper, {2, 8, 1, 6}, "paper on the narrower sheet");
+    });
+    s.hit(pstl::ok);
+    s.drive([] { plotsetup(); });
+    EXPECT_TRUE(answers().done());
+    EXPECT_EQ(output_defs.plot_scale, 1.0);
+    expect_window(rec()->paper, {2, 8, 1, 6}, "paper");
+    expect_window(rec()->world, {-3.25, 2.75, 7.5, 12.5}, "world");
+}
+
 // The scale typed at one Page Setup is the scale at the next.
 TEST_F(PlotSetUp, TheScaleSetStaysAtTheNextPageSetup) {
     for (int opening = 0; opening < 3; ++opening) {

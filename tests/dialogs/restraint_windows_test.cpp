@@ -166,6 +166,18 @@ TEST(GridWindow, StaysOpenWhileTheProgramRunsAndCorrectsSpacingsAndDivisors) {
         EXPECT_EQ(grid_data.y_spacing, 3.0);
         EXPECT_EQ(grid_data.y_divisor, 0);
     });
+    // Both spacings set: each keeps its own divisor.
+    s.then([] {
+        ShowGridWindow();
+        type_grid("0.75", "3", "1.25", "5");
+        plat::post_command(windGrid, 0x6F6B2020);
+    });
+    s.then([] {
+        EXPECT_EQ(grid_data.x_spacing, 0.75);
+        EXPECT_EQ(grid_data.x_divisor, 3);
+        EXPECT_EQ(grid_data.y_spacing, 1.25);
+        EXPECT_EQ(grid_data.y_divisor, 5);
+    });
     EXPECT_EQ(s.run(), 0);
 }
 

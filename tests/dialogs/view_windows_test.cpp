@@ -256,6 +256,53 @@ TEST_F(ViewWindows, HidingALevelTakesEffectOnAcceptAndCancelPutsItBack) {
     EXPECT_EQ(s.run({path.string()}), 0);
 }
 
+// Cancel puts back whichever column was edited: a level shown, a level
+// locked, a level's name, each changed alone in the open window.
+TEST_F(ViewWindows, CancelPutsBackShownLockedAndName) {
+    const auto path = line_drawing("columns.2d");
+    const struct {
+        std::uint32_t column;
+        int level;
+        int check;         // the box ticked or cleared, for Shown and Locked
+        const char* name;  // the name typed, for Name
+    } cases[] = {{Lvsh, 3, 0, nullptr}, {Lvlc, 6, 1, nullptr}, {Lvnm, 9, 0, "Roof"}};
+    Session s;
+    s.then([] {
+        set_LevelLocked(11, 1);
+        char beams[] = "Beams";
+        set_LevelName(9, beams);
+    });
+    for (const auto& c : cases) {
+        s.menu(5, "STlv");
+        s.then([&] {
+            SCOPED_TRACE(c.level);
+            if (c.name)
+                plat::post_browser_text(levels_list(), c.level, c.column, c.name);
+            else
+                plat::post_browser_check(levels_list(), c.level, c.column, c.check);
+        });
+        s.then([&] {
+            SCOPED_TRACE(c.level);
+            // The table took the edit before Cancel.
+            const bool took = c.column == Lvsh   ? get_LevelVisible(3) == 0
+                              : c.column == Lvlc ? get_LevelLocked(6) == 1
+                                                 : level_name(9) == "Roof";
+            EXPECT_TRUE(took);
+        });
+        s.press("not!");
+        s.then([&] {
+            SCOPED_TRACE(c.level);
+            EXPECT_FALSE(LevelBrowserShown());
+            EXPECT_EQ(get_LevelVisible(3), 1);
+            EXPECT_EQ(get_LevelVisible(1), 1);
+            EXPECT_EQ(get_LevelLocked(6), 0);
+            EXPECT_EQ(get_LevelLocked(11), 1);
+            EXPECT_EQ(level_name(9), "Beams");
+        });
+    }
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
 // A line moved to hidden level 4 in Object Properties vanishes with a word
 // on the message line; ticking the level's Shown box and Accept draws it
 // again at once, marked on screen, so that it can be picked.

@@ -152,6 +152,29 @@ TEST_F(Plotting, WidthStepsOnPaperOrInAMillimetreDrawingAtOneTo48) {
     units_defs.units_code = was_units;
 }
 
+// Widths given on paper in inches are the same strokes whatever the
+// drawing's units: a millimetre drawing at 1:48 gets the inch drawing's
+// table, a point a step (as in TheStrokeTableFollowsTheWidthStep).
+TEST_F(Plotting, WidthsOnInchPaperAreTheSameForAMillimetreDrawing) {
+    const int was_units = units_defs.units_code;
+    for (const int units : {static_cast<int>(uc_millimetre), static_cast<int>(uc_inch_decimal)}) {
+        SCOPED_TRACE(units);
+        units_defs.units_code = static_cast<std::int16_t>(units);
+        output_defs.flags = of_widths_on_paper;
+        output_defs.paper_units = uc_inch_fraction;
+        output_defs.width_size = 1.0 / 72;
+        output_defs.width_factor = 1;
+        output_defs.plot_scale = 1.0 / 48;
+        PlotDefault();
+        PlValidate();
+        setup_plotthick();
+        const std::int16_t want[] = {0, 1, 3, 6, 8, 11};
+        for (int n = 0; n < 6; ++n) EXPECT_EQ(thick_table[n], want[n]) << n;
+        EXPECT_EQ(thick_table[32], 87);
+    }
+    units_defs.units_code = static_cast<std::int16_t>(was_units);
+}
+
 // Pen moves on a device of one unit a drawing unit, limits (0, 100, 0, 100).
 class PenMoves : public testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "platform/core/raster.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
+#include "platform/ui/windows_qt.h"
 #include "shell/tool_palette.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
@@ -282,6 +283,44 @@ TEST(Picking, AMarqueeTakesNothingFromLockedOrHiddenLevels) {
         EXPECT_EQ(get_in_group(hidden), 0);
         EXPECT_EQ(objs_in_grp, 1);
     });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.steps_left(), 0u);
+}
+
+// While the button is held the marquee's far corner is where the pointer
+// is, in the window's own pixels: the window stands 37 from the screen's
+// left and 91 from its top, so a corner that mixed the two would show.
+TEST(Picking, TheMarqueeFollowsThePointerWhileDragging) {
+    const plat::Point press{300, 420}, first{340, 520}, second{250, 380}, last{262, 455};
+    const auto global = [](plat::Point local) {
+        const plat::Rect b = plat::window_bounds(whichdrawWindow());
+        return plat::Point{static_cast<std::int16_t>(b.top + local.v), static_cast<std::int16_t>(b.left + local.h)};
+    };
+    Session s;
+    s.then([&] {
+        objopts->dblclick_mode = 1;
+        // Something to select, so that a press on empty space drags a marquee.
+        const double q = (cur_win.xr - cur_win.xl) / 16;
+        store_line(cur_win.xl + q, cur_win.yt - q, q, -q / 3);
+        nomore_info();
+        plat::move_window(whichdrawWindow(), 37, 91, true);
+        const plat::Rect b = plat::window_bounds(whichdrawWindow());
+        ASSERT_EQ(b.left, 37);
+        ASSERT_EQ(b.top, 91);
+        post_mouse(plat::mouseDown, press);
+    });
+    s.then([] { plat::advance_fake_clock(120); });
+    s.then([&] { plat::follow_held_pointer(global(first)); });
+    s.then([&] {
+        EXPECT_EQ(selectionRect, (plat::Rect{300, 420, 340, 520}));
+        plat::follow_held_pointer(global(second));
+    });
+    s.then([&] {
+        EXPECT_EQ(selectionRect, (plat::Rect{250, 380, 300, 420}));
+        post_mouse(plat::mouseUp, last, plat::btnState);
+    });
+    s.then([] { EXPECT_EQ(selectionRect, (plat::Rect{262, 420, 300, 455})); });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.steps_left(), 0u);

@@ -20,6 +20,7 @@
 #include "shell/tool_options.h"
 #include "shell/tool_palette.h"
 #include "shell/window_palette.h"
+#include "store/object_snap.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/settings.h"
@@ -241,4 +242,38 @@ TEST(WindowStrip, ZoomInTakesARectangleDraggedOrClicked) {
         });
         EXPECT_EQ(s.run(), 0);
     }
+}
+
+// A rectangle dragged 100 pixels across and only 2 down is a drag, not a
+// click: the view zooms on the release, its width the 100 pixels' (the
+// height is far below the drawing area's proportions), its top left at the
+// press, with no second click.
+TEST(WindowStrip, ZoomInTakesAFlatDraggedRectangleWithoutASecondClick) {
+    Session s;
+    WindowRec old{};
+    double x1 = 0, y1 = 0, across = 0, tol = 0;
+    plat::Point p1{};
+    s.then([&] {
+        objopts->dblclick_mode = 1;
+        // Unsnapped, so that 2 pixels stay 2.
+        misc_defs.snap_mode = snap_fraction;
+        old = cur_win;
+        const double w = old.xr - old.xl, h = old.yt - old.yb;
+        x1 = old.xl + 0.3 * w + 0.125;
+        y1 = old.yb + 0.6 * h - 0.375;
+        p1 = test::local_under(x1, y1);
+        across = 100 * std::fabs(vwxm);
+        tol = 1.5 * std::fabs(vwxm);
+        test::post_click(plat::Point{static_cast<std::int16_t>(content_height() - 5), 23}, plat::optionKey);
+    });
+    const auto p2 = [&] { return plat::Point{static_cast<std::int16_t>(p1.v + 2), static_cast<std::int16_t>(p1.h + 100)}; };
+    s.then([&] { post_mouse(plat::mouseDown, p1); });
+    s.then([&] { move_pointer(p2()); });
+    s.then([&] { post_mouse(plat::mouseUp, p2()); });
+    s.then([&] {
+        EXPECT_NEAR(cur_win.xl, x1, tol);
+        EXPECT_NEAR(cur_win.xr - cur_win.xl, across, 2 * tol);
+        EXPECT_NEAR(cur_win.yt, y1, 2 * tol);
+    });
+    EXPECT_EQ(s.run(), 0);
 }

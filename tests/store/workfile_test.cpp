@@ -212,6 +212,80 @@ TEST_F(Workfile, SettingsRoundTripThroughTheSlots) {
     EXPECT_EQ(rec_i16(info, hdr::object_count), 40);
 }
 
+namespace {
+
+// Every byte of `v` from a pattern that gives small positive reals and
+// differs from byte to byte, so that a field read from another's place
+// shows; `seed` tells the structures apart.
+template <class T>
+void fill(T& v, int seed) {
+    auto* b = reinterpret_cast<unsigned char*>(&v);
+    for (std::size_t i = 0; i < sizeof v; ++i) b[i] = static_cast<unsigned char>(0x3F + (i * 5 + seed) % 3);
+}
+
+// Equal as whole structures: every member, padding left out.
+template <class T>
+bool same_whole(T a, T b) {
+    __builtin_clear_padding(&a);
+    __builtin_clear_padding(&b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+// What is saved comes back whole: a field the tables of settings.cpp leave
+// out keeps what the structure held before the read, and shows.
+TEST_F(Workfile, EverySettingsStructureComesBackWhole) {
+    ASSERT_EQ(setup_workfile(), 1);
+    fill(grid_data, 1), fill(units_defs, 2), fill(output_defs, 3), fill(props_defs, 4), fill(users_defs, 5);
+    fill(levels_visible, 6), fill(levels_locked, 7), fill(swaper, 8);
+    // What the reader checks: a view with width and height, a units code it
+    // knows, an arrow head that opens less than a straight line.
+    cur_win = {-1.5, 11.25, -2.75, 7.5};
+    bse_win = {0.5, 100, -3, 80};
+    units_defs.units_code = 9;
+    output_defs.arrow_half_angle = 0.4375;
+    const WindowRec cw = cur_win, bw = bse_win;
+    const GridRec g = grid_data;
+    const UnitsRec u = units_defs;
+    const OutputRec o = output_defs;
+    const PropsRec p = props_defs;
+    const UsersRec us = users_defs;
+    const std::uint16_t sw = swaper;
+    std::uint16_t visible[level_set_words], locked[level_set_words];
+    std::memcpy(visible, levels_visible, sizeof visible);
+    std::memcpy(locked, levels_locked, sizeof locked);
+    write_sav_rec();
+
+    // Other bytes everywhere, so that nothing read can match by chance.
+    for (auto* v : {&cur_win, &bse_win}) std::memset(v, 0x11, sizeof *v);
+    std::memset(&grid_data, 0x11, sizeof grid_data);
+    std::memset(&units_defs, 0x11, sizeof units_defs);
+    std::memset(&output_defs, 0x11, sizeof output_defs);
+    std::memset(&props_defs, 0x11, sizeof props_defs);
+    std::memset(&users_defs, 0x11, sizeof users_defs);
+    std::memset(levels_visible, 0x11, sizeof levels_visible);
+    std::memset(levels_locked, 0x11, sizeof levels_locked);
+    swaper = 0x1111;
+    snap_on = 0;
+    ASSERT_EQ(read_sav_rec(), 1);
+
+    EXPECT_TRUE(same_whole(cur_win, cw));
+    EXPECT_TRUE(same_whole(bse_win, bw));
+    EXPECT_TRUE(same_whole(grid_data, g));
+    EXPECT_TRUE(same_whole(units_defs, u));
+    EXPECT_TRUE(same_whole(output_defs, o));
+    EXPECT_TRUE(same_whole(props_defs, p));
+    EXPECT_TRUE(same_whole(users_defs, us));
+    EXPECT_EQ(swaper, sw);
+    EXPECT_EQ(std::memcmp(levels_visible, visible, sizeof visible), 0);
+    EXPECT_EQ(std::memcmp(levels_locked, locked, sizeof locked), 0);
+    // As a new process has them, for the tests after this one.
+    std::memset(levels_visible, 0, sizeof levels_visible);
+    std::memset(levels_locked, 0, sizeof levels_locked);
+    swaper = 0;
+}
+
 TEST_F(Workfile, WriteSavRecKeepsTheCallersRecord) {
     ASSERT_EQ(setup_workfile(), 1);
     number_of_objects = 50;

@@ -85,6 +85,9 @@ void release_earlier_test() {
     reset_plot_device();
     reset_plot_engine();
     set_plot_dash_hook(nullptr);
+    // The line styles a run loaded, with the pattern the last line was cut
+    // by: a new process has none, and draws every line solid.
+    closelinstk();
     plot_color_mode = plot_width_mode = 1;
     plot_fast_specs = 0;
     forget_plot_style_dialog();

@@ -128,6 +128,26 @@ TEST(TextCommand, TheVerticalRestraintTurnsTheTextAQuarter) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Without the automatic feed a single line is placed by the click alone:
+// its reference point is the click, wherever the pointer was before.
+TEST(TextCommand, OneLinePlacedByAClickHasItsReferencePointThere) {
+    Session s;
+    s.then([] { text_options(0); });
+    start(s, tool_text);
+    typed(s, "Gate 3");
+    hover(s, p(2, 9));
+    s.click(p(7.5, 3.25));
+    typed(s, "");
+    count_is(s, 1);
+    s.then([] {
+        expect_at(n0, 7.5, 3.25);
+        EXPECT_EQ(rec_f64(stored(n0), obj::rotation), 0);
+        EXPECT_EQ(chars_of(n0), "Gate 3");
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
 // Turned a quarter, the first line still sits on the click and the next
 // lies one spacing (2) further along the turned feed: (0, -2) turned a
 // quarter is (2, 0).

@@ -368,6 +368,34 @@ TEST(WallCommand, ARightAngleCornerIsMitredAndQSquaresOffTheLastSegment) {
     run_unsaved(s);
 }
 
+// The loop polls the pointer at every pass, often at one point: a second
+// poll there mitres nothing more. Turning left by 45 degrees, faces 0.5
+// either side meet 0.5 tan(22.5) = 0.20711 before and after the pivot.
+TEST(WallCommand, ACornerPolledTwiceAtOnePointIsMitredOnce) {
+    Session s;
+    options(s, 1, 2, true, 0, 0);
+    wall_from(s, at(100, 500), at(300, 500));
+    s.then([] {
+        const double x = wx(300), y = wy(500), t = 0.5 * std::tan(22.5 * deg);
+        wall_lin_compute(x + 2, y + 2);
+        ASSERT_NE(pw, nullptr);
+        const auto once = drawCWindow->pixels(), copy_once = myCGrafPtr->pixels();
+        wall_lin_compute(x + 2, y + 2);
+        EXPECT_TRUE(drawCWindow->pixels() == once);
+        EXPECT_TRUE(myCGrafPtr->pixels() == copy_once);
+        expect_wall_line(pw->left, wx(100), y + 0.5, x - t, y + 0.5);
+        expect_wall_line(pw->right, wx(100), y - 0.5, x + t, y - 0.5);
+        EXPECT_NEAR(pw->centre.x2, x, 1e-9);
+        EXPECT_NEAR(pw->centre.y2, y, 1e-9);
+        EXPECT_NEAR(cw->left.x1, x - t, 1e-9);
+        EXPECT_NEAR(cw->left.y1, y + 0.5, 1e-9);
+        EXPECT_NEAR(cw->right.x1, x + t, 1e-9);
+        EXPECT_NEAR(cw->right.y1, y - 0.5, 1e-9);
+    });
+    key(s, 'Q');
+    run_unsaved(s);
+}
+
 namespace {
 
 // A second segment straight on or turning back: the corner falls on the

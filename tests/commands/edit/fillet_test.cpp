@@ -604,7 +604,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilletLineAndCircle,
                                                     Place{pi / 6, -3, -6}, false, -2.1},
                                          ChoiceCase{"turned_arc", "", false, 0, 1, Place{0, lx, ly}, true, 0.5, 3, 1},
                                          ChoiceCase{"turned_arc_next", ">", false, 1, 1, Place{0, lx, ly}, true, 0.5,
-                                                    3, 1}),
+                                                    3, 1},
+                                         ChoiceCase{"arc_turned_30_picked_first", "", true, 0, 1, Place{0, lx, ly},
+                                                    true, pi / 6, 3, 1},
+                                         ChoiceCase{"arc_turned_30_reversed", "", false, 0, 0,
+                                                    Place{pi / 6, -3, -6}, false, pi / 6, 3, 1}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // While the fillet is being chosen the line and the circle stay drawn: every
