@@ -8,16 +8,24 @@
 #include "platform/ui/dialogs.h"
 #include "store/geometry.h"
 #include "store/settings.h"
+#include "store/units.h"
 
 namespace drav {
 
 namespace {
 
-constexpr int item_list = 7, item_scale = 8, item_rotation = 9, item_number = 10;
+constexpr int item_list = 7, item_scale = 8, item_rotation = 9, item_number = 10, item_scale_note = 11;
+constexpr int tbl_pattern_notes = 432, note_inches = 1, note_millimetres = 2, note_drawing = 3;
 constexpr double biggest = 1e200;
 
 std::vector<std::string> g_names;
 int g_row = 1;  // the row chosen last, kept from one showing to the next
+
+// Pattern lengths are paper lengths exactly when line-style dashes are.
+int scale_note() {
+    if (!(output_defs.flags & of_style_on_paper)) return note_drawing;
+    return output_defs.paper_units == uc_millimetre ? note_millimetres : note_inches;
+}
 
 }  // namespace
 
@@ -42,6 +50,9 @@ int get_hpattern() {
                          true);
     if (!frame.dialog()) return 0;
     frame.put(item_scale, objopts->hatch_value2);
+    char note[256];
+    GetMyLocalCString(note, tbl_pattern_notes, scale_note());
+    set_item(frame.dialog(), item_scale_note, note);
     frame.put(item_rotation, raddeg(objopts->hatch_value3));
     patnum = users_defs.hatch_number;
     frame.put(item_number, patnum);

@@ -11,8 +11,11 @@
 #include "base/paths.h"
 #include "base/tool_options.h"
 #include "dialogs/command_dialogs/hatch_pattern_dialog.h"
+#include "display/graphics_unit.h"
 #include "platform/ui/dialogs.h"
 #include "shell/hatch_palette.h"
+#include "shell/message_palette.h"
+#include "store/settings.h"
 #include "store/undo.h"
 #include "tests/annotation/hatch_steps.h"
 #include "tests/shell/hatch_palette_steps.h"
@@ -35,10 +38,10 @@ int row_of(const std::string& name) {
     return 0;
 }
 
-// A rectangle from (0.5, 0.25) 2 by 1, picked whole and built.
-void pick_and_build(Session& s) {
-    s.then([] {
-        add_rectangle(0.5, 0.25, 2, 1);
+// A rectangle, at first from (0.5, 0.25) 2 by 1, picked whole and built.
+void pick_and_build(Session& s, double x = 0.5, double y = 0.25, double w = 2, double h = 1) {
+    s.then([=] {
+        add_rectangle(x, y, w, h);
         ASSERT_EQ(sett_htch(), 0);
     });
     press(s, 2);
@@ -97,6 +100,58 @@ TEST(PatternPalette, ADoubleClickedPatternHatchesTheBoundary) {
     s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }
+
+// A wall strip 240 by 3228 mm at 1:50 on millimetre paper hatched with
+// brick at `scale`: the dialog says what Scale multiplies; when no line
+// falls inside, the message line says so and nothing is added. The hatch
+// number moves on by one either way.
+void hatch_strip(const char* scale, bool drawn) {
+    static std::int16_t first;
+    Session s;
+    s.then([] {
+        units_defs.units_code = 8;
+        output_defs.paper_units = 8;
+        output_defs.flags |= of_style_on_paper;
+        output_defs.plot_scale = 0.02;
+        cur_win = {-1000, 9000, -200, 9800};
+        SketchWindow();
+    });
+    pick_and_build(s, 1200.5, 350.25, 240, 3228);
+    s.then([] {
+        first = number_of_objects;
+        users_defs.hatch_number = 3;
+    });
+    press(s, 5);
+    s.then([] {
+        EXPECT_EQ(plat::item_text(plat::dialog_item(plat::front_dialog(), 11)),
+                  "Scale multiplies the pattern's lengths, read as millimetres on paper: the plot scale makes "
+                  "them drawing lengths.");
+    });
+    s.type(8, scale);
+    s.type(10, "6");
+    s.then([] { plat::post_row_double_click(plat::dialog_item(plat::front_dialog(), 7), row_of("brick")); });
+    s.then([drawn] {
+        char text[80] = {};
+        RetrieveCStringMessage(text);
+        if (drawn) {
+            EXPECT_GT(number_of_objects, first + 20);
+            EXPECT_STRNE(text, "No line of the pattern falls inside the boundary at this scale.");
+        } else {
+            EXPECT_EQ(number_of_objects, first);
+            EXPECT_STREQ(text, "No line of the pattern falls inside the boundary at this scale.");
+        }
+        EXPECT_EQ(users_defs.hatch_number, 7);
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// At Scale 400 the courses lie 0.25 x 400 / 0.02 = 5000 mm apart, the
+// joints as far: none falls inside the strip.
+TEST(PatternPalette, APatternThatMissesTheBoundarySaysSoInOneLine) { hatch_strip("400", false); }
+
+// At Scale 8 the courses are 100 mm apart: the strip is hatched, nothing said.
+TEST(PatternPalette, APatternThatMeetsTheBoundarySaysNothing) { hatch_strip("8", true); }
 
 TEST(PatternPalette, CancelDrawsNothingAndBadFieldsAreRefused) {
     static std::int16_t first;
