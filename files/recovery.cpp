@@ -14,6 +14,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
 #include "store/current_drawing.h"
+#include "store/levels.h"
 #include "store/pc_convert.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -117,6 +118,9 @@ void set_aside_crashed_session() {
     std::filesystem::rename(work, aside_path("workfile"), ec);
     // The mark goes aside only with a workfile, whose recovery takes it away.
     if (ec) return;
+    // The level names the running program kept beside its workfile.
+    std::filesystem::rename(plat::companion_ref(plat::FileRef{work}).path,
+                            plat::companion_ref(plat::FileRef{aside_path("workfile")}).path, ec);
     std::filesystem::rename(UserAppSupportFSRef.path / "worklibrary", aside_path("worklibrary"), ec);
     // Its second line names the drawing the copy is named after.
     std::filesystem::rename(running_path(), aside_path("mark"), ec);
@@ -155,6 +159,19 @@ std::string crashed_title() {
     char untitled_name[256];
     GetMyLocalCString(untitled_name, tbl_names, 1);
     return untitled_name;
+}
+
+}  // namespace
+
+namespace {
+
+// The copy's companion, as a save writes it: the level names the crashed
+// session kept beside its workfile, and the stamp of the copy's records.
+void give_companion(const plat::FileRef& work, const plat::FileRef& copy, const std::string& bytes) {
+    plat::set_type_creator(copy, four_cc("2D  "), four_cc("DRAV"));
+    plat::ResourceFork names;
+    if (names.load(work) == plat::noErr && names.find(levels_resource_type, levels_resource_id)) names.save(copy);
+    plat::set_content_stamp(copy, plat::content_stamp(bytes.data(), bytes.size()));
 }
 
 }  // namespace
@@ -205,7 +222,7 @@ int recover_crashed_session() {
             forget_cached_records();
             const plat::FileRef copy{UserAppSupportFSRef.path / plat::macroman_to_utf8(recovery_name(crashed_title()))};
             if (made && write_file_flushed(copy, bytes) == plat::noErr) {
-                plat::set_type_creator(copy, four_cc("2D  "), four_cc("DRAV"));
+                give_companion(work, copy, bytes);
                 leave_notice(copy.path);
                 written = 1;
             }
@@ -214,6 +231,7 @@ int recover_crashed_session() {
     if (work_fork > 0) FSRef_CloseMyFile(&work_fork);
     if (lib_fork > 0) FSRef_CloseMyFile(&lib_fork);
     plat::delete_file(work);
+    plat::remove_companion(work);
     plat::delete_file(lib);
     std::error_code ec;
     std::filesystem::remove(aside_path("mark"), ec);

@@ -180,6 +180,7 @@ bool DialogEventHandlerProc(DialogPtr window, std::uint32_t command) {
         std::memcpy(levels_locked, saveLevelLocked, sizeof saveLevelLocked);
         if (thelevls) std::memcpy(*thelevls, saveLevelNames.data(), level_table_bytes);
         hide_levels();
+        FSRef_put_levelinfo(workfileFSRef);
         return true;
     }
     if (command == cmd_show_all) {
@@ -195,12 +196,15 @@ bool DialogEventHandlerProc(DialogPtr window, std::uint32_t command) {
         note_change();
         SketchWindow();
         take_save_copies();
+        // Beside the workfile, where a recovery after a crash finds them.
+        FSRef_put_levelinfo(workfileFSRef);
         return true;
     }
     if (command == cmd_close) {
         // LevelCloseEventHandlerProc: hidden with the edits kept as they are.
         note_change();
         hide_levels();
+        FSRef_put_levelinfo(workfileFSRef);
         return true;
     }
     return false;

@@ -19,6 +19,7 @@
 #include "store/selection_state.h"
 #include "store/settings.h"
 #include "store/undo.h"
+#include "store/workfile.h"
 
 namespace drav {
 
@@ -71,6 +72,8 @@ std::int16_t api_setlevelname(std::int16_t level, const unsigned char* in) {
     char name[level_name_bytes] = {};
     pstr_to_c(in, name, level_name_bytes);
     set_LevelName(level, name);
+    // Beside the workfile, where a recovery after a crash finds them.
+    FSRef_put_levelinfo(workfileFSRef);
     return 1;
 }
 

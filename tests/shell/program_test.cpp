@@ -38,6 +38,10 @@
 #include "shell/tool_options.h"
 #include "store/files.h"
 #include "store/undo.h"
+#include "store/levels.h"
+#include "extension/api/api_calls.h"
+#include "platform/core/forks.h"
+#include <cstring>
 #include "store/record_ops.h"
 #include "tests/support/drawing_file.h"
 
@@ -411,6 +415,51 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsThePlacedSymbolsDefinitions) {
     EXPECT_EQ(refs, 2);
     EXPECT_EQ(ctrls, 1);
     EXPECT_EQ(pieces, 2);
+}
+
+// Killed after a level was named: the recovery copy holds the drawing's own
+// level names and the new one, in a companion stamped as a save stamps it.
+TEST(Program, AfterAKillTheRecoveryCopyKeepsTheLevelNames) {
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Tower.drw";
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(-2.5, 6.75, 3.0, 1.5));
+    f.write(plan);
+    {
+        // Level 4 "Stairs", in a companion as older programs write it (no stamp).
+        std::vector<std::uint8_t> names(level_table_bytes, 0);
+        std::memcpy(names.data() + 4 * level_name_bytes, "Stairs", 6);
+        plat::ResourceFork fork;
+        ASSERT_TRUE(fork.put(levels_resource_type, levels_resource_id, "levels", names));
+        ASSERT_EQ(fork.save(FSRef{plan}), plat::noErr);
+    }
+    {
+        Session s;
+        s.then([] {
+             add_slanted_line();
+             const unsigned char roof[] = "\x04Roof";
+             EXPECT_EQ(api_setlevelname(5, roof), 1);
+         }).then([] {
+            nomore_info();
+            plat::exit_process(9);
+        });
+        s.ends();
+        EXPECT_EQ(s.run({plan.string()}), 9);
+    }
+    release_data_folder();
+    drav::test::answers().expect("Recovered Tower 2");
+    start_empty_again();
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(saved_lines(copies[0]).size(), 2u);
+    plat::ResourceFork kept;
+    ASSERT_EQ(kept.load(FSRef{copies[0]}), plat::noErr);
+    const plat::Resource* r = kept.find(levels_resource_type, levels_resource_id);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->data.size(), static_cast<std::size_t>(level_table_bytes));
+    EXPECT_STREQ(reinterpret_cast<const char*>(r->data.data() + 4 * level_name_bytes), "Stairs");
+    EXPECT_STREQ(reinterpret_cast<const char*>(r->data.data() + 5 * level_name_bytes), "Roof");
+    EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
 }
 
 // Killed with the drawing just opened and only looked at (a view change
