@@ -51,6 +51,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/lock.h"
 #include "platform/core/process.h"
+#include "platform/core/text.h"
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
@@ -90,7 +91,9 @@ namespace drav {
 
 namespace {
 
-constexpr int err_already_running = 144;  // table 406
+// Table 406: why the data folder could not be locked.
+constexpr int err_already_running = 144, err_file_for_folder = 146, err_folder_unwritable = 147,
+              err_lock_in_the_way = 148, err_lock_disk_full = 149, err_lock_failed = 150;
 constexpr int str_scratch1 = 20, str_scratch2 = 21, str_hatch_scratch = 22, str_font_list = 23;
 
 plat::FolderLock g_folder_lock;
@@ -99,7 +102,18 @@ plat::FolderLock g_folder_lock;
 void lock_data_folder() {
     g_folder_lock = plat::lock_folder(plat::user_data_dir());
     if (g_folder_lock.held()) return;
-    show_error(err_already_running, 0);
+    // Only a running Dravelin is reported as one; every other cause names its path.
+    std::string where;
+    plat::utf8_to_macroman(g_folder_lock.where().string(), where);
+    const std::string code = std::to_string(g_folder_lock.error());
+    switch (g_folder_lock.fault()) {
+    case plat::LockFault::held: show_error(err_already_running, 0); break;
+    case plat::LockFault::not_a_folder: show_insert_error(err_file_for_folder, 0, where.c_str(), "", "", ""); break;
+    case plat::LockFault::may_not_write: show_insert_error(err_folder_unwritable, 0, where.c_str(), "", "", ""); break;
+    case plat::LockFault::in_the_way: show_insert_error(err_lock_in_the_way, 0, where.c_str(), "", "", ""); break;
+    case plat::LockFault::disk_full: show_insert_error(err_lock_disk_full, 0, where.c_str(), "", "", ""); break;
+    default: show_insert_error(err_lock_failed, 0, where.c_str(), code.c_str(), "", ""); break;
+    }
     plat::exit_process(1);
 }
 

@@ -528,6 +528,8 @@ void refuse_changes(const std::filesystem::path& path) { g_unchangeable.push_bac
 
 void allow_changes() { g_unchangeable.clear(); }
 
+bool changes_refused(const std::filesystem::path& path) { return unchangeable(path); }
+
 namespace {
 std::map<std::int32_t, std::filesystem::path>& folders() {
     static std::map<std::int32_t, std::filesystem::path> m;

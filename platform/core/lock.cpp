@@ -6,6 +6,7 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -35,25 +36,71 @@ std::int16_t lock_error(int e) {
     }
 }
 
+// Why a lock was refused, and what stands in the way.
+struct Refusal {
+    std::int16_t error = noErr;
+    LockFault fault = LockFault::none;
+    std::filesystem::path where;
+};
+
+Refusal refusal(int e, const std::filesystem::path& where) {
+    LockFault fault = LockFault::other;
+    switch (e) {
+    case EWOULDBLOCK: fault = LockFault::held; break;
+    case EACCES:
+    case EPERM:
+    case EROFS: fault = LockFault::may_not_write; break;
+    case ENOSPC: fault = LockFault::disk_full; break;
+    case EISDIR:
+    case ELOOP: fault = LockFault::in_the_way; break;
+    default: break;
+    }
+    return Refusal{lock_error(e), fault, where};
+}
+
+// A test's read-only place, which permissions cannot make for root.
+bool refused(const std::filesystem::path& folder) { return changes_refused(folder); }
+
 // An exclusive lock on `file`, created when missing; the descriptor, or -1
-// with the platform error in *error.
-int lock_file(const std::filesystem::path& file, std::int16_t* error) {
+// with the reason in *why. A folder or link at its name stays as it is.
+int lock_file(const std::filesystem::path& file, Refusal* why) {
+    struct stat st;
+    const bool there = ::lstat(file.c_str(), &st) == 0;
+    if (!there && refused(file.parent_path())) {
+        *why = refusal(EACCES, file.parent_path());
+        return -1;
+    }
     // Each open is its own open file description, so a second lock taken in
     // this same process conflicts with the first just as another process would.
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
-        *error = lock_error(errno);
+        const int e = errno;
+        // A file that cannot be made is the folder's fault; one that is there, its own.
+        *why = refusal(e, there || e == EISDIR || e == ELOOP ? file : file.parent_path());
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *why = Refusal{ioErr, LockFault::in_the_way, file};
         return -1;
     }
     int r;
     do r = ::flock(fd, LOCK_EX | LOCK_NB);
     while (r != 0 && errno == EINTR);
     if (r != 0) {
-        *error = lock_error(errno);
+        *why = refusal(errno, file);
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+// The nearest part of `folder` that is there: what keeps it from being made.
+std::filesystem::path nearest_existing(std::filesystem::path folder) {
+    std::error_code ec;
+    while (folder.has_relative_path() && !std::filesystem::exists(std::filesystem::symlink_status(folder, ec)))
+        folder = folder.parent_path();
+    return folder;
 }
 
 // FNV-1a: the same name for the same folder in every build and run.
@@ -90,7 +137,11 @@ std::filesystem::path outside_lock_file(const std::filesystem::path& folder) {
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), outside_fd_(std::exchange(other.outside_fd_, -1)), error_(other.error_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      outside_fd_(std::exchange(other.outside_fd_, -1)),
+      error_(other.error_),
+      fault_(other.fault_),
+      where_(std::move(other.where_)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     if (this != &other) {
@@ -98,6 +149,8 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         outside_fd_ = std::exchange(other.outside_fd_, -1);
         error_ = other.error_;
+        fault_ = other.fault_;
+        where_ = std::move(other.where_);
     }
     return *this;
 }
@@ -115,20 +168,34 @@ void FolderLock::unlock() {
 
 FolderLock lock_folder(const std::filesystem::path& folder) {
     FolderLock lock;
+    Refusal why;
+    const auto refuse = [&lock, &why] {
+        lock.error_ = why.error;
+        lock.fault_ = why.fault;
+        lock.where_ = why.where;
+        return std::move(lock);
+    };
     std::error_code ec;
+    const std::filesystem::path there = nearest_existing(folder);
+    if (there != folder && std::filesystem::is_directory(there, ec) && refused(there)) {
+        why = refusal(EACCES, there);
+        return refuse();
+    }
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        lock.error_ = lock_error(ec.value());
-        return lock;
+        why = refusal(ec.value(), there);
+        // A file where a folder should be, whatever the call made of it.
+        if (!std::filesystem::is_directory(there, ec)) why = Refusal{dirNFErr, LockFault::not_a_folder, there};
+        return refuse();
     }
     // The lock that outlives the folder first: a holder whose folder was
     // deleted still has it.
-    const int outside = lock_file(outside_lock_file(folder), &lock.error_);
-    if (outside < 0) return lock;
-    const int fd = lock_file(folder / lock_file_name, &lock.error_);
+    const int outside = lock_file(outside_lock_file(folder), &why);
+    if (outside < 0) return refuse();
+    const int fd = lock_file(folder / lock_file_name, &why);
     if (fd < 0) {
         ::close(outside);
-        return lock;
+        return refuse();
     }
     lock.outside_fd_ = outside;
     lock.fd_ = fd;

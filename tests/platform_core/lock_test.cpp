@@ -133,3 +133,87 @@ TEST(FolderLock, WithoutARuntimeFolderTheOutsideLockStaysWithTheUser) {
     EXPECT_EQ(outside.parent_path(), fs::weakly_canonical(folder).parent_path());
     EXPECT_NE(outside.parent_path(), fs::temp_directory_path());
 }
+
+// Every cause but a running holder is told apart and names what is in the
+// way; whatever stood there stays as it was.
+TEST(FolderLock, EachOtherCauseIsToldApartAndNamesItsPath) {
+    struct Case {
+        const char* what;
+        std::function<fs::path(const fs::path& home)> make;  // the data folder
+        plat::LockFault fault;
+        std::function<fs::path(const fs::path& home)> where;
+    };
+    const Case cases[] = {
+        {"Dravelin a file",
+         [](const fs::path& h) {
+             std::ofstream(h / "Dravelin") << "notes";
+             return h / "Dravelin";
+         },
+         plat::LockFault::not_a_folder, [](const fs::path& h) { return h / "Dravelin"; }},
+        {"a folder at the lock's name",
+         [](const fs::path& h) {
+             fs::create_directories(h / "Dravelin" / ".dravelin.lock" / "kept");
+             return h / "Dravelin";
+         },
+         plat::LockFault::in_the_way, [](const fs::path& h) { return h / "Dravelin" / ".dravelin.lock"; }},
+        {"a link at the lock's name",
+         [](const fs::path& h) {
+             fs::create_directories(h / "Dravelin");
+             std::ofstream(h / "elsewhere.txt") << "someone's file";
+             fs::create_symlink(h / "elsewhere.txt", h / "Dravelin" / ".dravelin.lock");
+             return h / "Dravelin";
+         },
+         plat::LockFault::in_the_way, [](const fs::path& h) { return h / "Dravelin" / ".dravelin.lock"; }},
+        {"a read-only data folder",
+         [](const fs::path& h) {
+             fs::create_directories(h / "Dravelin");
+             plat::refuse_changes(h / "Dravelin");
+             return h / "Dravelin";
+         },
+         plat::LockFault::may_not_write, [](const fs::path& h) { return h / "Dravelin"; }},
+        {"a read-only home",
+         [](const fs::path& h) {
+             plat::refuse_changes(h);
+             return h / ".local" / "share" / "Dravelin";
+         },
+         plat::LockFault::may_not_write, [](const fs::path& h) { return h; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path home = fresh_folder("causes");
+        fs::create_directories(home);
+        const fs::path folder = c.make(home);
+        std::vector<fs::path> before;
+        for (const auto& e : fs::recursive_directory_iterator(home)) before.push_back(e.path());
+        plat::FolderLock l = plat::lock_folder(folder);
+        plat::allow_changes();
+        EXPECT_FALSE(l.held());
+        EXPECT_EQ(l.fault(), c.fault);
+        EXPECT_NE(l.error(), plat::fBsyErr);
+        EXPECT_EQ(l.where(), c.where(home));
+        std::vector<fs::path> after;
+        for (const auto& e : fs::recursive_directory_iterator(home)) after.push_back(e.path());
+        EXPECT_EQ(after, before);  // nothing made, nothing removed
+    }
+}
+
+// The lock file a killed Dravelin left behind is taken over at once.
+TEST(FolderLock, ALockFileLeftByADeadProcessIsTakenOver) {
+    const fs::path folder = fresh_folder("stale") / "Dravelin";
+    fs::create_directories(folder);
+    const std::string inside = (folder / ".dravelin.lock").string(), outside = plat::outside_lock_file(folder).string();
+    // Only system calls after fork: the child locks both files as Dravelin does and dies holding them.
+    pid_t pid = fork();
+    if (pid == 0) {
+        const int fi = ::open(inside.c_str(), O_RDWR | O_CREAT, 0600),
+                  fo = ::open(outside.c_str(), O_RDWR | O_CREAT, 0600);
+        _exit(fi >= 0 && fo >= 0 && ::flock(fi, LOCK_EX | LOCK_NB) == 0 && ::flock(fo, LOCK_EX | LOCK_NB) == 0 ? 9 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    ASSERT_TRUE(fs::is_regular_file(folder / ".dravelin.lock"));
+    plat::FolderLock l = plat::lock_folder(folder);
+    EXPECT_TRUE(l.held());
+    EXPECT_EQ(l.fault(), plat::LockFault::none);
+}

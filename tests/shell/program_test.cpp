@@ -100,6 +100,22 @@ TEST(Program, ASecondInstanceOnTheSameDataFolderIsRefused) {
     EXPECT_TRUE(drav::test::answers().done());
 }
 
+// No other Dravelin runs, but a file named Dravelin stands where the data
+// folder goes: the start says so, names it, ends with status 1 and leaves it.
+TEST(Program, ADataFolderThatCannotBeMadeIsSaidWithItsPathNotAsAnotherInstance) {
+    const std::filesystem::path folder = plat::user_data_dir(), kept = folder.string() + " kept";
+    std::error_code none;
+    std::filesystem::rename(folder, kept, none);  // the first start of this process makes it
+    std::ofstream(folder) << "notes";
+    drav::test::answers().expect("\"" + folder.string() + "\" is a file");
+    Session s;
+    EXPECT_EQ(s.run(), 1);
+    EXPECT_TRUE(drav::test::answers().done());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder));
+    std::filesystem::remove(folder);
+    std::filesystem::rename(kept, folder, none);
+}
+
 TEST(Program, AStoredWindowPlaceOnTheScreenIsUsed) {
     PutRectPref("DrawingWindow", plat::Rect{100, 120, 500, 700});
     plat::sync_prefs();
