@@ -568,6 +568,47 @@ TEST_F(ListPixels, OddPansOffTheOriginLeaveAWholeReplayUpToTheLastColumnAndRow) 
     }
 }
 
+// The last column a pan to the right brings in is the window's last: there
+// the pan leaves what a whole replay of the new view draws, where the old
+// view's own last column showed something else. Here a line runs down the
+// old view's last column in its upper half and one down the new view's in
+// its lower half; a slanted one leaves through the new view's right edge.
+TEST_F(ListPixels, APansLastExposedColumnIsTheWholeReplays) {
+    const auto start = [] {
+        initlist();
+        change_window(-2.35, 17.8, -1.15, aspectratio, 1);
+        changezoomlimits();
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+    };
+    objopts->scroll_pages = 4;
+    objopts->scroll_single = 0.025;  // 5 canvas pixels of the 200
+    number_of_objects = first_object_slot;
+    start();
+    const WindowRec before = cur_win;
+    panlist(1, 0);
+    const WindowRec after = cur_win;
+    ASSERT_GT(after.xl, before.xl);
+    // World (a, b) view pixels from a view's lower left corner: view x
+    // 198.9 is column 199, view y b is row 99 - b.
+    const auto at = [](const WindowRec& w, double a, double b, double da, double db) {
+        const double px = (w.xr - w.xl) / 200;
+        return drav::test::line_rec(w.xl + a * px, w.yb + b * px, da * px, db * px);
+    };
+    store({at(before, 198.9, 55.2, 0, 40.3), at(after, 198.9, 3.4, 0, 40.1), at(after, 150.3, 20.1, 80.7, 61.2)});
+    start();
+    ASSERT_EQ(listavail(), 1);
+    panlist(1, 0);
+    ASSERT_EQ(cur_win.xl, after.xl);
+    const Pixels panned = screen();
+    cleargraphics();
+    const Pixels whole = replay_whole();
+    // The new view's line inks the column's lower rows, and nothing its upper ones.
+    EXPECT_NE(whole[80 * 200 + 199], plat::white_pixel);
+    EXPECT_EQ(whole[20 * 200 + 199], plat::white_pixel);
+    for (int y = 0; y < 100; ++y) EXPECT_EQ(panned[y * 200 + 199], whole[y * 200 + 199]) << "row " << y;
+}
+
 TEST_F(ListPixels, APanDrawsEverythingAgainWhenTheCopyNoLongerHoldsTheLastReplay) {
     store(drav::test::mixed_objects(300, 4));
     reset_on_screen = 1;

@@ -78,6 +78,17 @@ protected:
     std::filesystem::path folder_;
 };
 
+// The settings structures as they stand.
+struct SettingsNow {
+    WindowRec cw = cur_win, bw = bse_win;
+    GridRec g = grid_data;
+    UnitsRec u = units_defs;
+    OutputRec o = output_defs;
+    PropsRec p = props_defs;
+    UsersRec us = users_defs;
+    std::uint16_t sw = swaper;
+};
+
 }  // namespace
 
 TEST_F(Workfile, SetupMakesBothFilesOfTheirSizesWithValidSettingsSlots) {
@@ -156,13 +167,7 @@ TEST_F(Workfile, SettingsRoundTripThroughTheSlots) {
     misc_defs.user_origin_x = 5;
     number_of_objects = 40;
 
-    const WindowRec cw = cur_win, bw = bse_win;
-    const GridRec g = grid_data;
-    const UnitsRec u = units_defs;
-    const OutputRec o = output_defs;
-    const PropsRec p = props_defs;
-    const UsersRec us = users_defs;
-    const std::uint16_t sw = swaper;
+    const SettingsNow was;
     write_sav_rec();
 
     cur_win = bse_win = {};
@@ -181,22 +186,22 @@ TEST_F(Workfile, SettingsRoundTripThroughTheSlots) {
     snap_on = 0;
     ASSERT_EQ(read_sav_rec(), 1);
 
-    EXPECT_EQ(std::memcmp(&cur_win, &cw, sizeof cw), 0);
-    EXPECT_EQ(std::memcmp(&bse_win, &bw, sizeof bw), 0);
-    EXPECT_EQ(grid_data.y_spacing, g.y_spacing);
-    EXPECT_EQ(grid_data.y_divisor, g.y_divisor);
-    EXPECT_EQ(units_defs.units_code, u.units_code);
+    EXPECT_EQ(std::memcmp(&cur_win, &was.cw, sizeof was.cw), 0);
+    EXPECT_EQ(std::memcmp(&bse_win, &was.bw, sizeof was.bw), 0);
+    EXPECT_EQ(grid_data.y_spacing, was.g.y_spacing);
+    EXPECT_EQ(grid_data.y_divisor, was.g.y_divisor);
+    EXPECT_EQ(units_defs.units_code, was.u.units_code);
     EXPECT_EQ(units_defs.rotation_step, 0.0);  // 0 means no stepping and stays
     EXPECT_STREQ(units_defs.abbrev, "m");
-    EXPECT_EQ(output_defs.flags, o.flags);
-    EXPECT_EQ(output_defs.dim_size_84, o.dim_size_84);
-    EXPECT_EQ(output_defs.plot_scale, o.plot_scale);
-    EXPECT_EQ(props_defs.level, p.level);
-    EXPECT_EQ(props_defs.z_top, p.z_top);
+    EXPECT_EQ(output_defs.flags, was.o.flags);
+    EXPECT_EQ(output_defs.dim_size_84, was.o.dim_size_84);
+    EXPECT_EQ(output_defs.plot_scale, was.o.plot_scale);
+    EXPECT_EQ(props_defs.level, was.p.level);
+    EXPECT_EQ(props_defs.z_top, was.p.z_top);
     EXPECT_STREQ(props_defs.name, "WALL");
-    EXPECT_EQ(users_defs.fillet_radius, us.fillet_radius);
-    EXPECT_EQ(users_defs.rddim_tol_bits, us.rddim_tol_bits);
-    EXPECT_EQ(swaper, sw);
+    EXPECT_EQ(users_defs.fillet_radius, was.us.fillet_radius);
+    EXPECT_EQ(users_defs.rddim_tol_bits, was.us.rddim_tol_bits);
+    EXPECT_EQ(swaper, was.sw);
     EXPECT_EQ(levels_visible[15], 0x8001);
     EXPECT_EQ(levels_locked[3], 0x0102);
     // Only the input mode comes back; snap mode and origin stay the running program's.
@@ -245,13 +250,7 @@ TEST_F(Workfile, EverySettingsStructureComesBackWhole) {
     bse_win = {0.5, 100, -3, 80};
     units_defs.units_code = 9;
     output_defs.arrow_half_angle = 0.4375;
-    const WindowRec cw = cur_win, bw = bse_win;
-    const GridRec g = grid_data;
-    const UnitsRec u = units_defs;
-    const OutputRec o = output_defs;
-    const PropsRec p = props_defs;
-    const UsersRec us = users_defs;
-    const std::uint16_t sw = swaper;
+    const SettingsNow was;
     std::uint16_t visible[level_set_words], locked[level_set_words];
     std::memcpy(visible, levels_visible, sizeof visible);
     std::memcpy(locked, levels_locked, sizeof locked);
@@ -270,14 +269,14 @@ TEST_F(Workfile, EverySettingsStructureComesBackWhole) {
     snap_on = 0;
     ASSERT_EQ(read_sav_rec(), 1);
 
-    EXPECT_TRUE(same_whole(cur_win, cw));
-    EXPECT_TRUE(same_whole(bse_win, bw));
-    EXPECT_TRUE(same_whole(grid_data, g));
-    EXPECT_TRUE(same_whole(units_defs, u));
-    EXPECT_TRUE(same_whole(output_defs, o));
-    EXPECT_TRUE(same_whole(props_defs, p));
-    EXPECT_TRUE(same_whole(users_defs, us));
-    EXPECT_EQ(swaper, sw);
+    EXPECT_TRUE(same_whole(cur_win, was.cw));
+    EXPECT_TRUE(same_whole(bse_win, was.bw));
+    EXPECT_TRUE(same_whole(grid_data, was.g));
+    EXPECT_TRUE(same_whole(units_defs, was.u));
+    EXPECT_TRUE(same_whole(output_defs, was.o));
+    EXPECT_TRUE(same_whole(props_defs, was.p));
+    EXPECT_TRUE(same_whole(users_defs, was.us));
+    EXPECT_EQ(swaper, was.sw);
     EXPECT_EQ(std::memcmp(levels_visible, visible, sizeof visible), 0);
     EXPECT_EQ(std::memcmp(levels_locked, locked, sizeof locked), 0);
     // As a new process has them, for the tests after this one.
