@@ -191,6 +191,14 @@ void PropSetGroup(const GroupChange& c) {
             put_on_screen(n, clipped);
         }
     }
+    // Members that are part of a dimension take the rest of it along, also
+    // onto a hidden level.
+    if (any && c.leveled)
+        for (std::int16_t n = 36; n < number_of_objects; ++n) {
+            if (!get_in_group(n)) continue;
+            get_info(n);
+            if (is_live_object(info) && info.b[obj::level] == v.level) level_whole_dimension(n, v.level);
+        }
     if (any) {
         didsomething = 1;
         setvalidrect(whichdrawWindow(), drawRect, 0);

@@ -87,11 +87,13 @@ void UpdateObject() {
     if (std::memcmp(next.b, info.b, sizeof next.b) == 0) return;
     cur_stop();
     show(2, &info);
+    const bool releveled = next.b[obj::level] != info.b[obj::level];
     info = next;
     modified = 1;
     didsomething = 1;
     macshow(1, indx);
     put_on_screen(indx, clipped);
+    if (releveled) level_whole_dimension(indx, info.b[obj::level]);
     // Out of view, the object no longer carries the handle and pivot.
     if (!LevelShowable(info.b[obj::level])) nullohp();
     cur_go();

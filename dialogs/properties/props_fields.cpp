@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "annotation/dimension_records.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
 #include "dialogs/common/choosers.h"
@@ -15,13 +16,17 @@
 #include "dialogs/info/info_dialogs.h"
 #include "dialogs/levels_views/view_windows.h"
 #include "dialogs/properties/props_windows.h"
+#include "display/graphics_unit.h"
 #include "display/line_styles.h"
+#include "display/selection_display.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "store/geometry.h"
 #include "store/levels.h"
 #include "store/parse.h"
+#include "store/record_store.h"
+#include "store/selection_state.h"
 #include "store/units.h"
 
 namespace drav {
@@ -111,6 +116,21 @@ void show_level_name(DialogPtr window, int level) {
     else
         get_LevelName(level, text);
     plat::set_item_text(control0(window, 19), plat::macroman_to_utf8(text));
+}
+
+void level_whole_dimension(std::int16_t n, int level) {
+    const RecordSpan span = dimension_records(n);
+    for (std::int16_t i = span.first; i <= span.last; ++i) {
+        if (i == n) continue;
+        get_info(i);
+        if (!is_live_object(info) || info.b[obj::level] == level) continue;
+        macshow(2, i);
+        info.b[obj::level] = static_cast<std::uint8_t>(level);
+        modified = 1;
+        macshow(1, i);
+        put_on_screen(i, clipped);
+    }
+    get_info(n);
 }
 
 void say_level_hidden(int level) {

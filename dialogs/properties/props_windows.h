@@ -40,6 +40,10 @@ void show_level_name(DialogPtr window, int level);
 // When objects were just put on a hidden level they vanish: the message
 // line says which level and where it is shown.
 void say_level_hidden(int level);
+// The other records of the dimension record n belongs to (its texts,
+// tolerance texts and lines) go to `level` with it, redrawn; `info` holds
+// record n again afterwards.
+void level_whole_dimension(std::int16_t n, int level);
 // The program's defaults, table 417; colour 255, no markers, no template.
 PropValues default_prop_values();
 // What new objects take now: the Properties palette's values.

@@ -9,9 +9,12 @@
 
 #include "base/dimension_flags.h"
 #include "base/menu_items.h"
+#include "display/selection_display.h"
 #include "platform/ui/dialogs.h"
 #include "shell/properties_palette.h"
 #include "store/levels.h"
+#include "store/object_walk.h"
+#include "store/selection_state.h"
 #include "tests/annotation/dimension_steps.h"
 #include "tests/annotation/hatch_steps.h"
 #include "tests/support/harness.h"
@@ -25,6 +28,9 @@ namespace {
 constexpr int new_level = 17;
 std::int16_t g_start = 0;
 bool g_choose_level = true;
+// Radial and datum dimensions with tolerance texts: equal ones (the value,
+// its signs, the tolerance and the radial suffix), unequal ones for datums.
+bool g_toleranced = false;
 
 using hatch_test::add_line;
 
@@ -75,7 +81,8 @@ void radial(Session& s) {
     s.then([] {
         settle(0);
         set_rdim_diameter(users_defs, 0);
-        set_rdim_tol_mode(users_defs, 0);
+        set_rdim_tol_mode(users_defs, g_toleranced ? 1 : 0);
+        objopts->rdim_value1 = objopts->rdim_value2 = 0.5;
         wide_view(-25, 65, -20);
         ObjectRec r = hatch_test::blank_object(ok_ellipse);
         set_rec_f64(r, obj::ref_x, ox);
@@ -97,7 +104,9 @@ void datum(Session& s) {
     s.then([] {
         settle(3);
         set_ddim_one_direction(users_defs, 0);
-        set_ddim_tol_mode(users_defs, 0);
+        set_ddim_tol_mode(users_defs, g_toleranced ? 1 : 0);
+        objopts->ddim_value1 = 0.125;
+        objopts->ddim_value2 = 0.5;
         wide_view(-30, 60, -22);
         g_start = number_of_objects;
     });
@@ -185,6 +194,88 @@ TEST_P(DimensionParts, EveryPartTakesTheCurrentLevelAndColourOnePixelWide) {
     s.run();
     g_choose_level = true;
 }
+
+// ---- A dimension put on another level goes whole ----
+
+struct WholeCase {
+    const char* name;
+    void (*steps)(Session&);
+    int records;    // what the command stores
+    double px, py;  // a point on the text, where a person clicks it
+};
+class DimensionWhole : public testing::TestWithParam<WholeCase> {};
+
+// Every record from the dimension's first on its level; the line before it
+// left where it was.
+void expect_level(int records, int level, std::int16_t start) {
+    ASSERT_EQ(number_of_objects, start + records);
+    for (int n = start; n < number_of_objects; ++n) {
+        const ObjectRec r = stored(n);
+        if (!is_live_object(r)) continue;
+        EXPECT_EQ(r.b[obj::level], level) << "record " << n << ", kind " << obj_kind(r);
+    }
+}
+
+namespace {
+
+// The dimension is made on level 1 (left shown) and its text picked, and
+// Object Properties gets level 2, or, with the text alone in the group,
+// Group Properties gets level 3 (hidden): every record of the dimension
+// then lies on that level, the circle or lines it measures stay on 1.
+void run_whole(const WholeCase& param, bool in_group) {
+    static WholeCase c;
+    static bool group;
+    c = param;
+    group = in_group;
+    g_choose_level = false;
+    g_toleranced = true;
+    Session s;
+    s.then([] {
+        props_defs.level = 1;
+        set_LevelVisible(2, 1);
+        set_LevelLocked(2, 0);
+        g_start = number_of_objects;
+    });
+    c.steps(s);
+    key(s, 'Q');
+    s.then([] { expect_level(c.records, 1, g_start); });
+    click_at(s, c.px, c.py);
+    s.then([] {
+        ASSERT_GE(currentitem, g_start);
+        ASSERT_LT(currentitem, number_of_objects);
+        if (!group) return;
+        macgroup = 1;
+        put_in_group(currentitem, 1);
+        set_group_limits();
+    });
+    s.menu(kMyEditMenu, "OBpp");
+    s.then([] {
+        plat::set_item_text(plat::find_control(plat::front_dialog(), 0, 15), group ? "3" : "2");
+        plat::post_command(plat::front_dialog(), four_cc("ok  "));
+    });
+    s.then([] {
+        ASSERT_FALSE(plat::modal_running());
+        expect_level(c.records, group ? 3 : 2, g_start);
+        for (int n = first_object_slot; n < g_start; ++n) EXPECT_EQ(stored(n).b[obj::level], 1) << n;
+    });
+    test::quit_without_saving(s);
+    s.run();
+    g_choose_level = true;
+    g_toleranced = false;
+}
+
+}  // namespace
+
+TEST_P(DimensionWhole, ObjectPropertiesMovesEveryRecordToTheLevel) { run_whole(GetParam(), false); }
+
+TEST_P(DimensionWhole, GroupPropertiesMovesEveryRecordToTheLevel) { run_whole(GetParam(), true); }
+
+INSTANTIATE_TEST_SUITE_P(Commands, DimensionWhole,
+                         testing::Values(WholeCase{"linear", linear, 2, ox + 1.5, oy + 6},
+                                         WholeCase{"angular", angular, 2, ox + 1, oy - 3},
+                                         WholeCase{"radial", radial, 8, ox + 20, oy + 15},
+                                         WholeCase{"datum", datum, 4, ox, oy + 5}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Commands, DimensionParts,
                          testing::Values(PartsCase{"linear", linear, ok_lindim},

@@ -632,3 +632,34 @@ drop_text_line() {
   xdotool key Return
   wait_gone '^Text$'
 }
+
+# Palettes > Dimensions (the menu's fifth item) moved to (960, 300), its
+# first square (linear) clicked, and a dimension drawn in window $1 from
+# (300, 450) to (700, 450), its line and its number placed at (500, 350),
+# ended with Q; false when the palette never showed.
+draw_linear_dimension() {
+  local dim xy
+  dim=$(menu_to_window "$1" 157 5 '^Dimensions$')
+  [ -n "$dim" ] || return 1
+  xdotool windowmove --sync "$dim" 960 300 2>/dev/null
+  between_clicks
+  xdotool mousemove --window "$dim" 13 13 click 1
+  between_clicks
+  for xy in "300 450" "700 450" "500 350" "500 350"; do
+    xdotool mousemove --window "$1" $xy click 1
+    between_clicks
+  done
+  xdotool key q
+}
+
+# In the properties window $1 (the Object Properties layout), the level
+# field's text replaced by $2 and OK pressed; false while the window stays.
+props_set_level() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool mousemove --window "$1" 140 188 click 1
+  between_clicks
+  xdotool key End BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 5 "$2"
+  xdotool mousemove --window "$1" 352 304 click 1
+  wait_gone_id "$1"
+}

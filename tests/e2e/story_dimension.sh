@@ -30,28 +30,13 @@ PY
 ink_at_most() { [ "$(window_ink "$1" "${@:3}")" -le "$2" ]; }
 
 story_dimension() {
-  local win dim f2="$work/dim-redone.drw" got ink
+  local win f2="$work/dim-redone.drw" got ink
   start
   win=$(drawing_window)
   [ -n "$win" ] || { give_up "dimension: no drawing window"; return; }
   wait_drawn "$win" || true
   ink=$(window_ink "$win" 250 250 500 250)
-  # Palettes > Dimensions, the menu's fifth item; its first square is the linear one.
-  dim=$(menu_to_window "$win" 157 5 '^Dimensions$')
-  [ -n "$dim" ] || { give_up "dimension: Palettes > Dimensions showed no palette"; return; }
-  xdotool windowmove --sync "$dim" 960 300 2>/dev/null
-  between_clicks
-  xdotool mousemove --window "$dim" 13 13 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 300 450 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 700 450 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 500 350 click 1
-  between_clicks
-  xdotool mousemove --window "$win" 500 350 click 1
-  between_clicks
-  xdotool key q
+  draw_linear_dimension "$win" || { give_up "dimension: Palettes > Dimensions showed no palette"; return; }
   if wait_ink_above "$win" "$ink" 250 250 500 250; then pass "dimension: the window shows the dimension"
   else fail "dimension: nothing new was drawn"; fi
   xdotool key --clearmodifiers ctrl+z

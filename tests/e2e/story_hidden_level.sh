@@ -28,14 +28,8 @@ story_hidden_level() {
   # fifth from the menu's bottom.
   dlg=$(menu_to_window "$win" 58 -5 '^Line Properties$') ||
     { give_up "hidden level: Edit > Object Properties… showed no properties"; return; }
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
   # The level field: its text taken away, 3 typed, OK.
-  xdotool mousemove --window "$dlg" 140 188 click 1
-  between_clicks
-  xdotool key End BackSpace BackSpace BackSpace BackSpace
-  xdotool type --delay 5 3
-  xdotool mousemove --window "$dlg" 352 304 click 1
-  wait_gone_id "$dlg" || { give_up "hidden level: OK left the properties open"; return; }
+  props_set_level "$dlg" 3 || { give_up "hidden level: OK left the properties open"; return; }
   if poll "$e2e_wait" hidden_level_no_ink "$win"; then pass "hidden level: on level 3 the line left the screen"
   else fail "hidden level: on hidden level 3 the line still shows"; fi
   lv=$(menu_to_window "$win" 218 3 '^Levels$')
