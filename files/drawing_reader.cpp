@@ -19,6 +19,7 @@
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "extension/api/custom_event.h"
+#include "extension/api/props_refresh.h"
 #include "files/drawing_writer.h"
 #include "files/file_commands.h"
 #include "files/picture_import.h"
@@ -775,6 +776,9 @@ int open_or_merge_drawing(const FSRef& ref, std::int16_t vref, std::int32_t dir,
     }
     if (whichdrawWindow())
         plat::set_window_title(whichdrawWindow(), plat::macroman_to_utf8(current_drawing.name));
+    // However it came to be opened (a name on the command line too), the
+    // palette shows the drawing's own level names.
+    if (ok) refresh_props_window();
     return ok;
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/idle.h"
 #include "base/menu_items.h"
+#include "base/preferences.h"
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
 #include "dialogs/common/choosers.h"
@@ -19,6 +20,7 @@
 #include "shell/properties_palette.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
+#include "store/levels.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -26,6 +28,8 @@
 #include "store/selection_state.h"
 #include "store/settings.h"
 #include "store/undo.h"
+#include "tests/support/drawing_file.h"
+#include "tests/support/harness.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -386,4 +390,30 @@ TEST(PropertiesPalette, ALetGoOutsideTheColourPopUpKeepsTheColourAndClosesIt) {
     });
     quit_unchanged(s);
     s.run();
+}
+
+// Started with a drawing named on the command line and the palette open
+// from the last session, the palette names level 1 as the drawing does.
+TEST(PropertiesPalette, AtAStartWithADrawingItNamesItsLevelsAsTheDrawingDoes) {
+    test::DrawingFile d;
+    d.default_settings(8);
+    d.objects.push_back(test::line_record(120, 45, 3600, 900));
+    const auto path = test::scratch_dir() / "walls.drw";
+    d.write(path);
+    init_levels();
+    char name[] = "W\x8Ande";  // "Wände" in Mac Roman
+    set_LevelName(1, name);
+    ASSERT_EQ(FSRef_put_levelinfo(FSRef{path}), 1);
+    init_levels();
+    PutIntPref("PropVisible", 1);
+    Session s;
+    s.then([] {
+        ASSERT_NE(properties_palette(), nullptr);
+        EXPECT_EQ(plat::item_text(control(15)), "1");
+        EXPECT_EQ(plat::item_text(control(19)), "W\u00e4nde");
+    });
+    EXPECT_EQ(s.run({path.string()}), 0);
+    // The palette's place and the names stay with this test.
+    test::clear_scratch_dir();
+    init_levels();
 }
