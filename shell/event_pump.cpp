@@ -78,8 +78,12 @@ int gobbleoskeys(int mask) {
             static_cast<std::uint16_t>(plat::menu_item_number(myEvent.menu_id, myEvent.message))));
         break;
     case plat::kHighLevelEvent:
-        // The level list shows the names of the drawing just opened.
-        if (myEvent.message == drawing_opened_event) ReloadLevelBrowser();
+        // The level list shows the names of the drawing just opened, and the
+        // coordinates its unit, before the pointer next moves.
+        if (myEvent.message == drawing_opened_event) {
+            ReloadLevelBrowser();
+            update_status_line();
+        }
         AEProcessAppleEvent(myEvent);
         break;
     default:

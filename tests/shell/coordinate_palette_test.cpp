@@ -18,6 +18,7 @@
 #include "store/record_store.h"
 #include "store/settings.h"
 #include "store/undo.h"
+#include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -136,6 +137,22 @@ TEST(CoordinatePalette, OpensAtStartAlongTheBottomRightAndFollowsTheCursor) {
         EXPECT_EQ(plat::menu_item_mark(4, four_cc("PLco")), plat::noMark);
     });
     EXPECT_EQ(s.run(), 0);
+}
+
+// A millimetre drawing named on the command line: the palette names its
+// unit before the pointer has moved at all.
+TEST(CoordinatePalette, NamesTheUnitOfTheDrawingJustOpened) {
+    test::DrawingFile d;
+    d.default_settings(8);
+    d.objects.push_back(test::line_record(120, 45, 3600, 900));
+    const auto path = test::scratch_dir() / "plate.drw";
+    d.write(path);
+    Session s;
+    s.then([] {
+        ASSERT_NE(coorDPtr, nullptr);
+        EXPECT_EQ(item(1), "mm");
+    });
+    EXPECT_EQ(s.run({path.string()}), 0);
 }
 
 TEST(InputWindow, PLinThreeTimesShowsHidesAndShowsTheSameWindow) {
