@@ -81,4 +81,28 @@ TEST(LayoutFit, TheCoordinateFieldsHoldFeetInchesAndSixtyFourths) {
     }
 }
 
+// The small palette's unit stands apart from the x after it: a unit
+// written as wide as its room would read as one word with it ("mmx").
+TEST(LayoutFit, TheCoordinateUnitStandsApartFromTheXLabel) {
+    std::string error;
+    plat::Dialog* d = plat::new_dialog(408, &error);
+    ASSERT_NE(d, nullptr);
+    drav::set_Palette_FontAndSize(d);
+    const auto label = [d](int item) -> QLabel* {
+        for (QLabel* l : plat::dialog_widget(d)->findChildren<QLabel*>())
+            if (l->property("item").toInt() == item) return l;
+        return nullptr;
+    };
+    for (const char* unit : {"mm", "ft", "in", "km"}) {
+        plat::set_item_text(plat::dialog_item(d, 1), unit);
+        const QLabel* u = label(1);
+        const QLabel* x = label(2);
+        ASSERT_TRUE(u && x);
+        const int unit_ends = u->x() + u->contentsRect().left() + u->fontMetrics().horizontalAdvance(u->text());
+        const int x_begins = x->x() + x->contentsRect().left();
+        EXPECT_GE(x_begins - unit_ends, 4) << unit;
+    }
+    plat::dispose_dialog(d);
+}
+
 }  // namespace
