@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <string>
+#include <string_view>
 
 #include "base/command_loop.h"
 #include "base/idle.h"
@@ -161,7 +162,13 @@ TEST(TypedPoints, AnUnreadableValueIsRefusedByEnterReturnAndSetReference) {
             ASSERT_NEAR(ref_x, 1000.5, tol);
             if (c.how == How::paste_then_return) {
                 QApplication::clipboard()->setText(QString::fromUtf8(c.x));
-                retype(x_field, "");
+                // The narrow no-break space has no place in a drawing's
+                // text, so its paste is refused before the value is read.
+                retype(x_field, "1 000,5");
+                if (std::string_view(c.x).find("\u202f") != std::string_view::npos)
+                    answers().expect("cannot store");
+                else
+                    retype(x_field, "");
                 toolkit_key(field(x_field), Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
                 toolkit_key(field(x_field), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
                 toolkit_type(field(y_field), c.y);
