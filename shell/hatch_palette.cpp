@@ -170,7 +170,7 @@ void idle_rule(int state) {
     if (state) follow_objects();
     if (hatch_open) return;
     if (state) {
-        if (hatchWindVisible) plat::show_dialog(windHatch);
+        if (hatchWindVisible) plat::reshow_dialog(windHatch);
     } else if (hatchWindVisible) {
         plat::hide_dialog(windHatch);
     }

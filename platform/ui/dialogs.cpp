@@ -669,6 +669,14 @@ void show_dialog(Dialog* d) {
     draw_dialog(d);
 }
 
+void reshow_dialog(Dialog* d) {
+    if (d->top->isVisible()) return;
+    show_top_level(d->top);
+    raise_dialogs();
+    invalidate_dialog_rect(d, Rect{0, 0, clamp16(d->port.height()), clamp16(d->port.width())});
+    draw_dialog(d);
+}
+
 void hide_dialog(Dialog* d) {
     if (!d->top->isVisible()) return;
     const Rect b = dialog_bounds(d);

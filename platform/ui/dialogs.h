@@ -61,6 +61,10 @@ bool dialog_alive(const Dialog* d);
 
 void show_dialog(Dialog* d);
 void hide_dialog(Dialog* d);
+// Shows a hidden dialog again at its old place in the front-to-back order,
+// without the focus: a palette back after a command stays behind the window
+// the person was working in.
+void reshow_dialog(Dialog* d);
 bool dialog_visible(const Dialog* d);
 // The front-most visible dialog (the one a modal loop runs; else the
 // palette shown last), or nullptr.

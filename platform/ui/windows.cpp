@@ -1012,7 +1012,13 @@ bool floats_over_documents(const Window* w) { return w && w->floating; }
 Window* new_popup_window(Dialog* owner, const Rect& bounds) {
     WindowSpec spec;
     spec.kind = WindowKind::palette;
-    spec.bounds = bounds;
+    // A pop-up opened near a screen edge would otherwise hide its last
+    // entries past it; one larger than the screen keeps its top left.
+    const Rect screen = screen_bounds();
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    const int left = std::max<int>(std::min<int>(bounds.left, screen.right - width), screen.left);
+    const int top = std::max<int>(std::min<int>(bounds.top, screen.bottom - height), screen.top);
+    spec.bounds = Rect{clamp16(top), clamp16(left), clamp16(top + height), clamp16(left + width)};
     Window* w = new_window(spec);
     w->popup = true;
     // A child window of the dialog: its modal loop lets the pop-up's input

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/ui/text_drawing.h"
+#include "platform/ui/window_layers.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
 
@@ -204,6 +205,25 @@ TEST(Windows, ScreenSizeCanBeSetForHeadlessRuns) {
     setenv("DRAVELIN_SCREEN", "nonsense", 1);
     const Rect fallback = screen_bounds();
     EXPECT_FALSE(fallback.empty());
+    unsetenv("DRAVELIN_SCREEN");
+}
+
+TEST(Windows, APopUpAskedForPastTheScreenEdgeOpensWhollyOnIt) {
+    setenv("DRAVELIN_SCREEN", "1024x768", 1);
+    // Asked (top, left, bottom, right), then where it lands on 1024 x 768.
+    const struct {
+        Rect asked, lands;
+    } cases[] = {
+        {Rect{700, 990, 828, 1127}, Rect{640, 887, 768, 1024}},  // past the bottom right
+        {Rect{-30, -12, 98, 125}, Rect{0, 0, 128, 137}},         // past the top left
+        {Rect{300, 412, 428, 549}, Rect{300, 412, 428, 549}},    // wholly on: as asked
+        {Rect{100, 900, 1108, 1037}, Rect{0, 887, 1008, 1024}},  // taller than the screen
+    };
+    for (const auto& c : cases) {
+        Window* w = new_popup_window(nullptr, c.asked);
+        EXPECT_EQ(window_bounds(w), c.lands);
+        dispose_window(w);
+    }
     unsetenv("DRAVELIN_SCREEN");
 }
 

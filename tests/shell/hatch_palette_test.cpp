@@ -3,6 +3,7 @@
 // lines, New, the controls' preconditions, and dialog 457's values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 
 #include "annotation/hatch_boundary.h"
@@ -244,6 +245,38 @@ TEST(HatchPalette, NewAnsweredNoKeepsThePicksYesForgetsThemAndWithNoneAsksNothin
         EXPECT_EQ(pick_number, 1);
         EXPECT_FALSE(control_enabled(3));
     });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Apply in "Levels" redraws and ends a command's idle change: the palette,
+// already shown, stays behind the window the person works in.
+TEST(HatchPalette, ApplyInLevelsLeavesThePaletteBehindIt) {
+    static plat::Dialog* levels = nullptr;
+    const auto order = [](plat::Dialog* d) {
+        const auto list = plat::dialog_list();
+        return std::find(list.begin(), list.end(), d) - list.begin();
+    };
+    Session s;
+    s.then([] {
+        add_line(-1.5, 2.25, 3.75, 4.5);
+        setidle(0);
+        setidle(1);
+    });
+    s.menu(4, "PLht");
+    s.menu(5, "STlv");
+    s.then([&] {
+        levels = plat::front_dialog();
+        ASSERT_NE(levels, windHatch);
+        EXPECT_LT(order(levels), order(windHatch));
+    });
+    s.press("Lvap");
+    s.then([&] {
+        EXPECT_TRUE(plat::dialog_visible(windHatch));
+        EXPECT_EQ(plat::front_dialog(), levels);
+        EXPECT_LT(order(levels), order(windHatch));
+    });
+    s.press("ok  ");
     s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }
