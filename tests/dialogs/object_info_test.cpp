@@ -765,8 +765,9 @@ TEST(ObjectInfoRounding, OnlyTheTypedFieldIsWrittenForEveryKind) {
         });
         s.menu(kMyEditMenu, "OBgm");
         s.then([&] {
-            if (c.item == 17 && rec_kind(before) == rk_object && obj_kind(before) == ok_line)
+            if (c.item == 17 && rec_kind(before) == rk_object && obj_kind(before) == ok_line) {
                 EXPECT_EQ(text_of(19), "5'-10\"");
+            }
         });
         // A click into the field selects its text; the keys replace it.
         s.hit(c.item).then([&] { plat::select_item_text(plat::dialog_item(plat::front_dialog(), c.item), 0, 32767); });
