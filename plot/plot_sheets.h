@@ -55,8 +55,8 @@ void setpapersize(const WindowRec& w);
 // The page whose printable area is `sheet`, with the default margins: the
 // named sheet of that size where there is one, landscape when wider.
 plat::PageFormat page_format_for_sheet(const WindowRec& sheet);
-// Where the sheet is no longer the kept page's printable area (a plot
-// specification recalled with its own), the page becomes the sheet's.
+// Where the sheet is no longer the kept page's printable area (a named
+// set-up recalled with a sheet of its own), the page becomes the sheet's.
 void page_follows_sheet();
 
 // The named sheet sizes of the data folder's sheet file.
