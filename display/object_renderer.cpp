@@ -439,6 +439,8 @@ constexpr std::size_t max_turned_pieces = 16384;
 thread_local std::vector<TurnSlot> turned_at;
 thread_local constinit std::size_t turned_count = 0;
 thread_local std::vector<ObjectRec> turned_pieces;
+// Symbols being drawn from turned pieces, the outer ones of a nested symbol.
+thread_local int turning_depth = 0;
 std::uint32_t kept_generation = 0;
 // The work library the kept pieces were read from.
 struct KeptFrom {
@@ -511,8 +513,9 @@ const ObjectRec* turned_symbol(std::int16_t ctrl, const KeptSymbol& k, const Obj
         if (turned_at[i].key == key) return turned_pieces.data() + turned_at[i].at;
     const std::size_t n = k.to - k.from;
     if (turned_pieces.size() + n > max_turned_pieces || 2 * (turned_count + 1) > turn_slots) {
-        // Turns kept from earlier redraws give way to this one's.
-        if (n > max_turned_pieces || turned_count == 0) return nullptr;
+        // Turns kept from earlier redraws give way to this one's, but not
+        // under a symbol whose own turned pieces are still being drawn.
+        if (n > max_turned_pieces || turned_count == 0 || turning_depth > 0) return nullptr;
         forget_turned();
         i = turn_hash(key) & (turn_slots - 1);
     }
@@ -626,6 +629,7 @@ void symb_object() {
         if (k.run) {
             std::memcpy(saved_text, textline, sizeof saved_text);
             const ObjectRec* turned = turned_symbol(ctrl, k, reference);
+            ++turning_depth;
             for (std::uint32_t j = k.from; j < k.to; ++j) {
                 const KeptPiece& p = kept_pieces[j];
                 if (marked_only && !(rec_word0(p.rec) & w0_in_library)) continue;
@@ -633,6 +637,7 @@ void symb_object() {
                     std::memcpy(textline, kept_text.data() + p.text_at, static_cast<std::size_t>(p.text_len));
                 any |= turned ? placed_piece(reference, turned[j - k.from], true) : placed_piece(reference, p.rec);
             }
+            --turning_depth;
             std::memcpy(textline, saved_text, sizeof saved_text);
         }
         sinfo = reference;
