@@ -161,10 +161,6 @@ std::string crashed_title() {
     return untitled_name;
 }
 
-}  // namespace
-
-namespace {
-
 // The copy's companion, as a save writes it: the level names the crashed
 // session kept beside its workfile, and the stamp of the copy's records.
 void give_companion(const plat::FileRef& work, const plat::FileRef& copy, const std::string& bytes) {

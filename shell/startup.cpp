@@ -107,15 +107,21 @@ void lock_data_folder() {
     // Only a running Dravelin is reported as one; every other cause names its path.
     std::string where;
     plat::utf8_to_macroman(g_folder_lock.where().string(), where);
-    const std::string code = std::to_string(g_folder_lock.error());
-    switch (g_folder_lock.fault()) {
-    case plat::LockFault::held: show_error(err_already_running, 0); break;
-    case plat::LockFault::not_a_folder: show_insert_error(err_file_for_folder, 0, where.c_str(), "", "", ""); break;
-    case plat::LockFault::may_not_write: show_insert_error(err_folder_unwritable, 0, where.c_str(), "", "", ""); break;
-    case plat::LockFault::in_the_way: show_insert_error(err_lock_in_the_way, 0, where.c_str(), "", "", ""); break;
-    case plat::LockFault::disk_full: show_insert_error(err_lock_disk_full, 0, where.c_str(), "", "", ""); break;
-    default: show_insert_error(err_lock_failed, 0, where.c_str(), code.c_str(), "", ""); break;
+    if (g_folder_lock.fault() == plat::LockFault::held) {
+        show_error(err_already_running, 0);
+        plat::exit_process(1);
     }
+    int message = err_lock_failed;
+    switch (g_folder_lock.fault()) {
+    case plat::LockFault::not_a_folder: message = err_file_for_folder; break;
+    case plat::LockFault::may_not_write: message = err_folder_unwritable; break;
+    case plat::LockFault::in_the_way: message = err_lock_in_the_way; break;
+    case plat::LockFault::disk_full: message = err_lock_disk_full; break;
+    default: break;
+    }
+    // Only the catch-all message has room for the system's error number.
+    const std::string code = message == err_lock_failed ? std::to_string(g_folder_lock.error()) : "";
+    show_insert_error(message, 0, where.c_str(), code.c_str(), "", "");
     plat::exit_process(1);
 }
 
