@@ -25,15 +25,7 @@ Vec turned(Vec v, double angle) {
     return r;
 }
 
-// A dimension size, converted when the sizes are given on paper. The plot
-// scale is paper units per drawing unit already: an inch factor on top
-// would shrink millimetre sizes 25.4 times on screen.
-double dim_size(double size) {
-    if (!(output_defs.flags & of_dim_sizes_on_paper)) return size;
-    const double scale = output_defs.plot_scale;
-    if (!(std::fabs(scale) > small_tol)) return size;
-    return size / scale;
-}
+double dim_size(double size) { return paper_size(size, of_dim_sizes_on_paper); }
 
 void note_clip() {
     if (clipped) save_clip = 1;

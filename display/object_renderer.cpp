@@ -124,12 +124,6 @@ void thin_width() {
 // drawn as strokes.
 double band_half_width() { return (strokes_of(objwidth) - 1) / 2.0 * dotwidth * spacing(); }
 
-// A size that the flag marks as given on paper is divided by the scale.
-double paper_size(double size, std::uint16_t flag) {
-    const double scale = output_defs.plot_scale;
-    if ((output_defs.flags & flag) && std::fabs(scale) > small_tol) return size / scale;
-    return size;
-}
 
 double ref_x() { return rec_f64(sinfo, obj::ref_x); }
 double ref_y() { return rec_f64(sinfo, obj::ref_y); }
@@ -246,6 +240,12 @@ void draw_record() {
 }
 
 }  // namespace
+
+double paper_size(double size, std::uint16_t flag) {
+    const double scale = output_defs.plot_scale;
+    if ((output_defs.flags & flag) && std::fabs(scale) > small_tol) return size / scale;
+    return size;
+}
 
 TraceFlags::TraceFlags()
     : clip_it_(clip_it), save_pts_(save_pts), max_resolution_(max_resolution), listing_(listing),

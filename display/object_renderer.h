@@ -68,6 +68,9 @@ ShowWatcher set_show_watcher(ShowWatcher f);
 // objects solid; for picture export.
 void showgen(std::int16_t mode, const ObjectRec* rec);
 void single_object();
+// A size that the flag marks as given on paper, in drawing units: divided by
+// the plot scale, which is paper units per drawing unit already.
+double paper_size(double size, std::uint16_t flag);
 void select_object(std::int16_t stroke, std::uint16_t thick);
 void symb_object();
 // While on, each symbol's pieces are read once and kept for its other
