@@ -163,11 +163,15 @@ std::string crashed_title() {
 
 // The copy's companion, as a save writes it: the level names the crashed
 // session kept beside its workfile, and the stamp of the copy's records.
+// A companion that could not be written whole is removed: the copy then
+// opens with the default level names rather than with a stale stamp.
 void give_companion(const plat::FileRef& work, const plat::FileRef& copy, const std::string& bytes) {
-    plat::set_type_creator(copy, four_cc("2D  "), four_cc("DRAV"));
+    bool whole = plat::set_type_creator(copy, four_cc("2D  "), four_cc("DRAV")) == plat::noErr;
     plat::ResourceFork names;
-    if (names.load(work) == plat::noErr && names.find(levels_resource_type, levels_resource_id)) names.save(copy);
-    plat::set_content_stamp(copy, plat::content_stamp(bytes.data(), bytes.size()));
+    if (whole && names.load(work) == plat::noErr && names.find(levels_resource_type, levels_resource_id))
+        whole = names.save(copy) == plat::noErr;
+    if (whole) whole = plat::set_content_stamp(copy, plat::content_stamp(bytes.data(), bytes.size())) == plat::noErr;
+    if (!whole) plat::remove_companion(copy);
 }
 
 }  // namespace
