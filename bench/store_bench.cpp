@@ -5,7 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "extension/api/api_calls.h"
+#include "api/api_calls.h"
 #include "platform/core/files.h"
 #include "store/record_store.h"
 

@@ -22,7 +22,7 @@
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "display/view_commands.h"
-#include "extension/api/custom_event.h"
+#include "api/custom_event.h"
 #include "files/library_window.h"
 #include "platform/core/clock.h"
 #include "platform/ui/events.h"

@@ -11,7 +11,7 @@
 #include "display/clipboard_window.h"
 #include "display/drawing_window.h"
 #include "display/screen.h"
-#include "extension/api/custom_event.h"
+#include "api/custom_event.h"
 #include "files/library_window.h"
 #include "files/recovery.h"
 #include "store/settings.h"

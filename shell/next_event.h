@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/loop_state.h"  // myEvent, the click isdoubleclick reads
-#include "extension/api/custom_event.h"
+#include "api/custom_event.h"
 #include "platform/ui/events.h"
 #include "shell/palette_table.h"  // the postponement codes
 

@@ -13,7 +13,7 @@
 #include "display/line_styles.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
-#include "extension/api/client_registry.h"
+#include "api/client_registry.h"
 #include "files/clipboard.h"
 #include "files/library_window.h"
 #include "files/recovery.h"

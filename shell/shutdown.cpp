@@ -10,7 +10,7 @@
 #include "display/line_styles.h"
 #include "display/screen.h"
 #include "display/stroke_text.h"
-#include "extension/api/client_registry.h"
+#include "api/client_registry.h"
 #include "files/drawing_reader.h"
 #include "files/recovery.h"
 #include "platform/core/process.h"

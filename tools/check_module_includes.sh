@@ -5,7 +5,7 @@
 set -u
 folder=${1:?folder}
 status=0
-allowed='^(platform/.*|base/.*|extension/api/api_calls\.h|extension/modules/.*|dialogs/common/dialog_helpers\.h|dialogs/common/edit_fields\.h|store/files\.h|files/library_command\.h)$'
+allowed='^(platform/.*|base/.*|api/api_calls\.h|modules/.*|dialogs/common/dialog_helpers\.h|dialogs/common/edit_fields\.h|store/files\.h|files/library_command\.h)$'
 while IFS= read -r -d '' file; do
     while IFS= read -r line; do
         header=$(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]*)[>"].*/\1\2/p' <<<"$line")

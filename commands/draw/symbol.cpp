@@ -15,7 +15,7 @@
 #include "display/grid.h"
 #include "display/object_renderer.h"
 #include "display/screen.h"
-#include "extension/api/custom_event.h"
+#include "api/custom_event.h"
 #include "store/current_drawing.h"
 #include "store/geometry.h"
 #include "store/library_file.h"

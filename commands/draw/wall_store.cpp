@@ -9,7 +9,7 @@
 #include "display/object_renderer.h"
 #include "display/redraw.h"
 #include "display/screen.h"
-#include "extension/api/custom_event.h"
+#include "api/custom_event.h"
 #include "store/files.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/paths.h"
-#include "extension/api/api_calls.h"
-#include "extension/modules/lib/undo_file.h"
-#include "extension/modules/modules.h"
+#include "api/api_calls.h"
+#include "modules/lib/undo_file.h"
+#include "modules/modules.h"
 #include "platform/core/files.h"
 #include "tests/extension/api_fixture.h"
 #include "tests/extension/module_session.h"

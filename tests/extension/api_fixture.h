@@ -11,7 +11,7 @@
 #include "base/command_loop.h"
 #include "base/paths.h"
 #include "display/selection_display.h"
-#include "extension/api/custom_event.h"
+#include "api/custom_event.h"
 #include "store/geometry.h"
 #include "store/settings.h"
 #include "store/undo.h"

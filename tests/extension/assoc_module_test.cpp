@@ -13,7 +13,7 @@
 #include "base/messages.h"
 #include "commands/interaction/window_commands.h"
 #include "display/pan_canvas.h"
-#include "extension/modules/lib/dim_text.h"
+#include "modules/lib/dim_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 #include "shell/palettes.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "base/paths.h"
-#include "extension/api/api_calls.h"
-#include "extension/modules/lib/undo_file.h"
-#include "extension/modules/lib/style_presets.h"
+#include "api/api_calls.h"
+#include "modules/lib/undo_file.h"
+#include "modules/lib/style_presets.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"
 #include "tests/extension/module_steps.h"

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "extension/api/api_calls.h"
-#include "extension/modules/lib/module_menus.h"
-#include "extension/modules/lib/undo_file.h"
+#include "api/api_calls.h"
+#include "modules/lib/module_menus.h"
+#include "modules/lib/undo_file.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"
 #include "tests/extension/module_steps.h"

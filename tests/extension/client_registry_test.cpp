@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "extension/api/client_registry.h"
-#include "extension/api/custom_event.h"
+#include "api/client_registry.h"
+#include "api/custom_event.h"
 #include "platform/core/memory.h"
 #include "base/command_loop.h"
 #include "tests/extension/probe_module.h"

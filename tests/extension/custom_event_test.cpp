@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "extension/api/custom_event.h"
+#include "api/custom_event.h"
 
 using namespace drav;
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "base/paths.h"
-#include "extension/api/api_calls.h"
-#include "extension/modules/modules.h"
+#include "api/api_calls.h"
+#include "modules/modules.h"
 #include "platform/core/files.h"
 #include "store/record_ops.h"
 #include "store/settings.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "extension/modules/lib/dim_text.h"
+#include "modules/lib/dim_text.h"
 #include "tests/extension/dim_fixture.h"
 
 using namespace drav;

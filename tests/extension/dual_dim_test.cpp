@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "dialogs/common/dialog_helpers.h"
-#include "extension/modules/lib/module_menus.h"
+#include "modules/lib/module_menus.h"
 #include "platform/ui/dialogs.h"
 #include "tests/extension/dim_fixture.h"
 #include "tests/extension/module_steps.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/messages.h"
-#include "extension/modules/lib/dialog_fields.h"
-#include "extension/modules/lib/module_dialogs.h"
-#include "extension/modules/lib/module_menus.h"
+#include "modules/lib/dialog_fields.h"
+#include "modules/lib/module_dialogs.h"
+#include "modules/lib/module_menus.h"
 #include "platform/ui/dialogs.h"
 #include "tests/extension/dim_fixture.h"
 #include "tests/extension/module_steps.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "extension/modules/lib/line_foot.h"
+#include "modules/lib/line_foot.h"
 
 namespace drav {
 namespace {

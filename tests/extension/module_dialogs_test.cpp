@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "extension/modules/lib/dialog_fields.h"
-#include "extension/modules/lib/module_dialogs.h"
+#include "modules/lib/dialog_fields.h"
+#include "modules/lib/module_dialogs.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/harness.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "extension/api/api_calls.h"
-#include "extension/api/custom_event.h"
-#include "extension/modules/modules.h"
+#include "api/api_calls.h"
+#include "api/custom_event.h"
+#include "modules/modules.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"
 #include "tests/extension/module_steps.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/menu_items.h"
-#include "extension/api/custom_event.h"
+#include "api/custom_event.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
 #include "tests/extension/probe_module.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "extension/api/custom_event.h"
-#include "extension/modules/lib/module_menus.h"
-#include "extension/modules/lib/undo_file.h"
+#include "api/custom_event.h"
+#include "modules/lib/module_menus.h"
+#include "modules/lib/undo_file.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"
 #include "tests/support/session.h"

@@ -11,7 +11,7 @@
 
 #include "display/graphics_unit.h"
 #include "display/screen.h"
-#include "extension/api/custom_event.h"
+#include "api/custom_event.h"
 #include "platform/core/raster.h"
 #include "platform/ui/windows.h"
 #include "tests/extension/probe_module.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/messages.h"
-#include "extension/api/api_calls.h"
+#include "api/api_calls.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/session.h"

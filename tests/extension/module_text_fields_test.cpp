@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "extension/modules/lib/text_fields.h"
+#include "modules/lib/text_fields.h"
 
 using namespace drav;
 

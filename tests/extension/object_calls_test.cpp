@@ -2,7 +2,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "extension/api/call_frame.h"
+#include "api/call_frame.h"
 #include "platform/core/files.h"
 #include "store/symbol_library.h"
 #include "tests/extension/api_fixture.h"

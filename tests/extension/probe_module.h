@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "extension/api/api_calls.h"
+#include "api/api_calls.h"
 
 namespace probe {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "display/object_renderer.h"
-#include "extension/api/call_frame.h"
+#include "api/call_frame.h"
 #include "tests/extension/api_fixture.h"
 
 using namespace drav;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/menu_items.h"
-#include "extension/api/api_calls.h"
+#include "api/api_calls.h"
 #include "tests/extension/module_session.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "extension/api/api_calls.h"
-#include "extension/modules/lib/style_presets.h"
+#include "api/api_calls.h"
+#include "modules/lib/style_presets.h"
 #include "store/settings.h"
 #include "tests/extension/api_fixture.h"
 #include "tests/extension/module_steps.h"

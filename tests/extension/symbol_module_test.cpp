@@ -8,11 +8,11 @@
 #include <string>
 
 #include "base/paths.h"
-#include "extension/api/api_calls.h"
-#include "extension/api/custom_event.h"
-#include "extension/modules/lib/symbol_placement.h"
-#include "extension/modules/lib/undo_file.h"
-#include "extension/modules/modules.h"
+#include "api/api_calls.h"
+#include "api/custom_event.h"
+#include "modules/lib/symbol_placement.h"
+#include "modules/lib/undo_file.h"
+#include "modules/modules.h"
 #include "platform/core/memory.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"

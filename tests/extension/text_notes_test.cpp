@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "extension/api/api_calls.h"
-#include "extension/api/custom_event.h"
-#include "extension/modules/lib/record_fields.h"
-#include "extension/modules/lib/symbol_placement.h"
-#include "extension/modules/lib/undo_file.h"
-#include "extension/modules/modules.h"
-#include "extension/modules/note_tracking.h"
+#include "api/api_calls.h"
+#include "api/custom_event.h"
+#include "modules/lib/record_fields.h"
+#include "modules/lib/symbol_placement.h"
+#include "modules/lib/undo_file.h"
+#include "modules/modules.h"
+#include "modules/note_tracking.h"
 #include "platform/core/string_table.h"
 #include "platform/core/process.h"
 #include "platform/ui/menus.h"

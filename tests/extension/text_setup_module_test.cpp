@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "extension/api/api_calls.h"
+#include "api/api_calls.h"
 #include "store/settings.h"
 #include "tests/extension/module_steps.h"
 #include "tests/support/harness.h"

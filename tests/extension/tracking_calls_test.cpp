@@ -13,7 +13,7 @@
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
-#include "extension/api/api_calls.h"
+#include "api/api_calls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"

@@ -10,7 +10,7 @@
 #include "display/pan_canvas.h"
 #include "display/redraw.h"
 #include "display/screen.h"
-#include "extension/api/api_calls.h"
+#include "api/api_calls.h"
 #include "store/settings.h"
 #include "tests/extension/module_session.h"
 #include "tests/support/session.h"

@@ -1,4 +1,4 @@
 // A module that reaches past its boundary.
 #include <cstdint>
-#include "extension/api/api_calls.h"
+#include "api/api_calls.h"
 #include "store/record_store.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/menu_items.h"
-#include "extension/api/custom_event.h"
+#include "api/custom_event.h"
 #include "platform/core/process.h"
 #include "platform/ui/menus.h"
 #include "shell/menu_handler.h"

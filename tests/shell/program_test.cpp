@@ -39,7 +39,7 @@
 #include "store/files.h"
 #include "store/undo.h"
 #include "store/levels.h"
-#include "extension/api/api_calls.h"
+#include "api/api_calls.h"
 #include "platform/core/forks.h"
 #include <cstring>
 #include "store/record_ops.h"

@@ -11,7 +11,7 @@
 #include "base/command_loop.h"
 #include "base/paths.h"
 #include "base/tool_options.h"
-#include "extension/api/custom_event.h"
+#include "api/custom_event.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"

@@ -12,7 +12,7 @@
 #include "commands/edit/construct.h"
 #include "commands/edit/fillet.h"
 #include "commands/edit/parallel.h"
-#include "extension/api/api_calls.h"
+#include "api/api_calls.h"
 #include "tests/store/drawing_fixture.h"
 
 namespace drav::test {
