@@ -52,7 +52,7 @@ PY
 
 story_chooser() {
   local win tools dlg before after pop n
-  story_windows_wm || { echo "e2e: skipped: story_chooser needs openbox"; return; }
+  needs_window_manager story_chooser || return
   start_at_tools || { give_up "chooser: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || fail "chooser: the line was not drawn"
   xdotool mousemove --window "$win" 500 400 click 1
