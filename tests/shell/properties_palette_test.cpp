@@ -221,6 +221,17 @@ bool colour_popup_shown() {
     return false;
 }
 
+// The held button let go at `where`, with no move reported on the way there.
+void let_go_at(plat::Point where) {
+    plat::EventRecord up;
+    up.what = plat::mouseUp;
+    up.where = where;
+    up.when = plat::ticks();
+    up.modifiers = plat::btnState;
+    up.dialog = properties_palette();
+    plat::post_event(up);
+}
+
 // Palettes > Properties with colour 5, and a press held on its colour
 // button: the pop-up opens at `origin`.
 void press_colour_button(Session& s, plat::Point& origin) {
@@ -259,13 +270,7 @@ TEST(PropertiesPalette, APressOnTheColourButtonDraggedAndLetGoOverSwatch18Gives1
     // Let go over swatch 18 with no move reported on the way there.
     s.then([&] {
         EXPECT_EQ(plat::item_text(control(4)), "0");
-        plat::EventRecord up;
-        up.what = plat::mouseUp;
-        up.where = offset(origin, 45, 17);
-        up.when = plat::ticks();
-        up.modifiers = plat::btnState;
-        up.dialog = properties_palette();
-        plat::post_event(up);
+        let_go_at(offset(origin, 45, 17));
     });
     s.then([] {
         EXPECT_EQ(plat::item_text(control(4)), "18");
@@ -311,13 +316,7 @@ TEST(PropertiesPalette, TheLineStyleChooserStaysOnTheScreenWithItsLowestStyleInR
     });
     s.then([&] {
         EXPECT_EQ(plat::item_text(control(5)), "63");
-        plat::EventRecord up;
-        up.what = plat::mouseUp;
-        up.where = offset(origin, 137 + 60, 30 * 16 + 8);
-        up.when = plat::ticks();
-        up.modifiers = plat::btnState;
-        up.dialog = properties_palette();
-        plat::post_event(up);
+        let_go_at(offset(origin, 137 + 60, 30 * 16 + 8));
     });
     s.then([] {
         EXPECT_EQ(plat::item_text(control(5)), "63");
