@@ -30,6 +30,7 @@ constexpr int lstyle_samples_picture = 411;
 plat::Window* colorCWindow = nullptr;
 plat::Window* lstyleWindow = nullptr;
 std::int16_t lsTabSize = lstyle_default_rows;
+int lsPerColumn = 0;
 
 plat::Rect make_rect(int left, int top, int right, int bottom) {
     plat::Rect r;
@@ -80,19 +81,20 @@ void frame_index(plat::Port* port, int index, bool mark) {
 }
 
 void invert_row(plat::Port* port, int style) {
-    if (style >= 1 && style <= lsTabSize) port->invert_rect(lstyle_rect(style));
+    if (style >= 1 && style <= lsTabSize) port->invert_rect(lstyle_rect(style, lsPerColumn));
 }
 
 // One sample: a line across the row's middle, cut into the style's dashes.
 void lstyleRect(plat::Port* port, const plat::Rect& r, int style) {
     const int y = r.top + (r.bottom - r.top) / 2;
+    const int left = r.left + 5, right = r.left + 132;
     setlstyle(static_cast<std::int16_t>(style));
     if (!curpat_avail(0)) {
-        port->move_to(5, static_cast<std::int16_t>(y));
-        port->line_to(132, static_cast<std::int16_t>(y));
+        port->move_to(static_cast<std::int16_t>(left), static_cast<std::int16_t>(y));
+        port->line_to(static_cast<std::int16_t>(right), static_cast<std::int16_t>(y));
         return;
     }
-    double x1 = 5, y1 = y, x2 = 132, y2 = y;
+    double x1 = left, y1 = y, x2 = right, y2 = y;
     screen_world(&x1, &y1);
     screen_world(&x2, &y2);
     startlinstk(x1, y1, x2, y2);
@@ -119,7 +121,7 @@ void drawlstyles(plat::Port* port) {
     const plat::Rect screen = plat::screen_bounds();
     setlpatscale((cur_win.xr - cur_win.xl) / 10.0 * ((screen.right - screen.left - 1) / pixels));
     setlpatlen(1);
-    for (int s = 1; s <= lsTabSize; ++s) lstyleRect(port, lstyle_rect(s), s);
+    for (int s = 1; s <= lsTabSize; ++s) lstyleRect(port, lstyle_rect(s, lsPerColumn), s);
     setlpatscale(paper_dash_factor());
     setlpatlen(output_defs.style_length);
 }
@@ -244,9 +246,13 @@ int color_at(plat::Point p) {
     return p.v / color_cell_h * color_columns + p.h / color_cell_w;
 }
 
-int lstyle_row_at(plat::Point p, int rows) {
-    if (p.h < 0 || p.v < 0 || p.h >= lstyle_window_w || p.v >= rows * lstyle_row_h) return -1;
-    return p.v / lstyle_row_h + 1;
+int lstyle_row_at(plat::Point p, int rows, int per_column) {
+    if (rows <= 0) return -1;
+    if (per_column <= 0) per_column = rows;
+    const int columns = (rows + per_column - 1) / per_column;
+    if (p.h < 0 || p.v < 0 || p.h >= columns * lstyle_window_w || p.v >= per_column * lstyle_row_h) return -1;
+    const int row = p.h / lstyle_window_w * per_column + p.v / lstyle_row_h + 1;
+    return row <= rows ? row : -1;
 }
 
 plat::Rect color_rect(int i) {
@@ -254,7 +260,19 @@ plat::Rect color_rect(int i) {
     return make_rect(left, top, left + color_cell_w, top + color_cell_h);
 }
 
-plat::Rect lstyle_rect(int s) { return make_rect(0, lstyle_row_h * (s - 1), lstyle_window_w, lstyle_row_h * s); }
+plat::Rect lstyle_rect(int s, int per_column) {
+    const int column = per_column > 0 ? (s - 1) / per_column : 0;
+    const int row = per_column > 0 ? (s - 1) % per_column : s - 1;
+    const int left = column * lstyle_window_w, top = row * lstyle_row_h;
+    return make_rect(left, top, left + lstyle_window_w, top + lstyle_row_h);
+}
+
+int lstyle_rows_per_column(int rows, int screen_height) {
+    if (rows <= 0) return 1;
+    const int fit = std::max(1, screen_height / lstyle_row_h);
+    const int columns = (rows + fit - 1) / fit;
+    return (rows + columns - 1) / columns;
+}
 
 int GetlsTsize() { return patopen ? swnumstyles + 1 : lstyle_default_rows; }
 
@@ -267,17 +285,18 @@ plat::Point chooser_origin(plat::Point click, int width, int height, const plat:
     return at;
 }
 
-void ChooserTrack::begin(int value, int entries, bool rows) {
+void ChooserTrack::begin(int value, int entries, bool rows, int rows_per_column) {
     start = value;
     count = entries;
     row_mode = rows;
+    per_column = rows_per_column;
     shown = value;
     const int first = rows ? 1 : 0;
     marked = value >= first && value < first + entries ? value : -1;
 }
 
 bool ChooserTrack::move(plat::Point local) {
-    const int at = row_mode ? lstyle_row_at(local, count) : color_at(local);
+    const int at = row_mode ? lstyle_row_at(local, count, per_column) : color_at(local);
     if (at >= 0) {
         if (at == marked && shown == at) return false;
         marked = at;
@@ -315,12 +334,16 @@ void ChooseColor(ControlRef field, std::uint16_t* colour, plat::Point where) {
 void ChooseLStyle(ControlRef field, std::uint16_t* style, plat::Point where) {
     plat::Port* saved = plat::current_port();
     lsTabSize = static_cast<std::int16_t>(GetlsTsize());
-    lstyleWindow = open_popup(field, where, lstyle_window_w, lstyle_row_h * lsTabSize);
+    // Every style within reach: a list taller than the screen goes on in a column beside.
+    const plat::Rect screen = plat::screen_bounds();
+    lsPerColumn = lstyle_rows_per_column(lsTabSize, screen.bottom - screen.top);
+    const int columns = (lsTabSize + lsPerColumn - 1) / lsPerColumn;
+    lstyleWindow = open_popup(field, where, lstyle_window_w * columns, lstyle_row_h * lsPerColumn);
     if (!lstyleWindow) return;
     plat::Port* port = plat::window_port(lstyleWindow);
     drawlstyles(port);
     ChooserTrack t;
-    t.begin(*style, lsTabSize, true);
+    t.begin(*style, lsTabSize, true, lsPerColumn);
     track(lstyleWindow, field, t, [](plat::Port* p, int s, bool) { invert_row(p, s); });
     plat::dispose_window(lstyleWindow);
     lstyleWindow = nullptr;

@@ -214,6 +214,28 @@ TEST(Choosers, WithoutAStyleFileTheRowsComeFromPicture411) {
     EXPECT_EQ(total, 0);
 }
 
+// Columns as few as the screen's height allows, evenly filled: 63 rows on
+// 768 pixels (48 fit) make 2 columns of 32, on 600 (37 fit) 2 of 32, on
+// 400 (25 fit) 3 of 21; 8 rows or 1008 pixels on 1080 stay one column.
+TEST(Choosers, LineStylesTallerThanTheScreenGoOnInColumns) {
+    struct Case {
+        int rows, screen, per_column;
+    } cases[] = {{63, 768, 32}, {63, 600, 32}, {63, 400, 21}, {63, 1080, 63}, {8, 768, 8}, {71, 300, 18}};
+    for (const Case& c : cases)
+        EXPECT_EQ(lstyle_rows_per_column(c.rows, c.screen), c.per_column) << c.rows << " on " << c.screen;
+    // 63 in columns of 21: style 22 heads the second column, 63 ends the third.
+    EXPECT_EQ(lstyle_rect(22, 21).left, 137);
+    EXPECT_EQ(lstyle_rect(22, 21).top, 0);
+    EXPECT_EQ(lstyle_rect(63, 21).left, 274);
+    EXPECT_EQ(lstyle_rect(63, 21).bottom, 336);
+    EXPECT_EQ(lstyle_row_at(pt(140, 2), 63, 21), 22);
+    EXPECT_EQ(lstyle_row_at(pt(410, 335), 63, 21), 63);
+    EXPECT_EQ(lstyle_row_at(pt(411, 10), 63, 21), -1);
+    // 63 in columns of 32: the second column's last place is empty.
+    EXPECT_EQ(lstyle_row_at(pt(200, 30 * 16 + 3), 63, 32), 63);
+    EXPECT_EQ(lstyle_row_at(pt(200, 31 * 16 + 3), 63, 32), -1);
+}
+
 TEST(Choosers, ThePopUpMovesUpOnlyWhereItFits) {
     plat::Rect screen;
     screen.right = 1024;

@@ -183,6 +183,47 @@ forget_window_manager() {
     xprop -root -remove "$p" 2>/dev/null
   done
 }
+# Starts openbox for the story and waits until it manages the screen; its
+# pid in wm_pid (ended with the story). False, with wm_pid empty, where it
+# is not installed; false where it did not come up.
+start_window_manager() {
+  wm_pid=
+  command -v openbox >/dev/null || return 1
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  story_pids+=("$wm_pid")
+  poll "$e2e_wait" wm_ready
+}
+# Up once the window its root property names says so too (the property
+# alone may be a window manager's of an earlier story).
+wm_ready() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -oE 'window id # 0x[0-9a-f]+$') || return 1
+  id=${id##* }
+  xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id # $id\$"
+}
+# Starts the window manager the story $1 needs; where it cannot, says so
+# (skipped where openbox is not installed) and is false.
+needs_window_manager() {
+  start_window_manager && return 0
+  if [ -n "$wm_pid" ]; then fail "$1: openbox did not start"; else echo "e2e: skipped: $1 needs openbox"; fi
+  return 1
+}
+# Under the window manager a window is placed once its frame is known.
+framed() { [ -z "${wm_pid:-}" ] || xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+
+# Where a window lies on the screen.
+pal_geometry() {  # id -> "X Y W H" of the client area on the screen
+  xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
+    /^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print x + 0, y + 0, w + 0, h + 0}'
+}
+pal_frame() {  # id -> "LEFT TOP RIGHT BOTTOM" of its frame on the screen, right and bottom exclusive
+  local e
+  e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ' | tr ',' ' ')
+  set -- $(pal_geometry "$1") ${e:-0 0 0 0}
+  echo $(($1 - $5)) $(($2 - $7)) $(($1 + $3 + $6)) $(($2 + $4 + $8))
+}
+
 # Gives up on a story: says why, ends the program.
 give_up() { fail "$*"; end_program; }
 

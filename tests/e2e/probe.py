@@ -5,6 +5,8 @@ second starts no interpreter each time. One request a line on stdin,
 
   grab PATH            the whole screen into PATH (xwd.grab); answers ok
   ink PATH X Y W H     the pixels of the rectangle that are not pure white
+  dark PATH X Y W H    the pixels of the rectangle darker than mid-grey
+  colours PATH X Y W H the number of different colours in the rectangle
   highlight PATH       the content's pixels in the highlight colour
   pixels PATH X Y R G B [X Y R G B...]   1 when each pixel has that colour
   title PATH L T R B L T R B   1 when the title bar of the second rectangle
@@ -69,6 +71,11 @@ def answer(command, args):
     values = [int(a) for a in args[1:]]
     if command == 'ink':
         return d.nonwhite(*values[:4])
+    if command == 'dark':
+        return d.nonwhite(*values[:4], lambda c: sum(c) < 3 * 128)
+    if command == 'colours':
+        x0, y0, w, h = values[:4]
+        return len({d.rgb(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)} - {None})
     if command == 'highlight':
         return highlight(d)
     if command == 'pixels':

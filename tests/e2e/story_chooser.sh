@@ -52,7 +52,7 @@ PY
 
 story_chooser() {
   local win tools dlg before after pop n
-  story_windows_wm || { echo "e2e: skipped: story_chooser needs openbox"; return; }
+  needs_window_manager story_chooser || return
   start_at_tools || { give_up "chooser: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || fail "chooser: the line was not drawn"
   xdotool mousemove --window "$win" 500 400 click 1
@@ -83,7 +83,8 @@ story_chooser() {
   before=$(story_chooser_field "$dlg" 48)
   xdotool mousemove --window "$dlg" 193 60 click 1
   pop=
-  story_chooser_list() { pop=$(xwininfo -root -children 2>/dev/null | grep -cE '"Dravelin": \("dravelin" "Dravelin"\) +137x'); [ "$pop" -gt 0 ]; }
+  # One column of 137 pixels or more, as the screen's height needs.
+  story_chooser_list() { pop=$(xwininfo -root -children 2>/dev/null | grep -cE '"Dravelin": \("dravelin" "Dravelin"\) +(137|274|411|548)x'); [ "$pop" -gt 0 ]; }
   poll "$e2e_wait" story_chooser_list || fail "chooser: the line style button opened no list"
   xdotool mousemove --window "$dlg" 30 265 click 1
   if poll "$e2e_wait" eval '! story_chooser_list'; then pass "chooser: a click outside closes the line style list"

@@ -137,10 +137,7 @@ story_first_places_came() {
 story_first_places() {
   local win tools id entry story_first_places_reference
   story_first_places_names=()
-  command -v openbox >/dev/null || { echo "e2e: skipped: story_first_places needs openbox"; return; }
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  story_pids+=("$!")
-  poll "$e2e_wait" story_windows_wm_ready || { fail "first places: openbox did not start"; return; }
+  needs_window_manager story_first_places || return
   # A drawing with objects: the Hatch palette opens only then.
   start "$work/plan"
   win=$(wait_window '^plan$')

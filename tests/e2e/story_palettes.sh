@@ -44,41 +44,16 @@ for line in sys.stdin:
         print(top)
 ' "$@"
 }
-pal_geometry() {  # id -> "X Y W H" of the client area on the screen
-  xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
-    /^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print x + 0, y + 0, w + 0, h + 0}'
-}
-pal_frame() {  # id -> "LEFT TOP RIGHT BOTTOM" of its frame on the screen, right and bottom exclusive
-  local e
-  e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ' | tr ',' ' ')
-  set -- $(pal_geometry "$1") ${e:-0 0 0 0}
-  echo $(($1 - $5)) $(($2 - $7)) $(($1 + $3 + $6)) $(($2 + $4 + $8))
-}
 pal_frame_top() {  # id -> the height of its title bar (0 without one)
   local e
   e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
   [ -n "$e" ] && echo "$e" | cut -d, -f3 || echo 0
 }
 story_palettes() {
-  local wm_pid= conf="$XDG_CONFIG_HOME/Dravelin/Dravelin.conf" win msg tools loc shot ok i
-  if command -v openbox >/dev/null; then
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    story_pids+=("$wm_pid")
-    # Up once the window its root property names says so too (the
-    # property alone may be a window manager's of an earlier story).
-    wm_ready() {
-      local id
-      id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -oE 'window id # 0x[0-9a-f]+$') || return 1
-      id=${id##* }
-      xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id # $id\$"
-    }
-    poll "$e2e_wait" wm_ready || fail "palettes: openbox did not start: $(tail -n 1 "$work/openbox.log")"
-  else
-    echo "e2e: skipped: palettes in front of the drawing window (no window manager: openbox is not installed)"
-  fi
-  # Under the window manager a palette is placed once its frame is known.
-  framed() { [ -z "$wm_pid" ] || xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+  local conf="$XDG_CONFIG_HOME/Dravelin/Dravelin.conf" win msg tools loc shot ok i
+  if start_window_manager; then :
+  elif [ -n "$wm_pid" ]; then fail "palettes: openbox did not start: $(tail -n 1 "$work/openbox.log")"
+  else echo "e2e: skipped: palettes in front of the drawing window (no window manager: openbox is not installed)"; fi
   start
   win=$(drawing_window)
   msg=$(wait_window '^Messages$')

@@ -5,10 +5,7 @@
 
 story_rotation_step() {
   local win tools res dlg
-  command -v openbox >/dev/null || { echo "e2e: skipped: story_rotation_step needs openbox"; return; }
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  story_pids+=("$!")
-  poll "$e2e_wait" story_windows_wm_ready || { fail "rotation step: openbox did not start"; return; }
+  needs_window_manager story_rotation_step || return
   start_at_tools || { give_up "rotation step: no drawing window or tool palette"; return; }
   res=$(menu_to_window "$win" 157 3 '^Restraints$')
   [ -n "$res" ] || { give_up "rotation step: Palettes > Restraints showed no palette"; return; }

@@ -87,7 +87,7 @@ story_undelete() {
   sel=$(wait_window '^Select$')
   [ -n "$sel" ] || { give_up "undelete: Edit > Undelete showed no Previous/Next window"; return; }
   # No window manager frames it here: its client area is what shows.
-  set -- $(story_windows_geometry "$sel") $(story_windows_geometry "$win")
+  set -- $(pal_geometry "$sel") $(pal_geometry "$win")
   if [ "$1" -ge 0 ] && [ $(($1 + $3)) -le 1280 ] && [ $(($2 + $4)) -le 800 ] && [ "$2" -ge $(($6 + 20)) ]; then
     pass "undelete: the Previous/Next window opens on the screen below the menu bar"
   else

@@ -11,30 +11,12 @@
 # window manager's stacking, also after a later click in the drawing.
 # Sourced by e2e.sh, which gives the helpers of lib.sh.
 
-# Starts openbox for this story; false when it is not installed.
-story_windows_wm() {
-  command -v openbox >/dev/null || return 1
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  story_pids+=("$!")
-  poll "$e2e_wait" story_windows_wm_ready
-}
-story_windows_wm_ready() {
-  local id
-  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -oE 'window id # 0x[0-9a-f]+$') || return 1
-  id=${id##* }
-  xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id # $id\$"
-}
-# id -> "X Y W H" of its client area on the screen.
-story_windows_geometry() {
-  xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
-    /^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print x + 0, y + 0, w + 0, h + 0}'
-}
 # id -> "LEFT TOP RIGHT BOTTOM" of its frame; false until the window manager framed it.
 story_windows_frame() {
   local e
   e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ' | tr ',' ' ')
   [ -n "$e" ] || return 1
-  set -- $(story_windows_geometry "$1") $e
+  set -- $(pal_geometry "$1") $e
   echo $(($1 - $5)) $(($2 - $7)) $(($1 + $3 + $6)) $(($2 + $4 + $8))
 }
 # True when the frame of window $1 lies on the 1280 x 800 screen, its top
@@ -43,14 +25,14 @@ story_windows_frame() {
 story_windows_below_bar() {
   local f d
   f=$(story_windows_frame "$1") || return 1
-  d=$(story_windows_geometry "$2")
+  d=$(pal_geometry "$2")
   set -- $f $d
   story_windows_spans="$1,$2 to $3,$4 (drawing client top $6)"
   [ "$1" -ge 0 ] && [ "$3" -le 1280 ] && [ "$4" -le 800 ] && [ "$2" -ge $(($6 + 20)) ]
 }
 # The per mille of dark pixels in the arrow's square of the tool palette $1.
 story_windows_arrow() {
-  set -- $(story_windows_geometry "$1")
+  set -- $(pal_geometry "$1")
   screen_shot "$work/arrow.xwd"
   python3 - "$work/arrow.xwd" $(($1 + 3)) $(($2 + 3)) <<'PY'
 import sys
@@ -73,7 +55,7 @@ story_windows_above() {
 
 story_windows() {
   local win tools input conf="$XDG_CONFIG_HOME/Dravelin/Dravelin.conf" lib where
-  story_windows_wm || { echo "e2e: skipped: story_windows needs openbox"; return; }
+  needs_window_manager story_windows || return
   start_at_tools || { give_up "windows: no drawing window or tool palette"; return; }
   # Coordinate Input is the Palettes menu's eighth live item.
   input=$(menu_to_window "$win" 157 8 '^Input$')
@@ -96,7 +78,7 @@ story_windows() {
   if wait_gone '^Input$'; then pass "windows: Escape closes the input window that has the keys"
   else fail "windows: Escape left the input window open"; fi
   input=$(menu_to_window "$win" 157 8 '^Input$')
-  where=$([ -n "$input" ] && story_windows_geometry "$input" | cut -d' ' -f1,2)
+  where=$([ -n "$input" ] && pal_geometry "$input" | cut -d' ' -f1,2)
   if [ "$where" = "700 300" ]; then pass "windows: the input window reopens where it was"
   else fail "windows: the input window reopened at '$where'"; fi
   quit_program "$win"
@@ -107,7 +89,7 @@ story_windows() {
   # ends with Q typed in the drawing although the window is open.
   start_at_tools || { give_up "windows: no drawing window or tool palette on the second start"; return; }
   input=$(menu_to_window "$win" 157 8 '^Input$')
-  where=$([ -n "$input" ] && story_windows_geometry "$input" | cut -d' ' -f1,2)
+  where=$([ -n "$input" ] && pal_geometry "$input" | cut -d' ' -f1,2)
   if [ "$where" = "700 300" ]; then pass "windows: the next session opens the input window at its kept place"
   else fail "windows: the next session opened the input window at '$where'"; fi
   # The wall tool's Multi-line palette opens below the menu bar too.

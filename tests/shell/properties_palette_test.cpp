@@ -2,6 +2,7 @@
 // back into the defaults, when, and what its buttons load.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -220,6 +221,17 @@ bool colour_popup_shown() {
     return false;
 }
 
+// The held button let go at `where`, with no move reported on the way there.
+void let_go_at(plat::Point where) {
+    plat::EventRecord up;
+    up.what = plat::mouseUp;
+    up.where = where;
+    up.when = plat::ticks();
+    up.modifiers = plat::btnState;
+    up.dialog = properties_palette();
+    plat::post_event(up);
+}
+
 // Palettes > Properties with colour 5, and a press held on its colour
 // button: the pop-up opens at `origin`.
 void press_colour_button(Session& s, plat::Point& origin) {
@@ -258,13 +270,7 @@ TEST(PropertiesPalette, APressOnTheColourButtonDraggedAndLetGoOverSwatch18Gives1
     // Let go over swatch 18 with no move reported on the way there.
     s.then([&] {
         EXPECT_EQ(plat::item_text(control(4)), "0");
-        plat::EventRecord up;
-        up.what = plat::mouseUp;
-        up.where = offset(origin, 45, 17);
-        up.when = plat::ticks();
-        up.modifiers = plat::btnState;
-        up.dialog = properties_palette();
-        plat::post_event(up);
+        let_go_at(offset(origin, 45, 17));
     });
     s.then([] {
         EXPECT_EQ(plat::item_text(control(4)), "18");
@@ -274,6 +280,51 @@ TEST(PropertiesPalette, APressOnTheColourButtonDraggedAndLetGoOverSwatch18Gives1
     });
     quit_unchanged(s);
     s.run();
+}
+
+// On a screen 768 pixels tall the 63 line styles (1008 pixels in one
+// column) take two columns of 32: 274 by 512, wholly on the screen, and a
+// press dragged to the second column's last row lets go on style 63.
+TEST(PropertiesPalette, TheLineStyleChooserStaysOnTheScreenWithItsLowestStyleInReach) {
+    setenv("DRAVELIN_SCREEN", "1024x768", 1);
+    Session s;
+    plat::Point origin;
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([&origin] {
+        ASSERT_EQ(GetlsTsize(), 63);
+        const plat::Rect b = plat::dialog_bounds(properties_palette()), r = plat::item_rect(control(17));
+        const plat::Point press = offset(plat::Point{b.top, b.left}, r.left + 6, r.top + 4);
+        origin = chooser_origin(press, 274, 512, plat::screen_bounds());
+        plat::begin_held_press(press);
+        plat::post_command(properties_palette(), four_cc("Ppsc"));
+    });
+    s.then([&] {
+        bool shown = false;
+        for (plat::Window* w : plat::window_list()) {
+            const plat::Rect b = plat::window_bounds(w);
+            if (!plat::window_visible(w) || b.right - b.left != 274 || b.bottom - b.top != 512) continue;
+            shown = true;
+            EXPECT_EQ(b.left, origin.h);
+            EXPECT_EQ(b.top, origin.v);
+            EXPECT_GE(b.top, 0);
+            EXPECT_LE(b.bottom, 768);
+            EXPECT_LE(b.right, 1024);
+        }
+        EXPECT_TRUE(shown);
+        // The second column holds styles 33 to 63: 63 in its row 31 (from 1).
+        plat::follow_held_pointer(offset(origin, 137 + 60, 30 * 16 + 8));
+    });
+    s.then([&] {
+        EXPECT_EQ(plat::item_text(control(5)), "63");
+        let_go_at(offset(origin, 137 + 60, 30 * 16 + 8));
+    });
+    s.then([] {
+        EXPECT_EQ(plat::item_text(control(5)), "63");
+        EXPECT_EQ(props_defs.style, 63);
+    });
+    quit_unchanged(s);
+    s.run();
+    unsetenv("DRAVELIN_SCREEN");
 }
 
 TEST(PropertiesPalette, ObjectButtonGoesGreyAtTheNextFillAfterTheLastObjectIsErased) {
