@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/idle.h"
 #include "base/messages.h"
 #include "platform/core/text.h"
 #include "platform/print/print_session.h"
@@ -222,9 +223,20 @@ void PlCloseDoc() {
     pageStarted = 0;
     if (documentStarted) {
         documentStarted = 0;
+        // Sending a large job to a queue takes a while.
+        watch_on();
         const bool ok = g_job && g_job->end();
+        watch_off();
+        std::string queue, why;
+        if (g_job && !g_job->queue_failure().empty()) {
+            plat::utf8_to_macroman(g_job->queue(), queue);
+            plat::utf8_to_macroman(g_job->queue_failure(), why);
+        }
         g_job.reset();
-        if (!ok) show_error(err_print_failed, 0);
+        if (!why.empty())
+            show_insert_error(err_queue_refused_job, 0, queue.c_str(), why.c_str(), "", "");
+        else if (!ok)
+            show_error(err_print_failed, 0);
     }
 }
 

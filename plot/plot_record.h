@@ -48,6 +48,8 @@ void set_sheet_follows_page(void (*follow)());
 constexpr int err_print_failed = 214;
 // Table 406 entry of the alert for a queue without the print's paper.
 constexpr int err_queue_lacks_paper = 248;
+// Table 406 entry of the alert for a queue that did not take the job.
+constexpr int err_queue_refused_job = 249;
 
 void PlotDefault();
 inline void PlOpen() { PlotDefault(); }

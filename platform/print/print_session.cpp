@@ -7,8 +7,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QtPrintSupport/qprintengine.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/print/vector_context_qt.h"
 #include "platform/ui/events.h"
@@ -22,9 +25,11 @@ PageFormat g_kept;
 std::vector<VectorCall> g_last_recording;
 VectorStats g_last_stats;
 PageSetupReply (*g_page_setup_window)(const PageFormat&) = nullptr;
-// The printer the print dialog chose a queue on, for the job that follows.
-std::unique_ptr<QPrinter> g_job_printer;
 std::string g_chosen_queue;
+// Where the print dialog keeps the choices of its own that the print
+// service takes as they are (pages per sheet, banners and the like): a list
+// of names and values.
+const auto dialog_service_options = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // A standard paper by the toolkit's own size: the print dialog knows a
 // paper by its name and shows Letter for one it does not know (a custom
@@ -191,12 +196,27 @@ std::vector<Paper> queue_papers(const std::string& queue) {
     return papers;
 }
 
+namespace {
+
+const char* sides_of(QPrinter::DuplexMode duplex, bool landscape) {
+    switch (duplex) {
+    case QPrinter::DuplexNone: return "one-sided";
+    case QPrinter::DuplexAuto: return landscape ? "two-sided-short-edge" : "two-sided-long-edge";
+    case QPrinter::DuplexLongSide: return "two-sided-long-edge";
+    case QPrinter::DuplexShortSide: return "two-sided-short-edge";
+    }
+    return "one-sided";
+}
+
+}  // namespace
+
 PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& format,
                        const std::optional<PageFormat>& chosen) {
     PrintReply reply;
     reply.accepted = true;
     reply.target = PrintTarget::queue;
     reply.queue = printer->printerName().toStdString();
+    const PageFormat& page = chosen ? *chosen : format;
     // A queue without the paper shows its own default instead: printing on
     // that would cut the drawing without a word. No list is no answer.
     const QList<QPageSize> offered = QPrinterInfo(*printer).supportedPageSizes();
@@ -204,14 +224,22 @@ PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& form
     for (const QPageSize& size : offered) {
         const QSizeF pts = size.size(QPageSize::Point);
         offers = offers || same_paper(pts.width(), pts.height(), format.paper_width, format.paper_height);
+        // The queue's own name for the paper is the one it surely knows.
+        if (reply.queue_options.empty() && same_paper(pts.width(), pts.height(), page.paper_width, page.paper_height))
+            reply.queue_options.emplace_back("media", size.key().toStdString());
     }
     if (!offers) {
         reply.paper_missing = format.paper;
+        reply.queue_options.clear();
         return reply;
     }
     reply.format = chosen;
-    printer->setPageLayout(layout_of(chosen ? *chosen : format));
-    g_job_printer = std::move(printer);
+    reply.job_name = printer->docName().toStdString();
+    if (printer->copyCount() > 1) reply.queue_options.emplace_back("copies", std::to_string(printer->copyCount()));
+    reply.queue_options.emplace_back("sides", sides_of(printer->duplex(), page.landscape));
+    const QStringList asked = printer->printEngine()->property(dialog_service_options).toStringList();
+    for (qsizetype i = 0; i + 1 < asked.size(); i += 2)
+        reply.queue_options.emplace_back(asked[i].toStdString(), asked[i + 1].toStdString());
     return reply;
 }
 
@@ -233,6 +261,30 @@ PrintReply run_print_dialog(const PrintRequest& request) {
 void set_print_answerer(PrintAnswerer* a) { g_current = a; }
 PrintAnswerer* current_print_answerer() { return g_current ? g_current : &g_person; }
 
+namespace {
+
+PdfPage pdf_page_of(const PageFormat& format) {
+    PdfPage page;
+    page.paper_width = format.paper_width;
+    page.paper_height = format.paper_height;
+    page.left = format.margin_left;
+    page.bottom = format.margin_bottom;
+    page.width = format.area_width();
+    page.height = format.area_height();
+    return page;
+}
+
+// Readable by this user alone, so nobody else reads the drawing on its way.
+std::filesystem::path make_private_folder() {
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    std::string name = ((ec ? std::filesystem::path("/tmp") : temp) / "dravelin-print-XXXXXX").string();
+    if (!mkdtemp(name.data())) return {};
+    return name;
+}
+
+}  // namespace
+
 std::unique_ptr<PrintJob> PrintJob::begin(const PrintReply& reply, const PageFormat& format) {
     std::unique_ptr<PrintJob> job(new PrintJob);
     switch (reply.target) {
@@ -242,40 +294,48 @@ std::unique_ptr<PrintJob> PrintJob::begin(const PrintReply& reply, const PageFor
         job->recording_ = true;
         g_last_recording.clear();
         break;
-    case PrintTarget::pdf_file: {
-        PdfPage page;
-        page.paper_width = format.paper_width;
-        page.paper_height = format.paper_height;
-        page.left = format.margin_left;
-        page.bottom = format.margin_bottom;
-        page.width = format.area_width();
-        page.height = format.area_height();
-        job->context_ = VectorContext::for_pdf(reply.file, page);
+    case PrintTarget::pdf_file: job->context_ = VectorContext::for_pdf(reply.file, pdf_page_of(format)); break;
+    case PrintTarget::queue: {
+        if (reply.queue.empty()) break;
+        job->private_folder_ = make_private_folder();
+        if (job->private_folder_.empty()) break;
+        QueueJob& q = job->queue_job_;
+        q = QueueJob{reply.queue, reply.job_name, job->private_folder_ / "job.pdf", reply.queue_options};
+        const bool has_media =
+            std::any_of(q.options.begin(), q.options.end(), [](const QueueOption& o) { return o.first == "media"; });
+        if (!has_media) q.options.emplace_back("media", page_size_of(format).key().toStdString());
+        job->context_ = VectorContext::for_pdf(q.file, pdf_page_of(format));
         break;
     }
-    case PrintTarget::queue:
-        if (g_job_printer) job->context_ = vector_context_for_printer(g_job_printer.get());
-        break;
     }
     if (!job->context_) return nullptr;
     return job;
 }
 
-PrintJob::~PrintJob() {
-    if (!ended_) end();
-}
+PrintJob::~PrintJob() { finish(false); }
 
-bool PrintJob::end() {
+bool PrintJob::end() { return finish(true); }
+
+bool PrintJob::finish(bool send) {
     if (ended_) return false;
     ended_ = true;
+    bool ok = false;
     // A job that never began has nothing to end.
-    if (!context_) return false;
-    const bool ok = context_->finish();
-    g_last_stats = context_->stats();
-    if (recording_ && context_->recording()) g_last_recording = *context_->recording();
-    context_.reset();
-    g_job_printer.reset();
-    return ok;
+    if (context_) {
+        ok = context_->finish();
+        g_last_stats = context_->stats();
+        if (recording_ && context_->recording()) g_last_recording = *context_->recording();
+        context_.reset();
+    }
+    if (private_folder_.empty()) return ok;
+    if (ok && send) {
+        queue_failure_ = hand_over(queue_job_);
+        ok = queue_failure_.empty();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(private_folder_, ec);
+    private_folder_.clear();
+    return ok && send;
 }
 
 VectorStats last_job_stats() { return g_last_stats; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/print/queue_handover.h"
 #include "platform/print/vector_context.h"
 
 namespace plat {
@@ -75,6 +76,9 @@ struct PrintReply {
     // nothing is to be printed.
     std::string paper_missing;
     std::string queue;
+    // queue: the job's name and what the dialog asked of the queue.
+    std::string job_name;
+    std::vector<QueueOption> queue_options;
     // recording: the step that fails (0 none, 1 beginning the page,
     // 2 finishing the document).
     int fail_at = 0;
@@ -103,21 +107,31 @@ PrintReply run_print_dialog(const PrintRequest& request);
 void set_print_answerer(PrintAnswerer* a);
 PrintAnswerer* current_print_answerer();
 
-// One document of one page.
+// One document of one page. A queue's job is written as a PDF to a private
+// file, handed to the queue at its end and removed, sent or not.
 class PrintJob {
 public:
     // Null when the document or its page cannot begin.
     static std::unique_ptr<PrintJob> begin(const PrintReply& reply, const PageFormat& format);
+    // A job never ended is not sent.
     ~PrintJob();
     VectorContext& context() { return *context_; }
     // Ends the page and the document; false when the output failed.
     bool end();
+    // Why the queue did not take the job; empty when it did or the job
+    // failed before it was sent.
+    const std::string& queue_failure() const { return queue_failure_; }
+    const std::string& queue() const { return queue_job_.queue; }
 
 private:
     PrintJob() = default;
+    bool finish(bool send);
     std::unique_ptr<VectorContext> context_;
     bool ended_ = false;
     bool recording_ = false;
+    QueueJob queue_job_;
+    std::filesystem::path private_folder_;
+    std::string queue_failure_;
 };
 
 // What the last job sent: lines and strokes.

@@ -18,9 +18,10 @@ namespace plat {
 std::unique_ptr<VectorContext> vector_context_for_printer(QPrinter* printer);
 
 // The reply for the queue a person picked on `printer` in the print dialog:
-// the printer is laid out with `chosen`, else `format`, and kept for the
-// job that follows; a queue that does not offer the paper of `format` is
-// not kept and the reply names that paper.
+// the job's name and the options the dialog gathered (copies, sides, its
+// own choices, and the queue's name for the paper of `chosen`, else
+// `format`); a queue that does not offer the paper of `format` gets no job
+// and the reply names that paper.
 PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& format,
                        const std::optional<PageFormat>& chosen = std::nullopt);
 

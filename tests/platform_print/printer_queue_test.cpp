@@ -1,7 +1,8 @@
 // Printing to a printer queue: what the toolkit's printer is asked to paint,
-// in its own device pixels. No queue exists on a test machine, so the
-// printer's engines are replaced by one that records every path it is
-// given, mapped to the device, with the pen's width on the device.
+// in its own device pixels, and what a queue is handed. No queue exists on
+// a test machine, so the printer's engines are replaced by one that records
+// every path it is given, mapped to the device, with the pen's width on the
+// device, and the hand-over by one that keeps what it was given.
 #include <gtest/gtest.h>
 
 #include <QPageLayout>
@@ -13,12 +14,19 @@
 #include <QtPrintSupport/qprintengine.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/print/print_session.h"
 #include "platform/print/vector_context_qt.h"
+#include "tests/support/handed_jobs.h"
+#include "tests/support/harness.h"
+#include "tests/support/pdf_content.h"
 
 namespace {
 
@@ -161,21 +169,57 @@ TEST(PrinterQueue, PointsFromTheLowerLeftBecomeDevicePixelsAndWidthsScale) {
 }
 
 // The print dialog leaves the printer on a page of its own (here Letter with
-// 6 pt margins); the queue a person picks there prints on the page of Page
-// Setup: its paper turned as set, its four margins each in its place, and
-// the printable area they leave under the points.
-TEST(PrinterQueue, AQueuePickedInTheDialogPrintsOnThePageOfPageSetup) {
+// 6 pt margins) and the choices made in it; the queue a person picks there
+// is handed our own PDF of the page of Page Setup (its paper turned as set,
+// the printable area at the left and bottom margins, the points from the
+// area's lower left corner) with the dialog's copies, sides and choices of
+// its own, under the drawing's name, and the file is gone afterwards.
+TEST(PrinterQueue, AQueuePickedInTheDialogIsHandedThePageOfPageSetupWithTheDialogsChoices) {
+    using Options = std::vector<plat::QueueOption>;
     struct Case {
-        int dpi;
         const char* paper;
         double paper_width, paper_height;  // points, as turned
         bool landscape;
         double left, top, right, bottom;  // margins in points
+        int copies;
+        QPrinter::DuplexMode duplex;
+        QStringList dialogs_own;
+        const char* content;  // the page's content, worked out by hand
+        Options options;
     };
-    // A4 595 x 842 and Letter 612 x 792 points.
+    // A4 595 x 842 and Letter 612 x 792 points. The line's top end lies 5
+    // points under the area's top: 595 - 12 - 50 - 5 = 528, 792 - 40 - 9 - 5 = 738.
     const Case cases[] = {
-        {300, "A4", 842, 595, true, 30, 12, 24, 50},
-        {600, "Letter", 612, 792, false, 18, 40, 27, 9},
+        {"A4",
+         842,
+         595,
+         true,
+         30,
+         12,
+         24,
+         50,
+         3,
+         QPrinter::DuplexAuto,
+         {"number-up", "2", "job-sheets", "none,none"},
+         "1 0 0 1 30 50 cm\n1.5 w\n0 0 0 RG\n12.5 30.25 m\n200.75 528 l\nS\n",
+         {{"copies", "3"},
+          {"sides", "two-sided-short-edge"},
+          {"number-up", "2"},
+          {"job-sheets", "none,none"},
+          {"media", "A4"}}},
+        {"Letter",
+         612,
+         792,
+         false,
+         18,
+         40,
+         27,
+         9,
+         1,
+         QPrinter::DuplexNone,
+         {},
+         "1 0 0 1 18 9 cm\n1.5 w\n0 0 0 RG\n12.5 30.25 m\n200.75 738 l\nS\n",
+         {{"sides", "one-sided"}, {"media", "Letter"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paper);
@@ -191,34 +235,67 @@ TEST(PrinterQueue, AQueuePickedInTheDialogPrintsOnThePageOfPageSetup) {
         RecordingEngine engine;
         const QPageLayout dialogs(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(6, 6, 6, 6),
                                   QPageLayout::Point);
-        const plat::PrintReply reply = plat::queue_reply(std::make_unique<QueuePrinter>(engine, c.dpi, dialogs), f);
+        auto printer = std::make_unique<QueuePrinter>(engine, 300, dialogs);
+        engine.props[QPrintEngine::PPK_PrinterName] = QString("Office");
+        engine.props[QPrintEngine::PPK_DocumentName] = QString("Ground floor");
+        engine.props[QPrintEngine::PPK_CopyCount] = c.copies;
+        engine.props[QPrintEngine::PPK_Duplex] = static_cast<int>(c.duplex);
+        engine.props[QPrintEngine::PrintEnginePropertyKey(0xfe00)] = c.dialogs_own;
+        const plat::PrintReply reply = plat::queue_reply(std::move(printer), f);
         EXPECT_TRUE(reply.accepted);
         EXPECT_EQ(reply.target, plat::PrintTarget::queue);
-        const QMarginsF m = engine.layout.margins(QPageLayout::Point);
-        EXPECT_NEAR(m.left(), c.left, 1e-9);
-        EXPECT_NEAR(m.top(), c.top, 1e-9);
-        EXPECT_NEAR(m.right(), c.right, 1e-9);
-        EXPECT_NEAR(m.bottom(), c.bottom, 1e-9);
-        EXPECT_EQ(engine.layout.orientation(), c.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 
+        drav::test::HandedJobs handed;
         auto job = plat::PrintJob::begin(reply, f);
         ASSERT_TRUE(job);
-        const double area_height = c.paper_height - c.top - c.bottom;
         job->context().set_line_width(1.5);
         job->context().move_to(12.5, 30.25);
-        job->context().line_to(200.75, area_height - 5);
+        job->context().line_to(200.75, c.paper_height - c.top - c.bottom - 5);
         job->context().stroke();
         EXPECT_TRUE(job->end());
-        ASSERT_EQ(engine.strokes.size(), 1u);
-        const Stroke& s = engine.strokes[0];
-        ASSERT_EQ(s.points.size(), 2u);
-        const double k = c.dpi / 72.0;
-        EXPECT_NEAR(s.points[0].x(), 12.5 * k, 1.0);
-        EXPECT_NEAR(s.points[0].y(), (area_height - 30.25) * k, 1.0);
-        EXPECT_NEAR(s.points[1].x(), 200.75 * k, 1.0);
-        EXPECT_NEAR(s.points[1].y(), 5 * k, 1.0);
-        EXPECT_NEAR(s.width, 1.5 * k, 1e-6);
+        EXPECT_TRUE(job->queue_failure().empty());
+        ASSERT_EQ(handed.jobs.size(), 1u);
+        const plat::QueueJob& sent = handed.jobs[0];
+        EXPECT_EQ(sent.queue, "Office");
+        EXPECT_EQ(sent.title, "Ground floor");
+        EXPECT_EQ(sent.options, c.options);
+        EXPECT_TRUE(handed.private_folder);
+        EXPECT_FALSE(std::filesystem::exists(sent.file.parent_path()));
+        const std::string& pdf = handed.pdfs[0];
+        EXPECT_EQ(pdf.rfind("%PDF-1.4\n", 0), 0u);
+        char media[64];
+        std::snprintf(media, sizeof media, "/MediaBox [0 0 %g %g]", c.paper_width, c.paper_height);
+        EXPECT_NE(pdf.find(media), std::string::npos);
+        EXPECT_EQ(drav::test::content_of(pdf), c.content);
     }
+}
+
+// A queue that does not take the job leaves no file behind and says why;
+// a job dropped before its end is never sent.
+TEST(PrinterQueue, AJobTheQueueRefusesOrNeverEndedLeavesNoFile) {
+    plat::PrintReply reply;
+    reply.accepted = true;
+    reply.target = plat::PrintTarget::queue;
+    reply.queue = "Plotter/draft";
+    drav::test::HandedJobs handed;
+    handed.refuse = "The printer or class does not exist.";
+    auto job = plat::PrintJob::begin(reply, plat::named_page_format("A3", true));
+    ASSERT_TRUE(job);
+    job->context().move_to(3, 4);
+    job->context().line_to(500, 7.5);
+    EXPECT_FALSE(job->end());
+    EXPECT_EQ(job->queue_failure(), handed.refuse);
+    EXPECT_EQ(job->queue(), "Plotter/draft");
+    ASSERT_EQ(handed.jobs.size(), 1u);
+    EXPECT_EQ(handed.jobs[0].options, (std::vector<plat::QueueOption>{{"media", "A3"}}));
+    EXPECT_FALSE(std::filesystem::exists(handed.jobs[0].file.parent_path()));
+
+    auto dropped = plat::PrintJob::begin(reply, plat::named_page_format("A4"));
+    ASSERT_TRUE(dropped);
+    dropped->context().move_to(1, 2);
+    dropped->context().line_to(30, 40);
+    dropped.reset();
+    EXPECT_EQ(handed.jobs.size(), 1u);
 }
 
 // Text at a point stands upright on its baseline there: every point of the
@@ -244,4 +321,29 @@ TEST(PrinterQueue, TextStandsUprightOnItsBaseline) {
         }
     ASSERT_GT(points, 0);
     EXPECT_LE(top, base_y - 12 * k);
+}
+
+// With no print service to reach, the job is not sent, the reason comes
+// from the service's library, and the job's folder is gone as well.
+TEST(PrinterQueue, WithoutAPrintServiceTheJobFailsWithAReasonAndNoFile) {
+    plat::PrintReply reply;
+    reply.accepted = true;
+    reply.target = plat::PrintTarget::queue;
+    reply.queue = "Office";
+    const std::filesystem::path temp = drav::test::scratch_dir() / "queue-temp";
+    std::filesystem::create_directories(temp);
+    const char* was = std::getenv("TMPDIR");
+    const std::string before = was ? was : "";
+    setenv("TMPDIR", temp.c_str(), 1);
+    auto job = plat::PrintJob::begin(reply, plat::named_page_format("Legal"));
+    ASSERT_TRUE(job);
+    job->context().move_to(15.5, 2);
+    job->context().line_to(320, 640.25);
+    EXPECT_FALSE(job->end());
+    EXPECT_FALSE(job->queue_failure().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(temp));
+    if (was)
+        setenv("TMPDIR", before.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }

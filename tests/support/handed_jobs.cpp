@@ -1,0 +1,22 @@
+#include "tests/support/handed_jobs.h"
+
+#include <filesystem>
+
+#include "tests/support/pdf_content.h"
+
+namespace drav::test {
+
+HandedJobs::HandedJobs() {
+    plat::set_queue_handover([this](const plat::QueueJob& job) {
+        namespace fs = std::filesystem;
+        jobs.push_back(job);
+        pdfs.push_back(read_all(job.file));
+        const fs::perms folder = fs::status(job.file.parent_path()).permissions() & fs::perms::all;
+        private_folder = private_folder && folder == fs::perms::owner_all;
+        return refuse;
+    });
+}
+
+HandedJobs::~HandedJobs() { plat::set_queue_handover(nullptr); }
+
+}  // namespace drav::test
