@@ -50,7 +50,6 @@ constexpr double pi = std::numbers::pi;
 constexpr double on_line = 0.00001;
 constexpr int err_workfile_full = 72, err_too_many_cuts = 74;
 constexpr int err_bad_spacing = 232;  // ours: a spacing no sweep can use
-constexpr std::uint8_t solid_line = 1;
 
 std::int16_t save_number = 0;  // the count when the hatch began: its lines follow
 std::int16_t g_rec = 0;        // the boundary record being tested
@@ -201,16 +200,11 @@ void check_for_duplicates() {
     }
 }
 
-// The free slot in `info` made a hatch line of the current properties in
-// the given line style.
-void new_hatch_line(std::uint8_t style) {
+// The free slot in `info` made a hatch line of the current properties.
+void new_hatch_line(Maker by) {
     get_info(number_of_objects);
     zero_info(info);
-    stamp_new_object(info, ok_line);
-    set_rec_str(info, obj::name, obj::name_size, props_defs.name);
-    info.b[obj::density_marks] = static_cast<std::uint8_t>((props_defs.density & 15) << 4);
-    info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen & 0xFF);
-    info.b[obj::style] = style;
+    stamp_new_object(info, ok_line, by);
     set_rec_i16(info, line::hatch, tparams.number);
 }
 
@@ -221,7 +215,7 @@ void setup_line() {
         hatch_error(err_workfile_full);
         return;
     }
-    new_hatch_line(static_cast<std::uint8_t>(props_defs.style & 0xFF));
+    new_hatch_line(Maker::hatch_line);
     set_rec_u16(info, o_word0, live_object_word);
     modified = 1;
 }
@@ -255,7 +249,7 @@ void store_pattern_piece(double x1, double y1, double x2, double y2) {
         hatch_error(err_workfile_full);
         return;
     }
-    new_hatch_line(solid_line);
+    new_hatch_line(Maker::pattern_line);
     set_rec_f64(info, obj::ref_x, x1);
     set_rec_f64(info, obj::ref_y, y1);
     set_rec_f64(info, line::dx, x2 - x1);

@@ -37,14 +37,14 @@ bool finite(std::initializer_list<double> values) {
     return true;
 }
 
-// Starts the record in the first free slot, with the default level, style,
-// width and colour and its reference point at (x, y). False when no slot
-// is left: loading one past the workfile would end the program.
-bool xmakeobj(double x, double y, int kind) {
+// Starts the record in the first free slot, with the current properties
+// and its reference point at (x, y). False when no slot is left: loading
+// one past the workfile would end the program.
+bool xmakeobj(double x, double y, int kind, Maker by = Maker::module) {
     if (!room()) return false;
     get_info(number_of_objects);
     zero_info(info);
-    stamp_new_object(info, kind);
+    stamp_new_object(info, kind, by);
     set_init(x, y, info);
     return true;
 }
@@ -136,21 +136,12 @@ bool FSRef_xmakesymbol(double x, double y, const plat::FileRef& library, const c
     if (!FSRef_locate_symbol(library, name, static_cast<std::int16_t>(n), &ctrl)) return false;
     if (sx == 0) sx = units_defs.symbol_scale_x;
     if (sy == 0) sy = units_defs.symbol_scale_y;
-    if (!xmakeobj(x, y, ok_symbol)) return false;
+    if (!xmakeobj(x, y, ok_symbol, flag ? Maker::module : Maker::own_props)) return false;
     set_rec_i16(info, sym::ctrl, ctrl);
     set_rec_str(info, sym::library, sym::library_size, name);
     set_sym_number(info, n);
     set_rec_f64(info, sym::scale_x, r_one);
     set_rec_f64(info, sym::scale_y, r_one);
-    if (flag) {
-        set_rec_str(info, obj::name, obj::name_size, props_defs.name);
-        info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen & 0xFF);
-        set_obj_density_marks(info, props_defs.density, 0, 0);
-    } else {
-        // The pieces keep their own properties.
-        info.b[obj::level] = info.b[obj::width] = info.b[obj::style] = 0;
-        set_obj_kind_colour(info, ok_symbol, 0);
-    }
     ObjectRec c;
     get_ctrlrec(ctrl, c);
     set_handle(rec_f64(c, sctl::handle_x), rec_f64(c, sctl::handle_y), info);
@@ -209,7 +200,6 @@ std::int16_t api_addtext1(double x, double y, double width, double height, std::
         set_rec_f32(info, text::char_width, static_cast<float>(width));
         set_rec_f32(info, text::char_height, static_cast<float>(height));
         set_text_info(info, font & 0xFF, 0, false);
-        info.b[obj::style] = 1;
         strnncpy(textline, text, textline_size - 1);
         return true;
     });

@@ -1,8 +1,9 @@
 #include "store/record_ops.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 
 #include "base/command_loop.h"
 #include "base/idle.h"
@@ -46,21 +47,29 @@ void hold_in_slot(std::int16_t n) {
     info = built;
 }
 
-// Steps 4-8 of storing: live object, stamped, counted, announced.
+void stamp_z(ObjectRec& r) {
+    set_rec_f32(r, obj::ztop, props_defs.z_top);
+    set_rec_f32(r, obj::zbottom, props_defs.z_bottom);
+}
+
+// Name, pen and density; the markers beside the density stay.
+void stamp_tags(ObjectRec& r) {
+    set_rec_str(r, obj::name, obj::name_size, props_defs.name);
+    r.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen & 0xFF);
+    r.b[obj::density_marks] =
+        static_cast<std::uint8_t>((r.b[obj::density_marks] & 0x0F) | (props_defs.density & 0x0F) << 4);
+}
+
+// Steps 4-8 of storing: live object, stamped, counted, announced. A
+// symbol's name, pen and density were settled when it was made.
 void stamp_and_count(std::int16_t n) {
     hold_in_slot(n);
     set_rec_u16(info, o_word0, static_cast<std::uint16_t>((rec_word0(info) & 0xFFE0) | rk_object | w0_live));
     modified = 1;
     indx = n;
-    set_rec_f32(info, obj::ztop, props_defs.z_top);
-    set_rec_f32(info, obj::zbottom, props_defs.z_bottom);
+    stamp_z(info);
     const int kind = obj_kind(info);
-    if (kind != ok_symbol) {
-        set_rec_str(info, obj::name, obj::name_size, props_defs.name);
-        info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen & 0xFF);
-        info.b[obj::density_marks] =
-            static_cast<std::uint8_t>((info.b[obj::density_marks] & 0x0F) | (props_defs.density & 0x0F) << 4);
-    }
+    if (kind != ok_symbol) stamp_tags(info);
     number_of_objects = static_cast<std::int16_t>(n + 1);
     if (kind == ok_text) save_text(n);
     if (kind == ok_symbol) accept_symbol(rec_i16(info, sym::ctrl));
@@ -517,10 +526,55 @@ void stamp_level_colour(ObjectRec& r, int kind) {
     r.b[obj::level] = static_cast<std::uint8_t>(props_defs.level & 0xFF);
 }
 
-void stamp_new_object(ObjectRec& r, int kind) {
+namespace {
+
+constexpr std::uint16_t kinds(std::initializer_list<int> list) {
+    std::uint16_t bits = 0;
+    for (int k : list) bits = static_cast<std::uint16_t>(bits | 1u << k);
+    return bits;
+}
+
+bool among(std::uint16_t bits, int kind) { return kind >= 0 && kind < 16 && (bits >> kind & 1u); }
+
+// How a maker departs from the current properties.
+struct NewObjectRule {
+    std::uint16_t solid = 0;      // kinds it makes in the solid style
+    std::uint16_t own_style = 0;  // kinds whose style the maker sets itself
+    bool z = true;                // false: z stays 0
+    bool blank = false;           // no properties at all
+};
+
+// By `Maker`, in its order. Texts and points have no style of their own;
+// a dimension's parts take theirs from `stamp_dimension_part`. Plain hatch
+// lines are appended without storing, so never take z.
+constexpr NewObjectRule new_object_rules[] = {
+    /* command      */ {.solid = kinds({ok_text, ok_point}), .own_style = kinds({ok_lindim, ok_angdim})},
+    /* module       */ {.solid = kinds({ok_text})},
+    /* hatch_line   */ {.z = false},
+    /* pattern_line */ {.solid = kinds({ok_line})},
+    /* own_props    */ {.blank = true},
+};
+static_assert(std::size(new_object_rules) == static_cast<std::size_t>(Maker::own_props) + 1);
+
+}  // namespace
+
+void stamp_new_object(ObjectRec& r, int kind, Maker by) {
+    const NewObjectRule& rule = new_object_rules[static_cast<std::size_t>(by)];
+    if (rule.z) stamp_z(r);
+    if (rule.blank) {
+        set_obj_kind_colour(r, kind, 0);
+        r.b[obj::level] = r.b[obj::width] = r.b[obj::style] = r.b[obj::pen] = 0;
+        set_rec_str(r, obj::name, obj::name_size, "");
+        r.b[obj::density_marks] = static_cast<std::uint8_t>(r.b[obj::density_marks] & 0x0F);
+        return;
+    }
     stamp_level_colour(r, kind);
     r.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
-    r.b[obj::style] = static_cast<std::uint8_t>(props_defs.style & 0xFF);
+    stamp_tags(r);
+    if (among(rule.own_style, kind)) return;
+    r.b[obj::style] = among(rule.solid, kind) ? solid_style
+                      : is_template(r)        ? dotted_style
+                                              : static_cast<std::uint8_t>(props_defs.style & 0xFF);
 }
 
 void stamp_dimension_part(ObjectRec& r, int kind, std::optional<int> style) {

@@ -23,12 +23,24 @@ extern std::uint16_t fremove;             // a degenerate object is refused with
 extern double x_save_last, y_save_last;   // the reference point when the running command began
 
 constexpr std::uint8_t dotted_style = 8;  // the line style of template objects
+constexpr std::uint8_t solid_style = 1;
 
 // ---- Storing ----
-// The one step every command, module call and hatch takes to make a new
-// object of `kind` in r: colour and kind, level, width and line style from
-// the current properties. Storing adds z, pen, density and name.
-void stamp_new_object(ObjectRec& r, int kind);
+// What makes a new object. Every maker takes the same current properties;
+// the few ways one departs from them are its row of `new_object_rules` in
+// record_ops.cpp, not code in the maker.
+enum class Maker : std::uint8_t {
+    command,       // a command's object in hand, a wall's lines, an undo path
+    module,        // a module's add call
+    hatch_line,    // a plain hatch line, appended without storing
+    pattern_line,  // a piece of a pattern hatch
+    own_props,     // a placed symbol whose pieces keep their own properties
+};
+// The one step every maker takes to make a new object of `kind` in r:
+// colour and kind, level, width, line style, pen, density, name and z from
+// the current properties, as the maker's row says. A template (word 0 bit
+// 7, set before) takes the dotted style. The markers are left as they are.
+void stamp_new_object(ObjectRec& r, int kind, Maker by = Maker::command);
 // Its part of that step a record built again while a command runs takes
 // too: colour and kind, and level.
 void stamp_level_colour(ObjectRec& r, int kind);

@@ -235,6 +235,9 @@ inline int obj_midmark(const ObjectRec& r) { return r.b[obj::density_marks] & 3;
 inline void set_obj_density_marks(ObjectRec& r, int density, int endmark, int midmark) {
     r.b[obj::density_marks] = static_cast<std::uint8_t>((density & 15) << 4 | (endmark & 3) << 2 | (midmark & 3));
 }
+inline void set_obj_marks(ObjectRec& r, int endmark, int midmark) {
+    set_obj_density_marks(r, obj_density(r), endmark, midmark);
+}
 
 // ---- Kind parts, all relative to the reference point ----
 namespace line {

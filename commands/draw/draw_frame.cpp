@@ -9,7 +9,6 @@
 #include "base/restraint_hook.h"
 #include "commands/draw/symbol.h"
 #include "commands/draw/text.h"
-#include "display/line_styles.h"
 #include "display/object_renderer.h"
 #include "store/geometry.h"
 #include "store/record_ops.h"
@@ -22,11 +21,7 @@ namespace drav {
 
 std::int16_t save_indx = 0;
 
-void take_properties() {
-    const std::uint8_t style = info.b[obj::style];
-    stamp_new_object(info, obj_kind(info));
-    if (is_template(info)) info.b[obj::style] = style;
-}
+void take_properties() { stamp_new_object(info, obj_kind(info)); }
 
 void begin_object(int kind, const ObjOptsRec& opts, bool marks) {
     stamp_new_object(info, kind);
@@ -178,17 +173,11 @@ void update_object() {
         setsymprops(0);
         return;
     }
-    set_obj_density_marks(info, props_defs.density, objopts->new_arrow & 3, objopts->new_marker & 3);
-    set_rec_f32(info, obj::ztop, props_defs.z_top);
-    set_rec_f32(info, obj::zbottom, props_defs.z_bottom);
-    info.b[obj::width] = static_cast<std::uint8_t>(props_defs.width);
-    info.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
-    info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
-    set_rec_str(info, obj::name, obj::name_size, props_defs.name);
-    set_rec_word0_bits(info, w0_template, (objopts->new_template & 1) != 0);
-    if (!kind_has_no_style(kind)) info.b[obj::style] = static_cast<std::uint8_t>(is_template(info) ? dottedstyle : props_defs.style);
+    // The text being typed is drawn over itself: off as it was, on as it is.
     if (typing_gtext) show(3, &info);
-    set_obj_kind_colour(info, kind, props_defs.colour);
+    set_obj_marks(info, objopts->new_arrow & 3, objopts->new_marker & 3);
+    set_rec_word0_bits(info, w0_template, (objopts->new_template & 1) != 0);
+    stamp_new_object(info, kind);
     if (typing_gtext) show(3, &info);
 }
 

@@ -5,7 +5,6 @@
 #include "base/messages.h"
 #include "commands/draw/draw_frame.h"
 #include "display/graphics_unit.h"
-#include "display/line_styles.h"
 #include "store/geometry.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -18,14 +17,10 @@ namespace {
 
 constexpr int prompt_point = 3;
 
-// Points are drawn solid whatever the current style, template points too.
-void make_solid() { info.b[obj::style] = static_cast<std::uint8_t>(solidstyle); }
-
 }  // namespace
 
 void add_point(ObjOptsRec& opts) {
     begin_object(ok_point, opts, true);
-    make_solid();
     // Seen once for the command: each new choice of a lock turns the point
     // in hand further, so the turns add up.
     RestraintSeen seen;
@@ -53,7 +48,6 @@ void add_point(ObjOptsRec& opts) {
             store_piece();
             loop_stop_blink();
             keep_as_template();
-            make_solid();
         } while (!accepted);
     } while (!aborted && !quit);
     loop_stop_blink();

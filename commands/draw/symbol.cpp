@@ -157,20 +157,8 @@ void init_symbol_info(double* hx, double* hy, int use_lock) {
 }
 
 void setsymprops(int clear) {
-    if (objopts->sym_opt4) {
-        set_rec_str(info, obj::name, obj::name_size, props_defs.name);
-        stamp_new_object(info, ok_symbol);
-        info.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
-        set_obj_density_marks(info, props_defs.density, obj_endmark(info), obj_midmark(info));
-    } else if (clear) {
-        set_rec_str(info, obj::name, obj::name_size, "");
-        info.b[obj::level] = 0;
-        set_obj_kind_colour(info, ok_symbol, 0);
-        info.b[obj::width] = 0;
-        info.b[obj::style] = 0;
-        info.b[obj::pen] = 0;
-        set_obj_density_marks(info, 0, obj_endmark(info), obj_midmark(info));
-    }
+    if (objopts->sym_opt4) stamp_new_object(info, ok_symbol);
+    else if (clear) stamp_new_object(info, ok_symbol, Maker::own_props);
 }
 
 void p_factor(double sx, double sy) {

@@ -9,7 +9,6 @@
 #include "display/clip_tests.h"
 #include "display/drag_image.h"
 #include "display/graphics_unit.h"
-#include "display/line_styles.h"
 #include "display/stroke_text.h"
 #include "store/geometry.h"
 #include "store/record_ops.h"
@@ -43,7 +42,6 @@ void tell_missing_font() {
 
 void text_properties() {
     stamp_new_object(info, ok_text);
-    info.b[obj::style] = static_cast<std::uint8_t>(solidstyle);
     set_text_info(info, props_defs.font & 0xFF, text_count(info), text_continued(info));
     set_rec_f32(info, text::char_width, static_cast<float>(props_defs.text_width));
     set_rec_f32(info, text::char_height, static_cast<float>(props_defs.text_height));

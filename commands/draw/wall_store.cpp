@@ -42,13 +42,8 @@ void shape_line(ObjectRec& r, double x1, double y1, double x2, double y2) {
 void stamp_template(ObjectRec& r) {
     const bool tmpl = (wallopts->new_template & 1) != 0;
     set_rec_word0_bits(r, w0_template, tmpl);
+    set_obj_marks(r, wallopts->new_arrow & 3, wallopts->new_marker & 3);
     stamp_new_object(r, obj_kind(r));
-    if (tmpl) r.b[obj::style] = dotted_style;
-    set_obj_density_marks(r, props_defs.density, wallopts->new_arrow & 3, wallopts->new_marker & 3);
-    set_rec_f32(r, obj::ztop, props_defs.z_top);
-    set_rec_f32(r, obj::zbottom, props_defs.z_bottom);
-    r.b[obj::pen] = static_cast<std::uint8_t>(props_defs.pen);
-    set_rec_str(r, obj::name, obj::name_size, props_defs.name);
 }
 
 namespace {

@@ -90,3 +90,25 @@ TEST_F(SymbolAdd, AMissingSymbolIsRefused) {
     EXPECT_EQ(run1(Command::add_symbol, {2.5, -1, 50, 1, 1, 0}), 0);  // an empty slot
     EXPECT_EQ(number_of_objects, 36);
 }
+
+// The property flag gives a reference every current property, z too, or
+// none but z, so that the pieces keep their own.
+TEST_F(SymbolAdd, TheFlagGivesEveryCurrentPropertyOrNone) {
+    drav::test::set_unusual_props();
+    struct Case {
+        double flag;
+        drav::test::NewProps want;
+    };
+    const Case cases[] = {
+        {1, {}},
+        {0, drav::test::no_props},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        const double n = run1(Command::add_symbol, {-2.5, 1.25, 3, 1, 1, c.flag});
+        ASSERT_GE(n, 36);
+        const ObjectRec r = fresh(static_cast<int>(n));
+        EXPECT_EQ(obj_kind(r), ok_symbol);
+        drav::test::expect_new_props(r, c.want);
+    }
+}

@@ -37,6 +37,44 @@ inline std::vector<SeenEvent>& seen_events() {
 }
 inline void record_event(CustomEventRec* e) { seen_events().push_back({e->code, e->a}); }
 
+// Current properties no start value shares: level 7, colour 113, width 3,
+// style 5, pen 5, density 6, name "Kerb", z top 4.75 and bottom -0.625.
+inline void set_unusual_props() {
+    props_defs.level = 7;
+    props_defs.colour = 113;
+    props_defs.width = 3;
+    props_defs.style = 5;
+    props_defs.pen = 5;
+    props_defs.density = 6;
+    std::memcpy(props_defs.name, "Kerb\0\0\0", sizeof props_defs.name);
+    props_defs.z_top = 4.75f;
+    props_defs.z_bottom = -0.625f;
+}
+
+// What a new record must hold: those unusual properties unless a case
+// says else.
+struct NewProps {
+    int level = 7, colour = 113, width = 3, style = 5, pen = 5;
+    int density_marks = 0x60;  // density 6 in the high four bits, no markers
+    const char* name = "Kerb";
+    float z_top = 4.75f, z_bottom = -0.625f;
+};
+
+// None of them: a symbol whose pieces keep their own; z is stored all the same.
+constexpr NewProps no_props{.level = 0, .colour = 0, .width = 0, .style = 0, .pen = 0, .density_marks = 0, .name = ""};
+
+inline void expect_new_props(const ObjectRec& r, const NewProps& w) {
+    EXPECT_EQ(r.b[obj::level], w.level);
+    EXPECT_EQ(obj_colour(r), w.colour);
+    EXPECT_EQ(r.b[obj::style], w.style);
+    EXPECT_EQ(r.b[obj::width], w.width);
+    EXPECT_EQ(r.b[obj::pen], w.pen);
+    EXPECT_EQ(r.b[obj::density_marks], w.density_marks);
+    EXPECT_STREQ(reinterpret_cast<const char*>(r.b + obj::name), w.name);
+    EXPECT_EQ(rec_f32(r, obj::ztop), w.z_top);
+    EXPECT_EQ(rec_f32(r, obj::zbottom), w.z_bottom);
+}
+
 class Drawing : public testing::Test {
 protected:
     void SetUp() override {

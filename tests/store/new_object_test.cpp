@@ -1,5 +1,6 @@
 // Every way a new object is made takes the current properties the person
-// set: level, colour, line style, width and both z values.
+// set: level, colour, line style, width, pen, density, name and both z
+// values, but for the few departures each maker is known for.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,13 +23,8 @@ class NewObject : public Drawing {
 protected:
     void SetUp() override {
         Drawing::SetUp();
-        props_defs.level = 37;
-        props_defs.colour = 113;
-        props_defs.style = 5;
-        props_defs.width = 3;
-        props_defs.z_top = 4.75f;
-        props_defs.z_bottom = -0.625f;
-        for (int level : {37, 12}) {
+        set_unusual_props();
+        for (int level : {7, 12}) {
             set_LevelVisible(level, 1);
             set_LevelLocked(level, 0);
         }
@@ -49,40 +45,62 @@ ObjectRec kept() {
     return info;
 }
 
-ObjectRec drawn(int kind) {
+ObjectRec drawn(int kind, const ObjOptsRec& opts = {}) {
     fresh();
-    ObjOptsRec none;
-    begin_object(kind, none, true);
+    begin_object(kind, opts, true);
     return kept();
 }
 
 struct Creator {
     const char* what;
     std::function<ObjectRec()> make;
-    int style;  // the style it is stored in; 0: the current one
+    NewProps want;
 };
 
 TEST_F(NewObject, EveryCreatorStampsTheCurrentProperties) {
+    ObjOptsRec marked;
+    marked.new_arrow = 1;
+    marked.new_template = 1;
     const Creator creators[] = {
-        {"line", [] { return drawn(ok_line); }, 0},
-        {"rectangle", [] { return drawn(ok_rect); }, 0},
-        {"circle, arc and ellipse", [] { return drawn(ok_ellipse); }, 0},
-        {"curve", [] { return drawn(ok_bezier); }, 0},
-        {"text, which has no style",
+        {"line", [] { return drawn(ok_line); }, {}},
+        {"template line with an arrow, dotted", [&] { return drawn(ok_line, marked); },
+         {.style = 8, .density_marks = 0x64}},
+        {"rectangle", [] { return drawn(ok_rect); }, {}},
+        {"circle, arc and ellipse", [] { return drawn(ok_ellipse); }, {}},
+        {"curve", [] { return drawn(ok_bezier); }, {}},
+        {"template point, solid all the same", [&] { return drawn(ok_point, marked); },
+         {.style = 1, .density_marks = 0x64}},
+        {"next point, taken from the last", [&] {
+             drawn(ok_point, marked);
+             keep_as_template();
+             return kept();
+         },
+         {.style = 1, .density_marks = 0x64}},
+        {"text, solid",
          [] {
              fresh();
              text_properties();
              return kept();
          },
-         1},
+         {.style = 1}},
         {"symbol taking the properties",
          [this] {
              opts_.sym_opt4 = 1;
              fresh();
+             set_obj_kind_colour(info, ok_symbol, 0);
              setsymprops(1);
              return kept();
          },
-         0},
+         {}},
+        {"symbol keeping its pieces' own",
+         [this] {
+             opts_.sym_opt4 = 0;
+             fresh();
+             set_obj_kind_colour(info, ok_symbol, 0);
+             setsymprops(1);
+             return kept();
+         },
+         no_props},
         {"wall line",
          [this] {
              wallopts = &opts_;
@@ -90,7 +108,20 @@ TEST_F(NewObject, EveryCreatorStampsTheCurrentProperties) {
              stamp_template(r);
              return r;
          },
-         0},
+         {}},
+        {"template wall line with markers, dotted",
+         [this] {
+             ObjOptsRec walls;
+             walls.new_template = 1;
+             walls.new_arrow = 1;
+             walls.new_marker = 2;
+             wallopts = &walls;
+             ObjectRec r = object(ok_line, 3.2, 1.7);
+             stamp_template(r);
+             wallopts = &opts_;
+             return r;
+         },
+         {.style = 8, .density_marks = 0x66}},
         {"fillet arc",
          [this] {
              // Between two lines the arc is stored at once.
@@ -101,38 +132,61 @@ TEST_F(NewObject, EveryCreatorStampsTheCurrentProperties) {
              users_defs.fillet_radius = radius;
              return record(n);
          },
-         0},
+         {}},
         {"chamfer and construction line",
          [] {
              con_next_line();
              return kept();
          },
-         0},
+         {}},
         {"parallel",
          [] {
              par::par_next_obj(ok_line);
              return kept();
          },
-         0},
-        {"hatch line",
+         {}},
+        {"hatch line, appended as it is made: no z",
          [] {
              setup_line();
-             return kept();
+             return info;
          },
-         0},
+         {.z_top = 0, .z_bottom = 0}},
         {"pattern line, whose dashes are its pieces",
          [] {
              store_pattern_piece(0.5, 0.25, 2.75, 1.5);
              return record(number_of_objects - 1);
          },
-         1},
-        {"module-added line", [] { return record(api_addline1(0.5, 0.75, 3.25, -1.5)); }, 0},
+         {.style = 1}},
+        {"module-added line", [] { return record(api_addline1(0.5, 0.75, 3.25, -1.5)); }, {}},
+        {"module-added point, in the current style", [] { return record(api_addpoint1(-2.5, 1.25)); }, {}},
+        {"module-added text, solid", [] { return record(api_addtext1(1.5, -0.5, 0.25, 0.375, 3, "Kerb 1")); },
+         {.style = 1}},
         {"tangent line",
          [] {
              do_operation(op_tangent, 0.5, 0.75, 2.5, 1.25, 0, 0);
              return record(number_of_objects - 1);
          },
-         0},
+         {}},
+        {"line in hand when the palette changes",
+         [this] {
+             const PropsRec was = props_defs;
+             props_defs.level = 12;
+             props_defs.colour = 40;
+             props_defs.style = 2;
+             props_defs.width = 1;
+             props_defs.pen = 2;
+             props_defs.density = 1;
+             props_defs.z_top = 1;
+             fresh();
+             begin_object(ok_line, opts_, true);
+             props_defs = was;
+             opts_.new_marker = 1;
+             update_object();
+             opts_.new_marker = 0;
+             set_rec_f64(info, line::dx, 1.5);
+             return kept();
+         },
+         {.density_marks = 0x61}},
         {"line undone and redone under other properties",
          [] {
              fresh();
@@ -152,17 +206,11 @@ TEST_F(NewObject, EveryCreatorStampsTheCurrentProperties) {
              props_defs = was;
              return record(n);
          },
-         0},
+         {}},
     };
     for (const Creator& c : creators) {
         SCOPED_TRACE(c.what);
-        const ObjectRec r = c.make();
-        EXPECT_EQ(r.b[obj::level], 37) << c.what;
-        EXPECT_EQ(obj_colour(r), 113) << c.what;
-        EXPECT_EQ(r.b[obj::style], c.style ? c.style : 5) << c.what;
-        EXPECT_EQ(r.b[obj::width], 3) << c.what;
-        EXPECT_EQ(rec_f32(r, obj::ztop), 4.75f) << c.what;
-        EXPECT_EQ(rec_f32(r, obj::zbottom), -0.625f) << c.what;
+        expect_new_props(c.make(), c.want);
     }
 }
 
