@@ -400,7 +400,12 @@ void run_toolkit(std::uint16_t mask, std::uint32_t sleep_ticks) {
     if (!QCoreApplication::instance()) return;
     cursor_at_pump();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    const bool nothing_to_do = g_queue.empty() && !((mask & updateMask) && update_pending());
+    // Records the mask does not admit wait for another caller: a modal
+    // toolkit dialog pumped with mask 0 would otherwise spin on a queued
+    // key-up until it closes.
+    const bool nothing_to_do =
+        std::none_of(g_queue.begin(), g_queue.end(), [mask](const EventRecord& r) { return admits(mask, r); }) &&
+        !((mask & updateMask) && update_pending());
     if (nothing_to_do) {
         paint_held_windows();
         // What the last pass drew is shown before the wait, which may have

@@ -115,6 +115,31 @@ TEST(PollWait, TheCancelPollOnlyLooks) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// A toolkit dialog's pump asks for nothing (mask 0): a key-up left queued
+// for the program's own loop must not keep it from sleeping.
+TEST(PollWait, APumpForNothingSleepsPastRecordsItDoesNotTake) {
+    Session s;
+    s.then([] {
+        int waits = -1;
+        unscripted([&] {
+            plat::flush_events(plat::everyEvent);
+            plat::EventRecord up;
+            up.what = plat::keyUp;
+            up.message = 'q';
+            plat::post_event(up);
+            const int before = plat::toolkit_waits();
+            plat::EventRecord none;
+            for (int k = 0; k < 3; ++k) EXPECT_FALSE(plat::wait_next_event(0, &none, 1));
+            waits = plat::toolkit_waits() - before;
+            plat::EventRecord kept;
+            EXPECT_TRUE(plat::wait_next_event(plat::keyUpMask, &kept, 0));
+            EXPECT_EQ(kept.what, plat::keyUp);
+        });
+        EXPECT_EQ(waits, 3);
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
 // SIGTERM while a long redraw runs: the redraw stops at its next poll and
 // the program ends at once, as a normal exit without questions.
 TEST(PollWait, TheSessionEndingStopsALongRedrawAtItsNextPoll) {
