@@ -1252,7 +1252,7 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
     };
     // What the last line left in `clipped`; -1: no line yet.
     int seen = -1;
-    // The cut of the line line has set up, from the state it stands at:
+    // The cut of the line that `line` has set up, from where it stands:
     // cut_dashes' steps with each pen-down piece written straight into the
     // block while it has room. False: the rest is cut_dashes' to cut (a
     // full block, the piece limit reached). *any: a pen-down piece came.
