@@ -620,13 +620,7 @@ namespace {
             ++s.cut;
             s.unit = piece;
             if (!(piece < s.dist)) {
-                s.left = piece - s.dist;
-                s.dist = 0;
-                // An element that ends with the segment is done.
-                if (!(s.left >= small_tol)) {
-                    s.left = 0;
-                    s.pat = s.pat->next;
-                }
+                end_with_segment(s, piece);
                 if (down) {
                     write_ahead(p);
                     put_line<decltype(checked)::value>(p, from, fin, c);
@@ -686,6 +680,35 @@ namespace {
     if (down_met) *any = 1;
     return result;
 }
+// The pen-down lines of a run of a character's steps, each with its
+// length and direction worked out as startlinstk works them out.
+struct StrokeRun {
+    static constexpr int most = 16;
+    __m128d from[most], to[most], dir[most];
+    double dist[most];
+    const StrokeStep* step[most];
+    int n = 0;
+    [[gnu::always_inline]] void add(__m128d a, __m128d b, const StrokeStep* s) {
+        from[n] = a;
+        to[n] = b;
+        step[n++] = s;
+    }
+    // distance's products, sum and root, and startlinstk's division, two
+    // lines at a time: lane for lane the same operations, so the same bits.
+    [[gnu::always_inline]] void measure() {
+        for (int k = 0; k < n; k += 2) {
+            const int j = k + 1 < n ? k + 1 : k;
+            const __m128d d0 = _mm_sub_pd(to[k], from[k]), d1 = _mm_sub_pd(to[j], from[j]);
+            const __m128d dx = _mm_unpacklo_pd(d0, d1), dy = _mm_unpackhi_pd(d0, d1);
+            const __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+            const __m128d ux = _mm_div_pd(dx, len), uy = _mm_div_pd(dy, len);
+            _mm_storel_pd(&dist[k], len);
+            _mm_storeh_pd(&dist[j], len);
+            dir[k] = _mm_unpacklo_pd(ux, uy);
+            dir[j] = _mm_unpackhi_pd(ux, uy);
+        }
+    }
+};
 }  // namespace
 #endif
 
@@ -712,7 +735,16 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
     // line to line and put back before anything else may look at it.
     DashCut cut = take_cut();
     __m128d u = _mm_setr_pd(ux, uy), cut_at = _mm_setr_pd(x_current, y_current), fin = _mm_setr_pd(x_final, y_final);
+    // The direction of the last line with a length, taken up once a cut or
+    // the cutter's state needs it.
+    __m128d u_next = _mm_setzero_pd();
+    bool u_due = false;
+    const auto direction = [&] {
+        if (u_due) u = u_next;
+        u_due = false;
+    };
     const auto put_back = [&] {
+        direction();
         put_cut(cut, _mm_cvtsd_f64(cut_at), _mm_cvtsd_f64(_mm_unpackhi_pd(cut_at, cut_at)));
         x_final = _mm_cvtsd_f64(fin);
         y_final = _mm_cvtsd_f64(_mm_unpackhi_pd(fin, fin));
@@ -727,10 +759,61 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
     };
     // What the last line left in `clipped`; -1: no line yet.
     int seen = -1;
+    // The cut of the line that `line` has set up, from where it stands:
+    // cut_dashes' steps with each pen-down piece written straight into the
+    // block while it has room. False: the rest is cut_dashes' to cut (a
+    // full block, the piece limit reached). *any: a pen-down piece came.
+    const auto cut_in_block = [&](std::uint16_t* any) __attribute__((always_inline)) {
+        if ((segfirst | objfirst) || !wblock) return false;
+        std::uint8_t* p = wblock + lreccnt * 10;
+        std::uint8_t* const start = p;
+        std::uint8_t* const end = wblock + seg_recs_per_block * 10;
+        DashCut s = cut;
+        __m128d at = cut_at;
+        bool done = true;
+        while (std::fabs(s.dist) > small_tol) {
+            const bool carried = s.left >= small_tol;
+            const double piece = carried ? s.left : s.pat->scaled;
+            const bool down = !std::signbit(s.pat->length);
+            if (s.cut >= max_pieces_per_segment || (down && p == end)) [[unlikely]] {
+                done = false;
+                break;
+            }
+            ++s.cut;
+            if (!carried) s.unit = piece;
+            if (!(piece < s.dist)) {
+                end_with_segment(s, piece);
+                if (down) {
+                    write_ahead(p);
+                    put_line(p, at, fin, c);
+                    p += 10;
+                }
+                break;
+            }
+            s.dist -= piece;
+            if (carried) s.left = 0;
+            s.pat = s.pat->next;
+            direction();
+            const __m128d from = at;
+            at = _mm_add_pd(at, _mm_mul_pd(_mm_set1_pd(piece), u));
+            if (down) {
+                write_ahead(p);
+                put_line(p, from, at, c);
+                p += 10;
+            }
+        }
+        const int written = static_cast<int>((p - start) / 10);
+        lreccnt += written;
+        segcnt = static_cast<std::uint16_t>(segcnt + written);
+        if (written > 0) *any = 1;
+        cut = s;
+        cut_at = at;
+        return done;
+    };
     // Each pen-down step's line as line_abs takes it inside the window:
     // solid (its element below a pixel) as growseg_now records it, else cut
     // as startlinstk and growdashes cut it.
-    const auto line = [&](__m128d from, __m128d to) {
+    const auto line = [&](__m128d from, __m128d to, double dist, __m128d dir) __attribute__((always_inline)) {
         if (!listing) [[unlikely]] {
             // The list went off on the way: the rest is drawn.
             put_back();
@@ -753,13 +836,20 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
             put_pixels(next_record(), w);
             return;
         }
-        const __m128d d = _mm_sub_pd(to, from);
-        cut.dist = distance(_mm_cvtsd_f64(d), _mm_cvtsd_f64(_mm_unpackhi_pd(d, d)));
-        if (cut.dist != 0) u = _mm_div_pd(d, _mm_set1_pd(cut.dist));
+        cut.dist = dist;
+        if (cut.dist != 0) {
+            u_next = dir;
+            u_due = true;
+        }
         cut.cut = 0;
         cut_at = from;
         fin = to;
         std::uint16_t any = 0;
+        if (cut_in_block(&any)) {
+            seen = any;
+            return;
+        }
+        direction();
         if (cut_dashes(cut, cut_at, u, fin, c, &any) == 0) [[unlikely]] {
             put_back();
             keep_limits(c);
@@ -788,29 +878,41 @@ bool growstrokedashes(const StrokeGlyph* glyphs, int n, double x0, double y0, do
             pen = origin;
             const __m128d next = _mm_add_pd(origin, advance);
             bool bulk = true;  // the block may hold the rest
-            for (const StrokeStep *s = g->steps, *e = g->steps + g->n; s != e; ++s) {
-                const __m128d from = pen;
-                pen = turn.step<decltype(turned)::value>(pen, s);
-                if (s->lift >= 0) continue;
-                if (bulk && solid()) {
-                    bulk = false;
-                    keep_limits(c);
-                    const StrokeGlyph r = rest_of(*g, s);
-                    if (growstrokes(&r, 1, _mm_cvtsd_f64(from), _mm_cvtsd_f64(_mm_unpackhi_pd(from, from)), 0, 0, at,
-                                    &ex, &ey)) {
-                        seen = 1;
-                        if (g + 1 == gend ||
-                            growstrokes(g + 1, static_cast<int>(gend - g - 1), _mm_cvtsd_f64(next),
-                                        _mm_cvtsd_f64(_mm_unpackhi_pd(next, next)), _mm_cvtsd_f64(advance),
-                                        _mm_cvtsd_f64(_mm_unpackhi_pd(advance, advance)), at, &ex, &ey))
-                            return true;
-                        c = line_conv();
-                        pen = _mm_setr_pd(ex, ey);
-                        break;
-                    }
-                    c = line_conv();
+            bool rest_done = false;
+            for (const StrokeStep *s = g->steps, *e = g->steps + g->n; s != e && !rest_done;) {
+                // The pen-down lines of the next steps measured together:
+                // one line's square root and division need not wait on the
+                // last one's cut.
+                StrokeRun run;
+                for (; s != e && run.n < StrokeRun::most; ++s) {
+                    const __m128d from = pen;
+                    pen = turn.step<decltype(turned)::value>(pen, s);
+                    if (s->lift < 0) run.add(from, pen, s);
                 }
-                line(from, pen);
+                run.measure();
+                for (int k = 0; k < run.n; ++k) {
+                    const __m128d from = run.from[k];
+                    if (bulk && solid()) {
+                        bulk = false;
+                        keep_limits(c);
+                        const StrokeGlyph r = rest_of(*g, run.step[k]);
+                        if (growstrokes(&r, 1, _mm_cvtsd_f64(from), _mm_cvtsd_f64(_mm_unpackhi_pd(from, from)), 0, 0,
+                                        at, &ex, &ey)) {
+                            seen = 1;
+                            if (g + 1 == gend ||
+                                growstrokes(g + 1, static_cast<int>(gend - g - 1), _mm_cvtsd_f64(next),
+                                            _mm_cvtsd_f64(_mm_unpackhi_pd(next, next)), _mm_cvtsd_f64(advance),
+                                            _mm_cvtsd_f64(_mm_unpackhi_pd(advance, advance)), at, &ex, &ey))
+                                return true;
+                            c = line_conv();
+                            pen = _mm_setr_pd(ex, ey);
+                            rest_done = true;
+                            break;
+                        }
+                        c = line_conv();
+                    }
+                    line(from, run.to[k], run.dist[k], run.dir[k]);
+                }
             }
             origin = next;
         }

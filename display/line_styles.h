@@ -120,6 +120,18 @@ inline void put_cut(const DashCut& s, double x, double y) {
     x_current = x;
     y_current = y;
 }
+// The piece p that runs to the segment's end: what is left of its element
+// carries over to the next segment.
+[[gnu::always_inline]] inline void end_with_segment(DashCut& s, double p) {
+    s.left = p - s.dist;
+    s.dist = 0;
+    // An element that ends with the segment is done: the next segment
+    // starts the following one instead of repeating it.
+    if (!(s.left >= small_tol)) {
+        s.left = 0;
+        s.pat = s.pat->next;
+    }
+}
 // getlinstk's step on a ring scaled to the scale in force: true when the
 // piece ends inside the segment, *piece along it from the start; false when
 // it runs to the segment's end. *down: the pen is down for it.
@@ -143,13 +155,7 @@ inline void put_cut(const DashCut& s, double x, double y) {
         *piece = p;
         return true;
     }
-    s.left = p - s.dist;
-    s.dist = 0;
-    // An element that ends with the segment is done.
-    if (!(s.left >= small_tol)) {
-        s.left = 0;
-        s.pat = s.pat->next;
-    }
+    end_with_segment(s, p);
     return false;
 }
 #if defined(__SSE2__)

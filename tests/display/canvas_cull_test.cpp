@@ -50,7 +50,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(set_up_drawing(true));
         // Dashes of a few pixels at this view.
         std::ofstream(drav::test::use_data_folder() / line_styles_file, std::ios::binary)
-            << "3 d0.011 m0.004\n5 d0.017 m0.005 d0.004 m0.005\n";
+            << "3 d0.011 m0.004\n5 d0.017 m0.005 d0.004 m0.005\n7 d0.052 m0.009\n";
         openlinstk();
         vmlistinit();
         swaper = sw_wide_strokes | sw_midmarks | sw_stroke_text | sw_symbols_expanded;
@@ -333,6 +333,47 @@ TEST_F(CanvasCull, ASymbolWhoseBoxOnlyTouchesTheCanvasKeepsItsPieces) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NEAR(std::max(lines[0][0], lines[0][2]), edge + 16, 1);
     EXPECT_TRUE(line_records(first_object_slot + 1).empty());
+}
+
+// Dashed texts turned 30 degrees, their dashes a few pixels long (several
+// to a stroke) or longer than most strokes (carried on from stroke to
+// stroke), so many that list blocks fill in the middle of a stroke, and
+// one reaching over the canvas's right edge: the list holds for each the
+// lines it holds when they are handed to it one by one.
+TEST_F(CanvasCull, DashedTextsAreRecordedAsTheirLinesHandedOverOneByOne) {
+    const drav::test::ProgramFonts fonts;
+    const WindowRec c = clpcur_win;
+    const int styles[] = {3, 5, 7};
+    const int fonts_used[] = {7, 11, 12};
+    std::vector<ObjectRec> v;
+    for (int k = 0; k < 36; ++k) {
+        const double w = (8 + 9.5 * (k % 4)) * px;
+        ObjectRec r = drav::test::text_rec(view_left + (3.7 + 11.3 * (k % 7)) * px,
+                                           view_bottom + (2.9 + 13.1 * (k / 7)) * px, w, 1.5 * w);
+        set_text_info(r, fonts_used[k % 3], 4, false);
+        set_rec_f64(r, obj::rotation, pie / 6);
+        ObjectRec tail{};
+        const bool continued = set_text_chars(r, tail, "Wall W3: 100 blockwork, 75 cavity fill, ties at 450") == 1;
+        v.push_back(styled(r, styles[k % 3]));
+        if (continued) v.push_back(tail);
+    }
+    v.push_back(styled(turned_text(c.xr - 93.4 * px, view_bottom + 31 * px, pie / 6, 7, "Hall 2 over the edge"), 7));
+    store(v);
+    record();
+    std::vector<std::vector<std::array<int, 4>>> listed;
+    std::size_t lines = 0;
+    for (int i = first_object_slot; i < number_of_objects; ++i) {
+        listed.push_back(line_records(i));
+        lines += listed.back().size();
+    }
+    // Far more than a block holds.
+    EXPECT_GT(lines, 8u * seg_recs_per_block);
+    EXPECT_FALSE(listed.back().empty());
+    listdriver.growseg = [](double x1, double y1, double x2, double y2) { _growseg(x1, y1, x2, y2); };
+    record();
+    listdriver.growseg = _growseg;
+    for (int i = first_object_slot; i < number_of_objects; ++i)
+        EXPECT_TRUE(line_records(i) == listed[static_cast<std::size_t>(i - first_object_slot)]) << "text " << i;
 }
 
 }  // namespace
