@@ -101,9 +101,11 @@ bool clip_line(double& x1, double& y1, double& x2, double& y2, const WindowRec& 
 
 // A pixel coordinate beyond 16 bits (a box larger than the screen can be
 // handed down unclipped) is held at the 16-bit range instead of wrapping
-// round to the other side of the window.
+// round to the other side of the window. v holds its half pixel already:
+// floored, a point left of or below the view takes its nearest pixel, as
+// the list's canvas pixel does, not the one a step nearer the view.
 std::int16_t to_pixel(double v) {
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(trunc_i32(v), -32768, 32767));
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(trunc_i32(std::floor(v)), -32768, 32767));
 }
 
 // Whether lines drawn straight into the view `win` are cut at the list's
@@ -349,7 +351,7 @@ public:
         const __m128d b = _mm_add_pd(_mm_mul_pd(to, mul), add);
         if (!zoomed && _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a), range),
                                                   _mm_cmplt_pd(_mm_andnot_pd(sign, b), range))) == 3) [[likely]] {
-            const __m128i p = _mm_unpacklo_epi64(_mm_cvttpd_epi32(a), _mm_cvttpd_epi32(b));
+            const __m128i p = _mm_unpacklo_epi64(floor_i32(a), floor_i32(b));
             // x stays, y becomes H - y: SSE2 has no 32-bit multiply, so by sign.
             const __m128i neg = _mm_cmplt_epi32(flip, _mm_setzero_si128());
             const __m128i turned = _mm_add_epi32(_mm_sub_epi32(_mm_xor_si128(p, neg), neg), rows);
@@ -364,6 +366,14 @@ public:
 #endif
 
 private:
+#if defined(__SSE2__)
+    // to_pixel's floor: truncated, less one where that went up.
+    [[gnu::always_inline]] static __m128i floor_i32(__m128d v) {
+        const __m128i t = _mm_cvttpd_epi32(v);
+        const __m128i up = _mm_castpd_si128(_mm_cmplt_pd(v, _mm_cvtepi32_pd(t)));
+        return _mm_add_epi32(t, _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 2, 0)));
+    }
+#endif
     void slow(const double* q, plat::LineRun::Ends* e) const {
         const auto v = [this](std::int16_t py) { return static_cast<std::int16_t>(std::clamp(H - py, -32768, 32767)); };
         std::int16_t px1 = 0, py1 = 0, px2 = 0, py2 = 0;

@@ -335,13 +335,10 @@ TEST_F(CanvasCull, ASymbolWhoseBoxOnlyTouchesTheCanvasKeepsItsPieces) {
     EXPECT_TRUE(line_records(first_object_slot + 1).empty());
 }
 
-// Dashed texts turned 30 degrees, their dashes a few pixels long (several
-// to a stroke) or longer than most strokes (carried on from stroke to
-// stroke), so many that list blocks fill in the middle of a stroke, and
-// one reaching over the canvas's right edge: the list holds for each the
-// lines it holds when they are handed to it one by one.
-TEST_F(CanvasCull, DashedTextsAreRecordedAsTheirLinesHandedOverOneByOne) {
-    const drav::test::ProgramFonts fonts;
+// Dashed texts turned 30 degrees in mixed fonts and styles, 8 to 36.5
+// pixels wide, those at the view's left edge starting a few pixels beyond
+// it, one reaching over the canvas's right edge.
+std::vector<ObjectRec> dashed_texts() {
     const WindowRec c = clpcur_win;
     const int styles[] = {3, 5, 7};
     const int fonts_used[] = {7, 11, 12};
@@ -358,7 +355,30 @@ TEST_F(CanvasCull, DashedTextsAreRecordedAsTheirLinesHandedOverOneByOne) {
         if (continued) v.push_back(tail);
     }
     v.push_back(styled(turned_text(c.xr - 93.4 * px, view_bottom + 31 * px, pie / 6, 7, "Hall 2 over the edge"), 7));
-    store(v);
+    return v;
+}
+
+// Lines that start left of the view take there the pixel the list's
+// replay gives them, so they step through the same pixels into it.
+TEST_F(CanvasCull, DashedTextsShowFromTheListThePixelsDrawnDirectly) {
+    const drav::test::ProgramFonts fonts;
+    store(dashed_texts());
+    record();
+    const Pixels recorded = screen();
+    const drav::test::PictureDiff d =
+        drav::test::compare_pictures(recorded, drawn_directly(first_object_slot, number_of_objects));
+    EXPECT_GT(d.ink, 0);
+    EXPECT_EQ(d.differ, 0);
+}
+
+// The dashed texts, their dashes a few pixels long (several to
+// a stroke) or longer than most strokes (carried on from stroke to
+// stroke), so many that list blocks fill in the middle of a stroke, and
+// one reaching over the canvas's right edge: the list holds for each the
+// lines it holds when they are handed to it one by one.
+TEST_F(CanvasCull, DashedTextsAreRecordedAsTheirLinesHandedOverOneByOne) {
+    const drav::test::ProgramFonts fonts;
+    store(dashed_texts());
     record();
     std::vector<std::vector<std::array<int, 4>>> listed;
     std::size_t lines = 0;
