@@ -53,10 +53,13 @@ bool cuttable(const ObjectRec& r) {
     return kind == ok_ellipse && (rec_u16(r, ell::flags) & ell::polygon);
 }
 
-// The object under (x, y), loaded into `info`, when it may be cut.
+// The object under (x, y), loaded into `info`, when it may be cut. The
+// display list knows only what the view shows; a point typed beyond the
+// view is looked for in the drawing itself.
 bool pick_cuttable(double x, double y) {
     CuttablePick only;
-    if (!find_object(&cutindx, x, y, 0)) return false;
+    const bool in_view = x >= cur_win.xl && x <= cur_win.xr && y >= cur_win.yb && y <= cur_win.yt;
+    if (!(in_view ? find_object(&cutindx, x, y, 0) : do_find(&cutindx, x, y))) return false;
     get_info(cutindx);
     return !get_LevelLocked(info.b[obj::level]) && cuttable(info);
 }
