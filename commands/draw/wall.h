@@ -97,6 +97,8 @@ WallLine inner_line(const WallNodeRec& node, int i);
 int band_lines(const WallNodeRec& node, WallLine* out);
 void adjustprevious();
 void trimprevious();
+// Segment c ends on the point its chain began at, where a corner can be mitred.
+bool ends_on_chain_start(const WallNodeRec& c);
 // When segment c ends where its chain began, mitres that first corner (in
 // the nodes) and answers true.
 bool close_chain(WallNodeRec& c);

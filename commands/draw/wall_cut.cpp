@@ -64,6 +64,13 @@ bool pick_cuttable(double x, double y) {
     return !get_LevelLocked(info.b[obj::level]) && cuttable(info);
 }
 
+// Record n is a line of the chain's own first segment, and segment c closes
+// the chain on it: that corner is mitred, not cut.
+bool own_first_segment(const WallNodeRec& c, std::int16_t n) {
+    const WallNodeRec* f = c.chain_first;
+    return wallopts->mline_opt1 != 1 && ends_on_chain_start(c) && n >= f->first_rec && n < f->first_rec + f->rec_count;
+}
+
 void take_apart(std::int16_t n, const ObjectRec& rec) {
     stop_show_go(mode_erase, &rec);
     get_info(n);
@@ -174,7 +181,7 @@ int ecutwall(double* lx, double* ly, double dlx, double dly, double* rx, double*
     WallLine s{};
     int segments = 0, k = -1;
     ObjectRec copy{};
-    if (pick_cuttable(pickx, picky)) {
+    if (pick_cuttable(pickx, picky) && !own_first_segment(*cw, cutindx)) {
         copy = info;
         k = chklines(pickx, picky, copy, &s, &segments);
     }

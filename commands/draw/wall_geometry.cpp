@@ -73,12 +73,17 @@ bool near_point(double x1, double y1, double x2, double y2) {
 
 }  // namespace
 
-bool close_chain(WallNodeRec& c) {
-    WallNodeRec* f = c.chain_first;
+bool ends_on_chain_start(const WallNodeRec& c) {
+    const WallNodeRec* f = c.chain_first;
     // A chain that began by cutting into an object starts against it, not at a corner.
     if (!f || f == &c || f->bcut_index != 0) return false;
     const WallLine& end = pivot_line(c);
-    if (!near_point(end.x2, end.y2, f->pivot_x, f->pivot_y)) return false;
+    return near_point(end.x2, end.y2, f->pivot_x, f->pivot_y);
+}
+
+bool close_chain(WallNodeRec& c) {
+    if (!ends_on_chain_start(c)) return false;
+    WallNodeRec* f = c.chain_first;
     double px[3], py[3];
     for (int k = 0; k < 3; ++k) {
         const WallLine& a = *lines_of(c, k);

@@ -157,3 +157,103 @@ TEST(TypedWall, BothEndsOfATypedPartitionCutTheFacesTheyEndOn) {
         run_unsaved(s);
     }
 }
+
+namespace {
+
+// A length in inches as a feet-and-inches drawing writes it: 5'-1 1/2".
+std::string feet_text(double inches) {
+    const int feet = static_cast<int>(inches / 12);
+    const double rest = inches - 12 * feet;
+    std::string t = feet ? std::to_string(feet) + "'-" : "";
+    t += std::to_string(static_cast<int>(rest));
+    if (rest != static_cast<int>(rest)) t += " 1/2";
+    return t + "\"";
+}
+
+struct ClosedCase {
+    const char* name;
+    std::vector<V> corners;  // inches, counter-clockwise; the chain returns to the first
+};
+
+// Where a face offset o to the left of the pivot line (inches) turns at
+// corner p from direction a into direction b (unit vectors): p moved along
+// the mitre, o (na + nb) / (1 + na . nb), na and nb the left normals.
+V face_corner(V p, V a, V b, double o) {
+    const V na = view_test::left_normal(a), nb = view_test::left_normal(b);
+    return p + (o / (1 + view_test::dot(na, nb))) * (na + nb);
+}
+
+}  // namespace
+
+// Closed chains typed corner by corner, back to the first: every corner is
+// mitred, the closing one too, whether the wall cuts into what it crosses or
+// not, and whichever line the pivot lies on.
+TEST(TypedWall, AClosedChainIsMitredAtItsClosingCornerWithCuttingOnOrOff) {
+    // Worked example, the obtuse closing corner (50", 40") of the third
+    // chain with the pivot on the right face: the chain arrives along
+    // (36, -48) / 60 = (0.6, -0.8), left normal (0.8, 0.6), and leaves along
+    // (1, 0), left normal (0, 1); the left face 4 1/2" inside turns at
+    // (50, 40) + 4.5 (0.8, 1.6) / (1 + 0.6) = (52.25", 44.5"): on the face
+    // y = 40 + 4.5 leaving, and (52.25, 44.5) - (50 + 3.6, 40 + 2.7) =
+    // (-1.35, 1.8) = -2.25 (0.6, -0.8) along the face arriving. The right
+    // faces of the rectangles turn at (corner) +- 4 1/2" on both axes.
+    static const ClosedCase shapes[] = {
+        {"rectangle", {{40, 25.5}, {184, 25.5}, {184, 121.5}, {40, 121.5}}},
+        {"L-shape", {{30, 20}, {210, 20}, {210, 86}, {114, 86}, {114, 170}, {30, 170}}},
+        // Closing along (36, -48) into (1, 0): 126.87 degrees inside.
+        {"obtuse closing corner", {{50, 40}, {230, 40}, {230, 88}, {14, 88}}},
+    };
+    constexpr double w = 4.5;
+    const struct {
+        const char* name;
+        int pivot;           // 0 centre line, 1 right face, 2 left face
+        double left, right;  // the faces' offsets left of the pivot line, inches
+    } pivots[] = {{"centre", 0, w / 2, -w / 2}, {"right", 1, w, 0}, {"left", 2, 0, -w}};
+    for (const ClosedCase& shape : shapes)
+        for (const auto& pv : pivots)
+            for (const bool cut : {false, true}) {
+                SCOPED_TRACE(std::string(shape.name) + ", pivot " + pv.name + (cut ? ", cutting" : ", not cutting"));
+                const int n = static_cast<int>(shape.corners.size());
+                Session s;
+                feet_drawing(s);
+                s.then([cut, p = pv.pivot] {
+                    users_defs.wall_width = ft(w);
+                    set_mlin_count(users_defs, 2);
+                    set_mlin_spacing(users_defs, 0);
+                    set_mlin_cut(users_defs, cut ? 1 : 0);
+                    objopts->mline_opt1 = 2;
+                    objopts->mline_opt2 = 0;
+                    objopts->mline_opt3 = static_cast<std::int16_t>(p);
+                    objopts->mline_opt4 = static_cast<std::int16_t>(p);
+                });
+                start(s, tool_wall);
+                park_pointer(s, {27, 3});
+                for (int k = 0; k <= n; ++k) {
+                    const V c = shape.corners[k % n];
+                    type_point(s, feet_text(c.x).c_str(), feet_text(c.y).c_str());
+                }
+                // Closed: the next point begins a new wall.
+                s.then([] { EXPECT_EQ(message(), prompt(34)); });
+                key(s, 'Q');
+                s.then([&shape, pv, n] {
+                    ASSERT_EQ(number_of_objects, n0 + 2 * n);
+                    const auto dir = [&](int k) {
+                        return view_test::unit(shape.corners[(k + 1) % n] - shape.corners[k]);
+                    };
+                    // Segment k runs from corner k to corner k + 1: its left
+                    // face, then its right face.
+                    for (int k = 0; k < n; ++k) {
+                        SCOPED_TRACE(k);
+                        const int next = (k + 1) % n;
+                        const V in0 = dir((k + n - 1) % n), d = dir(k), out = dir(next);
+                        int r = n0 + 2 * k;
+                        for (const double o : {pv.left, pv.right}) {
+                            const V a = face_corner(shape.corners[k], in0, d, o);
+                            const V b = face_corner(shape.corners[next], d, out, o);
+                            expect_line(r++, {ft(a.x), ft(a.y)}, {ft(b.x), ft(b.y)});
+                        }
+                    }
+                });
+                run_unsaved(s);
+            }
+}
