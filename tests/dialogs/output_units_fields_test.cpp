@@ -15,6 +15,7 @@
 #include "store/settings.h"
 #include "store/undo.h"
 #include "store/units.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/drawing_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
@@ -206,4 +207,65 @@ TEST(OutputUnitsFields, ABadSizeIsRefusedWithTheWindowOpenAndNothingStored) {
         needtosave = 0;
     });
     s.run();
+}
+
+// A comma typed into a size by the desktop's locale: refused where the
+// locale writes a comma between thousands (en_US), the decimal point
+// elsewhere. Millimetres in the drawing, the tail in drawing units.
+TEST(OutputUnitsFields, ACommaTypedIsReadByTheDesktopsLocale) {
+    constexpr double refused = -1;
+    const struct {
+        const char* locale;
+        const char* typed;
+        double stored;
+    } cases[] = {
+        {"en_US.UTF-8", "1,250", refused}, {"en_US.UTF-8", "12,5", refused}, {"en_US.UTF-8", "1250", 1250},
+        {"en_US.UTF-8", "12.5", 12.5},     {"de_DE.UTF-8", "1,250", 1.25},   {"fr_FR.UTF-8", "12,5", 12.5},
+        {"C", "1,250", 1.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " typed " << c.typed);
+        DesktopLocale locale(c.locale);
+        ASSERT_TRUE(locale.ok());
+        Session s;
+        OutputRec before{};
+        plat::Dialog* window = nullptr;
+        s.then([&] {
+            units_defs.units_code = uc_millimetre;
+            output_defs.flags = 0;
+            output_defs.outside_marker_length = 0.45;
+            before = output_defs;
+        });
+        s.menu(5, "STou");
+        s.then([&] {
+            window = plat::front_dialog();
+            plat::post_choice(tab_control(), 3);
+        });
+        s.then([&] { retype(21, c.typed); });
+        s.then([&] {
+            ASSERT_EQ(plat::item_text(otun(21)), c.typed);
+            if (c.stored == refused) answers().expect(unreadable);
+        });
+        s.press("ok  ");
+        s.then([&] {
+            EXPECT_TRUE(answers().done());
+            if (c.stored == refused) {
+                ASSERT_TRUE(plat::dialog_alive(window));
+                EXPECT_EQ(plat::focus_item(window), otun(21));
+                EXPECT_EQ(line_edit(21)->selectedText(), line_edit(21)->text());
+                EXPECT_EQ(std::memcmp(&output_defs, &before, sizeof before), 0);
+            } else {
+                EXPECT_FALSE(plat::dialog_alive(window));
+                EXPECT_NEAR(output_defs.outside_marker_length, c.stored, 1e-12);
+            }
+        });
+        s.then([&] {
+            if (plat::dialog_alive(window)) plat::post_command(window, four_cc("not!"));
+        });
+        s.then([] {
+            didsomething = 0;
+            needtosave = 0;
+        });
+        s.run();
+    }
 }
