@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "platform/core/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "store/geometry.h"
 #include "store/settings.h"
@@ -314,10 +315,14 @@ int str_to_angle(const char* text, double* value) {
 }
 
 int str_to_unit(const char* text, double* value, int kind) {
-    // A comma typed as the decimal separator is one; a text holding both
-    // separators then has two points and is refused.
+    // Where the desktop writes a comma between thousands (en_US), a typed
+    // comma is that separator and refused as any other; elsewhere it is the
+    // decimal point, and a text holding both separators has two points.
     std::string s = text_of(text);
-    std::replace(s.begin(), s.end(), ',', '.');
+    if (s.find(',') != std::string::npos) {
+        if (plat::comma_separates_thousands()) return 0;
+        std::replace(s.begin(), s.end(), ',', '.');
+    }
     text = s.c_str();
     switch (kind) {
     case unit_real: return str_to_real(text, value);

@@ -29,15 +29,38 @@ std::int16_t lastTabIndex = 1;
 
 ControlRef otun(DialogPtr window, int id) { return GrabCRef(window, sig_values, id); }
 
+// The size fields and the tab whose pane holds each.
+constexpr struct {
+    int id, tab;
+} size_fields[] = {{1, 1}, {2, 1}, {10, 2}, {20, 3}, {21, 3}, {22, 3}, {23, 3}, {30, 4}, {31, 4}, {40, 5}};
+
+// Its pane comes to the front, so that the refused text shows selected.
+void show_tab_of(DialogPtr window, int id) {
+    for (const auto& f : size_fields) {
+        if (f.id != id) continue;
+        ControlRef tabs = GrabCRef(window, four_cc("tabc"), tab_control_id);
+        plat::set_item_value(tabs, f.tab);
+        follow_tab_click(window, tabs, &lastTabIndex);
+    }
+}
+
 // A size on paper is read in the paper unit and never converted into the
 // drawing's unit: 1/8 is an eighth of a paper inch in a foot drawing too.
-double read_size(DialogPtr window, int id, bool on_paper = false) {
+// A text that cannot be read, or a size out of range, is refused with its
+// alert and left selected in its pane; *out is then untouched.
+bool read_size(DialogPtr window, int id, double* out, bool on_paper = false) {
     const std::int16_t drawing_units = units_defs.units_code;
     if (on_paper) units_defs.units_code = output_defs.paper_units;
     double v = 0;
-    GetRealValueFromEditTextControl(otun(window, id), &v, 0.0, largest_size, unit_length);
+    const bool ok = GetRealValueFromEditTextControl(otun(window, id), &v, 0.0, largest_size, unit_length);
+    if (ok) {
+        *out = v;
+    } else {
+        show_tab_of(window, id);
+        okstg_real(otun(window, id), &v, 0.0, largest_size, unit_length);
+    }
     units_defs.units_code = drawing_units;
-    return v;
+    return ok;
 }
 
 void show_length(DialogPtr window, int id, double value, bool on_paper) {
@@ -97,40 +120,47 @@ void InitOutputUnitsVals(DialogPtr window) {
     GetWidth(window);
     GetLinestyle(window);
     GetText(window);
-    for (int id : {1, 2, 10, 20, 21, 22, 23, 30, 31, 40}) install_key_filter(otun(window, id), FilterRealValues);
+    for (const auto& f : size_fields) install_key_filter(otun(window, f.id), FilterRealValues);
 }
 
-void SetArrows(DialogPtr window, OutputRec* o) {
+// Each group read back into *o; false at the first size refused.
+bool SetArrows(DialogPtr window, OutputRec* o) {
     set_arrow_style(*o, plat::item_value(otun(window, 3)) == 2 ? 1 : 0);
     take_on_paper(window, 4, of_arrow_on_paper, &o->flags);
-    o->arrow_length = read_size(window, 1, o->flags & of_arrow_on_paper);
-    o->arrow_half_angle = read_size(window, 2) / 2 * std::numbers::pi / 180;
+    double angle = 0;
+    if (!read_size(window, 1, &o->arrow_length, o->flags & of_arrow_on_paper) || !read_size(window, 2, &angle))
+        return false;
+    o->arrow_half_angle = angle / 2 * std::numbers::pi / 180;
+    return true;
 }
 
-void SetMarkers(DialogPtr window, OutputRec* o) {
+bool SetMarkers(DialogPtr window, OutputRec* o) {
     take_on_paper(window, 11, of_marker_on_paper, &o->flags);
-    o->marker_half_size = read_size(window, 10, o->flags & of_marker_on_paper) / 2;
+    double size = 0;
+    if (!read_size(window, 10, &size, o->flags & of_marker_on_paper)) return false;
+    o->marker_half_size = size / 2;
+    return true;
 }
 
-void SetDimension(DialogPtr window, OutputRec* o) {
+bool SetDimension(DialogPtr window, OutputRec* o) {
     take_on_paper(window, 24, of_dim_sizes_on_paper, &o->flags);
     const bool paper = o->flags & of_dim_sizes_on_paper;
-    o->dim_mark_half_size = read_size(window, 20, paper) / 2;
-    o->outside_marker_length = read_size(window, 21, paper);
-    o->ext_line_gap = read_size(window, 22, paper);
-    o->dim_size_84 = read_size(window, 23, paper);
+    double mark = 0;
+    if (!read_size(window, 20, &mark, paper)) return false;
+    o->dim_mark_half_size = mark / 2;
+    return read_size(window, 21, &o->outside_marker_length, paper) && read_size(window, 22, &o->ext_line_gap, paper) &&
+           read_size(window, 23, &o->dim_size_84, paper);
 }
 
-void SetWidth(DialogPtr window, OutputRec* o) {
+bool SetWidth(DialogPtr window, OutputRec* o) {
     take_on_paper(window, 32, of_widths_on_paper, &o->flags);
-    o->width_size = read_size(window, 30, o->flags & of_widths_on_paper);
-    o->width_factor = read_size(window, 31);
+    return read_size(window, 30, &o->width_size, o->flags & of_widths_on_paper) &&
+           read_size(window, 31, &o->width_factor);
 }
 
-void SetLinestyle(DialogPtr window, OutputRec* o) {
+bool SetLinestyle(DialogPtr window, OutputRec* o) {
     take_on_paper(window, 41, of_style_on_paper, &o->flags);
-    o->style_length = read_size(window, 40, o->flags & of_style_on_paper);
-    setlpatlen(o->style_length);
+    return read_size(window, 40, &o->style_length, o->flags & of_style_on_paper);
 }
 
 void SetText(DialogPtr window, OutputRec* o) { take_on_paper(window, 50, of_text_on_paper, &o->flags); }
@@ -149,12 +179,12 @@ void MyTabEventHandlerProc(DialogPtr window, ControlRef control) { follow_tab_cl
 bool OutputUnitsEventHandler(DialogPtr window, std::uint32_t command) {
     if (command == cmd_ok) {
         OutputRec o = output_defs;
-        SetArrows(window, &o);
-        SetMarkers(window, &o);
-        SetDimension(window, &o);
-        SetWidth(window, &o);
-        SetLinestyle(window, &o);
+        // A refused size keeps the window open with nothing stored.
+        if (!SetArrows(window, &o) || !SetMarkers(window, &o) || !SetDimension(window, &o) || !SetWidth(window, &o) ||
+            !SetLinestyle(window, &o))
+            return false;
         SetText(window, &o);
+        setlpatlen(o.style_length);
         // The record is saved with the drawing.
         if (!same_output(o, output_defs)) didsomething = 1;
         output_defs = o;

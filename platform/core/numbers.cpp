@@ -1,7 +1,9 @@
 #include "platform/core/numbers.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace plat {
@@ -41,6 +43,11 @@ std::string exact_number(double v) {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
     return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("0");
+}
+
+bool comma_separates_thousands() {
+    const std::lconv* c = std::localeconv();
+    return c && std::strcmp(c->decimal_point, ".") == 0 && std::strcmp(c->thousands_sep, ",") == 0;
 }
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 // Numbers in the program's own data files, string tables, records and
 // output: always written and read with a point, whatever locale the
 // desktop has set for the C library.
+// And what that locale says of the numbers a person types.
 #pragma once
 
 #include <string>
@@ -18,5 +19,10 @@ bool whole_number(std::string_view text, double* v);
 std::string fixed_number(double v, int decimals);
 // v in the shortest form that reads back to the same double.
 std::string exact_number(double v);
+
+// Whether the desktop's locale (the C library's numeric one) writes a point
+// before the decimals and a comma between thousands, as en_US does: a comma
+// a person types into a number is then a thousands separator, not a point.
+bool comma_separates_thousands();
 
 }  // namespace plat

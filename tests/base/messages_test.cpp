@@ -4,10 +4,12 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/messages.h"
 #include "platform/core/process.h"
 #include "platform/core/string_table.h"
+#include "store/strings.h"
 #include "tests/support/harness.h"
 
 using namespace drav;
@@ -106,4 +108,28 @@ TEST_F(Messages, AlertsAndPromptsWithNoPalette) {
     pr_addmsg(3);  // no message palette: nothing shown, nothing fails
     mess_clear();
     EXPECT_EQ(answers().shown().size(), 1u);
+}
+
+// The program fills a message by replacing the first ^0, ^1, ^2 and ^3 once
+// each (strreplace at the call sites, pr_insert_alert, show_insert_error):
+// every message of the shipped tables then shows no bare mark.
+TEST(ShippedMessages, EveryMessageFilledOnceLeavesNoMark) {
+    unsetenv("DRAVELIN_DATA");
+    plat::reload_strings();
+    const char* const marks[] = {"^0", "^1", "^2", "^3"};
+    const char* const values[] = {"first", "second", "third", "fourth"};
+    int with_marks = 0;
+    std::string left;
+    for (const auto& [key, entry] : plat::strings().entries()) {
+        if (entry.find('^') == std::string::npos) continue;
+        ++with_marks;
+        std::vector<char> text(entry.size() + 64, '\0');
+        std::memcpy(text.data(), entry.c_str(), entry.size() + 1);
+        for (int i = 0; i < 4; ++i) strreplace(text.data(), marks[i], values[i], static_cast<int>(text.size()) - 1);
+        if (std::strchr(text.data(), '^'))
+            left += std::to_string(key.first) + "," + std::to_string(key.second) + ": " + text.data() + "\n";
+    }
+    // The table has some forty messages that take values.
+    EXPECT_GE(with_marks, 30);
+    EXPECT_TRUE(left.empty()) << left;
 }

@@ -307,8 +307,8 @@ TEST_F(UnitsWindows, OutputSizesShowDoubledAndInDegreesAndStoreBack) {
         EXPECT_EQ(plat::item_value(otun(11)), 2);
         plat::set_item_text(otun(2), "60");
         plat::set_item_text(otun(10), "0.3");
-        plat::set_item_text(otun(31), "abc");
-        plat::set_item_text(otun(40), "abc");
+        plat::set_item_text(otun(31), "2.5");
+        plat::set_item_text(otun(40), "0");
     });
     s.press("ok  ");
     s.then([] {
@@ -316,7 +316,8 @@ TEST_F(UnitsWindows, OutputSizesShowDoubledAndInDegreesAndStoreBack) {
         EXPECT_EQ(output_defs.arrow_half_angle, 0.5235987755982988);
         EXPECT_EQ(output_defs.marker_half_size, 0.15);
         EXPECT_EQ(output_defs.flags, 0x0020);
-        EXPECT_EQ(output_defs.width_factor, 0.0);
+        EXPECT_EQ(output_defs.width_factor, 2.5);
+        // A pattern of no length is drawn with one of 1.
         EXPECT_EQ(output_defs.style_length, 0.0);
         EXPECT_EQ(lpatlen, 1.0);
         EXPECT_EQ(didsomething, 1);

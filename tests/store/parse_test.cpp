@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
 #include "base/messages.h"
 #include "store/settings.h"
 #include "store/units.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/harness.h"
 
 namespace drav {
@@ -143,25 +146,55 @@ TEST_F(Parse, LengthsFollowTheDrawingUnits) {
     EXPECT_EQ(v, untouched);
 }
 
-TEST_F(Parse, ACommaIsTheDecimalPoint) {
-    drawing_units(uc_millimetre);
+// A typed comma by the desktop's locale: where a comma stands between
+// thousands (en_US: point before the decimals, comma between thousands) it
+// is refused as any other separator; with a decimal comma (de_DE, fr_FR)
+// or no thousands separator at all (C) it is the decimal point.
+TEST_F(Parse, ACommaIsTheDecimalPointUnlessTheLocaleGroupsThousandsWithIt) {
+    constexpr double no = std::numeric_limits<double>::quiet_NaN();  // refused
+    constexpr double inch = 25.40005;                                   // mm
+    const struct {
+        const char* name;
+        const char* point;
+        const char* thousands;
+    } locales[] = {{"C", ".", ""}, {"en_US.UTF-8", ".", ","}, {"de_DE.UTF-8", ",", "."}, {"fr_FR.UTF-8", ",", "\u202f"}};
     const struct {
         const char* text;
         int kind;
-        bool ok;
-        double want;
+        double want[4];  // C, en_US, de_DE, fr_FR
     } cases[] = {
-        {"2,5", unit_real, true, 2.5},      {"4000,5", unit_length, true, 4000.5},
-        {"-,25", unit_length, true, -0.25}, {"30,5", unit_angle, true, 30.5},
-        {"1,5'", unit_length, true, 18 * 25.40005},
-        // Both separators, or two commas, are no number.
-        {"1,000.5", unit_length, false, 0}, {"1,2,3", unit_real, false, 0},
-        {",", unit_real, false, 0},
+        {"1,250", unit_length, {1.25, no, 1.25, 1.25}},
+        {"12,500", unit_length, {12.5, no, 12.5, 12.5}},
+        {"4000,5", unit_length, {4000.5, no, 4000.5, 4000.5}},
+        {"-,25", unit_length, {-0.25, no, -0.25, -0.25}},
+        {"2,5", unit_real, {2.5, no, 2.5, 2.5}},
+        {"30,5", unit_angle, {30.5, no, 30.5, 30.5}},
+        {"1,5'", unit_length, {18 * inch, no, 18 * inch, 18 * inch}},  // 1.5 ft = 18 in
+        // No comma: the same everywhere.
+        {"1250", unit_length, {1250, 1250, 1250, 1250}},
+        {"1.25", unit_length, {1.25, 1.25, 1.25, 1.25}},
+        {"12'-6 1/2\"", unit_length, {150.5 * inch, 150.5 * inch, 150.5 * inch, 150.5 * inch}},  // 12*12 + 6.5 in
+        // Both separators, two commas or a lone comma are no number anywhere.
+        {"1,000.5", unit_length, {no, no, no, no}},
+        {"1.000,5", unit_length, {no, no, no, no}},
+        {"1,2,3", unit_real, {no, no, no, no}},
+        {",", unit_real, {no, no, no, no}},
+        {"1 000", unit_length, {no, no, no, no}},
     };
-    for (const auto& c : cases) {
-        double v = untouched;
-        EXPECT_EQ(str_to_unit(c.text, &v, c.kind), c.ok ? 1 : 0) << c.text;
-        EXPECT_NEAR(v, c.ok ? c.want : untouched, 1e-9 * std::max(1.0, std::fabs(c.want))) << c.text;
+    drawing_units(uc_millimetre);
+    for (std::size_t l = 0; l < std::size(locales); ++l) {
+        SCOPED_TRACE(locales[l].name);
+        drav::test::DesktopLocale locale(locales[l].name);
+        ASSERT_TRUE(locale.ok());
+        // The locale is the one the table assumes.
+        ASSERT_STREQ(std::localeconv()->decimal_point, locales[l].point);
+        ASSERT_STREQ(std::localeconv()->thousands_sep, locales[l].thousands);
+        for (const auto& c : cases) {
+            const double want = c.want[l];
+            double v = untouched;
+            EXPECT_EQ(str_to_unit(c.text, &v, c.kind), std::isnan(want) ? 0 : 1) << c.text;
+            EXPECT_NEAR(v, std::isnan(want) ? untouched : want, 1e-9 * std::max(1.0, std::fabs(v))) << c.text;
+        }
     }
 }
 
