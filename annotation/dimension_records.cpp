@@ -1,11 +1,11 @@
 #include "annotation/dimension_records.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <string>
 
+#include "base/dimension_texts.h"
 #include "store/files.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -18,10 +18,9 @@ namespace {
 constexpr int most_texts = 5;
 constexpr double pi = std::numbers::pi;
 
-struct Rec {
+struct Rec : DimText {
     int kind = 0;  // 0: no live object there
-    double x = 0, y = 0, dx = 0, dy = 0, rot = 0, h = 0;
-    std::string s;
+    double dx = 0, dy = 0;
 };
 
 Rec at(int i) {
@@ -37,6 +36,7 @@ Rec at(int i) {
         r.dx = rec_f64(info, line::dx);
         r.dy = rec_f64(info, line::dy);
     } else if (r.kind == ok_text) {
+        r.text = true;
         r.h = rec_f32(info, text::char_height);
         const int n = std::min(text_count(info), text::max_inline);
         const auto* c = reinterpret_cast<const char*>(info.b + text::chars);
@@ -47,42 +47,10 @@ Rec at(int i) {
 
 bool same(double a, double b, double scale) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, scale); }
 
-// What is a dimension's own is known from what its command stores, in
-// order, never from where a text lies: a number and, by the tolerance
-// mode, a "+" text over a "-" text (after the value when both are equal),
-// or an upper limit over a lower one in place of the number.
-
-// The plus and minus tolerance texts, c and d.
-bool signs(const Rec& c, const Rec& d) {
-    return c.kind == ok_text && d.kind == ok_text && c.s.starts_with('+') && d.s.starts_with('-');
-}
-bool bare_signs(const Rec& c, const Rec& d) { return signs(c, d) && c.s == "+" && d.s == "-"; }
-
-// Two limits: numbers of one length (the shorter is padded), the lower
-// set one and a half rows straight under the upper.
-bool limits(const Rec& up, const Rec& low) {
-    if (up.kind != ok_text || low.kind != ok_text || up.s.empty() || up.s.size() != low.s.size()) return false;
-    const auto numeric = [](const std::string& t) {
-        const auto i = t.find_first_not_of(' ');
-        return i != std::string::npos && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '-' || t[i] == '.');
-    };
-    if (!numeric(up.s) || !numeric(low.s) || !same(up.rot, low.rot, 1) || up.h <= 0 ||
-        std::fabs(up.h - low.h) > 1e-3 * up.h)
-        return false;
-    const double ex = up.x - low.x, ey = up.y - low.y;
-    const double along = ex * std::cos(up.rot) + ey * std::sin(up.rot);
-    const double across = ey * std::cos(up.rot) - ex * std::sin(up.rot);
-    return std::fabs(along) <= 0.01 * up.h && std::fabs(std::fabs(across) - 1.5 * up.h) <= 0.01 * up.h;
-}
-
 // The last record of the linear or angular dimension d: its texts follow it.
 int linear_last(int d) {
-    if (at(d + 1).kind != ok_text) return d;
-    const Rec a = at(d + 2), b = at(d + 3);
-    if (signs(a, b) && !bare_signs(a, b)) return d + 3;
-    if (a.kind == ok_text && bare_signs(b, at(d + 4))) return d + 4;
-    if (limits(at(d + 1), a)) return d + 2;
-    return d + 1;
+    const DimText next[] = {at(d + 2), at(d + 3), at(d + 4)};
+    return d + 1 + (at(d + 1).text ? dim_tolerances_after(at(d + 1), next, 3) : -1);
 }
 
 RecordSpan linear_span(int d) { return {static_cast<std::int16_t>(d), static_cast<std::int16_t>(linear_last(d))}; }
@@ -93,14 +61,14 @@ RecordSpan linear_span(int d) { return {static_cast<std::int16_t>(d), static_cas
 int texts_before(int lines, bool radial) {
     int k = lines - 1;
     const Rec last = at(k);
-    if (last.kind != ok_text) return lines;
+    if (!last.text) return lines;
     const bool suffix = radial && (last.s == " R" || last.s == " DIA");
     if (suffix) --k;
     const Rec c = at(k - 1), d = at(k);
-    if (signs(c, d) && !bare_signs(c, d)) return at(k - 2).kind == ok_text ? k - 2 : lines;
-    if (bare_signs(c, d)) return at(k - 2).kind == ok_text && at(k - 3).kind == ok_text ? k - 3 : lines;
-    if (limits(c, d)) return k - 1;
-    if (suffix || d.kind != ok_text) return lines;
+    if (dim_signs(c, d) && !dim_bare_signs(c, d)) return at(k - 2).text ? k - 2 : lines;
+    if (dim_bare_signs(c, d)) return at(k - 2).text && at(k - 3).text ? k - 3 : lines;
+    if (dim_limits(c, d)) return k - 1;
+    if (suffix || !d.text) return lines;
     return k;
 }
 

@@ -143,6 +143,52 @@ TEST_F(DualDims, TheTolerancesStayBesideTheFirstValue) {
     EXPECT_DOUBLE_EQ(f64(note, obj::ref_y), 0);
 }
 
+// Notes typed after a dimension's number, turned as it is and standing
+// where tolerance texts would, are no part of it: Dual Dimensions leaves
+// them where they are and keeps no room for them. Its own tolerances, +
+// over - or a value after a small + over a small -, follow the number.
+TEST_F(DualDims, NotesBesideTheNumberStayWhereTheyAre) {
+    struct Case {
+        const char* texts[3];  // after the number, laid out as tolerances are
+        int own;               // how many of them are the dimension's
+        const char* want;
+    };
+    const Case cases[] = {
+        {{"TYP", nullptr, nullptr}, 0, "4.00 [101.6000]"},
+        {{"TYP", "2X", nullptr}, 0, "4.00 [101.6000]"},
+        {{"+ref", "-ref", nullptr}, 2, "4.00     [101.6000]"},  // 1 + 4 cells
+        {{"+.005", "-.002", "TYP"}, 2, "4.00      [101.6000]"},  // 1 + 5 cells
+        {{".005", "+", "-"}, 3, "4.00     [101.6000]"},          // 1 + 4 cells
+    };
+    const double rot = 0.5, w = 0.125, h = 0.25;
+    // Beside the number: 1.5 w 4 + 0.5 w = 0.8125 along, 0.1875 up, then
+    // down, then (the third) one cell further on the middle row.
+    const double along[] = {0.8125, 0.8125, 0.9375}, across[] = {0.1875, -0.1875, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts[0]);
+        const std::int16_t start = number_of_objects;
+        const int d = add_dim({2, 1, rot, 4, 0.7, 0.6, 1, "4.00", w, h, rot});
+        int last = d + 1;
+        for (int k = 0; k < 3 && c.texts[k]; ++k)
+            last = add_text(along[k] * std::cos(rot) - across[k] * std::sin(rot),
+                            along[k] * std::sin(rot) + across[k] * std::cos(rot), c.texts[k], w, h, rot);
+        ObjectRec before[4];
+        for (int i = d + 2; i <= last; ++i) before[i - d - 2] = rec(i);
+        Session s;
+        s.hit(6).hit(11).hit(1);
+        dual_on(s);
+        EXPECT_EQ(text_of(d + 1), c.want);
+        for (int i = d + 2 + c.own; i <= last; ++i) {
+            EXPECT_DOUBLE_EQ(f64(i, obj::ref_x), rec_f64(before[i - d - 2], obj::ref_x)) << text_of(i);
+            EXPECT_DOUBLE_EQ(f64(i, obj::ref_y), rec_f64(before[i - d - 2], obj::ref_y)) << text_of(i);
+        }
+        // The dimension's own moved with the number.
+        for (int i = d + 2; i < d + 2 + c.own; ++i)
+            EXPECT_NE(f64(i, obj::ref_x), rec_f64(before[i - d - 2], obj::ref_x)) << text_of(i);
+        number_of_objects = start;
+    }
+}
+
 // Texts near the 29 characters a text holds, in an inch drawing with 3
 // places, millimetres second. The room for the tolerances goes in only
 // where the whole text still fits; else they follow the whole text; where
