@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
+#include "base/dimension_texts.h"
 #include "store/files.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -12,14 +14,13 @@ namespace drav {
 
 namespace {
 
-// A number with its tolerance texts and the radial suffix.
+// The texts of one dimension: a number, a value and two signs, a suffix.
 constexpr int most_texts = 5;
 constexpr double pi = std::numbers::pi;
 
-struct Rec {
+struct Rec : DimText {
     int kind = 0;  // 0: no live object there
-    double x = 0, y = 0, dx = 0, dy = 0, rot = 0, h = 0, size = 0;
-    int chars = 0;
+    double dx = 0, dy = 0;
 };
 
 Rec at(int i) {
@@ -35,45 +36,40 @@ Rec at(int i) {
         r.dx = rec_f64(info, line::dx);
         r.dy = rec_f64(info, line::dy);
     } else if (r.kind == ok_text) {
+        r.text = true;
         r.h = rec_f32(info, text::char_height);
-        r.size = std::max<double>(r.h, rec_f32(info, text::char_width));
-        r.chars = text_count(info);
+        const int n = std::min(text_count(info), text::max_inline);
+        const auto* c = reinterpret_cast<const char*>(info.b + text::chars);
+        r.s.assign(c, static_cast<std::size_t>(std::find(c, c + n, '\0') - c));
     }
     return r;
 }
 
 bool same(double a, double b, double scale) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, scale); }
 
-// A tolerance or suffix text stands beside the text it belongs with, within
-// a few character pitches past its end.
-bool beside(const Rec& a, const Rec& b) {
-    const double reach = (std::max(a.chars, b.chars) + 8) * std::max(a.size, b.size);
-    return std::hypot(a.x - b.x, a.y - b.y) <= reach;
+// The last record of the linear or angular dimension d: its texts follow it.
+int linear_last(int d) {
+    const DimText next[] = {at(d + 2), at(d + 3), at(d + 4)};
+    return d + 1 + (at(d + 1).text ? dim_tolerances_after(at(d + 1), next, 3) : -1);
 }
 
-RecordSpan linear_span(int d) {
-    const Rec number = at(d + 1);
-    if (number.kind != ok_text) return {static_cast<std::int16_t>(d), static_cast<std::int16_t>(d)};
-    int last = d + 1;
-    for (int i = d + 2; i <= d + most_texts - 1; ++i) {
-        const Rec t = at(i);
-        if (t.kind != ok_text || !beside(number, t)) break;
-        last = i;
-    }
-    return {static_cast<std::int16_t>(d), static_cast<std::int16_t>(last)};
-}
+RecordSpan linear_span(int d) { return {static_cast<std::int16_t>(d), static_cast<std::int16_t>(linear_last(d))}; }
 
-// The texts just before the lines from index `lines`: the first of them.
-int texts_before(int lines) {
-    int first = lines;
-    Rec next{};
-    while (lines - first < most_texts) {
-        const Rec t = at(first - 1);
-        if (t.kind != ok_text || (first < lines && !beside(t, next))) break;
-        next = t;
-        --first;
-    }
-    return first;
+// The first of the texts that a radial (with its suffix in a tolerance
+// mode) or datum dimension stores just before its lines at `lines`;
+// `lines` when they are not there.
+int texts_before(int lines, bool radial) {
+    int k = lines - 1;
+    const Rec last = at(k);
+    if (!last.text) return lines;
+    const bool suffix = radial && (last.s == " R" || last.s == " DIA");
+    if (suffix) --k;
+    const Rec c = at(k - 1), d = at(k);
+    if (dim_signs(c, d) && !dim_bare_signs(c, d)) return at(k - 2).text ? k - 2 : lines;
+    if (dim_bare_signs(c, d)) return at(k - 2).text && at(k - 3).text ? k - 3 : lines;
+    if (dim_limits(c, d)) return k - 1;
+    if (suffix || !d.text) return lines;
+    return k;
 }
 
 // Radius line and the diameter's other half (when stored) from the centre,
@@ -113,15 +109,15 @@ bool datum_leader(int first, int lines) {
 
 // The radial or datum dimension whose lines begin at `lines`, n among its records.
 bool texts_and_lines(int lines, int n, RecordSpan* span) {
-    const int first = texts_before(lines);
-    if (first == lines) return false;
-    for (int c = 4; c >= 2; --c) {
+    const int radial_first = texts_before(lines, true);
+    for (int c = 4; c >= 2 && radial_first < lines; --c) {
         if (n < lines + c && radial_lines(lines, c)) {
-            *span = {static_cast<std::int16_t>(first), static_cast<std::int16_t>(lines + c - 1)};
+            *span = {static_cast<std::int16_t>(radial_first), static_cast<std::int16_t>(lines + c - 1)};
             return true;
         }
     }
-    if (n <= lines && datum_leader(first, lines)) {
+    const int first = texts_before(lines, false);
+    if (first < lines && n <= lines && datum_leader(first, lines)) {
         *span = {static_cast<std::int16_t>(first), static_cast<std::int16_t>(lines)};
         return true;
     }

@@ -1,7 +1,7 @@
 // Which records make up one dimension. A linear or angular dimension is an
 // object with its texts stored after it; a radial or datum dimension is
-// texts and lines that no object kind ties together, known by how its
-// command lays them out.
+// texts and lines that no object kind ties together. Both are known by
+// the kinds and order their command stores, never by how near a text lies.
 #pragma once
 
 #include <cstdint>

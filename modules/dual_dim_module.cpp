@@ -22,6 +22,8 @@ constexpr int dual_dialog_id = 5200;
 constexpr int first_unit = 3, last_unit = 9, format_slash = 10, format_brackets = 11;
 constexpr int labels_box = 17, labels_note = 18, first_label = 19, second_label = 20;
 constexpr int selected_chars = 25;
+// The message that some texts lost their labels, or were cut, for room.
+constexpr std::int16_t texts_shortened = 13;
 constexpr std::int16_t mech_on_item = 17, mech_off_item = 18, arch_on_item = 16, arch_off_item = 17;
 // The units code of each unit item, from item 3.
 constexpr std::int16_t unit_of_item[] = {1, 4, 7, 8, 11, 9, 10};
@@ -158,28 +160,44 @@ void DualDim(unsigned char* /*text*/) {
 void dual_dim_texts(std::int16_t second_unit, bool brackets, const char* label1, const char* label2) {
     std::int16_t units = 0;
     api_get_drawingunits(&units);
+    bool shortened = false;
     each_dimension([&](std::int16_t d, double dist) {
         double second = dist;
         convertUnits(units, second_unit, &second);
         char first[256] = {}, other[256] = {};
         my_real2str(dist, first);
         api_real2str(second, other, 0);
-        std::string s = first;
-        s += label1;
-        // The tolerances belong to the first value: the second waits
-        // behind the room they take.
-        const int value_chars = static_cast<int>(s.size());
+        const auto join = [&](const char* l1, const char* l2, int pad) {
+            std::string s = std::string(first) + l1;
+            if (pad > 0)
+                s.append(static_cast<std::size_t>(pad), ' ');
+            else if (brackets)
+                s += ' ';
+            return s + (brackets ? "[" : "/") + other + l2 + (brackets ? "]" : "");
+        };
+        const auto fits = [](const std::string& s) { return s.size() <= std::size_t(mrec::text_field_chars); };
+        // The tolerances belong to the first value: the second waits behind
+        // the room they take where the text holds it, else they follow the
+        // whole text. Where even that does not fit the labels give way
+        // whole (a label cut short could name another unit), so that the
+        // second value keeps every digit and its bracket.
         const int cells = dim_tolerance_cells(d);
-        s.append(static_cast<std::size_t>(cells), ' ');
-        s += brackets ? (cells ? "[" : " [") : "/";
-        s += other;
-        s += label2;
-        if (brackets) s += "]";
+        std::string s = join(label1, label2, cells);
+        int value_chars = static_cast<int>(std::strlen(first) + std::strlen(label1));
+        if (!cells || !fits(s)) {
+            s = join(label1, label2, 0);
+            value_chars = -1;
+        }
+        if (!fits(s)) {
+            s = join("", "", 0);
+            shortened = true;
+        }
         char text[256] = {};
         std::strncpy(text, s.c_str(), module_text_max);
         api_strtrunc(text, mrec::text_field_chars);
-        rewrite(d, text, cells ? value_chars : -1);
+        rewrite(d, text, value_chars);
     });
+    if (shortened) api_print_message(dual_dialog_id, texts_shortened);
 }
 
 void DualDimOff() {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "api/api_calls.h"
+#include "base/dimension_texts.h"
 #include "modules/lib/record_fields.h"
 
 namespace drav {
@@ -34,26 +35,39 @@ struct Tolerance {
 };
 constexpr int most_tolerances = 3;
 
-// The texts after the number at index that stand where the dimension
-// commands put its tolerances: turned as the number is, beside it (as far
-// as the longest number reaches) or under it, within three quarters of a
-// row. They end at the first record that is not one.
-int tolerance_texts(std::int16_t index, const unsigned char* number, double w, double h, Tolerance* out) {
+// The number's tolerance texts, known from the kinds and order the
+// dimension commands store them in after it.
+DimText text_at(std::int16_t i, const unsigned char* r) {
+    DimText t;
+    std::int16_t type = 0;
+    if (!api_getobj_type(i, &type) || type != api_type_text) return t;
+    t.text = true;
+    char s[256] = {};
+    api_gettext_string(i, s);
+    t.s = s;
+    t.x = get_f64(r, mrec::ref_x);
+    t.y = get_f64(r, mrec::ref_y);
+    t.rot = get_f64(r, mrec::rotation);
+    double h = 0;
+    api_gettext_height(i, &h);
+    t.h = h;
+    return t;
+}
+
+int tolerance_texts(std::int16_t index, const unsigned char* number, Tolerance* out) {
     const double x0 = get_f64(number, mrec::ref_x), y0 = get_f64(number, mrec::ref_y);
     const double rot = get_f64(number, mrec::rotation);
-    const double eps = 1e-6 * (1 + w + h);
-    int found = 0;
-    for (std::int16_t i = static_cast<std::int16_t>(index + 1); found < most_tolerances; ++i) {
-        std::int16_t type = 0;
-        unsigned char r[module_record_bytes];
-        if (!api_getobj_type(i, &type) || type != api_type_text || !api_get_objrecord(i, r)) break;
-        if (std::fabs(get_f64(r, mrec::rotation) - rot) > 1e-9) break;
+    DimText next[most_tolerances];
+    unsigned char r[most_tolerances][module_record_bytes] = {};
+    for (int k = 0; k < most_tolerances; ++k) {
+        const auto i = static_cast<std::int16_t>(index + 1 + k);
+        if (api_get_objrecord(i, r[k])) next[k] = text_at(i, r[k]);
+    }
+    const int found = dim_tolerances_after(text_at(index, number), next, most_tolerances);
+    for (int k = 0; k < found; ++k) {
         double u = 0, v = 0;
-        api_rotcoor(get_f64(r, mrec::ref_x) - x0, get_f64(r, mrec::ref_y) - y0, -rot, &u, &v);
-        if (u < -eps || u > 1.5 * w * (mrec::text_field_chars + 1) + eps || std::fabs(v) > 1.5 * h + eps) break;
-        char s[256] = {};
-        api_gettext_string(i, s);
-        out[found++] = {i, u, v, static_cast<int>(std::strlen(s))};
+        api_rotcoor(get_f64(r[k], mrec::ref_x) - x0, get_f64(r[k], mrec::ref_y) - y0, -rot, &u, &v);
+        out[k] = {static_cast<std::int16_t>(index + 1 + k), u, v, static_cast<int>(next[k].s.size())};
     }
     return found;
 }
@@ -79,7 +93,7 @@ int dim_tolerance_cells(std::int16_t dim) {
     api_gettext_width(text, &w);
     api_gettext_height(text, &h);
     Tolerance tol[most_tolerances];
-    const int tols = tolerance_texts(text, t, w, h, tol);
+    const int tols = tolerance_texts(text, t, tol);
     return beside_cells(tol, tols, 1e-6 * (1 + w + h), &first);
 }
 
@@ -152,7 +166,7 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
     api_gettext_string(text, s);
     const double t0 = get_f64(t, mrec::rotation);
     Tolerance tol[most_tolerances];
-    const int tols = tolerance_texts(text, t, w, h, tol);
+    const int tols = tolerance_texts(text, t, tol);
     // Tolerances beside the number (not under it) widen the block laid
     // out by one cell and the widest of them; they start half a width
     // after the number, keeping their steps from each other.

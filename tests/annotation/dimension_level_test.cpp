@@ -84,12 +84,7 @@ void radial(Session& s) {
         set_rdim_tol_mode(users_defs, g_toleranced ? 1 : 0);
         objopts->rdim_value1 = objopts->rdim_value2 = 0.5;
         wide_view(-25, 65, -20);
-        ObjectRec r = hatch_test::blank_object(ok_ellipse);
-        set_rec_f64(r, obj::ref_x, ox);
-        set_rec_f64(r, obj::ref_y, oy);
-        set_rec_f64(r, ell::radius1, 10);
-        set_rec_f64(r, ell::radius2, 10);
-        hatch_test::add_record(r);
+        hatch_test::add_circle(ox, oy, 10);
         g_start = number_of_objects;
     });
     open_palette(s);

@@ -69,6 +69,15 @@ inline std::int16_t add_line(double x1, double y1, double x2, double y2) {
     return add_record(r);
 }
 
+inline std::int16_t add_circle(double x, double y, double radius) {
+    ObjectRec r = blank_object(ok_ellipse);
+    set_rec_f64(r, obj::ref_x, x);
+    set_rec_f64(r, obj::ref_y, y);
+    set_rec_f64(r, ell::radius1, radius);
+    set_rec_f64(r, ell::radius2, radius);
+    return add_record(r);
+}
+
 inline std::int16_t add_rectangle(double x, double y, double w, double h, double rotation = 0) {
     ObjectRec r = blank_object(ok_rect);
     set_rec_f64(r, obj::ref_x, x);

@@ -698,13 +698,15 @@ drop_text_line() {
   wait_gone '^Text$'
 }
 
-# Palettes > Dimensions (the menu's fifth item) moved to (960, 300), its
-# first square (linear) clicked, and a dimension drawn in window $1 from
-# (300, 450) to (700, 450), its line and its number placed at (500, 350),
-# ended with Q; false when the palette never showed.
+# Palettes > Dimensions (the menu's fifth item; unless open) moved to
+# (960, 300), its first square (linear) clicked, and a dimension drawn in
+# window $1 from (300, 450) to (700, 450), its line and its number placed
+# at (500, 350), ended with Q; false when the palette never showed.
 draw_linear_dimension() {
   local dim xy
-  dim=$(menu_to_window "$1" 157 5 '^Dimensions$')
+  # A palette open at the last quit is open again: the menu would close it.
+  dim=$(window_named '^Dimensions$')
+  [ -n "$dim" ] || dim=$(menu_to_window "$1" 157 5 '^Dimensions$')
   [ -n "$dim" ] || return 1
   xdotool windowmove --sync "$dim" 960 300 2>/dev/null
   between_clicks

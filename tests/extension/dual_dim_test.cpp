@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "base/messages.h"
 #include "dialogs/common/dialog_helpers.h"
 #include "modules/lib/module_menus.h"
 #include "platform/ui/dialogs.h"
@@ -83,14 +85,6 @@ TEST_F(DualDims, OffWritesTheLengthAloneInTheMiddleAndTheMarkersFollowTheFit) {
     EXPECT_NEAR(f64(d + 1, obj::ref_y), 1.0625, 1e-6);
 }
 
-TEST_F(DualDims, ACombinedTextIsCutToWhatTheRecordHolds) {
-    const int d = add_dim({0, 0, 0, 2, 0, 1, 0, "2.00"});
-    Session s;
-    s.hit(17).type(19, "abcdefghij").type(20, "klmnopqrst").hit(1);
-    dual_on(s);
-    EXPECT_EQ(text_of(d + 1), "2.00abcdefghij/50.8000klmnopq");
-}
-
 TEST_F(DualDims, CancelChangesNothingAndOtherObjectsAreLeftAlone) {
     const int d = add_dim({0, 0, 0, 2, 0, 1, 0, "2.00"});
     const int lone = add_dim({0, 5, 0, 4, 0, 1, 0, nullptr});  // a line after it, no text
@@ -147,6 +141,133 @@ TEST_F(DualDims, TheTolerancesStayBesideTheFirstValue) {
     EXPECT_EQ(text_of(d + 2), "+.005");
     EXPECT_DOUBLE_EQ(f64(note, obj::ref_x), 0.8);
     EXPECT_DOUBLE_EQ(f64(note, obj::ref_y), 0);
+}
+
+// Notes typed after a dimension's number, turned as it is and standing
+// where tolerance texts would, are no part of it: Dual Dimensions leaves
+// them where they are and keeps no room for them. Its own tolerances, +
+// over - or a value after a small + over a small -, follow the number.
+TEST_F(DualDims, NotesBesideTheNumberStayWhereTheyAre) {
+    struct Case {
+        const char* texts[3];  // after the number, laid out as tolerances are
+        int own;               // how many of them are the dimension's
+        const char* want;
+    };
+    const Case cases[] = {
+        {{"TYP", nullptr, nullptr}, 0, "4.00 [101.6000]"},
+        {{"TYP", "2X", nullptr}, 0, "4.00 [101.6000]"},
+        {{"+ref", "-ref", nullptr}, 2, "4.00     [101.6000]"},  // 1 + 4 cells
+        {{"+.005", "-.002", "TYP"}, 2, "4.00      [101.6000]"},  // 1 + 5 cells
+        {{".005", "+", "-"}, 3, "4.00     [101.6000]"},          // 1 + 4 cells
+    };
+    const double rot = 0.5, w = 0.125, h = 0.25;
+    // Beside the number: 1.5 w 4 + 0.5 w = 0.8125 along, 0.1875 up, then
+    // down, then (the third) one cell further on the middle row.
+    const double along[] = {0.8125, 0.8125, 0.9375}, across[] = {0.1875, -0.1875, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts[0]);
+        const std::int16_t start = number_of_objects;
+        const int d = add_dim({2, 1, rot, 4, 0.7, 0.6, 1, "4.00", w, h, rot});
+        int last = d + 1;
+        for (int k = 0; k < 3 && c.texts[k]; ++k)
+            last = add_text(along[k] * std::cos(rot) - across[k] * std::sin(rot),
+                            along[k] * std::sin(rot) + across[k] * std::cos(rot), c.texts[k], w, h, rot);
+        ObjectRec before[4];
+        for (int i = d + 2; i <= last; ++i) before[i - d - 2] = rec(i);
+        Session s;
+        s.hit(6).hit(11).hit(1);
+        dual_on(s);
+        EXPECT_EQ(text_of(d + 1), c.want);
+        for (int i = d + 2 + c.own; i <= last; ++i) {
+            EXPECT_DOUBLE_EQ(f64(i, obj::ref_x), rec_f64(before[i - d - 2], obj::ref_x)) << text_of(i);
+            EXPECT_DOUBLE_EQ(f64(i, obj::ref_y), rec_f64(before[i - d - 2], obj::ref_y)) << text_of(i);
+        }
+        // The dimension's own moved with the number.
+        for (int i = d + 2; i < d + 2 + c.own; ++i)
+            EXPECT_NE(f64(i, obj::ref_x), rec_f64(before[i - d - 2], obj::ref_x)) << text_of(i);
+        number_of_objects = start;
+    }
+}
+
+// Texts near the 29 characters a text holds, in an inch drawing with 3
+// places, millimetres second. The room for the tolerances goes in only
+// where the whole text still fits; else they follow the whole text; where
+// even that is too long the labels give way whole and the message line
+// says so, the values cut only where they alone are too long.
+TEST_F(DualDims, TheTextFitsItsRecordWithTheSecondValueWhole) {
+    struct Case {
+        double length;
+        const char *up, *low;  // the tolerances beside the number; null: none
+        const char *label1, *label2;
+        bool brackets;
+        const char* want;
+        int tolerances_after;  // characters of the text before them; -1 all
+        bool told;
+    };
+    const Case cases[] = {
+        // 11 + 6 cells of "+.005" + 13 = 30: no room; 25 without it.
+        {10, "+.005", "-.002", " inch", " mm", true, "10.000 inch [254.0000 mm]", -1, false},
+        // 11 + 5 cells of "+.05" + 13 = 29: the room fits.
+        {10, "+.05", "-.02", " inch", " mm", true, "10.000 inch     [254.0000 mm]", 11, false},
+        {10, nullptr, nullptr, " inch", " mm", true, "10.000 inch [254.0000 mm]", -1, false},
+        // 12 + 5 + 14 = 31; 12 + 1 + 14 = 27.
+        {100, "+.05", "-.02", " inch", " mm", true, "100.000 inch [2540.0000 mm]", -1, false},
+        // 14 + 1 + 14 = 29 exactly.
+        {100, "+.05", "-.02", " inches", " mm", true, "100.000 inches [2540.0000 mm]", -1, false},
+        // 14 + 1 + 15 = 30: the labels go, 7 + 2 + 9 + 1 = 19.
+        {100, "+.05", "-.02", " inches", " mms", true, "100.000 [2540.0000]", -1, true},
+        {100, nullptr, nullptr, " inches", " mms", true, "100.000 [2540.0000]", -1, true},
+        // 11 + 6 + 12 = 29 with the slash.
+        {10, "+.005", "-.002", " inch", " mm", false, "10.000 inch      /254.0000 mm", 11, false},
+        // 13 + 2 + 15 + 1 = 31 even without labels: cut at 29.
+        {1e8, nullptr, nullptr, " in", " mm", true, "100000000.000 [2540000000.000", -1, true},
+    };
+    static std::vector<std::pair<int, int>> shown;
+    MessageLine line;
+    line.show = [](int table, int index) { shown.emplace_back(table, index); };
+    set_message_line(line);
+    set_dim_format(0, 3);
+    const double rot = 0.5, w = 0.125, h = 0.25;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        shown.clear();
+        // Each case alone in the drawing.
+        const std::int16_t start = number_of_objects;
+        // The number at the origin turned by rot, the tolerances as the
+        // dimension command sets them: 1.5 w 6 + 0.5 w = 1.1875 along,
+        // 0.75 h = 0.1875 up and down.
+        const int d = add_dim({2, 1, rot, c.length, 0.7, 0.6, 1, "10.000", w, h, rot});
+        const auto turned = [&](double u, double v) {
+            return std::pair{u * std::cos(rot) - v * std::sin(rot), u * std::sin(rot) + v * std::cos(rot)};
+        };
+        if (c.up) {
+            const auto [ux, uy] = turned(1.1875, 0.1875);
+            const auto [lx, ly] = turned(1.1875, -0.1875);
+            add_text(ux, uy, c.up, w, h, rot);
+            add_text(lx, ly, c.low, w, h, rot);
+        }
+        Session s;
+        if (c.brackets) s.hit(11);
+        s.hit(17).type(19, c.label1).type(20, c.label2).hit(1);
+        dual_on(s);
+        EXPECT_EQ(text_of(d + 1), c.want);
+        EXPECT_EQ(shown.size(), c.told ? 1u : 0u);
+        if (c.told && !shown.empty()) {
+            EXPECT_EQ(shown[0], std::make_pair(5200, 13));
+        }
+        if (!c.up) {
+            number_of_objects = start;
+            continue;
+        }
+        // The plus text stands 1.5 w n + 0.5 w along from the number's
+        // start, n the characters before it.
+        const int n = c.tolerances_after < 0 ? static_cast<int>(std::strlen(c.want)) : c.tolerances_after;
+        const double dx = f64(d + 2, obj::ref_x) - f64(d + 1, obj::ref_x);
+        const double dy = f64(d + 2, obj::ref_y) - f64(d + 1, obj::ref_y);
+        EXPECT_NEAR(dx * std::cos(rot) + dy * std::sin(rot), 1.5 * w * n + 0.5 * w, 1e-9);
+        number_of_objects = start;
+    }
+    set_message_line(MessageLine{});
 }
 
 // 120 mm with +.05 over -.02 in a millimetre drawing, its number turned as

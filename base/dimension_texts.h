@@ -1,0 +1,30 @@
+// The texts a dimension command stores after a dimension's number: by the
+// tolerance mode, a "+" text over a "-" text (after the value when both
+// are equal, the signs then alone), or, in place of the number, an upper
+// limit over a lower one. What is a dimension's own is known from these
+// kinds and this order, never from how near a text lies.
+#pragma once
+
+#include <string>
+
+namespace drav {
+
+struct DimText {
+    bool text = false;  // a live text object
+    std::string s;
+    double x = 0, y = 0, rot = 0, h = 0;  // reference point, rotation, character height
+};
+
+// The plus and the minus tolerance texts, in that order.
+bool dim_signs(const DimText& plus, const DimText& minus);
+// The signs alone, set before the one value of equal tolerances.
+bool dim_bare_signs(const DimText& plus, const DimText& minus);
+// An upper and a lower limit: numbers of one length (the shorter is padded
+// on the left), turned alike, the lower a row and a half straight under.
+bool dim_limits(const DimText& up, const DimText& low);
+// How many of the `count` texts after `number` are its tolerances: the
+// signs (2), a value and its signs (3), the lower limit under an upper one
+// (1), or none.
+int dim_tolerances_after(const DimText& number, const DimText* next, int count);
+
+}  // namespace drav
