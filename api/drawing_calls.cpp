@@ -72,8 +72,7 @@ std::int16_t api_setlevelname(std::int16_t level, const unsigned char* in) {
     char name[level_name_bytes] = {};
     pstr_to_c(in, name, level_name_bytes);
     set_LevelName(level, name);
-    // Beside the workfile, where a recovery after a crash finds them.
-    FSRef_put_levelinfo(workfileFSRef);
+    keep_level_names();
     return 1;
 }
 

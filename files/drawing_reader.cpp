@@ -561,7 +561,7 @@ void do_get(const FSRef& ref) {
     read_sav_rec();
     // A PC file has no companion: its levels get their default names.
     FSRef_get_levelinfo(ref);
-    FSRef_put_levelinfo(workfileFSRef);
+    keep_level_names();
     // What a stopped save of this file left beside it is of no use now.
     remove_save_leftovers(ref);
     changezoomlimits();

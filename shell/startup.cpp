@@ -326,7 +326,7 @@ void init_system() {
 
     // 21: through the workfile and back, which draws the first, empty view.
     write_sav_rec();
-    FSRef_put_levelinfo(workfileFSRef);
+    keep_level_names();
     read_sav_rec();
     ShowLocalAsyncMessageWindow(2005, 1);
     FSRef_get_levelinfo(workfileFSRef);

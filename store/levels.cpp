@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "platform/core/forks.h"
 #include "store/settings.h"
+#include "store/workfile.h"
 
 namespace drav {
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int str_default_level_name = 17;  // of table 413
 constexpr int err_level_names = 141;        // of table 406
+constexpr int err_names_not_kept = 262;     // of table 406
 constexpr OSType drawing_type = four_cc("2D  ");
 constexpr OSType drawing_creator = four_cc("DRAV");
 const char levels_resource_name[] = "levels";
@@ -118,6 +120,19 @@ std::int16_t put_levelinfo(const FSRef& ref) {
 }
 
 std::int16_t FSRef_put_levelinfo(const FSRef& ref) { return put_levelinfo(ref) == plat::noErr ? 1 : 0; }
+
+std::int16_t keep_level_names() {
+    // Said once until a write works again: a full disk would otherwise
+    // raise the same alert at every name typed.
+    static bool told = false;
+    if (FSRef_put_levelinfo(workfileFSRef)) {
+        told = false;
+        return 1;
+    }
+    if (!told && thelevls) show_error(err_names_not_kept, 0);
+    told = true;
+    return 0;
+}
 
 std::int16_t FSRef_get_levelinfo(const FSRef& ref) {
     // A companion written with other bytes (a save stopped between its two

@@ -44,6 +44,9 @@ std::int16_t LevelEditable(int n);
 // giving the file type '2D  ' and creator 'DRAV' when it has none. 1 when
 // written.
 std::int16_t FSRef_put_levelinfo(const FSRef& ref);
+// The names beside the workfile, where the recovery after a crash finds
+// them; a write that fails is told to the person. 1 when written.
+std::int16_t keep_level_names();
 // The same, giving the platform error instead (noErr when written).
 std::int16_t put_levelinfo(const FSRef& ref);
 // Reads the names from ref's resource fork; 1 when they were there. Without

@@ -69,6 +69,9 @@ void MyGetSetItemDataCallback(plat::DItem*, plat::BrowserItem item, std::uint32_
             char name[256];
             std::memcpy(name, roman.c_str(), roman.size() + 1);
             set_LevelName(level, name);
+            // A name takes hold as it is entered, so a crash with the window
+            // still open keeps it too.
+            keep_level_names();
         }
         return;
     }
@@ -170,7 +173,7 @@ bool DialogEventHandlerProc(DialogPtr window, std::uint32_t command) {
         note_change();
         SketchWindow();
         hide_levels();
-        FSRef_put_levelinfo(workfileFSRef);
+        keep_level_names();
         if (getidle()) okindx(&indx);
         watch_off();
         return true;
@@ -180,7 +183,7 @@ bool DialogEventHandlerProc(DialogPtr window, std::uint32_t command) {
         std::memcpy(levels_locked, saveLevelLocked, sizeof saveLevelLocked);
         if (thelevls) std::memcpy(*thelevls, saveLevelNames.data(), level_table_bytes);
         hide_levels();
-        FSRef_put_levelinfo(workfileFSRef);
+        keep_level_names();
         return true;
     }
     if (command == cmd_show_all) {
@@ -196,15 +199,14 @@ bool DialogEventHandlerProc(DialogPtr window, std::uint32_t command) {
         note_change();
         SketchWindow();
         take_save_copies();
-        // Beside the workfile, where a recovery after a crash finds them.
-        FSRef_put_levelinfo(workfileFSRef);
+        keep_level_names();
         return true;
     }
     if (command == cmd_close) {
         // LevelCloseEventHandlerProc: hidden with the edits kept as they are.
         note_change();
         hide_levels();
-        FSRef_put_levelinfo(workfileFSRef);
+        keep_level_names();
         return true;
     }
     return false;

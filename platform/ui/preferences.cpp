@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -14,21 +19,41 @@ namespace {
 
 std::unique_ptr<QSettings> g_settings;
 std::filesystem::path g_open_path;
-// Preferences that are not a file (a pipe's read would never end) are the
-// defaults, and what the run changes is kept here until it ends.
-bool g_not_a_file = false;
+// Preferences that cannot be read as a regular file (a pipe's read would
+// never end, a link loop or a file we may not read would be replaced by
+// the write at quit) are the defaults, and what the run changes is kept
+// here until it ends: whatever stands at the name is left as it is.
+bool g_unusable = false;
 QVariantMap g_in_memory;
+
+// Why the preferences at `path` cannot be used, or nothing when they can
+// (a regular file we may read, or nothing there yet).
+std::optional<std::string> unusable_reason(const std::filesystem::path& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
+    }
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return std::string("are a link to nothing");
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
+    }
+    if (!S_ISREG(st.st_mode)) return std::string("are not a file");
+    if (::access(path.c_str(), R_OK) != 0)
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
+    return std::nullopt;
+}
 
 void open_settings() {
     const std::filesystem::path path = preferences_file();
-    if (g_open_path == path && (g_settings || g_not_a_file)) return;
+    if (g_open_path == path && (g_settings || g_unusable)) return;
     g_settings.reset();
     g_in_memory.clear();
     g_open_path = path;
-    struct stat st;
-    g_not_a_file = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-    if (g_not_a_file)
-        std::fprintf(stderr, "Dravelin: the preferences %s are not a file: the defaults are used\n", path.c_str());
+    const std::optional<std::string> why = unusable_reason(path);
+    g_unusable = why.has_value();
+    if (why)
+        std::fprintf(stderr, "Dravelin: the preferences %s %s: the defaults are used\n", path.c_str(), why->c_str());
     else
         g_settings = std::make_unique<QSettings>(QString::fromStdString(path.string()), QSettings::IniFormat);
 }
@@ -113,7 +138,7 @@ void sync_prefs() {
 void close_prefs() {
     g_settings.reset();
     g_open_path.clear();
-    g_not_a_file = false;
+    g_unusable = false;
     g_in_memory.clear();
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -174,4 +175,120 @@ TEST_F(Preferences, APipeInPlaceOfThePreferencesFileGivesTheDefaultsAndSaysSo) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));  // never replaced by a file
     plat::close_prefs();
     std::filesystem::remove(file);
+}
+
+namespace {
+
+// What stands at a path, enough to tell whether anything there changed.
+struct Standing {
+    bool exists = false;
+    mode_t mode = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::string target;
+    bool operator==(const Standing&) const = default;
+};
+
+Standing standing(const std::filesystem::path& p) {
+    Standing s;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) return s;
+    s.exists = true;
+    s.mode = st.st_mode;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    if (S_ISLNK(st.st_mode)) {
+        char buf[512];
+        const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+        if (n > 0) s.target.assign(buf, static_cast<size_t>(n));
+    }
+    return s;
+}
+
+}  // namespace
+
+// Whatever stands at the preferences' name that cannot be read as a regular
+// file gives the defaults with one line naming why, and the quit writes
+// nothing over it. Each case runs in a child process, as an ordinary user
+// where the tests run as root, since root may read a 0000 file.
+TEST(PreferencesUnreadable, EachKindGivesTheDefaultsOneLineAndIsLeftAsItStands) {
+    struct Case {
+        const char* kind;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"loop", "cannot be read (Too many levels of symbolic links)"},
+        {"two-link loop", "cannot be read (Too many levels of symbolic links)"},
+        {"0000 file", "cannot be read (Permission denied)"},
+        {"0000 folder", "cannot be read (Permission denied)"},
+        {"fifo", "are not a file"},
+        {"socket", "are not a file"},
+        {"dangling link", "are a link to nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        char tmpl[] = "/tmp/drav-prefs-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        const std::filesystem::path root = tmpl;
+        ::chmod(root.c_str(), 0755);
+        const std::filesystem::path folder = root / "config" / "Dravelin";
+        const std::filesystem::path file = folder / "Dravelin.conf";
+        std::filesystem::create_directories(folder);
+        ::chmod((root / "config").c_str(), 0755);
+        ::chmod(folder.c_str(), 0777);
+        const std::string kind = c.kind;
+        if (kind == "loop") {
+            ASSERT_EQ(::symlink("Dravelin.conf", file.c_str()), 0);
+        } else if (kind == "two-link loop") {
+            ASSERT_EQ(::symlink("other.conf", file.c_str()), 0);
+            ASSERT_EQ(::symlink("Dravelin.conf", (folder / "other.conf").c_str()), 0);
+        } else if (kind == "0000 file" || kind == "0000 folder") {
+            std::ofstream(file) << "[General]\nGridColor=9\n";
+            if (kind == "0000 file") ::chmod(file.c_str(), 0000);
+            else ::chmod(folder.c_str(), 0000);
+        } else if (kind == "fifo") {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0);
+        } else if (kind == "socket") {
+            ASSERT_EQ(::mknod(file.c_str(), S_IFSOCK | 0666, 0), 0);
+        } else {
+            ASSERT_EQ(::symlink("gone.conf", file.c_str()), 0);
+        }
+        const Standing before = standing(file);
+        const Standing folder_before = standing(folder);
+
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::dup2(out[1], 2);
+            ::close(out[0]);
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+            ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+            plat::close_prefs();
+            const bool defaults = !plat::get_int_pref("GridColor").has_value();
+            plat::put_int_pref("GridColor", 6);
+            const bool kept = plat::get_int_pref("GridColor") == 6;
+            plat::sync_prefs();
+            plat::close_prefs();
+            ::_exit(defaults && kept ? 0 : 4);
+        }
+        ::close(out[1]);
+        std::string said;
+        char buf[256];
+        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+        ::close(out[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(said, "Dravelin: the preferences " + file.string() + " " + c.why + ": the defaults are used\n");
+        EXPECT_TRUE(standing(file) == before);
+        Standing folder_after = standing(folder);
+        folder_after.mode = folder_before.mode;  // put back above
+        EXPECT_TRUE(folder_after == folder_before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}),
+                  kind == "two-link loop" ? 2 : 1);
+        std::filesystem::remove_all(root);
+    }
 }

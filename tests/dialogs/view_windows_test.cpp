@@ -14,6 +14,7 @@
 #include "base/tool_options.h"
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/levels_views/view_windows.h"
+#include "platform/core/files.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "files/drawing_reader.h"
@@ -252,6 +253,48 @@ TEST_F(ViewWindows, HidingALevelTakesEffectOnAcceptAndCancelPutsItBack) {
         ASSERT_EQ(names.size(), static_cast<std::size_t>(level_table_bytes));
         EXPECT_STREQ(reinterpret_cast<const char*>(names.data()) + 7 * level_name_bytes, "Walls");
     });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+// A name entered in the open window is kept beside the workfile at once.
+// On a full disk the person is told once, not at every name, and the next
+// name after the disk has room again is written with the others.
+TEST_F(ViewWindows, ANameEnteredIsKeptAtOnceAndAFullDiskIsToldOnce) {
+    const auto path = line_drawing("names.drw");
+    Session s;
+    s.menu(5, "STlv");
+    s.then([] { plat::post_browser_text(levels_list(), 6, Lvnm, "Beams"); });
+    s.then([] {
+        ASSERT_TRUE(LevelBrowserShown());
+        const std::vector<std::uint8_t> names = workfile_level_names();
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(level_table_bytes));
+        EXPECT_STREQ(reinterpret_cast<const char*>(names.data()) + 6 * level_name_bytes, "Beams");
+        plat::fail_writes_after(0);
+        answers().expect(GetMyLocalCFString(406, 262));
+        plat::post_browser_text(levels_list(), 8, Lvnm, "Slab");
+    });
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        // Still full: no second alert (one would fail the test).
+        plat::post_browser_text(levels_list(), 9, Lvnm, "Roof");
+    });
+    s.then([] {
+        const std::vector<std::uint8_t> names = workfile_level_names();
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(level_table_bytes));
+        EXPECT_STREQ(reinterpret_cast<const char*>(names.data()) + 8 * level_name_bytes, "Level 8");
+        plat::fail_writes_after(-1);
+        plat::post_browser_text(levels_list(), 11, Lvnm, "Eaves");
+    });
+    s.then([] {
+        const std::vector<std::uint8_t> names = workfile_level_names();
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(level_table_bytes));
+        const char* base = reinterpret_cast<const char*>(names.data());
+        EXPECT_STREQ(base + 8 * level_name_bytes, "Slab");
+        EXPECT_STREQ(base + 9 * level_name_bytes, "Roof");
+        EXPECT_STREQ(base + 11 * level_name_bytes, "Eaves");
+    });
+    s.press("ok  ");
     quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
 }

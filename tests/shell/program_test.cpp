@@ -5,6 +5,10 @@
 #include <fstream>
 
 #include "base/idle.h"
+#include "dialogs/common/edit_fields.h"
+#include "dialogs/levels_views/view_windows.h"
+#include "platform/ui/data_browser.h"
+#include "platform/ui/dialogs.h"
 #include "base/messages.h"
 #include "display/display_list.h"
 #include "files/drawing_writer.h"
@@ -476,6 +480,39 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsTheLevelNames) {
     EXPECT_STREQ(reinterpret_cast<const char*>(r->data.data() + 4 * level_name_bytes), "Stairs");
     EXPECT_STREQ(reinterpret_cast<const char*>(r->data.data() + 5 * level_name_bytes), "Roof");
     EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
+}
+
+// Killed with the Levels window still open after a name was entered in it:
+// the name took hold as it was entered, so the recovery copy has it, as a
+// copy written at a log-out does.
+TEST(Program, AfterAKillWithTheLevelsWindowOpenTheRecoveryCopyKeepsTheNameEntered) {
+    {
+        Session s;
+        s.then([] { add_slanted_line(); });
+        s.menu(5, "STlv");
+        s.then([] {
+             plat::DItem* list = GrabCRef(plat::front_dialog(), 0, 4);
+             ASSERT_NE(list, nullptr);
+             plat::post_browser_text(list, 1, four_cc("Lvnm"), "Survey grid");
+         }).then([] {
+            ASSERT_TRUE(LevelBrowserShown());
+            nomore_info();
+            plat::exit_process(9);
+        });
+        s.ends();
+        EXPECT_EQ(s.run(), 9);
+    }
+    release_data_folder();
+    drav::test::answers().expect("Recovered Untitled 2");
+    start_empty_again();
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    plat::ResourceFork kept;
+    ASSERT_EQ(kept.load(FSRef{copies[0]}), plat::noErr);
+    const plat::Resource* r = kept.find(levels_resource_type, levels_resource_id);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->data.size(), static_cast<std::size_t>(level_table_bytes));
+    EXPECT_STREQ(reinterpret_cast<const char*>(r->data.data() + 1 * level_name_bytes), "Survey grid");
 }
 
 // Killed with the drawing just opened and only looked at (a view change
