@@ -150,15 +150,19 @@ TEST(FileCommands, NewAndCloseOnAnUnchangedDrawingAskNothing) {
 
 // A drawn line saved, then picked (with the select tool, or with the group
 // tool, which makes a group of it) and copied: neither changes the drawing,
-// so New asks nothing. Deleting it after the Copy is a change, and New asks.
+// so New asks nothing, nor does a pick that made a group taken back by Undo.
+// Deleting it after the Copy is a change, and New asks.
 TEST(FileCommands, PickingAndCopyingASavedDrawingLeaveNothingToAsk) {
     struct Case {
         int tool;
         bool then_delete;
+        bool then_undo = false;
     };
     int run = 0;
-    for (const Case c : {Case{tool_select, false}, Case{tool_group, false}, Case{tool_group, true}}) {
-        SCOPED_TRACE(testing::Message() << "tool " << c.tool << (c.then_delete ? ", deleted" : ""));
+    for (const Case c : {Case{tool_select, false}, Case{tool_group, false}, Case{tool_group, true},
+                         Case{tool_select, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "tool " << c.tool << (c.then_delete ? ", deleted" : "")
+                                        << (c.then_undo ? ", undone" : ""));
         answers().reset();
         Session s;
         draw_line(s);
@@ -166,10 +170,23 @@ TEST(FileCommands, PickingAndCopyingASavedDrawingLeaveNothingToAsk) {
         s.menu(kMyFileMenu, "svas");
         s.then([] { ASSERT_EQ(didsomething, 0); });
         s.then([c] { plat::post_item_hit(addDPtr, c.tool); });
-        // The middle of the line.
-        s.click(at(265, 160));
-        s.then([c] { EXPECT_TRUE(c.tool == tool_group ? macgroup && get_in_group(36) : currentitem == 36); });
-        s.menu(kMyEditMenu, "copy");
+        // The middle of the line; a shift-click makes a group of it.
+        s.click(at(265, 160), c.then_undo ? plat::shiftKey : 0);
+        s.then([c] {
+            if (c.then_undo)
+                EXPECT_EQ(macgroup, 1);
+            else
+                EXPECT_TRUE(c.tool == tool_group ? macgroup && get_in_group(36) : currentitem == 36);
+        });
+        if (c.then_undo) {
+            s.menu(kMyEditMenu, "undo");
+            s.then([] {
+                EXPECT_EQ(macgroup, 0);
+                EXPECT_EQ(didsomething, 0);
+            });
+        } else {
+            s.menu(kMyEditMenu, "copy");
+        }
         if (c.then_delete) {
             s.menu(kMyEditMenu, "clea");
             answers().expect(save_question, no);

@@ -221,6 +221,10 @@ int double_click(int second_h, std::uint16_t modifiers = 0) {
     down.when = myEvent.when + 4;
     plat::post_event(down);
     const int r = isdoubleclick();
+    // A double click's second press is its own: it never comes back as a
+    // click of its own. A press that is no second click waits for its turn.
+    plat::EventRecord left;
+    EXPECT_EQ(plat::event_avail(plat::mDownMask, &left), r == 0) << "second press at " << second_h;
     plat::flush_events(plat::everyEvent);
     return r;
 }

@@ -46,8 +46,13 @@ inline void expect_arc(int n, Arc a, double tol = 1e-4) {
     EXPECT_NEAR(rec_f64(r, obj::ref_y), a.cy, tol) << "record " << n;
     EXPECT_NEAR(rec_f64(r, ell::radius1), a.r, tol) << "record " << n;
     EXPECT_NEAR(rec_f64(r, ell::radius2), a.r, tol) << "record " << n;
-    EXPECT_LE(angle_gap(rec_f64(r, ell::begin), a.begin), tol) << "record " << n << " begin " << rec_f64(r, ell::begin);
-    EXPECT_LE(angle_gap(rec_f64(r, ell::end), a.end), tol) << "record " << n << " end " << rec_f64(r, ell::end);
+    // The ends where they lie in the drawing: the record's own angles turned
+    // by its rotation, so a turn kept beside ends already in world angles shows.
+    const double turn = rec_f64(r, obj::rotation);
+    EXPECT_LE(angle_gap(rec_f64(r, ell::begin) + turn, a.begin), tol)
+        << "record " << n << " begin " << rec_f64(r, ell::begin) << " turned " << turn;
+    EXPECT_LE(angle_gap(rec_f64(r, ell::end) + turn, a.end), tol)
+        << "record " << n << " end " << rec_f64(r, ell::end) << " turned " << turn;
     EXPECT_EQ((rec_u16(r, ell::flags) & ell::clockwise) ? 1 : 0, a.clockwise) << "record " << n;
 }
 
