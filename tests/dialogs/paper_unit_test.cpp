@@ -93,6 +93,45 @@ TEST_F(PaperUnit, MillimetresKeepEverySizeOnPaperAndInchesGiveTheNumbersBack) {
     EXPECT_EQ(output_defs.marker_half_size, 0.0625);
 }
 
+// One choice on paper alone, the rest in drawing units: millimetres chosen
+// convert that choice's sizes and leave the others' numbers as they were.
+// 25.40005 mm an inch: 0.125 in is 3.17500625, 0.0625 in 1.587503125,
+// 0.25 in 6.3500125, 0.01 in 0.2540005, 1 in 25.40005.
+TEST_F(PaperUnit, EachSizeOnPaperIsConvertedUnderItsOwnChoiceAlone) {
+    const OutputRec start = output_defs;
+    struct Case {
+        const char* name;
+        std::uint16_t flag;
+        double arrow, marker, dim_mark, gap, outside, dim84, width, style;
+    };
+    const Case cases[] = {
+        {"line styles", of_style_on_paper, 0.125, 0.0625, 0.0625, 0.0625, 0.25, 0.125, 0.01, 25.40005},
+        {"widths", of_widths_on_paper, 0.125, 0.0625, 0.0625, 0.0625, 0.25, 0.125, 0.2540005, 1.0},
+        {"arrows", of_arrow_on_paper, 3.17500625, 0.0625, 0.0625, 0.0625, 0.25, 0.125, 0.01, 1.0},
+        {"markers", of_marker_on_paper, 0.125, 1.587503125, 0.0625, 0.0625, 0.25, 0.125, 0.01, 1.0},
+        {"dimensions", of_dim_sizes_on_paper, 0.125, 0.0625, 1.587503125, 1.587503125, 6.3500125, 3.17500625, 0.01,
+         1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        output_defs = start;
+        output_defs.flags = 1 | c.flag;
+        choose_paper(2);
+        EXPECT_EQ(output_defs.paper_units, 8);
+        EXPECT_DOUBLE_EQ(output_defs.arrow_length, c.arrow);
+        EXPECT_DOUBLE_EQ(output_defs.marker_half_size, c.marker);
+        EXPECT_DOUBLE_EQ(output_defs.dim_mark_half_size, c.dim_mark);
+        EXPECT_DOUBLE_EQ(output_defs.ext_line_gap, c.gap);
+        EXPECT_DOUBLE_EQ(output_defs.outside_marker_length, c.outside);
+        EXPECT_DOUBLE_EQ(output_defs.dim_size_84, c.dim84);
+        EXPECT_DOUBLE_EQ(output_defs.width_size, c.width);
+        EXPECT_DOUBLE_EQ(output_defs.style_length, c.style);
+        // The scale is paper per drawing unit whatever is on paper: 1:50.
+        EXPECT_DOUBLE_EQ(output_defs.plot_scale, 0.02);
+        EXPECT_EQ(output_defs.flags, 1 | c.flag);
+    }
+}
+
 // An arrowed line, a line of style 3 (dash 0.25, gap 0.125 on paper) and a
 // dimension line with ticks, printed after millimetres were chosen: the
 // arrowhead 1/8 inch long (9 points), the dash a quarter inch (18 points)

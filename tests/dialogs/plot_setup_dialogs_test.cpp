@@ -415,6 +415,58 @@ TEST_F(PlotSetUp, WithTheScaleLockedANarrowerSheetMovesThePaperAreaOntoItWhole) 
     expect_window(rec()->world, {-3.25, 2.75, 7.5, 12.5}, "world");
 }
 
+// With the scale locked at 1:48 (1/48 in a unit), an area of 6 by 5 in
+// (288 by 240 units) over the new sheet's left or bottom edge is moved onto
+// it whole, right or up, as one over its right or top edge is moved left or
+// down: Letter landscape is 10.5 by 7.69 in. The scale and the part of the
+// drawing (from its left and top edges) stay, and nobody is told.
+TEST_F(PlotSetUp, WithTheScaleLockedAnAreaOverTheSheetsLeftOrBottomEdgeIsMovedOntoItWhole) {
+    struct Case {
+        const char* name;
+        WindowRec paper, moved;
+    };
+    const Case cases[] = {
+        {"over the left edge", {-1.5, 4.5, 2, 7}, {0, 6, 2, 7}},
+        {"over the bottom edge", {1.25, 7.25, -2.5, 2.5}, {1.25, 7.25, 0, 5}},
+        {"over both", {-0.75, 5.25, -1, 4}, {0, 6, 0, 5}},
+        {"over the right edge", {6, 12, 1, 6}, {4.5, 10.5, 1, 6}},
+    };
+    const auto setup = [this](bool landscape) {
+        plat::PageSetupReply a;
+        a.accepted = true;
+        a.format = plat::named_page_format("Letter", landscape);
+        script.setups.push_back(a);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            setup(false);
+            Session s;
+            s.hit(pstl::ok);
+            s.drive([] { plotsetup(); });
+        }
+        const WindowRec world{-31.5, 256.5, 10.25, 250.25};
+        rec()->paper = c.paper;
+        rec()->world = world;
+        output_defs.plot_scale = 1.0 / 48;
+        lscalelock = 1;
+        lplotlock = 0;
+        setup(true);
+        Session s;
+        s.then([this, c] {
+            EXPECT_TRUE(scalelock);
+            EXPECT_NEAR(size_win.xr, 10.5, 1e-12);
+            expect_window(rec()->paper, c.moved, "paper on the new sheet");
+        });
+        s.hit(pstl::ok);
+        s.drive([] { plotsetup(); });
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(output_defs.plot_scale, 1.0 / 48);
+        expect_window(rec()->paper, c.moved, "paper");
+        expect_window(rec()->world, world, "world");
+    }
+}
+
 // The scale typed at one Page Setup is the scale at the next.
 TEST_F(PlotSetUp, TheScaleSetStaysAtTheNextPageSetup) {
     for (int opening = 0; opening < 3; ++opening) {

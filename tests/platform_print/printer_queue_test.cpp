@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -346,4 +347,44 @@ TEST(PrinterQueue, WithoutAPrintServiceTheJobFailsWithAReasonAndNoFile) {
         setenv("TMPDIR", before.c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+// Page Setup left Letter turned; the print dialog's Properties chose A4
+// upright, two copies, both sides. The queue is handed A4 as its paper, 2
+// copies, sides along the long edge of the upright sheet, and a page of A4
+// (595 x 842 points) with the default margins: the area from (18, 40).
+TEST(PrinterQueue, APaperChosenInPropertiesAndTwoCopiesReachTheQueue) {
+    const plat::PageFormat page_setup = plat::named_page_format("Letter", true);
+    RecordingEngine engine;
+    const QPageLayout properties(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(6, 6, 6, 6),
+                                 QPageLayout::Point);
+    auto printer = std::make_unique<QueuePrinter>(engine, 600, properties);
+    engine.props[QPrintEngine::PPK_PrinterName] = QString("Drafting room");
+    engine.props[QPrintEngine::PPK_DocumentName] = QString("Section B-B");
+    engine.props[QPrintEngine::PPK_CopyCount] = 2;
+    engine.props[QPrintEngine::PPK_Duplex] = static_cast<int>(QPrinter::DuplexAuto);
+    // As the print dialog answers once it closes.
+    const std::optional<plat::PageFormat> chosen = plat::chosen_format(printer->pageLayout(), page_setup);
+    const plat::PrintReply reply = plat::queue_reply(std::move(printer), page_setup, chosen);
+    EXPECT_TRUE(reply.accepted);
+    EXPECT_TRUE(reply.paper_missing.empty());
+    // The print's page is the reply's paper where it names one.
+    const plat::PageFormat page = reply.format.value_or(page_setup);
+
+    drav::test::HandedJobs handed;
+    auto job = plat::PrintJob::begin(reply, page);
+    ASSERT_TRUE(job);
+    job->context().set_line_width(0.75);
+    job->context().move_to(7.5, 11.25);
+    job->context().line_to(420, 690.5);
+    job->context().stroke();
+    EXPECT_TRUE(job->end());
+    ASSERT_EQ(handed.jobs.size(), 1u);
+    const plat::QueueJob& sent = handed.jobs[0];
+    EXPECT_EQ(sent.queue, "Drafting room");
+    EXPECT_EQ(sent.options,
+              (std::vector<plat::QueueOption>{{"copies", "2"}, {"sides", "two-sided-long-edge"}, {"media", "A4"}}));
+    const std::string& pdf = handed.pdfs[0];
+    EXPECT_NE(pdf.find("/MediaBox [0 0 595 842]"), std::string::npos);
+    EXPECT_EQ(drav::test::content_of(pdf), "1 0 0 1 18 40 cm\n0.75 w\n0 0 0 RG\n7.5 11.25 m\n420 690.5 l\nS\n");
 }

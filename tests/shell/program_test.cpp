@@ -373,6 +373,52 @@ TEST(Program, EndedBySessionInsideAToolkitBoxTheChangedDrawingIsKept) {
     EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
 }
 
+namespace {
+
+// A question box of the toolkit's own over the drawing, its answer once its
+// loop ended. With `signal` the quit signal comes at its first pass; a box
+// still open many passes later is closed by hand and counted in `stuck`.
+int toolkit_question(const char* text, bool signal, int& stuck) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Dravelin"), QString::fromUtf8(text),
+                    QMessageBox::Yes | QMessageBox::No);
+    int passes = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!box.isVisible()) return;
+        if (passes++ == 0 && signal) std::raise(SIGTERM);
+        if (passes == 1000000) {
+            ++stuck;
+            box.done(0);
+        }
+    });
+    poll.start();
+    return box.exec();
+}
+
+}  // namespace
+
+// The quit signal ended one toolkit box; a second one opened after it, with
+// no signal of its own, ends at once too, and the changed drawing is kept.
+TEST(Program, EndedBySessionABoxOpenedAfterTheFirstWasEndedEndsAtOnce) {
+    int stuck = 0;
+    {
+        Session s;
+        s.then([&stuck] {
+            add_slanted_line();
+            EXPECT_EQ(toolkit_question("Delete it?", true, stuck), QMessageBox::No);
+            EXPECT_EQ(toolkit_question("Replace it?", false, stuck), QMessageBox::No);
+        });
+        s.ends();
+        EXPECT_EQ(s.run(), 0);
+    }
+    EXPECT_EQ(stuck, 0);
+    EXPECT_TRUE(drav::test::answers().shown().empty());
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
+}
+
 // Killed (no shut-down at all) with an unsaved line: the next start writes
 // the workfile it left as a recovery copy and says where, once; a start
 // after a normal end offers nothing.
