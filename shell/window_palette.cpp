@@ -19,6 +19,7 @@
 #include "shell/message_palette.h"
 #include "shell/next_event.h"
 #include "shell/tool_palette.h"
+#include "store/held_object.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -34,22 +35,22 @@ std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 bool valid_button(int n) { return n >= 1 && n <= window_button_count; }
 
 // What the buttons of the drawing window see of the command they run in.
+// The record in hand and what goes with it, put back after a view change
+// at the record it came from: the view's walk through the records leaves
+// another one current.
 struct KeptState {
-    ObjectRec info_copy;
-    char line[textline_size];
+    HeldObject held;
     char message[80];
 };
 
 void keep(KeptState* k, bool with_message) {
-    k->info_copy = info;
-    std::memcpy(k->line, textline, sizeof k->line);
+    k->held.keep();
     k->message[0] = 0;
     if (with_message) RetrieveCStringMessage(k->message);
 }
 
-void put_back(const KeptState& k, bool with_message) {
-    info = k.info_copy;
-    std::memcpy(textline, k.line, sizeof textline);
+void put_back(KeptState& k, bool with_message) {
+    k.held.put_back();
     if (with_message) DisplayCStringMessage(k.message);
 }
 

@@ -67,6 +67,7 @@ public:
     Rect invalid;
     int font = 0;
     int font_size = 0;
+    KeysHolder keys_before;  // a modal dialog's, while it is shown
 };
 
 namespace {
@@ -643,21 +644,32 @@ void dispose_dialog(Dialog* d) {
         }
     }
     g_dialogs.erase(pos);
+    KeysHolder keys = d->keys_before;
+    const bool shown = d->top->isVisible();
     d->items.clear();
     delete d->top;
     delete d;
+    if (shown) keys.give_back();
 }
 
 bool dialog_alive(const Dialog* d) { return std::find(g_dialogs.begin(), g_dialogs.end(), d) != g_dialogs.end(); }
 
 void show_dialog(Dialog* d) {
+    const bool modal = !d->top->property("modeless").toBool();
+    // A palette comes up in front, but the keys stay in the field being
+    // typed in; a modal dialog takes them and gives them back as it goes.
+    const bool keys_stay = !modal && typing_window(d->top);
+    if (modal && !d->top->isVisible()) d->keys_before.take_note(d->top);
+    const bool was_quiet = d->top->testAttribute(Qt::WA_ShowWithoutActivating);
+    if (keys_stay) d->top->setAttribute(Qt::WA_ShowWithoutActivating);
     show_top_level(d->top);
+    if (keys_stay) d->top->setAttribute(Qt::WA_ShowWithoutActivating, was_quiet);
     auto pos = std::find(g_dialogs.begin(), g_dialogs.end(), d);
     g_dialogs.erase(pos);
     g_dialogs.insert(g_dialogs.begin(), d);
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         d->top->raise();
-        d->top->activateWindow();
+        if (!keys_stay) d->top->activateWindow();
     }
     if (!focus_item(d))
         for (auto& it : d->items)
@@ -681,6 +693,7 @@ void hide_dialog(Dialog* d) {
     if (!d->top->isVisible()) return;
     const Rect b = dialog_bounds(d);
     d->top->hide();
+    d->keys_before.give_back();
     for (Window* w : window_list()) {
         if (!window_visible(w)) continue;
         const Rect wb = window_bounds(w);

@@ -517,7 +517,8 @@ void select_window(Window* w) {
     g_windows.insert(pos, w);
     if (w->top->isVisible()) {
         order_qt_windows();
-        w->top->activateWindow();
+        // A palette comes forward without the keys of a field being typed in.
+        if (!(floats(w) && typing_window(w->top))) w->top->activateWindow();
     }
 }
 
@@ -858,6 +859,28 @@ int track_thumb(Window* w, const Control* c, Point from) {
 namespace plat {
 
 QWidget* content_widget(Window* w) { return w->content; }
+
+QWidget* typing_window(const QWidget* except) {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active == except || !active->isVisible()) return nullptr;
+    return qobject_cast<QLineEdit*>(active->focusWidget()) ? active : nullptr;
+}
+
+void KeysHolder::take_note(const QWidget* taker) {
+    QWidget* active = QApplication::activeWindow();
+    window = active && active != taker ? active : nullptr;
+    field = window ? window->focusWidget() : nullptr;
+}
+
+void KeysHolder::give_back() {
+    QWidget* w = window;
+    QWidget* f = field;
+    window = nullptr;
+    field = nullptr;
+    if (!w || !w->isVisible() || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    w->activateWindow();
+    if (f && f->window() == w && f->isVisible() && f->isEnabled()) f->setFocus(Qt::OtherFocusReason);
+}
 
 void show_top_level(QWidget* top) {
     if (top->isVisible() || QGuiApplication::platformName() == QLatin1String("offscreen")) {

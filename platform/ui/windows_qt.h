@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/ui/events.h"
@@ -52,6 +53,19 @@ std::uint32_t code_of_property(const QVariant& v);
 // main window is made. (Palette windows are owned through their native
 // window's transient parent.)
 void own_palette(QWidget* top);
+
+// The program's window that has the keys in a text field now (other than
+// `except`), or nullptr: a window the program brings up of itself leaves
+// them there.
+QWidget* typing_window(const QWidget* except);
+// Where the keys were before a modal window took them, given back when it
+// goes: the window and its field.
+struct KeysHolder {
+    QPointer<QWidget> window;
+    QPointer<QWidget> field;
+    void take_note(const QWidget* taker);
+    void give_back();
+};
 
 // Shows a top-level widget. The first time on a real screen it waits until
 // the window shows, so that what is placed next knows the frame's margins,

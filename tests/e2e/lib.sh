@@ -664,6 +664,62 @@ units_millimetres() {
   wait_gone_id "$un"
 }
 
+# Text typed into the field that has the keys, key by key.
+type_text() { xdotool type --delay 40 -- "$1"; }
+# One point into Coordinate Input, whose X field has the keys: X, Tab, Y, Return.
+type_point() {
+  type_text "$1"
+  xdotool key --delay 40 Tab
+  type_text "$2"
+  xdotool key Return
+}
+# Alt with a menu's letter, then the key $2 ($3 times, Down when no key is
+# given) and Return; false when no menu opened.
+alt_menu() {
+  local n key=Down count=$2 keys=()
+  [ $# -ge 3 ] && { key=$2; count=$3; }
+  xdotool key --clearmodifiers "alt+$1"
+  poll 10 menu_open || return 1
+  for ((n = count; n > 0; n--)); do keys+=("$key"); done
+  xdotool key --delay 60 "${keys[@]}" Return
+}
+# Settings > Units… from window $1 with Alt+S and Return: the drawing in feet
+# and inches stored in feet (the unit's pop-up is the one click); false
+# when the window did not come or stayed.
+units_feet_and_inches() {
+  local un
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  alt_menu s 1 || return 1
+  un=$(wait_window '^Units$')
+  [ -n "$un" ] || return 1
+  xdotool windowmove --sync "$un" 700 80 2>/dev/null
+  xdotool windowfocus --sync "$un" 2>/dev/null
+  xdotool mousemove --window "$un" 320 207 click 1
+  sleep 0.5
+  type_text "Feet and inches, stored in feet"
+  xdotool key Return
+  sleep 0.3
+  xdotool key Return
+  wait_gone_id "$un"
+}
+# The program started next reads numbers as a desktop that writes a decimal
+# comma does (LC_ALL de_DE.UTF-8, made with localedef where the system has
+# none); false when the locale cannot be had. A story runs in a subshell of
+# its own: what this exports ends with it.
+decimal_comma_locale() {
+  local loc=""
+  if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+    loc="$work/locales"
+    mkdir -p "$loc"
+    localedef -i de_DE -f UTF-8 "$loc/de_DE.UTF-8" >/dev/null 2>&1
+    [ -d "$loc/de_DE.UTF-8" ] || return 1
+  fi
+  [ "$(LOCPATH=$loc LC_ALL=de_DE.UTF-8 locale decimal_point 2>/dev/null)" = "," ] || return 1
+  export LOCPATH=$loc
+  # Said where the shell itself cannot take the locale: only the program needs it.
+  { export LC_ALL=de_DE.UTF-8; } 2>/dev/null
+}
+
 # Ctrl+P in window $1, then Return in the print dialog (its id left in
 # print_dialog); false when no print dialog came.
 print_with_return() {

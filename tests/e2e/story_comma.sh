@@ -33,19 +33,8 @@ PY
 }
 
 story_comma() {
-  local loc="" win tools con dlg f="$work/comma.drw" pdf="$HOME/comma.pdf" got
-  if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
-    loc="$work/locales"
-    mkdir -p "$loc"
-    localedef -i de_DE -f UTF-8 "$loc/de_DE.UTF-8" >/dev/null 2>&1
-    [ -d "$loc/de_DE.UTF-8" ] || { fail "comma: localedef could not make de_DE.UTF-8 (package locales)"; return; }
-  fi
-  [ "$(LOCPATH=$loc LC_ALL=de_DE.UTF-8 locale decimal_point 2>/dev/null)" = "," ] ||
-    { fail "comma: de_DE.UTF-8 gives no decimal comma"; return; }
-  # The story runs in a subshell of its own: what it exports ends with it.
-  # Said where the shell itself cannot take the locale: only the program needs it.
-  export LOCPATH=$loc
-  { export LC_ALL=de_DE.UTF-8; } 2>/dev/null
+  local win tools con dlg f="$work/comma.drw" pdf="$HOME/comma.pdf" got
+  decimal_comma_locale || { fail "comma: no de_DE.UTF-8 with a decimal comma (localedef, package locales)"; return; }
   start_at_tools || { give_up "comma: no drawing window or tool palette"; return; }
   xdotool mousemove --window "$tools" 39 143 click 1
   dlg=$(wait_window '^Text$')

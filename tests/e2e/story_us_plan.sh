@@ -9,66 +9,37 @@
 # As…; the saved drawing is in feet and inches and holds the room's four
 # lines exactly. Sourced by e2e.sh, which gives the helpers of lib.sh.
 
-# xdotool's keys for a text typed into the focused field.
-plan_type() { xdotool type --delay 40 -- "$1"; }
-# One point: X, Tab, Y, Return.
-plan_point() {
-  plan_type "$1"
-  xdotool key --delay 40 Tab
-  plan_type "$2"
-  xdotool key Return
-}
-# Alt with a menu's letter, then Down $2 times and Return.
-plan_menu() {
-  local n keys=()
-  xdotool key --clearmodifiers "alt+$1"
-  poll 10 menu_open || { fail "us plan: Alt+$1 opened no menu"; return 1; }
-  for ((n = $2; n > 0; n--)); do keys+=(Down); done
-  xdotool key --delay 60 "${keys[@]}" Return
-}
 story_us_plan() {
-  local win un input alert dlg f="$work/us-plan.drw" got want code
+  local win input alert dlg f="$work/us-plan.drw" got want code
   start
   win=$(drawing_window)
   [ -n "$win" ] || { give_up "us plan: no drawing window"; return; }
   move_messages 960 600
   xdotool windowfocus --sync "$win" 2>/dev/null
-  # Settings > Units…, its first item.
-  plan_menu s 1 || { end_program; return; }
-  un=$(wait_window '^Units$')
-  [ -n "$un" ] || { give_up "us plan: Alt+S, Down, Return showed no Units window"; return; }
-  xdotool windowmove --sync "$un" 700 80 2>/dev/null
-  xdotool windowfocus --sync "$un" 2>/dev/null
-  xdotool mousemove --window "$un" 320 207 click 1
-  sleep 0.5
-  plan_type "Feet and inches, stored in feet"
-  xdotool key Return
-  sleep 0.3
-  xdotool key Return
-  wait_gone_id "$un" || { give_up "us plan: Return left the Units window open"; return; }
+  units_feet_and_inches "$win" || { give_up "us plan: Alt+S, Down, Return gave no feet and inches"; return; }
   pass "us plan: Alt+S opens Settings, and Units… is chosen by the arrows and Return"
 
   # Palettes > Coordinate Input, the eighth item that can be chosen.
   xdotool windowfocus --sync "$win" 2>/dev/null
-  plan_menu p 8 || { end_program; return; }
+  alt_menu p 8 || { give_up "us plan: Alt+P opened no menu"; return; }
   input=$(wait_window '^Input$')
   [ -n "$input" ] || { give_up "us plan: Alt+P and the arrows showed no input window"; return; }
   pass "us plan: Alt+P opens Palettes, and Coordinate Input is chosen by the arrows and Return"
   # The window has the keys: F1 there is the line tool.
   xdotool key F1
   sleep 0.5
-  plan_point 0 0
-  plan_point "12'-6 1/2\"" 0
-  plan_point "12'-6 1/2\"" "10'4 1/4"
-  plan_point 0 "10'4 1/4"
+  type_point 0 0
+  type_point "12'-6 1/2\"" 0
+  type_point "12'-6 1/2\"" "10'4 1/4"
+  type_point 0 "10'4 1/4"
   # Not a length: refused, the text selected, no point.
-  plan_point "1 000" 0
+  type_point "1 000" 0
   alert=$(wait_window '^Dravelin$')
   [ -n "$alert" ] || { give_up "us plan: 1 000 was taken without the alert"; return; }
   xdotool windowfocus --sync "$alert" 2>/dev/null
   xdotool key Return
   wait_gone_id "$alert" || { give_up "us plan: the alert stayed"; return; }
-  plan_point 0 0
+  type_point 0 0
   # A person sees the room close before the next tool.
   between_clicks
   # F10 from the input window: the text tool's dialog; Return with no text
@@ -83,11 +54,11 @@ story_us_plan() {
 
   # File > Save As…, the fifth item.
   xdotool windowfocus --sync "$win" 2>/dev/null
-  plan_menu f 5 || { end_program; return; }
+  alt_menu f 5 || { give_up "us plan: Alt+F opened no menu"; return; }
   dlg=$(wait_window '^Save Drawing$')
   [ -n "$dlg" ] || { give_up "us plan: Alt+F and the arrows showed no save dialog"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
-  plan_type "$f"
+  type_text "$f"
   xdotool key Return
   wait_gone '^Save Drawing$' && wait_file "$f" || { give_up "us plan: the plan was not saved"; return; }
 

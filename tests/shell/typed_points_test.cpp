@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,12 @@
 #include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/windows_qt.h"
 #include "shell/tool_palette.h"
+#include "store/files.h"
+#include "store/parse.h"
 #include "store/records.h"
 #include "store/settings.h"
 #include "store/units.h"
@@ -211,6 +216,81 @@ TEST(TypedPoints, AnUnreadableValueIsRefusedByEnterReturnAndSetReference) {
         ASSERT_EQ(number_of_objects, n0 + 1);
         expect_line(n0, 1000.5, -20, 19.5, 20);
     });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+namespace {
+
+constexpr int geometry_angle = 17;
+
+// The front dialog's field, as a number of the drawing's units.
+double shown(int item) {
+    double v = 0;
+    EXPECT_TRUE(str_to_unit(plat::item_text(plat::dialog_item(plat::front_dialog(), item)).c_str(), &v,
+                            item == geometry_angle ? unit_angle : unit_length))
+        << "item " << item;
+    return v;
+}
+
+// Q ends the chain in the drawing; Object Geometry on what was drawn, 180
+// typed as its angle, OK. The fields show feet and inches to 1/8", within 1/16".
+void turn_to_180(Session& s, std::int16_t* n0, double x, double y, double dx, double dy) {
+    s.key('Q');
+    s.then([] {});
+    // Keypad + : the whole drawing in view, the typed points far right of it.
+    s.then([] { drav::test::post_key('+', 0, plat::vk_keypad_plus); });
+    s.then([] {});
+    s.menu(kMyEditMenu, "OBgm");
+    s.then([=] {
+        ASSERT_TRUE(plat::modal_running());
+        constexpr double shown_tol = 1.0 / 16 / 12;
+        EXPECT_NEAR(shown(5), x, shown_tol);
+        EXPECT_NEAR(shown(7), y, shown_tol);
+        EXPECT_NEAR(shown(9), x + dx, shown_tol);
+        EXPECT_NEAR(shown(11), y + dy, shown_tol);
+        plat::post_item_hit(plat::front_dialog(), geometry_angle);
+    });
+    s.type(geometry_angle, "180").hit(1);
+    s.then([=] {
+        EXPECT_FALSE(plat::modal_running());
+        ASSERT_EQ(number_of_objects, *n0 + 1);
+        // The same start and length, at 180 degrees.
+        expect_line(*n0, x, y, -std::hypot(dx, dy), 0);
+    });
+}
+
+}  // namespace
+
+TEST(TypedPoints, ObjectGeometryAfterATypedChainShowsAndTurnsTheStoredLine) {
+    Session s;
+    std::int16_t n0 = 0;
+    // Nothing drawn: nothing to show.
+    s.then([] { EXPECT_FALSE(plat::choose_menu_item(kMyEditMenu, four_cc("OBgm"))); });
+    start_typing(s, uc_foot_inches, &n0);
+    s.then([] { type_point("40'", "5'"); });
+    s.then([] { press_return(y_field); });
+    s.then([] {});
+    s.then([] { type_point("35'", "8'"); });
+    s.then([] { press_return(y_field); });
+    s.then([] {});
+    // Feet: from (40, 5) to (35, 8): dx -5, dy 3, of length sqrt(34) = 5.830952.
+    turn_to_180(s, &n0, 40, 5, -5, 3);
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+TEST(TypedPoints, ObjectGeometryAfterAClickedChainShowsAndTurnsTheStoredLine) {
+    Session s;
+    std::int16_t n0 = 0;
+    start_typing(s, uc_foot_inches, &n0);
+    // The drawing area is 952 x 675 pixels showing x 0..30 from y 0 upward:
+    // pixel (h 100, v 500) is (100, 175) x 30/952, pixel (h 300, v 200) is (300, 475) x 30/952.
+    constexpr double unit = 30.0 / 952.0;
+    s.click(plat::Point{500, 100});
+    s.click(plat::Point{200, 300});
+    s.then([] {});
+    turn_to_180(s, &n0, 100 * unit, 175 * unit, 200 * unit, 300 * unit);
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
