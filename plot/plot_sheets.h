@@ -20,7 +20,7 @@ constexpr int specname_size = 256;
 extern char specname[specname_size];
 
 // Table 406 entries.
-constexpr int err_no_spec_slot = 91, err_no_page_limits = 92;
+constexpr int err_no_spec_slot = 91, err_no_page_limits = 92, err_no_such_spec = 253;
 
 // With `is_new` the lowest empty slot of 7-35 becomes a plot specification named
 // `specname` (error 91 and nothing stored when none is empty); else the

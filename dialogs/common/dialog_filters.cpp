@@ -2,7 +2,6 @@
 
 #include "base/loop_state.h"
 #include "base/messages.h"
-#include "platform/core/clock.h"
 #include "platform/ui/cursors.h"
 
 namespace drav {
@@ -13,7 +12,6 @@ std::uint16_t wasDown = 0;
 namespace {
 
 constexpr std::uint8_t key_return = 13, key_enter = 3, key_escape = 27;
-constexpr std::uint32_t flash_ticks = 3;
 
 bool is_key(const plat::EventRecord* e) { return e->what == plat::keyDown || e->what == plat::autoKey; }
 
@@ -37,8 +35,8 @@ bool answer_keys(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item,
         answer = 3;
     }
     if (!answer) return false;
-    flash_item(dialog, answer);
-    *item = static_cast<std::int16_t>(answer);
+    // A greyed answer takes the key and does nothing.
+    if (plat::press_by_key(dialog, answer)) *item = static_cast<std::int16_t>(answer);
     return true;
 }
 
@@ -49,15 +47,6 @@ void init_answer_chars() {
     yes_Char = first_char(7);
     no_char = first_char(8);
     no_Char = first_char(9);
-}
-
-void flash_item(DialogPtr dialog, int item) {
-    plat::DItem* it = plat::dialog_item(dialog, item);
-    if (!it) return;
-    plat::set_item_hilite(it, 1);
-    const std::uint32_t start = plat::ticks();
-    while (plat::ticks() - start < flash_ticks) plat::busy_wait_step();
-    plat::set_item_hilite(it, 0);
 }
 
 bool dlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item) {
@@ -82,8 +71,8 @@ bool dlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item) {
         const char ch = static_cast<char>(event->message & 0xFF);
         if (!(event->modifiers & plat::cmdKey)) {
             if (ch == key_return || ch == key_enter) {
-                flash_item(dialog, 1);
-                *item = 1;
+                // A greyed item 1 takes the key and does nothing.
+                if (plat::press_by_key(dialog, 1)) *item = 1;
                 return true;
             }
             if (ch == key_escape) event->what = plat::nullEvent;

@@ -1,6 +1,7 @@
 // The filters of old-style modal dialogs: Return and Enter press item 1 with
-// a visible flash, Escape is ignored, the clipboard commands work in text
-// fields; and the key filters that answer yes, no and cancel questions.
+// a visible flash (a greyed item 1 takes them and does nothing), Escape is
+// ignored, the clipboard commands work in text fields; and the key filters
+// that answer yes, no and cancel questions.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +27,6 @@ bool yncFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item);
 // reports that field as hit, for dialogs that act on each key.
 bool fieldKeyFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item);
 bool ycFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item);
-
-// Hilites the item's control for 3 ticks.
-void flash_item(DialogPtr dialog, int item);
 
 // Runs the dialog modally with the filter; the item hit.
 std::int16_t ModalDialog(DialogPtr dialog, bool (*filter)(DialogPtr, plat::EventRecord*, std::int16_t*));

@@ -62,8 +62,14 @@ Stored save_the_spec(DialogPtr d) {
     return save_spec(1) ? Stored::yes : Stored::no_room;
 }
 
+// A name no set-up has is said, so the window stays for another.
+bool stored_or_said() {
+    if (find_window(specname)) return true;
+    show_insert_error(err_no_such_spec, 0, specname, "", "", "");
+    return false;
+}
+
 void delete_plot_spec(plat::DItem* list) {
-    if (!find_window(specname)) return;
     delete_spec_in_info();
     if (specnum >= 0 && specnum < plat::entry_count(list)) {
         std::vector<std::string> rows;
@@ -127,6 +133,7 @@ void specdialog() {
             done = true;
             break;
         case item::recall:
+            if (!stored_or_said()) break;
             recall = true;
             done = true;
             break;
@@ -137,6 +144,7 @@ void specdialog() {
             }
             break;
         case item::remove:
+            if (!stored_or_said()) break;
             delete_plot_spec(list);
             hide_spec_fields();
             done = true;

@@ -5,7 +5,6 @@
 #include "base/messages.h"
 #include "api/api_calls.h"
 #include "modules/lib/text_fields.h"
-#include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
 
 namespace drav {
@@ -13,7 +12,6 @@ namespace drav {
 namespace {
 
 constexpr std::uint8_t key_return = 13, key_enter = 3, key_escape = 27;
-constexpr std::uint32_t flash_ticks = 3;
 constexpr int answer_item = 3;
 constexpr int selected_chars = 25;
 
@@ -134,13 +132,7 @@ bool apiDlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item
         return false;
     }
     if (ch == key_return || ch == key_enter) {
-        if (plat::DItem* it = plat::dialog_item(dialog, 1)) {
-            plat::set_item_hilite(it, 1);
-            const std::uint32_t start = plat::ticks();
-            while (plat::ticks() - start < flash_ticks) plat::busy_wait_step();
-            plat::set_item_hilite(it, 0);
-        }
-        *item = 1;
+        if (plat::press_by_key(dialog, 1)) *item = 1;
         return true;
     }
     if (ch == key_escape) event->what = plat::nullEvent;

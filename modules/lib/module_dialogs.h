@@ -25,8 +25,9 @@ void errorMsg1(std::int16_t table, std::int16_t index);
 void debugInt(const char* prompt, std::int32_t value);
 void debugReal(const char* prompt, double value);
 
-// Return and Enter press item 1 with a short flash; Escape does nothing;
-// key combinations with the command key, and everything else, pass on.
+// Return and Enter press item 1 with a short flash (a greyed item 1 takes them
+// and does nothing); Escape does nothing; key combinations with the command
+// key, and everything else, pass on.
 bool apiDlgFilter(DialogPtr dialog, plat::EventRecord* event, std::int16_t* item);
 
 // A module dialog of this layout with OK as item 1 and Cancel as item 2,

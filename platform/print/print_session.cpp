@@ -1,6 +1,8 @@
 #include "platform/print/print_session.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -69,6 +71,50 @@ bool run_modal(QDialog& dialog) {
     return done && result == QDialog::Accepted;
 }
 
+bool within(const QObject* o, const QObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+// Whether the person chose a paper or a side in the print dialog's
+// Properties and kept it with OK. Only the person's own picks count: the
+// dialog changes its layout by itself when it changes to a queue whose
+// default paper differs, and that is nobody's choice.
+class PaperChoiceWatch final : public QObject {
+public:
+    explicit PaperChoiceWatch(const QDialog& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+    ~PaperChoiceWatch() override { qApp->removeEventFilter(this); }
+    bool chosen() const { return chosen_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        auto* window = qobject_cast<QDialog*>(obj);
+        if (e->type() == QEvent::Show && window && window != &dialog_ && within(window, &dialog_)) watch(window);
+        return false;
+    }
+
+private:
+    // The toolkit's names of the Properties' paper and sides.
+    void watch(QDialog* properties) {
+        if (properties->property("drav_watched").toBool()) return;
+        properties->setProperty("drav_watched", true);
+        const auto pick = [this] { picked_ = true; };
+        for (QComboBox* c : properties->findChildren<QComboBox*>(QStringLiteral("pageSizeCombo")))
+            connect(c, &QComboBox::activated, this, pick);
+        for (const char* name : {"portrait", "landscape", "reversePortrait", "reverseLandscape"})
+            for (QAbstractButton* b : properties->findChildren<QAbstractButton*>(QLatin1String(name)))
+                connect(b, &QAbstractButton::clicked, this, pick);
+        connect(properties, &QDialog::accepted, this, [this] {
+            chosen_ = chosen_ || picked_;
+            picked_ = false;
+        });
+        connect(properties, &QDialog::rejected, this, [this] { picked_ = false; });
+    }
+    const QDialog& dialog_;
+    bool picked_ = false, chosen_ = false;
+};
+
 class PersonPrintDialogs final : public PrintAnswerer {
 public:
     PageSetupReply page_setup(const PageFormat& current) override {
@@ -91,20 +137,11 @@ public:
         printer->setPageLayout(layout_of(request.format));
         QPrintDialog dialog(printer.get());
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        const PaperChoiceWatch watch(dialog);
         if (!run_modal(dialog)) return reply;
-        reply.accepted = true;
-        // The paper chosen in the dialog's Properties is the print's.
-        reply.format = chosen_format(printer->pageLayout(), request.format);
-        if (printer->outputFormat() == QPrinter::PdfFormat) {
-            reply.target = PrintTarget::pdf_file;
-            reply.file = printer->outputFileName().toStdString();
-            if (reply.file.empty()) reply.file = request.file;
-            g_chosen_queue.clear();
-        } else {
-            reply = queue_reply(std::move(printer), request.format, reply.format);
-            g_chosen_queue = reply.queue;
-        }
-        return reply;
+        const PrintTarget target =
+            printer->outputFormat() == QPrinter::PdfFormat ? PrintTarget::pdf_file : PrintTarget::queue;
+        return dialog_reply(std::move(printer), request, target, watch.chosen());
     }
 };
 
@@ -181,6 +218,23 @@ std::optional<PageFormat> chosen_format(const QPageLayout& chosen, const PageFor
     return f;
 }
 
+PrintReply dialog_reply(std::unique_ptr<QPrinter> printer, const PrintRequest& request, PrintTarget target,
+                        bool paper_chosen) {
+    PrintReply reply;
+    reply.accepted = true;
+    if (paper_chosen) reply.format = chosen_format(printer->pageLayout(), request.format);
+    if (target != PrintTarget::queue) {
+        reply.target = PrintTarget::pdf_file;
+        reply.file = printer->outputFileName().toStdString();
+        if (reply.file.empty()) reply.file = request.file;
+        g_chosen_queue.clear();
+    } else {
+        reply = queue_reply(std::move(printer), request.format, reply.format);
+        g_chosen_queue = reply.queue;
+    }
+    return reply;
+}
+
 const std::string& chosen_queue() { return g_chosen_queue; }
 
 std::vector<Paper> queue_papers(const std::string& queue) {
@@ -217,19 +271,20 @@ PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& form
     reply.target = PrintTarget::queue;
     reply.queue = printer->printerName().toStdString();
     const PageFormat& page = chosen ? *chosen : format;
-    // A queue without the paper shows its own default instead: printing on
-    // that would cut the drawing without a word. No list is no answer.
+    // A queue without the print's paper shows its own default instead:
+    // printing on that would cut the drawing without a word. No list is no
+    // answer.
     const QList<QPageSize> offered = QPrinterInfo(*printer).supportedPageSizes();
     bool offers = offered.isEmpty();
     for (const QPageSize& size : offered) {
         const QSizeF pts = size.size(QPageSize::Point);
-        offers = offers || same_paper(pts.width(), pts.height(), format.paper_width, format.paper_height);
+        offers = offers || same_paper(pts.width(), pts.height(), page.paper_width, page.paper_height);
         // The queue's own name for the paper is the one it surely knows.
         if (reply.queue_options.empty() && same_paper(pts.width(), pts.height(), page.paper_width, page.paper_height))
             reply.queue_options.emplace_back("media", size.key().toStdString());
     }
     if (!offers) {
-        reply.paper_missing = format.paper;
+        reply.paper_missing = page.paper;
         reply.queue_options.clear();
         return reply;
     }

@@ -69,8 +69,8 @@ struct PrintReply {
     bool accepted = false;
     PrintTarget target = PrintTarget::pdf_file;
     std::filesystem::path file;   // pdf_file: where
-    // The paper the dialog's Properties chose, when not the one asked for:
-    // the print's paper.
+    // The paper the person chose in the dialog's Properties, when not the
+    // one asked for: the print's paper from now on, for every destination.
     std::optional<PageFormat> format;
     // queue: the name of the paper asked for that the queue does not offer;
     // nothing is to be printed.

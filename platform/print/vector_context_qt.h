@@ -19,14 +19,23 @@ std::unique_ptr<VectorContext> vector_context_for_printer(QPrinter* printer);
 
 // The reply for the queue a person picked on `printer` in the print dialog:
 // the job's name and the options the dialog gathered (copies, sides, its
-// own choices, and the queue's name for the paper of `chosen`, else
-// `format`); a queue that does not offer the paper of `format` gets no job
-// and the reply names that paper.
+// own choices, and the queue's name for the print's paper: that of
+// `chosen`, else `format`); a queue that does not offer the print's paper
+// gets no job and the reply names that paper.
 PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& format,
                        const std::optional<PageFormat>& chosen = std::nullopt);
 
 // The paper and orientation of the dialog's `chosen` layout with the default
 // margins, when they are not those of `asked`.
 std::optional<PageFormat> chosen_format(const QPageLayout& chosen, const PageFormat& asked);
+
+// The reply of a print dialog accepted on `printer`, asked `request`: a
+// print to the PDF file the printer names, or to its queue. Its paper is
+// the printer's layout only when `paper_chosen` (the person chose a paper
+// or a side in the dialog's Properties); a layout the dialog put in place
+// by itself, such as a queue's own default paper, is no choice, and the
+// paper asked for stays.
+PrintReply dialog_reply(std::unique_ptr<QPrinter> printer, const PrintRequest& request, PrintTarget target,
+                        bool paper_chosen);
 
 }  // namespace plat

@@ -564,6 +564,9 @@ int group_first(const DItem* it) {
 
 bool is_edit(const DItem* it) { return it && it->kind == ItemKind::edit_text && it->widget; }
 
+// A greyed item answers no key and no click.
+bool greyed(const DItem* it) { return it && (it->hilite == 255 || (it->widget && !it->widget->isEnabled())); }
+
 QLineEdit* line_of(const DItem* it) { return is_edit(it) ? static_cast<QLineEdit*>(it->widget.data()) : nullptr; }
 
 void focus_field(DItem* it) {
@@ -1237,8 +1240,20 @@ bool standard_filter(Dialog* d, EventRecord* e, std::int16_t* item) {
     }
     const int n = press_default ? d->default_item : d->cancel_item;
     DItem* it = dialog_item(d, n);
-    if (!it || it->hilite == 255) return false;
+    if (!it || greyed(it)) return false;
     *item = static_cast<std::int16_t>(n);
+    return true;
+}
+
+bool press_by_key(Dialog* d, int n) {
+    DItem* it = dialog_item(d, n);
+    if (greyed(it)) return false;
+    if (!it) return true;  // nothing to flash
+    constexpr std::uint32_t flash_ticks = 3;
+    set_item_hilite(it, 1);
+    const std::uint32_t start = ticks();
+    while (ticks() - start < flash_ticks) busy_wait_step();
+    set_item_hilite(it, 0);
     return true;
 }
 
@@ -1322,6 +1337,8 @@ void modal_dialog(Dialog* d, const ModalFilter& filter, std::int16_t* item, Even
         }
         std::int16_t it = 0;
         if (run_filter(&e, &it)) {
+            const bool key = e.what == keyDown || e.what == autoKey;
+            if (it != 0 && key && greyed(dialog_item(d, it))) continue;
             if (it != 0) {
                 *item = it;
                 if (hit) *hit = e;

@@ -201,9 +201,14 @@ using ModalFilter = std::function<bool(Dialog*, EventRecord*, std::int16_t* item
 // Return and Enter give the default item, Escape and command-period the
 // cancel item.
 bool standard_filter(Dialog* d, EventRecord* e, std::int16_t* item);
+// A key pressing item n (Return or Enter for the default item, a filter's
+// own letters): true after the item's control flashed for 3 ticks. A greyed
+// (disabled) item is never pressed by a key: false, nothing shown.
+bool press_by_key(Dialog* d, int n);
 // Runs the dialog modally on the event queue until one of its items is hit
 // or one of its controls sends a command; the hit in *item (0 for a
-// command), the record in *hit. A quit, or the end of the program, cancels
+// command), the record in *hit. A key that a filter makes press a greyed
+// item is dropped, whatever the filter. A quit, or the end of the program, cancels
 // the dialog: it then answers the cancel item (or the 'not!' command); the
 // quit stays queued. Menu commands and application events wait in the queue
 // until the loop ends; clicks elsewhere are dropped.

@@ -52,6 +52,27 @@ TEST_F(Filters, ReturnAndEnterPressItemOneAfterAFlash) {
     }
 }
 
+// A greyed item 1 takes Return and Enter and does nothing: no item, no
+// flash, and it stays greyed; the same for the answer letters.
+TEST_F(Filters, AGreyedItemOneAnswersNoKey) {
+    plat::set_item_hilite(plat::dialog_item(d, 1), 255);
+    const struct {
+        const char* name;
+        bool (*filter)(DialogPtr, plat::EventRecord*, std::int16_t*);
+    } filters[] = {{"dlgFilter", dlgFilter}, {"fieldKeyFilter", fieldKeyFilter}, {"yncFilter", yncFilter},
+                   {"ycFilter", ycFilter}};
+    for (const auto& f : filters)
+        for (char c : {'\r', '\x03', 'y'}) {
+            if (c == 'y' && (f.filter == dlgFilter || f.filter == fieldKeyFilter)) continue;
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(int(c)));
+            const Outcome o = run(f.filter, key(c));
+            EXPECT_TRUE(o.handled);
+            EXPECT_EQ(o.item, 0);
+            EXPECT_EQ(o.ticks, 0u);
+            EXPECT_EQ(plat::item_hilite(plat::dialog_item(d, 1)), 255);
+        }
+}
+
 TEST_F(Filters, EscapeIsSwallowedAndCommandKeysPassThrough) {
     plat::EventRecord esc = key(27);
     std::int16_t item = -1;

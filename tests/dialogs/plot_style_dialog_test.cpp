@@ -19,6 +19,7 @@
 #include "dialogs/plotting/plot_style_dialog.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
+#include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plot_sheets.h"
 #include "plot/plot_spec.h"
@@ -31,6 +32,7 @@
 #include "tests/support/drawing_file.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/session.h"
+#include "tests/support/toolkit_keys.h"
 
 namespace drav::test {
 namespace {
@@ -506,16 +508,104 @@ TEST_F(PlotStyle, RecallingTheFirstStoredAndATypedNameOverridingTheRow) {
         expect_window(r->world, {20, 40, 10, 20}, "world kept");
         EXPECT_EQ(text_of(pstl::spec_name), "odd");
     });
-    // A name no record has: nothing changes and no name is shown.
+    // A name no record has is said; Cancel then changes nothing.
     s.hit(pstl::named);
     s.type(8, "none");
     s.hit(8);
+    s.then([] { answers().expect("No plot specification is named \"none\""); });
     s.hit(3);
+    s.hit(2);
     s.then([] {
-        EXPECT_FALSE(visible(pstl::spec_name));
+        EXPECT_EQ(text_of(pstl::spec_name), "odd");
         expect_window(plot_record_if_any()->world, {20, 40, 10, 20}, "world kept");
     });
     s.hit(pstl::cancel);
+    run_dialog(s);
+}
+
+// A Tabloid set-up at 1:48: 768 by 480 inches of the drawing on 16 by 10
+// of paper (16 / 768 = 10 / 480 = 1/48), within Tabloid landscape's
+// printable area of 16.5 by 10.5.
+ObjectRec qtr48() { return spec_record("QTR48", {12, 780, -6, 474}, {0.5, 16.5, 0.25, 10.25}, {0, 16.5, 0, 10.5}); }
+
+void expect_qtr48_recalled() {
+    PlotRec* r = plot_record_if_any();
+    expect_window(size_win, {0, 16.5, 0, 10.5}, "sheet");
+    expect_window(r->world, {12, 780, -6, 474}, "world");
+    expect_window(r->paper, {0.5, 16.5, 0.25, 10.25}, "paper");
+    EXPECT_NEAR(output_defs.plot_scale, 1.0 / 48, 1e-12);
+    EXPECT_EQ(text_of(pstl::spec_name), "QTR48");
+}
+
+// A key as the keyboard gives it to the field that has the keys.
+void keyboard(int qt_key, const char* text) {
+    toolkit_key(plat::item_widget(plat::focus_item(plat::front_dialog())), qt_key, Qt::NoModifier, text);
+}
+
+// Return while the name field is empty finds Store greyed: nothing happens,
+// and the highlighted set-up stays the one Recall recalls.
+TEST_F(PlotStyle, ReturnWithTheNameEmptyDoesNothingAndRecallTakesTheHighlightedSetUp) {
+    put_specs({qtr48(), spec_record("B", {0, 10, 0, 5}, {0, 2, 0, 1}, {})});
+    Session s;
+    s.hit(pstl::named);
+    s.then([] {
+        ASSERT_EQ(plat::focus_item(plat::front_dialog()), item_of(8));
+        keyboard(Qt::Key_Return, "\r");
+    });
+    s.then([] {
+        EXPECT_NE(plat::front_dialog(), plotDPtr);
+        EXPECT_FALSE(enabled(1));
+        keyboard(Qt::Key_Enter, "\x03");
+    });
+    s.then([] {
+        EXPECT_NE(plat::front_dialog(), plotDPtr);
+        EXPECT_FALSE(enabled(1));
+    });
+    s.hit(3);
+    s.then([] { expect_qtr48_recalled(); });
+    s.hit(pstl::ok);
+    run_dialog(s);
+    EXPECT_TRUE(answers().shown().empty());
+}
+
+// With a name typed Return stores the set-up under it. A name typed that no
+// set-up has is said at Recall and at Delete, and the window stays for
+// another choice.
+TEST_F(PlotStyle, ReturnStoresATypedNameAndAnUnknownNameIsSaidAtRecallAndDelete) {
+    put_specs({qtr48()});
+    didsomething = 0;
+    Session s;
+    s.hit(pstl::named);
+    s.then([] { toolkit_type(plat::item_widget(item_of(8)), "Q2"); });
+    s.then([] {
+        EXPECT_EQ(text_of(8), "Q2");
+        EXPECT_TRUE(enabled(1));
+        keyboard(Qt::Key_Return, "\r");
+    });
+    s.then([] {
+        EXPECT_EQ(plat::front_dialog(), plotDPtr);
+        EXPECT_EQ(text_of(pstl::spec_name), "Q2");
+        EXPECT_EQ(spec_names(), (std::vector<std::string>{"QTR48", "Q2"}));
+    });
+    s.hit(pstl::named);
+    s.type(8, "QTR4");
+    s.hit(8);
+    s.then([] { answers().expect("No plot specification is named \"QTR4\""); });
+    s.hit(3);
+    s.then([] {
+        EXPECT_NE(plat::front_dialog(), plotDPtr);
+        answers().expect("No plot specification is named \"QTR4\"");
+    });
+    s.hit(5);
+    s.then([] {
+        EXPECT_NE(plat::front_dialog(), plotDPtr);
+        EXPECT_EQ(spec_names(), (std::vector<std::string>{"QTR48", "Q2"}));
+    });
+    // The row picked again: Recall takes it.
+    s.then([] { plat::post_choice(item_of(4), 1); });
+    s.hit(3);
+    s.then([] { expect_qtr48_recalled(); });
+    s.hit(pstl::ok);
     run_dialog(s);
 }
 

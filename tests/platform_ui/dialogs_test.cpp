@@ -21,6 +21,7 @@
 #include "tests/support/harness.h"
 #include "tests/support/layouts.h"
 #include "tests/support/session.h"
+#include "tests/support/toolkit_keys.h"
 
 using namespace plat;
 using drav::test::Session;
@@ -223,6 +224,33 @@ TEST_F(Dialogs, TheStandardFilterPressesTheDefaultAndCancelItems) {
     EventRecord e = key_event(13);
     std::int16_t it = 0;
     EXPECT_FALSE(standard_filter(d, &e, &it));
+}
+
+// Whatever a dialog's own filter makes of Return or Enter, a greyed item
+// is not pressed by them: the loop goes on until a click.
+TEST_F(Dialogs, AGreyedDefaultButtonAnswersNeitherReturnNorEnter) {
+    show_dialog(d);
+    set_item_hilite(item(1), 255);
+    const ModalFilter presses_one = [](Dialog*, EventRecord* e, std::int16_t* it) {
+        const char ch = static_cast<char>(e->message & 0xFF);
+        if (e->what != keyDown || (ch != 13 && ch != 3)) return false;
+        *it = 1;
+        return true;
+    };
+    for (const ModalFilter& filter : {presses_one, ModalFilter()}) {
+        drav::test::toolkit_key(item_widget(focus_item(d)), Qt::Key_Return, Qt::NoModifier, "\r");
+        drav::test::toolkit_key(item_widget(focus_item(d)), Qt::Key_Enter, Qt::KeypadModifier, "\x03");
+        post_item_hit(d, 2);
+        std::int16_t hit = 0;
+        modal_dialog(d, filter, &hit);
+        EXPECT_EQ(hit, 2);
+    }
+    // Enabled again, it answers Return.
+    set_item_hilite(item(1), 0);
+    drav::test::toolkit_key(item_widget(focus_item(d)), Qt::Key_Return, Qt::NoModifier, "\r");
+    std::int16_t hit = 0;
+    modal_dialog(d, presses_one, &hit);
+    EXPECT_EQ(hit, 1);
 }
 
 TEST_F(Dialogs, ScriptedInputFillsTheDialogAsTheLoopAsksForIt) {

@@ -2,14 +2,21 @@
 // a file writes, and a queue that does not take it says so.
 #include <gtest/gtest.h>
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/print/vector_context_qt.h"
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/handed_jobs.h"
 #include "tests/support/pdf_content.h"
+#include "tests/support/queue_printer.h"
 
 namespace drav::test {
 namespace {
@@ -62,6 +69,68 @@ TEST_F(Plotting, AQueueThatRefusesTheJobSaysWhyAndKeepsNoCopy) {
     EXPECT_TRUE(answers().done());
     ASSERT_EQ(handed.jobs.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(handed.jobs[0].file.parent_path()));
+}
+
+// The print dialog on the queue "Atelier", whose own paper is A4: on that
+// queue the dialog's layout becomes A4 by itself, as the toolkit's dialog
+// does; a paper the person picks in Properties replaces it.
+class AtelierDialog final : public plat::PrintAnswerer {
+public:
+    std::deque<std::optional<QPageSize::PageSizeId>> picks;
+    plat::PageSetupReply page_setup(const plat::PageFormat&) override {
+        ADD_FAILURE() << "a page setup nobody expected";
+        return {};
+    }
+    plat::PrintReply print(const plat::PrintRequest& request) override {
+        if (picks.empty()) {
+            ADD_FAILURE() << "a print dialog nobody expected";
+            return {};
+        }
+        const auto layout = [](QPageSize::PageSizeId paper) {
+            return QPageLayout(QPageSize(paper), QPageLayout::Portrait, QMarginsF(18, 18, 18, 40), QPageLayout::Point);
+        };
+        auto printer = std::make_unique<QueuePrinter>(300, layout(QPageSize::A4));
+        printer->engine.props[QPrintEngine::PPK_PrinterName] = QString("Atelier");
+        const std::optional<QPageSize::PageSizeId> pick = picks.front();
+        picks.pop_front();
+        if (pick) printer->setPageLayout(layout(*pick));
+        return plat::dialog_reply(std::move(printer), request, plat::PrintTarget::queue, pick.has_value());
+    }
+};
+
+std::string media_of(const plat::QueueJob& job) {
+    for (const plat::QueueOption& o : job.options)
+        if (o.first == "media") return o.second;
+    return {};
+}
+
+// Three prints in a row to a queue whose own paper (A4) is not Page
+// Setup's (Letter): the first on Letter, as nobody chose A4; A5 picked in
+// Properties for the second; the third, with no pick, on A5 again.
+TEST_F(Plotting, APaperPickedForAQueueStaysThePrintsPaperAtTheNextPrintToIt) {
+    store({line_rec(10, 20, 40, 15)});
+    setup_0x40();
+    AtelierDialog atelier;
+    atelier.picks = {std::nullopt, QPageSize::A5, std::nullopt};
+    plat::set_print_answerer(&atelier);
+    HandedJobs handed;
+    for (int i = 0; i < 3; ++i) plotdoc();
+    plat::set_print_answerer(&script);
+    EXPECT_TRUE(answers().shown().empty());
+    ASSERT_EQ(handed.jobs.size(), 3u);
+    // Letter is 612 by 792 points; A5, 148 by 210 mm, 420 by 595 (the
+    // toolkit's whole points of 419.5 by 595.3).
+    const struct {
+        const char* media;
+        const char* box;
+    } want[] = {
+        {"Letter", "/MediaBox [0 0 612 792]"}, {"A5", "/MediaBox [0 0 420 595]"}, {"A5", "/MediaBox [0 0 420 595]"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(handed.jobs[i].queue, "Atelier");
+        EXPECT_EQ(media_of(handed.jobs[i]), want[i].media);
+        EXPECT_NE(handed.pdfs[i].find(want[i].box), std::string::npos);
+    }
 }
 
 }  // namespace
