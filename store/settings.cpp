@@ -382,6 +382,20 @@ int read_sav_rec() {
     return 1;
 }
 
+void set_plot_scale(double scale) {
+    const double was = output_defs.plot_scale;
+    output_defs.plot_scale = scale;
+    // A scale of nothing showed the sizes as drawing lengths (and cannot
+    // give a factor).
+    if (!(output_defs.flags & of_text_on_paper) || scale == was) return;
+    if (!(was > 0) || !(scale > 0) || !std::isfinite(was) || !std::isfinite(scale)) return;
+    const double f = was / scale;
+    props_defs.text_width *= f;
+    props_defs.text_height *= f;
+    props_defs.x_spacing *= f;
+    props_defs.y_spacing *= f;
+}
+
 void change_paper_unit(OutputRec& o, int unit) {
     if (o.paper_units == unit) return;
     // Dividing by the larger factor rather than multiplying by its

@@ -182,6 +182,11 @@ constexpr std::uint16_t of_text_on_paper = 1 << 8;
 // The paper unit becomes `unit` (1 inch, 8 millimetre): every size given
 // on paper, and the plot scale, keep their length on the sheet.
 void change_paper_unit(OutputRec& o, int unit);
+// Every change of the plot scale goes through here. The text settings
+// (width, height and both spacings) are kept as drawing lengths but shown on
+// paper while `of_text_on_paper` is set: they follow the scale so that their
+// size on the sheet stays.
+void set_plot_scale(double scale);
 // 1 closed.
 inline int arrow_style(const OutputRec& o) { return get_bits(o.flags, 0, 3); }
 inline void set_arrow_style(OutputRec& o, int v) { put_bits(o.flags, 0, 3, v); }
