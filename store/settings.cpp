@@ -353,6 +353,12 @@ void write_sav_rec() {
     }
 }
 
+void settings_in_force(int slot, ObjectRec& r) {
+    if (slot < first_settings_slot || slot > last_settings_slot) return;
+    set_rec_kind(r, slot + 1);
+    slot_io(slot, r, true);
+}
+
 int read_sav_rec() {
     get_info(header_slot);
     if (rec_kind(info) != rk_header) {

@@ -9,6 +9,8 @@
 
 namespace drav {
 
+struct ObjectRec;
+
 // Bit field of a 16-bit mode word: `width` bits starting at bit `lo`.
 constexpr int get_bits(std::uint16_t word, int lo, int width) {
     return (word >> lo) & ((1 << width) - 1);
@@ -145,6 +147,9 @@ void put_header_counts();
 // Stores the settings globals into workfile slots 0-6, keeping the caller's
 // current record.
 void write_sav_rec();
+// The settings record of `slot` (1-6) as the settings in force would store
+// it: their bytes written over `r`, its other bytes kept.
+void settings_in_force(int slot, ObjectRec& r);
 // Loads them back. A slot of the wrong kind is reported (errors 50-56) and
 // gives 0, with the slots before it loaded; values that could not work are
 // replaced by their start values. 1 on success.
