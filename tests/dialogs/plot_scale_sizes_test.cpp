@@ -10,6 +10,8 @@
 #include <string>
 
 #include "dialogs/plotting/plot_style_dialog.h"
+#include "display/graphics_unit.h"
+#include "display/screen.h"
 #include "platform/print/print_session.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plot_record.h"
@@ -250,6 +252,51 @@ TEST_F(PlotScaleSizes, EveryPathThatChangesThePlotScaleKeepsTheTextSizesOnPaper)
             EXPECT_GT(std::fabs(std::log(scale / c.scale_before)), 0.05) << c.path << ": the scale changed";
         plat::reset_page_format();
         free_plot_record();
+    }
+}
+
+// A wide line of width code 3 with its width step on paper, 0.5 mm, in a
+// millimetre drawing at 1:50 and at 2:1: two steps, 1 mm on paper, are 50
+// and 0.5 mm of drawing, and the screen draws that many pixels of ink across
+// the line (a stroke a pixel, one more for the pen).
+TEST_F(PlotScaleSizes, AWideLineOnScreenIsAsWideAsItPrintsAtTheScale) {
+    for (const double scale : {0.02, 2.0}) {
+        DrawingFile f;
+        f.default_settings(8);
+        set_rec_u16(f.settings[2], 2, sw_symbols_expanded | sw_wide_strokes);
+        set_rec_f64(f.settings[2], 36, scale);
+        set_rec_i16(f.settings[2], 44, 8);
+        set_rec_u16(f.settings[2], 46, of_widths_on_paper);
+        set_rec_f64(f.settings[2], 72, 0.5);
+        // The view: 1000 mm across at 1:50, 10 mm at 2:1, off the origin.
+        const double across = scale < 1 ? 1000 : 10, x0 = -0.3 * across, y0 = 0.2 * across;
+        for (int at : {2, 34}) {
+            set_rec_f64(f.settings[0], at, x0);
+            set_rec_f64(f.settings[0], at + 8, x0 + across);
+            set_rec_f64(f.settings[0], at + 16, y0);
+            set_rec_f64(f.settings[0], at + 24, y0 + across * 0.6);
+        }
+        ObjectRec line = line_record(x0 + 0.1 * across, y0 + 0.3 * across, 0.8 * across, 0);
+        line.b[obj::width] = 3;
+        f.objects.push_back(line);
+        const auto path = scratch_dir() / "wide.2d";
+        f.write(path);
+        int ink = 0;
+        double want = 0;
+        Session s;
+        s.then([&] {
+            // 1 mm on paper in drawing millimetres, in pixels.
+            want = 1 / scale * wvym;
+            double x = x0 + 0.5 * across, y = y0 + 0.3 * across;
+            world_screen(&x, &y);
+            const plat::Port& p = *whichdrawPort();
+            const int column = static_cast<int>(std::lround(x)), row = viewport.yt - static_cast<int>(std::lround(y));
+            for (int dy = -static_cast<int>(want) - 5; dy <= static_cast<int>(want) + 5; ++dy)
+                ink += p.pixel(column, row + dy) != plat::white_pixel;
+        });
+        EXPECT_EQ(s.run({path.string()}), 0);
+        EXPECT_GT(want, 4) << scale;
+        EXPECT_NEAR(ink, want + 1, 1.5) << scale;
     }
 }
 
