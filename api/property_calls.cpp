@@ -16,6 +16,7 @@
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
+#include "store/settings.h"
 #include "store/undo.h"
 
 namespace drav {
@@ -287,8 +288,12 @@ std::int16_t api_get_objrecord(std::int16_t index, unsigned char* record) {
     if (!record || index < 0 || index >= number_of_objects) return 0;
     xsaveinfo(index);
     get_info(index);
-    std::memcpy(record, info.b, sizeof info.b);
+    ObjectRec copy = info;
     xrestoreinfo(index);
+    // A settings record reads as the settings in force: the workfile's copy
+    // is only as new as the last save or tool change.
+    settings_in_force(index, copy);
+    std::memcpy(record, copy.b, sizeof copy.b);
     return 1;
 }
 

@@ -272,9 +272,12 @@ void initgunit() {
 }
 
 void setup_thick(std::int16_t* table, double unit, double scrf, double pltf) {
-    const double base = (output_defs.flags & of_widths_on_paper)
-                            ? output_defs.width_size * conv_factor(output_defs.paper_units, 1) * pltf
-                            : output_defs.width_size * conv_factor(units_defs.units_code, 1) * scrf;
+    // A width on paper is width / plot scale drawing units (the scale is
+    // paper units per drawing unit), measured in inches of the drawing as
+    // `unit` is; without a usable scale it is taken as a drawing length.
+    const bool on_paper = (output_defs.flags & of_widths_on_paper) && std::fabs(pltf) > small_tol;
+    const double base = on_paper ? output_defs.width_size / pltf * conv_factor(units_defs.units_code, 1)
+                                 : output_defs.width_size * conv_factor(units_defs.units_code, 1) * scrf;
     const double step = output_defs.width_factor * unit;
     table[0] = 0;
     table[1] = 1;

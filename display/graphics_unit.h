@@ -112,7 +112,9 @@ void dashes_left(const WindowRec& win, std::uint16_t visible);
 void worldclip(double x1, double y1, double x2, double y2, const WindowRec& win, int type);
 
 // Strokes for each width code: table[i] parallel strokes for a line of
-// width step x (i - 1); unit is one pixel in the same length unit.
+// width step x (i - 1); unit is one pixel in inches of the drawing. A step
+// on paper is divided by the plot scale `pltf`, one in drawing units
+// multiplied by `scrf`.
 void setup_thick(std::int16_t* table, double unit, double scrf, double pltf);
 
 void cur_stop();

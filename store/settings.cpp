@@ -353,6 +353,12 @@ void write_sav_rec() {
     }
 }
 
+void settings_in_force(int slot, ObjectRec& r) {
+    if (slot < first_settings_slot || slot > last_settings_slot) return;
+    set_rec_kind(r, slot + 1);
+    slot_io(slot, r, true);
+}
+
 int read_sav_rec() {
     get_info(header_slot);
     if (rec_kind(info) != rk_header) {
@@ -380,6 +386,20 @@ int read_sav_rec() {
     keybrd_y = (cur_win.yb + cur_win.yt) / 2;
     snap_it(&keybrd_x, &keybrd_y);
     return 1;
+}
+
+void set_plot_scale(double scale) {
+    const double was = output_defs.plot_scale;
+    output_defs.plot_scale = scale;
+    // A scale of nothing showed the sizes as drawing lengths (and cannot
+    // give a factor).
+    if (!(output_defs.flags & of_text_on_paper) || scale == was) return;
+    if (!(was > 0) || !(scale > 0) || !std::isfinite(was) || !std::isfinite(scale)) return;
+    const double f = was / scale;
+    props_defs.text_width *= f;
+    props_defs.text_height *= f;
+    props_defs.x_spacing *= f;
+    props_defs.y_spacing *= f;
 }
 
 void change_paper_unit(OutputRec& o, int unit) {

@@ -9,6 +9,8 @@
 
 namespace drav {
 
+struct ObjectRec;
+
 // Bit field of a 16-bit mode word: `width` bits starting at bit `lo`.
 constexpr int get_bits(std::uint16_t word, int lo, int width) {
     return (word >> lo) & ((1 << width) - 1);
@@ -145,6 +147,9 @@ void put_header_counts();
 // Stores the settings globals into workfile slots 0-6, keeping the caller's
 // current record.
 void write_sav_rec();
+// The settings record of `slot` (1-6) as the settings in force would store
+// it: their bytes written over `r`, its other bytes kept.
+void settings_in_force(int slot, ObjectRec& r);
 // Loads them back. A slot of the wrong kind is reported (errors 50-56) and
 // gives 0, with the slots before it loaded; values that could not work are
 // replaced by their start values. 1 on success.
@@ -182,6 +187,11 @@ constexpr std::uint16_t of_text_on_paper = 1 << 8;
 // The paper unit becomes `unit` (1 inch, 8 millimetre): every size given
 // on paper, and the plot scale, keep their length on the sheet.
 void change_paper_unit(OutputRec& o, int unit);
+// Every change of the plot scale goes through here. The text settings
+// (width, height and both spacings) are kept as drawing lengths but shown on
+// paper while `of_text_on_paper` is set: they follow the scale so that their
+// size on the sheet stays.
+void set_plot_scale(double scale);
 // 1 closed.
 inline int arrow_style(const OutputRec& o) { return get_bits(o.flags, 0, 3); }
 inline void set_arrow_style(OutputRec& o, int v) { put_bits(o.flags, 0, 3, v); }

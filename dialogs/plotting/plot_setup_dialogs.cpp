@@ -67,7 +67,7 @@ bool check_scale_field(DialogPtr d, int field, Ratio* r) {
     case scl::scale: {
         bool ok = check_real(d, scl::scale, &v, 1e-10, 1e200, 0) && refuse_unless_positive(d, scl::scale, v);
         if (ok) {
-            output_defs.plot_scale = v;
+            set_plot_scale(v);
             show_real(d, scl::scale, v, 0);
             r->from_scale(v);
         }
@@ -91,7 +91,7 @@ bool check_scale_field(DialogPtr d, int field, Ratio* r) {
     default:
         return true;
     }
-    output_defs.plot_scale = r->p / r->d;
+    set_plot_scale(r->p / r->d);
     show_real(d, scl::scale, output_defs.plot_scale, 0);
     return true;
 }
@@ -313,7 +313,7 @@ void doscaleitem() {
         switch (hit) {
         case scl::ok:
             if (!valid) break;
-            output_defs.plot_scale = r.p / r.d;
+            set_plot_scale(r.p / r.d);
             accepted = done = true;
             break;
         case scl::cancel:
@@ -328,7 +328,7 @@ void doscaleitem() {
             break;
         case scl::number:
             if (!valid) break;
-            output_defs.plot_scale = r.p / r.d;
+            set_plot_scale(r.p / r.d);
             show_real(d, scl::scale, output_defs.plot_scale, 0);
             show_number_mode(d);
             break;
@@ -345,7 +345,7 @@ void doscaleitem() {
         framescrn(scrnRect);
         if (std::fabs(output_defs.plot_scale - s) > 1e-7) hide_spec_fields();
     } else {
-        output_defs.plot_scale = s;
+        set_plot_scale(s);
     }
     invalidate_previews();
 }

@@ -322,7 +322,7 @@ void recalc_scale() {
     if (!r) return;
     const double scale = (r->paper.xr - r->paper.xl) * unit_in() / (r->world.xr - r->world.xl);
     if (!std::isfinite(scale)) return;
-    output_defs.plot_scale = scale;
+    set_plot_scale(scale);
     real_to_string(scale, g_scale_text, 0);
     g_scale_exact = scale;
     set_item(plotDPtr, pstl::scale, g_scale_text);
@@ -582,7 +582,7 @@ int take_typed_scale() {
         return 0;
     }
     const double was = output_defs.plot_scale;
-    output_defs.plot_scale = v;
+    set_plot_scale(v);
     // A typed scale is what prints: the areas follow it as after Scale....
     framescrn(scrnRect);
     follow_scale();
@@ -597,7 +597,7 @@ int take_typed_scale() {
 
 int valuesok() {
     if (!take_typed_scale()) return 0;
-    output_defs.plot_scale = g_scale_exact;
+    set_plot_scale(g_scale_exact);
     return 1;
 }
 
@@ -756,14 +756,14 @@ void PlStlDialog(PlotRec* record) {
     if (!window_usable(record->world)) record->world = cur_win;
     const double opening_scale =
         (record->paper.xr - record->paper.xl) * unit_in() / (record->world.xr - record->world.xl);
-    if (std::isfinite(opening_scale)) output_defs.plot_scale = opening_scale;
+    if (std::isfinite(opening_scale)) set_plot_scale(opening_scale);
     openPict = GetPicture(pict_open_lock);
     closePict = GetPicture(pict_closed_lock);
     screenPict = record_preview_picture(fast);
 
     plotDPtr = open_dialog(604);
     if (!plotDPtr) {
-        output_defs.plot_scale = before.scale;
+        set_plot_scale(before.scale);
         screenPict = plat::Picture{};
         setidle(was_idle);
         return;
@@ -810,7 +810,7 @@ void PlStlDialog(PlotRec* record) {
             }
             break;
         case pstl::cancel:
-            output_defs.plot_scale = before.scale;
+            set_plot_scale(before.scale);
             record->paper = before.paper;
             record->world = before.world;
             size_win.xr = before.sheet_xr;
@@ -862,15 +862,6 @@ void PlStlDialog(PlotRec* record) {
         plat::PortSaver saver(p);
         setbackgnd(objopts ? objopts->background_colour : 0);
         setscreencolor(gcolor);
-    }
-    // Text sizes on paper keep their paper size at the new scale: the text
-    // settings hold them as drawing lengths.
-    if (output_defs.plot_scale != before.scale && before.scale > 0 && (output_defs.flags & of_text_on_paper)) {
-        const double f = before.scale / output_defs.plot_scale;
-        props_defs.text_width *= f;
-        props_defs.text_height *= f;
-        props_defs.x_spacing *= f;
-        props_defs.y_spacing *= f;
     }
     // The drawing shows widths on paper by the scale.
     if (output_defs.plot_scale != before.scale && (output_defs.flags & redraw_output_bits)) SketchWindow();

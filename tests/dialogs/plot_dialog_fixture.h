@@ -26,6 +26,19 @@ inline void expect_window(const WindowRec& w, const WindowRec& want, const char*
     EXPECT_NEAR(w.yt, want.yt, 1e-9) << what;
 }
 
+// The Scale button of the plot style dialog, the ratio form, 1 on paper to
+// the drawing length given, OK.
+inline void one_to(Session& s, const char* drawing) {
+    constexpr int s_ok = 1, s_paper = 3, s_drawing = 6, s_ratio = 8;
+    s.hit(pstl::scale_button);
+    s.hit(s_ratio);
+    s.type(s_paper, "1");
+    s.hit(s_paper);
+    s.type(s_drawing, drawing);
+    s.hit(s_drawing);
+    s.hit(s_ok);
+}
+
 class PlotDialog : public Plotting {
 protected:
     void SetUp() override {

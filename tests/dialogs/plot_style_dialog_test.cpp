@@ -702,18 +702,6 @@ protected:
         script.setups.push_back(a);
         s.menu(1, "page");
     }
-    // The Scale button, the ratio form, 1 on paper to the drawing length
-    // given, OK.
-    static void one_to(Session& s, const char* drawing) {
-        constexpr int s_ok = 1, s_paper = 3, s_drawing = 6, s_ratio = 8;
-        s.hit(pstl::scale_button);
-        s.hit(s_ratio);
-        s.type(s_paper, "1");
-        s.hit(s_paper);
-        s.type(s_drawing, drawing);
-        s.hit(s_drawing);
-        s.hit(s_ok);
-    }
     // Ctrl+P to the recording: the length in points of the one line drawn.
     void print_line_length(Session& s, double* length) {
         s.then([this] { script.record(); });

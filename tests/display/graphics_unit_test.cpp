@@ -155,7 +155,9 @@ TEST(Thickness, StrokeCountsFollowTheWidthStep) {
         {0, 1, 1, false, 1, {0, 1, 1, 1, 1}, 1},
         {0.01, 1, 1, false, 1, {0, 1, 1, 2, 3}, 30},
         {0.01, 3, 1, false, 1, {0, 1, 1, 1, 2}, 11},
-        {0.254, 1, 8, true, 2, {0, 1, 2, 4, 6}, 60},  // 0.254 mm on paper at scale 2
+        // 0.254 mm on paper at 2 mm a drawing inch: 0.127 inch, 12.7 pixels
+        // a code; code 2: (12.7 - 1) / 1 rounds to 12, one more is 13.
+        {0.254, 1, 8, true, 2, {0, 1, 13, 25, 38}, 381},
         {0.01, 0, 1, false, 1, {0, 1, 1, 1, 1}, 1},   // no spacing: one stroke
     };
     units_defs.units_code = 1;  // inches
@@ -168,6 +170,38 @@ TEST(Thickness, StrokeCountsFollowTheWidthStep) {
         setup_thick(table, 0.01, 1.0, c.pltf);
         EXPECT_EQ(std::vector<std::int16_t>(table, table + 5), c.first) << c.width_step;
         EXPECT_EQ(table[31], c.last) << c.width_step;
+    }
+}
+
+// The screen draws a width on paper as wide as it prints, in the drawing:
+// width / plot scale. Width code 3 is two steps. The view puts 0.1 drawing
+// unit in a pixel (20 units across 200 pixels); strokes 1 pixel apart.
+TEST_F(Display, AWidthOnPaperIsDrawnAtItsPrintedWidthWhateverThePlotScale) {
+    const struct {
+        std::int16_t units, paper;
+        double step, scale;
+        std::int16_t strokes;
+    } cases[] = {
+        // 0.5 mm at 1:1: 1 mm, 10 pixels: (10 - 1) / 1 + 1.
+        {uc_millimetre, uc_millimetre, 0.5, 1, 10},
+        // 0.5 mm at 1:50: 50 mm, 500 pixels.
+        {uc_millimetre, uc_millimetre, 0.5, 0.02, 500},
+        // 0.5 mm at 2:1: 0.5 mm, 5 pixels.
+        {uc_millimetre, uc_millimetre, 0.5, 2, 5},
+        // Feet at 1/4" = 1'-0" (0.25 inch a foot): 0.25 inch twice, 2 feet,
+        // 20 pixels of 0.1 foot.
+        {uc_foot_inches, uc_inch_fraction, 0.25, 0.25, 20},
+    };
+    for (const auto& c : cases) {
+        units_defs.units_code = c.units;
+        init_worldunits();
+        output_defs.paper_units = c.paper;
+        output_defs.flags = of_widths_on_paper;
+        output_defs.width_size = c.step;
+        output_defs.width_factor = 1;
+        output_defs.plot_scale = c.scale;
+        change_window(3, 23, -7, 0.5, 1);
+        EXPECT_EQ(screen_thick_table[3], c.strokes) << c.step << " at " << c.scale;
     }
 }
 

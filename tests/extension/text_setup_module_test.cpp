@@ -5,11 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "api/api_calls.h"
+#include "dialogs/plotting/plot_style_dialog.h"
+#include "platform/print/print_session.h"
+#include "plot/plot_record.h"
+#include "store/record_ops.h"
 #include "store/settings.h"
+#include "tests/dialogs/plot_dialog_fixture.h"
 #include "tests/extension/module_steps.h"
+#include "tests/plot/plot_fixture.h"
+#include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -112,6 +120,60 @@ TEST(TextSetup, PresetsPrintAtTheirSizeThroughThePaperUnitAndThePlotScale) {
         });
         s.hit(2);
         EXPECT_EQ(s.run(), 0);
+    }
+}
+
+// The scale set in the plot style dialog a moment before, unsaved, is the
+// one the presets use. The 1/8 in preset, 0.15625 by 0.125 plotted inches:
+// millimetres on paper at 2:1 (typed), 25.40005 / 2 = 12.700025 mm a
+// plotted inch: 1.98437890625 by 1.587503125 mm; feet on inch paper saved
+// at 1/8" = 1'-0" and set to 1" = 4'-0" (Scale...), 4 feet a plotted inch:
+// 0.625 by 0.5 feet.
+TEST(TextSetup, PresetsUseTheScaleJustSetNotTheOneLastSaved) {
+    const struct {
+        int units, paper;
+        double saved_scale;
+        std::function<void(Session&)> set_scale;
+        double w, h;
+    } cases[] = {
+        {8, 8, 1,
+         [](Session& s) {
+             s.type(pstl::scale, "2");
+             s.hit(pstl::ok);
+         },
+         1.98437890625, 1.587503125},
+        {4, 1, 0.125,
+         [](Session& s) {
+             plot_dialog::one_to(s, "4'");
+             s.hit(pstl::ok);
+         },
+         0.625, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        DrawingFile d;
+        d.default_settings(c.units);
+        set_rec_f64(d.settings[2], 36, c.saved_scale);
+        set_rec_i16(d.settings[2], 44, static_cast<std::int16_t>(c.paper));
+        const auto path = scratch_dir() / "presets.2d";
+        d.write(path);
+        PrintScript script;
+        plat::set_print_answerer(&script);
+        script.setups.push_back(plat::PageSetupReply{});
+        Session s;
+        s.menu(1, "page");
+        c.set_scale(s);
+        s.menu(arch, "ARts").hit(11);
+        s.then([&c] {
+            EXPECT_NEAR(text_now().w, c.w, 1e-9 * c.w);
+            EXPECT_NEAR(text_now().h, c.h, 1e-9 * c.h);
+        });
+        s.hit(2);
+        EXPECT_EQ(s.run({path.string()}), 0);
+        EXPECT_TRUE(script.setups.empty());
+        plat::set_print_answerer(nullptr);
+        plat::reset_page_format();
+        free_plot_record();
     }
 }
 
