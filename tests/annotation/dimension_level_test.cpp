@@ -243,13 +243,8 @@ void run_whole(const WholeCase& param, bool in_group) {
         put_in_group(currentitem, 1);
         set_group_limits();
     });
-    s.menu(kMyEditMenu, "OBpp");
+    give_level(s, group ? 3 : 2);
     s.then([] {
-        plat::set_item_text(plat::find_control(plat::front_dialog(), 0, 15), group ? "3" : "2");
-        plat::post_command(plat::front_dialog(), four_cc("ok  "));
-    });
-    s.then([] {
-        ASSERT_FALSE(plat::modal_running());
         expect_level(c.records, group ? 3 : 2, g_start);
         for (int n = first_object_slot; n < g_start; ++n) EXPECT_EQ(stored(n).b[obj::level], 1) << n;
     });

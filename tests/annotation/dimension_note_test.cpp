@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 
 #include "api/custom_event.h"
@@ -96,12 +95,7 @@ void linear_with(Session& s, int tol_mode, double lower, double upper) {
         users_defs.lindim_tol_upper = upper;
         g_start = number_of_objects;
     });
-    press_square(s, 2);
-    click_at(s, ox, oy);
-    click_at(s, ox + 3, oy + 4);
-    click_at(s, ox + 1.5, oy + 6);
-    click_at(s, ox + 1.5, oy + 6);
-    key(s, 'Q');
+    linear_at(s, ox);
 }
 
 void linear(Session& s) { linear_with(s, 0, 0, 0); }
@@ -154,12 +148,7 @@ void angular_with(Session& s, int tol_mode) {
         hatch_test::add_line(ox, oy + 2, ox, oy + 10);
         g_start = number_of_objects;
     });
-    press_square(s, 3);
-    click_at(s, ox + 8, oy);
-    click_at(s, ox, oy + 8);
-    click_at(s, ox + 12, oy);
-    click_at(s, ox + 1, oy - 3);
-    key(s, 'Q');
+    angular_at(s, ox, 8, 12);
 }
 void angular(Session& s) { angular_with(s, 0); }
 void angular_plus_minus(Session& s) { angular_with(s, 1); }
@@ -216,16 +205,6 @@ struct NoteCase {
     const char* note_moved;
     const char* dimension_moved;
 };
-
-std::string levels_from(std::int16_t first) {
-    std::ostringstream out;
-    for (int n = first; n < number_of_objects; ++n) {
-        const ObjectRec r = stored(n);
-        if (!is_live_object(r)) continue;
-        out << (n > first ? " " : "") << int(r.b[obj::level]);
-    }
-    return out.str();
-}
 
 // The note typed before the dimension stands where the number of the
 // same dimension made alone is found to stand: ahead of it by the same
@@ -297,13 +276,8 @@ void run(const NoteCase& param, bool far, bool on_note) {
         ASSERT_LT(at, want.size()) << currentitem;
         ASSERT_EQ(want[at], '3') << currentitem;
     });
-    s.menu(kMyEditMenu, "OBpp");
+    give_level(s, hidden_level);
     s.then([] {
-        plat::set_item_text(plat::find_control(plat::front_dialog(), 0, 15), std::to_string(hidden_level));
-        plat::post_command(plat::front_dialog(), four_cc("ok  "));
-    });
-    s.then([] {
-        ASSERT_FALSE(plat::modal_running());
         EXPECT_EQ(levels_from(g_start), note_level ? c.note_moved : c.dimension_moved);
         for (int n = first_object_slot; n < g_start; ++n) EXPECT_EQ(stored(n).b[obj::level], 1) << n;
     });

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "base/command_loop.h"
+#include "base/menu_items.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
 #include "display/display_list.h"
@@ -127,6 +129,52 @@ inline void click_at(test::Session& s, double x, double y) {
 inline void key(test::Session& s, char c) {
     s.key(c);
     s.then([] {});
+}
+
+// A linear dimension from (x, oy) to (x + 3, oy + 4), its line and text at
+// oy + 6, the command ended.
+inline void linear_at(test::Session& s, double x) {
+    press_square(s, 2);
+    click_at(s, x, oy);
+    click_at(s, x + 3, oy + 4);
+    click_at(s, x + 1.5, oy + 6);
+    click_at(s, x + 1.5, oy + 6);
+    key(s, 'Q');
+}
+
+// An angular dimension of the legs along y = oy and x = x from (x, oy),
+// picked `pick` from the vertex, its arc through (x + radius, oy), its
+// text below the vertex, the command ended.
+inline void angular_at(test::Session& s, double x, double pick, double radius) {
+    press_square(s, 3);
+    click_at(s, x + pick, oy);
+    click_at(s, x, oy + pick);
+    click_at(s, x + radius, oy);
+    click_at(s, x + 1, oy - 3);
+    key(s, 'Q');
+}
+
+// Edit > Object Properties… on the picked object, `level` typed, OK.
+inline void give_level(test::Session& s, int level) {
+    s.menu(kMyEditMenu, "OBpp");
+    s.then([level] {
+        plat::set_item_text(plat::find_control(plat::front_dialog(), 0, 15), std::to_string(level));
+        plat::post_command(plat::front_dialog(), four_cc("ok  "));
+    });
+    s.then([] { ASSERT_FALSE(plat::modal_running()); });
+}
+
+// The levels of the live records from `first` on, spaced.
+inline std::string levels_from(int first) {
+    std::ostringstream out;
+    bool any = false;
+    for (int n = first; n < number_of_objects; ++n) {
+        const ObjectRec r = stored(n);
+        if (!is_live_object(r)) continue;
+        out << (any ? " " : "") << int(r.b[obj::level]);
+        any = true;
+    }
+    return out.str();
 }
 
 }  // namespace drav::dim_test

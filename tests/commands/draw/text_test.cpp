@@ -10,6 +10,7 @@
 #include <numbers>
 #include <string>
 
+#include "base/menu_items.h"
 #include "commands/draw/text.h"
 #include "display/line_styles.h"
 #include "display/stroke_text.h"
@@ -430,3 +431,75 @@ INSTANTIATE_TEST_SUITE_P(MillimetresOffTheOrigin, TurnedText,
                                          TurnCase{"steps_of_135_degrees", 3, 135, 135, {61, 17.5}},
                                          TurnCase{"upright", 2, 30, 90, {44, 40.5}}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// ---- The first line given by a point typed into Coordinate Input ----
+
+namespace {
+
+struct TypedTextCase {
+    const char* name;
+    double step_deg;  // the rotation increment the angle-step restraint turns by
+    V typed;          // the first line's point, world millimetres
+    V second;         // where the next line lands
+    V pointer;        // where the pointer rests meanwhile
+};
+
+class TypedText : public testing::TestWithParam<TypedTextCase> {};
+
+}  // namespace
+
+// No click places the first line: it sits on the typed point, not where the
+// pointer rests, and the next line follows one spacing (4.5 mm) down the
+// turned text, along (sin r, -cos r).
+TEST_P(TypedText, TheFirstLineSitsOnTheTypedPointAndTheNextFollowsDownTheTurn) {
+    static TypedTextCase c;
+    c = GetParam();
+    Session s;
+    view_test::millimetre_view(s);
+    s.menu(kMyPaletteMenu, "PLin");
+    s.then([] {
+        text_options(1);
+        props_defs.y_spacing = 4.5;
+        props_defs.text_width = 2.5;
+        props_defs.text_height = 3.5;
+        objopts->lock_mode = 3;
+        units_defs.rotation_step = c.step_deg * std::numbers::pi / 180;
+    });
+    view_test::start(s, tool_text);
+    typed(s, "Bay 4");
+    view_test::hover(s, c.pointer);
+    view_test::typed(s, c.typed);
+    count_is(s, 1);
+    typed(s, "Grid C");
+    typed(s, "");
+    count_is(s, 2);
+    s.then([] {
+        const double r = c.step_deg * std::numbers::pi / 180;
+        const V want[] = {c.typed, c.second};
+        for (int k = 0; k < 2; ++k) {
+            const ObjectRec t = stored(n0 + k);
+            EXPECT_NEAR(rec_f64(t, obj::ref_x), want[k].x, 1e-9) << "line " << k;
+            EXPECT_NEAR(rec_f64(t, obj::ref_y), want[k].y, 1e-9) << "line " << k;
+            EXPECT_NEAR(rec_f64(t, obj::rotation), r, 1e-12) << "line " << k;
+        }
+        EXPECT_EQ(chars_of(n0), "Bay 4");
+        objopts->lock_mode = 0;
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// The typed points count from the user origin (12.5, -7.5): (47.25, 19.75)
+// is typed as 34.75, 27.25; (93.5, -12.25), right of and below the view, as
+// 81, -4.75. The next line, 4.5 mm away: at 30 degrees (4.5 * 0.5,
+// -4.5 * 0.8660254037844) = (2.25, -3.8971143170300); at 135 degrees
+// 4.5 * 0.7071067811865 = 3.1819805153395 along both axes.
+INSTANTIATE_TEST_SUITE_P(
+    MillimetresOffTheOrigin, TypedText,
+    testing::Values(TypedTextCase{"in_the_view_at_30_degrees", 30, {47.25, 19.75}, {49.5, 15.8528856829700}, {30, 40}},
+                    TypedTextCase{"beyond_the_view_at_135_degrees",
+                                  135,
+                                  {93.5, -12.25},
+                                  {96.6819805153395, -9.0680194846605},
+                                  {60, 25}}),
+    [](const auto& i) { return std::string(i.param.name); });
