@@ -16,7 +16,7 @@
 #include "store/settings.h"
 #include "store/undo.h"
 #include "platform/core/files.h"
-#include "tests/extension/probe_module.h"
+#include "tests/api/probe_module.h"
 #include "tests/store/drawing_fixture.h"
 #include "tests/support/workfile.h"
 

@@ -4,7 +4,7 @@
 #include "api/custom_event.h"
 #include "platform/core/memory.h"
 #include "base/command_loop.h"
-#include "tests/extension/probe_module.h"
+#include "tests/api/probe_module.h"
 #include "tests/support/harness.h"
 
 using namespace drav;

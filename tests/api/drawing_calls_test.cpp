@@ -12,7 +12,7 @@
 #include "store/number_text.h"
 #include "store/object_snap.h"
 #include "store/object_walk.h"
-#include "tests/extension/api_fixture.h"
+#include "tests/api/api_fixture.h"
 
 using namespace drav;
 using drav::test::Api;

@@ -10,7 +10,7 @@
 #include "platform/core/process.h"
 #include "store/current_drawing.h"
 #include "store/symbol_library.h"
-#include "tests/extension/api_fixture.h"
+#include "tests/api/api_fixture.h"
 #include "tests/support/harness.h"
 
 using namespace drav;

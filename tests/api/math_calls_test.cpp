@@ -6,7 +6,7 @@
 
 #include "store/number_text.h"
 #include "store/units.h"
-#include "tests/extension/api_fixture.h"
+#include "tests/api/api_fixture.h"
 
 using namespace drav;
 using drav::test::Api;

@@ -7,7 +7,7 @@
 #include "api/custom_event.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
-#include "tests/extension/probe_module.h"
+#include "tests/api/probe_module.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"

@@ -14,7 +14,7 @@
 #include "api/custom_event.h"
 #include "platform/core/raster.h"
 #include "platform/ui/windows.h"
-#include "tests/extension/probe_module.h"
+#include "tests/api/probe_module.h"
 
 namespace drav::test {
 

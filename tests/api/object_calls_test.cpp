@@ -5,7 +5,7 @@
 #include "api/call_frame.h"
 #include "platform/core/files.h"
 #include "store/symbol_library.h"
-#include "tests/extension/api_fixture.h"
+#include "tests/api/api_fixture.h"
 
 using namespace drav;
 using drav::test::Api;

@@ -1,5 +1,5 @@
 // The module sees the drawing only through the extension interface.
-#include "tests/extension/probe_module.h"
+#include "tests/api/probe_module.h"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "display/object_renderer.h"
 #include "api/call_frame.h"
-#include "tests/extension/api_fixture.h"
+#include "tests/api/api_fixture.h"
 
 using namespace drav;
 using drav::test::Api;

@@ -9,7 +9,7 @@
 
 #include "base/menu_items.h"
 #include "api/api_calls.h"
-#include "tests/extension/module_session.h"
+#include "tests/api/module_session.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"

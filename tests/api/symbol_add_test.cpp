@@ -3,7 +3,7 @@
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "store/symbol_library.h"
-#include "tests/extension/api_fixture.h"
+#include "tests/api/api_fixture.h"
 #include "tests/support/harness.h"
 
 using namespace drav;

@@ -22,7 +22,7 @@
 #include "shell/tool_palette.h"
 #include "store/record_store.h"
 #include "store/settings.h"
-#include "tests/extension/module_session.h"
+#include "tests/api/module_session.h"
 #include "tests/support/session.h"
 
 using namespace drav;

@@ -12,7 +12,7 @@
 #include "display/screen.h"
 #include "api/api_calls.h"
 #include "store/settings.h"
-#include "tests/extension/module_session.h"
+#include "tests/api/module_session.h"
 #include "tests/support/session.h"
 
 using namespace drav;

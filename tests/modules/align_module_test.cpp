@@ -17,8 +17,8 @@
 #include "modules/lib/undo_file.h"
 #include "modules/modules.h"
 #include "platform/core/files.h"
-#include "tests/extension/api_fixture.h"
-#include "tests/extension/module_session.h"
+#include "tests/api/api_fixture.h"
+#include "tests/api/module_session.h"
 #include "tests/support/workfile.h"
 
 using namespace drav;

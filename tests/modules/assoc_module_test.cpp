@@ -19,8 +19,8 @@
 #include "shell/palettes.h"
 #include "shell/tool_palette.h"
 #include "store/record_store.h"
-#include "tests/extension/dim_fixture.h"
-#include "tests/extension/module_steps.h"
+#include "tests/modules/dim_fixture.h"
+#include "tests/modules/module_steps.h"
 #include "tests/support/session.h"
 
 using namespace drav;

@@ -17,7 +17,7 @@
 #include "modules/lib/style_presets.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"
-#include "tests/extension/module_steps.h"
+#include "tests/modules/module_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 

@@ -9,7 +9,7 @@
 #include "modules/lib/undo_file.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"
-#include "tests/extension/module_steps.h"
+#include "tests/modules/module_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 

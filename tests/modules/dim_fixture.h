@@ -17,8 +17,8 @@
 #include "platform/core/files.h"
 #include "store/record_ops.h"
 #include "store/settings.h"
-#include "tests/extension/api_fixture.h"
-#include "tests/extension/module_session.h"
+#include "tests/api/api_fixture.h"
+#include "tests/api/module_session.h"
 #include "tests/support/workfile.h"
 
 namespace drav::test {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "modules/lib/dim_text.h"
-#include "tests/extension/dim_fixture.h"
+#include "tests/modules/dim_fixture.h"
 
 using namespace drav;
 using namespace drav::test;

@@ -11,8 +11,8 @@
 #include "modules/lib/module_dialogs.h"
 #include "modules/lib/module_menus.h"
 #include "platform/ui/dialogs.h"
-#include "tests/extension/dim_fixture.h"
-#include "tests/extension/module_steps.h"
+#include "tests/modules/dim_fixture.h"
+#include "tests/modules/module_steps.h"
 #include "tests/support/session.h"
 
 using namespace drav;

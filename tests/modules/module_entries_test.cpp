@@ -10,7 +10,7 @@
 #include "modules/modules.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"
-#include "tests/extension/module_steps.h"
+#include "tests/modules/module_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 

@@ -7,8 +7,8 @@
 #include "api/api_calls.h"
 #include "modules/lib/style_presets.h"
 #include "store/settings.h"
-#include "tests/extension/api_fixture.h"
-#include "tests/extension/module_steps.h"
+#include "tests/api/api_fixture.h"
+#include "tests/modules/module_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 

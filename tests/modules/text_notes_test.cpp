@@ -26,8 +26,8 @@
 #include "base/paths.h"
 #include "platform/core/memory.h"
 #include "store/files.h"
-#include "tests/extension/module_session.h"
-#include "tests/extension/module_steps.h"
+#include "tests/api/module_session.h"
+#include "tests/modules/module_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 

@@ -9,7 +9,7 @@
 
 #include "api/api_calls.h"
 #include "store/settings.h"
-#include "tests/extension/module_steps.h"
+#include "tests/modules/module_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
