@@ -87,7 +87,7 @@ plat::Rect rect_at(std::span<const std::uint8_t> d, std::size_t at) {
 double deg(double d) { return d * pie / 180.0; }
 
 void start(double x, double y) {
-    startobj(x, y, props_defs.level & 0xFF, props_defs.colour, props_defs.style);
+    startobj(x, y);
 }
 
 void line_obj(double x1, double y1, double x2, double y2) {
@@ -392,16 +392,15 @@ int pict_text_ascent(int size) {
     return static_cast<int>(std::lround(size * 0.75));
 }
 
-void startobj(double x, double y, int level, int colour, int style) {
+void startobj(double x, double y) {
     nomore_info();
     zero_info(info);
     g_x = x;
     g_y = y;
     set_rec_f64(info, obj::ref_x, x);
     set_rec_f64(info, obj::ref_y, y);
-    info.b[obj::level] = static_cast<std::uint8_t>(level);
-    info.b[obj::style] = static_cast<std::uint8_t>(style);
-    set_rec_u16(info, obj::kind_colour, static_cast<std::uint16_t>(colour & 0x0FFF));
+    // The kind comes with the shape (set_kind).
+    stamp_new_object(info, 0, Maker::picture);
 }
 
 namespace {

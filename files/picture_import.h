@@ -30,7 +30,8 @@ void paste_pict(const plat::Picture& picture, const plat::Rect& frame);
 int play_picture(const plat::Picture& picture, const plat::Rect& dst);
 
 // Object builders, on `info`; coordinates in picture points, y upward.
-void startobj(double x, double y, int level, int colour, int style);
+// A new object at (x, y), with the current level, colour and line style.
+void startobj(double x, double y);
 void makeline(double dx, double dy);
 void make2rect(double width, double height);
 void makeell(double r1, double r2, double begin, double end, int direction, int sides);

@@ -541,6 +541,8 @@ struct NewObjectRule {
     std::uint16_t solid = 0;      // kinds it makes in the solid style
     std::uint16_t own_style = 0;  // kinds whose style the maker sets itself
     bool z = true;                // false: z stays 0
+    bool width = true;            // false: the width stays 0
+    bool tags = true;             // false: name, pen and density stay empty
     bool blank = false;           // no properties at all
 };
 
@@ -552,6 +554,7 @@ constexpr NewObjectRule new_object_rules[] = {
     /* module       */ {.solid = kinds({ok_text})},
     /* hatch_line   */ {.z = false},
     /* pattern_line */ {.solid = kinds({ok_line})},
+    /* picture      */ {.z = false, .width = false, .tags = false},
     /* own_props    */ {.blank = true},
 };
 static_assert(std::size(new_object_rules) == static_cast<std::size_t>(Maker::own_props) + 1);
@@ -569,8 +572,8 @@ void stamp_new_object(ObjectRec& r, int kind, Maker by) {
         return;
     }
     stamp_level_colour(r, kind);
-    r.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
-    stamp_tags(r);
+    if (rule.width) r.b[obj::width] = static_cast<std::uint8_t>(props_defs.width & 0xFF);
+    if (rule.tags) stamp_tags(r);
     if (among(rule.own_style, kind)) return;
     r.b[obj::style] = among(rule.solid, kind) ? solid_style
                       : is_template(r)        ? dotted_style

@@ -34,6 +34,7 @@ enum class Maker : std::uint8_t {
     module,        // a module's add call
     hatch_line,    // a plain hatch line, appended without storing
     pattern_line,  // a piece of a pattern hatch
+    picture,       // an object of an imported picture: level, colour and line style only
     own_props,     // a placed symbol whose pieces keep their own properties
 };
 // The one step every maker takes to make a new object of `kind` in r:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "base/command_loop.h"
 #include "base/messages.h"
@@ -47,7 +48,7 @@ struct Io {
     int base;
     bool writing;
     const ObjectRec* fallback = nullptr;  // reading: where non-finite reals come from
-    void f64(int off, double& v) {
+    void f64(int off, double& v, const char*) {
         if (writing) {
             set_rec_f64(r, base + off, v);
             return;
@@ -55,7 +56,7 @@ struct Io {
         v = rec_f64(r, base + off);
         if (fallback && !std::isfinite(v)) v = rec_f64(*fallback, base + off);
     }
-    void f32(int off, float& v) {
+    void f32(int off, float& v, const char*) {
         if (writing) {
             set_rec_f32(r, base + off, v);
             return;
@@ -63,125 +64,128 @@ struct Io {
         v = rec_f32(r, base + off);
         if (fallback && !std::isfinite(v)) v = rec_f32(*fallback, base + off);
     }
-    void i16(int off, std::int16_t& v) {
+    void i16(int off, std::int16_t& v, const char*) {
         if (writing) set_rec_i16(r, base + off, v); else v = rec_i16(r, base + off);
     }
-    void u16(int off, std::uint16_t& v) {
+    void u16(int off, std::uint16_t& v, const char*) {
         if (writing) set_rec_u16(r, base + off, v); else v = rec_u16(r, base + off);
     }
-    void bytes(int off, char* v, int n) {
+    void bytes(int off, char* v, const char*, int n) {
         if (writing) std::memcpy(r.b + base + off, v, static_cast<std::size_t>(n));
         else std::memcpy(v, r.b + base + off, static_cast<std::size_t>(n));
     }
-    void words(int off, std::uint16_t* v, int n) {
-        for (int i = 0; i < n; ++i) u16(off + 2 * i, v[i]);
+    void words(int off, std::uint16_t* v, const char* name, int n) {
+        for (int i = 0; i < n; ++i) u16(off + 2 * i, v[i], name);
     }
 };
 
+// A table row names its member, so that a list of the fields can say which.
+#define DRAV_NAMED(member) member, #member
+
 template <class X>
 constexpr void io(X&& x, WindowRec& w) {
-    x.f64(0, w.xl);
-    x.f64(8, w.xr);
-    x.f64(16, w.yb);
-    x.f64(24, w.yt);
+    x.f64(0, DRAV_NAMED(w.xl));
+    x.f64(8, DRAV_NAMED(w.xr));
+    x.f64(16, DRAV_NAMED(w.yb));
+    x.f64(24, DRAV_NAMED(w.yt));
 }
 
 template <class X>
 constexpr void io(X&& x, GridRec& g) {
-    x.f64(0, g.x_spacing);
-    x.f64(8, g.x_direction);
-    x.i16(16, g.x_divisor);
-    x.f64(18, g.y_spacing);
-    x.f64(26, g.y_direction);
-    x.i16(34, g.y_divisor);
+    x.f64(0, DRAV_NAMED(g.x_spacing));
+    x.f64(8, DRAV_NAMED(g.x_direction));
+    x.i16(16, DRAV_NAMED(g.x_divisor));
+    x.f64(18, DRAV_NAMED(g.y_spacing));
+    x.f64(26, DRAV_NAMED(g.y_direction));
+    x.i16(34, DRAV_NAMED(g.y_divisor));
 }
 
 template <class X>
 constexpr void io(X&& x, UnitsRec& u) {
-    x.f64(0, u.increment);
-    x.f64(8, u.rotation_step);
-    x.f64(16, u.symbol_scale_x);
-    x.f64(24, u.symbol_scale_y);
-    x.i16(32, u.coord_display);
-    x.i16(34, u.angle_format);
-    x.i16(36, u.units_code);
-    x.i16(38, u.real_unit);
-    x.f64(40, u.unit_size);
-    x.bytes(48, u.name, 8);
-    x.bytes(56, u.abbrev, 4);
+    x.f64(0, DRAV_NAMED(u.increment));
+    x.f64(8, DRAV_NAMED(u.rotation_step));
+    x.f64(16, DRAV_NAMED(u.symbol_scale_x));
+    x.f64(24, DRAV_NAMED(u.symbol_scale_y));
+    x.i16(32, DRAV_NAMED(u.coord_display));
+    x.i16(34, DRAV_NAMED(u.angle_format));
+    x.i16(36, DRAV_NAMED(u.units_code));
+    x.i16(38, DRAV_NAMED(u.real_unit));
+    x.f64(40, DRAV_NAMED(u.unit_size));
+    x.bytes(48, DRAV_NAMED(u.name), 8);
+    x.bytes(56, DRAV_NAMED(u.abbrev), 4);
 }
 
 template <class X>
 constexpr void io(X&& x, OutputRec& o) {
-    x.f64(0, o.plot_scale);
-    x.i16(8, o.paper_units);
-    x.u16(10, o.flags);
-    x.f64(12, o.arrow_length);
-    x.f64(20, o.arrow_half_angle);
-    x.f64(28, o.style_length);
-    x.f64(36, o.width_size);
-    x.f64(44, o.width_factor);
-    x.f64(52, o.marker_half_size);
-    x.f64(60, o.dim_mark_half_size);
-    x.f64(68, o.ext_line_gap);
-    x.f64(76, o.outside_marker_length);
-    x.f64(84, o.dim_size_84);
+    x.f64(0, DRAV_NAMED(o.plot_scale));
+    x.i16(8, DRAV_NAMED(o.paper_units));
+    x.u16(10, DRAV_NAMED(o.flags));
+    x.f64(12, DRAV_NAMED(o.arrow_length));
+    x.f64(20, DRAV_NAMED(o.arrow_half_angle));
+    x.f64(28, DRAV_NAMED(o.style_length));
+    x.f64(36, DRAV_NAMED(o.width_size));
+    x.f64(44, DRAV_NAMED(o.width_factor));
+    x.f64(52, DRAV_NAMED(o.marker_half_size));
+    x.f64(60, DRAV_NAMED(o.dim_mark_half_size));
+    x.f64(68, DRAV_NAMED(o.ext_line_gap));
+    x.f64(76, DRAV_NAMED(o.outside_marker_length));
+    x.f64(84, DRAV_NAMED(o.dim_size_84));
 }
 
 template <class X>
 constexpr void io(X&& x, PropsRec& p) {
-    x.u16(0, p.level);
-    x.u16(2, p.colour);
-    x.u16(4, p.pen);
-    x.u16(6, p.density);
-    x.u16(8, p.width);
-    x.u16(10, p.style);
-    x.u16(12, p.group);
-    x.u16(14, p.font);
-    x.f32(16, p.z_top);
-    x.f32(20, p.z_bottom);
-    x.f64(24, p.text_width);
-    x.f64(32, p.text_height);
-    x.f64(40, p.x_spacing);
-    x.f64(48, p.y_spacing);
-    x.bytes(56, p.name, 8);
+    x.u16(0, DRAV_NAMED(p.level));
+    x.u16(2, DRAV_NAMED(p.colour));
+    x.u16(4, DRAV_NAMED(p.pen));
+    x.u16(6, DRAV_NAMED(p.density));
+    x.u16(8, DRAV_NAMED(p.width));
+    x.u16(10, DRAV_NAMED(p.style));
+    x.u16(12, DRAV_NAMED(p.group));
+    x.u16(14, DRAV_NAMED(p.font));
+    x.f32(16, DRAV_NAMED(p.z_top));
+    x.f32(20, DRAV_NAMED(p.z_bottom));
+    x.f64(24, DRAV_NAMED(p.text_width));
+    x.f64(32, DRAV_NAMED(p.text_height));
+    x.f64(40, DRAV_NAMED(p.x_spacing));
+    x.f64(48, DRAV_NAMED(p.y_spacing));
+    x.bytes(56, DRAV_NAMED(p.name), 8);
 }
 
 template <class X>
 constexpr void io(X&& x, UsersRec& u) {
-    x.f64(0, u.hatch_spacing);
-    x.f64(8, u.hatch_offset);
-    x.f64(16, u.hatch_angle);
-    x.i16(24, u.hatch_number);
-    x.i16(26, u.area_divisions);
-    x.i16(28, u.boundary_capacity);
-    x.f64(30, u.fillet_radius);
-    x.f64(38, u.parallel_distance);
-    x.f64(46, u.spline_band);
-    x.f64(54, u.spline_step);
-    x.f64(62, u.iso_angle);
-    x.f64(70, u.wall_width);
-    x.f64(78, u.lindim_tol_lower);
-    x.f64(86, u.lindim_tol_upper);
-    x.f64(94, u.angdim_tol_lower);
-    x.f64(102, u.angdim_tol_upper);
-    x.i16(110, u.lindim_format);
-    x.i16(112, u.angdim_format);
-    x.u16(114, u.dim_style_bits);
-    x.u16(116, u.mlin_bits);
-    x.u16(118, u.dim_mode_bits);
-    x.u16(120, u.dim_tol_bits);
-    x.u16(122, u.rddim_tol_bits);
+    x.f64(0, DRAV_NAMED(u.hatch_spacing));
+    x.f64(8, DRAV_NAMED(u.hatch_offset));
+    x.f64(16, DRAV_NAMED(u.hatch_angle));
+    x.i16(24, DRAV_NAMED(u.hatch_number));
+    x.i16(26, DRAV_NAMED(u.area_divisions));
+    x.i16(28, DRAV_NAMED(u.boundary_capacity));
+    x.f64(30, DRAV_NAMED(u.fillet_radius));
+    x.f64(38, DRAV_NAMED(u.parallel_distance));
+    x.f64(46, DRAV_NAMED(u.spline_band));
+    x.f64(54, DRAV_NAMED(u.spline_step));
+    x.f64(62, DRAV_NAMED(u.iso_angle));
+    x.f64(70, DRAV_NAMED(u.wall_width));
+    x.f64(78, DRAV_NAMED(u.lindim_tol_lower));
+    x.f64(86, DRAV_NAMED(u.lindim_tol_upper));
+    x.f64(94, DRAV_NAMED(u.angdim_tol_lower));
+    x.f64(102, DRAV_NAMED(u.angdim_tol_upper));
+    x.i16(110, DRAV_NAMED(u.lindim_format));
+    x.i16(112, DRAV_NAMED(u.angdim_format));
+    x.u16(114, DRAV_NAMED(u.dim_style_bits));
+    x.u16(116, DRAV_NAMED(u.mlin_bits));
+    x.u16(118, DRAV_NAMED(u.dim_mode_bits));
+    x.u16(120, DRAV_NAMED(u.dim_tol_bits));
+    x.u16(122, DRAV_NAMED(u.rddim_tol_bits));
 }
 
 template <class X>
 constexpr void io(X&& x, MiscRec& m) {
-    x.i16(0, m.input_mode);
-    x.i16(2, m.snap_mode);
-    x.f64(4, m.user_origin_x);
-    x.f64(12, m.user_origin_y);
-    for (int i = 0; i < 5; ++i) x.f64(20 + 8 * i, m.digitizer[i]);
-    x.bytes(60, m.tag, 2);
+    x.i16(0, DRAV_NAMED(m.input_mode));
+    x.i16(2, DRAV_NAMED(m.snap_mode));
+    x.f64(4, DRAV_NAMED(m.user_origin_x));
+    x.f64(12, DRAV_NAMED(m.user_origin_y));
+    for (int i = 0; i < 5; ++i) x.f64(20 + 8 * i, DRAV_NAMED(m.digitizer[i]));
+    x.bytes(60, DRAV_NAMED(m.tag), 2);
 }
 
 // Bytes each structure takes in its settings record. Its `io` table covers
@@ -201,11 +205,11 @@ struct Span {
         end = off + n > end ? off + n : end;
         covered += n;
     }
-    constexpr void f64(int off, double&) { add(off, 8); }
-    constexpr void f32(int off, float&) { add(off, 4); }
-    constexpr void i16(int off, std::int16_t&) { add(off, 2); }
-    constexpr void u16(int off, std::uint16_t&) { add(off, 2); }
-    constexpr void bytes(int off, char*, int n) { add(off, n); }
+    constexpr void f64(int off, double&, const char*) { add(off, 8); }
+    constexpr void f32(int off, float&, const char*) { add(off, 4); }
+    constexpr void i16(int off, std::int16_t&, const char*) { add(off, 2); }
+    constexpr void u16(int off, std::uint16_t&, const char*) { add(off, 2); }
+    constexpr void bytes(int off, char*, const char*, int n) { add(off, n); }
 };
 
 // True when the table of T fills exactly `bytes`, with no gap and no overlap.
@@ -232,9 +236,10 @@ static_assert(at_bse_win + window_rec_bytes <= record_bytes && at_units + units_
               at_output + output_rec_bytes <= record_bytes && at_locked + 2 * level_set_words <= record_bytes &&
               at_users + users_rec_bytes <= record_bytes && at_misc + misc_rec_bytes <= record_bytes);
 
-// What each settings slot carries, in both directions.
-void slot_io(int slot, ObjectRec& r, bool writing) {
-    auto at = [&](int base) { return Io{r, base, writing, nullptr}; };
+// What each settings slot carries, in both directions: `at(base)` gives
+// the visitor of the structure at `base` of the slot's record.
+template <class At>
+void slot_tables(int slot, At&& at, bool writing) {
     switch (slot) {
     case slot_windows:
         io(at(at_cur_win), cur_win);
@@ -245,13 +250,13 @@ void slot_io(int slot, ObjectRec& r, bool writing) {
         io(at(at_units), units_defs);
         break;
     case slot_output:
-        at(0).u16(at_swaper, swaper);
-        at(at_visible).words(0, levels_visible, level_set_words);
+        at(0).u16(at_swaper, DRAV_NAMED(swaper));
+        at(at_visible).words(0, DRAV_NAMED(levels_visible), level_set_words);
         io(at(at_output), output_defs);
         break;
     case slot_props:
         io(at(at_props), props_defs);
-        at(at_locked).words(0, levels_locked, level_set_words);
+        at(at_locked).words(0, DRAV_NAMED(levels_locked), level_set_words);
         break;
     case slot_users: io(at(at_users), users_defs); break;
     case slot_misc:
@@ -259,11 +264,30 @@ void slot_io(int slot, ObjectRec& r, bool writing) {
             io(at(at_misc), misc_defs);
         } else {
             // Snap mode, user origin and digitizer mapping stay those of the running program.
-            at(at_misc).i16(0, misc_defs.input_mode);
+            at(at_misc).i16(0, DRAV_NAMED(misc_defs.input_mode));
         }
         break;
     }
 }
+
+void slot_io(int slot, ObjectRec& r, bool writing) {
+    slot_tables(slot, [&](int base) { return Io{r, base, writing, nullptr}; }, writing);
+}
+
+// Lists the rows a slot's tables visit.
+struct FieldLister {
+    std::vector<SettingsField>& out;
+    int base;
+    void add(int off, int n, bool text, const char* name) { out.push_back({base + off, n, text, name}); }
+    void f64(int off, double&, const char* name) { add(off, 8, false, name); }
+    void f32(int off, float&, const char* name) { add(off, 4, false, name); }
+    void i16(int off, std::int16_t&, const char* name) { add(off, 2, false, name); }
+    void u16(int off, std::uint16_t&, const char* name) { add(off, 2, false, name); }
+    void bytes(int off, char*, const char* name, int n) { add(off, n, true, name); }
+    void words(int off, std::uint16_t*, const char* name, int n) {
+        for (int i = 0; i < n; ++i) add(off + 2 * i, 2, false, name);
+    }
+};
 
 struct StartSettings {
     bool known = false;
@@ -327,6 +351,12 @@ void put_header_counts() {
     set_rec_i16(info, hdr::object_count, number_of_objects);
     set_rec_i16(info, hdr::ctrl_count, 0);
     set_rec_i16(info, hdr::piece_count, 0);
+}
+
+std::vector<SettingsField> settings_fields(int slot) {
+    std::vector<SettingsField> out;
+    slot_tables(slot, [&](int base) { return FieldLister{out, base}; }, true);
+    return out;
 }
 
 void write_sav_rec() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace drav {
 
@@ -159,6 +160,18 @@ int read_sav_rec();
 void remember_start_settings();
 // Replaces values a drawing cannot work with by their start values.
 void sanitize_settings();
+
+// One field of a settings slot's record as the slot's table reads and
+// writes it: where, how many bytes, whether they are text (kept as they
+// are) or a number, and the member it fills.
+struct SettingsField {
+    int offset;
+    int bytes;
+    bool text;
+    const char* name;
+};
+// The fields of settings slot `slot` (1-6), in table order.
+std::vector<SettingsField> settings_fields(int slot);
 
 // ---- `swaper` ----
 constexpr std::uint16_t sw_midmarks = 1 << 0;          // middle markers drawn

@@ -581,6 +581,25 @@ void wait_for_event(std::uint16_t mask, std::uint32_t until) {
     }
 }
 
+bool wait_for_toolkit(const std::function<bool()>& done, std::uint32_t until) {
+    bool met = false;
+    while (!(met = done())) {
+        const std::int32_t left = static_cast<std::int32_t>(until - ticks());
+        if (left <= 0 || !QCoreApplication::instance() || termination_requested()) break;
+        if (fake_clock()) {
+            advance_fake_clock(1);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            continue;
+        }
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(std::max(1, left * 1000 / 60));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return met;
+}
+
 bool event_avail(std::uint16_t mask, EventRecord* rec) { return take_matching(mask, rec, false); }
 
 void flush_events(std::uint16_t mask) {

@@ -92,6 +92,11 @@ constexpr std::uint32_t sleep_until_event = 0xFFFFFFFFu;
 // queued or the clock reaches `until` (ticks). Takes nothing and runs no
 // script step; under the fake clock the time passes at once.
 void wait_for_event(std::uint16_t mask, std::uint32_t until);
+// Lets Qt run, asleep between its events, until `done` answers true or the
+// clock reaches `until` (ticks), then once more for what is pending; true
+// when done. Takes nothing and runs no script step; under the fake clock
+// each pass is a tick.
+bool wait_for_toolkit(const std::function<bool()>& done, std::uint32_t until);
 // The first record the mask admits, left in the queue.
 bool event_avail(std::uint16_t mask, EventRecord* rec);
 // Drops the queued records the mask admits.

@@ -10,8 +10,6 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QGuiApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
@@ -897,13 +895,7 @@ void show_top_level(QWidget* top) {
     // With one, the frame it gets is often known once it is exposed, and the
     // windows placed next go by it; a frame that comes later still reaches
     // them (on_frame_news) and the keeper.
-    QElapsedTimer waited;
-    waited.start();
-    while (!handle->isExposed() && waited.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(2);
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    wait_for_toolkit([handle] { return handle->isExposed(); }, ticks() + 2 * 60);
     if (!keeper_of(top)) new PlaceKeeper(top, asked);
 }
 

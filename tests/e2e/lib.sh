@@ -238,26 +238,36 @@ move_messages() {
 # Opens the menu whose title lies at x $2 in the menu bar of window $1 and
 # chooses the item as menu_choose does (a negative count goes up from the
 # menu's bottom, which stays put while items above come alive); waits for a
-# window titled $4 and prints its id. A menu opened too early is tried again.
+# window titled $4 and prints its id. Each wait lasts as long as any (a
+# loaded desktop may take many seconds to open the menu or show the
+# window, and a key sent meanwhile would land elsewhere: an Escape would
+# close the window as it comes); only a menu that never opened, or an item
+# that opened no window, is tried again. Says on stderr which it was.
 menu_to_window() {
   local win=$1 x=$2 n=$3 title=$4 try found
   for try in 1 2 3; do
-    menu_choose "$win" "$x" "$n"
-    found=$(wait_window "$title" $((e2e_wait / 3)))
-    [ -n "$found" ] && { echo "$found"; return 0; }
+    if ! menu_choose "$win" "$x" "$n"; then
+      echo "e2e:   the menu at x $x did not open (try $try)" >&2
+    else
+      found=$(wait_window "$title")
+      [ -n "$found" ] && { echo "$found"; return 0; }
+      echo "e2e:   no window titled $title came (try $try)" >&2
+    fi
     xdotool key Escape
   done
   return 1
 }
 # Opens the menu whose title lies at x $2 of window $1's menu bar and
-# presses the keys $3... in it (the item's arrows, then Return).
+# presses the keys $3... in it (the item's arrows, then Return); false,
+# with the keys sent all the same, when no open menu showed.
 menu_keys() {
-  local win=$1 x=$2
+  local win=$1 x=$2 open=0
   shift 2
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool mousemove --window "$win" "$x" 10 click 1
-  poll 5 menu_open || true
+  poll "$e2e_wait" menu_open || open=1
   xdotool key "$@"
+  return $open
 }
 # Chooses the item $3 Downs down the menu at x $2 of window $1 (a negative
 # $3 counts Ups from the menu's bottom), over the enabled items.

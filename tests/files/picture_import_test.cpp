@@ -6,10 +6,12 @@
 #include "plot/plot_record.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "files/picture_import.h"
 #include "platform/core/forks.h"
+#include "store/levels.h"
 #include "store/record_ops.h"
 #include "store/selection_state.h"
 #include "store/units.h"
@@ -46,6 +48,44 @@ TEST_F(PictureImport, AFramedRectangleOf100By50PointsIsOneRectangleInInches) {
     EXPECT_EQ(objs[0].b[obj::level], 1);
     EXPECT_EQ(objs[0].b[obj::width], 1);
     EXPECT_EQ(objs[0].b[obj::style], 1);
+}
+
+// Every imported object takes the current level, colour and line style (a
+// text is solid); storing gives it the current name, pen, density and z,
+// and its width is the picture pen's (1 pixel here), whatever the current
+// width.
+TEST_F(PictureImport, ImportedObjectsTakeTheCurrentLevelColourAndStyle) {
+    set_LevelVisible(7, 1);
+    set_LevelLocked(7, 0);
+    props_defs.level = 7;
+    props_defs.colour = 113;
+    props_defs.width = 3;
+    props_defs.style = 5;
+    props_defs.pen = 4;
+    props_defs.density = 6;
+    std::memcpy(props_defs.name, "Kerb\0\0\0", sizeof props_defs.name);
+    props_defs.z_top = 4.75f;
+    props_defs.z_bottom = -0.625f;
+    const auto objs = import(PictBuilder()
+                                 .op(pict::op_rect + pict::frame, words({10, 20, 60, 120}))
+                                 .op(pict::op_line, words({50, 10, 40, 30}))
+                                 .text(50, 10, "Plan\r"));
+    ASSERT_EQ(objs.size(), 3u);
+    const int kinds[] = {ok_rect, ok_line, ok_text}, styles[] = {5, 5, 1};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const ObjectRec& r = objs[static_cast<std::size_t>(i)];
+        EXPECT_EQ(obj_kind(r), kinds[i]);
+        EXPECT_EQ(r.b[obj::level], 7);
+        EXPECT_EQ(obj_colour(r), 113);
+        EXPECT_EQ(r.b[obj::style], styles[i]);
+        EXPECT_EQ(r.b[obj::width], 1);
+        EXPECT_EQ(r.b[obj::pen], 4);
+        EXPECT_EQ(r.b[obj::density_marks], 0x60);  // density 6, no markers
+        EXPECT_STREQ(rec_str(r, obj::name), "Kerb");
+        EXPECT_EQ(rec_f32(r, obj::ztop), 4.75f);
+        EXPECT_EQ(rec_f32(r, obj::zbottom), -0.625f);
+    }
 }
 
 TEST_F(PictureImport, ARoundedRectangle20By100IsTwoLinesAndTwoHalfCircles) {

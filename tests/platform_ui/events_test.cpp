@@ -126,6 +126,26 @@ TEST_F(Events, TimersFireOnlyInsideTheWait) {
     EXPECT_EQ(fired, 2);
 }
 
+// A wait for the toolkit runs Qt until its condition holds, on the
+// program's clock (a tick a pass under the fake clock), and takes no record.
+TEST_F(Events, AWaitForTheToolkitEndsWhenDoneOrAtItsTick) {
+    EventRecord queued{};
+    queued.what = keyDown;
+    queued.message = 'q';
+    post_event(queued);
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    std::uint32_t start = ticks();
+    EXPECT_TRUE(wait_for_toolkit([&] { return fired; }, start + 120));
+    EXPECT_LT(ticks() - start, 120u);
+    start = ticks();
+    EXPECT_FALSE(wait_for_toolkit([] { return false; }, start + 30));
+    EXPECT_EQ(ticks(), start + 30);  // 30 passes of a tick
+    EventRecord r;
+    ASSERT_TRUE(event_avail(keyDownMask, &r));
+    EXPECT_EQ(r.message & 0xFF, 'q');
+}
+
 // What a pass drew into a window is on screen before a wait with no end
 // begins: nothing might come to end it for a long while.
 TEST_F(Events, WhatWasDrawnIsShownBeforeAWaitWithNoEnd) {

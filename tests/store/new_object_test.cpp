@@ -13,6 +13,7 @@
 #include "commands/edit/construct.h"
 #include "commands/edit/fillet.h"
 #include "commands/edit/parallel.h"
+#include "files/picture_import.h"
 #include "api/api_calls.h"
 #include "tests/store/drawing_fixture.h"
 
@@ -157,6 +158,13 @@ TEST_F(NewObject, EveryCreatorStampsTheCurrentProperties) {
              return record(number_of_objects - 1);
          },
          {.style = 1}},
+        {"object of an imported picture: level, colour and line style only, the rest at storing",
+         [] {
+             startobj(0.5, 0.25);
+             makeline(1.5, -0.75);
+             return info;
+         },
+         {.width = 0, .pen = 0, .density_marks = 0, .name = "", .z_top = 0, .z_bottom = 0}},
         {"module-added line", [] { return record(api_addline1(0.5, 0.75, 3.25, -1.5)); }, {}},
         {"module-added point, in the current style", [] { return record(api_addpoint1(-2.5, 1.25)); }, {}},
         {"module-added text, solid", [] { return record(api_addtext1(1.5, -0.5, 0.25, 0.375, 3, "Kerb 1")); },

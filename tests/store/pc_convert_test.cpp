@@ -9,6 +9,7 @@
 
 #include "store/pc_convert.h"
 #include "store/records.h"
+#include "store/settings.h"
 
 namespace drav {
 namespace {
@@ -257,6 +258,39 @@ TEST(PcConvert, SettingsTagAndStringsStayInTheirFields) {
     ASSERT_EQ(xtweak(o, opc), 1);
     EXPECT_EQ(std::strlen(rec_str(o, obj::name)), 7u);
     EXPECT_EQ(obj_kind(o), ok_point);
+}
+
+// Every field a settings slot's table reads and writes has its row in the
+// PC table of the slot's record kind (slot + 1): a number written into a
+// native record alone comes back from its PC form, a text read from a PC
+// record reaches the native one. A field without its row comes back zero.
+TEST(PcConvert, EverySettingsFieldHasItsPcRow) {
+    int fields = 0;
+    for (int slot = 1; slot <= 6; ++slot) {
+        for (const SettingsField& f : settings_fields(slot)) {
+            ++fields;
+            ObjectRec native{}, pc{}, back{};
+            // Bytes 1, 2, 3...: a field swapped as a narrower one, or not at all, changes them.
+            std::uint8_t pattern[128];
+            for (int k = 0; k < f.bytes; ++k) pattern[k] = static_cast<std::uint8_t>(k + 1);
+            // A two-byte word may be a unit of bit fields: 0x0101 lies in fields of each.
+            if (!f.text && f.bytes == 2) pattern[0] = pattern[1] = 1;
+            // A text ends at its zero.
+            if (f.text) pattern[f.bytes - 1] = 0;
+            const auto n = static_cast<std::size_t>(f.bytes);
+            set_rec_kind(native, slot + 1);
+            if (!f.text) std::memcpy(native.b + f.offset, pattern, n);
+            ASSERT_EQ(tweak(pc, native), 1);
+            // The PC form of a text is its bytes; a settings tag is written as "." whatever it held.
+            if (f.text) std::memcpy(pc.b + f.offset, pattern, n);
+            ASSERT_EQ(xtweak(back, pc), 1);
+            EXPECT_EQ(std::memcmp(back.b + f.offset, pattern, n), 0)
+                << "slot " << slot << ": " << f.name << " (bytes " << f.offset << "-" << f.offset + f.bytes - 1
+                << ") has no row in the PC table of record kind " << slot + 1;
+        }
+    }
+    // Windows 8, grid and units 17, output 30, properties 31, users 23, misc 10.
+    EXPECT_EQ(fields, 119);
 }
 
 TEST(PcConvert, ByteHelpers) {
