@@ -26,24 +26,13 @@
 #include "tests/support/session.h"
 
 using namespace drav;
+using drav::test::global_of;
+using drav::test::move_pointer;
+using drav::test::post_mouse;
 using drav::test::Session;
 using drav::test::quit_without_saving;
 
 namespace {
-
-plat::Point global_of(plat::Point local) {
-    const plat::Rect b = plat::window_bounds(whichdrawWindow());
-    return plat::Point{static_cast<std::int16_t>(b.top + local.v), static_cast<std::int16_t>(b.left + local.h)};
-}
-
-void post_mouse(std::int16_t what, plat::Point local, std::uint16_t modifiers = 0) {
-    plat::EventRecord r;
-    r.what = what;
-    r.where = global_of(local);
-    r.modifiers = modifiers;
-    r.window = whichdrawWindow();
-    drav::test::post(r);
-}
 
 // A short slanted line in the view's top left corner, far from the drag,
 // so that a press on empty space drags a marquee.

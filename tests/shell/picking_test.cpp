@@ -28,6 +28,9 @@
 #include "tests/support/session.h"
 
 using namespace drav;
+using drav::test::global_of;
+using drav::test::move_pointer;
+using drav::test::post_mouse;
 using drav::test::Session;
 using drav::test::quit_without_saving;
 
@@ -60,16 +63,6 @@ std::int16_t store_line(double x, double y, double dx, double dy, int level = -1
     EXPECT_EQ(save_object(), 1);
     idle = was_idle;
     return n;
-}
-
-void post_mouse(std::int16_t what, plat::Point local, std::uint16_t modifiers = 0) {
-    const plat::Rect b = plat::window_bounds(whichdrawWindow());
-    plat::EventRecord r;
-    r.what = what;
-    r.where = plat::Point{static_cast<std::int16_t>(b.top + local.v), static_cast<std::int16_t>(b.left + local.h)};
-    r.modifiers = modifiers;
-    r.window = whichdrawWindow();
-    drav::test::post(r);
 }
 
 // Whether the offscreen copy shows the world point (x, y) of a black line in

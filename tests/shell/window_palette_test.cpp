@@ -28,30 +28,14 @@
 #include "tests/support/session.h"
 
 using namespace drav;
+using drav::test::global_of;
+using drav::test::move_pointer;
+using drav::test::post_mouse;
 using drav::test::Session;
 
 namespace {
 
 int content_height() { return plat::window_port(whichdrawWindow())->port_rect().bottom; }
-
-void post_mouse(std::int16_t what, plat::Point local) {
-    const plat::Rect b = plat::window_bounds(whichdrawWindow());
-    plat::EventRecord r;
-    r.what = what;
-    r.where = plat::Point{static_cast<std::int16_t>(b.top + local.v), static_cast<std::int16_t>(b.left + local.h)};
-    r.modifiers = what == plat::mouseUp ? plat::btnState : 0;
-    r.window = whichdrawWindow();
-    test::post(r);
-}
-
-// The pointer moves over the drawing window with the button held, as the
-// toolkit reports it.
-void move_pointer(plat::Point local) {
-    const plat::Rect b = plat::window_bounds(whichdrawWindow());
-    const QPointF at(b.left + local.h, b.top + local.v);
-    QMouseEvent e(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(plat::content_widget(whichdrawWindow()), &e);
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "tests/support/session.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -23,6 +24,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/tablet.h"
 #include "platform/ui/windows.h"
+#include "platform/ui/windows_qt.h"
 #include "shell/construct_palette.h"
 #include "shell/coordinate_palette.h"
 #include "shell/dimension_palette.h"
@@ -108,18 +110,30 @@ void post_key(char c, std::uint16_t modifiers, std::uint8_t key_code) {
     post(std::move(r));
 }
 
-void post_click(plat::Point local, std::uint16_t modifiers) {
-    plat::Window* w = whichdrawWindow();
-    const plat::Rect b = plat::window_bounds(w);
+plat::Point global_of(plat::Point local) {
+    const plat::Rect b = plat::window_bounds(whichdrawWindow());
+    return plat::Point{static_cast<std::int16_t>(b.top + local.v), static_cast<std::int16_t>(b.left + local.h)};
+}
+
+void post_mouse(std::int16_t what, plat::Point local, std::uint16_t modifiers) {
     plat::EventRecord r;
-    r.what = plat::mouseDown;
-    r.where = plat::Point{static_cast<std::int16_t>(b.top + local.v), static_cast<std::int16_t>(b.left + local.h)};
-    r.modifiers = modifiers;
-    r.window = w;
+    r.what = what;
+    r.where = global_of(local);
+    r.modifiers = static_cast<std::uint16_t>(what == plat::mouseUp ? modifiers | plat::btnState : modifiers);
+    r.window = whichdrawWindow();
     post(r);
-    r.what = plat::mouseUp;
-    r.modifiers = static_cast<std::uint16_t>(modifiers | plat::btnState);
-    post(r);
+}
+
+void move_pointer(plat::Point local) {
+    const plat::Point g = global_of(local);
+    const QPointF at(g.h, g.v);
+    QMouseEvent e(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(plat::content_widget(whichdrawWindow()), &e);
+}
+
+void post_click(plat::Point local, std::uint16_t modifiers) {
+    post_mouse(plat::mouseDown, local, modifiers);
+    post_mouse(plat::mouseUp, local, modifiers);
 }
 
 Session& Session::key(char c, std::uint16_t modifiers) {

@@ -80,5 +80,13 @@ void post(plat::EventRecord r);
 void post_key(char c, std::uint16_t modifiers = 0, std::uint8_t key_code = 0xFF);
 // A press and release at a point of the drawing window's content (local pixels).
 void post_click(plat::Point local, std::uint16_t modifiers = 0);
+// The screen pixel of a point of the drawing window's content.
+plat::Point global_of(plat::Point local);
+// A press or a release alone at a point of the drawing window's content; a
+// release carries the button's state, as the toolkit reports it.
+void post_mouse(std::int16_t what, plat::Point local, std::uint16_t modifiers = 0);
+// The pointer moves over the drawing window with the button held, as the
+// toolkit reports it.
+void move_pointer(plat::Point local);
 
 }  // namespace drav::test

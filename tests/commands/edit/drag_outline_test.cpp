@@ -41,6 +41,9 @@
 #include "tests/support/drawing_steps.h"
 
 using namespace drav;
+using drav::test::global_of;
+using drav::test::move_pointer;
+using drav::test::post_mouse;
 using drav::test::quit_without_saving;
 using drav::test::Session;
 
@@ -53,29 +56,6 @@ void world_of(plat::Point p, double* x, double* y) {
     *x = p.h + viewport.xl;
     *y = ydots - p.v + viewport.yb;
     screen_world(x, y);
-}
-
-plat::Point global_of(plat::Point local) {
-    const plat::Rect b = plat::window_bounds(whichdrawWindow());
-    return plat::Point{static_cast<std::int16_t>(b.top + local.v), static_cast<std::int16_t>(b.left + local.h)};
-}
-
-void post_mouse(std::int16_t what, plat::Point local) {
-    plat::EventRecord r;
-    r.what = what;
-    r.where = global_of(local);
-    r.modifiers = what == plat::mouseUp ? plat::btnState : 0;
-    r.window = whichdrawWindow();
-    drav::test::post(r);
-}
-
-// The pointer moves over the drawing window with the button held, as the
-// toolkit reports it.
-void move_pointer(plat::Point local) {
-    const plat::Point g = global_of(local);
-    const QPointF at(g.h, g.v);
-    QMouseEvent e(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(plat::content_widget(whichdrawWindow()), &e);
 }
 
 plat::Point offset(plat::Point p, int dh, int dv) {
