@@ -11,6 +11,7 @@
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/list_replay.h"
+#include "display/list_rest.h"
 #include "display/record_context.h"
 #include "display/redraw.h"
 #include "display/screen.h"
@@ -374,6 +375,11 @@ int record_in_chunks(int first, int last, int recorders, bool mark, bool along) 
         for (i = c.first; i <= c.last && !aborted; ++i) {
             const auto n = static_cast<std::size_t>(i - first);
             if (r.what[n] == feed_record) {
+                if (r.shown[n] == shown_later) {
+                    // On the canvas, recorded later.
+                    leave_for_later(i);
+                    r.shown[n] = 1;
+                }
                 clipped = static_cast<std::uint16_t>(r.shown[n]);
                 if (mark) put_on_screen(i, clipped);
             } else if (r.what[n] == feed_unmark) {

@@ -12,6 +12,7 @@
 #include "display/line_styles.h"
 #include "display/list_recorder.h"
 #include "display/list_view.h"
+#include "display/record_context.h"
 #include "display/screen.h"
 #include "platform/core/memory.h"
 
@@ -355,6 +356,8 @@ bool recorder::room_slow() {
 }
 
 [[gnu::noinline]] void recorder::grow_heads() {
+    // The object has a record now: none of its pieces is left for later.
+    view_test = nullptr;
     if (segfirst) {
         if (room()) {
             segblock = static_cast<std::uint16_t>(wblockno);
