@@ -8,7 +8,6 @@
 #include "display/graphics_unit.h"
 #include "display/object_renderer.h"
 #include "display/pan_canvas.h"
-#include "display/redraw.h"
 #include "display/screen.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -47,7 +46,7 @@ bool is_waiting(int index) {
 
 void unwait(int index) {
     waiting[static_cast<std::size_t>(index)] = false;
-    if (--waiting_count == 0) drop();
+    --waiting_count;
 }
 
 // Object index recorded as the whole redraw would have, on this thread.
@@ -112,12 +111,31 @@ private:
     char text_[textline_size];
 };
 
-// The list ran short while the rest was recorded: it is off, and the view
-// it showed is drawn again without it.
+// The list ran short while the rest was recorded: it is off, and each
+// object of the rest is drawn as a redraw without the list draws it (none
+// shows in the view) and marked so.
 void rest_ran_short() {
+    const std::vector<int> rest = left;
     drop();
-    reset_on_screen = 1;
-    show_objects(1, 1, first_object_slot);
+    const RestScope scope;
+    for (const int k : rest) {
+        get_info(static_cast<std::int16_t>(k));
+        if (!is_live_object(info)) {
+            put_on_screen(k, 0);
+            continue;
+        }
+        if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(k));
+        show(mode_draw, &info);
+        if (rest_marks) put_on_screen(k, clipped);
+    }
+}
+
+// After some of the rest was recorded: all of it done, or the list ran short.
+void settle() {
+    if (!listavail())
+        rest_ran_short();
+    else if (waiting_count == 0)
+        drop();
 }
 
 }  // namespace
@@ -166,7 +184,7 @@ void record_list_rest(int objects) {
             if (!listavail()) break;
         }
     }
-    if (!listavail()) rest_ran_short();
+    settle();
 }
 
 void complete_list() {
@@ -183,11 +201,13 @@ void complete_segment(int index) {
         const RestScope scope;
         record_one(index);
     }
-    if (!listavail()) rest_ran_short();
+    settle();
 }
 
 void segment_rewritten(int index) {
-    if (is_waiting(index) && !recording_rest) unwait(index);
+    if (!is_waiting(index) || recording_rest) return;
+    unwait(index);
+    if (waiting_count == 0) drop();
 }
 
 void forget_list_rest() {
