@@ -186,14 +186,15 @@ void draw_markers(int kind, bool arrow, bool middle) {
 
 void step_strokes(int n);
 
-// Whether every piece the record in hand draws lies beyond one edge of w
-// (the list's canvas, where the clip would drop each: then none is made. A box
-// too small would lose pieces from the list, so it takes in all that a
-// kind's strokes, band and markers reach (a turned rectangle lies within
-// its two sides of its corner, a band's strokes move a rectangle's corner
-// and sides by up to 5.5 half bands, a polygon's by 2). Dimensions,
-// whose pieces lie all round, are never left out.)
-bool beyond_window(int kind, bool markers, bool arrow, const WindowRec& w) {
+// 1 when every piece the record in hand draws lies beyond one edge of the
+// list's canvas, where the clip would drop each: then none is made. 2 when
+// they all lie beyond one edge of `later` instead (left for later), 0
+// otherwise. A box too small would lose pieces from the list, so it takes
+// in all that a kind's strokes, band and markers reach (a turned rectangle
+// lies within its two sides of its corner, a band's strokes move a
+// rectangle's corner and sides by up to 5.5 half bands, a polygon's by 2).
+// Dimensions, whose pieces lie all round, are never left out.
+int beyond_window(int kind, bool markers, bool arrow, const WindowRec* later) {
     const double x = ref_x(), y = ref_y();
     double xl = x, xr = x, yb = y, yt = y, reach = 0;
     const auto take = [&](double px, double py) {
@@ -210,16 +211,16 @@ bool beyond_window(int kind, bool markers, bool arrow, const WindowRec& w) {
         break;
     case ok_point:
         // A wide point with an arrow draws the figure of its record's radii.
-        if (thick && arrow) return false;
+        if (thick && arrow) return 0;
         break;
     case ok_bezier:
         // The guides run a view's width.
-        if (bez_guides) return false;
+        if (bez_guides) return 0;
         take(x + rec_f64(sinfo, bez::c1x), y + rec_f64(sinfo, bez::c1y));
         take(x + rec_f64(sinfo, bez::c2x), y + rec_f64(sinfo, bez::c2y));
         take(x + rec_f64(sinfo, bez::endx), y + rec_f64(sinfo, bez::endy));
         break;
-    default: return false;
+    default: return 0;
     }
     reach += 6 * std::fabs(band_half_width()) + std::fabs(pvwxm) + std::fabs(pvwym);
     if (markers)
@@ -227,7 +228,10 @@ bool beyond_window(int kind, bool markers, bool arrow, const WindowRec& w) {
                           std::fabs(paper_size(output_defs.marker_half_size, of_marker_on_paper)));
     // Far above what rounding moves a piece by.
     reach += 1e-9 * (std::fabs(xl) + std::fabs(xr) + std::fabs(yb) + std::fabs(yt) + reach);
-    return xr + reach < w.xl || xl - reach > w.xr || yt + reach < w.yb || yb - reach > w.yt;
+    const auto beyond = [&](const WindowRec& w) {
+        return xr + reach < w.xl || xl - reach > w.xr || yt + reach < w.yb || yb - reach > w.yt;
+    };
+    return beyond(clpcur_win) ? 1 : later && beyond(*later) ? 2 : 0;
 }
 
 void draw_record() {
@@ -352,15 +356,11 @@ void single_object() {
     if (kind == ok_point) point_type = static_cast<std::int16_t>(endmark == 1 ? 1 : middle ? 2 : 0);
     // The strokes move `sinfo`; the markers need it where it was.
     const bool markers = middle || endmark == 1;
-    if (listing && clip_it && !save_pts && beyond_window(kind, markers, endmark == 1, clpcur_win)) {
-        clipped = 0;
-        return;
-    }
     // A text's own test is its strokes' (draw_text).
-    if (kind != ok_text)
-        if (const WindowRec* later = take_view_test();
-            later && listing && clip_it && !save_pts && beyond_window(kind, markers, endmark == 1, *later)) {
-            left_for_later = true;
+    const WindowRec* const later = kind != ok_text ? take_view_test() : nullptr;
+    if (listing && clip_it && !save_pts)
+        if (const int out = beyond_window(kind, markers, endmark == 1, later)) {
+            left_for_later = out == 2;
             clipped = 0;
             return;
         }
