@@ -161,6 +161,10 @@ void end_view_first(bool keep, bool mark) {
     }
     next = 0;
     rest_marks = mark;
+    // On the canvas, as after a redraw that recorded them: the replay
+    // took them, with no segment yet, for objects beyond it.
+    if (mark)
+        for (const int k : left) put_on_screen(k, 1);
     waiting.assign(static_cast<std::size_t>(left.back()) + 1, false);
     for (const int k : left) waiting[static_cast<std::size_t>(k)] = true;
     waiting_count = static_cast<int>(left.size());

@@ -28,6 +28,7 @@
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
+#include "store/selection_state.h"
 #include "store/units.h"
 #include "store/workfile.h"
 #include "tests/display/list_fixture.h"
@@ -467,6 +468,11 @@ protected:
         *records = list_records_written();
         return segments();
     }
+    static std::vector<int> on_screen_marks() {
+        std::vector<int> out;
+        for (int i = first_object_slot; i < number_of_objects; ++i) out.push_back(get_on_screen(i));
+        return out;
+    }
     static Pixels all_drawn_directly() { return drawn_directly(first_object_slot, number_of_objects); }
     // Pans to the canvas's edges and corners, each view compared with the
     // objects drawn straight into it.
@@ -533,9 +539,13 @@ TEST_F(ViewFirst, AReaderArrivingMidWayWaitsForWhatItNeeds) {
     std::uint64_t at_once_records = 0;
     const std::vector<std::vector<int>> at_once = recorded_at_once(&at_once_records);
     ASSERT_FALSE(at_once[far_text - first_object_slot].empty());
+    const std::vector<int> marks_at_once = on_screen_marks();
 
     record();
     ASSERT_EQ(list_rest_left(), 7);
+    // Those left for later are on the canvas: a zoom inside this view,
+    // which draws only what was on it, must take them.
+    EXPECT_TRUE(on_screen_marks() == marks_at_once);
     EXPECT_TRUE(segment_words(far_text) == at_once[far_text - first_object_slot]);
     EXPECT_EQ(list_rest_left(), 6);
 
