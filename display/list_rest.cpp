@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/chunked_recording.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/object_renderer.h"
@@ -192,7 +193,18 @@ void record_list_rest(int objects) {
 }
 
 void complete_list() {
-    if (waiting_count > 0 && !recording_rest) record_list_rest(waiting_count);
+    if (waiting_count == 0 || recording_rest) return;
+    // Many at once go in chunks on other threads, as a whole redraw's do.
+    if (const int recorders = listavail() ? chunk_recorders(waiting_count) : 0; recorders > 0) {
+        const RestScope scope;
+        const int first = left[next], last = left.back();
+        const int upto = record_some_in_chunks(first, last, recorders, rest_marks, is_waiting);
+        for (std::size_t k = next; k < left.size() && left[k] < upto; ++k)
+            if (is_waiting(left[k])) unwait(left[k]);
+        settle();
+    }
+    // What the chunks could not take, on this thread.
+    record_list_rest(waiting_count);
 }
 
 void complete_segment(int index) {

@@ -435,6 +435,9 @@ protected:
             styled(turned_text(x0 + 5.1, y0 - 3.3, 0.6, 11, "Store"), 3),
             styled(drav::test::rect_rec(x0 - 7.7, y0 + 2.2, 90 * px, 50 * px, 0.3), 5),
             symbol_at(x0 + 0.9, y0 + 11.4),
+            // In the view again, among those left: its segment lies among
+            // theirs.
+            styled(drav::test::line_rec(x0 + 30 * px, y0 + 70 * px, 90 * px, -40 * px), 3),
             // Against the canvas's edges.
             turned_text(c.xr + 1.3 * px, y0 + 47 * px, pie / 6, 7, "TWO"),
             styled(drav::test::bezier_rec(c.xr - 60 * px, c.yb - 40 * px, -30 * px, 10 * px, 20 * px, 90 * px, 45 * px,
@@ -516,7 +519,7 @@ TEST_F(ViewFirst, TheViewShowsFirstAndEveryPanToTheCanvasEdgesShowsTheObjectsDra
             EXPECT_GT(last_redraw_chunks(), 0);
         }
 
-        // Seven of the thirteen lie beyond the view on the canvas (one
+        // Seven of the fourteen lie beyond the view on the canvas (one
         // within a few pixels of it is recorded first).
         EXPECT_EQ(list_rest_left(), 7);
         const Pixels first = screen();
@@ -564,16 +567,27 @@ TEST_F(ViewFirst, AReaderArrivingMidWayWaitsForWhatItNeeds) {
              panlist(1, 0);
          }},
     };
-    for (const Reader& r : readers) {
-        SCOPED_TRACE(r.name);
-        record();
-        record_list_rest(1);
-        EXPECT_EQ(list_rest_left(), 6);
-        r.read();
-        EXPECT_EQ(list_rest_left(), 0);
-        EXPECT_EQ(list_records_written(), at_once_records);
-        EXPECT_TRUE(segments() == at_once);
-    }
+    // The rest recorded on this thread, and in chunks of two on three others.
+    for (const int workers : {1, 3})
+        for (const Reader& r : readers) {
+            SCOPED_TRACE(std::string(r.name) + ", workers " + std::to_string(workers));
+            record();
+            record_list_rest(1);
+            EXPECT_EQ(list_rest_left(), 6);
+            pretend_record_workers(workers);
+            force_record_chunk(workers > 1 ? 2 : 0);
+            r.read();
+            const int chunks = last_redraw_chunks();
+            pretend_record_workers(0);
+            force_record_chunk(0);
+            if (workers > 1) {
+                EXPECT_GT(chunks, 0);
+            }
+            EXPECT_EQ(list_rest_left(), 0);
+            EXPECT_EQ(list_records_written(), at_once_records);
+            EXPECT_TRUE(segments() == at_once);
+            EXPECT_TRUE(on_screen_marks() == marks_at_once);
+        }
 }
 
 // A new zoom before the rest is recorded drops it: the list then holds the
