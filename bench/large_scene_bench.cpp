@@ -16,6 +16,7 @@
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/list_replay.h"
+#include "display/list_rest.h"
 #include "display/list_view.h"
 #include "display/object_find.h"
 #include "display/object_renderer.h"
@@ -254,6 +255,7 @@ bool opened(benchmark::State& state) {
     changezoomlimits();
     reset_on_screen = 1;
     show_objects(1, 1, first_object_slot);
+    complete_list();
     return true;
 }
 
@@ -323,6 +325,8 @@ void BM_LargeFullRedraw(benchmark::State& state) {
     for (auto _ : state) {
         reset_on_screen = 1;
         show_objects(1, 1, first_object_slot);
+        // The whole canvas, as before the view went first.
+        complete_list();
     }
     if (aborted) state.SkipWithError("the redraw was cancelled");
     if (state.range(0) && !listavail()) state.SkipWithError("the display list switched itself off");

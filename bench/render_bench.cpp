@@ -30,6 +30,7 @@
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
 #include "display/list_replay.h"
+#include "display/list_rest.h"
 #include "display/list_view.h"
 #include "display/object_renderer.h"
 #include "display/redraw.h"
@@ -1037,6 +1038,8 @@ void open_zoomed_symbol_drawing(benchmark::State& state) {
     changezoomlimits();
     reset_on_screen = 1;
     show_objects(1, 1, first_object_slot);
+    // The rest of the canvas too, as the program records it while it waits.
+    complete_list();
 }
 constexpr int job_zooms[] = {1, 8, 32, 128};
 
@@ -1074,6 +1077,8 @@ void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
     for (auto _ : state) {
         reset_on_screen = 1;
         show_objects(1, 1, first_object_slot);
+        // The whole canvas: the rest the redraw left after the view.
+        complete_list();
     }
     state.counters["process_ms"] = (bench::process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
     state.counters["list_on"] = listavail();
@@ -1083,6 +1088,29 @@ void BM_SymbolDrawingRecordAndRedraw(benchmark::State& state) {
     state.counters["question_marks"] = stk_question_marks() - marks;
 }
 BENCHMARK(BM_SymbolDrawingRecordAndRedraw)
+    ->ArgsProduct({{30000}, {std::begin(job_zooms), std::end(job_zooms)}})
+    ->Unit(benchmark::kMillisecond);
+
+// The zoom of BM_SymbolDrawingRecordAndRedraw up to the view's pixels being
+// ready: the objects that may show in the view recorded and replayed, the
+// rest of the canvas left (the next zoom drops it).
+void BM_SymbolDrawingTimeToView(benchmark::State& state) {
+    open_zoomed_symbol_drawing(state);
+    const double cpu0 = bench::process_cpu_ms();
+    int rest = 0;
+    for (auto _ : state) {
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        rest = list_rest_left();
+    }
+    state.counters["process_ms"] = (bench::process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
+    state.counters["rest_objects"] = rest;
+    state.counters["view_records"] = list_records();
+    complete_list();
+    state.counters["list_records"] = list_records();
+    state.counters["messages"] = quiet.alerts;
+}
+BENCHMARK(BM_SymbolDrawingTimeToView)
     ->ArgsProduct({{30000}, {std::begin(job_zooms), std::end(job_zooms)}})
     ->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/list_replay.h"
+#include "display/list_rest.h"
 #include "display/record_context.h"
 #include "display/redraw.h"
 #include "display/screen.h"
@@ -107,6 +108,13 @@ struct Run {
     std::atomic<std::uint32_t> writers{0};
     bool live = false;  // the recorders may be writing
     bool lent = false;  // recorded by the bands' threads, not the recorders'
+    // The objects to record where not all are (the rest after the view):
+    // the others keep their segments. Null: a whole redraw's.
+    bool (*take)(int) = nullptr;
+    // What the stitch and the drop may touch of chunk c's entries: null, all.
+    const std::uint8_t* owned(const Chunk& c) const {
+        return take ? what.data() + (c.first - first) : nullptr;
+    }
 };
 Run run;
 
@@ -221,7 +229,7 @@ bool feed(Run& r) {
     for (int c = 0; c < r.count; ++c) {
         const Chunk& chunk = r.chunks[static_cast<std::size_t>(c)];
         for (int i = chunk.first; i <= chunk.last; ++i) {
-            if (!reset_on_screen && !get_on_screen(i)) continue;
+            if (r.take ? !r.take(i) : !reset_on_screen && !get_on_screen(i)) continue;
             const auto k = static_cast<std::size_t>(i - r.first);
             get_info(static_cast<std::int16_t>(i));
             if (!is_live_object(info)) {
@@ -307,7 +315,7 @@ void settle() {
     }
     for (int k = stitched_chunks; k < r.count; ++k) {
         Chunk& c = r.chunks[static_cast<std::size_t>(k)];
-        drop_chunk(c.rec, c.first, c.last);
+        drop_chunk(c.rec, c.first, c.last, r.owned(c));
     }
     end_chunked_recording();
     thread_question_marks() += r.question_marks.load(std::memory_order_relaxed);
@@ -335,12 +343,15 @@ int chunk_recorders(int objects) {
     return free < 3 ? 0 : std::max(1, (free - 1) / 2);
 }
 
-int record_in_chunks(int first, int last, int recorders, bool mark, bool along) {
+namespace {
+
+int record_chunks_of(int first, int last, int recorders, bool mark, bool along, bool (*take)(int)) {
     if (last < first || recorders < 1) return first;
     if (!prepare_parallel_recording()) return first;
     Run& r = run;
     r.first = first;
     r.last = last;
+    r.take = take;
     cut_chunks(r);
     begin_chunked_recording(first, last);
     r.live = true;
@@ -366,30 +377,49 @@ int record_in_chunks(int first, int last, int recorders, bool mark, bool along) 
     int i = first;
     int counter = 0;
     int k = 0;
-    for (; k < r.count && r.live && !aborted; ++k) {
+    // Only a whole redraw stops for an escape.
+    const auto stopped = [take] { return !take && aborted; };
+    for (; k < r.count && r.live && !stopped(); ++k) {
         Chunk& c = r.chunks[static_cast<std::size_t>(k)];
-        if (!wait_for_chunk(r, k) || !c.whole || recording_missed_cache() || !stitch_chunk(c.rec, c.first, c.last))
+        if (!wait_for_chunk(r, k) || !c.whole || recording_missed_cache() ||
+            !stitch_chunk(c.rec, c.first, c.last, r.owned(c)))
             break;
         ++stitched_chunks;
-        for (i = c.first; i <= c.last && !aborted; ++i) {
+        for (i = c.first; i <= c.last && !stopped(); ++i) {
             const auto n = static_cast<std::size_t>(i - first);
             if (r.what[n] == feed_record) {
+                if (r.shown[n] == shown_later) {
+                    // On the canvas, recorded later.
+                    leave_for_later(i);
+                    r.shown[n] = 1;
+                }
                 clipped = static_cast<std::uint16_t>(r.shown[n]);
                 if (mark) put_on_screen(i, clipped);
             } else if (r.what[n] == feed_unmark) {
                 put_on_screen(i, 0);
             }
             if (along) replay_along(i);
-            poll_redraw_escape(counter);
+            // The rest after the view is read by what waits for it: it goes on.
+            if (!take) poll_redraw_escape(counter);
         }
         // Aborted half way through the chunk: the rest of it goes as the
         // objects the calling thread would not have recorded.
-        if (aborted)
+        if (stopped())
             for (int rest = i; rest <= c.last; ++rest) deleteseg(static_cast<std::int16_t>(rest));
     }
     settle();
-    if (aborted) return i;
+    if (stopped()) return i;
     return stitched_chunks < r.count ? r.chunks[static_cast<std::size_t>(stitched_chunks)].first : last + 1;
+}
+
+}  // namespace
+
+int record_in_chunks(int first, int last, int recorders, bool mark, bool along) {
+    return record_chunks_of(first, last, recorders, mark, along, nullptr);
+}
+
+int record_some_in_chunks(int first, int last, int recorders, bool mark, bool (*take)(int)) {
+    return record_chunks_of(first, last, recorders, mark, false, take);
 }
 
 void pretend_record_workers(int n) { pretended_recorders = n; }

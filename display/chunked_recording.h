@@ -24,6 +24,11 @@ int chunk_recorders(int objects);
 // made ready, the list ran short, a chunk could not be stitched) the objects
 // from there on are left unrecorded for the calling thread to record.
 int record_in_chunks(int first, int last, int recorders, bool mark, bool along);
+// The same for the objects of first..last that `take` takes (the others'
+// segments stay as they are), with no bands and no escape: the rest of the
+// canvas after the view, recorded at once. Returns the first object from
+// which none was recorded: last + 1 when all were.
+int record_some_in_chunks(int first, int last, int recorders, bool mark, bool (*take)(int));
 
 // For tests: the number of recorder threads a whole redraw uses (0: its own
 // choice; 1: one thread, the calling thread's recording) and the objects a

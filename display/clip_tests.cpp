@@ -59,14 +59,20 @@ std::int16_t clip_area(std::int16_t corner, double w, double h) {
     return area_meets(cur_win, corner, w, h);
 }
 
-std::int16_t canvas_clip(double xa, double xb, double ya, double yb) {
-    if (!clip_it) return 1;
-    return box_meets(clpcur_win, xa, xb, ya, yb);
-}
+std::int16_t canvas_clip(double xa, double xb, double ya, double yb) { return window_clip(clpcur_win, xa, xb, ya, yb); }
 
 std::int16_t canvas_clip_area(std::int16_t corner, double w, double h) {
+    return window_clip_area(clpcur_win, corner, w, h);
+}
+
+std::int16_t window_clip(const WindowRec& win, double xa, double xb, double ya, double yb) {
     if (!clip_it) return 1;
-    return area_meets(clpcur_win, corner, w, h);
+    return box_meets(win, xa, xb, ya, yb);
+}
+
+std::int16_t window_clip_area(const WindowRec& win, std::int16_t corner, double w, double h) {
+    if (!clip_it) return 1;
+    return area_meets(win, corner, w, h);
 }
 
 void ournewrgn() {

@@ -9,6 +9,8 @@
 
 namespace drav {
 
+struct WindowRec;
+
 // Boxes are x low, x high, y low, y high.
 enum BoxSide { box_xl = 0, box_xh = 1, box_yl = 2, box_yh = 3 };
 
@@ -28,6 +30,9 @@ std::int16_t clip_area(std::int16_t corner, double w, double h);
 // the list records: it keeps whatever may reach the canvas, pans included.
 std::int16_t canvas_clip(double xa, double xb, double ya, double yb);
 std::int16_t canvas_clip_area(std::int16_t corner, double w, double h);
+// The same two against any window.
+std::int16_t window_clip(const WindowRec& win, double xa, double xb, double ya, double yb);
+std::int16_t window_clip_area(const WindowRec& win, std::int16_t corner, double w, double h);
 
 void ournewrgn();
 void ouropenrgn();

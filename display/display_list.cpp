@@ -12,6 +12,7 @@
 #include "display/line_styles.h"
 #include "display/list_recorder.h"
 #include "display/list_view.h"
+#include "display/record_context.h"
 #include "display/screen.h"
 #include "platform/core/memory.h"
 
@@ -255,11 +256,12 @@ void record_into(ChunkRecording* c) {
     }
 }
 
-bool stitch_chunk(ChunkRecording& c, int first, int last) {
+bool stitch_chunk(ChunkRecording& c, int first, int last, const std::uint8_t* only) {
     const int base = seg_blocks.used;
     const int n = static_cast<int>(c.blocks.size());
     if (n > 0 && (!grow_table() || n > handles_room - base)) return false;
     for (int i = first; i <= last; ++i) {
+        if (only && !only[i - first]) continue;
         SegCtrlRec* e = seg_entry(i);
         if (e && (seg_word(e->b, 0) & 0x8000))
             set_seg_word(e->b, 1, static_cast<std::uint16_t>(seg_word(e->b, 1) + base));
@@ -278,8 +280,9 @@ bool stitch_chunk(ChunkRecording& c, int first, int last) {
     return true;
 }
 
-void drop_chunk(ChunkRecording& c, int first, int last) {
-    for (int i = first; i <= last; ++i) clear_entry(seg_entry(i));
+void drop_chunk(ChunkRecording& c, int first, int last, const std::uint8_t* only) {
+    for (int i = first; i <= last; ++i)
+        if (!only || only[i - first]) clear_entry(seg_entry(i));
     give_back(c.blocks.data(), c.blocks.size());
     c.blocks.clear();
     c.records_in_last = 0;
@@ -355,6 +358,8 @@ bool recorder::room_slow() {
 }
 
 [[gnu::noinline]] void recorder::grow_heads() {
+    // The object has a record now: none of its pieces is left for later.
+    view_test = nullptr;
     if (segfirst) {
         if (room()) {
             segblock = static_cast<std::uint16_t>(wblockno);

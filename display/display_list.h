@@ -331,10 +331,13 @@ void record_into(ChunkRecording* c);
 // number of every entry of first..last that has a segment past them, and
 // only then shows the blocks to the list's readers. False, with nothing
 // changed: the blocks would pass the entries' block-number limit (drop it).
-bool stitch_chunk(ChunkRecording& c, int first, int last);
+// only: where given, the entries of first..last the chunk wrote are those
+// whose byte in only[i - first] is nonzero (the others, recorded before,
+// are left as they are).
+bool stitch_chunk(ChunkRecording& c, int first, int last, const std::uint8_t* only = nullptr);
 // Caller: a chunk not to be kept (abort, shortage): its blocks are kept for
 // the next recording, the entries first..last cleared.
-void drop_chunk(ChunkRecording& c, int first, int last);
+void drop_chunk(ChunkRecording& c, int first, int last, const std::uint8_t* only = nullptr);
 // Caller, after every recorder is done and every chunk stitched or
 // dropped: the blocks taken but not in use, and the pool's rest, are kept
 // for the next redraw.

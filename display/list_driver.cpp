@@ -3,8 +3,10 @@
 // canvas even before the start-up fills it.
 #include "display/display_list.h"
 #include "display/list_replay.h"
+#include "display/list_rest.h"
 #include "display/list_view.h"
 #include "display/pan_canvas.h"
+#include "display/screen.h"
 #include "store/files.h"
 
 namespace drav {
@@ -30,13 +32,34 @@ void vmlistinit() {
 }
 
 void zoommsg(std::int16_t n) { listdriver.zoommsg(n); }
-void sketchlist() { listdriver.sketchlist(); }
-void showseg(std::int16_t mode, std::int16_t index) { listdriver.showseg(mode, index); }
-void findseg(std::int16_t* index, double x, double y) { listdriver.findseg(index, x, y); }
-void startinq(std::int16_t index) { listdriver.startinq(index); }
+void sketchlist() {
+    complete_list();
+    listdriver.sketchlist();
+}
+void showseg(std::int16_t mode, std::int16_t index) {
+    // An object left for later lies beyond the view: erased (on its way
+    // out of the list), it shows nothing there, and is not recorded first.
+    if (mode != mode_erase) complete_segment(index);
+    listdriver.showseg(mode, index);
+}
+void findseg(std::int16_t* index, double x, double y) {
+    complete_list();
+    listdriver.findseg(index, x, y);
+}
+void startinq(std::int16_t index) {
+    complete_segment(index);
+    listdriver.startinq(index);
+}
 std::int16_t inqseg(std::uint8_t* buffer) { return listdriver.inqseg(buffer); }
-void deleteseg(std::int16_t index) { listdriver.deleteseg(index); }
-void crunchseg(std::int16_t to, std::int16_t from) { listdriver.crunchseg(to, from); }
+void deleteseg(std::int16_t index) {
+    segment_rewritten(index);
+    listdriver.deleteseg(index);
+}
+void crunchseg(std::int16_t to, std::int16_t from) {
+    // The entries move: the rest is recorded under the numbers it has now.
+    complete_list();
+    listdriver.crunchseg(to, from);
+}
 void growseg(double x1, double y1, double x2, double y2) { listdriver.growseg(x1, y1, x2, y2); }
 void growrect(double x1, double y1, double x2, double y2) { listdriver.growrect(x1, y1, x2, y2); }
 void growcir(double x1, double y1, double x2, double y2) { listdriver.growcir(x1, y1, x2, y2); }
@@ -45,15 +68,28 @@ void begseg(std::int16_t cls, std::int16_t colour, std::int16_t style, std::int1
     listdriver.begseg(cls, colour, style, level, strokes);
 }
 void startseg(std::int16_t cls) { listdriver.startseg(cls); }
-void stopseg(std::int16_t index) { listdriver.stopseg(index); }
+void stopseg(std::int16_t index) {
+    segment_rewritten(index);
+    listdriver.stopseg(index);
+}
 void statslist(std::int32_t* a, std::int32_t* b, std::int32_t* c) { listdriver.statslist(a, b, c); }
 std::int16_t listinstalled() { return listdriver.listinstalled(); }
 std::int16_t listavail() { return listdriver.listavail(); }
-void freelist() { listdriver.freelist(); }
-void initlist() { listdriver.initlist(); }
-void termlist() { listdriver.termlist(); }
+void freelist() {
+    forget_list_rest();
+    listdriver.freelist();
+}
+void initlist() {
+    forget_list_rest();
+    listdriver.initlist();
+}
+void termlist() {
+    forget_list_rest();
+    listdriver.termlist();
+}
 void updatelist(std::int16_t dx, std::int16_t dy, std::int16_t home, std::int16_t zoomed,
                 std::int16_t centre, std::int16_t hthumb, std::int16_t vthumb) {
+    complete_list();
     listdriver.updatelist(dx, dy, home, zoomed, centre, hthumb, vthumb);
 }
 void panlist(std::int16_t dx, std::int16_t dy) { listdriver.panlist(dx, dy); }
@@ -62,7 +98,10 @@ void cenlist() { listdriver.cenlist(); }
 void homelist() { listdriver.homelist(); }
 void multlist() { listdriver.multlist(); }
 void regenlist() { listdriver.regenlist(); }
-void changelist() { listdriver.changelist(); }
+void changelist() {
+    forget_list_rest();
+    listdriver.changelist();
+}
 void fulllist(double* xl, double* xr, double* yb, double* yt) { listdriver.fulllist(xl, xr, yb, yt); }
 void crunchlist() { listdriver.crunchlist(); }
 void visiblelist() { listdriver.visiblelist(); }
@@ -72,6 +111,9 @@ std::int16_t has_inoutzoom() { return listdriver.has_inoutzoom(); }
 std::int16_t has_inqseg() { return listdriver.has_inqseg(); }
 std::int16_t has_findseg() { return listdriver.has_findseg(); }
 std::int16_t has_levels() { return listdriver.has_levels(); }
-void colorseg(std::int16_t index, std::int16_t colour) { listdriver.colorseg(index, colour); }
+void colorseg(std::int16_t index, std::int16_t colour) {
+    complete_segment(index);
+    listdriver.colorseg(index, colour);
+}
 
 }  // namespace drav

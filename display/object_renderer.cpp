@@ -186,14 +186,15 @@ void draw_markers(int kind, bool arrow, bool middle) {
 
 void step_strokes(int n);
 
-// Whether every piece the record in hand draws lies beyond one edge of the
-// list's canvas, where the clip would drop each: then none is made. A box
-// too small would lose pieces from the list, so it takes in all that a
-// kind's strokes, band and markers reach (a turned rectangle lies within
-// its two sides of its corner, a band's strokes move a rectangle's corner
-// and sides by up to 5.5 half bands, a polygon's by 2). Dimensions,
-// whose pieces lie all round, are never left out.
-bool beyond_canvas(int kind, bool markers, bool arrow) {
+// 1 when every piece the record in hand draws lies beyond one edge of the
+// list's canvas, where the clip would drop each: then none is made. 2 when
+// they all lie beyond one edge of `later` instead (left for later), 0
+// otherwise. A box too small would lose pieces from the list, so it takes
+// in all that a kind's strokes, band and markers reach (a turned rectangle
+// lies within its two sides of its corner, a band's strokes move a
+// rectangle's corner and sides by up to 5.5 half bands, a polygon's by 2).
+// Dimensions, whose pieces lie all round, are never left out.
+int beyond_window(int kind, bool markers, bool arrow, const WindowRec* later) {
     const double x = ref_x(), y = ref_y();
     double xl = x, xr = x, yb = y, yt = y, reach = 0;
     const auto take = [&](double px, double py) {
@@ -210,16 +211,16 @@ bool beyond_canvas(int kind, bool markers, bool arrow) {
         break;
     case ok_point:
         // A wide point with an arrow draws the figure of its record's radii.
-        if (thick && arrow) return false;
+        if (thick && arrow) return 0;
         break;
     case ok_bezier:
         // The guides run a view's width.
-        if (bez_guides) return false;
+        if (bez_guides) return 0;
         take(x + rec_f64(sinfo, bez::c1x), y + rec_f64(sinfo, bez::c1y));
         take(x + rec_f64(sinfo, bez::c2x), y + rec_f64(sinfo, bez::c2y));
         take(x + rec_f64(sinfo, bez::endx), y + rec_f64(sinfo, bez::endy));
         break;
-    default: return false;
+    default: return 0;
     }
     reach += 6 * std::fabs(band_half_width()) + std::fabs(pvwxm) + std::fabs(pvwym);
     if (markers)
@@ -227,8 +228,10 @@ bool beyond_canvas(int kind, bool markers, bool arrow) {
                           std::fabs(paper_size(output_defs.marker_half_size, of_marker_on_paper)));
     // Far above what rounding moves a piece by.
     reach += 1e-9 * (std::fabs(xl) + std::fabs(xr) + std::fabs(yb) + std::fabs(yt) + reach);
-    const WindowRec& w = clpcur_win;
-    return xr + reach < w.xl || xl - reach > w.xr || yt + reach < w.yb || yb - reach > w.yt;
+    const auto beyond = [&](const WindowRec& w) {
+        return xr + reach < w.xl || xl - reach > w.xr || yt + reach < w.yb || yb - reach > w.yt;
+    };
+    return beyond(clpcur_win) ? 1 : later && beyond(*later) ? 2 : 0;
 }
 
 void draw_record() {
@@ -353,10 +356,14 @@ void single_object() {
     if (kind == ok_point) point_type = static_cast<std::int16_t>(endmark == 1 ? 1 : middle ? 2 : 0);
     // The strokes move `sinfo`; the markers need it where it was.
     const bool markers = middle || endmark == 1;
-    if (listing && clip_it && !save_pts && beyond_canvas(kind, markers, endmark == 1)) {
-        clipped = 0;
-        return;
-    }
+    // A text's own test is its strokes' (draw_text).
+    const WindowRec* const later = kind != ok_text ? take_view_test() : nullptr;
+    if (listing && clip_it && !save_pts)
+        if (const int out = beyond_window(kind, markers, endmark == 1, later)) {
+            left_for_later = out == 2;
+            clipped = 0;
+            return;
+        }
     ObjectRec unshifted;
     if (markers) unshifted = sinfo;
 
@@ -597,9 +604,13 @@ std::int16_t record_object(int index, const ObjectRec& rec, const char* text) {
         std::memset(textline + n, 0, textline_size - n);
     }
     object_missed = false;
+    left_for_later = false;
+    view_test = view_first;
     const std::uint8_t style = take_record(mode_draw, rec, static_cast<std::int16_t>(index));
     record_segment();
+    view_test = nullptr;
     sinfo.b[obj::style] = style;
+    if (left_for_later) return shown_later;
     return object_missed ? 0 : static_cast<std::int16_t>(clipped);
 }
 
@@ -609,9 +620,16 @@ void symb_object() {
     // The list keeps what may reach its canvas; a symbol whose box lies
     // beyond it has no piece made, as one beyond the view drawn directly.
     const bool flat = std::fabs(rec_f64(sinfo, obj::rotation)) < small_tol;
+    const WindowRec* const later = take_view_test();
     const std::int16_t in_view = listing ? (flat ? canvas_clip(x, x + w, y, y + h) : canvas_clip_area(1, w / 2, h / 2))
                                          : (flat ? fast_clip(x, x + w, y, y + h) : clip_area(1, w / 2, h / 2));
     if (!in_view) {
+        clipped = 0;
+        return;
+    }
+    if (later && listing &&
+        !(flat ? window_clip(*later, x, x + w, y, y + h) : window_clip_area(*later, 1, w / 2, h / 2))) {
+        left_for_later = true;
         clipped = 0;
         return;
     }

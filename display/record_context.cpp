@@ -17,6 +17,9 @@ namespace drav {
 
 thread_local constinit bool recording_worker = false;
 thread_local constinit bool object_missed = false;
+const WindowRec* view_first = nullptr;
+thread_local constinit const WindowRec* view_test = nullptr;
+thread_local constinit bool left_for_later = false;
 
 namespace {
 std::atomic<bool> missed{false};

@@ -11,6 +11,7 @@
 namespace drav {
 
 struct ObjectRec;
+struct WindowRec;
 
 // Caller, before any worker starts: takes what the workers need from the
 // calling thread and scales every dash ring. Workers never fill a shared
@@ -37,7 +38,8 @@ void begin_worker_recording();
 // show(mode_draw, &rec) does and gives back its `clipped`; `text` is a
 // text's string (ended by a zero within `textline_size` bytes), null for
 // other kinds. Touches no port,
-// workfile, message, mark or shared cache.
+// workfile, message, mark or shared cache. With `view_first` set, an object
+// wholly beyond it is left for later: nothing recorded, `shown_later`.
 std::int16_t record_object(int index, const ObjectRec& rec, const char* text);
 // Worker, at the end of a run: the characters it drew as question marks
 // since begin_worker_recording, which the calling thread adds to its own.
@@ -57,6 +59,24 @@ DRAV_EXTERN_PER_THREAD bool recording_worker;
 void recording_missed();
 // A miss within the object in hand on this thread.
 DRAV_EXTERN_PER_THREAD bool object_missed;
+
+// The view a whole redraw records first (widened by a margin), set by the
+// calling thread before any worker starts and read by them; null: every
+// object is recorded as it comes.
+extern const WindowRec* view_first;
+// Per object on this thread: the window its first box test also asks,
+// taken by that test (or by the object's first record) so that no piece
+// inside it is ever left out alone. An object whose box lies wholly
+// beyond it makes no record and is left for later (`left_for_later`).
+DRAV_EXTERN_PER_THREAD const WindowRec* view_test;
+DRAV_EXTERN_PER_THREAD bool left_for_later;
+inline const WindowRec* take_view_test() {
+    const WindowRec* w = view_test;
+    view_test = nullptr;
+    return w;
+}
+// record_object's answer for an object left for later.
+constexpr std::int16_t shown_later = -1;
 
 // Object renderer: whether a show watcher is set; whether symbols' pieces
 // are kept; a symbol's kept pieces and their fonts read; a worker's turned

@@ -12,7 +12,9 @@
 #include "display/graphics_unit.h"
 #include "display/grid.h"
 #include "display/list_replay.h"
+#include "display/list_rest.h"
 #include "display/object_renderer.h"
+#include "display/record_context.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "store/object_walk.h"
@@ -86,6 +88,9 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     }
     genlist = 1;
     keep_symbol_pieces(true);
+    // The objects that may show in the view first; the rest of the canvas
+    // after the view is shown.
+    view_first = whole ? begin_view_first() : nullptr;
     int i = recorders > 0 ? record_in_chunks(first, last, recorders, mark != 0, along) : first;
     int counter = 0;
     // Where the list was switched off on the way (it ran out of memory):
@@ -97,7 +102,14 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
         get_info(static_cast<std::int16_t>(k));
         if (is_live_object(info)) {
             if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(k));
+            left_for_later = false;
+            view_test = listavail() ? view_first : nullptr;
             show(mode_draw, &info);
+            view_test = nullptr;
+            if (left_for_later) {
+                leave_for_later(k);
+                clipped = 1;
+            }
             if (mark) put_on_screen(k, clipped);
         } else {
             put_on_screen(k, 0);
@@ -113,6 +125,7 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
         poll_redraw_escape(counter);
     }
     genlist = 0;
+    view_first = nullptr;
     const bool replayed = along && end_replay_along(!aborted && listavail());
     if (aborted) {
         for (; i <= last; ++i) put_on_screen(i, 0);
@@ -121,6 +134,8 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     } else {
         for (int k = first; k < list_off_at && !aborted; ++k) draw_object(k);
     }
+    // Shown: the rest of the canvas is recorded from now on.
+    end_view_first(whole && !aborted && listavail(), mark != 0);
     keep_symbol_pieces(false);
     if (whole) whole_redraw_done(!aborted && listavail());
     reset_on_screen = aborted;

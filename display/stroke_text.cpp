@@ -590,12 +590,11 @@ bool strokes_inside(const float (&box)[4], double x0, double y0, double x1, doub
     return r.xl - margin >= w.xl && r.xr + margin <= w.xr && r.yb - margin >= w.yb && r.yt + margin <= w.yt;
 }
 
-// Whether every position of the pen lies beyond one edge of the canvas
-// window, so that the clip would drop every line between two of them.
-bool strokes_beyond(const float (&box)[4], double x0, double y0, double x1, double y1, const StrokePlace& at) {
+// Whether every position of the pen (reaching as far as r) lies beyond one
+// edge of window w, the canvas's: the clip would drop every line between
+// two of them.
+bool strokes_beyond(const StrokeReach& r, const WindowRec& w) {
     if (!clip_it) return false;
-    const StrokeReach r = stroke_reach(box, x0, y0, x1, y1, at);
-    const WindowRec& w = clpcur_win;
     return r.xr + r.margin < w.xl || r.xl - r.margin > w.xr || r.yt + r.margin < w.yb || r.yb - r.margin > w.yt;
 }
 }  // namespace
@@ -628,6 +627,7 @@ int text_length(const char* text, bool* high) {
 }  // namespace
 
 void draw_text(std::int16_t mode, std::int16_t stroke) {
+    const WindowRec* const later = take_view_test();
     const double w = rec_f32(sinfo, text::char_width);
     const double h = rec_f32(sinfo, text::char_height);
     double t = rec_f64(sinfo, obj::rotation);
@@ -764,8 +764,13 @@ void draw_text(std::int16_t mode, std::int16_t stroke) {
         const double x1 = x0 + (bytes - 1) * ax, y1 = y0 + (bytes - 1) * ay;
         // A text wholly beyond the canvas is laid out no further: the list
         // would keep none of its lines.
-        if (strokes_beyond(box, x0, y0, x1, y1, place)) {
+        const StrokeReach reach = stroke_reach(box, x0, y0, x1, y1, place);
+        if (strokes_beyond(reach, clpcur_win)) {
             question_marks += marks;
+            return;
+        }
+        if (later && listing && !save_pts && strokes_beyond(reach, *later)) {
+            left_for_later = true;
             return;
         }
         all_inside = strokes_inside(box, x0, y0, x1, y1, place, dashed);

@@ -1,6 +1,7 @@
 // The whole replay of the display list into the offscreen copy on the
 // calling thread, the replay of an area, and the replay after a pan.
 #include "display/list_replay.h"
+#include "display/list_rest.h"
 
 #include <algorithm>
 #include <bitset>
@@ -151,6 +152,7 @@ void sketch_whole(const plat::Rect* erase) {
 void _sketchlist() { sketch_whole(nullptr); }
 
 void clear_and_sketchlist() {
+    complete_list();
     // A grid goes between the clear and the replay: all on this thread.
     if (printing != 0 || !myCGrafPtr || (swaper & sw_grid) || listdriver.sketchlist != _sketchlist) {
         cleargraphics();
@@ -166,6 +168,7 @@ void clear_and_sketchlist() {
 void replay_area(const plat::Rect& area) {
     plat::Port* const p = myCGrafPtr;
     if (!p || area.right <= area.left || area.bottom <= area.top) return;
+    complete_list();
     const std::int16_t mode = gdrawmode, pat = gdrawpat, colour = gcolor;
     const std::uint16_t screen = drawtoscreen;
     setdrawmode(mode_draw);
@@ -257,6 +260,7 @@ bool inside(const SegBox& box, const ViewportRec& v) {
 
 std::int16_t scroll_sketchlist() {
     plat::Port* const p = myCGrafPtr;
+    complete_list();
     // The pixels about to move must be whole first.
     redraw_erased();
     // Only a copy that holds exactly the last whole replay, of a view of the

@@ -10,6 +10,7 @@
 #include "commands/interaction/marquee.h"
 #include "display/clipboard_window.h"
 #include "display/drawing_window.h"
+#include "display/list_rest.h"
 #include "display/screen.h"
 #include "api/custom_event.h"
 #include "files/library_window.h"
@@ -35,6 +36,9 @@ constexpr std::uint32_t pump_sleep_ticks = 6;
 // The next pass only looks: taken by the first getevent, so waits nested in
 // what that pass dispatches still sleep.
 std::uint32_t next_sleep_ticks = pump_sleep_ticks;
+// Objects of the list's rest recorded between two looks for input: a few
+// milliseconds' work.
+constexpr int rest_slice_objects = 400;
 
 void replay(std::int16_t code, std::int16_t item) {
     if (code == pp_symbol) {
@@ -81,7 +85,12 @@ int getevent(int mask, plat::EventRecord* event) {
     // something comes: input, a window's event or a timer (a blinking object
     // has one). The pointer's moves are events too.
     if (sleep == pump_sleep_ticks && getidle() && !ants_alive) sleep = plat::sleep_until_event;
+    // The rest of the list's canvas is recorded while nothing else comes:
+    // the pump only looks, and a slice follows each look that finds nothing.
+    const bool rest = getidle() && list_rest_left() > 0;
+    if (rest) sleep = 0;
     const bool came = plat::wait_next_event(static_cast<std::uint16_t>(mask & 0xFFFF), event, sleep);
+    if (rest && !came) record_list_rest(rest_slice_objects);
     // The window manager's resize stands in for the grow box.
     if (graphwasinit && plat::take_resized(whichdrawWindow())) drawing_window_resized(whichdrawWindow());
     if (clipCWindow && plat::take_resized(clipCWindow)) growclip(clipCWindow);

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "base/tool_options.h"
+#include "display/chunked_recording.h"
 #include "display/display_list.h"
 #include "display/line_styles.h"
+#include "display/list_rest.h"
 #include "display/list_view.h"
 #include "display/object_renderer.h"
 #include "display/pan_canvas.h"
@@ -26,6 +28,7 @@
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
+#include "store/selection_state.h"
 #include "store/units.h"
 #include "store/workfile.h"
 #include "tests/display/list_fixture.h"
@@ -394,6 +397,268 @@ TEST_F(CanvasCull, DashedTextsAreRecordedAsTheirLinesHandedOverOneByOne) {
     listdriver.growseg = _growseg;
     for (int i = first_object_slot; i < number_of_objects; ++i)
         EXPECT_TRUE(line_records(i) == listed[static_cast<std::size_t>(i - first_object_slot)]) << "text " << i;
+}
+
+// ---- The view recorded first ----
+
+// Every record of object index's segment, five words each, as inqseg gives them.
+std::vector<int> segment_words(int index) {
+    std::vector<int> out;
+    startinq(static_cast<std::int16_t>(index));
+    std::uint8_t r[10];
+    while (inqseg(r))
+        for (int w = 0; w < 5; ++w) out.push_back(seg_word(r, w));
+    return out;
+}
+
+class ViewFirst : public CanvasCull {
+protected:
+    // Objects in the view and across its edges, others beyond it on the
+    // canvas, some against the canvas's edges and one beyond the canvas.
+    void store_drawing() {
+        const WindowRec c = clpcur_win;
+        ObjectRec long_line = drav::test::line_rec(0.2, 0.4, 2.4, 0.1);
+        ObjectRec below = drav::test::rect_rec(0.3, -0.4, 1.1, 0.3, 0.2);
+        const std::int16_t sym = drav::test::work_symbol({long_line, below}, 2, 1, "first.lib");
+        ASSERT_GE(sym, 0);
+        const auto symbol_at = [&](double x, double y) { return drav::test::symbol_ref(sym, x, y, 0.05, 0.05); };
+        const double x0 = view_left, y0 = view_bottom;
+        std::vector<ObjectRec> v = {
+            // In the view, and across its edges.
+            styled(turned_text(x0 + 20 * px, y0 + 30 * px, 0.3, 7, "Hall 3"), 5),
+            styled(drav::test::line_rec(x0 + 150 * px, y0 + 40 * px, 120 * px, 30 * px), 7),
+            symbol_at(x0 - 20 * px, y0 + 60 * px),
+            styled(drav::test::ellipse_rec(x0 + 90 * px, y0 - 10 * px, 40 * px, 25 * px, 0.4, 0.3, 2.6), 5),
+            // Beyond the view, within a few pixels of it.
+            drav::test::line_rec(x0 + 203 * px, y0 + 20 * px, 60 * px, 0),
+            // On the canvas, views away.
+            styled(turned_text(x0 + 5.1, y0 - 3.3, 0.6, 11, "Store"), 3),
+            styled(drav::test::rect_rec(x0 - 7.7, y0 + 2.2, 90 * px, 50 * px, 0.3), 5),
+            symbol_at(x0 + 0.9, y0 + 11.4),
+            // In the view again, among those left: its segment lies among
+            // theirs.
+            styled(drav::test::line_rec(x0 + 30 * px, y0 + 70 * px, 90 * px, -40 * px), 3),
+            // Against the canvas's edges.
+            turned_text(c.xr + 1.3 * px, y0 + 47 * px, pie / 6, 7, "TWO"),
+            styled(drav::test::bezier_rec(c.xr - 60 * px, c.yb - 40 * px, -30 * px, 10 * px, 20 * px, 90 * px, 45 * px,
+                                          35 * px),
+                   3),
+            symbol_at(c.xl - 52 * px, y0 + 57 * px),
+            [&] {
+                ObjectRec r = drav::test::line_rec(c.xr - 90 * px, c.yt + 3.1 * px, 64 * px, 0);
+                set_obj_density_marks(r, 0, 1, 1);
+                return r;
+            }(),
+            // Beyond the canvas.
+            drav::test::line_rec(c.xr + 900 * px, c.yb - 900 * px, 300 * px, 200 * px),
+        };
+        store(v);
+    }
+    // The first object on the canvas views away from the view.
+    static constexpr int far_text = first_object_slot + 5;
+    // Every object's segment.
+    static std::vector<std::vector<int>> segments() {
+        std::vector<std::vector<int>> out;
+        for (int i = first_object_slot; i < number_of_objects; ++i) out.push_back(segment_words(i));
+        return out;
+    }
+    // The list the deep view records all at once, object by object, and
+    // how many records it wrote.
+    static std::vector<std::vector<int>> recorded_at_once(std::uint64_t* records) {
+        set_view_first(false);
+        record();
+        set_view_first(true);
+        *records = list_records_written();
+        return segments();
+    }
+    static std::vector<int> on_screen_marks() {
+        std::vector<int> out;
+        for (int i = first_object_slot; i < number_of_objects; ++i) out.push_back(get_on_screen(i));
+        return out;
+    }
+    static Pixels all_drawn_directly() { return drawn_directly(first_object_slot, number_of_objects); }
+    // Pans to the canvas's edges and corners, each view compared with the
+    // objects drawn straight into it.
+    static void pan_to_every_edge() {
+        const std::int16_t pans[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 0}, {0, 1}};
+        for (const auto& p : pans) {
+            SCOPED_TRACE("pan " + std::to_string(p[0]) + " " + std::to_string(p[1]));
+            pan_to_edge(p[0], p[1]);
+            EXPECT_EQ(list_rest_left(), 0);
+            EXPECT_EQ(drav::test::compare_pictures(screen(), all_drawn_directly()).differ, 0);
+        }
+    }
+};
+
+// The redraw records and shows the view first and leaves the rest of the
+// canvas: its first picture is the objects drawn straight into the view,
+// and every pan to the canvas's edges, made before any of the rest is
+// recorded, while it is, or after, shows what drawing them shows, recorded
+// on the calling thread or in chunks on other threads.
+TEST_F(ViewFirst, TheViewShowsFirstAndEveryPanToTheCanvasEdgesShowsTheObjectsDrawnDirectly) {
+    const drav::test::ProgramFonts fonts;
+    ASSERT_NO_FATAL_FAILURE(store_drawing());
+    const struct Case {
+        const char* name;
+        int workers, rest_before_pans;
+    } cases[] = {
+        {"calling thread, no rest recorded", 1, 0},
+        {"calling thread, two of the rest recorded", 1, 2},
+        {"calling thread, all the rest recorded", 1, 1000},
+        {"chunks of two objects, no rest recorded", 3, 0},
+        {"chunks of two objects, three of the rest recorded", 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pretend_record_workers(c.workers);
+        force_record_chunk(c.workers > 1 ? 2 : 0);
+        record();
+        pretend_record_workers(0);
+        force_record_chunk(0);
+        if (c.workers > 1) {
+            EXPECT_GT(last_redraw_chunks(), 0);
+        }
+
+        // Seven of the fourteen lie beyond the view on the canvas (one
+        // within a few pixels of it is recorded first).
+        EXPECT_EQ(list_rest_left(), 7);
+        const Pixels first = screen();
+        const drav::test::PictureDiff d = drav::test::compare_pictures(first, all_drawn_directly());
+        EXPECT_GT(d.ink, 0);
+        EXPECT_EQ(d.differ, 0);
+        record_list_rest(c.rest_before_pans);
+        EXPECT_EQ(list_rest_left(), std::max(0, 7 - c.rest_before_pans));
+        pan_to_every_edge();
+    }
+}
+
+// A reader of the list arriving before the rest is recorded waits for what
+// it needs: a segment's own records only that object, a pick, an area drawn
+// again, a replay or a pan all of it. What it then finds is what the list
+// recorded all at once holds, object by object, and no record more.
+TEST_F(ViewFirst, AReaderArrivingMidWayWaitsForWhatItNeeds) {
+    const drav::test::ProgramFonts fonts;
+    ASSERT_NO_FATAL_FAILURE(store_drawing());
+    std::uint64_t at_once_records = 0;
+    const std::vector<std::vector<int>> at_once = recorded_at_once(&at_once_records);
+    ASSERT_FALSE(at_once[far_text - first_object_slot].empty());
+    const std::vector<int> marks_at_once = on_screen_marks();
+
+    record();
+    ASSERT_EQ(list_rest_left(), 7);
+    // Those left for later are on the canvas: a zoom inside this view,
+    // which draws only what was on it, must take them.
+    EXPECT_TRUE(on_screen_marks() == marks_at_once);
+    EXPECT_TRUE(segment_words(far_text) == at_once[far_text - first_object_slot]);
+    EXPECT_EQ(list_rest_left(), 6);
+
+    const struct Reader {
+        const char* name;
+        void (*read)();
+    } readers[] = {
+        {"a pick", [] {
+             std::int16_t index = 0;
+             findseg(&index, view_left + 0.1, view_bottom + 0.05);
+         }},
+        {"an area drawn again", [] { redraw_area(plat::Rect{10, 10, 60, 90}, -1); }},
+        {"a replay", [] { sketchlist(); }},
+        {"a pan", [] {
+             objopts->scroll_single = 0.25;
+             panlist(1, 0);
+         }},
+    };
+    // The rest recorded on this thread, and in chunks of two on three others.
+    for (const int workers : {1, 3})
+        for (const Reader& r : readers) {
+            SCOPED_TRACE(std::string(r.name) + ", workers " + std::to_string(workers));
+            record();
+            record_list_rest(1);
+            EXPECT_EQ(list_rest_left(), 6);
+            pretend_record_workers(workers);
+            force_record_chunk(workers > 1 ? 2 : 0);
+            r.read();
+            const int chunks = last_redraw_chunks();
+            pretend_record_workers(0);
+            force_record_chunk(0);
+            if (workers > 1) {
+                EXPECT_GT(chunks, 0);
+            }
+            EXPECT_EQ(list_rest_left(), 0);
+            EXPECT_EQ(list_records_written(), at_once_records);
+            EXPECT_TRUE(segments() == at_once);
+            EXPECT_TRUE(on_screen_marks() == marks_at_once);
+        }
+}
+
+// A new zoom before the rest is recorded drops it: the list then holds the
+// new view's records alone. An object left for later and edited meanwhile
+// (erased, moved, drawn again) is recorded once, as it now stands.
+TEST_F(ViewFirst, ANewZoomOrAnEditMidWayDropsWhatWasLeftOfTheOldState) {
+    const drav::test::ProgramFonts fonts;
+    ASSERT_NO_FATAL_FAILURE(store_drawing());
+    // The new view: 0.29 units across, 1.7 units left and 0.9 up.
+    const auto zoom_elsewhere = [] {
+        change_window(view_left - 1.7, view_left - 1.41, view_bottom + 0.9, aspectratio, 1);
+        changezoomlimits();
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+    };
+    initlist();
+    zoom_elsewhere();
+    const int new_view_rest = list_rest_left();
+    EXPECT_GT(new_view_rest, 0);
+    initlist();
+    set_view_first(false);
+    zoom_elsewhere();
+    set_view_first(true);
+    const std::uint64_t new_view_records = list_records_written();
+    const std::vector<std::vector<int>> new_view = segments();
+
+    record();
+    record_list_rest(2);
+    zoom_elsewhere();
+    // Only the new view's rest is left.
+    EXPECT_EQ(list_rest_left(), new_view_rest);
+    complete_list();
+    EXPECT_EQ(list_records_written(), new_view_records);
+    EXPECT_TRUE(segments() == new_view);
+
+    // The far text erased, moved 0.4 units right and drawn again: the list
+    // it leaves after a redraw recorded all at once, and after one whose
+    // rest was left when the edit came.
+    get_info(far_text);
+    const ObjectRec old = info;
+    const auto edit = [&] {
+        get_info(far_text);
+        cumstgs(far_text);
+        show(mode_erase, &info);
+        ObjectRec moved = old;
+        set_rec_f64(moved, obj::ref_x, rec_f64(old, obj::ref_x) + 0.4);
+        dir_put_info(far_text, moved);
+        nomore_info();
+        get_info(far_text);
+        cumstgs(far_text);
+        show(mode_draw, &info);
+    };
+    set_view_first(false);
+    record();
+    const std::size_t old_records = segment_words(far_text).size() / 5;
+    ASSERT_GT(old_records, 0u);
+    edit();
+    set_view_first(true);
+    const std::uint64_t edited_records = list_records_written();
+    const std::vector<std::vector<int>> edited = segments();
+    dir_put_info(far_text, old);
+    nomore_info();
+
+    record();
+    ASSERT_EQ(list_rest_left(), 7);
+    edit();
+    EXPECT_EQ(list_rest_left(), 6);
+    complete_list();
+    // The text's old records were never written.
+    EXPECT_EQ(list_records_written(), edited_records - old_records);
+    EXPECT_TRUE(segments() == edited);
 }
 
 }  // namespace

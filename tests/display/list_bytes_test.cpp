@@ -13,6 +13,7 @@
 #include "display/chunked_recording.h"
 #include "display/display_list.h"
 #include "display/line_styles.h"
+#include "display/list_rest.h"
 #include "display/list_view.h"
 #include "display/redraw.h"
 #include "platform/core/process.h"
@@ -58,9 +59,12 @@ protected:
         for (const View& v : views) {
             change_window(v.xl, v.xr, v.yb, aspectratio, 1);
             reset_on_screen = 1;
-            // The calling thread's recording: chunks lay the blocks out otherwise.
+            // The calling thread's recording, all at once: chunks, and the
+            // view recorded first, lay the blocks out otherwise.
             pretend_record_workers(1);
+            set_view_first(false);
             show_objects(1, 1, first_object_slot);
+            set_view_first(true);
             pretend_record_workers(0);
             ASSERT_EQ(listavail(), 1);
             const int records = (seg_blocks_used() - 1) * seg_recs_per_block + seg_records_in_last_block();

@@ -24,6 +24,7 @@
 #include "display/display_list.h"
 #include "display/line_styles.h"
 #include "display/list_replay.h"
+#include "display/list_rest.h"
 #include "display/list_view.h"
 #include "display/pan_canvas.h"
 #include "display/redraw.h"
@@ -92,6 +93,8 @@ protected:
         changezoomlimits();
         reset_on_screen = 1;
         show_objects(1, 1, first_object_slot);
+        // With the rest of the canvas, which the redraw leaves for after the view.
+        complete_list();
         EXPECT_EQ(listavail(), 1);
     }
     void store(const std::vector<ObjectRec>& objects) {
@@ -1564,23 +1567,38 @@ std::vector<std::vector<int>> list_contents() {
     return out;
 }
 
-// Every byte the list holds: the control entries, the segments' boxes and
-// the primitive records.
+// Every byte the list holds for its objects: the control entries' flags and
+// counts, the segments' boxes and primitive records, and how many records
+// were written in all.
 std::vector<std::uint8_t> whole_list() {
     std::vector<std::uint8_t> out;
     const auto add = [&](const void* p, std::size_t n) {
         const auto* b = static_cast<const std::uint8_t*>(p);
         out.insert(out.end(), b, b + n);
     };
+    // Object by object, wherever in the blocks each segment lies: the
+    // objects on the canvas beyond the view are recorded after the rest.
     for (int i = first_object_slot; i < number_of_objects; ++i) {
-        if (const SegCtrlRec* e = seg_entry(i)) add(e->b, sizeof e->b);
+        const SegCtrlRec* e = seg_entry(i);
+        if (!e) continue;
+        const std::uint16_t flags = seg_word(e->b, 0), count = seg_word(e->b, 3);
+        add(&flags, sizeof flags);
+        add(&count, sizeof count);
+        if (!(flags & 0x8000)) continue;
         if (const SegBox* b = seg_box(i)) add(b, sizeof *b);
+        int block = seg_word(e->b, 1), rec = seg_word(e->b, 2);
+        for (int n = 0; n < count; ++n) {
+            const SegPrimRec* r = seg_record(block, rec);
+            EXPECT_NE(r, nullptr) << "object " << i;
+            if (!r) break;
+            add(r->b, 10);
+            if (++rec == seg_recs_per_block) rec = 0, ++block;
+        }
     }
-    const int blocks = seg_blocks_used();
-    for (int b = 0; b < blocks; ++b) {
-        const int recs = b == blocks - 1 ? seg_records_in_last_block() : seg_recs_per_block;
-        for (int r = 0; r < recs; ++r) add(seg_record(b, r)->b, 10);
-    }
+    // Nothing recorded twice: every record written belongs to one segment.
+    const std::uint64_t bytes = list_records_written() * 10;
+    const std::uint32_t size = static_cast<std::uint32_t>(bytes);
+    add(&size, sizeof size);
     return out;
 }
 
@@ -1628,6 +1646,7 @@ TEST_F(ListPixels, DashedTextsAreRecordedAsTheirLinesOneByOne) {
         record_view(w[0], w[1], w[2]);
         reset_on_screen = 1;
         show_objects(1, 1, first_object_slot);
+        complete_list();
         const std::vector<std::vector<int>> listed = list_contents();
         const int blocks = seg_blocks_used(), last = seg_records_in_last_block();
         listdriver.growseg = one_by_one;

@@ -23,6 +23,7 @@
 #include "display/list_view.h"
 #include "display/object_renderer.h"
 #include "display/record_context.h"
+#include "display/list_rest.h"
 #include "display/redraw.h"
 #include "display/screen.h"
 #include "display/stroke_text.h"
@@ -174,6 +175,7 @@ protected:
         initlist();
         reset_on_screen = 1;
         show_objects(1, 1, first_object_slot);
+        complete_list();
         EXPECT_EQ(listavail(), 1);
         std::vector<Segment> v;
         for (int i = first_object_slot; i < number_of_objects; ++i) v.push_back(segment_of(i, get_on_screen(i)));

@@ -17,6 +17,7 @@
 #include "display/clipboard_window.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
+#include "display/list_rest.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "display/view_commands.h"
@@ -362,6 +363,9 @@ TEST(FileCommands, OpenOverAChangedDrawingOutOfViewAsksFirst) {
         release_list_memory();
         plat::fail_next_allocations(1);
         apply_window_in(RubberRect{17.25, 3.5, 9.25, 9.25 * aspectratio});
+        // The line lies beyond the view: it is recorded with the rest of
+        // the canvas, after the view.
+        complete_list();
     });
     s.then([] {
         ASSERT_EQ(listavail(), 0);
