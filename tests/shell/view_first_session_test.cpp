@@ -10,6 +10,8 @@
 #include "display/view_commands.h"
 #include "store/record_store.h"
 #include "store/records.h"
+#include "store/record_ops.h"
+#include "display/selection_display.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
@@ -36,6 +38,9 @@ TEST(ViewFirstSession, TheRestOfTheCanvasIsRecordedWhileTheProgramWaits) {
                                    drav::test::line_record(5.1, -2.1, 0.25, 0.2)};
         for (const ObjectRec& r : lines) dir_put_info(static_cast<std::int16_t>(number_of_objects++), r);
         nomore_info();
+        // The current object is shown lit, which records its segment: it is
+        // the one in the view, whatever an earlier test left current.
+        indx = currentitem = first_object_slot;
         // All drawn at the fitted view (x 0..30 from y 0; the last line lies
         // below it), then zoomed in.
         show_new_window(1);
