@@ -51,8 +51,7 @@ void unwait(int index) {
 }
 
 // Object index recorded as the whole redraw would have, on this thread.
-void record_one(int index) {
-    unwait(index);
+void record_object(int index) {
     get_info(static_cast<std::int16_t>(index));
     if (!is_live_object(info)) {
         put_on_screen(index, 0);
@@ -61,6 +60,11 @@ void record_one(int index) {
     if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(index));
     show(mode_draw, &info);
     if (rest_marks) put_on_screen(index, clipped);
+}
+
+void record_one(int index) {
+    unwait(index);
+    record_object(index);
 }
 
 // What recording the rest between commands must leave as it found it: the
@@ -119,16 +123,7 @@ void rest_ran_short() {
     const std::vector<int> rest = left;
     drop();
     const RestScope scope;
-    for (const int k : rest) {
-        get_info(static_cast<std::int16_t>(k));
-        if (!is_live_object(info)) {
-            put_on_screen(k, 0);
-            continue;
-        }
-        if (obj_kind(info) == ok_text) cumstgs(static_cast<std::int16_t>(k));
-        show(mode_draw, &info);
-        if (rest_marks) put_on_screen(k, clipped);
-    }
+    for (const int k : rest) record_object(k);
 }
 
 // After some of the rest was recorded: all of it done, or the list ran short.
