@@ -24,10 +24,9 @@ namespace {
 
 class TextOnPaperPrint : public Plotting {
 protected:
-    ObjOptsRec opts_{};
     void SetUp() override {
         Plotting::SetUp();
-        objopts = &opts_;
+        *objopts = ObjOptsRec{};
         units_defs.units_code = 2;
         init_worldunits();
         output_defs = OutputRec{};
@@ -47,7 +46,6 @@ protected:
     }
     void TearDown() override {
         closestk();
-        objopts = nullptr;
         Plotting::TearDown();
     }
 };
