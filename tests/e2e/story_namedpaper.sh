@@ -17,12 +17,8 @@
 # highlighted), a click on Recall, OK. False, saying what went wrong.
 namedpaper_recall() {
   local ps named
-  ps=$(page_setup_to_plot_style "$1")
-  [ -n "$ps" ] || { echo "Page Setup showed no plot style dialog"; return 1; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  plotstyle_named "$ps"
-  named=$(wait_window '^Named plot specifications$')
-  [ -n "$named" ] || { echo "Named... showed no named plot specifications"; return 1; }
+  open_named_specs "$1" || return 1
+  ps=$named_ps named=$named_win
   xdotool windowactivate --sync "$named" 2>/dev/null
   xdotool key Return
   between_clicks

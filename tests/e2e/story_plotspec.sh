@@ -59,17 +59,25 @@ store_spec_save_quit() {
   quit_program "$3"
 }
 
+# In window $1: Page Setup, Return, Named…; the plot style dialog in
+# $named_ps and the named window in $named_win. False, saying which window
+# never came.
+open_named_specs() {
+  named_ps=$(page_setup_to_plot_style "$1")
+  [ -n "$named_ps" ] || { echo "Page Setup showed no plot style dialog"; return 1; }
+  xdotool windowactivate --sync "$named_ps" 2>/dev/null
+  plotstyle_named "$named_ps"
+  named_win=$(wait_window '^Named plot specifications$')
+  [ -n "$named_win" ] || { echo "Named... showed no named plot specifications"; return 1; }
+}
+
 # In window $1: Page Setup, Return, Named…, a double click on the list's
 # first row, OK. False, saying what went wrong, when a window never came or
 # stayed.
 recall_first_spec() {
   local ps named
-  ps=$(page_setup_to_plot_style "$1")
-  [ -n "$ps" ] || { echo "Page Setup showed no plot style dialog"; return 1; }
-  xdotool windowactivate --sync "$ps" 2>/dev/null
-  plotstyle_named "$ps"
-  named=$(wait_window '^Named plot specifications$')
-  [ -n "$named" ] || { echo "Named... showed no named plot specifications"; return 1; }
+  open_named_specs "$1" || return 1
+  ps=$named_ps named=$named_win
   xdotool mousemove --window "$named" 60 30 click --repeat 2 --delay 80 1
   wait_gone_id "$named" || { echo "the double click on the first name left the dialog open"; return 1; }
   xdotool windowactivate --sync "$ps" 2>/dev/null
