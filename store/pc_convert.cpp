@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/core/files.h"
+#include "store/settings.h"
 
 namespace drav {
 
@@ -70,34 +72,6 @@ using F = Ft;
 // ---- Records 1 to 11, after word 0 ----
 const Field k1[] = {num(F::i16, 2), num(F::i16, 4), num(F::i16, 6), num(F::i16, 8), num(F::i16, 10),
                     num(F::i16, 12), num(F::u32, 14), str(18, 11), str(29, 11), str(40, 88)};
-const Field k2[] = {num(F::f64, 2), num(F::f64, 10), num(F::f64, 18), num(F::f64, 26),
-                    num(F::f64, 34), num(F::f64, 42), num(F::f64, 50), num(F::f64, 58)};
-const Field k3[] = {num(F::f64, 2),  num(F::f64, 10), num(F::i16, 18), num(F::f64, 20), num(F::f64, 28),
-                    num(F::i16, 36), num(F::f64, 38), num(F::f64, 46), num(F::f64, 54), num(F::f64, 62),
-                    num(F::i16, 70), num(F::i16, 72), num(F::i16, 74), num(F::i16, 76), num(F::f64, 78),
-                    str(86, 8),      str(94, 4)};
-const Field k4[] = {unit16(2, &u_swaper),
-                    num(F::i16, 4), num(F::i16, 6), num(F::i16, 8), num(F::i16, 10), num(F::i16, 12),
-                    num(F::i16, 14), num(F::i16, 16), num(F::i16, 18), num(F::i16, 20), num(F::i16, 22),
-                    num(F::i16, 24), num(F::i16, 26), num(F::i16, 28), num(F::i16, 30), num(F::i16, 32),
-                    num(F::i16, 34), num(F::f64, 36), num(F::i16, 44), unit16(46, &u_output_flags),
-                    num(F::f64, 48), num(F::f64, 56), num(F::f64, 64), num(F::f64, 72), num(F::f64, 80),
-                    num(F::f64, 88), num(F::f64, 96), num(F::f64, 104), num(F::f64, 112), num(F::f64, 120)};
-const Field k5[] = {num(F::i16, 2),  num(F::i16, 4),  num(F::i16, 6),  num(F::i16, 8),  num(F::i16, 10),
-                    num(F::i16, 12), num(F::i16, 14), num(F::i16, 16), num(F::f32, 18), num(F::f32, 22),
-                    num(F::f64, 26), num(F::f64, 34), num(F::f64, 42), num(F::f64, 50), str(58, 8),
-                    num(F::i16, 66), num(F::i16, 68), num(F::i16, 70), num(F::i16, 72), num(F::i16, 74),
-                    num(F::i16, 76), num(F::i16, 78), num(F::i16, 80), num(F::i16, 82), num(F::i16, 84),
-                    num(F::i16, 86), num(F::i16, 88), num(F::i16, 90), num(F::i16, 92), num(F::i16, 94),
-                    num(F::i16, 96)};
-const Field k6[] = {num(F::f64, 2),   num(F::f64, 10),  num(F::f64, 18),  num(F::i16, 26),
-                    num(F::i16, 28),  num(F::i16, 30),  num(F::f64, 32),  num(F::f64, 40),
-                    num(F::f64, 48),  num(F::f64, 56),  num(F::f64, 64),  num(F::f64, 72),
-                    num(F::f64, 80),  num(F::f64, 88),  num(F::f64, 96),  num(F::f64, 104),
-                    num(F::i16, 112), num(F::i16, 114), unit16(116, &u_users116), unit16(118, &u_users118),
-                    unit16(120, &u_users120), unit16(122, &u_users122), unit16(124, &u_users124)};
-const Field k7[] = {num(F::i16, 2),  num(F::i16, 4),  num(F::f64, 6),  num(F::f64, 14), num(F::f64, 22),
-                    num(F::f64, 30), num(F::f64, 38), num(F::f64, 46), num(F::f64, 54)};
 const Field k7_tag[] = {str(62, 2)};
 const Field k8[] = {str(2, 126)};
 const Field k9[] = {num(F::f64, 2), num(F::f64, 10), num(F::f64, 18), num(F::f64, 26), str(34, 94)};
@@ -148,8 +122,60 @@ template <std::size_t N>
 constexpr Table table(const Field (&f)[N]) {
     return {f, static_cast<int>(N)};
 }
-const Table record_tables[12] = {{nullptr, 0}, table(k1), table(k2), table(k3), table(k4), table(k5),
-                                 table(k6),    table(k7), table(k8), table(k9), table(k10), table(k11)};
+// The settings records' fields come from the tables that read and write
+// them, so a new field is swapped without a row of its own here. Only a
+// word of bit fields says so, by the member its row names.
+struct NamedUnit {
+    int slot;
+    const char* name;
+    const Unit* unit;
+};
+constexpr NamedUnit settings_units[] = {
+    {3, "swaper", &u_swaper},           {3, "o.flags", &u_output_flags},   {5, "u.dim_style_bits", &u_users116},
+    {5, "u.mlin_bits", &u_users118},    {5, "u.dim_mode_bits", &u_users120}, {5, "u.dim_tol_bits", &u_users122},
+    {5, "u.rddim_tol_bits", &u_users124}};
+
+const Unit* unit_of(int slot, const char* name) {
+    for (const NamedUnit& u : settings_units)
+        if (u.slot == slot && std::strcmp(u.name, name) == 0) return u.unit;
+    return nullptr;
+}
+
+std::vector<Field> settings_table(int slot) {
+    std::vector<Field> out;
+    for (const SettingsField& s : settings_fields(slot)) {
+        // The settings tag is read as it stands and written as ".", below.
+        if (slot == last_settings_slot && std::strcmp(s.name, "m.tag") == 0) continue;
+        if (s.text) {
+            out.push_back(str(s.offset, s.bytes));
+        } else if (const Unit* u = unit_of(slot, s.name)) {
+            out.push_back(unit16(s.offset, u));
+        } else {
+            // Swapping reverses the bytes whatever the number's kind.
+            out.push_back(num(s.bytes == 8 ? F::f64 : s.bytes == 4 ? F::f32 : F::i16, s.offset));
+        }
+    }
+    return out;
+}
+
+const Table& record_table(int kind) {
+    static const std::vector<Field> settings[] = {settings_table(1), settings_table(2), settings_table(3),
+                                                  settings_table(4), settings_table(5), settings_table(6)};
+    static const Table tables[12] = {
+        {nullptr, 0},
+        table(k1),
+        {settings[0].data(), static_cast<int>(settings[0].size())},
+        {settings[1].data(), static_cast<int>(settings[1].size())},
+        {settings[2].data(), static_cast<int>(settings[2].size())},
+        {settings[3].data(), static_cast<int>(settings[3].size())},
+        {settings[4].data(), static_cast<int>(settings[4].size())},
+        {settings[5].data(), static_cast<int>(settings[5].size())},
+        table(k8),
+        table(k9),
+        table(k10),
+        table(k11)};
+    return tables[kind];
+}
 const Table object_tables[10] = {{nullptr, 0}, table(o1), table(o2), table(o3), table(o4),
                                  table(o5),    table(o6), {nullptr, 0}, table(o8), table(o9)};
 
@@ -231,7 +257,7 @@ int convert(std::uint8_t* dst, const std::uint8_t* src, bool to_native) {
     if (kind != rk_object) {
         const Field word0[] = {unit16(0, &u_kind_only)};
         convert_fields(table(word0), src, dst, to_native);
-        convert_fields(record_tables[kind], src, dst, to_native);
+        convert_fields(record_table(kind), src, dst, to_native);
         if (kind == rk_settings_last) {
             if (to_native) {
                 convert_fields(table(k7_tag), src, dst, true);

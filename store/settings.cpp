@@ -479,6 +479,21 @@ void sanitize_settings() {
     if (mend_sizes()) pr_miscmsg(msg_sizes_mended);
 }
 
+void make_settings_workable() {
+    cur_win = {-1.5, 11.25, -2.75, 7.5};
+    bse_win = {0.5, 100, -3, 80};
+    units_defs.units_code = 9;
+    units_defs.unit_size = 1000;
+    units_defs.increment = 0.125;
+    users_defs.hatch_spacing = 0.3125;
+    users_defs.area_divisions = 37;
+    OutputRec& o = output_defs;
+    o.arrow_length = 0.1875, o.width_size = 0.0625, o.marker_half_size = 0.09375, o.dim_mark_half_size = 0.15625;
+    o.ext_line_gap = 0.046875, o.outside_marker_length = 0.375, o.dim_size_84 = 0.21875;
+    o.arrow_half_angle = 0.4375;
+    props_defs.text_width = 0.140625, props_defs.text_height = 0.171875;
+}
+
 void remember_start_settings() {
     g_start = {true, cur_win, bse_win, grid_data, units_defs, output_defs, props_defs, users_defs};
 }

@@ -160,6 +160,10 @@ int read_sav_rec();
 void remember_start_settings();
 // Replaces values a drawing cannot work with by their start values.
 void sanitize_settings();
+// Gives every value `sanitize_settings` checks one that it keeps, each
+// unlike the others, so that a test can fill the settings with any bytes
+// and still expect them back whole. A check added there adds its value here.
+void make_settings_workable();
 
 // One field of a settings slot's record as the slot's table reads and
 // writes it: where, how many bytes, whether they are text (kept as they

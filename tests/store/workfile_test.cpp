@@ -244,12 +244,8 @@ TEST_F(Workfile, EverySettingsStructureComesBackWhole) {
     ASSERT_EQ(setup_workfile(), 1);
     fill(grid_data, 1), fill(units_defs, 2), fill(output_defs, 3), fill(props_defs, 4), fill(users_defs, 5);
     fill(levels_visible, 6), fill(levels_locked, 7), fill(swaper, 8);
-    // What the reader checks: a view with width and height, a units code it
-    // knows, an arrow head that opens less than a straight line.
-    cur_win = {-1.5, 11.25, -2.75, 7.5};
-    bse_win = {0.5, 100, -3, 80};
-    units_defs.units_code = 9;
-    output_defs.arrow_half_angle = 0.4375;
+    // What the reader checks takes values it keeps.
+    make_settings_workable();
     const SettingsNow was;
     std::uint16_t visible[level_set_words], locked[level_set_words];
     std::memcpy(visible, levels_visible, sizeof visible);
