@@ -158,32 +158,45 @@ TEST_F(SheetChange, APaperAreaThatFitsThePickedSheetIsMovedOntoItWholeWithItsSca
 // "A3 20": x 3500 .. 7500, y 0 .. 3000 mm at 1:20 (0.05) with the scale
 // locked, 200 by 150 mm on A3 landscape. A5 landscape (559 by 362 points,
 // 197.21 by 127.71 mm) cuts it, with a word: x 3500 .. 7444.06, y 445.88 ..
-// 3000. A sheet that holds the whole part lays it out again without a word
-// (A3, or A4 landscape's 284.34 by 189.44 mm); A4 portrait (197.21 mm
-// across) cuts it again from the whole part, with a word: x 3500 ..
-// 7444.06, y 0 .. 3000. A part the person set at A5 (the Whole sheet
-// button: the view, 0 .. 100 by 0 .. 50) is what stays.
+// 3000. A sheet that holds the whole part lays it out again without a word,
+// at Page Setup or picked in the print dialog (A3, or A4 landscape's 284.34
+// by 189.44 mm); A4 portrait (197.21 mm across) cuts it again from the
+// whole part, with a word: x 3500 .. 7444.06, y 0 .. 3000. A part the
+// person sets at A5 is what stays: the Whole sheet button's (the view, 0 ..
+// 100 by 0 .. 50), or one typed in Screen... (x 3000 .. 7000, y 0 .. 3500:
+// 200 by 175 mm, cut on A5 with a word, whole again on A3).
 TEST_F(SheetChange, APartCutForASmallerSheetIsLaidOutWholeOnABiggerOne) {
+    constexpr int w_xl = 5, w_xr = 7, w_yb = 9, w_yt = 11, a_ok = 1;
     const double cut_x = 3500 + pt(559) * mm_in * 20, cut_y = 3000 - pt(362) * mm_in * 20;
+    enum class AtA5 { nothing, whole_sheet, screen };
     struct Case {
         const char* what;
+        AtA5 at_a5;
         const char* last;
-        bool landscape, whole_sheet_at_a5;
+        bool landscape, by_print;
         WindowRec want_world;
         bool said;
     };
+    const WindowRec whole{3500, 7500, 0, 3000};
     const Case cases[] = {
-        {"A3, A5, A3", "A3", true, false, {3500, 7500, 0, 3000}, false},
-        {"A3, A5, A4 landscape", "A4", true, false, {3500, 7500, 0, 3000}, false},
-        {"A3, A5, A4 portrait", "A4", false, false, {3500, cut_x, 0, 3000}, true},
-        {"A3, A5 set whole, A3", "A3", true, true, {0, 100, 0, 50}, false},
+        {"A3, A5, A3", AtA5::nothing, "A3", true, false, whole, false},
+        {"A3, A5, A3 picked in printing", AtA5::nothing, "A3", true, true, whole, false},
+        {"A3, A5, A4 landscape", AtA5::nothing, "A4", true, false, whole, false},
+        {"A3, A5, A4 portrait", AtA5::nothing, "A4", false, false, {3500, cut_x, 0, 3000}, true},
+        {"A3, A5 set whole, A3", AtA5::whole_sheet, "A3", true, false, {0, 100, 0, 50}, false},
+        {"A3, A5 typed in Screen..., A3 picked in printing",
+         AtA5::screen,
+         "A3",
+         true,
+         true,
+         {3000, 7000, 0, 3500},
+         false},
     };
     EXPECT_NEAR(cut_x, 7444.06, 0.01);
     EXPECT_NEAR(cut_y, 445.88, 0.01);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        lay_out(plat::named_page_format("A3", true), {1, 1 + in(200), 2, 2 + in(150)}, {3500, 7500, 0, 3000}, 0.05,
-                true);
+        lay_out(plat::named_page_format("A3", true), {1, 1 + in(200), 2, 2 + in(150)}, whole, 0.05, true);
         const auto page_setup = [this](const char* paper, bool landscape) {
             plat::PageSetupReply a;
             a.accepted = true;
@@ -199,21 +212,35 @@ TEST_F(SheetChange, APartCutForASmallerSheetIsLaidOutWholeOnABiggerOne) {
                 EXPECT_NEAR(rec()->world.xr, 3500 + pt(559) * mm_in * 20, 1e-6);
                 EXPECT_NEAR(rec()->world.yb, cut_y, 1e-6);
             });
-            if (c.whole_sheet_at_a5) s.hit(pstl::whole_sheet);
+            if (c.at_a5 == AtA5::whole_sheet) s.hit(pstl::whole_sheet);
+            if (c.at_a5 == AtA5::screen) {
+                s.hit(pstl::screen_button);
+                for (const auto& [item, text] :
+                     {std::pair{w_xl, "3000"}, {w_xr, "7000"}, {w_yb, "0"}, {w_yt, "3500"}}) {
+                    s.type(item, text);
+                    s.hit(item);
+                }
+                s.then([] { answers().expect("does not fit"); });
+                s.hit(a_ok);
+            }
             s.hit(pstl::ok);
             s.drive([] { plotsetup(); });
         }
-        page_setup(c.last, c.landscape);
         if (c.said) answers().expect("does not fit");
-        Session s;
-        s.hit(pstl::ok);
-        s.drive([] { plotsetup(); });
+        if (c.by_print) {
+            print_on(plat::named_page_format(c.last, c.landscape));
+        } else {
+            page_setup(c.last, c.landscape);
+            Session s;
+            s.hit(pstl::ok);
+            s.drive([] { plotsetup(); });
+        }
         EXPECT_TRUE(answers().done());
         EXPECT_NEAR(rec()->world.xl, c.want_world.xl, 1e-6);
         EXPECT_NEAR(rec()->world.xr, c.want_world.xr, 1e-6);
         EXPECT_NEAR(rec()->world.yb, c.want_world.yb, 1e-6);
         EXPECT_NEAR(rec()->world.yt, c.want_world.yt, 1e-6);
-        if (!c.whole_sheet_at_a5) {
+        if (c.at_a5 != AtA5::whole_sheet) {
             EXPECT_NEAR(output_defs.plot_scale, 0.05, 1e-12);
         }
         plat::reset_page_format();
