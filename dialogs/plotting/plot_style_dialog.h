@@ -75,8 +75,8 @@ void keep_scale_on_sheet();
 // The part kept from a cut is let go (a part recalled).
 void forget_cut_part();
 // The page changed outside Page Setup (in the print dialog): the sheet
-// follows it and the paper area is refit, or cut with the scale locked, as
-// at the next Page Setup.
+// follows it and the paper area is moved onto it where it fits, else refit,
+// or cut with the scale locked, as at the next Page Setup.
 void sheet_follows_page();
 
 // The sheet of the plot specification in `info`; the paper preview reshaped to it.
