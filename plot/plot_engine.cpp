@@ -169,7 +169,10 @@ void setup_plotthick() {
     if (output_defs.flags & of_widths_on_paper)
         w = output_defs.width_size * conv_factor(output_defs.paper_units, 1) * hres;
     else
-        w = output_defs.width_size * conv_factor(units_defs.units_code, 1) * hres * output_defs.plot_scale;
+        // The step times the scale is a length on paper, in paper units
+        // (the scale is paper units per drawing unit), whatever the
+        // drawing's own unit.
+        w = output_defs.width_size * output_defs.plot_scale * conv_factor(output_defs.paper_units, 1) * hres;
     const double spacing = output_defs.width_factor;
     thick_table[0] = 0;
     thick_table[1] = 1;

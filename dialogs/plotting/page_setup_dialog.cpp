@@ -1,5 +1,7 @@
 #include "dialogs/plotting/page_setup_dialog.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plot_sheets.h"
+#include "store/settings.h"
+#include "store/units.h"
 
 namespace drav {
 
@@ -30,6 +34,39 @@ std::vector<plat::Paper> page_setup_papers() {
     return papers;
 }
 
+namespace {
+
+plat::Paper upright(const plat::PageFormat& f) {
+    return f.landscape ? plat::Paper{f.paper, f.paper_height, f.paper_width}
+                       : plat::Paper{f.paper, f.paper_width, f.paper_height};
+}
+
+// "A6 (105 x 148 mm)": the paper's name and its upright size in paper
+// units, whole millimetres, else to a hundredth.
+std::string kept_paper_entry(const plat::PageFormat& f) {
+    const plat::Paper p = upright(f);
+    const int unit = output_defs.paper_units;
+    const double to_unit = conv_factor(uc_inch_fraction, unit) / 72;
+    auto number = [unit](double v) {
+        const int digits = unit == uc_millimetre ? 0 : 2;
+        const double step = digits ? 100 : 1;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", digits, std::round(v * step) / step);
+        std::string t = text;
+        if (t.find('.') != std::string::npos) {
+            t.erase(t.find_last_not_of('0') + 1);
+            if (t.back() == '.') t.pop_back();
+        }
+        return t;
+    };
+    std::string size = number(p.width * to_unit) + " x " + number(p.height * to_unit);
+    const std::string abbreviation = unit >= 0 && unit < unit_codes ? plat::macroman_to_utf8(units[unit]) : "";
+    if (!abbreviation.empty()) size += " " + abbreviation;
+    return p.name.empty() ? size : p.name + " (" + size + ")";
+}
+
+}  // namespace
+
 plat::PageSetupReply page_setup_window(const plat::PageFormat& current) {
     plat::PageSetupReply reply;
     DialogPtr d = open_dialog(603);
@@ -48,8 +85,16 @@ plat::PageSetupReply page_setup_window(const plat::PageFormat& current) {
     for (std::size_t i = 0; i < papers.size() && !shown; ++i)
         if (plat::same_paper(papers[i].width, papers[i].height, current.paper_width, current.paper_height))
             shown = static_cast<int>(i) + 1;
+    // A paper picked in the print dialog that the list lacks is still the
+    // paper in force: shown as the choice, so OK keeps it rather than
+    // putting the first entry in its place.
+    const int kept_entry = shown ? 0 : static_cast<int>(names.size()) + 1;
+    if (kept_entry) {
+        names.push_back(kept_paper_entry(current));
+        shown = kept_entry;
+    }
     plat::set_entries(plat::dialog_item(d, psetup::paper), names);
-    setvalue(d, psetup::paper, shown ? shown : 1);
+    setvalue(d, psetup::paper, shown);
     int orientation = current.landscape ? psetup::landscape : psetup::portrait;
     markbutton(d, psetup::portrait, psetup::landscape, orientation);
     setup_dialog(d);
@@ -62,13 +107,18 @@ plat::PageSetupReply page_setup_window(const plat::PageFormat& current) {
             markbutton(d, psetup::portrait, psetup::landscape, orientation);
         }
     }
-    if (hit == psetup::ok && !papers.empty()) {
+    if (hit == psetup::ok) {
         std::int16_t paper = 0;
-        if (!GetPopupSelection(d, psetup::paper, &paper) || paper < 1 || paper > static_cast<int>(papers.size()))
-            paper = static_cast<std::int16_t>(shown ? shown : 1);
+        if (!GetPopupSelection(d, psetup::paper, &paper) || paper < 1 || paper > static_cast<int>(names.size()))
+            paper = static_cast<std::int16_t>(shown);
+        const bool landscape = orientation == psetup::landscape;
         reply.accepted = true;
-        reply.format =
-            plat::paper_page_format(papers[static_cast<std::size_t>(paper - 1)], orientation == psetup::landscape);
+        if (paper == kept_entry && landscape == current.landscape)
+            reply.format = current;
+        else if (paper == kept_entry)
+            reply.format = plat::paper_page_format(upright(current), landscape);
+        else
+            reply.format = plat::paper_page_format(papers[static_cast<std::size_t>(paper - 1)], landscape);
     }
     ourdisposdialog1(d);
     return reply;

@@ -176,14 +176,75 @@ bool style_filter(DialogPtr d, plat::EventRecord* e, std::int16_t* item) {
     return dlgFilter(d, e, item);
 }
 
-// The paper area on a new sheet: moved or cut at the locked scale, else
-// fitted and made proportional again with the scale following.
+bool fits_on_sheet(const WindowRec& paper) {
+    return std::fabs(paper.xr - paper.xl) <= size_win.xr - size_win.xl + sheet_slack &&
+           std::fabs(paper.yt - paper.yb) <= size_win.yt - size_win.yb + sheet_slack;
+}
+
+// The drawing part the person set, kept while the program has it cut for
+// a smaller sheet, so that a sheet that holds it again lays it out whole.
+// It counts only while the part and scale are still those of the cut.
+struct CutPart {
+    bool held = false;
+    WindowRec paper{}, world{};          // the part as the person set it
+    WindowRec cut_paper{}, cut_world{};  // as the program left it
+    WindowRec sheet{};                   // the sheet it was cut for
+    double scale = 0;
+};
+CutPart g_cut;
+
+bool near_window(const WindowRec& a, const WindowRec& b) {
+    const double tol = 1e-9 * (1 + std::max({std::fabs(b.xl), std::fabs(b.xr), std::fabs(b.yb), std::fabs(b.yt)}));
+    return std::fabs(a.xl - b.xl) <= tol && std::fabs(a.xr - b.xr) <= tol && std::fabs(a.yb - b.yb) <= tol &&
+           std::fabs(a.yt - b.yt) <= tol;
+}
+
+bool cut_still_in_force(const PlotRec& r) {
+    return g_cut.held && near_window(r.paper, g_cut.cut_paper) && near_window(r.world, g_cut.cut_world) &&
+           std::fabs(output_defs.plot_scale - g_cut.scale) <= 1e-9 * std::fabs(g_cut.scale);
+}
+
+// Shifted onto the sheet where it fits along an axis, else cut to the
+// sheet's extent there; true when cut. The part of the drawing follows
+// from its left and top edges.
+bool onto_sheet(double& lo, double& hi, double min, double max) {
+    if (hi - lo > max - min + sheet_slack) {
+        lo = min;
+        hi = max;
+        return true;
+    }
+    if (hi > max) {
+        lo -= hi - max;
+        hi = max;
+    }
+    if (lo < min) {
+        hi += min - lo;
+        lo = min;
+    }
+    return false;
+}
+
+// The paper area moved onto the sheet; true when it had to be cut.
+bool move_onto_sheet(WindowRec& paper) {
+    const bool across = onto_sheet(paper.xl, paper.xr, size_win.xl, size_win.xr);
+    const bool down = onto_sheet(paper.yb, paper.yt, size_win.yb, size_win.yt);
+    return across || down;
+}
+
+// The paper area on a new sheet: moved onto it whole where it fits, with
+// its scale; else cut at the locked scale, or fitted and made proportional
+// again with the scale following.
 void fit_paper_on_sheet(PlotRec* r) {
     if (lscalelock) {
         keep_scale_on_sheet();
         return;
     }
-    specs_wind_fit(size_win, &r->paper);
+    forget_cut_part();
+    // Clamping each edge would shrink an area that only lay elsewhere.
+    if (fits_on_sheet(r->paper))
+        move_onto_sheet(r->paper);
+    else
+        specs_wind_fit(size_win, &r->paper);
     specs_make_winds_prop(r->world, &r->paper, size_win, 0, 1);
     frames_from_windows();
     recalc_scale();
@@ -193,6 +254,7 @@ struct Remembered {
     double scale = 0;
     WindowRec paper{}, world{};
     double sheet_xr = 0, sheet_yt = 0;
+    CutPart cut{};
 };
 
 }  // namespace
@@ -369,12 +431,16 @@ void recalc_plot(int f1, int f2) {
     specs_rect_wind_prop(pRect, &plotRect, size_win, &r->paper, 1);
     if (plotRect.right <= pRect.right && plotRect.bottom <= pRect.bottom) return;
     show_error(err_drawing_part_cut, 0);
+    // The part just set is what a bigger sheet lays out again.
+    g_cut = CutPart{true, r->paper, r->world, {}, {}, size_win, scale};
     plotRect.right = std::min(plotRect.right, pRect.right);
     plotRect.bottom = std::min(plotRect.bottom, pRect.bottom);
     specs_rect_wind_prop(pRect, &plotRect, size_win, &r->paper, 0);
     specs_make_winds_prop(r->world, &r->paper, size_win, f1, f2);
     specs_rect_wind_prop(pRect, &plotRect, size_win, &r->paper, 1);
     recalc_screen();
+    g_cut.cut_paper = r->paper;
+    g_cut.cut_world = r->world;
 }
 
 void follow_scale() {
@@ -387,32 +453,37 @@ void follow_scale() {
 void keep_scale_on_sheet() {
     PlotRec* r = plot();
     if (!r) return;
-    bool cut = false;
-    // Moved onto the sheet where it fits, else cut to it; the part of the
-    // drawing follows from its left and top edges.
-    auto onto = [&cut](double& lo, double& hi, double min, double max) {
-        if (hi - lo > max - min + sheet_slack) {
-            cut = true;
-            lo = min;
-            hi = max;
-            return;
-        }
-        if (hi > max) {
-            lo -= hi - max;
-            hi = max;
-        }
-        if (lo < min) {
-            hi += min - lo;
-            lo = min;
-        }
-    };
-    onto(r->paper.xl, r->paper.xr, size_win.xl, size_win.xr);
-    onto(r->paper.yb, r->paper.yt, size_win.yb, size_win.yt);
+    // A part cut for an earlier sheet is laid out whole again on a sheet
+    // that holds it, cut again from the whole on one that does not.
+    if (!cut_still_in_force(*r)) forget_cut_part();
+    const bool same_sheet = g_cut.held && near_window(size_win, g_cut.sheet);
+    if (g_cut.held && !same_sheet) {
+        r->paper = g_cut.paper;
+        r->world = g_cut.world;
+    }
+    const WindowRec paper = r->paper, world = r->world;
+    const bool cut = move_onto_sheet(r->paper);
     recalc_screen();
     frames_from_windows();
     show_plot_scale();
-    if (cut) show_error(err_drawing_part_cut, 0);
+    if (!cut && !same_sheet) {
+        forget_cut_part();
+        return;
+    }
+    if (!g_cut.held) {
+        g_cut.held = true;
+        g_cut.paper = paper;
+        g_cut.world = world;
+        g_cut.scale = output_defs.plot_scale;
+    }
+    g_cut.cut_paper = r->paper;
+    g_cut.cut_world = r->world;
+    g_cut.sheet = size_win;
+    // Said when cut, not again while the sheet stays.
+    if (!same_sheet) show_error(err_drawing_part_cut, 0);
 }
+
+void forget_cut_part() { g_cut = CutPart{}; }
 
 void sheet_follows_page() {
     PlotRec* r = plot();
@@ -464,6 +535,7 @@ void update_paperRect() {
 int get_spec() {
     PlotRec* r = plot();
     if (!r || !specname[0] || !find_window(specname)) return 0;
+    forget_cut_part();
     const ObjectRec rec = info;
     if (sheet_usable(spec_sheet(rec))) {
         update_papersize();
@@ -751,6 +823,7 @@ void PlStlDialog(PlotRec* record) {
     before.scale = output_defs.plot_scale;
     before.paper = record->paper;
     before.world = record->world;
+    before.cut = g_cut;
     largest_win = WindowRec{-large_limit, large_limit, -large_limit, large_limit};
     // The proportions below divide by the world window's extents.
     if (!window_usable(record->world)) record->world = cur_win;
@@ -813,6 +886,7 @@ void PlStlDialog(PlotRec* record) {
             set_plot_scale(before.scale);
             record->paper = before.paper;
             record->world = before.world;
+            g_cut = before.cut;
             size_win.xr = before.sheet_xr;
             size_win.yt = before.sheet_yt;
             done = true;
@@ -888,6 +962,7 @@ void forget_plot_style_dialog() {
     size_win = WindowRec{};
     g_scale_text[0] = '\0';
     g_scale_exact = 0;
+    forget_cut_part();
     for (bool& b : g_lock_closed) b = false;
 }
 

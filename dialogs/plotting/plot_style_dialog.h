@@ -69,11 +69,14 @@ void recalc_plot(int f1, int f2);
 // The world window or the paper area follows a new scale by the lock.
 void follow_scale();
 // The scale stays on a new sheet: the paper area moves or is cut onto it
-// (with a message) and the world window follows.
+// (with a message) and the world window follows. The part the person set
+// is kept while cut, and laid out whole again on a sheet that holds it.
 void keep_scale_on_sheet();
+// The part kept from a cut is let go (a part recalled).
+void forget_cut_part();
 // The page changed outside Page Setup (in the print dialog): the sheet
-// follows it and the paper area is refit, or cut with the scale locked, as
-// at the next Page Setup.
+// follows it and the paper area is moved onto it where it fits, else refit,
+// or cut with the scale locked, as at the next Page Setup.
 void sheet_follows_page();
 
 // The sheet of the plot specification in `info`; the paper preview reshaped to it.

@@ -532,6 +532,56 @@ TEST_F(PlotSetUp, ALandscapePageSetupIsShownAgainAndIsThePdfsPage) {
     EXPECT_NE(pdf.find("/MediaBox [0 0 792 612]"), std::string::npos);
 }
 
+// The paper in force is the paper Page Setup shows, listed or not (a paper
+// picked in the print dialog's Properties may be neither a sheet nor a
+// paper of the toolkit's few), and OK at once keeps it. A6 is 297 by 420
+// points: 104.78 by 148.17 mm. Architect D is 24 by 36 inches, 1728 by
+// 2592 points.
+TEST_F(PlotSetUp, PageSetupShowsThePaperInForceListedOrNotAndOkKeepsIt) {
+    struct Case {
+        plat::Paper paper;
+        bool landscape;
+        int paper_units;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{"Legal", 612, 1008}, true, uc_inch_fraction, "Legal"},
+        {{"A6", 297, 420}, true, uc_millimetre, "A6 (105 x 148 mm)"},
+        {{"Architect D", 1728, 2592}, true, uc_inch_fraction, "Architect D (24 x 36 in)"},
+        {{"A6", 297, 420}, false, uc_inch_fraction, "A6 (4.13 x 5.83 in)"},
+    };
+    // The unit abbreviations, as at start-up.
+    init_unit_names();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        output_defs.paper_units = static_cast<std::int16_t>(c.paper_units);
+        plat::PageFormat current;
+        current.paper = c.paper.name;
+        current.landscape = c.landscape;
+        current.paper_width = c.landscape ? c.paper.height : c.paper.width;
+        current.paper_height = c.landscape ? c.paper.width : c.paper.height;
+        plat::PageSetupReply reply;
+        Session s;
+        s.then([c] {
+            plat::DItem* papers = item_of(psetup::paper);
+            const int chosen = getvalue(plat::front_dialog(), psetup::paper);
+            ASSERT_GE(chosen, 1);
+            EXPECT_EQ(plat::entry_text(papers, chosen), c.shown);
+            EXPECT_EQ(getvalue(plat::front_dialog(), psetup::landscape), c.landscape ? 1 : 0);
+        });
+        s.hit(psetup::ok);
+        s.drive([&] { reply = page_setup_window(current); });
+        ASSERT_TRUE(reply.accepted);
+        EXPECT_EQ(reply.format.paper, c.paper.name);
+        EXPECT_EQ(reply.format.landscape, c.landscape);
+        EXPECT_EQ(reply.format.paper_width, current.paper_width);
+        EXPECT_EQ(reply.format.paper_height, current.paper_height);
+        EXPECT_EQ(reply.format.area_width(), current.area_width());
+        EXPECT_EQ(reply.format.area_height(), current.area_height());
+    }
+    output_defs.paper_units = uc_inch_fraction;
+}
+
 // Landscape chosen at the run's first Page Setup: the paper area is laid
 // out on the turned sheet, 10.5 by 7.69 inches, as wide as it goes for the
 // view of 100 by 50: 10.5 by 5.25.

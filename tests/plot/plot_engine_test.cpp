@@ -96,22 +96,49 @@ TEST_F(Plotting, TheOnScreenShortcutComparesThePlotWindow) {
     reset_on_screen = was;
 }
 
-TEST_F(Plotting, TheStrokeTableFollowsTheWidthStep) {
+// The stroke table over drawing unit x paper unit. A width step on paper is
+// a paper length; one in drawing units times the scale (paper units per
+// drawing unit) is one too. Strokes = round((W (n - 1) - pen) / (spacing
+// pen)) + 1, pen 0.354331 points (0.125 mm), W in points at 72 an inch:
+// - 1/72 inch on inch paper: W = 1 point;
+// - 0.5 mm on paper, or 24 mm in a millimetre drawing at 1:48 on millimetre
+//   paper: W = 0.5 / 25.4 * 72 = 1.41732 = 4 pens;
+// - 1/18 ft in a feet drawing at 1/4" = 1'-0" (0.25 inch a foot):
+//   1/18 * 0.25 * 72 = 1 point (not 12 points, the foot's 12 inches);
+// - 24 mm in a millimetre drawing at 1:48 on inch paper (1 / (48 * 25.4)
+//   inch a millimetre): 24 / 1219.2 * 72 = 1.41732 points (not 1/25.4 of it).
+TEST_F(Plotting, TheStrokeTableIsTheWidthOnPaperOverDrawingAndPaperUnits) {
     struct Case {
+        const char* what;
+        int drawing_unit, paper_unit;
         std::uint16_t flags;
         double step, spacing, plot_scale;
         std::vector<std::int16_t> head;  // entries 0 ..
         std::int16_t entry32;
     };
+    const std::vector<std::int16_t> one_point{0, 1, 3, 6, 8, 11}, four_pens{0, 1, 4, 8, 12, 16},
+        nine_points{0, 1, 50, 101, 151};
     const Case cases[] = {
-        {of_widths_on_paper, 1.0 / 72, 1, 1, {0, 1, 3, 6, 8, 11}, 87},
-        {of_widths_on_paper, 0, 1, 1, {0, 1, 2, 1, 1}, 1},
-        // In drawing units (inches) at a quarter scale, strokes half a width apart.
-        {0, 0.5, 0.5, 0.25, {0, 1, 50, 101, 151}, 1574},
+        {"inch on inch paper, on paper", uc_inch_decimal, uc_inch_fraction, of_widths_on_paper, 1.0 / 72, 1, 1,
+         one_point, 87},
+        {"no step", uc_inch_decimal, uc_inch_fraction, of_widths_on_paper, 0, 1, 1, {0, 1, 2, 1, 1}, 1},
+        // Strokes half a width apart: W = 0.5 * 0.25 * 72 = 9 points.
+        {"inch on inch paper, in the drawing", uc_inch_decimal, uc_inch_fraction, 0, 0.5, 0.5, 0.25, nine_points, 1574},
+        {"mm on mm paper, on paper", uc_millimetre, uc_millimetre, of_widths_on_paper, 0.5, 1, 1.0 / 48, four_pens,
+         124},
+        {"mm on mm paper, in the drawing", uc_millimetre, uc_millimetre, 0, 24, 1, 1.0 / 48, four_pens, 124},
+        {"mm on inch paper, on paper", uc_millimetre, uc_inch_fraction, of_widths_on_paper, 1.0 / 72, 1,
+         1.0 / (48 * 25.4), one_point, 87},
+        {"mm on inch paper, in the drawing", uc_millimetre, uc_inch_fraction, 0, 24, 1, 1.0 / (48 * 25.4), four_pens,
+         124},
+        {"feet on inch paper, in the drawing", uc_foot_decimal, uc_inch_fraction, 0, 1.0 / 18, 1, 0.25, one_point, 87},
     };
+    const std::int16_t was_units = units_defs.units_code;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        units_defs.units_code = static_cast<std::int16_t>(c.drawing_unit);
         output_defs.flags = c.flags;
-        output_defs.paper_units = 1;
+        output_defs.paper_units = static_cast<std::int16_t>(c.paper_unit);
         output_defs.width_size = c.step;
         output_defs.width_factor = c.spacing;
         output_defs.plot_scale = c.plot_scale;
@@ -122,57 +149,7 @@ TEST_F(Plotting, TheStrokeTableFollowsTheWidthStep) {
         for (std::size_t n = 0; n < c.head.size(); ++n) EXPECT_EQ(thick_table[n], c.head[n]) << n;
         EXPECT_EQ(thick_table[32], c.entry32);
     }
-}
-
-// At 1:48 a width step given on paper stays what it is on paper, and one
-// given in a millimetre drawing shrinks 48 times: 24 mm in the drawing and
-// 0.5 mm on paper are both 0.5 / 25.40005 × 72 = 1.41732 points, four pen
-// widths of 0.354331 (strokes = round((w (n − 1) − pen) / pen) + 1).
-TEST_F(Plotting, WidthStepsOnPaperOrInAMillimetreDrawingAtOneTo48) {
-    struct Case {
-        std::uint16_t flags;
-        double step;
-    };
-    const int was_units = units_defs.units_code;
-    units_defs.units_code = uc_millimetre;
-    for (const Case& c : {Case{of_widths_on_paper, 0.5}, Case{0, 24}}) {
-        SCOPED_TRACE(c.flags);
-        output_defs.flags = c.flags;
-        output_defs.paper_units = uc_millimetre;
-        output_defs.width_size = c.step;
-        output_defs.width_factor = 1;
-        output_defs.plot_scale = 1.0 / 48;
-        PlotDefault();
-        PlValidate();
-        setup_plotthick();
-        const std::int16_t want[] = {0, 1, 4, 8, 12, 16};
-        for (int n = 0; n < 6; ++n) EXPECT_EQ(thick_table[n], want[n]) << n;
-        EXPECT_EQ(thick_table[32], 124);
-    }
     units_defs.units_code = was_units;
-}
-
-// Widths given on paper in inches are the same strokes whatever the
-// drawing's units: a millimetre drawing at 1:48 gets the inch drawing's
-// table, a point a step (as in TheStrokeTableFollowsTheWidthStep).
-TEST_F(Plotting, WidthsOnInchPaperAreTheSameForAMillimetreDrawing) {
-    const int was_units = units_defs.units_code;
-    for (const int units : {static_cast<int>(uc_millimetre), static_cast<int>(uc_inch_decimal)}) {
-        SCOPED_TRACE(units);
-        units_defs.units_code = static_cast<std::int16_t>(units);
-        output_defs.flags = of_widths_on_paper;
-        output_defs.paper_units = uc_inch_fraction;
-        output_defs.width_size = 1.0 / 72;
-        output_defs.width_factor = 1;
-        output_defs.plot_scale = 1.0 / 48;
-        PlotDefault();
-        PlValidate();
-        setup_plotthick();
-        const std::int16_t want[] = {0, 1, 3, 6, 8, 11};
-        for (int n = 0; n < 6; ++n) EXPECT_EQ(thick_table[n], want[n]) << n;
-        EXPECT_EQ(thick_table[32], 87);
-    }
-    units_defs.units_code = static_cast<std::int16_t>(was_units);
 }
 
 // Pen moves on a device of one unit a drawing unit, limits (0, 100, 0, 100).

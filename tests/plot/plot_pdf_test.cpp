@@ -114,6 +114,37 @@ TEST_F(Plotting, PensPrintInTheirTableColourAndWidth) {
     }
 }
 
+// Widths in the drawing's feet at 1/4" = 1'-0" on inch paper: a step of
+// 1/18 ft is 1/18 * 0.25 inch = 1 point on paper, so width 3 is 6 strokes
+// of the 0.125 mm pen (0.354331 points) a pen apart: 6 * 0.354331 = 2.126
+// points, 21.3 pixels at 720 an inch (not 68 strokes, 24.1 points, as a
+// step taken in inches of the drawing would give). Paper (0, 8, 0, 10)
+// inches holds the world (0, 32, 0, 40) feet: the line at y 16 ft lies on
+// device y 288, pixel row 4640.
+TEST_F(Plotting, AWideLineInAFeetDrawingIsAsWideOnPaperAsItsStepsAtTheScale) {
+    const std::int16_t was_units = units_defs.units_code;
+    units_defs.units_code = uc_foot_decimal;
+    ObjectRec wide = line_rec(4, 16, 24, 0);
+    wide.b[obj::width] = 3;
+    store({wide});
+    // Inch paper, strokes a pen apart; the step in the drawing's feet.
+    PlotRec* r = setup_0x40();
+    output_defs.flags = 0;
+    output_defs.width_size = 1.0 / 18;
+    output_defs.plot_scale = 0.25;
+    r->world = {0, 32, 0, 40};
+    const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "feet.pdf";
+    script.pdf(file);
+    plotdoc();
+    units_defs.units_code = was_units;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const Image img = render(file, 2990, 4440, 20, 400);
+    int rows = 0;
+    for (int y = 4440; y < 4840; ++y) rows += img.at(3000, y) != 0xFFFFFFu;
+    EXPECT_GE(rows, 21);
+    EXPECT_LE(rows, 22);
+}
+
 TEST_F(Plotting, DeviceFontTextIsPrintedAtItsOrigin) {
     const std::filesystem::path dir = use_data_folder();
     std::ofstream(dir / "DRAVfonts.txt") << "1 s Simplex h Helvetica\n";
