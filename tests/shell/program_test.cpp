@@ -47,6 +47,7 @@
 #include "platform/core/forks.h"
 #include <cstring>
 #include "store/record_ops.h"
+#include "store/symbol_library.h"
 #include "tests/support/drawing_file.h"
 
 using namespace drav;
@@ -270,6 +271,27 @@ std::vector<std::pair<double, double>> saved_lines(const std::filesystem::path& 
     return lines;
 }
 
+// The name of level n in the companion of a drawing file on disk; "?" when
+// the companion holds no level names.
+std::string kept_level_name(const std::filesystem::path& file, int n) {
+    plat::ResourceFork kept;
+    if (kept.load(FSRef{file}) != plat::noErr) return "?";
+    const plat::Resource* r = kept.find(levels_resource_type, levels_resource_id);
+    if (!r || r->data.size() != static_cast<std::size_t>(level_table_bytes)) return "?";
+    const char* name = reinterpret_cast<const char*>(r->data.data() + n * level_name_bytes);
+    return std::string(name, strnlen(name, level_name_bytes));
+}
+
+// Writes a companion beside `file` naming level n, as older programs write
+// one (no stamp).
+void name_level_beside(const std::filesystem::path& file, int n, const std::string& name) {
+    std::vector<std::uint8_t> names(level_table_bytes, 0);
+    std::memcpy(names.data() + n * level_name_bytes, name.data(), name.size());
+    plat::ResourceFork fork;
+    ASSERT_TRUE(fork.put(levels_resource_type, levels_resource_id, "levels", names));
+    ASSERT_EQ(fork.save(FSRef{file}), plat::noErr);
+}
+
 std::vector<std::filesystem::path> recovery_copies() {
     std::vector<std::filesystem::path> found;
     for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
@@ -338,6 +360,79 @@ TEST(Program, EndedBySessionAChangedDrawingIsKeptAndTheNextStartSaysWhere) {
     EXPECT_EQ(third.run(), 0);
     EXPECT_EQ(recovery_copies().size(), 1u);
 }
+
+// Logging out with a changed drawing while the data disk is full: the copy
+// cannot be written, and none is left, whole or in part; a line on standard
+// error says why, and the session stays marked as a killed one is. The next
+// start, with room again, recovers the workfile as after a kill and says
+// so: the copy holds the drawing's line, the line drawn and both level names.
+struct FullDiskEnd {
+    int signal;
+    // The bytes the disk still takes: -1 for all the records and the
+    // companion's type and creator (70 bytes) but not its level names.
+    std::int64_t room;
+};
+
+class EndedBySessionOnAFullDisk : public testing::TestWithParam<FullDiskEnd> {};
+
+TEST_P(EndedBySessionOnAFullDisk, NoCopyIsLeftAndTheNextStartRecoversTheWorkfile) {
+    const FullDiskEnd c = GetParam();
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Plan.drw", data = plat::user_data_dir();
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(1.5, 2.0, 4.0, 3.0));
+    f.write(plan);
+    name_level_beside(plan, 4, "Stairs");
+    testing::internal::CaptureStderr();
+    {
+        Session s;
+        s.then([c] {
+            add_slanted_line();
+            const unsigned char roof[] = "\x04Roof";
+            EXPECT_EQ(api_setlevelname(5, roof), 1);
+            std::int64_t room = c.room;
+            if (room < 0) {
+                std::string records;
+                ASSERT_EQ(makefile(&records), 1);
+                close_symbusers();
+                room = static_cast<std::int64_t>(records.size()) + 70;
+            }
+            plat::fail_writes_after(room);
+            std::raise(c.signal);
+        });
+        s.ends();
+        const int status = s.run({plan.string()});
+        plat::fail_writes_after(-1);
+        EXPECT_EQ(status, 0);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Dravelin: the recovery copy of the unsaved changes could not be written (the disk is full); "
+                        "the next start recovers them from the work file."),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(drav::test::answers().shown().empty());
+    for (const auto& e : std::filesystem::directory_iterator(data))
+        EXPECT_EQ(e.path().filename().string().find("Recovered"), std::string::npos) << e.path();
+    std::string mark;
+    std::getline(std::ifstream(data / ".running"), mark);
+    EXPECT_EQ(mark, "unsaved");
+    EXPECT_EQ(saved_lines(plan).size(), 1u);
+
+    drav::test::answers().expect("Recovered Plan 2");
+    start_empty_again();
+    EXPECT_TRUE(drav::test::answers().done());
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{4.0, 3.0}, {7.125, -2.375}}));
+    EXPECT_EQ(kept_level_name(copies[0], 4), "Stairs");
+    EXPECT_EQ(kept_level_name(copies[0], 5), "Roof");
+    EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
+}
+
+// Nothing written; part of the records (the header and settings alone are
+// 7 x 128 bytes); the records and the start of the companion.
+INSTANTIATE_TEST_SUITE_P(Program, EndedBySessionOnAFullDisk,
+                         testing::Values(FullDiskEnd{SIGTERM, 0}, FullDiskEnd{SIGINT, 1000}, FullDiskEnd{SIGHUP, -1}));
 
 // Logging out while a box of the toolkit's own runs its own loop over a
 // changed drawing: the box ends, and the work is kept as at any other moment.
@@ -495,14 +590,7 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsTheLevelNames) {
     f.default_settings(3);
     f.objects.push_back(drav::test::line_record(-2.5, 6.75, 3.0, 1.5));
     f.write(plan);
-    {
-        // Level 4 "Stairs", in a companion as older programs write it (no stamp).
-        std::vector<std::uint8_t> names(level_table_bytes, 0);
-        std::memcpy(names.data() + 4 * level_name_bytes, "Stairs", 6);
-        plat::ResourceFork fork;
-        ASSERT_TRUE(fork.put(levels_resource_type, levels_resource_id, "levels", names));
-        ASSERT_EQ(fork.save(FSRef{plan}), plat::noErr);
-    }
+    name_level_beside(plan, 4, "Stairs");
     {
         Session s;
         s.then([] {
@@ -522,13 +610,8 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsTheLevelNames) {
     const auto copies = recovery_copies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(saved_lines(copies[0]).size(), 2u);
-    plat::ResourceFork kept;
-    ASSERT_EQ(kept.load(FSRef{copies[0]}), plat::noErr);
-    const plat::Resource* r = kept.find(levels_resource_type, levels_resource_id);
-    ASSERT_NE(r, nullptr);
-    ASSERT_EQ(r->data.size(), static_cast<std::size_t>(level_table_bytes));
-    EXPECT_STREQ(reinterpret_cast<const char*>(r->data.data() + 4 * level_name_bytes), "Stairs");
-    EXPECT_STREQ(reinterpret_cast<const char*>(r->data.data() + 5 * level_name_bytes), "Roof");
+    EXPECT_EQ(kept_level_name(copies[0], 4), "Stairs");
+    EXPECT_EQ(kept_level_name(copies[0], 5), "Roof");
     EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
 }
 
