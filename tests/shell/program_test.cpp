@@ -26,6 +26,7 @@
 #include "store/records.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "tests/support/toolkit_keys.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -615,38 +616,80 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsTheLevelNames) {
     EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
 }
 
-// Killed with the Levels window still open after a name was entered in it:
-// the name took hold as it was entered, so the recovery copy has it, as a
-// copy written at a log-out does.
-TEST(Program, AfterAKillWithTheLevelsWindowOpenTheRecoveryCopyKeepsTheNameEntered) {
+// A name entered in the Levels window, the window left open, is the
+// drawing's change even when it is the only one: a kill leaves it to the
+// next start's recovery copy, a quit signal writes the copy, and Ctrl+Q asks
+// to save it (Yes: the drawing's own companion has it).
+enum class LevelsEnd { kill, signal, ctrl_q };
+struct NameEntered {
+    bool line_too;  // a line drawn as well
+    LevelsEnd end;
+};
+
+class AfterAKillWithTheLevelsWindowOpenTheRecoveryCopyKeepsTheNameEntered
+    : public testing::TestWithParam<NameEntered> {};
+
+TEST_P(AfterAKillWithTheLevelsWindowOpenTheRecoveryCopyKeepsTheNameEntered, AsAnyOtherChange) {
+    const NameEntered c = GetParam();
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Survey.drw";
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(-4.25, 1.5, 3.5, 2.75));
+    f.write(plan);
+    name_level_beside(plan, 1, "Old grid");
     {
         Session s;
-        s.then([] { add_slanted_line(); });
+        s.then([c, plan] {
+            EXPECT_EQ(didsomething, 0);
+            // Saved just now, no record waits to be saved: the name alone makes Quit ask.
+            FSRef saved;
+            if (c.end == LevelsEnd::ctrl_q) {
+                EXPECT_EQ(save(FSRef{plan.parent_path()}, "Survey.drw", &saved), 1);
+            }
+            if (c.line_too) add_slanted_line();
+        });
         s.menu(5, "STlv");
         s.then([] {
              plat::DItem* list = GrabCRef(plat::front_dialog(), 0, 4);
              ASSERT_NE(list, nullptr);
              plat::post_browser_text(list, 1, four_cc("Lvnm"), "Survey grid");
-         }).then([] {
+         }).then([c] {
             ASSERT_TRUE(LevelBrowserShown());
-            nomore_info();
-            plat::exit_process(9);
+            if (c.end == LevelsEnd::kill) {
+                nomore_info();
+                plat::exit_process(9);
+            } else if (c.end == LevelsEnd::signal) {
+                std::raise(SIGTERM);
+            } else {
+                drav::test::answers().expect("Save the changes", 1);
+                drav::test::toolkit_key(plat::content_widget(whichdrawWindow()), Qt::Key_Q, Qt::ControlModifier,
+                                        QStringLiteral("q"));
+            }
         });
         s.ends();
-        EXPECT_EQ(s.run(), 9);
+        EXPECT_EQ(s.run({plan.string()}), c.end == LevelsEnd::kill ? 9 : 0);
     }
-    release_data_folder();
-    drav::test::answers().expect("Recovered Untitled 2");
+    EXPECT_TRUE(drav::test::answers().done());
+    if (c.end == LevelsEnd::ctrl_q) {
+        EXPECT_EQ(kept_level_name(plan, 1), "Survey grid");
+        EXPECT_EQ(saved_lines(plan).size(), c.line_too ? 2u : 1u);
+        EXPECT_TRUE(recovery_copies().empty());
+        return;
+    }
+    if (c.end == LevelsEnd::kill) release_data_folder();
+    drav::test::answers().expect("Recovered Survey 2");
     start_empty_again();
     const auto copies = recovery_copies();
     ASSERT_EQ(copies.size(), 1u);
-    plat::ResourceFork kept;
-    ASSERT_EQ(kept.load(FSRef{copies[0]}), plat::noErr);
-    const plat::Resource* r = kept.find(levels_resource_type, levels_resource_id);
-    ASSERT_NE(r, nullptr);
-    ASSERT_EQ(r->data.size(), static_cast<std::size_t>(level_table_bytes));
-    EXPECT_STREQ(reinterpret_cast<const char*>(r->data.data() + 1 * level_name_bytes), "Survey grid");
+    EXPECT_EQ(kept_level_name(copies[0], 1), "Survey grid");
+    EXPECT_EQ(saved_lines(copies[0]).size(), c.line_too ? 2u : 1u);
+    EXPECT_EQ(kept_level_name(plan, 1), "Old grid");  // the drawing's own file is as it was
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, AfterAKillWithTheLevelsWindowOpenTheRecoveryCopyKeepsTheNameEntered,
+                         testing::Values(NameEntered{true, LevelsEnd::kill}, NameEntered{false, LevelsEnd::kill},
+                                         NameEntered{false, LevelsEnd::signal}, NameEntered{false, LevelsEnd::ctrl_q},
+                                         NameEntered{true, LevelsEnd::ctrl_q}));
 
 // Killed with the drawing just opened and only looked at (a view change
 // writes the settings records, not the drawing): nothing to recover.
