@@ -41,12 +41,19 @@ constexpr IntKey leading_ints[] = {
     {"DimVisible", &PrefsRec::dim_visible, 0},
     {"HatchVisible", &PrefsRec::hatch_visible, 0},
 };
-constexpr IntKey size_ints[] = {
-    {"ObjectSize", &PrefsRec::object_size, 15000},
-    {"SymbolSize", &PrefsRec::symbol_size, 10000},
-    {"CtrlSize", &PrefsRec::ctrl_size, 5000},
-    {"HatchSize", &PrefsRec::hatch_size, 1024},
-    {"ScrollPages", &PrefsRec::scroll_pages, 33},
+// Each size with the range the Preferences window keeps it in: "CtrlSize",
+// which has no field there, as the other work file sizes; "ScrollPages"
+// between the window's fewest and most pages.
+struct SizeKey {
+    IntKey key;
+    int least, most;
+};
+constexpr SizeKey size_ints[] = {
+    {{"ObjectSize", &PrefsRec::object_size, 15000}, 200, 32767},
+    {{"SymbolSize", &PrefsRec::symbol_size, 10000}, 200, 32767},
+    {{"CtrlSize", &PrefsRec::ctrl_size, 5000}, 200, 32767},
+    {{"HatchSize", &PrefsRec::hatch_size, 1024}, 200, 30463},
+    {{"ScrollPages", &PrefsRec::scroll_pages, 33}, 3, 33},
 };
 constexpr IntKey switch_ints[] = {
     {"FastSpecs", &PrefsRec::fast_specs, 0},
@@ -81,7 +88,7 @@ constexpr PointKey position_points[] = {
     {"WindPosMessages", &PrefsRec::wind_pos_messages},
 };
 
-// Sizes beyond a 16-bit field, met since the last start-up looked.
+// The sizes outside their range the last read found.
 std::vector<ClampedPref> g_clamped;
 
 template <std::size_t N>
@@ -89,15 +96,18 @@ void get_ints(PrefsRec* r, const IntKey (&keys)[N]) {
     for (const IntKey& k : keys) r->*k.field = static_cast<std::int16_t>(GetIntPref(k.key, k.default_value));
 }
 
-// A size is never cut to its low 16 bits: beyond the field, the largest (or
-// the smallest) it holds, and the start-up says so.
-template <std::size_t N>
-void get_sizes(PrefsRec* r, const IntKey (&keys)[N]) {
-    for (const IntKey& k : keys) {
-        const int v = GetIntPref(k.key, k.default_value);
-        const int used = std::clamp(v, 0, 32767);
-        if (used != v) g_clamped.push_back({k.key, v, used});
-        r->*k.field = static_cast<std::int16_t>(used);
+// A size is held to its range as the Preferences window holds it (never cut
+// to its low 16 bits): below it the least, above it the most, and the
+// start-up says so.
+void get_sizes(PrefsRec* r) {
+    // Start-up reads the preferences more than once: what the last read
+    // found is said, once.
+    g_clamped.clear();
+    for (const SizeKey& s : size_ints) {
+        const int v = GetIntPref(s.key.key, s.key.default_value);
+        const int used = std::clamp(v, s.least, s.most);
+        if (used != v) g_clamped.push_back({s.key.key, v, used});
+        r->*s.key.field = static_cast<std::int16_t>(used);
     }
 }
 template <std::size_t N>
@@ -125,7 +135,7 @@ void getprefs(PrefsRec* record) {
     GetRectPref("DrawingWindow", &record->drawing_window);
     GetPointPref("LibraryWindow", &record->library_window);
     GetPointPref("DebugWindow", &record->debug_window);
-    get_sizes(record, size_ints);
+    get_sizes(record);
     record->single_scroll = GetDoublePref("SingleScroll", 0.1);
     record->page_scroll = GetDoublePref("PageScroll", 0.5);
     get_ints(record, switch_ints);
@@ -138,7 +148,7 @@ void putprefs(const PrefsRec* record) {
     PutRectPref("DrawingWindow", record->drawing_window);
     PutPointPref("LibraryWindow", record->library_window);
     PutPointPref("DebugWindow", record->debug_window);
-    put_ints(record, size_ints);
+    for (const SizeKey& s : size_ints) PutIntPref(s.key.key, record->*s.key.field);
     PutDoublePref("SingleScroll", record->single_scroll);
     PutDoublePref("PageScroll", record->page_scroll);
     put_ints(record, switch_ints);

@@ -54,7 +54,7 @@ struct PrefsRec {
 extern PrefsRec global_prefs;
 
 void getprefs(PrefsRec* record);
-// The sizes getprefs found beyond what their fields hold, and what it used
+// The sizes the last getprefs found outside their ranges, and what it used
 // instead; taking them forgets them.
 struct ClampedPref {
     std::string key;

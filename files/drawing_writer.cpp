@@ -35,6 +35,7 @@ std::uint16_t savegroup = 0;
 std::uint16_t validsavs = 0, validobjects = 0, validctrls = 0, validsymbols = 0;
 std::uint16_t firstobj = 0, firstctrl = 0, firstsymbol = 0;
 void (*save_before_rename)() = nullptr;
+bool save_untold = false;
 void (*save_after_rename)(int renamed) = nullptr;
 std::int16_t last_save_error = 0;
 
@@ -153,6 +154,7 @@ std::string reason_text(std::int16_t err) {
 }
 
 void report_failure(std::int16_t err) {
+    if (save_untold) return;
     char text[600];
     GetMyLocalCString(text, tbl_alerts, savegroup ? alert_group_not_saved : alert_not_saved);
     strreplace(text, "^0", reason_text(err).c_str(), static_cast<int>(sizeof text) - 1);
@@ -161,6 +163,7 @@ void report_failure(std::int16_t err) {
 
 // Saved, but no longer shared with the file's own group.
 void report_group_change(const plat::GroupChange& lost) {
+    if (save_untold) return;
     char text[600];
     GetMyLocalCString(text, tbl_alerts, alert_group_given);
     strreplace(text, "^0", lost.kept_from.c_str(), static_cast<int>(sizeof text) - 1);

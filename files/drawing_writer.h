@@ -50,6 +50,10 @@ void remove_save_leftovers(const plat::FileRef& target);
 // put in place when its stamp names the records now there.
 void finish_stopped_save(const plat::FileRef& target);
 
+// While set, a failed save tells no one (the session is ending and nothing
+// may be asked): the caller says it, from `last_save_error`.
+extern bool save_untold;
+
 // Called after the temporary files are complete and flushed, before they
 // are renamed over the target: tests stop a save there.
 extern void (*save_before_rename)();

@@ -27,7 +27,7 @@ namespace drav {
 
 namespace {
 
-constexpr int err_recovered = 200;  // table 406
+constexpr int err_recovered = 200, err_no_recovery_copy = 202;  // table 406
 // The name of the last copy, until a start has named it.
 const char* const notice_name = ".recovered";
 
@@ -84,6 +84,8 @@ void leave_notice(const std::filesystem::path& copy) {
 // The session's mark, and the last session's workfile and library set aside.
 constexpr const char* unsaved_mark = "unsaved";
 bool g_unsaved_marked = false;
+// The ending session's work is left to the next start to recover.
+bool g_keep_mark = false;
 std::filesystem::path running_path() { return UserAppSupportFSRef.path / ".running"; }
 std::filesystem::path aside_path(const char* scratch) {
     return UserAppSupportFSRef.path / (std::string(".crashed ") + scratch);
@@ -97,13 +99,25 @@ int write_recovery_copy() {
     const std::uint16_t was_group = savegroup, was_pc = dosfile;
     savegroup = 0;
     dosfile = 0;
+    save_untold = true;
     FSRef file;
     const int ok = save(UserAppSupportFSRef, name.c_str(), &file);
+    save_untold = false;
     savegroup = was_group;
     dosfile = was_pc;
-    if (!ok) return 0;
-    leave_notice(file.path);
-    return 1;
+    if (ok) {
+        leave_notice(file.path);
+        return 1;
+    }
+    // The save left nothing of its own behind; the workfile still holds the
+    // work, so the session is left as a crash leaves it.
+    note_unsaved_work(true);
+    g_keep_mark = true;
+    char text[600];
+    GetMyLocalCString(text, tbl_errors, err_no_recovery_copy);
+    strreplace(text, "^0", save_reason(last_save_error).c_str(), static_cast<int>(sizeof text) - 1);
+    std::fprintf(stderr, "Dravelin: %s\n", plat::macroman_to_utf8(text).c_str());
+    return 0;
 }
 
 void set_aside_crashed_session() {
@@ -129,6 +143,7 @@ void set_aside_crashed_session() {
 void note_session_running() {
     std::ofstream(running_path(), std::ios::binary | std::ios::trunc) << "running\n";
     g_unsaved_marked = false;
+    g_keep_mark = false;
 }
 
 void note_unsaved_work(bool unsaved) {
@@ -142,6 +157,7 @@ void note_unsaved_work(bool unsaved) {
 }
 
 void note_session_ended() {
+    if (g_keep_mark) return;
     std::error_code ec;
     std::filesystem::remove(running_path(), ec);
 }

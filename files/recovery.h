@@ -10,7 +10,9 @@ namespace drav {
 
 // Writes the whole drawing, native, to "Recovered <title> <date>.drw" in the
 // data folder when it has objects and was changed since it was last opened,
-// made or saved; asks nothing. 1 when a copy was written.
+// made or saved; asks nothing. 1 when a copy was written. When it cannot
+// be written, a line on standard error says why and the session stays
+// marked as a killed one is, so the next start recovers the workfile.
 int write_recovery_copy();
 
 // The recovery copy the last run wrote and no start has named yet, or an
@@ -28,7 +30,8 @@ void note_session_running();
 // Marks whether the session holds unsaved work, so that a kill from here on
 // leaves its workfile to recover or not. Writes only when that changes.
 void note_unsaved_work(bool unsaved);
-// Marks the session as ended normally.
+// Marks the session as ended normally, unless its work is left for the
+// next start to recover.
 void note_session_ended();
 // Writes what was set aside as a recovery copy ("Recovered <title>
 // <date>.drw" after the drawing the session was changing, named by the next

@@ -10,13 +10,15 @@
 #include "base/preferences.h"
 #include "store/record_store.h"
 #include "store/settings.h"
+#include "store/undo.h"
 
 namespace drav {
 
 void do_quit_app() {
     quit = 1;
     plat::flush_events(plat::everyEvent & ~plat::highLevelEventMask);
-    if (needtosave) {
+    // A level name is the drawing's but no record: it leaves `needtosave` as it was.
+    if (needtosave || didsomething) {
         write_sav_rec();
         want_exit(&globalch);
     } else {

@@ -38,7 +38,7 @@ namespace {
 
 constexpr int err_pref_clamped = 201;  // table 406
 
-// A size in the preferences beyond what Dravelin can use is said once, at start.
+// A size in the preferences outside what Dravelin can use is said once, at start.
 void announce_clamped_prefs() {
     std::string file;
     plat::utf8_to_macroman((plat::user_config_dir() / "Dravelin.conf").string(), file);

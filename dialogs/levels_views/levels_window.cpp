@@ -66,12 +66,15 @@ void MyGetSetItemDataCallback(plat::DItem*, plat::BrowserItem item, std::uint32_
             std::string roman;
             // A name with a character a drawing cannot hold is not stored.
             if (cell->text.size() > 255 || !plat::utf8_to_macroman(cell->text, roman)) return;
-            char name[256];
+            char name[256], was[level_name_bytes];
             std::memcpy(name, roman.c_str(), roman.size() + 1);
+            get_LevelName(level, was);
             set_LevelName(level, name);
             // A name takes hold as it is entered, so a crash with the window
-            // still open keeps it too.
+            // still open keeps it too; it is the drawing's, so a quit asks
+            // and a session's end keeps it, even as the only change.
             keep_level_names();
+            if (std::strcmp(was, get_LevelName(level, name)) != 0) didsomething = 1;
         }
         return;
     }

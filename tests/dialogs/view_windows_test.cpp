@@ -343,6 +343,9 @@ TEST_F(ViewWindows, CancelPutsBackShownLockedAndName) {
             EXPECT_EQ(level_name(9), "Beams");
         });
     }
+    // The name marked the drawing changed as it was entered; Cancel cannot
+    // tell that mark from one a change made meanwhile set, and leaves it.
+    quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
 }
 

@@ -26,6 +26,7 @@
 #include "store/records.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "tests/support/toolkit_keys.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -47,6 +48,7 @@
 #include "platform/core/forks.h"
 #include <cstring>
 #include "store/record_ops.h"
+#include "store/symbol_library.h"
 #include "tests/support/drawing_file.h"
 
 using namespace drav;
@@ -270,6 +272,27 @@ std::vector<std::pair<double, double>> saved_lines(const std::filesystem::path& 
     return lines;
 }
 
+// The name of level n in the companion of a drawing file on disk; "?" when
+// the companion holds no level names.
+std::string kept_level_name(const std::filesystem::path& file, int n) {
+    plat::ResourceFork kept;
+    if (kept.load(FSRef{file}) != plat::noErr) return "?";
+    const plat::Resource* r = kept.find(levels_resource_type, levels_resource_id);
+    if (!r || r->data.size() != static_cast<std::size_t>(level_table_bytes)) return "?";
+    const char* name = reinterpret_cast<const char*>(r->data.data() + n * level_name_bytes);
+    return std::string(name, strnlen(name, level_name_bytes));
+}
+
+// Writes a companion beside `file` naming level n, as older programs write
+// one (no stamp).
+void name_level_beside(const std::filesystem::path& file, int n, const std::string& name) {
+    std::vector<std::uint8_t> names(level_table_bytes, 0);
+    std::memcpy(names.data() + n * level_name_bytes, name.data(), name.size());
+    plat::ResourceFork fork;
+    ASSERT_TRUE(fork.put(levels_resource_type, levels_resource_id, "levels", names));
+    ASSERT_EQ(fork.save(FSRef{file}), plat::noErr);
+}
+
 std::vector<std::filesystem::path> recovery_copies() {
     std::vector<std::filesystem::path> found;
     for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
@@ -338,6 +361,79 @@ TEST(Program, EndedBySessionAChangedDrawingIsKeptAndTheNextStartSaysWhere) {
     EXPECT_EQ(third.run(), 0);
     EXPECT_EQ(recovery_copies().size(), 1u);
 }
+
+// Logging out with a changed drawing while the data disk is full: the copy
+// cannot be written, and none is left, whole or in part; a line on standard
+// error says why, and the session stays marked as a killed one is. The next
+// start, with room again, recovers the workfile as after a kill and says
+// so: the copy holds the drawing's line, the line drawn and both level names.
+struct FullDiskEnd {
+    int signal;
+    // The bytes the disk still takes: -1 for all the records and the
+    // companion's type and creator (70 bytes) but not its level names.
+    std::int64_t room;
+};
+
+class EndedBySessionOnAFullDisk : public testing::TestWithParam<FullDiskEnd> {};
+
+TEST_P(EndedBySessionOnAFullDisk, NoCopyIsLeftAndTheNextStartRecoversTheWorkfile) {
+    const FullDiskEnd c = GetParam();
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Plan.drw", data = plat::user_data_dir();
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(1.5, 2.0, 4.0, 3.0));
+    f.write(plan);
+    name_level_beside(plan, 4, "Stairs");
+    testing::internal::CaptureStderr();
+    {
+        Session s;
+        s.then([c] {
+            add_slanted_line();
+            const unsigned char roof[] = "\x04Roof";
+            EXPECT_EQ(api_setlevelname(5, roof), 1);
+            std::int64_t room = c.room;
+            if (room < 0) {
+                std::string records;
+                ASSERT_EQ(makefile(&records), 1);
+                close_symbusers();
+                room = static_cast<std::int64_t>(records.size()) + 70;
+            }
+            plat::fail_writes_after(room);
+            std::raise(c.signal);
+        });
+        s.ends();
+        const int status = s.run({plan.string()});
+        plat::fail_writes_after(-1);
+        EXPECT_EQ(status, 0);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Dravelin: the recovery copy of the unsaved changes could not be written (the disk is full); "
+                        "the next start recovers them from the work file."),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(drav::test::answers().shown().empty());
+    for (const auto& e : std::filesystem::directory_iterator(data))
+        EXPECT_EQ(e.path().filename().string().find("Recovered"), std::string::npos) << e.path();
+    std::string mark;
+    std::getline(std::ifstream(data / ".running"), mark);
+    EXPECT_EQ(mark, "unsaved");
+    EXPECT_EQ(saved_lines(plan).size(), 1u);
+
+    drav::test::answers().expect("Recovered Plan 2");
+    start_empty_again();
+    EXPECT_TRUE(drav::test::answers().done());
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{4.0, 3.0}, {7.125, -2.375}}));
+    EXPECT_EQ(kept_level_name(copies[0], 4), "Stairs");
+    EXPECT_EQ(kept_level_name(copies[0], 5), "Roof");
+    EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
+}
+
+// Nothing written; part of the records (the header and settings alone are
+// 7 x 128 bytes); the records and the start of the companion.
+INSTANTIATE_TEST_SUITE_P(Program, EndedBySessionOnAFullDisk,
+                         testing::Values(FullDiskEnd{SIGTERM, 0}, FullDiskEnd{SIGINT, 1000}, FullDiskEnd{SIGHUP, -1}));
 
 // Logging out while a box of the toolkit's own runs its own loop over a
 // changed drawing: the box ends, and the work is kept as at any other moment.
@@ -495,14 +591,7 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsTheLevelNames) {
     f.default_settings(3);
     f.objects.push_back(drav::test::line_record(-2.5, 6.75, 3.0, 1.5));
     f.write(plan);
-    {
-        // Level 4 "Stairs", in a companion as older programs write it (no stamp).
-        std::vector<std::uint8_t> names(level_table_bytes, 0);
-        std::memcpy(names.data() + 4 * level_name_bytes, "Stairs", 6);
-        plat::ResourceFork fork;
-        ASSERT_TRUE(fork.put(levels_resource_type, levels_resource_id, "levels", names));
-        ASSERT_EQ(fork.save(FSRef{plan}), plat::noErr);
-    }
+    name_level_beside(plan, 4, "Stairs");
     {
         Session s;
         s.then([] {
@@ -522,48 +611,85 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsTheLevelNames) {
     const auto copies = recovery_copies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(saved_lines(copies[0]).size(), 2u);
-    plat::ResourceFork kept;
-    ASSERT_EQ(kept.load(FSRef{copies[0]}), plat::noErr);
-    const plat::Resource* r = kept.find(levels_resource_type, levels_resource_id);
-    ASSERT_NE(r, nullptr);
-    ASSERT_EQ(r->data.size(), static_cast<std::size_t>(level_table_bytes));
-    EXPECT_STREQ(reinterpret_cast<const char*>(r->data.data() + 4 * level_name_bytes), "Stairs");
-    EXPECT_STREQ(reinterpret_cast<const char*>(r->data.data() + 5 * level_name_bytes), "Roof");
+    EXPECT_EQ(kept_level_name(copies[0], 4), "Stairs");
+    EXPECT_EQ(kept_level_name(copies[0], 5), "Roof");
     EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
 }
 
-// Killed with the Levels window still open after a name was entered in it:
-// the name took hold as it was entered, so the recovery copy has it, as a
-// copy written at a log-out does.
-TEST(Program, AfterAKillWithTheLevelsWindowOpenTheRecoveryCopyKeepsTheNameEntered) {
+// A name entered in the Levels window, the window left open, is the
+// drawing's change even when it is the only one: a kill leaves it to the
+// next start's recovery copy, a quit signal writes the copy, and Ctrl+Q asks
+// to save it (Yes: the drawing's own companion has it).
+enum class LevelsEnd { kill, signal, ctrl_q };
+struct NameEntered {
+    bool line_too;  // a line drawn as well
+    LevelsEnd end;
+};
+
+class AfterAKillWithTheLevelsWindowOpenTheRecoveryCopyKeepsTheNameEntered
+    : public testing::TestWithParam<NameEntered> {};
+
+TEST_P(AfterAKillWithTheLevelsWindowOpenTheRecoveryCopyKeepsTheNameEntered, AsAnyOtherChange) {
+    const NameEntered c = GetParam();
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Survey.drw";
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(-4.25, 1.5, 3.5, 2.75));
+    f.write(plan);
+    name_level_beside(plan, 1, "Old grid");
     {
         Session s;
-        s.then([] { add_slanted_line(); });
+        s.then([c, plan] {
+            EXPECT_EQ(didsomething, 0);
+            // Saved just now, no record waits to be saved: the name alone makes Quit ask.
+            FSRef saved;
+            if (c.end == LevelsEnd::ctrl_q) {
+                EXPECT_EQ(save(FSRef{plan.parent_path()}, "Survey.drw", &saved), 1);
+            }
+            if (c.line_too) add_slanted_line();
+        });
         s.menu(5, "STlv");
         s.then([] {
              plat::DItem* list = GrabCRef(plat::front_dialog(), 0, 4);
              ASSERT_NE(list, nullptr);
              plat::post_browser_text(list, 1, four_cc("Lvnm"), "Survey grid");
-         }).then([] {
+         }).then([c] {
             ASSERT_TRUE(LevelBrowserShown());
-            nomore_info();
-            plat::exit_process(9);
+            if (c.end == LevelsEnd::kill) {
+                nomore_info();
+                plat::exit_process(9);
+            } else if (c.end == LevelsEnd::signal) {
+                std::raise(SIGTERM);
+            } else {
+                drav::test::answers().expect("Save the changes", 1);
+                drav::test::toolkit_key(plat::content_widget(whichdrawWindow()), Qt::Key_Q, Qt::ControlModifier,
+                                        QStringLiteral("q"));
+            }
         });
         s.ends();
-        EXPECT_EQ(s.run(), 9);
+        EXPECT_EQ(s.run({plan.string()}), c.end == LevelsEnd::kill ? 9 : 0);
     }
-    release_data_folder();
-    drav::test::answers().expect("Recovered Untitled 2");
+    EXPECT_TRUE(drav::test::answers().done());
+    if (c.end == LevelsEnd::ctrl_q) {
+        EXPECT_EQ(kept_level_name(plan, 1), "Survey grid");
+        EXPECT_EQ(saved_lines(plan).size(), c.line_too ? 2u : 1u);
+        EXPECT_TRUE(recovery_copies().empty());
+        return;
+    }
+    if (c.end == LevelsEnd::kill) release_data_folder();
+    drav::test::answers().expect("Recovered Survey 2");
     start_empty_again();
     const auto copies = recovery_copies();
     ASSERT_EQ(copies.size(), 1u);
-    plat::ResourceFork kept;
-    ASSERT_EQ(kept.load(FSRef{copies[0]}), plat::noErr);
-    const plat::Resource* r = kept.find(levels_resource_type, levels_resource_id);
-    ASSERT_NE(r, nullptr);
-    ASSERT_EQ(r->data.size(), static_cast<std::size_t>(level_table_bytes));
-    EXPECT_STREQ(reinterpret_cast<const char*>(r->data.data() + 1 * level_name_bytes), "Survey grid");
+    EXPECT_EQ(kept_level_name(copies[0], 1), "Survey grid");
+    EXPECT_EQ(saved_lines(copies[0]).size(), c.line_too ? 2u : 1u);
+    EXPECT_EQ(kept_level_name(plan, 1), "Old grid");  // the drawing's own file is as it was
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, AfterAKillWithTheLevelsWindowOpenTheRecoveryCopyKeepsTheNameEntered,
+                         testing::Values(NameEntered{true, LevelsEnd::kill}, NameEntered{false, LevelsEnd::kill},
+                                         NameEntered{false, LevelsEnd::signal}, NameEntered{false, LevelsEnd::ctrl_q},
+                                         NameEntered{true, LevelsEnd::ctrl_q}));
 
 // Killed with the drawing just opened and only looked at (a view change
 // writes the settings records, not the drawing): nothing to recover.

@@ -40,6 +40,7 @@
 #include "store/object_snap.h"
 #include "store/record_store.h"
 #include "store/symbol_library.h"
+#include "store/undo.h"
 #include "tests/support/harness.h"
 
 namespace drav::test {
@@ -85,8 +86,10 @@ void start_clean() {
     lastant = 0;
     curpattern = 0;
     aPattern = plat::black_pattern;
-    // The drawing of a run answered No to saving is no one's to save.
+    // The drawing of a run answered No to saving is no one's to save, nor
+    // changed: Quit asks when either says so.
     needtosave = 0;
+    didsomething = 0;
     // Nor a drawing file it read or wrote.
     forget_drawing_file();
 }
