@@ -17,6 +17,7 @@
 #include "display/graphics_unit.h"
 #include "display/grid.h"
 #include "display/line_styles.h"
+#include "display/list_rest.h"
 #include "display/list_view.h"
 #include "display/object_renderer.h"
 #include "display/pan_canvas.h"
@@ -800,6 +801,9 @@ void _findseg(std::int16_t* index, double x, double y) {
 }
 
 void setfindfence(double xl, double yb, double xr, double yt, std::int16_t mode) {
+    // Objects left for after the view have no segment yet: a fence over
+    // them must find them all the same.
+    complete_list();
     set_valid_objects();
     watch_on();
     cur_stop();

@@ -19,12 +19,14 @@
 #include "display/chunked_recording.h"
 #include "display/display_list.h"
 #include "display/line_styles.h"
+#include "display/list_replay.h"
 #include "display/list_rest.h"
 #include "display/list_view.h"
 #include "display/object_renderer.h"
 #include "display/pan_canvas.h"
 #include "display/redraw.h"
 #include "display/screen.h"
+#include "store/group_build.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -588,6 +590,55 @@ TEST_F(ViewFirst, AReaderArrivingMidWayWaitsForWhatItNeeds) {
             EXPECT_TRUE(segments() == at_once);
             EXPECT_TRUE(on_screen_marks() == marks_at_once);
         }
+}
+
+// A fence drawn after a redraw that recorded the view first, before any of
+// the rest is recorded (a command waiting for its corners is never idle),
+// tests the objects beyond the view as it tests those in it: each one it
+// touches joins the group (5), or each one it does not (6), at the list's
+// zoom 0 and after one step out of it.
+TEST_F(ViewFirst, AFenceFindsTheObjectsLeftForAfterTheView) {
+    // The view is 0.37 units across from (4.13, 2.29); one step out, 0.74
+    // about the same middle. The fence runs from (2.2, 0.7) to (9, 4.4).
+    store({
+        drav::test::line_rec(4.25, 2.36, 0.07, 0.03),    // in the view
+        drav::test::line_rec(6.37, 3.41, 0.55, 0.23),    // beyond it, in the fence
+        drav::test::line_rec(2.83, 1.12, -0.31, 0.47),   // beyond it, in the fence, to (2.52, 1.59)
+        drav::test::rect_rec(7.4, 1.3, 0.6, 0.25, 0.7),  // beyond it, in the fence, turned
+        drav::test::line_rec(8.62, 0.86, 0.74, -0.29),   // across the fence's right edge, to (9.36, 0.57)
+        drav::test::line_rec(11.4, 5.2, 0.4, 0.3),       // beyond the fence
+        drav::test::line_rec(5.1, 6.9, 0.2, -0.15),      // above the fence, down to 6.75
+    });
+    const struct Case {
+        const char* what;
+        bool zoomed_out;
+        std::int16_t mode;
+        std::vector<int> in_group;
+    } cases[] = {
+        {"touched, zoom 0", false, 5, {1, 1, 1, 1, 1, 0, 0}},
+        {"untouched, zoom 0", false, 6, {0, 0, 0, 0, 0, 1, 1}},
+        {"touched, zoom 1", true, 5, {1, 1, 1, 1, 1, 0, 0}},
+        {"untouched, zoom 1", true, 6, {0, 0, 0, 0, 0, 1, 1}},
+    };
+    adding = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        record();
+        if (c.zoomed_out) {
+            zoomlist(1);
+            ASSERT_EQ(zoom, 1);
+            reset_on_screen = 1;
+            show_objects(1, 1, first_object_slot);
+        }
+        // All but the one in the view wait.
+        ASSERT_EQ(list_rest_left(), 6);
+        clear_group();
+        setfindfence(2.2, 0.7, 9.0, 4.4, c.mode);
+        std::vector<int> got;
+        for (int i = first_object_slot; i < number_of_objects; ++i) got.push_back(get_in_group(i));
+        EXPECT_EQ(got, c.in_group);
+    }
+    clear_group();
 }
 
 // A new zoom before the rest is recorded drops it: the list then holds the
