@@ -120,6 +120,7 @@ TEST(FileNames, ADrawingNamedOnTheCommandLineIsSavedIntoTheFileItCameFrom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("typed ") + c.typed + " in " + c.started_in);
         answers().reset();
+        file_dialogs().reset();
         clear_scratch_dir();
         const auto root = scratch_dir() / "plans";
         std::filesystem::create_directories(root / "site");
@@ -136,15 +137,53 @@ TEST(FileNames, ADrawingNamedOnTheCommandLineIsSavedIntoTheFileItCameFrom) {
                 EXPECT_EQ(plat::window_title(whichdrawWindow()), c.file);
                 add_line();
             });
+            // Save As starts beside the file, with its name.
+            file_dialogs().expect_cancel(true, [&](const plat::FileDialogRequest& r) {
+                std::error_code ec;
+                EXPECT_TRUE(std::filesystem::equivalent(r.folder, root / "site", ec)) << r.folder;
+                EXPECT_EQ(r.name, c.file);
+            });
+            s.menu(kMyFileMenu, "svas");
             s.menu(kMyFileMenu, "save");
             s.then([] { EXPECT_EQ(needtosave, 0); });
             EXPECT_EQ(s.run({typed}), 0);
+            EXPECT_TRUE(file_dialogs().done());
         }
         // No "not saved" alert, no question: the quit after the save asks nothing.
         EXPECT_TRUE(answers().shown().empty());
         holds_the_added_line(file);
         only_changed(before, root, file);
     }
+}
+
+// The file named by a bare name is the one watched for changes: written by
+// another program meanwhile, Save asks first, and Cancel leaves it as that
+// program wrote it.
+TEST(FileNames, AFileOpenedByItsBareNameAndChangedOnDiskIsReplacedOnlyAfterAsking) {
+    const auto site = scratch_dir() / "site";
+    std::filesystem::create_directories(site);
+    write_drawing(site / "x.drw", 4.75);
+    WorkingFolder in(site);
+    Session s;
+    s.then([&] {
+        add_line();
+        // Another program's version, put in place as a new file.
+        write_drawing(site / "other.tmp", 9.5);
+        std::filesystem::rename(site / "other.tmp", site / "x.drw");
+    });
+    answers().expect("changed on disk", 2);  // Cancel
+    s.menu(kMyFileMenu, "save");
+    s.then([&] {
+        EXPECT_EQ(needtosave, 1);
+        write_drawing(scratch_dir() / "expected.drw", 9.5);
+        EXPECT_EQ(bytes_of(site / "x.drw"), bytes_of(scratch_dir() / "expected.drw"));
+    });
+    answers().expect("changed on disk", 1);  // Replace
+    s.menu(kMyFileMenu, "save");
+    s.then([] { EXPECT_EQ(needtosave, 0); });
+    EXPECT_EQ(s.run({"x.drw"}), 0);
+    EXPECT_TRUE(answers().done());
+    holds_the_added_line(site / "x.drw");
 }
 
 // Names a drawing's Mac Roman text cannot hold, beside files named by their
