@@ -218,8 +218,7 @@ std::int16_t opengraphics(std::int16_t* err) {
     offRect = rect(0, 0, sh, sw);
     drawRect = drawing_area(drawCWindow->port_rect());
     // The open drawing's name; before start-up names it, the untitled name.
-    plat::set_window_title(w, current_drawing.name[0] ? plat::macroman_to_utf8(current_drawing.name)
-                                                      : GetMyLocalCFString(tbl_names, 1));
+    plat::set_window_title(w, current_drawing.name[0] ? drawing_file_name() : GetMyLocalCFString(tbl_names, 1));
     biofPicHdl = GetPicture(408);
     spropPicHdl = GetPicture(424);
 

@@ -776,8 +776,7 @@ int open_or_merge_drawing(const FSRef& ref, std::int16_t vref, std::int32_t dir,
         strnncpy(current_drawing.name, roman_name(ref, name).c_str(), static_cast<int>(sizeof current_drawing.name) - 1);
         current_drawing.ref = ref;
     }
-    if (whichdrawWindow())
-        plat::set_window_title(whichdrawWindow(), plat::macroman_to_utf8(current_drawing.name));
+    if (whichdrawWindow()) plat::set_window_title(whichdrawWindow(), drawing_file_name());
     // However it came to be opened (a name on the command line too), the
     // palette shows the drawing's own level names.
     if (ok) refresh_props_window();

@@ -386,12 +386,16 @@ void hold_current_drawing(bool report) {
 }  // namespace
 
 int save(const FSRef& folder, const char* name, FSRef* file) {
+    return save_file(FSRef{folder.path / plat::macroman_to_utf8(name)}, file);
+}
+
+int save_file(const FSRef& named, FSRef* file) {
     write_sav_rec();
     last_save_error = plat::noErr;
     const std::int16_t kept_indx = indx;
     Commit c;
     // A link stays a link: the file it leads to is the one replaced.
-    c.target = plat::resolve_links(plat::FileRef{folder.path / plat::macroman_to_utf8(name)});
+    c.target = plat::resolve_links(named);
     c.temp = save_temp_ref(c.target);
 
     if (changed_on_disk(c.target) && ask_yes_cancel(tbl_alerts, question_changed_on_disk) != reply_yes) {
@@ -404,7 +408,7 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
     if (c.target.path.filename().string().size() > plat::longest_paired_name) err = plat::bdNamErr;
     if (err == plat::noErr && !makefile(&bytes)) err = plat::paramErr;
     close_symbusers();
-    if (err == plat::noErr && !plat::is_folder(plat::FileRef{folder.path})) err = plat::dirNFErr;
+    if (err == plat::noErr && !plat::is_folder(plat::FileRef{named.path.parent_path()})) err = plat::dirNFErr;
     if (err == plat::noErr) {
         c.discard();
         err = write_whole(c.temp, bytes);

@@ -27,6 +27,9 @@ extern std::uint16_t firstobj, firstctrl, firstsymbol;
 // the current drawing's file is held open again (read-only when it may not
 // be written).
 int save(const FSRef& folder, const char* name, FSRef* file);
+// The same for the file `named` (its folder and its own file-system name,
+// whatever characters it holds).
+int save_file(const FSRef& named, FSRef* file);
 
 // The drawing file as this program last read or wrote it (the file a link
 // leads to): a later save over it first asks when the file on disk is no

@@ -24,7 +24,6 @@
 #include "files/drawing_reader.h"
 #include "files/drawing_writer.h"
 #include "files/file_dialogs.h"
-#include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 #include "store/current_drawing.h"
@@ -54,8 +53,9 @@ constexpr int question_save_changes = 1, question_quit_unsaved = 8;
 constexpr std::uint32_t cmd_ok = 0x6F6B2020;  // 'ok  '
 constexpr std::uint16_t grid_visible_bit = 0x0004;
 
-void set_title(const char* roman) {
-    if (whichdrawWindow()) plat::set_window_title(whichdrawWindow(), plat::macroman_to_utf8(roman));
+// The title is the file's own name, the untitled name without a file.
+void set_title() {
+    if (whichdrawWindow()) plat::set_window_title(whichdrawWindow(), drawing_file_name());
 }
 
 // The drawing window in use again, in front (New and Open).
@@ -128,7 +128,7 @@ void new_workfile() {
     current_drawing.vref = 0;
     current_drawing.dirid = 0;
     current_format = format_native;
-    set_title(current_drawing.name);
+    set_title();
     start_symbolscan();
     quit = 1;
     write_sav_rec();
@@ -209,12 +209,10 @@ int saveas() {
     } else {
         savegroup = 0;
         dosfile = current_format == format_pc ? 1 : 0;
-        FSRef folder{current_drawing.ref.path.parent_path()};
-        // The file's own name: the drawing's name may be a shortened copy.
-        std::string roman;
-        plat::utf8_to_macroman(current_drawing.ref.path.filename().string(), roman);
+        // The file that was opened, by its own name: the drawing's name is
+        // a shortened Mac Roman copy that may name another file.
         FSRef file;
-        result = save(folder, roman.c_str(), &file);
+        result = save_file(current_drawing.ref, &file);
         dosfile = 0;
     }
     watch_off();
@@ -222,18 +220,18 @@ int saveas() {
 }
 
 int saveas_dialog() {
-    FSRef folder;
+    FSRef folder, chosen;
     std::int16_t vref = current_drawing.vref;
     std::int32_t dir = current_drawing.dirid;
     char name[file_name_bytes] = {};
     std::memcpy(name, current_drawing.name, sizeof current_drawing.name);
     int choice = 1, format = 0;
-    if (!savedrawing_dialog(&folder, &vref, &dir, name, &choice, &format)) return 0;
+    if (!savedrawing_dialog(&folder, &vref, &dir, name, &choice, &format, &chosen)) return 0;
     watch_on();
     dosfile = format == format_pc ? 1 : 0;
     savegroup = choice == 2 ? 1 : 0;
     FSRef file;
-    const int ok = save(folder, name, &file);
+    const int ok = save_file(chosen, &file);
     if (ok && !savegroup) {
         closesegs();
         current_drawing.vref = vref;
@@ -241,7 +239,7 @@ int saveas_dialog() {
         strnncpy(current_drawing.name, name, static_cast<int>(sizeof current_drawing.name) - 1);
         current_drawing.ref = file;
         current_format = static_cast<std::uint16_t>(format == format_pc ? format_pc : format_native);
-        set_title(current_drawing.name);
+        set_title();
         opensegs(current_drawing.ref, vref, dir, current_drawing.name);
     }
     dosfile = 0;

@@ -58,12 +58,13 @@ DialogPtr option_area(const char* name) {
     return w;
 }
 
-// The file's folder, volume, directory and Mac Roman name (at most `size` - 1 bytes).
+// The file's folder, volume, directory and the Mac Roman form of its name
+// (at most `size` - 1 bytes) that the drawing may keep. The file itself is
+// known by its path: a character Mac Roman lacks becomes "?" only in that form.
 bool file_place(const std::filesystem::path& file, std::int16_t* vref, std::int32_t* dir, char* name, int size) {
     std::string roman;
-    if (!plat::utf8_to_macroman(file.filename().string(), roman) || roman.empty() ||
-        static_cast<int>(roman.size()) >= size)
-        return false;
+    plat::utf8_to_macroman(file.filename().string(), roman);
+    if (roman.empty() || static_cast<int>(roman.size()) >= size) return false;
     std::memcpy(name, roman.c_str(), roman.size() + 1);
     *vref = plat::the_volume;
     *dir = plat::folder_id(std::filesystem::absolute(file).parent_path());
@@ -124,7 +125,7 @@ int opendrawing_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* 
     const plat::FileDialogReply reply = plat::run_file_dialog(request);
     int result = 0;
     if (reply.accepted && file_place(reply.file, vref, dir, name, file_name_bytes)) {
-        ref->path = reply.file;
+        ref->path = std::filesystem::absolute(reply.file);
         last_folder = std::filesystem::absolute(reply.file).parent_path();
         // The one rule for a file's byte order, as for a file named on the command line.
         *format = drawing_file_format(*ref);
@@ -145,7 +146,8 @@ int opendrawing_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* 
     return result;
 }
 
-int savedrawing_dialog(FSRef* folder, std::int16_t* vref, std::int32_t* dir, char* name, int* choice, int* format) {
+int savedrawing_dialog(FSRef* folder, std::int16_t* vref, std::int32_t* dir, char* name, int* choice, int* format,
+                       FSRef* chosen_file) {
     dialog_cursor();
     int chosen_format = *format != 0 ? *format : savefile_format;
     int chosen = 1;
@@ -157,7 +159,9 @@ int savedrawing_dialog(FSRef* folder, std::int16_t* vref, std::int32_t* dir, cha
     // A drawing never saved starts where a person keeps documents, not
     // wherever the last dialog (a symbol library's, say) was left.
     request.folder = current_drawing.ref.valid() ? current_drawing.ref.path.parent_path() : plat::documents_folder();
-    const std::string proposed = plat::macroman_to_utf8(name);
+    // The file's own name, not the drawing's Mac Roman copy of it.
+    const std::string proposed =
+        current_drawing.ref.valid() ? current_drawing.ref.path.filename().string() : plat::macroman_to_utf8(name);
     if (proposed != local_utf8(str_untitled)) request.name = proposed;
     DialogPtr area = option_area("CustomizeSave");
     // The format the option area shows; a name without an extension gets its extension.
@@ -198,6 +202,7 @@ int savedrawing_dialog(FSRef* folder, std::int16_t* vref, std::int32_t* dir, cha
         chosen_format = format_shown();
         if (file_place(file, vref, dir, name, file_name_bytes)) {
             folder->path = std::filesystem::absolute(file).parent_path();
+            if (chosen_file) chosen_file->path = folder->path / file.filename();
             last_folder = folder->path;
             *choice = chosen;
             *format = chosen_format;
@@ -210,13 +215,16 @@ int savedrawing_dialog(FSRef* folder, std::int16_t* vref, std::int32_t* dir, cha
     return result;
 }
 
-int openanyfile_dialog(OSType, std::int16_t* vref, std::int32_t* dir, char* name, const char* prompt) {
+int openanyfile_dialog(OSType, std::int16_t* vref, std::int32_t* dir, char* name, const char* prompt,
+                       FSRef* chosen_file) {
     dialog_cursor();
     strnncpy(theprompt, prompt ? prompt : "", static_cast<int>(sizeof theprompt) - 1);
     plat::FileDialogRequest request;
     request.title = plat::macroman_to_utf8(theprompt);
     const plat::FileDialogReply reply = plat::run_file_dialog(request);
-    return reply.accepted && file_place(reply.file, vref, dir, name, file_name_bytes) ? 1 : 0;
+    if (!reply.accepted || !file_place(reply.file, vref, dir, name, file_name_bytes)) return 0;
+    if (chosen_file) chosen_file->path = std::filesystem::absolute(reply.file);
+    return 1;
 }
 
 }  // namespace drav

@@ -114,10 +114,11 @@ void file_info() {
     std::int16_t vref = 0;
     std::int32_t dir = 0;
     char name[file_name_bytes] = {};
-    if (!openanyfile_dialog(four_cc("2D  "), &vref, &dir, name, prompt)) return;
-    const FSRef ref{plat::folder_path(vref, dir) / plat::macroman_to_utf8(name)};
+    FSRef ref;
+    if (!openanyfile_dialog(four_cc("2D  "), &vref, &dir, name, prompt, &ref)) return;
+    // The file chosen, by its own name: `name` is only its Mac Roman form, shown.
     std::int16_t file = 0;
-    const std::int16_t err = OpenMyFile(vref, dir, name, &file);
+    const std::int16_t err = FSRef_OpenMyFileWithPermission(ref, fsCurPerm, &file);
     if (err != plat::noErr || file <= 0) {
         report_open_failure(ref, err != plat::noErr ? err : static_cast<std::int16_t>(plat::fnfErr));
         return;

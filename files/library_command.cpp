@@ -30,6 +30,7 @@ namespace {
 
 constexpr int ask_crunch = 11;
 constexpr int err_library_open = 120;
+constexpr int err_library_name_not_held = 276;  // table 406
 constexpr int str_choose_library = 61;  // table 410
 constexpr std::uint32_t sig_check = 0x6368636B;  // 'chck'
 constexpr std::int32_t ctl_catalog = 101;
@@ -70,9 +71,13 @@ int openlib_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* name
     const plat::FileDialogReply reply = plat::run_file_dialog(request);
     int result = 0;
     std::string roman;
-    if (reply.accepted && NavLibOpenFilterProc(FSRef{reply.file}) && !plat::is_folder(FSRef{reply.file}) &&
-        plat::utf8_to_macroman(reply.file.filename().string(), roman) && !roman.empty() &&
-        roman.size() < file_name_bytes) {
+    const bool offered =
+        reply.accepted && NavLibOpenFilterProc(FSRef{reply.file}) && !plat::is_folder(FSRef{reply.file});
+    // The library's name is kept in the drawing: a character drawing text
+    // cannot hold is refused with a word, never stored as "?".
+    const bool held = plat::utf8_to_macroman(reply.file.filename().string(), roman);
+    if (offered && !held) show_insert_error(err_library_name_not_held, 0, roman.c_str(), "", "", "");
+    if (offered && held && !roman.empty() && roman.size() < file_name_bytes) {
         ref->path = std::filesystem::absolute(reply.file);
         last_library_folder = ref->path.parent_path();
         std::memcpy(name, roman.c_str(), roman.size() + 1);

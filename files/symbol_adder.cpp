@@ -26,6 +26,7 @@ namespace {
 constexpr int prompt_choose_drawing = 3;  // table 430
 constexpr int tbl_symbol_prompts = 430;
 constexpr int err_drawing_open = 119;
+constexpr int err_name_not_held = 275;  // table 406
 constexpr int ask_replace = 22;
 constexpr int alert_not_70 = 40, alert_no_room = 41, alert_empty = 42, alert_has_symbols = 43,
               alert_in_worklib = 44;
@@ -188,18 +189,25 @@ void symbadd(std::int16_t slot) {
     std::int16_t vref = 0;
     std::int32_t dir = 0;
     char name[file_name_bytes] = {};
-    if (!openanyfile_dialog(four_cc("2D  "), &vref, &dir, name, prompt)) return;
+    FSRef chosen;
+    if (!openanyfile_dialog(four_cc("2D  "), &vref, &dir, name, prompt, &chosen)) return;
+    // The file's name becomes the symbol's: a character drawing text cannot
+    // hold is refused, never stored as "?".
+    std::string roman;
+    if (!plat::utf8_to_macroman(chosen.path.filename().string(), roman)) {
+        show_insert_error(err_name_not_held, 0, name, "", "", "");
+        return;
+    }
     if (!open_default_library(2)) return;
 
     // The open drawing is recognised by the file itself, not by its name.
-    const std::filesystem::path chosen = plat::folder_path(vref, dir) / plat::macroman_to_utf8(name);
     std::error_code ec;
     const bool is_open_drawing = currentdrawingRefNum > 0 && current_drawing.ref.valid() &&
-                                 std::filesystem::equivalent(chosen, current_drawing.ref.path, ec);
+                                 std::filesystem::equivalent(chosen.path, current_drawing.ref.path, ec);
     if (is_open_drawing) closesegs();
 
     std::int16_t file = 0;
-    if (OpenMyFile(vref, dir, name, &file) != plat::noErr || file <= 0) {
+    if (FSRef_OpenMyFileWithPermission(chosen, fsCurPerm, &file) != plat::noErr || file <= 0) {
         show_error(err_drawing_open, 0);
     } else {
         if (valid_lib_symbol(slot)) {

@@ -38,7 +38,7 @@ bool finite_extent(double a, double b) { return std::isfinite(a) && std::isfinit
 // The file a PDF goes to: the home folder, the drawing's name without its
 // extension ("final.drw" prints to "final.pdf").
 std::string document_name() {
-    std::string name = plat::macroman_to_utf8(current_drawing.name);
+    std::string name = drawing_file_name();
     for (char& c : name)
         if (c == '/') c = '-';
     const std::size_t dot = name.rfind('.');

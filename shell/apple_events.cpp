@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/drawing_reader.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/text.h"
 #include "shell/main_loop.h"
 
@@ -37,10 +38,12 @@ std::int16_t doOpenAppEvent(const plat::EventRecord&) { return 0; }
 std::int16_t doOpenDocsEvent(const plat::EventRecord& event) {
     // Each file overwrites the one before: the last of the list is opened.
     if (event.files.empty()) return 0;
-    const FSRef ref{event.files.back()};
+    // A name relative to where the program was started stays the same file
+    // for Save, whose folder is the path's own.
+    const FSRef ref{plat::absolute_path(event.files.back())};
     std::string name;
     plat::utf8_to_macroman(ref.path.filename().string(), name);
-    const std::filesystem::path folder = std::filesystem::absolute(ref.path).parent_path();
+    const std::filesystem::path folder = ref.path.parent_path();
     open_or_merge_drawing(ref, plat::the_volume, plat::folder_id(folder), name.c_str(), drawing_file_format(ref), 0, 0);
     return 0;
 }

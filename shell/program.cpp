@@ -17,6 +17,7 @@
 #include "files/clipboard.h"
 #include "files/library_window.h"
 #include "files/recovery.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/files.h"
 #include "platform/core/text.h"
 #include "platform/ui/cursors.h"
@@ -104,7 +105,8 @@ int run_program(int argc, char** argv) {
         plat::EventRecord open;
         open.what = plat::kHighLevelEvent;
         open.message = plat::ae_open_documents;
-        for (int i = 1; i < argc; ++i) open.files.emplace_back(argv[i]);
+        // From the folder the program was started in, whatever it later works in.
+        for (int i = 1; i < argc; ++i) open.files.push_back(plat::absolute_path(argv[i]));
         plat::post_event(std::move(open));
     }
 

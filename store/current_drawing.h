@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "store/files.h"
 
@@ -19,5 +20,10 @@ struct FileRefRec {
 extern FileRefRec current_drawing;
 extern FileRefRec current_lib;
 extern std::int16_t current_lib_version;
+
+// The drawing's file name as the file system spells it (the window's
+// title): a file name is no drawing text, so it is never narrowed to Mac
+// Roman. Without a file, the drawing's own name (the untitled name).
+std::string drawing_file_name();
 
 }  // namespace drav

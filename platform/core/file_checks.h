@@ -19,6 +19,10 @@ constexpr std::int16_t loopErr = -1303;
 // a folder, a pipe, a socket or a device, which no reader may wait on.
 bool not_a_file(const FileRef& ref);
 
+// `path` from the root (not made canonical: a link in it stays); as given
+// when the working folder cannot be had.
+std::filesystem::path absolute_path(const std::filesystem::path& path);
+
 // The file a symbolic link (or a chain of them) leads to; `ref` itself when
 // it is no link or leads nowhere.
 FileRef resolve_links(const FileRef& ref);

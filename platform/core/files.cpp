@@ -518,6 +518,12 @@ std::int16_t keep_mode(const FileRef& from, const FileRef& to, GroupChange* lost
 
 void refuse_group_changes(bool on) { g_refuse_groups = on; }
 
+std::filesystem::path absolute_path(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    return ec || whole.empty() ? path : whole;
+}
+
 FileRef resolve_links(const FileRef& ref) {
     std::error_code ec;
     if (!std::filesystem::is_symlink(ref.path, ec)) return ref;

@@ -523,14 +523,21 @@ TEST(FileInfo, LevelsAndPensInUseAndTheDrawingTime) {
         const char* name;
         bool pc;
         int header_objects;  // unset: the true count
+        const char* file = nullptr;
     };
+    // A name Mac Roman cannot hold is read from its own file, not from the
+    // one its Mac Roman form names, which holds no objects.
     for (const Case c : {Case{"native", false, drav::test::DrawingFile::unset}, Case{"pc", true, drav::test::DrawingFile::unset},
-                         Case{"header claims more", false, 4000}}) {
+                         Case{"header claims more", false, 4000},
+                         Case{"Polish name", false, drav::test::DrawingFile::unset, "poziomy Łódź"}}) {
         SCOPED_TRACE(c.name);
         drav::test::DrawingFile f = levels_file(c.pc);
         f.O = c.header_objects;
-        const auto path = drav::test::scratch_dir() / (c.pc ? "levels.2d" : "levels");
+        const auto path = drav::test::scratch_dir() / (c.file ? c.file : c.pc ? "levels.2d" : "levels");
         f.write(path);
+        drav::test::DrawingFile empty;
+        empty.default_settings(3);
+        empty.write(drav::test::scratch_dir() / "poziomy ?ód?");
         Session s;
         s.then([&] { file_dialogs().expect_open(path); });
         s.menu(kMyFileMenu, "GIsv");

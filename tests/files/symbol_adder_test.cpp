@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "display/graphics_unit.h"
+#include "files/library_command.h"
 #include "files/symbol_adder.h"
 #include "platform/core/files.h"
 #include "platform/core/forks.h"
@@ -181,6 +182,50 @@ TEST_F(SymbolAdder, TheOpenDrawingIsClosedForTheAddAndOpenedAgain) {
     EXPECT_EQ(rec_i16(lib(5), sctl::piece_count), 1);
     EXPECT_GT(currentdrawingRefNum, 0);
     EXPECT_TRUE(plat::is_open(currentdrawingRefNum));
+}
+
+// A file's name becomes the symbol's or the library's name, which is drawing
+// text: a name it cannot hold is refused with a word, and nothing is added
+// or opened, not even the file its Mac Roman form ("?ód?") would name.
+TEST_F(SymbolAdder, AFileNameDrawingTextCannotHoldIsRefusedWithAWord) {
+    drawing({line_record(0, 0, 1, 0)}).write(path("Łódź.drw"));
+    drawing({line_record(0, 0, 2, 0), line_record(0, 0, 0, 2)}).write(path("?ód?.drw"));
+    drawing({line_record(0, 0, 3, 0), line_record(0, 0, 0, 3), line_record(0, 0, 3, 3)}).write(path("Façade.drw"));
+    struct Case {
+        const char* file;
+        const char* alert;   // "" when it is added
+        const char* symbol;  // its name in the library, cut to 8 bytes (ç is Mac Roman 0x8D, octal 215)
+        int pieces;
+    };
+    const Case cases[] = {{"Łódź.drw", "was not added as a symbol", "", 0}, {"Façade.drw", "", "Fa\215ade.d", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        file_dialogs().expect_open(path(c.file));
+        if (c.alert[0]) answers().expect(c.alert);
+        symbadd(0);
+        EXPECT_TRUE(answers().done());
+        if (c.alert[0]) {
+            EXPECT_EQ(rec_kind(lib(4)), rk_empty);
+            EXPECT_EQ(rec_i16(lib(0), hdr::lib_lastsymb), 54);
+        } else {
+            EXPECT_STREQ(rec_str(lib(4), sctl::symbol), c.symbol);
+            EXPECT_EQ(rec_i16(lib(4), sctl::piece_count), c.pieces);
+        }
+    }
+
+    // The library itself, under such a name.
+    fs::copy_file(lib_.path, path("Biblioteka Łódź.2dl"));
+    fs::copy_file(plat::companion_ref(lib_).path, plat::companion_ref(FSRef{path("Biblioteka Łódź.2dl")}).path);
+    file_dialogs().expect_open(path("Biblioteka Łódź.2dl"));
+    answers().expect("was not opened: its file name holds characters");
+    FSRef ref;
+    std::int16_t vref = 0;
+    std::int32_t dir = 0;
+    char name[file_name_bytes] = {};
+    int catalog = 0;
+    EXPECT_EQ(openlib_dialog(&ref, &vref, &dir, name, 0, &catalog), 0);
+    EXPECT_TRUE(answers().done());
+    EXPECT_STREQ(current_lib.name, "Parts");
 }
 
 // ---- The libraries the build makes ----
