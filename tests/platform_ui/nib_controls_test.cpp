@@ -189,12 +189,14 @@ TEST(NibControls, EveryCheckBoxChangesAtAClickAndTheProgramReadsWhatItShows) {
                 // one for a group of objects does.
                 for (int n = 0; n < 2; ++n) {
                     const Qt::CheckState was = box->checkState();
-                    const Qt::CheckState want = box->isTristate() ? static_cast<Qt::CheckState>((was + 1) % 3)
+                    const Qt::CheckState want = box->isTristate()    ? static_cast<Qt::CheckState>((was + 1) % 3)
                                                 : was == Qt::Checked ? Qt::Unchecked
                                                                      : Qt::Checked;
                     drav::test::click_check_box(box);
                     EXPECT_EQ(box->checkState(), want) << box->objectName().toStdString();
-                    EXPECT_EQ(item_value(it), want == Qt::Checked ? 1 : want == Qt::Unchecked ? 0 : 2)
+                    EXPECT_EQ(item_value(it), want == Qt::Checked     ? 1
+                                              : want == Qt::Unchecked ? 0
+                                                                      : 2)
                         << box->objectName().toStdString();
                 }
                 ++boxes;
