@@ -3,28 +3,20 @@
 # keeps them with its show-lines setting off; a second click brings them
 # back on screen and on paper, and the next save has the setting on.
 # Sourced by e2e.sh, which gives the helpers of lib.sh and
-# hatch_built_rectangle of story_hatch.sh.
+# hatch_built_rectangle and hatch_spaced of story_hatch.sh.
 
 # The printed page $1 (a grey map): "outline" when every inked pixel lies on
 # the edge of the box the ink spans (the rectangle alone), else the count
 # of inked pixels inside it (hatch lines).
 hatch_print_inside() {
-  python3 - "$1" <<'PY'
-import sys
-data = open(sys.argv[1], 'rb').read()
-parts = data.split(b'\n', 3)
-if parts[0] != b'P5':
-    sys.exit('not a grey map')
-w, h = map(int, parts[1].split())
-px = parts[3]
-ink = [(i % w, i // w) for i in range(w * h) if px[i] < 128]
-if not ink:
-    sys.exit('no ink')
-x0, x1 = min(p[0] for p in ink), max(p[0] for p in ink)
-y0, y1 = min(p[1] for p in ink), max(p[1] for p in ink)
-inside = sum(1 for x, y in ink if x0 + 2 < x < x1 - 2 and y0 + 2 < y < y1 - 2)
-print('outline' if inside == 0 else inside)
-PY
+  pgm_ink "$1" | awk '
+    { x[NR] = $1; y[NR] = $2
+      if (NR == 1 || $1 < x0) x0 = $1; if (NR == 1 || $1 > x1) x1 = $1
+      if (NR == 1 || $2 < y0) y0 = $2; if (NR == 1 || $2 > y1) y1 = $2 }
+    END {
+      if (NR == 0) { print "no ink"; exit }
+      for (i = 1; i <= NR; i++) if (x[i] > x0 + 2 && x[i] < x1 - 2 && y[i] > y0 + 2 && y[i] < y1 - 2) n++
+      print n ? n : "outline" }'
 }
 
 # Bit 0x20 of the show settings word saved in drawing $1 (bytes 2-3 of
@@ -67,20 +59,13 @@ hatch_print() {
 }
 
 story_hatch_lines() {
-  local win tools hat dlg got ink_on hidden="$work/hidden.drw" shown="$work/shown.drw"
+  local win tools hat got ink_on hidden="$work/hidden.drw" shown="$work/shown.drw"
   start
   win=$(drawing_window)
   tools=$(wait_window '^Tools$')
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "hatch lines: no drawing window or tool palette"; return; }
   hatch_built_rectangle "$win" "$tools" "hatch lines" || return
-  xdotool mousemove --window "$hat" 70 120 click 1
-  dlg=$(wait_window '^Hatch values$')
-  [ -n "$dlg" ] || { give_up "hatch lines: Hatch showed no values dialog"; return; }
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
-  xdotool key ctrl+a
-  xdotool type --delay 5 "0.5"
-  xdotool key Return
-  wait_gone '^Hatch values$' || fail "hatch lines: the values dialog stayed"
+  hatch_spaced 0.5 "hatch lines" || return
   wait_ink_above "$win" 40 320 290 360 110 || { give_up "hatch lines: no lines inside the rectangle"; return; }
   ink_on=$(window_ink "$win" 320 290 360 110)
 
