@@ -126,6 +126,7 @@ void show_palette() {
 }
 
 bool PropsEventHandlerProc(DialogPtr, std::uint32_t command) {
+    const NewLevel level_before = new_level_now();
     if (command == cmd_close) {
         hide_palette();
         return true;
@@ -158,6 +159,7 @@ bool PropsEventHandlerProc(DialogPtr, std::uint32_t command) {
             props_defs.style = u16(choose_prop_style(windProps, props_defs.style));
         }
     }
+    say_new_level_hidden(level_before);
     if (update_info) update_object();
     return true;
 }

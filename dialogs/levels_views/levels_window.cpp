@@ -11,6 +11,7 @@
 #include "dialogs/common/modeless_windows.h"
 #include "dialogs/common/settings_window.h"
 #include "dialogs/levels_views/view_windows.h"
+#include "dialogs/properties/props_windows.h"
 #include "display/graphics_unit.h"
 #include "display/selection_display.h"
 #include "platform/core/text.h"
@@ -163,6 +164,12 @@ void hide_levels() {
     levelWindVisible = 0;
 }
 
+// The level for new objects as it was before the edits: the save copies.
+NewLevel new_level_before() {
+    const int n = current_level();
+    return NewLevel{n, get_boolean(saveLevelVisible, 0) || get_boolean(saveLevelVisible, n)};
+}
+
 // Accept, Apply and the close box keep the edits; they are the drawing's.
 void note_change() {
     if (differs_from_save_copies()) didsomething = 1;
@@ -175,6 +182,7 @@ bool DialogEventHandlerProc(DialogPtr window, std::uint32_t command) {
         set_LevelVisible(0, showAllLevels);
         note_change();
         SketchWindow();
+        say_new_level_hidden(new_level_before());
         hide_levels();
         keep_level_names();
         if (getidle()) okindx(&indx);
@@ -201,6 +209,7 @@ bool DialogEventHandlerProc(DialogPtr window, std::uint32_t command) {
         set_LevelVisible(0, showAllLevels);
         note_change();
         SketchWindow();
+        say_new_level_hidden(new_level_before());
         take_save_copies();
         keep_level_names();
         return true;
@@ -208,6 +217,7 @@ bool DialogEventHandlerProc(DialogPtr window, std::uint32_t command) {
     if (command == cmd_close) {
         // LevelCloseEventHandlerProc: hidden with the edits kept as they are.
         note_change();
+        say_new_level_hidden(new_level_before());
         hide_levels();
         keep_level_names();
         return true;

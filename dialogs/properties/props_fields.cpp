@@ -32,7 +32,17 @@
 namespace drav {
 
 namespace {
-constexpr int msg_level_hidden = 82;
+constexpr int msg_level_hidden = 82, msg_new_level_hidden = 84;
+
+void say_hidden(int level, int message) {
+    if (level < 1 || LevelShowable(level)) return;
+    char text[256], number[16];
+    GetMyLocalCString(text, tbl_misc_prompts, message);
+    std::snprintf(number, sizeof number, "%d", level);
+    std::string s = text;
+    if (const auto at = s.find("^0"); at != std::string::npos) s.replace(at, 2, number);
+    mac_pr_text(s.c_str());
+}
 }  // namespace
 
 PropValues props_of_record(const ObjectRec& r) {
@@ -133,14 +143,12 @@ void level_whole_dimension(std::int16_t n, int level) {
     get_info(n);
 }
 
-void say_level_hidden(int level) {
-    if (level < 1 || LevelShowable(level)) return;
-    char text[256], number[16];
-    GetMyLocalCString(text, tbl_misc_prompts, msg_level_hidden);
-    std::snprintf(number, sizeof number, "%d", level);
-    std::string s = text;
-    if (const auto at = s.find("^0"); at != std::string::npos) s.replace(at, 2, number);
-    mac_pr_text(s.c_str());
+void say_level_hidden(int level) { say_hidden(level, msg_level_hidden); }
+
+NewLevel new_level_now() { return NewLevel{props_defs.level, LevelShowable(props_defs.level) != 0}; }
+
+void say_new_level_hidden(NewLevel before) {
+    if (props_defs.level != before.level || before.shown) say_hidden(props_defs.level, msg_new_level_hidden);
 }
 
 PropValues default_prop_values() {

@@ -40,6 +40,16 @@ void show_level_name(DialogPtr window, int level);
 // When objects were just put on a hidden level they vanish: the message
 // line says which level and where it is shown.
 void say_level_hidden(int level);
+// The level for new objects and whether it shows.
+struct NewLevel {
+    int level = 0;
+    bool shown = false;
+};
+NewLevel new_level_now();
+// When new objects now go to a hidden level and did not before (another
+// level, or this one shown), they would vanish as they are made: the message
+// line says so once.
+void say_new_level_hidden(NewLevel before);
 // The other records of the dimension record n belongs to (its texts,
 // tolerance texts and lines) go to `level` with it, redrawn; `info` holds
 // record n again afterwards.

@@ -139,8 +139,12 @@ void queue_notice(Dialog* d, std::uint32_t notice) {
     post_event(std::move(r));
 }
 
-// Check boxes and radio buttons show the value the program set; a click
-// only reports the hit.
+// A nib window's check box or radio button changes by itself at a click, as
+// does any control without an item number; a numbered item of a layout shows
+// the value the program set, and a click only reports the hit.
+bool changes_by_itself(const DItem* it) { return !it->number || (it->owner && it->owner->nib); }
+
+// Check boxes and radio buttons show the value the program set.
 void show_value(DItem* it) {
     auto* b = qobject_cast<QAbstractButton*>(it->widget.data());
     if (!b) return;
@@ -379,7 +383,7 @@ void connect_item(Dialog* d, DItem* it) {
         if (it->kind == ItemKind::radio && it->number) b->setAutoExclusive(false);
         if (it->kind != ItemKind::button) it->value = b->isChecked() ? 1 : 0;
         QObject::connect(b, &QAbstractButton::clicked, b, [d, it] {
-            if (it->number) show_value(it);
+            if (!changes_by_itself(it)) show_value(it);
             if (it->number)
                 queue_hit(d, it->number, mouse_global());
             else if (it->command)
@@ -836,8 +840,7 @@ int item_value(const DItem* it) {
     }
     case ItemKind::check_box:
     case ItemKind::radio:
-        if (!it->number) {
-            // A nib control changes by itself.
+        if (changes_by_itself(it)) {
             auto* c = qobject_cast<QCheckBox*>(it->widget.data());
             if (c && c->checkState() == Qt::PartiallyChecked) return 2;
             return static_cast<QAbstractButton*>(it->widget.data())->isChecked() ? 1 : 0;

@@ -20,9 +20,11 @@
 #include "files/drawing_reader.h"
 #include "platform/core/forks.h"
 #include "platform/ui/data_browser.h"
+#include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows_qt.h"
 #include "shell/message_palette.h"
+#include "shell/properties_palette.h"
 #include "store/levels.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -35,6 +37,7 @@
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "tests/support/toolkit_keys.h"
 
 using namespace drav;
 using namespace drav::test;
@@ -994,6 +997,57 @@ TEST_F(ViewWindows, TheCloseBoxOfLevelsKeepsTheEditsAndMarksTheDrawingChanged) {
     s.then([] { EXPECT_EQ(plat::browser_cell(levels_list(), 3, Lvsh).check, 0); });
     s.press("not!");
     s.then([] { EXPECT_EQ(get_LevelVisible(3), 0); });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+// New objects sent to a hidden level, typed in the Properties palette or by
+// hiding their level in Levels, are told of once; nothing is refused.
+TEST_F(ViewWindows, NewObjectsSentToAHiddenLevelAreToldOnce) {
+    const auto path = line_drawing("new-level.2d");  // levels 1 and 3 shown
+    const auto said = [] {
+        char text[256] = {};
+        RetrieveCStringMessage(text);
+        return std::string(text);
+    };
+    // A press in the level field, its text selected, the digit typed.
+    const auto type_level = [](char digit) {
+        ControlRef level = GrabCRef(properties_palette(), 0, 15);
+        toolkit_click(plat::item_widget(level));
+        plat::select_item_text(level, 0, 32767);
+        post_key(digit);
+    };
+    Session s;
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([&] {
+        mac_pr_text("");
+        type_level('6');
+    });
+    s.then([] {});
+    s.then([&] {
+        EXPECT_EQ(props_defs.level, 6);
+        EXPECT_EQ(said(), "New objects go to level 6, which is hidden: Settings > Levels\xC9 shows it.");
+        // Read again, the same level says nothing more.
+        mac_pr_text("");
+        plat::post_command(properties_palette(), four_cc("Pphv"));
+    });
+    s.then([&] {
+        EXPECT_EQ(said(), "");
+        type_level('3');
+    });
+    s.then([] {});
+    s.then([&] {
+        EXPECT_EQ(props_defs.level, 3);
+        EXPECT_EQ(said(), "");  // a shown level
+    });
+    s.menu(5, "STlv");
+    s.then([] { plat::post_browser_check(levels_list(), 3, Lvsh, 0); });
+    s.press("ok  ");
+    s.then([&] {
+        EXPECT_EQ(get_LevelVisible(3), 0);
+        EXPECT_EQ(props_defs.level, 3);
+        EXPECT_EQ(said(), "New objects go to level 3, which is hidden: Settings > Levels\xC9 shows it.");
+    });
     quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
 }

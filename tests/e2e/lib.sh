@@ -730,6 +730,21 @@ decimal_comma_locale() {
   { export LC_ALL=de_DE.UTF-8; } 2>/dev/null
 }
 
+# The inked pixels (darker than mid-grey) of the grey map $1, "x y" a line;
+# false when $1 is no grey map.
+pgm_ink() {
+  python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+parts = data.split(b'\n', 3)
+if parts[0] != b'P5' or len(parts) < 4:
+    sys.exit('not a grey map')
+w, h = map(int, parts[1].split())
+px = parts[3]
+sys.stdout.write(''.join('%d %d\n' % (i % w, i // w) for i in range(min(w * h, len(px))) if px[i] < 128))
+PY
+}
+
 # Ctrl+P in window $1, then Return in the print dialog (its id left in
 # print_dialog); false when no print dialog came.
 print_with_return() {

@@ -37,22 +37,30 @@ hatch_built_rectangle() {
   xdotool mousemove --window "$hat" 70 88 click 1
   between_clicks
 }
+# Hatch (the palette $hat's fourth button) with the spacing $1 typed into
+# the values dialog; $2 names the story in messages. False, having given
+# up, when no dialog came.
+hatch_spaced() {
+  local dlg
+  xdotool mousemove --window "$hat" 70 120 click 1
+  dlg=$(wait_window '^Hatch values$')
+  [ -n "$dlg" ] || { give_up "$2: Hatch showed no values dialog"; return 1; }
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  wait_gone '^Hatch values$' || fail "$2: the values dialog stayed"
+}
+
 story_hatch() {
-  local win tools hat dlg f="$work/hatch.drw" again="$work/hatch-again.drw" got n ink_on ink_off
+  local win tools hat f="$work/hatch.drw" again="$work/hatch-again.drw" got n ink_on ink_off
   start
   win=$(drawing_window)
   tools=$(wait_window '^Tools$')
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "hatch: no drawing window or tool palette"; return; }
   hatch_built_rectangle "$win" "$tools" hatch || return
   # Hatch (the fourth button).
-  xdotool mousemove --window "$hat" 70 120 click 1
-  dlg=$(wait_window '^Hatch values$')
-  [ -n "$dlg" ] || { give_up "hatch: Hatch showed no values dialog"; return; }
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
-  xdotool key ctrl+a
-  xdotool type --delay 5 "0.5"
-  xdotool key Return
-  wait_gone '^Hatch values$' || fail "hatch: the values dialog stayed"
+  hatch_spaced 0.5 hatch || return
   # Inside the rectangle, away from its sides: the hatch lines' ink.
   if wait_ink_above "$win" 40 320 290 360 110; then pass "hatch: the lines show inside the rectangle"
   else fail "hatch: no lines inside the rectangle"; fi

@@ -2,6 +2,9 @@
 // their commands, radio groups give the chosen button's value.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -11,9 +14,12 @@
 #include <QTabBar>
 #include <QWidget>
 
+#include "platform/core/process.h"
+#include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows_qt.h"
+#include "tests/support/toolkit_keys.h"
 
 using namespace plat;
 
@@ -152,4 +158,55 @@ TEST(NibControls, ARadioGroupIsValuedByItsChosenButton) {
         EXPECT_EQ(item_value(group), g.first_value - 1);
         dispose_dialog(d);
     }
+}
+
+// Every check box of every nib window, clicked twice with the mouse: the box
+// changes each time and the value the program reads follows it, numbered or
+// not.
+TEST(NibControls, EveryCheckBoxChangesAtAClickAndTheProgramReadsWhatItShows) {
+    int boxes = 0;
+    for (const char* nib : {"drav", "pemu", "Menu", "construct"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(plat::bundle_dir() / "ui" / nib)) {
+            if (entry.path().extension() != ".ui" || entry.path().stem() == "MenuBar") continue;
+            const std::string name = entry.path().stem().string();
+            SCOPED_TRACE(std::string(nib) + "/" + name);
+            Dialog* d = new_nib_window(nib, name, nullptr);
+            ASSERT_NE(d, nullptr);
+            show_dialog(d);
+            for (QCheckBox* box : dialog_widget(d)->findChildren<QCheckBox*>()) {
+                const QVariant id = box->property("id");
+                if (!id.isValid()) continue;  // a label's part, no control
+                const QByteArray sig = box->property("sig").toString().toLatin1();
+                std::uint32_t code = 0;
+                if (sig.size() == 4)
+                    for (char c : sig) code = code << 8 | static_cast<unsigned char>(c);
+                DItem* it = find_control(d, code, id.toInt());
+                ASSERT_NE(it, nullptr) << box->objectName().toStdString();
+                ASSERT_EQ(item_widget(it), box);
+                set_item_hilite(it, 0);
+                box->setEnabled(true);
+                // Twice round: a box that can be mixed goes on to mixed, as
+                // one for a group of objects does.
+                for (int n = 0; n < 2; ++n) {
+                    const Qt::CheckState was = box->checkState();
+                    const Qt::CheckState want = box->isTristate()    ? static_cast<Qt::CheckState>((was + 1) % 3)
+                                                : was == Qt::Checked ? Qt::Unchecked
+                                                                     : Qt::Checked;
+                    drav::test::click_check_box(box);
+                    EXPECT_EQ(box->checkState(), want) << box->objectName().toStdString();
+                    EXPECT_EQ(item_value(it), want == Qt::Checked     ? 1
+                                              : want == Qt::Unchecked ? 0
+                                                                      : 2)
+                        << box->objectName().toStdString();
+                }
+                ++boxes;
+            }
+            dispose_dialog(d);
+            flush_events(everyEvent);
+        }
+    }
+    // Drawing Options 6, Grid 1, Group and Object Props 4 and 3, Properties 3,
+    // the two level windows 2, the hatch palette 1, Preferences 3, Find 1,
+    // Group name 1, the two library windows 3.
+    EXPECT_EQ(boxes, 28);
 }

@@ -14,5 +14,7 @@ bool toolkit_key(QWidget* w, int qt_key, Qt::KeyboardModifiers mods = Qt::NoModi
 void toolkit_type(QWidget* w, const std::string& utf8);
 // A person's press and release in the middle of w.
 void toolkit_click(QWidget* w);
+// A mouse click on the square of a check box, through the toolkit's test driver.
+void click_check_box(QWidget* box);
 
 }  // namespace drav::test

@@ -8,16 +8,19 @@
 #include "base/menu_items.h"
 #include "commands/draw/symbol.h"
 #include "dialogs/common/edit_fields.h"
+#include "dialogs/settings/input_window.h"
 #include "display/app_pictures.h"
 #include "files/library_window.h"
 #include "files/symbol_adder.h"
 #include "files/symbol_editing.h"
 #include "platform/core/files.h"
 #include "platform/core/forks.h"
+#include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "shell/window_layers.h"
 #include "store/current_drawing.h"
 #include "store/library_file.h"
+#include "store/units.h"
 #include "store/symbol_library.h"
 #include "store/undo.h"
 #include "store/workfile.h"
@@ -25,6 +28,7 @@
 #include "tests/support/drawing_file.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/library_clicks.h"
+#include "tests/support/toolkit_keys.h"
 
 using namespace drav;
 using namespace drav::shape_test;
@@ -37,12 +41,12 @@ constexpr double pi = std::numbers::pi;
 ObjectRec piece(int kind, double x, double y) { return test::object_record(kind, x, y, 5); }
 ObjectRec line_piece(double x, double y, double dx, double dy) { return test::line_record(x, y, dx, dy, 5); }
 
-// A library "Parts" of `slots` slots in inches (units code 1): slot 0 a
+// A library "Parts" of `count` slots in inches (units code 1): slot 0 a
 // turned rectangle and a line (scaled alike in x and y only), slot 1 two
 // lines, 2 by 1 inch, handle at (0, 0).
-FSRef make_parts(int slots = 20, int rows = 4, int cols = 5) {
+FSRef make_parts(int count = 20, int rows = 4, int cols = 5) {
     FSRef lib;
-    EXPECT_EQ(make_library(FSRef{test::scratch_dir()}, "Parts", static_cast<std::int16_t>(slots), &lib), 1);
+    EXPECT_EQ(make_library(FSRef{test::scratch_dir()}, "Parts", static_cast<std::int16_t>(count), &lib), 1);
     set_libsize(lib, static_cast<std::int16_t>(rows), static_cast<std::int16_t>(cols));
     std::int16_t fork = 0;
     EXPECT_EQ(plat::open_file(lib, plat::Perm::read_write, &fork), plat::noErr);
@@ -79,11 +83,11 @@ void unmark_first_piece(const FSRef& lib, int slot) {
 }
 
 // Opens the library as File > Open Library would after its dialog.
-void open_parts(Session& s, int slots = 20, int rows = 4, int cols = 5) {
+void open_parts(Session& s, int count = 20, int rows = 4, int cols = 5) {
     s.then([=] {
         objopts->dblclick_mode = 1;
         units_defs.increment = 0;
-        const FSRef lib = make_parts(slots, rows, cols);
+        const FSRef lib = make_parts(count, rows, cols);
         EXPECT_EQ(open_library(lib, 1, 0, "Parts"), 1);
     });
 }
@@ -296,6 +300,64 @@ TEST(SymbolCommand, AnInchSymbolInAMillimetreDrawingIsScaledByTheInch) {
     finish(s);
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
+}
+
+namespace {
+QWidget* input_field(int id) { return plat::item_widget(GrabCRef(windInput, 0, id)); }
+}  // namespace
+
+// A point typed into Coordinate Input while a symbol is in hand places one
+// copy with its handle there and leaves the next in hand, whether the window
+// was open before the symbol was picked or opened while it is in hand.
+TEST(SymbolCommand, APointTypedInCoordinateInputPlacesTheSymbolInHand) {
+    const auto open_input = [](Session& s) {
+        s.menu(kMyPaletteMenu, "PLin");
+        s.then([] { ASSERT_TRUE(windInput && plat::dialog_visible(windInput)); });
+    };
+    for (const bool input_first : {true, false}) {
+        SCOPED_TRACE(input_first ? "window open first" : "window opened with the symbol in hand");
+        Session s;
+        s.then([] {
+            units_defs.units_code = uc_millimetre;
+            units_defs.real_unit = uc_millimetre;
+            misc_defs.input_mode = 1;
+            misc_defs.user_origin_x = misc_defs.user_origin_y = 0;
+        });
+        open_parts(s);
+        if (input_first) open_input(s);
+        pick(s, 2);
+        if (!input_first) open_input(s);
+        s.then([] {
+            EXPECT_EQ(message(), prompt(30));
+            // X with the keys: 700.25 Tab -2900.5 Return.
+            QWidget* x = input_field(5);
+            test::toolkit_key(x, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+            test::toolkit_type(x, "700.25");
+            test::toolkit_key(x, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            test::toolkit_type(input_field(7), "-2900.5");
+        });
+        s.then([] { test::toolkit_key(input_field(7), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); });
+        s.then([] {});
+        s.then([] {});
+        s.then([] {
+            // One symbol stored; its handle (0, 0) of the symbol's own frame,
+            // unturned, puts its reference point on the typed point.
+            ASSERT_EQ(number_of_objects, n0 + 1);
+            const ObjectRec r = stored(n0);
+            EXPECT_EQ(obj_kind(r), ok_symbol);
+            EXPECT_EQ(sym_number(r), 1);
+            EXPECT_NEAR(rec_f64(r, obj::ref_x), 700.25, 1e-9);
+            EXPECT_NEAR(rec_f64(r, obj::ref_y), -2900.5, 1e-9);
+            // The next copy is in hand.
+            EXPECT_EQ(insymbsingle, 1);
+            EXPECT_EQ(message(), prompt(30));
+        });
+        place(s, 300, 300);
+        count_is(s, 2);
+        finish(s);
+        test::quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
 }
 
 // ---- The library window ----
