@@ -95,13 +95,7 @@ bool choose(std::int16_t units, DualChoice* c) {
 
 // Writes s into the text object after dimension d and places it again,
 // the tolerances after value_chars characters of it (-1: after it all).
-void rewrite(std::int16_t d, const char* s, int value_chars = -1) {
-    unsigned char t[module_record_bytes];
-    if (!api_get_objrecord(static_cast<std::int16_t>(d + 1), t)) return;
-    put_record_text(t, s);
-    api_set_objrecord(static_cast<std::int16_t>(d + 1), t);
-    updateDimText(d, 0, 1, value_chars);
-}
+void rewrite(std::int16_t d, const char* s, int value_chars = -1) { updateDimText(d, 0, 1, value_chars, s); }
 
 template <typename F>
 void each_dimension(F f) {

@@ -144,34 +144,49 @@ TEST_F(DualDims, TheTolerancesStayBesideTheFirstValue) {
 }
 
 // Notes typed after a dimension's number, turned as it is and standing
-// where tolerance texts would, are no part of it: Dual Dimensions leaves
-// them where they are and keeps no room for them. Its own tolerances, +
-// over - or a value after a small + over a small -, follow the number.
+// where tolerance texts would, are no part of it, nor are a + and a - note
+// far below it or far beside it: Dual Dimensions leaves them where they
+// are and keeps no room for them. Its own tolerances, + over - or a value
+// after a small + over a small -, follow the number.
 TEST_F(DualDims, NotesBesideTheNumberStayWhereTheyAre) {
+    // Where the texts after the number stand, from its start, in the
+    // number's frame: beside it as + over - are set, 1.5 w 4 + 0.5 w =
+    // 0.8125 along, 0.1875 up, then down, then (the third) one cell further
+    // on the middle row; a value one cell after small signs 0.3333 h up and
+    // down; the + and - far below the number, or far beside it.
+    struct Layout {
+        double along[3], across[3];
+    };
+    const Layout beside{{0.8125, 0.8125, 0.9375}, {0.1875, -0.1875, 0}};
+    const Layout bare{{0.9375, 0.8125, 0.8125}, {0, 0.083325, -0.083325}};
+    const Layout below{{0.8125, 0.8125}, {-2, -2.375}};
+    const Layout far{{3, 3}, {0.1875, -0.1875}};
     struct Case {
-        const char* texts[3];  // after the number, laid out as tolerances are
-        int own;               // how many of them are the dimension's
+        const char* texts[3];  // after the number
+        const Layout* at;
+        int own;  // how many of them are the dimension's
         const char* want;
     };
     const Case cases[] = {
-        {{"TYP", nullptr, nullptr}, 0, "4.00 [101.6000]"},
-        {{"TYP", "2X", nullptr}, 0, "4.00 [101.6000]"},
-        {{"+ref", "-ref", nullptr}, 2, "4.00     [101.6000]"},  // 1 + 4 cells
-        {{"+.005", "-.002", "TYP"}, 2, "4.00      [101.6000]"},  // 1 + 5 cells
-        {{".005", "+", "-"}, 3, "4.00     [101.6000]"},          // 1 + 4 cells
+        {{"TYP", nullptr, nullptr}, &beside, 0, "4.00 [101.6000]"},
+        {{"TYP", "2X", nullptr}, &beside, 0, "4.00 [101.6000]"},
+        {{"+ref", "-ref", nullptr}, &beside, 2, "4.00     [101.6000]"},   // 1 + 4 cells
+        {{"+.005", "-.002", "TYP"}, &beside, 2, "4.00      [101.6000]"},  // 1 + 5 cells
+        {{".005", "+", "-"}, &bare, 3, "4.00     [101.6000]"},            // 1 + 4 cells
+        {{"+.005", "-.002", nullptr}, &below, 0, "4.00 [101.6000]"},
+        {{"+.005", "-.002", nullptr}, &far, 0, "4.00 [101.6000]"},
     };
     const double rot = 0.5, w = 0.125, h = 0.25;
-    // Beside the number: 1.5 w 4 + 0.5 w = 0.8125 along, 0.1875 up, then
-    // down, then (the third) one cell further on the middle row.
-    const double along[] = {0.8125, 0.8125, 0.9375}, across[] = {0.1875, -0.1875, 0};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.texts[0]);
+        SCOPED_TRACE(std::string(c.texts[0]) + " at " + std::to_string(c.at->along[0]));
         const std::int16_t start = number_of_objects;
         const int d = add_dim({2, 1, rot, 4, 0.7, 0.6, 1, "4.00", w, h, rot});
         int last = d + 1;
-        for (int k = 0; k < 3 && c.texts[k]; ++k)
-            last = add_text(along[k] * std::cos(rot) - across[k] * std::sin(rot),
-                            along[k] * std::sin(rot) + across[k] * std::cos(rot), c.texts[k], w, h, rot);
+        for (int k = 0; k < 3 && c.texts[k]; ++k) {
+            const double u = c.at->along[k], v = c.at->across[k];
+            last = add_text(u * std::cos(rot) - v * std::sin(rot), u * std::sin(rot) + v * std::cos(rot), c.texts[k], w,
+                            h, rot);
+        }
         ObjectRec before[4];
         for (int i = d + 2; i <= last; ++i) before[i - d - 2] = rec(i);
         Session s;
