@@ -100,6 +100,13 @@ int dim_tolerance_cells(std::int16_t dim) {
     return beside_cells(tol, tols, 1e-6 * (1 + w + h), &first);
 }
 
+bool dim_has_limits(std::int16_t dim) {
+    const std::int16_t text = static_cast<std::int16_t>(dim + 1);
+    unsigned char t[module_record_bytes];
+    Tolerance tol[most_tolerances];
+    return api_get_objrecord(text, t) && tolerance_texts(text, t, tol) == 1;
+}
+
 int dim_own_texts(std::int16_t dim) {
     const std::int16_t text = static_cast<std::int16_t>(dim + 1);
     std::int16_t type = 0;

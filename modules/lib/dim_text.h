@@ -33,6 +33,9 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
 // The cells the tolerance texts beside the number of dimension dim take
 // up: one and the widest of them; 0 when none stands beside it.
 int dim_tolerance_cells(std::int16_t dim);
+// 1 when the texts after dimension dim are an upper limit over a lower one,
+// stored in place of its number.
+bool dim_has_limits(std::int16_t dim);
 // How many text records after dimension dim are its own: its number and
 // the tolerances the commands set beside it; 0 when no text follows it.
 int dim_own_texts(std::int16_t dim);
