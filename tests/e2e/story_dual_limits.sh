@@ -8,7 +8,7 @@
 # 6000), reads 6833 over 6818; Remove Dual Dimensions says two were left.
 # Saved, the records of both dimensions and their texts are, byte for
 # byte, the ones saved before. Sourced by e2e.sh, which gives the helpers
-# of lib.sh (and story_assoc.sh, story_keyboard_only.sh).
+# of lib.sh (and story_assoc.sh, story_dualtol.sh, story_keyboard_only.sh).
 
 # Each live linear dimension of drawing $1 and the two records after it,
 # in hex, one a line, then their texts "upper|lower".
@@ -82,22 +82,12 @@ story_dual_limits() {
   dlg=$(wait_window '^Linear dimension settings$')
   [ -n "$dlg" ] || { give_up "dual limits: a double click on the linear square opened no settings"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
-  # The tolerance pop-up's third entry.
-  xdotool mousemove --window "$dlg" 130 249 click 1
-  between_clicks
-  xdotool key Down Down Return
-  between_clicks
-  # The precision pop-up's first entry, 0.
+  # The precision pop-up's first entry, 0; the tolerance pop-up's third.
   xdotool mousemove --window "$dlg" 390 207 click 1
   between_clicks
   xdotool key Home Return
   between_clicks
-  xdotool mousemove --window "$dlg" 370 248 click 1
-  xdotool key ctrl+a
-  type_text 10
-  xdotool mousemove --window "$dlg" 370 278 click 1
-  xdotool key ctrl+a
-  type_text 5
+  linear_tolerance "$dlg" 2 10 5
   xdotool mousemove --window "$dlg" 420 318 click 1
   wait_gone '^Linear dimension settings$' || { give_up "dual limits: OK left the settings open"; return; }
 
