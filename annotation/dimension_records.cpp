@@ -38,6 +38,7 @@ Rec at(int i) {
     } else if (r.kind == ok_text) {
         r.text = true;
         r.h = rec_f32(info, text::char_height);
+        r.w = rec_f32(info, text::char_width);
         const int n = std::min(text_count(info), text::max_inline);
         const auto* c = reinterpret_cast<const char*>(info.b + text::chars);
         r.s.assign(c, static_cast<std::size_t>(std::find(c, c + n, '\0') - c));
@@ -65,8 +66,8 @@ int texts_before(int lines, bool radial) {
     const bool suffix = radial && (last.s == " R" || last.s == " DIA");
     if (suffix) --k;
     const Rec c = at(k - 1), d = at(k);
-    if (dim_signs(c, d) && !dim_bare_signs(c, d)) return at(k - 2).text ? k - 2 : lines;
-    if (dim_bare_signs(c, d)) return at(k - 2).text && at(k - 3).text ? k - 3 : lines;
+    if (dim_signs(at(k - 2), c, d) && !dim_bare_signs(at(k - 2), c, d)) return k - 2;
+    if (at(k - 2).text && dim_bare_signs(at(k - 3), c, d)) return k - 3;
     if (dim_limits(c, d)) return k - 1;
     if (suffix || !d.text) return lines;
     return k;

@@ -2,7 +2,8 @@
 // tolerance mode, a "+" text over a "-" text (after the value when both
 // are equal, the signs then alone), or, in place of the number, an upper
 // limit over a lower one. What is a dimension's own is known from these
-// kinds and this order, never from how near a text lies.
+// kinds and this order, and from where the command sets them about the
+// number: a note typed after it stands elsewhere.
 #pragma once
 
 #include <string>
@@ -13,12 +14,18 @@ struct DimText {
     bool text = false;  // a live text object
     std::string s;
     double x = 0, y = 0, rot = 0, h = 0;  // reference point, rotation, character height
+    double w = 0;                         // character width
 };
 
-// The plus and the minus tolerance texts, in that order.
-bool dim_signs(const DimText& plus, const DimText& minus);
+// The plus and the minus tolerance texts of `number`, in that order, where
+// the commands set them: turned as the number, the minus straight under
+// the plus, the plus above the number's line and the minus below it, each
+// within a character height of it, and the two beside the number, from
+// its start to one cell past its end (Dual Dimensions sets them after its
+// first value).
+bool dim_signs(const DimText& number, const DimText& plus, const DimText& minus);
 // The signs alone, set before the one value of equal tolerances.
-bool dim_bare_signs(const DimText& plus, const DimText& minus);
+bool dim_bare_signs(const DimText& number, const DimText& plus, const DimText& minus);
 // An upper and a lower limit: numbers of one length (the shorter is padded
 // on the left), turned alike, the lower a row and a half straight under.
 bool dim_limits(const DimText& up, const DimText& low);

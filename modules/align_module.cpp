@@ -7,6 +7,7 @@
 #include "base/messages.h"
 #include "dialogs/common/dialog_helpers.h"
 #include "api/api_calls.h"
+#include "modules/lib/dim_text.h"
 #include "modules/lib/module_dialogs.h"
 #include "modules/lib/module_event.h"
 #include "modules/lib/module_menus.h"
@@ -190,10 +191,6 @@ void move_by(std::int16_t index, double mx, double my, std::int16_t ref) {
     api_set_selobj(index);
 }
 
-// Most text records a dimension stores after itself: its number and three
-// tolerance texts.
-constexpr int most_dim_texts = 4;
-
 bool listed(const std::int16_t* list, std::int16_t i) {
     for (int k = 1; k <= list[0]; ++k)
         if (list[k] == i) return true;
@@ -215,19 +212,15 @@ bool frame_library_symbol(std::int16_t i, std::int16_t* number) {
 // other symbol of the library heads a frame or a datum of its own.
 bool inside_frame(std::int16_t number) { return (number >= 14 && number <= 16) || number == 18; }
 
-// How many records from `first` on move as one: a dimension with the texts
-// stored after it, a frame's head symbol with the texts, lines, marks and
-// modifiers after it that are selected with it; else 1.
+// How many records from `first` on move as one: a dimension with its own
+// texts stored after it (a note typed after it is none of them), a frame's
+// head symbol with the texts, lines, marks and modifiers after it that are
+// selected with it; else 1.
 int piece_length(std::int16_t first, const std::int16_t* list) {
     std::int16_t type = 0, number = 0;
     api_getobj_type(first, &type);
     int n = 1;
-    if (type == api_type_lindim || type == api_type_angdim) {
-        std::int16_t t = 0;
-        while (n <= most_dim_texts && api_getobj_type(static_cast<std::int16_t>(first + n), &t) && t == api_type_text)
-            ++n;
-        return n;
-    }
+    if (type == api_type_lindim || type == api_type_angdim) return 1 + dim_own_texts(first);
     if (!frame_library_symbol(first, &number) || inside_frame(number)) return 1;
     // The frame's rows stand as high as its head; its pieces lie on them,
     // right of the head's left side.

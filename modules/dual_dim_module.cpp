@@ -24,6 +24,8 @@ constexpr int labels_box = 17, labels_note = 18, first_label = 19, second_label 
 constexpr int selected_chars = 25;
 // The message that some texts lost their labels, or were cut, for room.
 constexpr std::int16_t texts_shortened = 13;
+// The message that dimensions with limits were left as they are: ^0 of them.
+constexpr std::int16_t limits_left = 14;
 constexpr std::int16_t mech_on_item = 17, mech_off_item = 18, arch_on_item = 16, arch_off_item = 17;
 // The units code of each unit item, from item 3.
 constexpr std::int16_t unit_of_item[] = {1, 4, 7, 8, 11, 9, 10};
@@ -95,23 +97,41 @@ bool choose(std::int16_t units, DualChoice* c) {
 
 // Writes s into the text object after dimension d and places it again,
 // the tolerances after value_chars characters of it (-1: after it all).
-void rewrite(std::int16_t d, const char* s, int value_chars = -1) {
-    unsigned char t[module_record_bytes];
-    if (!api_get_objrecord(static_cast<std::int16_t>(d + 1), t)) return;
-    put_record_text(t, s);
-    api_set_objrecord(static_cast<std::int16_t>(d + 1), t);
-    updateDimText(d, 0, 1, value_chars);
-}
+void rewrite(std::int16_t d, const char* s, int value_chars = -1) { updateDimText(d, 0, 1, value_chars, s); }
 
+// f(d, length) on every dimension with a number; those with limits in its
+// place are left as they are (a limit written over with the length would
+// be lost for good): their count.
 template <typename F>
-void each_dimension(F f) {
+int each_dimension(F f) {
     std::int16_t i = 0;
-    if (!api_get_firstobj(&i)) return;
+    if (!api_get_firstobj(&i)) return 0;
+    int limits = 0;
     do {
         if (!dim_with_text(i)) continue;
+        if (dim_has_limits(i)) {
+            ++limits;
+            continue;
+        }
         unsigned char r[module_record_bytes];
         if (api_get_objrecord(i, r)) f(i, dim_measured_length(r));
     } while (api_get_nextobj(&i));
+    return limits;
+}
+
+// One message line for what was left undone: the dimensions with limits,
+// and the texts shortened for room.
+void say_left(int limits, bool shortened) {
+    if (!limits) {
+        if (shortened) api_print_message(dual_dialog_id, texts_shortened);
+        return;
+    }
+    char text[256] = {};
+    std::string said;
+    if (shortened) said = std::string(GetMyLocalCString(text, dual_dialog_id, texts_shortened)) + " ";
+    std::string left = GetMyLocalCString(text, dual_dialog_id, limits_left);
+    if (const auto at = left.find("^0"); at != std::string::npos) left.replace(at, 2, std::to_string(limits));
+    mac_pr_text((said + left).c_str());
 }
 
 void doMenus(std::int16_t menu, std::int16_t item) {
@@ -161,7 +181,7 @@ void dual_dim_texts(std::int16_t second_unit, bool brackets, const char* label1,
     std::int16_t units = 0;
     api_get_drawingunits(&units);
     bool shortened = false;
-    each_dimension([&](std::int16_t d, double dist) {
+    const int limits = each_dimension([&](std::int16_t d, double dist) {
         double second = dist;
         convertUnits(units, second_unit, &second);
         char first[256] = {}, other[256] = {};
@@ -197,15 +217,16 @@ void dual_dim_texts(std::int16_t second_unit, bool brackets, const char* label1,
         api_strtrunc(text, mrec::text_field_chars);
         rewrite(d, text, value_chars);
     });
-    if (shortened) api_print_message(dual_dialog_id, texts_shortened);
+    say_left(limits, shortened);
 }
 
 void DualDimOff() {
-    each_dimension([](std::int16_t d, double dist) {
+    const int limits = each_dimension([](std::int16_t d, double dist) {
         char text[256] = {};
         my_real2str(dist, text);
         rewrite(d, text);
     });
+    say_left(limits, false);
 }
 
 void DualDimMain(CustomEventRec* event) {

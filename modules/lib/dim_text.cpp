@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "api/api_calls.h"
@@ -48,9 +49,11 @@ DimText text_at(std::int16_t i, const unsigned char* r) {
     t.x = get_f64(r, mrec::ref_x);
     t.y = get_f64(r, mrec::ref_y);
     t.rot = get_f64(r, mrec::rotation);
-    double h = 0;
+    double h = 0, w = 0;
     api_gettext_height(i, &h);
+    api_gettext_width(i, &w);
     t.h = h;
+    t.w = w;
     return t;
 }
 
@@ -95,6 +98,22 @@ int dim_tolerance_cells(std::int16_t dim) {
     Tolerance tol[most_tolerances];
     const int tols = tolerance_texts(text, t, tol);
     return beside_cells(tol, tols, 1e-6 * (1 + w + h), &first);
+}
+
+bool dim_has_limits(std::int16_t dim) {
+    const std::int16_t text = static_cast<std::int16_t>(dim + 1);
+    unsigned char t[module_record_bytes];
+    Tolerance tol[most_tolerances];
+    return api_get_objrecord(text, t) && tolerance_texts(text, t, tol) == 1;
+}
+
+int dim_own_texts(std::int16_t dim) {
+    const std::int16_t text = static_cast<std::int16_t>(dim + 1);
+    std::int16_t type = 0;
+    unsigned char t[module_record_bytes];
+    if (!api_getobj_type(text, &type) || type != api_type_text || !api_get_objrecord(text, t)) return 0;
+    Tolerance tol[most_tolerances];
+    return 1 + tolerance_texts(text, t, tol);
 }
 
 void rewrite_object(std::int16_t index, const unsigned char* r) {
@@ -147,7 +166,7 @@ bool dim_with_text(std::int16_t index) {
            next == api_type_text;
 }
 
-void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust, int value_chars) {
+void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust, int value_chars, const char* text_in) {
     const std::int16_t text = static_cast<std::int16_t>(dim + 1);
     unsigned char d[module_record_bytes], t[module_record_bytes];
     if (!api_get_objrecord(dim, d) || !api_get_objrecord(text, t)) return;
@@ -164,6 +183,7 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
     api_gettext_height(text, &h);
     char s[256] = {};
     api_gettext_string(text, s);
+    if (text_in) std::snprintf(s, sizeof s, "%s", text_in);
     const double t0 = get_f64(t, mrec::rotation);
     Tolerance tol[most_tolerances];
     const int tols = tolerance_texts(text, t, tol);

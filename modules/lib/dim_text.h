@@ -26,11 +26,19 @@ void getDimUnits(std::int16_t* format, std::int16_t* precision);
 // clears the markers-outside bit by the text's fit. Both records are
 // written and drawn again. With value_chars 0 or more the tolerances stand
 // after that many characters of the text, which holds the room for them;
-// otherwise they follow the whole text.
-void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust, int value_chars = -1);
+// otherwise they follow the whole text. A `text` given is written in place
+// of the number's, its tolerances found by the number as it stood.
+void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust, int value_chars = -1,
+                   const char* text = nullptr);
 // The cells the tolerance texts beside the number of dimension dim take
 // up: one and the widest of them; 0 when none stands beside it.
 int dim_tolerance_cells(std::int16_t dim);
+// 1 when the texts after dimension dim are an upper limit over a lower one,
+// stored in place of its number.
+bool dim_has_limits(std::int16_t dim);
+// How many text records after dimension dim are its own: its number and
+// the tolerances the commands set beside it; 0 when no text follows it.
+int dim_own_texts(std::int16_t dim);
 
 // Object index erased with its pivot and handle marks hidden, its record
 // replaced by r, and drawn again.

@@ -52,21 +52,42 @@ void aim_at_text(std::int16_t n) {
     g_y = rec_f64(r, obj::ref_y) + along * std::sin(rot) + h / 2 * std::cos(rot);
 }
 
-// "TYP" typed in the text tool and dropped at (g_x, g_y).
-void type_note(Session& s) {
+// The notes are "+0.5" over "-0.5" in place of "TYP".
+bool g_signs = false;
+
+// t typed in the text tool and dropped at (g_x, g_y).
+void drop_text(Session& s, const char* t) {
     s.then([] {
         objopts->text_opt = 0;
         objopts->lock_mode = 0;
         units_defs.increment = 0;
-        g_note = number_of_objects;
         plat::post_item_hit(addDPtr, static_cast<std::int16_t>(tool_text));
     });
-    s.type(4, "TYP").hit(1);
+    s.type(4, t).hit(1);
     click_now(s);
     s.type(4, "").hit(1);
+}
+
+// "TYP" at (g_x, g_y); or "+0.5" there and "-0.5" straight under it, a row
+// and a half of the number's size lower, as a dimension's tolerances stack.
+void type_note(Session& s) {
+    s.then([] { g_note = number_of_objects; });
+    drop_text(s, g_signs ? "+0.5" : "TYP");
+    if (g_signs) {
+        s.then([] {
+            const ObjectRec r = stored(g_number);
+            const double h = rec_f32(r, text::char_height), rot = rec_f64(r, obj::rotation);
+            g_x += 1.5 * h * std::sin(rot);
+            g_y -= 1.5 * h * std::cos(rot);
+        });
+        drop_text(s, "-0.5");
+    }
     s.then([] {
-        ASSERT_EQ(number_of_objects, g_note + 1);
-        ASSERT_EQ(text_of(g_note), "TYP");
+        ASSERT_EQ(number_of_objects, g_note + (g_signs ? 2 : 1));
+        ASSERT_EQ(text_of(g_note), g_signs ? "+0.5" : "TYP");
+        if (g_signs) {
+            ASSERT_EQ(text_of(g_note + 1), "-0.5");
+        }
     });
 }
 
@@ -76,13 +97,22 @@ void type_note(Session& s) {
 bool g_far = false;
 // The measured objects are there already: the dimension is made again.
 bool g_again = false;
+// Signed notes stand as tolerances stand, 0.75 of the number's height
+// above its line, but far beside it; or far below it: where tolerances
+// begin along it, half a cell past its end, and four heights and one unit
+// under its line.
 void beside_number() {
     const ObjectRec r = stored(g_number);
-    const double w = rec_f32(r, text::char_width), size = std::max<double>(w, rec_f32(r, text::char_height));
+    const double w = rec_f32(r, text::char_width), h = rec_f32(r, text::char_height), size = std::max<double>(w, h);
     const int n = text_count(r);
-    const double along = g_far ? (n + 8) * size + 1 : 1.5 * w * (n + 1), rot = rec_f64(r, obj::rotation);
-    g_x = rec_f64(r, obj::ref_x) + along * std::cos(rot);
-    g_y = rec_f64(r, obj::ref_y) + along * std::sin(rot);
+    double along = g_far ? (n + 8) * size + 1 : 1.5 * w * (n + 1), across = 0;
+    if (g_signs) {
+        along = g_far ? 1.5 * w * n + 0.5 * w : (n + 8) * size + 1;
+        across = g_far ? -4 * h - 1 : 0.75 * h;
+    }
+    const double rot = rec_f64(r, obj::rotation);
+    g_x = rec_f64(r, obj::ref_x) + along * std::cos(rot) - across * std::sin(rot);
+    g_y = rec_f64(r, obj::ref_y) + along * std::sin(rot) + across * std::cos(rot);
 }
 
 // ---- The dimensions ----
@@ -116,6 +146,10 @@ void linear_dual(Session& s) {
 }
 void linear_dual_plus_minus(Session& s) {
     linear_plus_minus(s);
+    dual(s);
+}
+void linear_dual_equal(Session& s) {
+    linear_equal(s);
     dual(s);
 }
 
@@ -204,6 +238,9 @@ struct NoteCase {
     // 3 is given to the note, and after it is given to the dimension.
     const char* note_moved;
     const char* dimension_moved;
+    // The notes are "+0.5" over "-0.5": far beside the number, or (far)
+    // far below it.
+    bool signs = false;
 };
 
 // The note typed before the dimension stands where the number of the
@@ -232,6 +269,7 @@ void run(const NoteCase& param, bool far, bool on_note) {
     static bool note_level;
     c = param;
     g_far = far;
+    g_signs = c.signs;
     g_again = false;
     note_level = on_note;
     Session s;
@@ -312,6 +350,11 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"linear_dual", linear_dual, false, 1, "1 1 3", "3 3 1"},
         // d T(dual) + - N
         NoteCase{"linear_dual_plus_minus", linear_dual_plus_minus, false, 1, "1 1 1 1 3", "3 3 3 3 1"},
+        // d T(dual) V + - N
+        NoteCase{"linear_dual_equal", linear_dual_equal, false, 1, "1 1 1 1 1 3", "3 3 3 3 3 1"},
+        // d T N(+) N(-): notes that begin with the signs, placed by hand
+        NoteCase{"linear_signed_notes", linear, false, 1, "1 1 3 1", "3 3 1 1", true},
+        NoteCase{"linear_dual_signed_notes", linear_dual, false, 1, "1 1 3 1", "3 3 1 1", true},
         // d T d T N, the note beside the second number: the first dimension stays
         NoteCase{"chained", chained, false, 3, "1 1 1 1 3", "1 1 3 3 1"},
         // d T N

@@ -37,6 +37,24 @@ for i, r in enumerate(recs):
 PY
 }
 
+# In the linear dimension settings $1: the tolerance pop-up's entry $2
+# places below the first chosen, then the upper value $3 and the lower $4
+# typed over the old ones.
+linear_tolerance() {
+  local keys=() n
+  for ((n = 0; n < $2; n++)); do keys+=(Down); done
+  xdotool mousemove --window "$1" 130 249 click 1
+  between_clicks
+  xdotool key "${keys[@]}" Return
+  between_clicks
+  xdotool mousemove --window "$1" 370 248 click 1
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$3"
+  xdotool mousemove --window "$1" 370 278 click 1
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$4"
+}
+
 story_dualtol() {
   local win dim dlg got
   start
@@ -49,16 +67,7 @@ story_dualtol() {
   dlg=$(wait_window '^Linear dimension settings$')
   [ -n "$dlg" ] || { give_up "dualtol: a double click on the linear square opened no settings"; return; }
   # The tolerance pop-up: its second entry, plus and minus.
-  xdotool mousemove --window "$dlg" 130 249 click 1
-  between_clicks
-  xdotool key Down Return
-  between_clicks
-  xdotool mousemove --window "$dlg" 370 248 click 1
-  xdotool key ctrl+a
-  xdotool type --delay 5 ".005"
-  xdotool mousemove --window "$dlg" 370 278 click 1
-  xdotool key ctrl+a
-  xdotool type --delay 5 ".002"
+  linear_tolerance "$dlg" 1 .005 .002
   xdotool mousemove --window "$dlg" 420 318 click 1
   wait_gone '^Linear dimension settings$' || { give_up "dualtol: OK left the settings open"; return; }
   between_clicks

@@ -279,6 +279,38 @@ TEST_F(Align, EveryMoveLeavesOneRecordOfTheOldPlace) {
 
 }  // namespace
 
+// Notes typed after a dimension's number are no part of it: "+.5" over
+// "-.5" far below it, "TYP" just past it. Aligned left on x = 20
+// with the number, the dimension and its number move by 18, the notes
+// stay where they are.
+TEST_F(Align, NotesAfterADimensionStayWhereTheyAre) {
+    std::vector<std::int16_t> n;
+    ObjectRec dim = Drawing::object(ok_lindim, 2, 1);
+    set_rec_f64(dim, ldim::second_x, 4);
+    set_rec_u16(dim, ldim::mode, 1);
+    in_module([&] {
+        n.push_back(static_cast<std::int16_t>(Api::place(dim)));
+        n.push_back(api_addtext1(3, 1.6, 0.1, 0.125, 0, "4.00"));
+        // Where tolerances begin along the number (1.5 x 0.1 x 4 + 0.05 =
+        // 0.65 on), but 2.6 under it; "TYP" one cell past it.
+        n.push_back(api_addtext1(3.65, -1, 0.1, 0.125, 0, "+.5"));
+        n.push_back(api_addtext1(3.65, -1.1875, 0.1, 0.125, 0, "-.5"));
+        n.push_back(api_addtext1(3.75, 1.6, 0.1, 0.125, 0, "TYP"));
+    });
+    std::vector<Point> before;
+    for (std::int16_t i : n) before.push_back(ref_of(i));
+    const std::vector<std::int16_t> list{2, n[0], n[1]};
+    in_module([&] {
+        std::int16_t ref = -1;
+        ASSERT_EQ(createUndoFile(&ref), 0);
+        align_members(list.data(), 4, 20, 77, ref);
+        closeUndoFile(&ref);
+    });
+    const double shift[] = {18, 18, 0, 0, 0};
+    for (std::size_t k = 0; k < n.size(); ++k)
+        expect_near(ref_of(n[k]), {before[k].first + shift[k], before[k].second}, std::to_string(k).c_str());
+}
+
 // A dimension with its number and tolerances, a feature control frame (its
 // head symbol, a text and three lines) and a lone line, aligned left on
 // x = 20 as one group: the dimension's reference point goes to 20 and its

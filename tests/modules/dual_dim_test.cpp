@@ -144,34 +144,49 @@ TEST_F(DualDims, TheTolerancesStayBesideTheFirstValue) {
 }
 
 // Notes typed after a dimension's number, turned as it is and standing
-// where tolerance texts would, are no part of it: Dual Dimensions leaves
-// them where they are and keeps no room for them. Its own tolerances, +
-// over - or a value after a small + over a small -, follow the number.
+// where tolerance texts would, are no part of it, nor are a + and a - note
+// far below it or far beside it: Dual Dimensions leaves them where they
+// are and keeps no room for them. Its own tolerances, + over - or a value
+// after a small + over a small -, follow the number.
 TEST_F(DualDims, NotesBesideTheNumberStayWhereTheyAre) {
+    // Where the texts after the number stand, from its start, in the
+    // number's frame: beside it as + over - are set, 1.5 w 4 + 0.5 w =
+    // 0.8125 along, 0.1875 up, then down, then (the third) one cell further
+    // on the middle row; a value one cell after small signs 0.3333 h up and
+    // down; the + and - far below the number, or far beside it.
+    struct Layout {
+        double along[3], across[3];
+    };
+    const Layout beside{{0.8125, 0.8125, 0.9375}, {0.1875, -0.1875, 0}};
+    const Layout bare{{0.9375, 0.8125, 0.8125}, {0, 0.083325, -0.083325}};
+    const Layout below{{0.8125, 0.8125}, {-2, -2.375}};
+    const Layout far{{3, 3}, {0.1875, -0.1875}};
     struct Case {
-        const char* texts[3];  // after the number, laid out as tolerances are
-        int own;               // how many of them are the dimension's
+        const char* texts[3];  // after the number
+        const Layout* at;
+        int own;  // how many of them are the dimension's
         const char* want;
     };
     const Case cases[] = {
-        {{"TYP", nullptr, nullptr}, 0, "4.00 [101.6000]"},
-        {{"TYP", "2X", nullptr}, 0, "4.00 [101.6000]"},
-        {{"+ref", "-ref", nullptr}, 2, "4.00     [101.6000]"},  // 1 + 4 cells
-        {{"+.005", "-.002", "TYP"}, 2, "4.00      [101.6000]"},  // 1 + 5 cells
-        {{".005", "+", "-"}, 3, "4.00     [101.6000]"},          // 1 + 4 cells
+        {{"TYP", nullptr, nullptr}, &beside, 0, "4.00 [101.6000]"},
+        {{"TYP", "2X", nullptr}, &beside, 0, "4.00 [101.6000]"},
+        {{"+ref", "-ref", nullptr}, &beside, 2, "4.00     [101.6000]"},   // 1 + 4 cells
+        {{"+.005", "-.002", "TYP"}, &beside, 2, "4.00      [101.6000]"},  // 1 + 5 cells
+        {{".005", "+", "-"}, &bare, 3, "4.00     [101.6000]"},            // 1 + 4 cells
+        {{"+.005", "-.002", nullptr}, &below, 0, "4.00 [101.6000]"},
+        {{"+.005", "-.002", nullptr}, &far, 0, "4.00 [101.6000]"},
     };
     const double rot = 0.5, w = 0.125, h = 0.25;
-    // Beside the number: 1.5 w 4 + 0.5 w = 0.8125 along, 0.1875 up, then
-    // down, then (the third) one cell further on the middle row.
-    const double along[] = {0.8125, 0.8125, 0.9375}, across[] = {0.1875, -0.1875, 0};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.texts[0]);
+        SCOPED_TRACE(std::string(c.texts[0]) + " at " + std::to_string(c.at->along[0]));
         const std::int16_t start = number_of_objects;
         const int d = add_dim({2, 1, rot, 4, 0.7, 0.6, 1, "4.00", w, h, rot});
         int last = d + 1;
-        for (int k = 0; k < 3 && c.texts[k]; ++k)
-            last = add_text(along[k] * std::cos(rot) - across[k] * std::sin(rot),
-                            along[k] * std::sin(rot) + across[k] * std::cos(rot), c.texts[k], w, h, rot);
+        for (int k = 0; k < 3 && c.texts[k]; ++k) {
+            const double u = c.at->along[k], v = c.at->across[k];
+            last = add_text(u * std::cos(rot) - v * std::sin(rot), u * std::sin(rot) + v * std::cos(rot), c.texts[k], w,
+                            h, rot);
+        }
         ObjectRec before[4];
         for (int i = d + 2; i <= last; ++i) before[i - d - 2] = rec(i);
         Session s;
@@ -321,6 +336,114 @@ TEST_F(DualDims, ToleranceTextsStayWithTheFirstValueAndOffRestoresThem) {
         for (int off : {int(obj::ref_x), int(obj::ref_y), int(obj::rotation)})
             EXPECT_NEAR(f64(d + i, off), rec_f64(before[i], off), 1e-9) << i << " at " << off;
     }
+}
+
+// Dual Dimensions on, then off, over a plain dimension, one with + over -,
+// one with a value after a small + over a small - and two with an upper
+// over a lower limit in place of the number, in a millimetre and a foot
+// drawing; brackets, the preset second unit. The limits stay byte for byte
+// and the message line says once how many were left.
+TEST_F(DualDims, LimitsStayAsTheyAreAndTheMessageLineCountsThem) {
+    struct Text {
+        const char* s;
+        double u, v, size;  // where it stands from the number, of the number's size
+    };
+    struct Row {
+        Text texts[4];      // after the dimension, as its command sets them
+        const char* on[3];  // the texts from the first after Dual Dimensions on
+        const char* off;    // the first after off; the others as they were
+    };
+    struct Drawing {
+        std::int16_t code;
+        int format, precision;
+        double a, b, w, h;  // the measured vector; the text size
+    };
+    struct Units {
+        Drawing at;
+        Row rows[5];
+    };
+    // Beside the number of n characters: e = 1.5 w n + 0.5 w along, +-0.75 h
+    // for + over -, +-0.3333 h for the small signs (2/3 the size) and
+    // w + e for the value after them; an upper limit 1.5 h over the lower.
+    // mm: w 2.5, h 3.5, "5120.0": e = 22.5 + 1.25 = 23.75; 5120 / 25.4 =
+    // 201.5748 in, the cells of the tolerances: 1 and the widest.
+    const double rot = 0.3, third = 0.3333, small = 0.6667;
+    const Units drawings[] = {
+        {{8, 0, 1, 5120, 0, 2.5, 3.5},
+         {{{{"5120.0", 0, 0, 1}}, {"5120.0 [201.5748]"}, "5120.0"},
+          {{{"5120.0", 0, 0, 1}, {"+0.5", 23.75, 0.75, 1}, {"-0.2", 23.75, -0.75, 1}},
+           {"5120.0     [201.5748]", "+0.5", "-0.2"},  // 1 + 4 cells
+           "5120.0"},
+          {{{"5120.0", 0, 0, 1}, {"0.5", 26.25, 0, 1}, {"+", 23.75, third, small}, {"-", 23.75, -third, small}},
+           {"5120.0    [201.5748]", "0.5", "+"},  // 1 + 3 cells
+           "5120.0"},
+          {{{"5130.0", 0, 1.5, 1}, {"5115.0", 0, 0, 1}}, {"5130.0", "5115.0"}, "5130.0"},
+          {{{"5125.5", 0, 1.5, 1}, {"5119.8", 0, 0, 1}}, {"5125.5", "5119.8"}, "5125.5"}}},
+        // Feet and inches: |(4.5, 6)| = 7.5 ft = 90 in = 2.2860 m; w 0.25,
+        // h 0.375, "7'-6\"": e = 1.875 + 0.125 = 2.
+        {{4, 2, 2, 4.5, 6, 0.25, 0.375},
+         {{{{"7'-6\"", 0, 0, 1}}, {"7'-6\" [2.2860]"}, "7'-6\""},
+          {{{"7'-6\"", 0, 0, 1}, {"+1/2\"", 2, 0.75, 1}, {"-1/4\"", 2, -0.75, 1}},
+           {"7'-6\"      [2.2860]", "+1/2\"", "-1/4\""},  // 1 + 5 cells
+           "7'-6\""},
+          {{{"7'-6\"", 0, 0, 1}, {"1/2\"", 2.25, 0, 1}, {"+", 2, third, small}, {"-", 2, -third, small}},
+           {"7'-6\"     [2.2860]", "1/2\"", "+"},  // 1 + 4 cells
+           "7'-6\""},
+          {{{"7'-7\"", 0, 1.5, 1}, {"7'-5\"", 0, 0, 1}}, {"7'-7\"", "7'-5\""}, "7'-7\""},
+          {{{"7'-10\"", 0, 1.5, 1}, {" 7'-2\"", 0, 0, 1}}, {"7'-10\"", " 7'-2\""}, "7'-10\""}}}};
+    const char* left = "Dimensions with upper and lower limits were left as they are, without a second unit: 2.";
+    static std::vector<std::string> said;
+    MessageLine line;
+    line.show = [](int table, int index) { said.push_back(std::to_string(table) + "," + std::to_string(index)); };
+    line.show_text = [](const char* roman) { said.emplace_back(roman); };
+    set_message_line(line);
+    for (const Units& u : drawings) {
+        const Drawing& g = u.at;
+        SCOPED_TRACE(g.code);
+        const std::int16_t start = number_of_objects;
+        units_defs.units_code = g.code;
+        set_dim_format(g.format, g.precision);
+        // Each dimension turned and off the origin, measured along its own x.
+        std::vector<int> dims;
+        std::vector<std::vector<ObjectRec>> before;
+        for (const Row& r : u.rows) {
+            const int d = add_dim({-120, 8120, rot, g.a, g.b, 7 * g.h, g.b == 0 ? std::uint16_t(1) : std::uint16_t(0)});
+            for (const Text& t : r.texts) {
+                if (!t.s) break;
+                const double v = t.v * g.h;
+                add_text(t.u * std::cos(rot) - v * std::sin(rot), t.u * std::sin(rot) + v * std::cos(rot), t.s,
+                         t.size * g.w, t.size * g.h, rot);
+            }
+            dims.push_back(d);
+            before.emplace_back();
+            for (int i = d; i < number_of_objects; ++i) before.back().push_back(rec(i));
+        }
+        const auto texts_are = [&](bool on) {
+            for (std::size_t k = 0; k < dims.size(); ++k) {
+                const Row& r = u.rows[k];
+                for (std::size_t i = 1; i < before[k].size(); ++i) {
+                    const char* want = on && i <= 3 && r.on[i - 1] ? r.on[i - 1] : i == 1 ? r.off : r.texts[i - 1].s;
+                    EXPECT_EQ(text_of(dims[k] + static_cast<int>(i)), want) << k << " " << i;
+                }
+                if (r.texts[0].v != 1.5) continue;
+                // The limits: every byte as it was.
+                for (std::size_t i = 0; i < before[k].size(); ++i)
+                    EXPECT_EQ(std::memcmp(rec(dims[k] + static_cast<int>(i)).b, before[k][i].b, 128), 0) << k << " " << i;
+            }
+        };
+        said.clear();
+        Session s;
+        s.hit(11).hit(1);
+        dual_on(s);
+        texts_are(true);
+        EXPECT_EQ(said, std::vector<std::string>{left});
+        said.clear();
+        dual_off();
+        texts_are(false);
+        EXPECT_EQ(said, std::vector<std::string>{left});
+        number_of_objects = start;
+    }
+    set_message_line(MessageLine{});
 }
 
 // Each unit item once, in drawings of millimetres, metres, feet and inches

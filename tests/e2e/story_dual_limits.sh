@@ -1,0 +1,133 @@
+# A German architect (LC_ALL de_DE.UTF-8) works in millimetres. In the
+# linear dimension's settings she chooses "Upper and lower limits", Upper
+# 10, Lower 5, Precision 0, and types the dimension's points into
+# Coordinate Input: (-120, 8120) and (5000, 8120), 5120 long, so its texts
+# read 5130 over 5115. Architectural > Dual Dimensions… (millimetres
+# written in brackets): the message line says that one dimension with
+# limits was left as it is. A second one typed, (-120, 6000) to (6703,
+# 6000), reads 6833 over 6818; Remove Dual Dimensions says two were left.
+# Saved, the records of both dimensions and their texts are, byte for
+# byte, the ones saved before. Sourced by e2e.sh, which gives the helpers
+# of lib.sh (and story_assoc.sh, story_dualtol.sh, story_keyboard_only.sh).
+
+# Each live linear dimension of drawing $1 and the two records after it,
+# in hex, one a line, then their texts "upper|lower".
+dual_limits_records() {
+  python3 - "$1" <<'PY'
+import sys
+d = open(sys.argv[1], 'rb').read()
+recs = [d[i:i + 128] for i in range(0, len(d) - 127, 128)]
+live = lambda r: r[1] & 0x1f == 12 and r[1] & 0x20
+s = lambda t: t[98:128].split(b'\0')[0].decode('mac_roman') if live(t) and t[78] >> 4 == 4 else '-'
+for i, r in enumerate(recs):
+    if live(r) and r[78] >> 4 == 5 and i + 2 < len(recs):
+        for t in recs[i:i + 3]:
+            print(t.hex())
+        print('%s|%s' % (s(recs[i + 1]), s(recs[i + 2])))
+PY
+}
+
+# The points of a linear dimension typed into the Input window $1 (started
+# from the palette $2): the two ends, the line 1000 above the first, the
+# text in its middle; Q in the drawing window $3 ends the command.
+dual_limits_dimension() {
+  xdotool mousemove --window "$2" 13 13 click 1
+  between_clicks
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  poll 10 kb_keys_in Input || return 1
+  type_point "$4" "$5"
+  type_point "$6" "$5"
+  type_point "$6" $(($5 + 1000))
+  type_point $((($4 + $6) / 2)) $(($5 + 1000))
+  xdotool windowfocus --sync "$3" 2>/dev/null
+  xdotool mousemove --window "$3" 450 200
+  xdotool key q
+  between_clicks
+}
+
+# The message palette $1's pixels as a digest, and how many are dark.
+dual_limits_said() {
+  window_shot "$1" "$work/said.xwd" || return 1
+  python3 - "$work/said.xwd" <<'PY'
+import hashlib, sys
+from xwd import Dump
+d = Dump(sys.argv[1])
+print(hashlib.sha1(d.data[d.pix:]).hexdigest(), d.nonwhite(0, 0, d.w, d.h, lambda c: sum(c) < 384))
+PY
+}
+
+# True once the message palette $1 shows something other than the digest
+# $2, in some dark letters; what it shows is left in dual_limits_now.
+dual_limits_new_message() {
+  dual_limits_now=$(dual_limits_said "$1") || return 1
+  [ "${dual_limits_now% *}" != "$2" ] && [ "${dual_limits_now#* }" -gt 20 ]
+}
+
+story_dual_limits() {
+  local win msg dim dlg input before first both got said
+  decimal_comma_locale || { fail "dual limits: no de_DE.UTF-8 with a decimal comma (localedef, package locales)"; return; }
+  start
+  win=$(drawing_window)
+  [ -n "$win" ] || { give_up "dual limits: no drawing window"; return; }
+  msg=$(wait_window '^Messages$')
+  [ -n "$msg" ] || { give_up "dual limits: no message palette"; return; }
+  xdotool windowmove --sync "$msg" 60 700 2>/dev/null
+  wait_drawn "$win" || true
+  units_millimetres "$win" || { give_up "dual limits: the drawing is not in millimetres"; return; }
+
+  # The linear square's settings: limits 10 over 5, no decimals.
+  dim=$(assoc_dimension_palette "$win")
+  [ -n "$dim" ] || { give_up "dual limits: Palettes > Dimensions showed no palette"; return; }
+  xdotool mousemove --window "$dim" 13 13 click --repeat 2 --delay 80 1
+  dlg=$(wait_window '^Linear dimension settings$')
+  [ -n "$dlg" ] || { give_up "dual limits: a double click on the linear square opened no settings"; return; }
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  # The precision pop-up's first entry, 0; the tolerance pop-up's third.
+  xdotool mousemove --window "$dlg" 390 207 click 1
+  between_clicks
+  xdotool key Home Return
+  between_clicks
+  linear_tolerance "$dlg" 2 10 5
+  xdotool mousemove --window "$dlg" 420 318 click 1
+  wait_gone '^Linear dimension settings$' || { give_up "dual limits: OK left the settings open"; return; }
+
+  input=$(menu_to_window "$win" 157 8 '^Input$')
+  [ -n "$input" ] || { give_up "dual limits: Palettes > Coordinate Input opened no window"; return; }
+  xdotool windowmove --sync "$input" 960 80 2>/dev/null
+  dual_limits_dimension "$input" "$dim" "$win" -120 8120 5000 ||
+    { give_up "dual limits: the Input window did not get the keys"; return; }
+  save_as "$win" "$work/drawn.drw" || { give_up "dual limits: the dimension was not saved"; return; }
+  first=$(dual_limits_records "$work/drawn.drw")
+  got=$(tail -n 1 <<<"$first")
+  [ "$got" = "5130|5115" ] || { give_up "dual limits: the drawn dimension's texts read '$got', not 5130 over 5115"; return; }
+  pass "dual limits: the typed dimension shows 5130 over 5115"
+
+  before=$(dual_limits_said "$msg") || { give_up "dual limits: the message palette could not be read"; return; }
+  assoc_dual_brackets "$win" || { give_up "dual limits: Dual Dimensions… showed no dialog or kept it open"; return; }
+  if poll "$e2e_wait" dual_limits_new_message "$msg" "${before% *}"; then
+    said=${dual_limits_now% *}
+    pass "dual limits: after Dual Dimensions the message line says something new"
+  else fail "dual limits: after Dual Dimensions the message line shows nothing new"; fi
+  save_as "$win" "$work/dual.drw" || { give_up "dual limits: not saved after Dual Dimensions"; return; }
+  got=$(dual_limits_records "$work/dual.drw")
+  if [ "$got" = "$first" ]; then pass "dual limits: Dual Dimensions left 5130 over 5115 byte for byte"
+  else fail "dual limits: after Dual Dimensions the texts read '$(tail -n 1 <<<"$got")', the records changed"; fi
+
+  dual_limits_dimension "$input" "$dim" "$win" -120 6000 6703 ||
+    { give_up "dual limits: the Input window did not get the keys for the second dimension"; return; }
+  save_as "$win" "$work/second.drw" || { give_up "dual limits: the second dimension was not saved"; return; }
+  both=$(dual_limits_records "$work/second.drw")
+  got=$(sed -n '4p;8p' <<<"$both" | tr '\n' ' ')
+  [ "$got" = "5130|5115 6833|6818 " ] || { give_up "dual limits: the two dimensions read '$got'"; return; }
+  before=$(dual_limits_said "$msg") || { give_up "dual limits: the message palette could not be read"; return; }
+  # Remove Dual Dimensions: another count, another message.
+  assoc_arch "$win" 1
+  if poll "$e2e_wait" dual_limits_new_message "$msg" "${before% *}" && [ "${dual_limits_now% *}" != "${said:-}" ]; then
+    pass "dual limits: after Remove Dual Dimensions the message line says something new again"
+  else fail "dual limits: after Remove Dual Dimensions the message line shows nothing new"; fi
+  save_as "$win" "$work/single.drw" || { give_up "dual limits: not saved after Remove Dual Dimensions"; return; }
+  quit_program "$win"
+  got=$(dual_limits_records "$work/single.drw")
+  if [ "$got" = "$both" ]; then pass "dual limits: Remove Dual Dimensions left 5130 over 5115 and 6833 over 6818 byte for byte"
+  else fail "dual limits: after Remove Dual Dimensions the texts read '$(sed -n '4p;8p' <<<"$got" | tr '\n' ' ')', the records changed"; fi
+}
