@@ -80,8 +80,9 @@ bool within(const QObject* o, const QObject* ancestor) {
 // The paper and side the Properties show: what the person saw at OK. A
 // queue's print engine refuses a layout whose margins, rounded in the
 // Properties' unit, fall short of the queue's own for the paper picked, and
-// keeps its old paper; the side it takes apart, so only the paper is lost.
-// Nothing for a custom size, which has no entry of its own.
+// keeps its old paper; the side is handed to it apart and taken, so only
+// the paper would be lost. Nothing for a custom size, which has no entry of
+// its own.
 QPageLayout shown_in(const QDialog& properties) {
     QPageSize size;
     for (const QComboBox* c : properties.findChildren<QComboBox*>(QStringLiteral("pageSizeCombo")))
@@ -100,7 +101,9 @@ QPageLayout shown_in(const QDialog& properties) {
 // nobody's choice.
 class PaperChoiceWatch final : public QObject {
 public:
-    explicit PaperChoiceWatch(const QDialog& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+    PaperChoiceWatch(const QDialog& dialog, const PageFormat& asked) : dialog_(dialog), asked_(asked) {
+        qApp->installEventFilter(this);
+    }
     ~PaperChoiceWatch() override { qApp->removeEventFilter(this); }
     // The layout chosen: as the Properties showed it, else as the dialog
     // left it on `printer`; nothing without a choice.
@@ -121,6 +124,7 @@ private:
     void watch(QDialog* properties) {
         if (properties->property("drav_watched").toBool()) return;
         properties->setProperty("drav_watched", true);
+        show_asked(*properties);
         const auto pick = [this] { picked_ = true; };
         for (QComboBox* c : properties->findChildren<QComboBox*>(QStringLiteral("pageSizeCombo")))
             connect(c, &QComboBox::activated, this, pick);
@@ -140,7 +144,25 @@ private:
             shown_ = QPageLayout();
         });
     }
+    // A queue's engine that refused the print's layout shows its own
+    // default paper and side at first: the Properties show the print's own
+    // where the queue offers that paper, so that what they show at OK is
+    // what prints. No pick of the person's.
+    void show_asked(QDialog& properties) const {
+        for (QComboBox* c : properties.findChildren<QComboBox*>(QStringLiteral("pageSizeCombo")))
+            for (int i = 0; i < c->count(); ++i) {
+                const QSizeF pts = c->itemData(i).value<QPageSize>().size(QPageSize::Point);
+                if (pts.isValid() && same_paper(pts.width(), pts.height(), asked_.paper_width, asked_.paper_height)) {
+                    c->setCurrentIndex(i);
+                    break;
+                }
+            }
+        const char* side = asked_.landscape ? "landscape" : "portrait";
+        for (QAbstractButton* b : properties.findChildren<QAbstractButton*>(QLatin1String(side)))
+            if (!b->isChecked()) b->click();
+    }
     const QDialog& dialog_;
+    const PageFormat asked_;
     bool picked_ = false, chosen_ = false;
     QPageLayout shown_;
 };
@@ -167,7 +189,7 @@ public:
         printer->setPageLayout(layout_of(request.format));
         QPrintDialog dialog(printer.get());
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        const PaperChoiceWatch watch(dialog);
+        const PaperChoiceWatch watch(dialog, request.format);
         if (!run_modal(dialog)) return reply;
         const PrintTarget target =
             printer->outputFormat() == QPrinter::PdfFormat ? PrintTarget::pdf_file : PrintTarget::queue;

@@ -5,9 +5,11 @@
 # Page Setup A4, Whole sheet, 1:20 and the scale locked. Ctrl+P: A2 picked
 # in the queue's Properties, OK, Copies 2, Print: cupsd logs media=A2
 # copies=2 and the job is a 1191 x 1684 pt page with the line at 1:20. The
-# next print, no pick, Copies 2: A2 again. Then A5 picked: the drawing part
-# does not fit at the locked scale, the program says it was cut, and the
-# job is a 420 x 595 pt page. The story ends its cupsd by its process id.
+# next print: the Properties show A2, where the queue's own paper is A4;
+# Landscape picked there, Copies 2: A2 landscape, 1684 x 1191 pt. Then A5
+# and Portrait picked: the drawing part does not fit at the locked scale,
+# the program says it was cut, and the job is a 420 x 595 pt page. The
+# story ends its cupsd by its process id.
 # Sourced by e2e.sh, which gives the helpers of lib.sh, story_plotspec.sh,
 # story_plotscale.sh, story_pagesetup.sh and story_tabloid.sh.
 
@@ -124,7 +126,7 @@ cupsd_stop() {
   cupsd_pid=
 }
 # cupsd's page log has $1 lines.
-cupsd_logged() { [ "$(wc -l <"$work/cups/log/page_log" 2>/dev/null || echo 0)" -ge "$1" ]; }
+cupsd_logged() { [ "$(wc -l 2>/dev/null <"$work/cups/log/page_log" || echo 0)" -ge "$1" ]; }
 # The page log's line of job $1, less the queue and the job: "media=A2 copies=2".
 cupsd_log_of() { awk -v j="$1" '$2 == j { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' "$work/cups/log/page_log"; }
 # "W H" of the MediaBox of the PDF job $1 the backend kept.
@@ -165,7 +167,8 @@ cupsd_a4_at_1_20() {
 }
 
 # Ctrl+P in window $1; with $2 (Home: the first paper, End: the last) that
-# paper picked in the queue's Properties and OK; Copies $3; Print. False, saying what did not come.
+# paper picked in the queue's Properties, with $4 (portrait, landscape)
+# that side, and OK; Copies $3; Print. False, saying what did not come.
 cupsd_print() {
   local dlg props
   xdotool windowfocus --sync "$1" 2>/dev/null
@@ -173,15 +176,21 @@ cupsd_print() {
   dlg=$(wait_window '^Print$')
   [ -n "$dlg" ] || { echo "Ctrl+P showed no print dialog"; return 1; }
   xdotool windowactivate --sync "$dlg" 2>/dev/null
-  if [ -n "$2" ]; then
+  if [ -n "$2${4:-}" ]; then
     xdotool mousemove --window "$dlg" 275 50 click 1
     props=$(wait_window '^Printer Properties$')
     [ -n "$props" ] || { echo "Properties showed no printer properties"; return 1; }
     xdotool windowactivate --sync "$props" 2>/dev/null
-    xdotool mousemove --window "$props" 230 113 click 1
-    between_clicks
-    xdotool key "$2" Return
-    between_clicks
+    if [ -n "$2" ]; then
+      xdotool mousemove --window "$props" 230 113 click 1
+      between_clicks
+      xdotool key "$2" Return
+      between_clicks
+    fi
+    case ${4:-} in
+    portrait) xdotool mousemove --window "$props" 42 211 click 1; between_clicks ;;
+    landscape) xdotool mousemove --window "$props" 42 237 click 1; between_clicks ;;
+    esac
     xdotool mousemove --window "$props" 358 534 click 1
     wait_gone_id "$props" || { echo "OK left the printer properties open"; return 1; }
     xdotool windowactivate --sync "$dlg" 2>/dev/null
@@ -196,9 +205,12 @@ cupsd_print() {
   wait_gone_id "$dlg" || { echo "Print left the print dialog open"; return 1; }
 }
 
-# Job $1 of story $2: cupsd logged "$3" and the PDF's page is "$4" points.
+# Job $1 of story $2, once cupsd logged it and the backend kept it: cupsd
+# logged "$3" and the PDF's page is "$4" points. False when it never came.
 cupsd_job_is() {
   local log box
+  poll "$e2e_wait" cupsd_logged "$1" || { fail "$2: the print reached no queue"; return 1; }
+  poll "$e2e_wait" test -s "$work/cups/out/job-$1.pdf" || { fail "$2: the backend kept no job $1"; return 1; }
   log=$(cupsd_log_of "$1")
   box=$(cupsd_box_of "$1")
   if [ "$log" = "$3" ]; then pass "$2: cupsd logs $3"
@@ -218,16 +230,12 @@ story_cupsd() {
   why=$(cupsd_a4_at_1_20 "$win" 4) || { give_up "cupsd: $why"; cupsd_stop; return; }
 
   why=$(cupsd_print "$win" Home 2) || { give_up "cupsd: A2: $why"; cupsd_stop; return; }
-  poll "$e2e_wait" cupsd_logged 1 || { give_up "cupsd: the first print reached no queue"; cupsd_stop; return; }
-  poll "$e2e_wait" test -s "$work/cups/out/job-1.pdf"
-  cupsd_job_is 1 "cupsd: A2 picked in Properties" "media=A2 copies=2" "1191 1684"
+  cupsd_job_is 1 "cupsd: A2 picked in Properties" "media=A2 copies=2" "1191 1684" || { end_program; cupsd_stop; return; }
 
-  why=$(cupsd_print "$win" "" 2) || { give_up "cupsd: the next print: $why"; cupsd_stop; return; }
-  poll "$e2e_wait" cupsd_logged 2 || { give_up "cupsd: the second print reached no queue"; cupsd_stop; return; }
-  poll "$e2e_wait" test -s "$work/cups/out/job-2.pdf"
-  cupsd_job_is 2 "cupsd: the next print, no pick" "media=A2 copies=2" "1191 1684"
+  why=$(cupsd_print "$win" "" 2 landscape) || { give_up "cupsd: the next print: $why"; cupsd_stop; return; }
+  cupsd_job_is 2 "cupsd: the next print, Landscape picked" "media=A2 copies=2" "1684 1191" || { end_program; cupsd_stop; return; }
 
-  why=$(cupsd_print "$win" End 2) || { give_up "cupsd: A5: $why"; cupsd_stop; return; }
+  why=$(cupsd_print "$win" End 2 portrait) || { give_up "cupsd: A5: $why"; cupsd_stop; return; }
   poll "$e2e_wait" cupsd_alert_or_job
   alert=$(xdotool search --onlyvisible --name '^Dravelin$' 2>/dev/null | head -n 1)
   if [ -n "$alert" ]; then
@@ -238,9 +246,7 @@ story_cupsd() {
   else
     fail "cupsd: A5 at the locked 1:20 said nothing of the cut drawing part"
   fi
-  poll "$e2e_wait" cupsd_logged 3 || { give_up "cupsd: the A5 print reached no queue"; cupsd_stop; return; }
-  poll "$e2e_wait" test -s "$work/cups/out/job-3.pdf"
-  cupsd_job_is 3 "cupsd: A5 picked in Properties" "media=A5 copies=2" "420 595"
+  cupsd_job_is 3 "cupsd: A5 and Portrait picked in Properties" "media=A5 copies=2" "420 595" || { end_program; cupsd_stop; return; }
 
   save_as "$win" "$work/wall" || { give_up "cupsd: the drawing was not saved"; cupsd_stop; return; }
   end_program
