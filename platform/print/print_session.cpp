@@ -77,15 +77,40 @@ bool within(const QObject* o, const QObject* ancestor) {
     return false;
 }
 
+// The paper and side the Properties show: what the person saw at OK. A
+// queue's print engine refuses a layout whose margins, rounded in the
+// Properties' unit, fall short of the queue's own for the paper picked, and
+// keeps its old paper; the side is handed to it apart and taken, so only
+// the paper would be lost. Nothing for a custom size, which has no entry of
+// its own.
+QPageLayout shown_in(const QDialog& properties) {
+    QPageSize size;
+    for (const QComboBox* c : properties.findChildren<QComboBox*>(QStringLiteral("pageSizeCombo")))
+        size = c->currentData().value<QPageSize>();
+    if (!size.isValid()) return {};
+    bool landscape = false;
+    for (const QAbstractButton* b : properties.findChildren<QAbstractButton*>(QStringLiteral("landscape")))
+        landscape = b->isChecked();
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
 // Whether the person chose a paper or a side in the print dialog's
-// Properties and kept it with OK. Only the person's own picks count: the
-// dialog changes its layout by itself when it changes to a queue whose
-// default paper differs, and that is nobody's choice.
+// Properties and kept it with OK, and what the Properties then showed. Only
+// the person's own picks count: the dialog changes its layout by itself
+// when it changes to a queue whose default paper differs, and that is
+// nobody's choice.
 class PaperChoiceWatch final : public QObject {
 public:
-    explicit PaperChoiceWatch(const QDialog& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+    PaperChoiceWatch(const QDialog& dialog, const PageFormat& asked) : dialog_(dialog), asked_(asked) {
+        qApp->installEventFilter(this);
+    }
     ~PaperChoiceWatch() override { qApp->removeEventFilter(this); }
-    bool chosen() const { return chosen_; }
+    // The layout chosen: as the Properties showed it, else as the dialog
+    // left it on `printer`; nothing without a choice.
+    std::optional<QPageLayout> chosen(const QPrinter& printer) const {
+        if (!chosen_) return std::nullopt;
+        return shown_.isValid() ? shown_ : printer.pageLayout();
+    }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
@@ -99,20 +124,47 @@ private:
     void watch(QDialog* properties) {
         if (properties->property("drav_watched").toBool()) return;
         properties->setProperty("drav_watched", true);
+        show_asked(*properties);
         const auto pick = [this] { picked_ = true; };
         for (QComboBox* c : properties->findChildren<QComboBox*>(QStringLiteral("pageSizeCombo")))
             connect(c, &QComboBox::activated, this, pick);
         for (const char* name : {"portrait", "landscape", "reversePortrait", "reverseLandscape"})
             for (QAbstractButton* b : properties->findChildren<QAbstractButton*>(QLatin1String(name)))
                 connect(b, &QAbstractButton::clicked, this, pick);
-        connect(properties, &QDialog::accepted, this, [this] {
+        connect(properties, &QDialog::accepted, this, [this, properties] {
             chosen_ = chosen_ || picked_;
             picked_ = false;
+            if (chosen_) shown_ = shown_in(*properties);
         });
         connect(properties, &QDialog::rejected, this, [this] { picked_ = false; });
+        // The dialog drops its Properties, and the choice made there, when
+        // the person changes the printer.
+        connect(properties, &QObject::destroyed, this, [this] {
+            chosen_ = picked_ = false;
+            shown_ = QPageLayout();
+        });
+    }
+    // A queue's engine that refused the print's layout shows its own
+    // default paper and side at first: the Properties show the print's own
+    // where the queue offers that paper, so that what they show at OK is
+    // what prints. No pick of the person's.
+    void show_asked(QDialog& properties) const {
+        for (QComboBox* c : properties.findChildren<QComboBox*>(QStringLiteral("pageSizeCombo")))
+            for (int i = 0; i < c->count(); ++i) {
+                const QSizeF pts = c->itemData(i).value<QPageSize>().size(QPageSize::Point);
+                if (pts.isValid() && same_paper(pts.width(), pts.height(), asked_.paper_width, asked_.paper_height)) {
+                    c->setCurrentIndex(i);
+                    break;
+                }
+            }
+        const char* side = asked_.landscape ? "landscape" : "portrait";
+        for (QAbstractButton* b : properties.findChildren<QAbstractButton*>(QLatin1String(side)))
+            if (!b->isChecked()) b->click();
     }
     const QDialog& dialog_;
+    const PageFormat asked_;
     bool picked_ = false, chosen_ = false;
+    QPageLayout shown_;
 };
 
 class PersonPrintDialogs final : public PrintAnswerer {
@@ -137,11 +189,12 @@ public:
         printer->setPageLayout(layout_of(request.format));
         QPrintDialog dialog(printer.get());
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        const PaperChoiceWatch watch(dialog);
+        const PaperChoiceWatch watch(dialog, request.format);
         if (!run_modal(dialog)) return reply;
         const PrintTarget target =
             printer->outputFormat() == QPrinter::PdfFormat ? PrintTarget::pdf_file : PrintTarget::queue;
-        return dialog_reply(std::move(printer), request, target, watch.chosen());
+        const std::optional<QPageLayout> chosen = watch.chosen(*printer);
+        return dialog_reply(std::move(printer), request, target, chosen);
     }
 };
 
@@ -219,10 +272,10 @@ std::optional<PageFormat> chosen_format(const QPageLayout& chosen, const PageFor
 }
 
 PrintReply dialog_reply(std::unique_ptr<QPrinter> printer, const PrintRequest& request, PrintTarget target,
-                        bool paper_chosen) {
+                        const std::optional<QPageLayout>& chosen) {
     PrintReply reply;
     reply.accepted = true;
-    if (paper_chosen) reply.format = chosen_format(printer->pageLayout(), request.format);
+    if (chosen) reply.format = chosen_format(*chosen, request.format);
     if (target != PrintTarget::queue) {
         reply.target = PrintTarget::pdf_file;
         reply.file = printer->outputFileName().toStdString();

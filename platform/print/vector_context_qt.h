@@ -1,13 +1,13 @@
 // The toolkit's side of the vector context, for the print session only.
 #pragma once
 
+#include <QPageLayout>
 #include <memory>
 #include <optional>
 
 #include "platform/print/print_session.h"
 #include "platform/print/vector_context.h"
 
-class QPageLayout;
 class QPrinter;
 
 namespace plat {
@@ -31,11 +31,11 @@ std::optional<PageFormat> chosen_format(const QPageLayout& chosen, const PageFor
 
 // The reply of a print dialog accepted on `printer`, asked `request`: a
 // print to the PDF file the printer names, or to its queue. Its paper is
-// the printer's layout only when `paper_chosen` (the person chose a paper
-// or a side in the dialog's Properties); a layout the dialog put in place
-// by itself, such as a queue's own default paper, is no choice, and the
-// paper asked for stays.
+// that of `chosen`, the layout the person chose in the dialog's Properties
+// (as they showed it: a queue's engine may have refused it and kept its own
+// paper on `printer`); a layout the dialog put in place by itself, such as
+// a queue's own default paper, is no choice, and the paper asked for stays.
 PrintReply dialog_reply(std::unique_ptr<QPrinter> printer, const PrintRequest& request, PrintTarget target,
-                        bool paper_chosen);
+                        const std::optional<QPageLayout>& chosen);
 
 }  // namespace plat

@@ -77,6 +77,9 @@ TEST_F(Plotting, AQueueThatRefusesTheJobSaysWhyAndKeepsNoCopy) {
 class AtelierDialog final : public plat::PrintAnswerer {
 public:
     std::deque<std::optional<QPageSize::PageSizeId>> picks;
+    // Whether the queue's engine takes the layout picked; a queue whose own
+    // margins for that paper are wider keeps A4.
+    bool layout_taken = true;
     plat::PageSetupReply page_setup(const plat::PageFormat&) override {
         ADD_FAILURE() << "a page setup nobody expected";
         return {};
@@ -93,8 +96,10 @@ public:
         printer->engine.props[QPrintEngine::PPK_PrinterName] = QString("Atelier");
         const std::optional<QPageSize::PageSizeId> pick = picks.front();
         picks.pop_front();
-        if (pick) printer->setPageLayout(layout(*pick));
-        return plat::dialog_reply(std::move(printer), request, plat::PrintTarget::queue, pick.has_value());
+        if (pick && layout_taken) printer->setPageLayout(layout(*pick));
+        std::optional<QPageLayout> chosen;
+        if (pick) chosen = layout(*pick);
+        return plat::dialog_reply(std::move(printer), request, plat::PrintTarget::queue, chosen);
     }
 };
 
@@ -106,30 +111,37 @@ std::string media_of(const plat::QueueJob& job) {
 
 // Three prints in a row to a queue whose own paper (A4) is not Page
 // Setup's (Letter): the first on Letter, as nobody chose A4; A5 picked in
-// Properties for the second; the third, with no pick, on A5 again.
+// Properties for the second; the third, with no pick, on A5 again. The
+// same where the queue's engine refused the A5 layout and kept A4.
 TEST_F(Plotting, APaperPickedForAQueueStaysThePrintsPaperAtTheNextPrintToIt) {
     store({line_rec(10, 20, 40, 15)});
-    setup_0x40();
-    AtelierDialog atelier;
-    atelier.picks = {std::nullopt, QPageSize::A5, std::nullopt};
-    plat::set_print_answerer(&atelier);
-    HandedJobs handed;
-    for (int i = 0; i < 3; ++i) plotdoc();
-    plat::set_print_answerer(&script);
-    EXPECT_TRUE(answers().shown().empty());
-    ASSERT_EQ(handed.jobs.size(), 3u);
-    // Letter is 612 by 792 points; A5, 148 by 210 mm, 420 by 595 (the
-    // toolkit's whole points of 419.5 by 595.3).
-    const struct {
-        const char* media;
-        const char* box;
-    } want[] = {
-        {"Letter", "/MediaBox [0 0 612 792]"}, {"A5", "/MediaBox [0 0 420 595]"}, {"A5", "/MediaBox [0 0 420 595]"}};
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(handed.jobs[i].queue, "Atelier");
-        EXPECT_EQ(media_of(handed.jobs[i]), want[i].media);
-        EXPECT_NE(handed.pdfs[i].find(want[i].box), std::string::npos);
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "the engine took the layout" : "the engine kept A4");
+        plat::reset_page_format();
+        setup_0x40();
+        AtelierDialog atelier;
+        atelier.layout_taken = taken;
+        atelier.picks = {std::nullopt, QPageSize::A5, std::nullopt};
+        plat::set_print_answerer(&atelier);
+        HandedJobs handed;
+        for (int i = 0; i < 3; ++i) plotdoc();
+        plat::set_print_answerer(&script);
+        EXPECT_TRUE(answers().shown().empty());
+        ASSERT_EQ(handed.jobs.size(), 3u);
+        // Letter is 612 by 792 points; A5, 148 by 210 mm, 420 by 595 (the
+        // toolkit's whole points of 419.5 by 595.3).
+        const struct {
+            const char* media;
+            const char* box;
+        } want[] = {{"Letter", "/MediaBox [0 0 612 792]"},
+                    {"A5", "/MediaBox [0 0 420 595]"},
+                    {"A5", "/MediaBox [0 0 420 595]"}};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(handed.jobs[i].queue, "Atelier");
+            EXPECT_EQ(media_of(handed.jobs[i]), want[i].media);
+            EXPECT_NE(handed.pdfs[i].find(want[i].box), std::string::npos);
+        }
     }
 }
 
