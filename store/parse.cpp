@@ -134,8 +134,7 @@ bool spaces_as_marks(std::string& s) {
 // inches or feet the feet mark is all it can be.
 bool thousands_apostrophe(const std::string& s) {
     const int code = units_defs.units_code;
-    if ((code >= uc_inch_fraction && code <= uc_foot_decimal) || !plat::apostrophe_separates_thousands())
-        return false;
+    if ((code >= uc_inch_fraction && code <= uc_foot_decimal) || !plat::apostrophe_separates_thousands()) return false;
     // The typographic apostrophe, as Mac Roman writes it.
     constexpr char right_quote = '\xD5';
     for (std::size_t i = 1; i + 1 < s.size(); ++i)

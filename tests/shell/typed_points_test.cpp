@@ -243,7 +243,10 @@ TEST(TypedPoints, UnderASwissDesktopAnApostropheBetweenDigitsIsRefusedInAMillime
         const char *x, *y;
         int refused;
     } cases[] = {
-        {"1'250.5", "0", x_field}, {"1'250", "0", x_field}, {"1,250", "0", x_field}, {"0", "2'100", y_field},
+        {"1'250.5", "0", x_field},
+        {"1'250", "0", x_field},
+        {"1,250", "0", x_field},
+        {"0", "2'100", y_field},
     };
     constexpr double inch = 25.40005;  // mm
     Session s;
