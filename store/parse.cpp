@@ -127,6 +127,21 @@ bool spaces_as_marks(std::string& s) {
     return true;
 }
 
+// Where the desktop groups thousands with an apostrophe (de_CH), 1'250
+// typed in a metric drawing may be 1250 as well as 1 ft 250 in: refused
+// rather than read five times too long. Feet and inches stay readable
+// where no digit follows the feet mark (5', 5'-6"), and in a drawing in
+// inches or feet the feet mark is all it can be.
+bool thousands_apostrophe(const std::string& s) {
+    const int code = units_defs.units_code;
+    if ((code >= uc_inch_fraction && code <= uc_foot_decimal) || !plat::apostrophe_separates_thousands()) return false;
+    // The typographic apostrophe, as Mac Roman writes it.
+    constexpr char right_quote = '\xD5';
+    for (std::size_t i = 1; i + 1 < s.size(); ++i)
+        if ((s[i] == feet_mark || s[i] == right_quote) && is_digit(s[i - 1]) && is_digit(s[i + 1])) return true;
+    return false;
+}
+
 void alert_and_select(int n, void* dialog, int item) {
     pr_alert(n, alert_standard);
     // The whole text, ready to be typed over.
@@ -315,14 +330,15 @@ int str_to_angle(const char* text, double* value) {
 }
 
 int str_to_unit(const char* text, double* value, int kind) {
-    // Where the desktop writes a comma between thousands (en_US), a typed
-    // comma is that separator and refused as any other; elsewhere it is the
-    // decimal point, and a text holding both separators has two points.
+    // Where the desktop writes a point and groups thousands (en_US, de_CH),
+    // a typed comma may be either separator and is refused; elsewhere it is
+    // the decimal point, and a text holding both separators has two points.
     std::string s = text_of(text);
     if (s.find(',') != std::string::npos) {
-        if (plat::comma_separates_thousands()) return 0;
+        if (plat::typed_comma_refused()) return 0;
         std::replace(s.begin(), s.end(), ',', '.');
     }
+    if (kind == unit_length && thousands_apostrophe(s)) return 0;
     text = s.c_str();
     switch (kind) {
     case unit_real: return str_to_real(text, value);

@@ -11,6 +11,7 @@
 #include "dialogs/common/modeless_windows.h"
 #include "display/graphics_unit.h"
 #include "platform/core/text.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 #include "store/files.h"
 #include "store/geometry.h"
@@ -168,6 +169,8 @@ void SettingsInput() {
         install_key_filter(control(first_field), FilterAngleValues);
         install_key_filter(control(second_field), FilterRealValues);
         install_window_handler(w, InputEventHandlerProc);
+        // Keys back by a switch of windows type a new value, as after Return.
+        plat::select_text_on_activation(w);
         show_window();
     } else if (!inputWindVisible) {
         show_window();

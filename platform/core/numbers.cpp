@@ -45,9 +45,15 @@ std::string exact_number(double v) {
     return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("0");
 }
 
-bool comma_separates_thousands() {
+bool typed_comma_refused() {
     const std::lconv* c = std::localeconv();
-    return c && std::strcmp(c->decimal_point, ".") == 0 && std::strcmp(c->thousands_sep, ",") == 0;
+    return c && std::strcmp(c->decimal_point, ".") == 0 && c->thousands_sep && *c->thousands_sep;
+}
+
+bool apostrophe_separates_thousands() {
+    const std::lconv* c = std::localeconv();
+    if (!c || !c->thousands_sep) return false;
+    return std::strcmp(c->thousands_sep, "'") == 0 || std::strcmp(c->thousands_sep, "\u2019") == 0;
 }
 
 }  // namespace plat

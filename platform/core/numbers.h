@@ -21,8 +21,12 @@ std::string fixed_number(double v, int decimals);
 std::string exact_number(double v);
 
 // Whether the desktop's locale (the C library's numeric one) writes a point
-// before the decimals and a comma between thousands, as en_US does: a comma
-// a person types into a number is then a thousands separator, not a point.
-bool comma_separates_thousands();
+// before the decimals and groups thousands, with a comma (en_US), an
+// apostrophe (de_CH) or anything else: a comma a person types into a number
+// may then be either separator, so it is no decimal point.
+bool typed_comma_refused();
+// Whether that locale groups thousands with an apostrophe (' or U+2019, as
+// de_CH, fr_CH and it_CH do): 1'250 typed there may mean 1250.
+bool apostrophe_separates_thousands();
 
 }  // namespace plat

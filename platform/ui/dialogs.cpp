@@ -68,6 +68,7 @@ public:
     int font = 0;
     int font_size = 0;
     KeysHolder keys_before;  // a modal dialog's, while it is shown
+    bool select_on_activation = false;
 };
 
 namespace {
@@ -157,6 +158,8 @@ void show_value(DItem* it) {
     }
 }
 
+QLineEdit* line_of(const DItem* it);
+
 // Routes input of dialog widgets into the queue and shows the dialogs' ports.
 class DialogFilter final : public QObject {
 protected:
@@ -210,6 +213,9 @@ protected:
         case QEvent::WindowActivate:
             // A palette the window system gives the keys to stands in front for typing.
             if (w == d->top && d->top->property("modeless").toBool()) note_dialog_press(d);
+            // The click that brings a window up comes after this and places the caret.
+            if (w == d->top && d->select_on_activation)
+                if (QLineEdit* le = line_of(focus_item(d))) le->selectAll();
             return false;
         case QEvent::Close:
             if (w != d->top) return false;
@@ -707,6 +713,10 @@ void hide_dialog(Dialog* d) {
         invalidate_rect(w, Rect{clamp16(b.top - wb.top), clamp16(b.left - wb.left), clamp16(b.bottom - wb.top),
                                 clamp16(b.right - wb.left)});
     }
+}
+
+void select_text_on_activation(Dialog* d) {
+    if (d) d->select_on_activation = true;
 }
 
 bool dialog_visible(const Dialog* d) { return d->top->isVisible(); }

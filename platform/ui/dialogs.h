@@ -66,6 +66,10 @@ void hide_dialog(Dialog* d);
 // the person was working in.
 void reshow_dialog(Dialog* d);
 bool dialog_visible(const Dialog* d);
+// When the window system makes the window active again (a switch of
+// windows, a click on its frame), the whole text of the field that takes
+// the keys is selected; a click into a field places the caret instead.
+void select_text_on_activation(Dialog* d);
 // The front-most visible dialog (the one a modal loop runs; else the
 // palette shown last), or nullptr.
 Dialog* front_dialog();

@@ -210,8 +210,11 @@ TEST(OutputUnitsFields, ABadSizeIsRefusedWithTheWindowOpenAndNothingStored) {
 }
 
 // A comma typed into a size by the desktop's locale: refused where the
-// locale writes a comma between thousands (en_US), the decimal point
-// elsewhere. Millimetres in the drawing, the tail in drawing units.
+// locale writes a point and groups thousands (en_US with a comma, de_CH
+// with an apostrophe), the decimal point elsewhere. Under de_CH an
+// apostrophe between digits may group thousands too, so it is refused in
+// this millimetre drawing, while 5' stays five feet (60 in at 25.40005 mm).
+// The tail in drawing units.
 TEST(OutputUnitsFields, ACommaTypedIsReadByTheDesktopsLocale) {
     constexpr double refused = -1;
     const struct {
@@ -221,7 +224,8 @@ TEST(OutputUnitsFields, ACommaTypedIsReadByTheDesktopsLocale) {
     } cases[] = {
         {"en_US.UTF-8", "1,250", refused}, {"en_US.UTF-8", "12,5", refused}, {"en_US.UTF-8", "1250", 1250},
         {"en_US.UTF-8", "12.5", 12.5},     {"de_DE.UTF-8", "1,250", 1.25},   {"fr_FR.UTF-8", "12,5", 12.5},
-        {"C", "1,250", 1.25},
+        {"C", "1,250", 1.25},              {"de_CH.UTF-8", "1,250", refused}, {"de_CH.UTF-8", "1'250.5", refused},
+        {"de_CH.UTF-8", "2'100", refused}, {"de_CH.UTF-8", "5'", 1524.003}, {"de_CH.UTF-8", "1250.5", 1250.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.locale << " typed " << c.typed);

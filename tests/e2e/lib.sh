@@ -712,23 +712,26 @@ units_feet_and_inches() {
   xdotool key Return
   wait_gone_id "$un"
 }
-# The program started next reads numbers as a desktop that writes a decimal
-# comma does (LC_ALL de_DE.UTF-8, made with localedef where the system has
-# none); false when the locale cannot be had. A story runs in a subshell of
-# its own: what this exports ends with it.
-decimal_comma_locale() {
-  local loc=""
-  if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+# The program started next reads numbers as the desktop locale $1 (such as
+# de_CH.UTF-8, made with localedef where the system has none) does, whose
+# decimal point is $2 and thousands separator $3; false when the locale
+# cannot be had. A story runs in a subshell of its own: what this exports
+# ends with it.
+desktop_locale() {
+  local loc="" lang=${1%%.*}
+  if ! locale -a 2>/dev/null | grep -qix "$lang.utf-\\?8"; then
     loc="$work/locales"
     mkdir -p "$loc"
-    localedef -i de_DE -f UTF-8 "$loc/de_DE.UTF-8" >/dev/null 2>&1
-    [ -d "$loc/de_DE.UTF-8" ] || return 1
+    localedef -i "$lang" -f UTF-8 "$loc/$1" >/dev/null 2>&1
+    [ -d "$loc/$1" ] || return 1
   fi
-  [ "$(LOCPATH=$loc LC_ALL=de_DE.UTF-8 locale decimal_point 2>/dev/null)" = "," ] || return 1
+  [ "$(LOCPATH=$loc LC_ALL=$1 locale decimal_point thousands_sep 2>/dev/null | tr '\n' ' ')" = "$2 $3 " ] || return 1
   export LOCPATH=$loc
   # Said where the shell itself cannot take the locale: only the program needs it.
-  { export LC_ALL=de_DE.UTF-8; } 2>/dev/null
+  { export LC_ALL=$1; } 2>/dev/null
 }
+# A desktop that writes a decimal comma (de_DE).
+decimal_comma_locale() { desktop_locale de_DE.UTF-8 , .; }
 
 # The inked pixels (darker than mid-grey) of the grey map $1, "x y" a line;
 # false when $1 is no grey map.

@@ -18,6 +18,7 @@
 #include "commands/draw/draw_frame.h"
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/settings/input_window.h"
+#include "display/screen.h"
 #include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
@@ -84,6 +85,26 @@ void start_typing(Session& s, int code, std::int16_t* n0) {
         plat::post_item_hit(addDPtr, tool_line);
     });
     s.then([] {});
+}
+
+// After the refusal of a point's text: nothing entered, the reference
+// point where it was, and the refused field having the keys, its text
+// selected.
+void expect_refused(const char* typed, int refused, double x, double y) {
+    EXPECT_TRUE(answers().done()) << typed << " was not refused";
+    EXPECT_NEAR(ref_x, x, tol) << typed;
+    EXPECT_NEAR(ref_y, y, tol) << typed;
+    auto* le = qobject_cast<QLineEdit*>(field(refused));
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(plat::focus_item(windInput), GrabCRef(windInput, 0, refused)) << typed;
+    EXPECT_EQ(le->selectedText(), le->text()) << typed;
+    EXPECT_FALSE(le->text().isEmpty()) << typed;
+}
+
+// The window system makes w's window the active one.
+void activate(QWidget* w) {
+    w->window()->activateWindow();
+    QApplication::processEvents();
 }
 
 void expect_line(std::int16_t n, double x, double y, double dx, double dy) {
@@ -191,16 +212,7 @@ TEST(TypedPoints, AnUnreadableValueIsRefusedByEnterReturnAndSetReference) {
                 press_return(y_field);
         });
         s.then([] {});
-        s.then([c] {
-            EXPECT_TRUE(answers().done()) << c.x << " was not refused";
-            EXPECT_NEAR(ref_x, 1000.5, tol) << c.x;
-            EXPECT_NEAR(ref_y, -20, tol) << c.x;
-            auto* le = qobject_cast<QLineEdit*>(field(c.refused));
-            ASSERT_NE(le, nullptr);
-            EXPECT_EQ(plat::focus_item(windInput), GrabCRef(windInput, 0, c.refused)) << c.x;
-            EXPECT_EQ(le->selectedText(), le->text()) << c.x;
-            EXPECT_FALSE(le->text().isEmpty()) << c.x;
-        });
+        s.then([c] { expect_refused(c.x, c.refused, 1000.5, -20); });
     }
     // Back to X with Shift+Tab and retyped readably, the point is entered:
     // one line, from the first point.
@@ -217,6 +229,97 @@ TEST(TypedPoints, AnUnreadableValueIsRefusedByEnterReturnAndSetReference) {
         expect_line(n0, 1000.5, -20, 19.5, 20);
     });
     quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Under a desktop that groups thousands with an apostrophe (de_CH), an
+// apostrophe between digits in a millimetre drawing may be that separator:
+// 1'250.5 is refused rather than read as 1 ft 250.5 in, and so is a comma.
+// Feet and inches with no digit right after the feet mark still read.
+TEST(TypedPoints, UnderASwissDesktopAnApostropheBetweenDigitsIsRefusedInAMillimetreDrawing) {
+    drav::test::DesktopLocale swiss("de_CH.UTF-8");
+    ASSERT_TRUE(swiss.ok());
+    const struct {
+        const char *x, *y;
+        int refused;
+    } cases[] = {
+        {"1'250.5", "0", x_field},
+        {"1'250", "0", x_field},
+        {"1,250", "0", x_field},
+        {"0", "2'100", y_field},
+    };
+    constexpr double inch = 25.40005;  // mm
+    Session s;
+    std::int16_t n0 = 0;
+    start_typing(s, uc_millimetre, &n0);
+    // 5'-6" is 66 in: 1676.4033 mm.
+    s.then([] { type_point("1250.5", "5'-6\""); });
+    s.then([] { press_return(y_field); });
+    s.then([] {});
+    for (const auto& c : cases) {
+        s.then([c] {
+            ASSERT_NEAR(ref_y, 66 * inch, tol);
+            type_point(c.x, c.y);
+            answers().expect(unreadable);
+            press_return(y_field);
+        });
+        s.then([] {});
+        s.then([c] { expect_refused(c.refused == x_field ? c.x : c.y, c.refused, 1250.5, 66 * inch); });
+    }
+    // 5' is 60 in: 1524.003 mm.
+    s.then([] {
+        toolkit_key(field(y_field), Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+        type_point("5'", "1250");
+    });
+    s.then([] { press_return(y_field); });
+    s.then([] {});
+    s.then([] { plat::post_item_hit(addDPtr, tool_select); });
+    s.then([] {});
+    s.then([&] {
+        ASSERT_EQ(number_of_objects, n0 + 1);
+        expect_line(n0, 1250.5, 66 * inch, 60 * inch - 1250.5, 1250 - 66 * inch);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Keys back in the Input window by a switch of windows type over the field's
+// text, as after Return; a click into the field places the caret instead.
+TEST(TypedPoints, AValueTypedAfterTheInputWindowIsActivatedAgainReplacesTheOldText) {
+    QWidget* drawing = nullptr;
+    Session s;
+    std::int16_t n0 = 0;
+    start_typing(s, uc_millimetre, &n0);
+    s.then([] { retype(x_field, "16"); });
+    s.then([&] {
+        // 16 typed, the caret after it: nothing selected.
+        ASSERT_EQ(plat::item_text(GrabCRef(windInput, 0, x_field)), "16");
+        ASSERT_FALSE(qobject_cast<QLineEdit*>(field(x_field))->hasSelectedText());
+        drawing = plat::content_widget(whichdrawWindow());
+        activate(drawing);
+        ASSERT_FALSE(field(x_field)->window()->isActiveWindow());
+    });
+    s.then([] { activate(field(x_field)); });
+    s.then([] {
+        ASSERT_TRUE(field(x_field)->window()->isActiveWindow());
+        toolkit_type(field(x_field), "5");
+    });
+    s.then([] {});
+    s.then([&] {
+        EXPECT_EQ(plat::item_text(GrabCRef(windInput, 0, x_field)), "5");
+        // Away again, back, and a click into the field.
+        activate(drawing);
+    });
+    s.then([] { activate(field(x_field)); });
+    s.then([] { toolkit_click(field(x_field)); });
+    s.then([] { toolkit_type(field(x_field), "7"); });
+    s.then([] {});
+    s.then([] {
+        EXPECT_EQ(plat::item_text(GrabCRef(windInput, 0, x_field)), "57");
+        plat::post_item_hit(addDPtr, tool_select);
+    });
+    s.then([] {});
+    s.quit();
     EXPECT_EQ(s.run(), 0);
 }
 

@@ -153,35 +153,59 @@ TEST_F(Parse, LengthsFollowTheDrawingUnits) {
 TEST_F(Parse, ACommaIsTheDecimalPointUnlessTheLocaleGroupsThousandsWithIt) {
     constexpr double no = std::numeric_limits<double>::quiet_NaN();  // refused
     constexpr double inch = 25.40005;                                   // mm
+    constexpr double ft = 12 * inch;
+    constexpr int feet = uc_foot_inches;  // a drawing in feet, shown as feet and inches
     const struct {
         const char* name;
         const char* point;
         const char* thousands;
-    } locales[] = {{"C", ".", ""}, {"en_US.UTF-8", ".", ","}, {"de_DE.UTF-8", ",", "."}, {"fr_FR.UTF-8", ",", "\u202f"}};
+    } locales[] = {{"C", ".", ""},
+                   {"en_US.UTF-8", ".", ","},
+                   {"de_DE.UTF-8", ",", "."},
+                   {"fr_FR.UTF-8", ",", "\u202f"},
+                   {"de_CH.UTF-8", ".", "\u2019"}};
     const struct {
         const char* text;
         int kind;
-        double want[4];  // C, en_US, de_DE, fr_FR
+        double want[5];  // C, en_US, de_DE, fr_FR, de_CH
+        int units = uc_millimetre;
     } cases[] = {
-        {"1,250", unit_length, {1.25, no, 1.25, 1.25}},
-        {"12,500", unit_length, {12.5, no, 12.5, 12.5}},
-        {"4000,5", unit_length, {4000.5, no, 4000.5, 4000.5}},
-        {"-,25", unit_length, {-0.25, no, -0.25, -0.25}},
-        {"2,5", unit_real, {2.5, no, 2.5, 2.5}},
-        {"30,5", unit_angle, {30.5, no, 30.5, 30.5}},
-        {"1,5'", unit_length, {18 * inch, no, 18 * inch, 18 * inch}},  // 1.5 ft = 18 in
+        {"1,250", unit_length, {1.25, no, 1.25, 1.25, no}},
+        {"12,500", unit_length, {12.5, no, 12.5, 12.5, no}},
+        {"4000,5", unit_length, {4000.5, no, 4000.5, 4000.5, no}},
+        {"-,25", unit_length, {-0.25, no, -0.25, -0.25, no}},
+        {"2,5", unit_real, {2.5, no, 2.5, 2.5, no}},
+        {"30,5", unit_angle, {30.5, no, 30.5, 30.5, no}},
+        {"1,5'", unit_length, {18 * inch, no, 18 * inch, 18 * inch, no}},  // 1.5 ft = 18 in
         // No comma: the same everywhere.
-        {"1250", unit_length, {1250, 1250, 1250, 1250}},
-        {"1.25", unit_length, {1.25, 1.25, 1.25, 1.25}},
-        {"12'-6 1/2\"", unit_length, {150.5 * inch, 150.5 * inch, 150.5 * inch, 150.5 * inch}},  // 12*12 + 6.5 in
+        {"1250", unit_length, {1250, 1250, 1250, 1250, 1250}},
+        {"1250.5", unit_length, {1250.5, 1250.5, 1250.5, 1250.5, 1250.5}},
+        {"1.25", unit_length, {1.25, 1.25, 1.25, 1.25, 1.25}},
+        {"12'-6 1/2\"", unit_length, {150.5 * inch, 150.5 * inch, 150.5 * inch, 150.5 * inch, 150.5 * inch}},
+        // An apostrophe between digits may group thousands in de_CH: 1 ft
+        // 250.5 in (262.5 in) elsewhere. With no digit after it, or in a
+        // drawing in feet, it is the feet mark there too.
+        {"1'250.5", unit_length, {262.5 * inch, 262.5 * inch, 262.5 * inch, 262.5 * inch, no}},
+        {"1'250", unit_length, {262 * inch, 262 * inch, 262 * inch, 262 * inch, no}},
+        {"2'100", unit_length, {124 * inch, 124 * inch, 124 * inch, 124 * inch, no}},
+        {"5'6", unit_length, {66 * inch, 66 * inch, 66 * inch, 66 * inch, no}},
+        {"5'-6\"", unit_length, {66 * inch, 66 * inch, 66 * inch, 66 * inch, 66 * inch}},
+        {"5' 6", unit_length, {66 * inch, 66 * inch, 66 * inch, 66 * inch, 66 * inch}},
+        {"5'", unit_length, {ft * 5, ft * 5, ft * 5, ft * 5, ft * 5}},
+        {"30'15\"", unit_angle, {30.25 / 60, 30.25 / 60, 30.25 / 60, 30.25 / 60, 30.25 / 60}},  // minutes
+        {"1'250.5", unit_length, {262.5 / 12, 262.5 / 12, 262.5 / 12, 262.5 / 12, 262.5 / 12}, feet},
+        {"1'250", unit_length, {262.0 / 12, 262.0 / 12, 262.0 / 12, 262.0 / 12, 262.0 / 12}, feet},
+        {"5'-6\"", unit_length, {5.5, 5.5, 5.5, 5.5, 5.5}, feet},
+        {"5'", unit_length, {5, 5, 5, 5, 5}, feet},
+        {"1,250", unit_length, {1.25, no, 1.25, 1.25, no}, feet},
+        {"1250.5", unit_length, {1250.5, 1250.5, 1250.5, 1250.5, 1250.5}, feet},
         // Both separators, two commas or a lone comma are no number anywhere.
-        {"1,000.5", unit_length, {no, no, no, no}},
-        {"1.000,5", unit_length, {no, no, no, no}},
-        {"1,2,3", unit_real, {no, no, no, no}},
-        {",", unit_real, {no, no, no, no}},
-        {"1 000", unit_length, {no, no, no, no}},
+        {"1,000.5", unit_length, {no, no, no, no, no}},
+        {"1.000,5", unit_length, {no, no, no, no, no}},
+        {"1,2,3", unit_real, {no, no, no, no, no}},
+        {",", unit_real, {no, no, no, no, no}},
+        {"1 000", unit_length, {no, no, no, no, no}},
     };
-    drawing_units(uc_millimetre);
     for (std::size_t l = 0; l < std::size(locales); ++l) {
         SCOPED_TRACE(locales[l].name);
         drav::test::DesktopLocale locale(locales[l].name);
@@ -190,10 +214,12 @@ TEST_F(Parse, ACommaIsTheDecimalPointUnlessTheLocaleGroupsThousandsWithIt) {
         ASSERT_STREQ(std::localeconv()->decimal_point, locales[l].point);
         ASSERT_STREQ(std::localeconv()->thousands_sep, locales[l].thousands);
         for (const auto& c : cases) {
+            drawing_units(c.units);
             const double want = c.want[l];
             double v = untouched;
-            EXPECT_EQ(str_to_unit(c.text, &v, c.kind), std::isnan(want) ? 0 : 1) << c.text;
-            EXPECT_NEAR(v, std::isnan(want) ? untouched : want, 1e-9 * std::max(1.0, std::fabs(v))) << c.text;
+            EXPECT_EQ(str_to_unit(c.text, &v, c.kind), std::isnan(want) ? 0 : 1) << c.text << " unit " << c.units;
+            EXPECT_NEAR(v, std::isnan(want) ? untouched : want, 1e-9 * std::max(1.0, std::fabs(v)))
+                << c.text << " unit " << c.units;
         }
     }
 }
