@@ -116,6 +116,19 @@ void expect_line(std::int16_t n, double x, double y, double dx, double dy) {
     EXPECT_NEAR(rec_f64(r, line::dy), dy, tol);
 }
 
+// Back to X with Shift+Tab, the point retyped and entered, then the
+// select tool ends the line.
+void retype_and_end(Session& s, const char* x, const char* y) {
+    s.then([x, y] {
+        toolkit_key(field(y_field), Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+        type_point(x, y);
+    });
+    s.then([] { press_return(y_field); });
+    s.then([] {});
+    s.then([] { plat::post_item_hit(addDPtr, tool_select); });
+    s.then([] {});
+}
+
 }  // namespace
 
 TEST(TypedPoints, ReturnEntersLengthsWrittenWithASpaceBeforeTheFractionInAFeetDrawing) {
@@ -216,14 +229,7 @@ TEST(TypedPoints, AnUnreadableValueIsRefusedByEnterReturnAndSetReference) {
     }
     // Back to X with Shift+Tab and retyped readably, the point is entered:
     // one line, from the first point.
-    s.then([] {
-        toolkit_key(field(y_field), Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
-        type_point("1020", "0");
-    });
-    s.then([] { press_return(y_field); });
-    s.then([] {});
-    s.then([] { plat::post_item_hit(addDPtr, tool_select); });
-    s.then([] {});
+    retype_and_end(s, "1020", "0");
     s.then([&] {
         ASSERT_EQ(number_of_objects, n0 + 1);
         expect_line(n0, 1000.5, -20, 19.5, 20);
@@ -267,14 +273,7 @@ TEST(TypedPoints, UnderASwissDesktopAnApostropheBetweenDigitsIsRefusedInAMillime
         s.then([c] { expect_refused(c.refused == x_field ? c.x : c.y, c.refused, 1250.5, 66 * inch); });
     }
     // 5' is 60 in: 1524.003 mm.
-    s.then([] {
-        toolkit_key(field(y_field), Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
-        type_point("5'", "1250");
-    });
-    s.then([] { press_return(y_field); });
-    s.then([] {});
-    s.then([] { plat::post_item_hit(addDPtr, tool_select); });
-    s.then([] {});
+    retype_and_end(s, "5'", "1250");
     s.then([&] {
         ASSERT_EQ(number_of_objects, n0 + 1);
         expect_line(n0, 1250.5, 66 * inch, 60 * inch - 1250.5, 1250 - 66 * inch);
