@@ -675,6 +675,22 @@ units_millimetres() {
 }
 
 # Text typed into the field that has the keys, key by key.
+# True while the window titled $1 has the keys.
+keys_in() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
+
+# Palettes > Coordinate Input (Alt+P, its eighth item), the pointer parked
+# away from the drawing; prints the Input window once it has the keys, and
+# is false, with the reason on stderr, when it never does.
+open_coordinate_input() {
+  local input
+  alt_menu p 8 || { echo "Alt+P opened no menu" >&2; return 1; }
+  input=$(wait_window '^Input$')
+  [ -n "$input" ] || { echo "no Input window" >&2; return 1; }
+  xdotool mousemove 900 300
+  poll 10 keys_in Input || { echo "the Input window did not get the keys" >&2; return 1; }
+  echo "$input"
+}
+
 type_text() { xdotool type --delay 40 -- "$1"; }
 # One point into Coordinate Input, whose X field has the keys: X, Tab, Y, Return.
 type_point() {

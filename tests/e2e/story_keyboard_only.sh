@@ -15,8 +15,6 @@
 # by hand. Sourced by e2e.sh.
 
 # The window that has the keys is titled $1.
-kb_keys_in() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
-
 # The lines of a saved drawing as segments "x1 y1 x2 y2" in feet, the lower
 # end first, to 1/10000, sorted.
 kb_segments() {
@@ -118,11 +116,7 @@ story_keyboard_only() {
 
   # Palettes > Coordinate Input, the eighth item; the pointer parked away
   # from the drawing. From here on, keys only.
-  alt_menu p 8 || { give_up "keyboard only: Alt+P opened no menu"; return; }
-  input=$(wait_window '^Input$')
-  [ -n "$input" ] || { give_up "keyboard only: no Input window"; return; }
-  xdotool mousemove 900 300
-  poll 10 kb_keys_in Input || { give_up "keyboard only: the Input window did not get the keys"; return; }
+  input=$(open_coordinate_input) || { give_up "keyboard only: Coordinate Input did not open with the keys"; return; }
 
   # F2: the room, closed on its first point; F2 again: the partition.
   xdotool key F2
@@ -142,7 +136,7 @@ story_keyboard_only() {
   xdotool key shift+F1
   sleep 0.5
   type_point 0 "-2'"
-  if poll 10 has_window '^Restraints$' && kb_keys_in Input; then
+  if poll 10 has_window '^Restraints$' && keys_in Input; then
     pass "keyboard only: the restraints palette the dimension opens leaves the keys in the Input window"
   else fail "keyboard only: after the dimension's first point the keys are not in the Input window"; fi
   type_point "10'" "-2'"
@@ -162,10 +156,10 @@ story_keyboard_only() {
   type_point "1 000" 0
   alert=$(wait_window '^Dravelin$')
   [ -n "$alert" ] || { give_up "keyboard only: 1 000 was taken without the alert"; return; }
-  poll 10 kb_keys_in Dravelin || { give_up "keyboard only: the alert did not get the keys"; return; }
+  poll 10 keys_in Dravelin || { give_up "keyboard only: the alert did not get the keys"; return; }
   xdotool key Return
   wait_gone_id "$alert" || { give_up "keyboard only: the alert stayed"; return; }
-  if poll 10 kb_keys_in Input; then pass "keyboard only: after the alert the Input window has the keys again"
+  if poll 10 keys_in Input; then pass "keyboard only: after the alert the Input window has the keys again"
   else fail "keyboard only: after the alert the keys are not in the Input window"; fi
   type_point "30'" "8'"
 

@@ -8,8 +8,6 @@
 # of windows: the X typed next replaces the one left there. The saved lines
 # are compared with values worked out by hand. Sourced by e2e.sh.
 
-sw_keys_in() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
-
 # X and Y typed with Return; the alert that refuses them answered with
 # Return and the keys back in the Input window. False, with the reason in
 # sw_why, when any of it did not happen.
@@ -18,10 +16,10 @@ sw_refused() {
   type_point "$1" "$2"
   alert=$(wait_window '^Dravelin$')
   [ -n "$alert" ] || { sw_why="$1, $2 was taken without the alert"; return 1; }
-  poll 10 sw_keys_in Dravelin || { sw_why="the alert for $1, $2 did not get the keys"; return 1; }
+  poll 10 keys_in Dravelin || { sw_why="the alert for $1, $2 did not get the keys"; return 1; }
   xdotool key Return
   wait_gone_id "$alert" || { sw_why="the alert for $1, $2 stayed"; return 1; }
-  poll 10 sw_keys_in Input || { sw_why="after the alert for $1, $2 the keys are not in the Input window"; return 1; }
+  poll 10 keys_in Input || { sw_why="after the alert for $1, $2 the keys are not in the Input window"; return 1; }
 }
 
 story_swiss() {
@@ -33,11 +31,7 @@ story_swiss() {
   move_messages 960 600
   units_millimetres "$win" || { give_up "swiss: the drawing is not in millimetres"; return; }
   xdotool windowfocus --sync "$win" 2>/dev/null
-  alt_menu p 8 || { give_up "swiss: Alt+P opened no menu"; return; }
-  input=$(wait_window '^Input$')
-  [ -n "$input" ] || { give_up "swiss: no Input window"; return; }
-  xdotool mousemove 900 300
-  poll 10 sw_keys_in Input || { give_up "swiss: the Input window did not get the keys"; return; }
+  input=$(open_coordinate_input) || { give_up "swiss: Coordinate Input did not open with the keys"; return; }
 
   # F1: a line chain. 5'-6" is 66 in = 1676.4033 mm (25.40005 mm an inch).
   xdotool key F1
@@ -57,9 +51,9 @@ story_swiss() {
   # again: what is typed next replaces the 99.
   type_text 99
   xdotool windowfocus --sync "$win" 2>/dev/null
-  poll 10 sw_keys_in Untitled || { give_up "swiss: the drawing window did not get the keys"; return; }
+  poll 10 keys_in Untitled || { give_up "swiss: the drawing window did not get the keys"; return; }
   xdotool windowfocus --sync "$input" 2>/dev/null
-  poll 10 sw_keys_in Input || { give_up "swiss: the Input window did not get the keys back"; return; }
+  poll 10 keys_in Input || { give_up "swiss: the Input window did not get the keys back"; return; }
   type_point 1250.5 2100
 
   # Q in the drawing ends the chain.
