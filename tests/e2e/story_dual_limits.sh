@@ -34,7 +34,7 @@ dual_limits_dimension() {
   xdotool mousemove --window "$2" 13 13 click 1
   between_clicks
   xdotool windowfocus --sync "$1" 2>/dev/null
-  poll 10 kb_keys_in Input || return 1
+  poll 10 keys_in Input || return 1
   type_point "$4" "$5"
   type_point "$6" "$5"
   type_point "$6" $(($5 + 1000))

@@ -88,6 +88,17 @@ TEST(CheckBoxes, EachChangesAtAClickAndItsSettingFollows) {
             objopts->new_arrow = 1;
             objopts->new_marker = 0;
             objopts->new_template = 0;
+            // A Properties palette an earlier test left alive shows what it
+            // was given then; the settings start from what it shows, as the
+            // program's own never differ from it.
+            if (plat::Dialog* p = properties_palette()) {
+                const auto shown = [p](int id) {
+                    return static_cast<std::int16_t>(plat::item_value(plat::find_control(p, 0, id)) == 1 ? 1 : 0);
+                };
+                objopts->new_arrow = shown(12);
+                objopts->new_marker = shown(13);
+                objopts->new_template = shown(14);
+            }
         });
         bool was = false;
         for (int round = 0; round < 2; ++round) {
