@@ -1,7 +1,8 @@
-# A person picks the door in Archlib1 and types where it goes into
-# Coordinate Input, once with the window opened before the pick and once
-# opened while the door is in hand: each point typed stores one door whose
-# handle point is there, and the next door stays in hand for a click.
+# A person on a Swiss German desktop (de_CH) picks the door in Archlib1 and
+# types where it goes into Coordinate Input, once with the window opened
+# before the pick and once opened while the door is in hand: each point
+# typed stores one door whose handle point is there, and the next door
+# stays in hand for a click.
 # Sourced by e2e.sh, which gives the helpers of lib.sh.
 
 # The handle points of the doors saved in drawing $1, "x y" rounded to 1/1000.
@@ -18,6 +19,7 @@ for i in range(0, len(d) - 127, 128):
 
 story_symbol_typed() {
   local win tools lib input order f got
+  desktop_locale de_CH.UTF-8 . "’" || { fail "symbol typed: no de_CH.UTF-8 writing a point and grouping with ’"; return; }
   for order in first in_hand; do
     start_at_tools || { give_up "symbol typed: no drawing window or tool palette"; return; }
     if [ "$order" = first ]; then
