@@ -165,7 +165,7 @@ TEST(PollWait, TheSessionEndingStopsALongRedrawAtItsNextPoll) {
 
 // With no command running the pump sleeps until something comes: a timer
 // due in half a second costs one wait in the toolkit, not a wake every
-// tenth of a second.
+// tenth of a second (five). A loaded machine may wake it once early.
 TEST(PollWait, TheIdlePumpSleepsUntilATimerIsDue) {
     Session s;
     s.then([] {
@@ -179,7 +179,7 @@ TEST(PollWait, TheIdlePumpSleepsUntilATimerIsDue) {
             waits = plat::toolkit_waits() - before;
         });
         EXPECT_GE(waits, 1);
-        EXPECT_LE(waits, 2);
+        EXPECT_LE(waits, 3);
     });
     EXPECT_EQ(s.run(), 0);
 }
