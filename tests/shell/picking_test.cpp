@@ -390,11 +390,12 @@ namespace {
 // A placed symbol whose own level is 0 lies where its pieces lie: two
 // slanted lines on levels 5 and 6, placed at (15.3, 8.7), scaled 1.5 by
 // 0.75 and turned 25 degrees; a plain line on level 1 beside it. Levels 1,
-// 5 and 6 shown; `locked` the lock bits of the drawing.
-std::filesystem::path locked_symbol_drawing(std::uint16_t locked) {
+// 5 and 6 shown, or every level (level 0's bit); `locked` the lock bits of
+// the drawing.
+std::filesystem::path locked_symbol_drawing(std::uint16_t locked, bool every_level) {
     drav::test::DrawingFile d;
     d.default_settings(3);
-    set_rec_u16(d.settings[2], 4, (1 << 1) | (1 << 5) | (1 << 6));
+    set_rec_u16(d.settings[2], 4, every_level ? 1 : (1 << 1) | (1 << 5) | (1 << 6));
     set_rec_u16(d.settings[3], 66, locked);
     d.objects.push_back(drav::test::line_record(4.2, 3.1, 5, 1.7));
     ObjectRec ref = drav::test::symbol_ref(0, 15.3, 8.7, 1.5, 0.75);
@@ -420,10 +421,11 @@ TEST(Picking, ASymbolWhosePiecesAreAllLockedIsNeitherPickedMovedNorDeleted) {
     const struct {
         const char* what;
         std::uint16_t locked;
-        bool editable;
+        bool every_level, editable;
     } cases[] = {
-        {"both pieces' levels locked", (1 << 5) | (1 << 6), false},
-        {"level 5 alone locked", 1 << 5, true},
+        {"both pieces' levels locked", (1 << 5) | (1 << 6), false, false},
+        {"both locked, every level shown", (1 << 5) | (1 << 6), true, false},
+        {"level 5 alone locked", 1 << 5, false, true},
     };
     constexpr std::int16_t plain = 36, symbol = 37;
     // A quarter of the way along the first piece, (1, 0.75) in the symbol:
@@ -433,7 +435,7 @@ TEST(Picking, ASymbolWhosePiecesAreAllLockedIsNeitherPickedMovedNorDeleted) {
     const double on_y = 8.7 + 1.5 * std::sin(t) + 0.5625 * std::cos(t);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto path = locked_symbol_drawing(c.locked);
+        const auto path = locked_symbol_drawing(c.locked, c.every_level);
         Session s;
         ObjectRec placed{};
         plat::Point press{}, to{};
