@@ -65,6 +65,10 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     curlwidth = 0;
     const ObjectRec saved = info;
     const std::int16_t index = prev_index;
+    // A redraw reads every text into the text line: a command may hold
+    // the line it is typing or placing there.
+    char text[textline_size];
+    std::memcpy(text, textline, sizeof text);
     nomore_info();
     if (listinstalled() && first == first_object_slot) freelist();
     int last = number_of_objects - 1;
@@ -143,6 +147,7 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
         get_info(index);
         info = saved;
     }
+    std::memcpy(textline, text, sizeof text);
     if (window) plat::invalidate_rect(window, drawRect);
     cur_go();
     watch_off();

@@ -27,16 +27,22 @@ inline void expect_window(const WindowRec& w, const WindowRec& want, const char*
 }
 
 // The Scale button of the plot style dialog, the ratio form, 1 on paper to
-// the drawing length given, OK.
-inline void one_to(Session& s, const char* drawing) {
-    constexpr int s_ok = 1, s_paper = 3, s_drawing = 6, s_ratio = 8;
+// the drawing length given, OK; or, `cancelled`, the scale taken by
+// leaving the drawing length for the number form, then Cancel.
+inline void one_to(Session& s, const char* drawing, bool cancelled = false) {
+    constexpr int s_ok = 1, s_cancel = 2, s_paper = 3, s_drawing = 6, s_ratio = 8, s_number = 9;
     s.hit(pstl::scale_button);
     s.hit(s_ratio);
     s.type(s_paper, "1");
     s.hit(s_paper);
     s.type(s_drawing, drawing);
     s.hit(s_drawing);
-    s.hit(s_ok);
+    if (!cancelled) {
+        s.hit(s_ok);
+        return;
+    }
+    s.hit(s_number);
+    s.hit(s_cancel);
 }
 
 class PlotDialog : public Plotting {

@@ -218,6 +218,18 @@ TEST_F(PlotScaleSizes, EveryPathThatChangesThePlotScaleKeepsTheTextSizesOnPaper)
              recall_first(s, p);
          },
          0.02, 0.02},
+        // 1" = 4'-0" (1:48) taken in Scale..., whose Cancel then puts back
+        // the scale the dialog opened with and the sizes with it; OK in
+        // Plot style keeps that scale: Letter's 8 printable inches across
+        // the view's 30 feet.
+        {"Cancel in Scale...", text_drawing("scale-cancel.2d", 4, 1, 0.125, ft96), ft_sizes, {0, 30, 0, 20},
+         [](Session& s, PrintScript& p) {
+             p.setups.push_back(plat::PageSetupReply{});
+             s.menu(1, "page");
+             one_to(s, "4'", true);
+             s.hit(pstl::ok);
+         },
+         8.0 / 30, 0.125},
         // A scale typed and then Cancel: the scale, and the sizes, as they were.
         {"Cancel", text_drawing("cancel.2d", 8, 8, 0.02, mm50), mm_sizes, {0, 480, 0, 300},
          [](Session& s, PrintScript& p) {

@@ -2202,3 +2202,78 @@ TEST_F(ListPixels, ALineFromTheCanvasFarEdgeBelowAViewCarriedPastTheCanvasRunsDo
     }
     viewport = shown;
 }
+
+// Objects on a level hidden at the last whole redraw and shown since (as
+// the Levels window or a module shows it, without a redraw of its own) are
+// drawn by the next redraw of the same view, however it records and
+// replays, and by a pan: the picture is the one a drawing with the level
+// shown from the start gives. Off the origin, at a zoom above 0.
+TEST_F(ListPixels, ALevelHiddenAtTheLastWholeRedrawAndShownSinceIsDrawnByTheNext) {
+    std::vector<ObjectRec> v = scattered(83, 420, 2, 4, 3);
+    for (std::size_t n = 0; n < v.size(); n += 3) v[n].b[obj::level] = 9;
+    store(v);
+    filled_widths();
+    objopts->scroll_pages = 4;
+    objopts->scroll_single = 0.025;
+    // The view 24 units across from (-1.7, 1.3), then one step in.
+    const auto view = [] {
+        initlist();
+        change_window(-1.7, 22.3, 1.3, aspectratio, 1);
+        changezoomlimits();
+        zoomlist(1);
+    };
+    const auto whole_redraw = [] {
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+        complete_list();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> redraw;
+    } cases[] = {
+        {"redrawn, replayed after the recording",
+         [] {
+             replay_bands = 1;
+             show_objects(1, 1, first_object_slot);
+         }},
+        {"redrawn, replayed along the recording in bands",
+         [] {
+             replay_bands = 5;
+             show_objects(1, 1, first_object_slot);
+         }},
+        {"redrawn, recorded in chunks",
+         [] {
+             pretend_record_workers(3);
+             show_objects(1, 1, first_object_slot);
+         }},
+        {"panned", [] { panlist(1, 0); }},
+    };
+    // Drawn with level 9 hidden or shown, then shown, then redrawn or
+    // panned: the picture before it is shown and the one after.
+    const auto drawn = [&](const auto& c, bool shown_first, Pixels* before) {
+        set_LevelVisible(9, shown_first ? 1 : 0);
+        view();
+        EXPECT_EQ(zoom, 1);
+        whole_redraw();
+        *before = screen();
+        set_LevelVisible(9, 1);
+        c.redraw();
+        complete_list();
+        replay_bands = 0;
+        pretend_record_workers(0);
+        return screen();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pixels hidden, shown_before;
+        const Pixels got = drawn(c, false, &hidden);
+        const Pixels want = drawn(c, true, &shown_before);
+        std::size_t differ = 0, shown = 0;
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            differ += got[k] != want[k];
+            shown += shown_before[k] != hidden[k];
+        }
+        EXPECT_GT(shown, 500u) << "pixels level 9 adds";
+        EXPECT_EQ(differ, 0u);
+    }
+}

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -18,7 +19,10 @@
 #include "display/screen.h"
 #include "display/stroke_text.h"
 #include "store/geometry.h"
+#include "store/levels.h"
 #include "store/records.h"
+#include "store/symbol_library.h"
+#include "store/units.h"
 #include "tests/plot/pdf_page.h"
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/dashed_figures.h"
@@ -405,6 +409,139 @@ TEST(PdfWriter, MovesInARowAndLinesOfNoLengthAfterALineAreNotWritten) {
     const std::string pdf = take_file(file);
     const std::string content = "1 0 0 1 18 40 cm\n1 w\n0 0 0 RG\n2.5 -2 m\n4 -2.5 l\n4 5 l\nS\n";
     EXPECT_NE(pdf.find("stream\n" + content + "\nendstream"), std::string::npos) << pdf;
+}
+
+}  // namespace
+}  // namespace drav::test
+
+namespace drav::test {
+namespace {
+
+// Pixels of the printed page that are not paper, the whole Letter page at
+// 72 pixels an inch.
+int page_ink(const std::filesystem::path& file) {
+    const Image img = render(file, 0, 0, 612, 792, 72);
+    int n = 0;
+    for (int y = 0; y < 792; ++y)
+        for (int x = 0; x < 612; ++x) n += img.at(x, y) != 0xFFFFFFu;
+    return n;
+}
+
+// A symbol of one slanted line on `piece_level` in the work library,
+// placed at (61.3, 47.9) scaled 3 by 2 on `level`.
+ObjectRec placed_symbol(int level, int piece_level) {
+    const std::int16_t first = static_cast<std::int16_t>(ctrlsize + first_ctrl_record);
+    ObjectRec ctrl{};
+    set_rec_kind(ctrl, rk_symbol_ctrl);
+    set_rec_i16(ctrl, sctl::first_piece, first);
+    set_rec_i16(ctrl, sctl::piece_count, 1);
+    EXPECT_EQ(put_ctrlrec(first_ctrl_record, ctrl), 1);
+    ObjectRec piece = line_rec(0, 0, 4, 1.5);
+    set_rec_u16(piece, o_word0, rk_object | w0_live | w0_first_piece);
+    piece.b[obj::level] = static_cast<std::uint8_t>(piece_level);
+    EXPECT_EQ(put_ctrlrec(first, piece), 1);
+    ObjectRec ref = symbol_ref(first_ctrl_record, 61.3, 47.9, 3, 2);
+    ref.b[obj::level] = static_cast<std::uint8_t>(level);
+    return ref;
+}
+
+// Every kind of object on level 8, hidden in the drawing (level 1 alone is
+// shown), leaves the printed page blank; level 8 shown, it prints. Slanted,
+// turned and off the page's corner, in a feet drawing at 1/4" = 1'-0".
+TEST_F(Plotting, ObjectsOfEveryKindOnAHiddenLevelStayOffThePaper) {
+    std::ofstream(use_data_folder() / "DRAVfonts.txt") << "1 s Simplex h Helvetica\n";
+    openfontlist("DRAVfonts.txt", 0, 0);
+    opencossin();
+    const std::int16_t was_units = units_defs.units_code;
+    units_defs.units_code = uc_foot_decimal;
+    const auto on = [](ObjectRec r, int level) {
+        r.b[obj::level] = static_cast<std::uint8_t>(level);
+        return r;
+    };
+    const struct {
+        const char* what;
+        std::function<ObjectRec(int)> object;
+        std::uint16_t swaper;
+    } cases[] = {
+        {"line", [&](int l) { return on(line_rec(12.7, 31.4, 41.9, 17.3), l); }, 0},
+        {"wide line",
+         [&](int l) {
+             ObjectRec r = on(line_rec(14.1, 80.2, 37.6, -12.9), l);
+             r.b[obj::width] = 4;
+             return r;
+         },
+         0},
+        {"line with a middle marker",
+         [&](int l) {
+             ObjectRec r = on(line_rec(22.5, 44.4, 30.1, 9.7), l);
+             set_obj_density_marks(r, 0, 0, 1);
+             return r;
+         },
+         sw_midmarks},
+        {"hatch line",
+         [&](int l) {
+             ObjectRec r = on(line_rec(18.3, 66.6, 25.2, 14.8), l);
+             set_rec_i16(r, line::hatch, 2);
+             return r;
+         },
+         sw_hatch_lines},
+        {"turned rectangle", [&](int l) { return on(rect_rec(33.3, 52.1, 24.4, 13.7, 0.41), l); }, 0},
+        {"circle", [&](int l) { return on(ellipse_rec(47.2, 71.9, 9.3, 9.3), l); }, 0},
+        {"arc", [&](int l) { return on(ellipse_rec(38.8, 29.6, 11.7, 11.7, 0, 0.35, 2.9), l); }, 0},
+        {"turned ellipse", [&](int l) { return on(ellipse_rec(55.1, 88.3, 14.2, 6.1, 0.63), l); }, 0},
+        {"polygon", [&](int l) { return on(ellipse_rec(29.9, 95.4, 8.8, 8.8, 0.2, 0, 0, false, 7), l); }, 0},
+        {"Bezier curve", [&](int l) { return on(bezier_rec(15.6, 20.3, 10.4, 22.8, 31.7, -9.5, 44.2, 6.1), l); }, 0},
+        {"wide point",
+         [&](int l) {
+             ObjectRec r = on(object(ok_point, 63.7, 58.2), l);
+             r.b[obj::width] = 6;
+             return r;
+         },
+         0},
+        {"text",
+         [&](int l) {
+             ObjectRec t = on(text_rec(24.6, 61.8, 2.2, 3.4), l);
+             ObjectRec tail{};
+             set_text_chars(t, tail, "Stair B");
+             set_text_info(t, 1, 7, false);
+             set_rec_f64(t, obj::rotation, 0.3);
+             return t;
+         },
+         0},
+        {"linear dimension",
+         [&](int l) { return on(ldim_rec(21.4, 38.7, 57.9, 46.2, 6.5, ldim::ext1 | ldim::ext2), l); }, 0},
+        {"angular dimension",
+         [&](int l) { return on(adim_rec(52.6, 33.1, 0.45, 1.1, 12.5, 4.5, 1 << adim::arrow_shift), l); }, 0},
+        {"symbol on the level", [&](int l) { return placed_symbol(l, 1); }, sw_symbols_expanded},
+        {"symbol on level 0, its piece on the level", [&](int l) { return placed_symbol(0, l); }, sw_symbols_expanded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ink[2] = {-1, -1};
+        for (const bool shown : {false, true}) {
+            close_workfile();
+            start_small_drawing(1);
+            ASSERT_EQ(setup_workfile(), 1);
+            init_levels();
+            set_LevelVisible(8, shown ? 1 : 0);
+            swaper = c.swaper;
+            store({c.object(8)});
+            PlotRec* r = setup_0x40();
+            output_defs.plot_scale = 0.25;
+            output_defs.marker_half_size = 0.75;
+            r->world = {0, 100, 0, 125};
+            const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "hidden-level.pdf";
+            script.pdf(file);
+            plotdoc();
+            ASSERT_TRUE(std::filesystem::exists(file));
+            ink[shown] = page_ink(file);
+        }
+        EXPECT_EQ(ink[0], 0) << "printed from a hidden level";
+        EXPECT_GT(ink[1], 20) << "the same object on a shown level";
+    }
+    swaper = 0;
+    units_defs.units_code = was_units;
+    closestk();
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
 #include "dialogs/properties/props_windows.h"
+#include "api/api_calls.h"
+#include "display/chunked_recording.h"
 #include "display/display_list.h"
+#include "display/list_replay.h"
 #include "display/graphics_unit.h"
 #include "display/pan_canvas.h"
 #include "display/screen.h"
@@ -673,6 +676,65 @@ TEST(ObjectToHiddenLevel, TakesItsMarkersAlong) {
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
     EXPECT_GT(marked_before, 20);
+}
+
+namespace {
+
+// The window strip's Redraw button, clicked.
+void click_redraw() {
+    const int H = plat::window_port(whichdrawWindow())->port_rect().bottom;
+    test::post_click(plat::Point{static_cast<std::int16_t>(H - 5), 65});
+}
+
+}  // namespace
+
+// Lines on level 7, which is hidden by a module's call and the drawing
+// redrawn whole, then shown again by the same call, which draws nothing:
+// the Redraw that follows replays the list and shows every pixel of them,
+// whether the whole redraw recorded on one thread or in chunks and the
+// replay runs after the recording or along it in bands.
+TEST(ShownAgain, ALevelHiddenAtTheLastWholeRedrawShowsItsObjectsWhereTheListReplays) {
+    const struct {
+        const char* what;
+        int bands, recorders;
+    } cases[] = {
+        {"replayed after the recording", 1, 1}, {"replayed along in bands", 5, 1}, {"recorded in chunks", 1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        Ink empty, lines, gone, back;
+        std::uint16_t level = 0;
+        s.then([&] {
+            set_view(View{true, 0, false});
+            empty = ink();
+            set_LevelVisible(0, 0);
+            set_LevelVisible(7, 1);
+            level = props_defs.level;
+            props_defs.level = 7;
+            store_line(a_x, a_y, a_dx, a_dy);
+            store_line(b_x, b_y, b_dx, b_dy);
+            lines = ink();
+            props_defs.level = level;
+            set_LevelVisible(level, 1);
+            replay_bands = c.bands;
+            pretend_record_workers(c.recorders);
+            EXPECT_EQ(api_setlevel(7, 0), 1);
+            SketchWindow();
+            gone = ink();
+            EXPECT_EQ(api_setlevel(7, 1), 1);
+            click_redraw();
+        });
+        s.then([&] {
+            back = ink();
+            replay_bands = 0;
+            pretend_record_workers(0);
+        });
+        test::quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+        EXPECT_EQ(differences(gone, empty), "");
+        EXPECT_GT(less(lines, empty).count(), 200);
+        EXPECT_EQ(differences(back, lines), "");
+    }
 }
 
 // Mirroring a line in place takes it off a line it crossed: that line keeps

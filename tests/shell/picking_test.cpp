@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "base/idle.h"
+#include "base/menu_items.h"
 #include "base/tool_options.h"
 #include "commands/interaction/marquee.h"
+#include "commands/interaction/window_commands.h"
 #include "display/graphics_unit.h"
+#include "display/pan_canvas.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "platform/core/clock.h"
@@ -25,6 +29,9 @@
 #include "store/selection_state.h"
 #include "store/settings.h"
 #include "store/undo.h"
+#include "tests/support/drawing_file.h"
+#include "tests/support/drawing_steps.h"
+#include "tests/support/harness.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -376,4 +383,101 @@ TEST(Marquee, StepsAtMostEverySixTicksAndErasesOnlyWhenAlive) {
         EXPECT_EQ(port->pixels(), before);
     });
     EXPECT_EQ(s.run(), 0);
+}
+
+namespace {
+
+// A placed symbol whose own level is 0 lies where its pieces lie: two
+// slanted lines on levels 5 and 6, placed at (15.3, 8.7), scaled 1.5 by
+// 0.75 and turned 25 degrees; a plain line on level 1 beside it. Levels 1,
+// 5 and 6 shown, or every level (level 0's bit); `locked` the lock bits of
+// the drawing.
+std::filesystem::path locked_symbol_drawing(std::uint16_t locked, bool every_level) {
+    drav::test::DrawingFile d;
+    d.default_settings(3);
+    set_rec_u16(d.settings[2], 4, every_level ? 1 : (1 << 1) | (1 << 5) | (1 << 6));
+    set_rec_u16(d.settings[3], 66, locked);
+    d.objects.push_back(drav::test::line_record(4.2, 3.1, 5, 1.7));
+    ObjectRec ref = drav::test::symbol_ref(0, 15.3, 8.7, 1.5, 0.75);
+    ref.b[obj::level] = 0;
+    set_rec_f64(ref, obj::rotation, 25 * std::acos(-1.0) / 180);
+    d.objects.push_back(ref);
+    ObjectRec a = drav::test::line_record(0, 0, 4, 3), b = drav::test::line_record(0, 3, 3, -3);
+    a.b[obj::level] = 5;
+    b.b[obj::level] = 6;
+    const int ctrl = d.add_symbol("LIB", 1, {a, b}, 3, 4, 3);
+    set_rec_i16(d.objects.back(), sym::ctrl, static_cast<std::int16_t>(ctrl));
+    const auto path = drav::test::scratch_dir() / "locked-symbol.drw";
+    d.write(path);
+    return path;
+}
+
+}  // namespace
+
+// A symbol on level 0 whose pieces all lie on locked levels cannot be
+// picked, dragged, taken into the group or deleted; with one piece on a
+// level that is not locked it can, the same way.
+TEST(Picking, ASymbolWhosePiecesAreAllLockedIsNeitherPickedMovedNorDeleted) {
+    const struct {
+        const char* what;
+        std::uint16_t locked;
+        bool every_level, editable;
+    } cases[] = {
+        {"both pieces' levels locked", (1 << 5) | (1 << 6), false, false},
+        {"both locked, every level shown", (1 << 5) | (1 << 6), true, false},
+        {"level 5 alone locked", 1 << 5, false, true},
+    };
+    constexpr std::int16_t plain = 36, symbol = 37;
+    // A quarter of the way along the first piece, (1, 0.75) in the symbol:
+    // (1.5, 0.5625) scaled, then turned 25 degrees about the placing point.
+    const double t = 25 * std::acos(-1.0) / 180;
+    const double on_x = 15.3 + 1.5 * std::cos(t) - 0.5625 * std::sin(t);
+    const double on_y = 8.7 + 1.5 * std::sin(t) + 0.5625 * std::cos(t);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = locked_symbol_drawing(c.locked, c.every_level);
+        Session s;
+        ObjectRec placed{};
+        plat::Point press{}, to{};
+        s.then([&] {
+            objopts->dblclick_mode = 1;
+            get_window(0, 3);  // one step out
+            ASSERT_EQ(zoom, 1);
+            placed = drav::test::stored(symbol);
+            ASSERT_EQ(obj_kind(placed), ok_symbol);
+            indx = plain;
+            press = local_of(on_x, on_y);
+            drav::test::post_click(press);
+        });
+        s.then([&] {
+            EXPECT_EQ(currentitem == symbol, c.editable) << "picked by a click";
+            // Pressed on the piece and dragged 40 pixels right, 25 down.
+            post_mouse(plat::mouseDown, press);
+        });
+        s.then([] { plat::advance_fake_clock(120); });
+        s.then([&] {
+            to = plat::Point{static_cast<std::int16_t>(press.v + 25), static_cast<std::int16_t>(press.h + 40)};
+            move_pointer(to);
+        });
+        s.then([&] { post_mouse(plat::mouseUp, to, plat::btnState); });
+        s.then([] {});
+        s.then([&] {
+            const ObjectRec now = drav::test::stored(symbol);
+            EXPECT_EQ(rec_f64(now, obj::ref_x) != rec_f64(placed, obj::ref_x), c.editable) << "moved by a drag";
+            EXPECT_EQ(rec_f64(now, obj::ref_y) != rec_f64(placed, obj::ref_y), c.editable) << "moved by a drag";
+        });
+        s.menu(kMyEditMenu, "sall");
+        s.then([&] {
+            EXPECT_EQ(get_in_group(plain), 1);
+            EXPECT_EQ(get_in_group(symbol) == 1, c.editable) << "in the group of Select All";
+        });
+        s.menu(kMyEditMenu, "clea");
+        s.then([&] {
+            EXPECT_FALSE(is_live_object(drav::test::stored(plain)));
+            EXPECT_EQ(is_live_object(drav::test::stored(symbol)), !c.editable) << "left by Clear";
+        });
+        quit_without_saving(s);
+        EXPECT_EQ(s.run({path.string()}), 0);
+        EXPECT_EQ(s.steps_left(), 0u);
+    }
 }

@@ -6,12 +6,15 @@
 #include <QKeyEvent>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
 
 #include "base/menu_items.h"
 #include "commands/draw/text.h"
+#include "dialogs/common/edit_fields.h"
+#include "dialogs/restraints/restraint_windows.h"
 #include "display/line_styles.h"
 #include "display/stroke_text.h"
 #include "platform/core/files.h"
@@ -19,6 +22,8 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows_qt.h"
+#include "shell/dispatch.h"
+#include "shell/restraints_palette.h"
 #include "store/record_ops.h"
 #include "tests/commands/draw/curve_steps.h"
 #include "tests/commands/draw/view_steps.h"
@@ -503,3 +508,77 @@ INSTANTIATE_TEST_SUITE_P(
                                   {96.6819805153395, -9.0680194846605},
                                   {60, 25}}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A window opened while a typed line is being placed, and closed again:
+// the line placed afterwards is the one typed, even where closing the
+// window drew the drawing again, texts and all.
+TEST(TextCommand, AWindowOpenedAndClosedWhileTheLineIsPlacedLeavesTheLineAsTyped) {
+    const auto front = [] { return plat::front_dialog(); };
+    const struct {
+        const char* what;
+        std::function<void(Session&)> open_and_close;
+    } cases[] = {
+        {"the grid window, the grid shown",
+         [](Session& s) {
+             s.then([] {
+                 do_dc_constraintcmd(snap_grid_item);
+                 ASSERT_NE(windGrid, nullptr);
+                 plat::set_item_text(GrabCRef(windGrid, 0, 3), "1.25");
+                 plat::set_item_value(GrabCRef(windGrid, 0, 7), 1);
+                 plat::post_command(windGrid, four_cc("ok  "));
+             });
+             s.then([] { EXPECT_EQ(windGrid, nullptr); });
+         }},
+        {"the increment window",
+         [front](Session& s) {
+             s.then([] { do_dc_constraintcmd(snap_increment_item); });
+             s.then([front] { plat::set_item_text(plat::find_control(front(), 0, 4), "0.375"); });
+             s.press("ok  ");
+         }},
+        {"Drawing Options, middle marks shown",
+         [front](Session& s) {
+             s.menu(kMySettingMenu, "STdo");
+             s.then([front] { plat::set_item_value(plat::find_control(front(), 0, 3), 1); });
+             s.press("ok  ");
+         }},
+        {"the text tool's settings, a larger size",
+         [front](Session& s) {
+             s.then([] { tooldoubleclick(tool_text); });
+             s.then([front] { plat::set_item_text(plat::find_control(front(), 0, 7), "0.4"); });
+             s.hit(1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        s.then([] {
+            text_options(0);
+            swaper = static_cast<std::uint16_t>(swaper & ~(sw_grid | sw_midmarks));
+        });
+        // A text already in the drawing, which a redraw reads.
+        start(s, tool_text);
+        typed(s, "North wall, 2nd floor");
+        s.click(p(3.5, 7.25));
+        typed(s, "");
+        start(s, tool_text);
+        typed(s, "Grade 2");
+        hover(s, p(5.75, 2.5));
+        c.open_and_close(s);
+        s.then([] {
+            EXPECT_FALSE(plat::modal_running());
+            EXPECT_STREQ(textline, "Grade 2");
+        });
+        hover(s, p(6.5, 3.25));
+        s.click(p(7.25, 3.75));
+        typed(s, "");
+        count_is(s, 1);
+        ended(s);
+        s.then([] {
+            EXPECT_EQ(chars_of(n0 - 1), "North wall, 2nd floor");
+            EXPECT_EQ(chars_of(n0), "Grade 2");
+            swaper = static_cast<std::uint16_t>(swaper & ~(sw_grid | sw_midmarks));
+        });
+        test::quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
+}
