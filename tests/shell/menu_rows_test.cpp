@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +13,6 @@
 #include "base/menu_items.h"
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
-#include "platform/core/process.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
@@ -30,31 +26,15 @@
 #include "store/units.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
+#include "tests/support/menu_bar.h"
 #include "tests/support/session.h"
 
 using namespace drav;
+using drav::test::code_text;
+using drav::test::layout_codes;
 using drav::test::Session;
 
 namespace {
-
-std::string code_text(std::uint32_t c) {
-    std::string s(4, ' ');
-    for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((c >> (24 - 8 * i)) & 0xFF);
-    return s;
-}
-
-// The command codes of the menu bar's layout file.
-std::vector<std::string> layout_codes() {
-    std::ifstream in(plat::bundle_dir() / "ui" / "Menu" / "MenuBar.ui");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    const std::regex re(R"re(name="command"[^>]*>\s*<string>([^<]*)</string>)re");
-    std::vector<std::string> codes;
-    for (auto i = std::sregex_iterator(text.begin(), text.end(), re); i != std::sregex_iterator(); ++i)
-        codes.push_back((*i)[1]);
-    return codes;
-}
 
 // Every row, the palettes' included, as (menu, code).
 std::vector<std::pair<std::uint32_t, std::uint32_t>> all_rows() {
