@@ -19,6 +19,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/text_drawing.h"
 #include "store/current_drawing.h"
+#include "store/idle_menus.h"
 #include "store/library_file.h"
 #include "store/record_ops.h"
 #include "store/selection_hooks.h"
@@ -126,9 +127,9 @@ void open_libwindow(std::int16_t nslots, std::int16_t rows, std::int16_t cols) {
     const plat::Point at = clear_place(plat::Point{100, 100}, size.right - size.left, size.bottom - size.top, w);
     plat::move_window(w, at.h, at.v, true);
     MyEnableMenuItem(kMyPaletteMenu, four_cc("PLlb"));
-    MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLlb"));
     // The Palette menu shows it, checks its item and brings it to the front.
     plat::hide_window(w);
+    menu_marks_follow();
     if (g_hooks.palette_menu) g_hooks.palette_menu(palette_library);
     if (!plat::window_visible(w)) {
         plat::show_window(w);

@@ -13,6 +13,7 @@
 #include "shell/palettes.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
+#include "store/idle_menus.h"
 #include "store/record_ops.h"
 #include "store/selection_state.h"
 #include "store/undo.h"
@@ -74,15 +75,15 @@ void toggle_command_palette(const CommandPalette& p) {
     if (d) {
         const plat::Rect b = plat::dialog_bounds(d);
         lastpnt[p.place] = plat::Point{b.top, b.left};
-        MyUncheckMenuCommand(kMyPaletteMenu, p.menu);
         ourdisposdialog1(d);
         d = nullptr;
+        menu_marks_follow();
         return;
     }
     std::string error;
     d = plat::new_dialog(p.resource, &error);
     if (!d) return;
-    MyCheckMenuCommand(kMyPaletteMenu, p.menu);
+    menu_marks_follow();
     const auto place = [slot = p.dialog, where = p.place, left = p.default_left] {
         plat::Dialog* const& palette = *slot;
         const plat::Point saved = lastpnt[where];
@@ -110,8 +111,8 @@ void toggle_command_palette(const CommandPalette& p) {
 }
 
 void sett_construct() {
-    toggle_command_palette(CommandPalette{&constDPtr, construct_palette_id, construct_palette_pos, four_cc("PLcs"),
-                                          first_construct, last_construct, 23, construct_built, fill_construct});
+    toggle_command_palette(CommandPalette{&constDPtr, construct_palette_id, construct_palette_pos, first_construct,
+                                          last_construct, 23, construct_built, fill_construct});
 }
 
 void doconstruct(int item) {

@@ -32,7 +32,6 @@ struct CommandPalette {
     plat::Dialog** dialog;
     int resource;
     int place;          // in lastpnt
-    std::uint32_t menu;  // its Palette menu command
     int first, last;    // its squares
     int default_left;   // from the screen's left edge when no place was kept
     bool (*built)(int item);

@@ -14,6 +14,7 @@
 #include "store/coordinate_format.h"
 #include "store/files.h"
 #include "store/geometry.h"
+#include "store/idle_menus.h"
 #include "store/number_text.h"
 #include "store/parse.h"
 #include "store/settings.h"
@@ -104,15 +105,15 @@ void sett_coordial() {
     if (coorDPtr) {
         const plat::Rect b = plat::dialog_bounds(coorDPtr);
         lastpnt[coord_palette_pos] = plat::Point{b.top, b.left};
-        MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLco"));
         ourdisposdialog1(coorDPtr);
         coorDPtr = nullptr;
+        menu_marks_follow();
         return;
     }
     bigdial = 0;
     coorDPtr = create_layout();
     if (!coorDPtr) return;
-    MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLco"));
+    menu_marks_follow();
     place_first();
     plat::show_dialog(coorDPtr);
     oldabrv[0] = '\0';
@@ -128,7 +129,7 @@ void docoordial(int item) {
     ourdisposdialog1(coorDPtr);
     coorDPtr = create_layout();
     if (!coorDPtr) {
-        MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLco"));
+        menu_marks_follow();
         return;
     }
     // It grows within the screen, clear of the scroll bar.

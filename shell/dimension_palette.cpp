@@ -49,8 +49,8 @@ int run_option_dialog(int item) {
 bool dimension_built(int item) { return valid_item(item) && dimension_commands[item] != nullptr; }
 
 void sett_dimension() {
-    toggle_command_palette(CommandPalette{&dimDPtr, dimension_palette_id, dimension_palette_pos, four_cc("PLdm"),
-                                          first_dimension, last_dimension, 3, dimension_built, fill_dimension});
+    toggle_command_palette(CommandPalette{&dimDPtr, dimension_palette_id, dimension_palette_pos, first_dimension,
+                                          last_dimension, 3, dimension_built, fill_dimension});
 }
 
 void dodimension(int item) {

@@ -45,7 +45,6 @@ constexpr int c_whole = 8, c_part = 9, c_done = 10, c_back = 11, c_forward = 12,
               c_all = 15;
 constexpr int err_no_memory = 69;
 constexpr int msg_no_pattern_line = 5;  // table 409
-const std::uint32_t menu_code = four_cc("PLht");
 
 plat::DItem* control(int id) { return windHatch ? plat::find_control(windHatch, 0, id) : nullptr; }
 
@@ -219,22 +218,21 @@ int SettingsHatch() {
         place_palette();
         SetInitialDialogValues(windHatch);
         plat::show_dialog(windHatch);
-        MyCheckMenuCommand(kMyPaletteMenu, menu_code);
         hatchWindVisible = 1;
+        menu_marks_follow();
         return 0;
     }
     if (plat::dialog_visible(windHatch)) {
         const plat::Rect b = plat::dialog_bounds(windHatch);
         lastpnt[hatch_palette_pos] = plat::Point{b.top, b.left};
         plat::hide_dialog(windHatch);
-        MyUncheckMenuCommand(kMyPaletteMenu, menu_code);
         hatchWindVisible = 0;
     } else {
         follow_objects();
         plat::show_dialog(windHatch);
-        MyCheckMenuCommand(kMyPaletteMenu, menu_code);
         hatchWindVisible = 1;
     }
+    menu_marks_follow();
     return 0;
 }
 
@@ -246,7 +244,6 @@ void SetInitialDialogValues(plat::Dialog* window) {
     enable(c_pattern, false);
     enable(c_area, false);
     show_controls(c_whole, c_all, false);
-    MyCheckMenuCommand(kMyPaletteMenu, menu_code);
 }
 
 void hatch_palette_hit(int item) {
@@ -302,8 +299,8 @@ void HatchCloseEventHandlerProc() {
     const plat::Rect b = plat::dialog_bounds(windHatch);
     lastpnt[hatch_palette_pos] = plat::Point{b.top, b.left};
     plat::hide_dialog(windHatch);
-    MyUncheckMenuCommand(kMyPaletteMenu, menu_code);
     hatchWindVisible = 0;
+    menu_marks_follow();
 }
 
 void hatch(int code) {

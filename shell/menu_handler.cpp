@@ -1,7 +1,5 @@
 #include "shell/menu_handler.h"
 
-#include <array>
-
 #include "base/command_loop.h"
 #include "base/idle.h"
 #include "base/loop_services.h"
@@ -44,7 +42,9 @@
 #include "shell/window_layers.h"
 #include "store/files.h"
 #include "store/object_walk.h"
+#include "store/record_ops.h"
 #include "store/selection_state.h"
+#include "store/symbol_library.h"
 #include "store/undo.h"
 
 namespace drav {
@@ -54,11 +54,6 @@ std::uint16_t picChanged = 0;
 namespace {
 
 using Command = void (*)();
-
-struct Entry {
-    std::uint32_t code;
-    Command run;  // nullptr while the command is not built: its item stays disabled
-};
 
 // A File command starts from a fresh command-loop state.
 void file_command(int n) {
@@ -106,9 +101,6 @@ void about_dialog() {
     ShowAboutWindow(GetMyLocalCFString(412, 28));
 }
 
-// Every code the menu bar can send but 'quit', which the pump ends the
-// program with.
-// Each entry gets its command when the subsystem that owns it is built.
 // An align chosen in the program's own menu offers its undo in that menu.
 void align_from(std::int16_t module_menu) {
     unsigned char text[256] = {};
@@ -136,62 +128,162 @@ void dual_dim_item() {
     DualDim(text);
 }
 
-// The Palette menu's items are the palette table's rows.
-const std::array<Entry, 74> g_table = {{
-    {four_cc("new "), [] { file_command(1); }}, {four_cc("open"), [] { file_command(2); }},
-    {four_cc("clos"), [] { file_command(3); }}, {four_cc("save"), [] { file_command(4); }},
-    {four_cc("svas"), [] { file_command(5); }}, {four_cc("FMrg"), [] { file_command(6); }},
-    {four_cc("LBnw"), [] { library(1); }}, {four_cc("LBop"), [] { library(2); }}, {four_cc("page"), page_setup_item},
-    {four_cc("prnt"), print_item}, {four_cc("GIsv"), file_info}, {four_cc("GIcr"), workfileinfo},
-    {four_cc("abou"), about_dialog}, {four_cc("pref"), PreferencesCommand}, {four_cc("ahlp"), [] { ShowHelpWindow(); }},
-    // Edit
-    {four_cc("undo"), do_undo},
-    {four_cc("cut "), cut_item}, {four_cc("copy"), copy_item}, {four_cc("past"), paste_item},
-    {four_cc("clea"), clear_item}, {four_cc("OBud"), undelete_item}, {four_cc("OBdp"), objDuplicate},
-    {four_cc("sall"), SelectAllObjects}, {four_cc("EDcp"), ShowClipboard}, {four_cc("OBpp"), [] { modify_props_geom(1); }},
-    {four_cc("OBgm"), [] { modify_props_geom(2); }}, {four_cc("EDrl"), [] { RotateObject(1); }}, {four_cc("EDrr"), [] { RotateObject(0); }},
-    // Handle and Pivot
-    {four_cc("EHcy"), nexthandle}, {four_cc("EHdf"), [] { handle_change(2, 0); }}, {four_cc("EHsp"), swap_hp},
-    {four_cc("EPcy"), nextpivot}, {four_cc("EPdf"), [] { handle_change(2, 1); }}, {four_cc("EPsh"), swap_hp},
-    // Group
-    {four_cc("GPun"), [] { build_group(1); }}, {four_cc("GPiv"), [] { build_group(2); }},
-    {four_cc("GPpp"), [] { build_group(3); }}, {four_cc("GPfn"), [] { build_group(4); }},
-    {four_cc("GPob"), [] { build_group(5); }},
-    // Setting; 'STbe' and 'STdc' would run nothing, so they stay disabled.
-    {four_cc("STun"), [] { CreateUnitsWindow(); }}, {four_cc("STou"), OutputUnitsCommand}, {four_cc("STlv"), CreateLevelBrowser},
-    {four_cc("STdo"), [] { DrawingOptionsWindow(); }}, {four_cc("STdg"), digitizer_setup}, {four_cc("STbe"), nullptr},
-    {four_cc("STdc"), nullptr}, {four_cc("STpa"), pause_drawing},
-    // Arch and Mech. The undo items are the modules' item 1 of their own menus.
-    {four_cc("ARls"), ArchSetStyles}, {four_cc("ARbl"), ArchBreakLines}, {four_cc("ARts"), ArchTextSetup},
-    {four_cc("ARdw"), ArchAddSymbol}, {four_cc("ARsr"), ArchSymbolReplace}, {four_cc("ARed"), EditDimension},
-    {four_cc("ARdd"), dual_dim_item}, {four_cc("ARdo"), DualDimOff}, {four_cc("ARtn"), [] { notes_from(arch_module_menu); }},
-    {four_cc("ARal"), [] { align_from(arch_module_menu); }},
-    {four_cc("ARas"), [] { assoc_from(arch_module_menu, AssociativeStretch); }},
-    {four_cc("ARae"), [] { assoc_from(arch_module_menu, AssociativeEdit); }},
-    {four_cc("ARun"), [] { custom_event(1, arch_module_menu, module_undo_item, 0, "", nullptr); }},
-    {four_cc("MCls"), MechSetStyles}, {four_cc("MCbl"), MechBreakLines}, {four_cc("MCts"), MechTextSetup},
-    {four_cc("MCsy"), MechSymbols}, {four_cc("MCgt"), DoGeoTol}, {four_cc("MCcl"), MechCenterLine},
-    {four_cc("MCed"), EditDimension}, {four_cc("MCdd"), dual_dim_item}, {four_cc("MCdo"), DualDimOff},
-    {four_cc("MCtn"), [] { notes_from(mech_module_menu); }}, {four_cc("MCal"), [] { align_from(mech_module_menu); }},
-    {four_cc("MCas"), [] { assoc_from(mech_module_menu, AssociativeStretch); }},
-    {four_cc("MCae"), [] { assoc_from(mech_module_menu, AssociativeEdit); }},
-    {four_cc("MCun"), [] { custom_event(1, mech_module_menu, module_undo_item, 0, "", nullptr); }},
-}};
+bool has_selection() { return macgroup ? objs_in_grp != 0 : there_are_objects() != 0; }
+
+// The Edit items that act on the selection of an idle program.
+Offer on_selection() { return idle && has_selection() ? Offer::on : Offer::off; }
+
+// Rotate turns the symbol being placed as well: it is left as it was then.
+Offer rotate_offered() {
+    if (idle && has_selection()) return Offer::on;
+    return insymbsingle ? Offer::kept : Offer::off;
+}
+
+Offer undelete_offered() { return offered_while_idle(macgroup ? grpdelok != 0 : objdeleted != 0); }
+Offer select_all_offered() { return offered_while_idle(there_are_objects() != 0); }
+
+constexpr std::uint32_t file = kMyFileMenu, edit = kMyEditMenu, groups = kMyGroupMenu, setting = kMySettingMenu,
+                        arch = kMyArchMenu, mech = kMyMechMenu, handle = kMyHandleMenu, pivot = kMyPivotMenu;
+
+// Every item of the menu bar but 'quit', which the pump ends the program
+// with, and the Palette menu's, which are the palette table's rows.
+const MenuRow g_rows[] = {
+    {file, four_cc("new "), [] { file_command(1); }},
+    {file, four_cc("open"), [] { file_command(2); }},
+    {file, four_cc("clos"), [] { file_command(3); }},
+    {file, four_cc("save"), [] { file_command(4); }},
+    {file, four_cc("svas"), [] { file_command(5); }},
+    {file, four_cc("FMrg"), [] { file_command(6); }},
+    {file, four_cc("LBnw"), [] { library(1); }},
+    {file, four_cc("LBop"), [] { library(2); }},
+    {file, four_cc("page"), page_setup_item},
+    {file, four_cc("prnt"), print_item},
+    {file, four_cc("GIsv"), file_info},
+    {file, four_cc("GIcr"), workfileinfo},
+    {file, four_cc("abou"), about_dialog},
+    {file, four_cc("pref"), PreferencesCommand},
+    {file, four_cc("ahlp"), [] { ShowHelpWindow(); }},
+    {edit, four_cc("undo"), do_undo},
+    {edit, four_cc("cut "), cut_item, nullptr, on_selection},
+    {edit, four_cc("copy"), copy_item, nullptr, on_selection},
+    {edit, four_cc("past"), paste_item},
+    {edit, four_cc("clea"), clear_item, nullptr, on_selection},
+    {edit, four_cc("OBud"), undelete_item, nullptr, undelete_offered},
+    {edit, four_cc("OBdp"), objDuplicate, nullptr, on_selection},
+    {edit, four_cc("sall"), SelectAllObjects, nullptr, select_all_offered},
+    {edit, four_cc("EDcp"), ShowClipboard},
+    {edit, four_cc("OBpp"), [] { modify_props_geom(1); }, nullptr, on_selection},
+    {edit, four_cc("OBgm"), [] { modify_props_geom(2); }, nullptr, on_selection},
+    {edit, four_cc("OBrt"), opens_submenu, nullptr, rotate_offered},
+    {edit, four_cc("EDrl"), [] { RotateObject(1); }},
+    {edit, four_cc("EDrr"), [] { RotateObject(0); }},
+    {edit, four_cc("OBhn"), opens_submenu, nullptr, on_selection},
+    {handle, four_cc("EHcy"), nexthandle},
+    {handle, four_cc("EHdf"), [] { handle_change(2, 0); }},
+    {handle, four_cc("EHsp"), swap_hp},
+    {edit, four_cc("OBpv"), opens_submenu, nullptr, on_selection},
+    {pivot, four_cc("EPcy"), nextpivot},
+    {pivot, four_cc("EPdf"), [] { handle_change(2, 1); }},
+    {pivot, four_cc("EPsh"), swap_hp},
+    {groups, four_cc("GPun"), [] { build_group(1); }},
+    {groups, four_cc("GPiv"), [] { build_group(2); }},
+    {groups, four_cc("GPpp"), [] { build_group(3); }},
+    {groups, four_cc("GPfn"), [] { build_group(4); }},
+    {groups, four_cc("GPob"), [] { build_group(5); }},
+    {setting, four_cc("STun"), [] { CreateUnitsWindow(); }},
+    {setting, four_cc("STou"), OutputUnitsCommand},
+    {setting, four_cc("STlv"), CreateLevelBrowser},
+    {setting, four_cc("STdo"), [] { DrawingOptionsWindow(); }},
+    {setting, four_cc("STdg"), digitizer_setup},
+    // These two would run nothing, so they stay disabled.
+    {setting, four_cc("STbe"), nullptr},
+    {setting, four_cc("STdc"), nullptr},
+    {setting, four_cc("STpa"), pause_drawing},
+    // The undo items are the modules' item 1 of their own menus.
+    {arch, four_cc("ARls"), ArchSetStyles},
+    {arch, four_cc("ARbl"), ArchBreakLines},
+    {arch, four_cc("ARts"), ArchTextSetup},
+    {arch, four_cc("ARdw"), ArchAddSymbol},
+    {arch, four_cc("ARsr"), ArchSymbolReplace},
+    {arch, four_cc("ARed"), EditDimension},
+    {arch, four_cc("ARdd"), dual_dim_item},
+    {arch, four_cc("ARdo"), DualDimOff},
+    {arch, four_cc("ARtn"), [] { notes_from(arch_module_menu); }},
+    {arch, four_cc("ARal"), [] { align_from(arch_module_menu); }},
+    {arch, four_cc("ARas"), [] { assoc_from(arch_module_menu, AssociativeStretch); }},
+    {arch, four_cc("ARae"), [] { assoc_from(arch_module_menu, AssociativeEdit); }},
+    {arch, four_cc("ARun"), [] { custom_event(1, arch_module_menu, module_undo_item, 0, "", nullptr); }},
+    {mech, four_cc("MCls"), MechSetStyles},
+    {mech, four_cc("MCbl"), MechBreakLines},
+    {mech, four_cc("MCts"), MechTextSetup},
+    {mech, four_cc("MCsy"), MechSymbols},
+    {mech, four_cc("MCgt"), DoGeoTol},
+    {mech, four_cc("MCcl"), MechCenterLine},
+    {mech, four_cc("MCed"), EditDimension},
+    {mech, four_cc("MCdd"), dual_dim_item},
+    {mech, four_cc("MCdo"), DualDimOff},
+    {mech, four_cc("MCtn"), [] { notes_from(mech_module_menu); }},
+    {mech, four_cc("MCal"), [] { align_from(mech_module_menu); }},
+    {mech, four_cc("MCas"), [] { assoc_from(mech_module_menu, AssociativeStretch); }},
+    {mech, four_cc("MCae"), [] { assoc_from(mech_module_menu, AssociativeEdit); }},
+    {mech, four_cc("MCun"), [] { custom_event(1, mech_module_menu, module_undo_item, 0, "", nullptr); }},
+};
+
+// The rows the handler serves: all but the submenus' entries.
+bool served(const MenuRow& row) { return row.run != opens_submenu; }
 
 // The routine of an item, null while its command is not built.
 Command command_of(std::uint32_t code) {
-    for (const Entry& e : g_table)
-        if (e.code == code) return e.run;
+    for (const MenuRow& row : g_rows)
+        if (row.code == code && served(row)) return row.run;
     for (const PaletteRow& row : palette_rows())
         if (row.command != 0 && row.command == code) return row.toggle;
     return nullptr;
 }
 
+void show_offer(std::uint32_t menu, std::uint32_t code, Offer offer) {
+    if (offer == Offer::on)
+        MyEnableMenuItem(menu, code);
+    else if (offer == Offer::off)
+        MyDisableMenuItem(menu, code);
+}
+
+void show_mark(std::uint32_t menu, std::uint32_t code, bool on) {
+    if (on)
+        MyCheckMenuCommand(menu, code);
+    else
+        MyUncheckMenuCommand(menu, code);
+}
+
 }  // namespace
 
 int MyMenuEventHandlerProc(const plat::EventRecord& event) {
-    if (const Command run = command_of(event.message)) run();
+    if (const Command run = command_of(event.message)) {
+        run();
+        follow_menu_rows(false);
+    }
     return eventNotHandledErr;
+}
+
+Offer offered_while_idle(bool ready) {
+    if (!idle) return Offer::off;
+    return ready ? Offer::on : Offer::kept;
+}
+
+void opens_submenu() {}
+
+std::span<const MenuRow> menu_rows() { return g_rows; }
+
+void follow_menu_rows(bool enables) {
+    for (const MenuRow& row : g_rows) {
+        if (row.checked) show_mark(row.menu, row.code, row.checked());
+        if (enables && row.enabled) show_offer(row.menu, row.code, row.enabled());
+    }
+    for (const PaletteRow& row : palette_rows()) {
+        if (row.command == 0) continue;
+        show_mark(kMyPaletteMenu, row.command, palette_row_open(row));
+        if (enables && row.enabled) show_offer(kMyPaletteMenu, row.command, row.enabled());
+    }
 }
 
 void Do_command(std::int32_t choice) {
@@ -274,7 +366,9 @@ void swap_hp() {
 }
 
 int menu_command_count() {
-    int n = static_cast<int>(g_table.size());
+    int n = 0;
+    for (const MenuRow& row : g_rows)
+        if (served(row)) ++n;
     for (const PaletteRow& row : palette_rows())
         if (row.command != 0) ++n;
     return n;
@@ -282,8 +376,8 @@ int menu_command_count() {
 
 std::uint32_t menu_command_code(int i) {
     if (i < 0) return 0;
-    if (i < static_cast<int>(g_table.size())) return g_table[static_cast<std::size_t>(i)].code;
-    i -= static_cast<int>(g_table.size());
+    for (const MenuRow& row : g_rows)
+        if (served(row) && i-- == 0) return row.code;
     for (const PaletteRow& row : palette_rows())
         if (row.command != 0 && i-- == 0) return row.command;
     return 0;

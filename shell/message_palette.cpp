@@ -13,6 +13,7 @@
 #include "platform/ui/text_drawing.h"
 #include "shell/palettes.h"
 #include "store/files.h"
+#include "store/idle_menus.h"
 
 namespace drav {
 
@@ -87,7 +88,7 @@ int ShowMessageWindow() {
     windMessage = w;
     g_text.clear();
     place_message_window(true);
-    MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLms"));
+    menu_marks_follow();
     plat::show_window(w);
     draw_message();
     return 0;
@@ -97,12 +98,12 @@ void DrawMessageWindow() { draw_message(); }
 
 void CloseMessageWindow() {
     if (!windMessage) return;
-    MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLms"));
     std::int16_t flag = 0;
     SaveMessageWindowPosition(&flag, &lastpnt[lastpnt_messages]);
     plat::dispose_window(windMessage);
     windMessage = nullptr;
     g_text.clear();
+    menu_marks_follow();
 }
 
 void ToggleMessageWindow() {

@@ -19,6 +19,7 @@
 #include "shell/restraints_palette.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
+#include "store/idle_menus.h"
 
 namespace drav {
 
@@ -108,11 +109,10 @@ void SetWindowPositions(int save) {
     if (palette_open(palette_restraints)) handle_palette_menu(palette_restraints);
     lastpnt[restraints_palette_pos].v = 0;
     close_input();
-    MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLin"));
     lastpnt[lastpnt_input].v = 0;
     if (properties_palette()) {
         forget_properties_palette();
-        MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLpp"));
+        menu_marks_follow();
     }
     lastpnt[props_palette_pos].v = 0;
     const struct {

@@ -18,6 +18,8 @@
 #include "shell/tool_palette.h"
 #include "shell/window_palette.h"
 #include "store/files.h"
+#include "store/idle_menus.h"
+#include "store/object_walk.h"
 
 namespace drav {
 
@@ -31,13 +33,17 @@ const PaletteRow rows[] = {
     {palette_restraints, four_cc("PLcn"), &locDPtr, dorestraints, sett_restraints, sett_restraints, nullptr, true},
     {palette_tools, four_cc("PLtl"), &addDPtr, dopalette, sett_palette, sett_palette, nullptr, true},
     {palette_coordinates, four_cc("PLco"), &coorDPtr, docoordial, sett_coordial, sett_coordial, nullptr, false},
-    {palette_messages, four_cc("PLms"), nullptr, nullptr, nullptr, ToggleMessageWindow, [] { return false; }, false},
+    {palette_messages, four_cc("PLms"), nullptr, nullptr, nullptr, ToggleMessageWindow,
+     [] { return windMessage != nullptr; }, false},
     {palette_library, four_cc("PLlb"), nullptr, nullptr, nullptr, sett_lib,
      [] { return whichsymbWindow() && plat::window_visible(whichsymbWindow()); }, false},
+    // Hatching needs objects to pick.
     {palette_hatch, four_cc("PLht"), &windHatch, hatch_palette_hit, [] { hatch_palette_hit(plat::close_box_item); },
-     [] { sett_htch(); }, [] { return windHatch && hatchWindVisible; }, false},
-    {0, four_cc("PLin"), &windInput, [](int) { doinput(); }, InputCloseEventHandlerProc, SettingsInput, nullptr, false},
-    {0, four_cc("PLpp"), nullptr, nullptr, nullptr, [] { SettingsProperties(); }, nullptr, false},
+     [] { sett_htch(); }, [] { return windHatch && hatchWindVisible; }, false,
+     [] { return offered_while_idle(there_are_objects() != 0); }},
+    {0, four_cc("PLin"), &windInput, [](int) { doinput(); }, InputCloseEventHandlerProc, SettingsInput,
+     [] { return windInput && inputWindVisible; }, false},
+    {0, four_cc("PLpp"), nullptr, nullptr, nullptr, [] { SettingsProperties(); }, properties_palette_visible, false},
     {0, 0, &debugDPtr, [](int) {}, [] { sett_debug(0); }, nullptr, nullptr, false},
 };
 
@@ -55,12 +61,11 @@ void sett_lib() {
     if (!w) return;
     if (plat::window_visible(w)) {
         plat::hide_window(w);
-        MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLlb"));
     } else {
         plat::show_window(w);
         plat::select_window(w);
-        MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLlb"));
     }
+    menu_marks_follow();
 }
 
 void handle_palette_menu(int n) {
@@ -68,9 +73,11 @@ void handle_palette_menu(int n) {
         if (n != 0 && row.menu == n && row.toggle) row.toggle();
 }
 
+bool palette_row_open(const PaletteRow& row) { return row.open ? row.open() : *row.dialog != nullptr; }
+
 bool palette_open(int n) {
     for (const PaletteRow& row : palette_rows())
-        if (row.menu == n) return row.open ? row.open() : *row.dialog != nullptr;
+        if (row.menu == n) return palette_row_open(row);
     return false;
 }
 

@@ -1,14 +1,15 @@
 // The palettes the router knows: one row each, naming its window, what a
 // click on it and its close box do, how the Palette menu toggles it, and
 // the clicks the event pump replays for it once a running command ends.
-// The Palette menu's items are the rows' commands. Adding a palette is its
-// own file and one row in palette_table.cpp.
+// The Palette menu's items are the rows' commands, checked while the palette
+// is open. Adding a palette is its own file and one row in palette_table.cpp.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "platform/ui/dialogs.h"
+#include "shell/menu_handler.h"
 
 namespace drav {
 
@@ -27,8 +28,9 @@ struct PaletteRow {
     void (*hit)(int item) = nullptr;        // a click on one of its items
     void (*close)() = nullptr;              // its close box
     void (*toggle)() = nullptr;             // the Palette menu's item
-    bool (*open)() = nullptr;               // open; by default, while its window exists
+    bool (*open)() = nullptr;               // open, and its item checked; by default, while its window exists
     bool closes_at_quit = false;            // put away (its place kept) when the program quits
+    Offer (*enabled)() = nullptr;           // its item's rule (shell/menu_handler.h); nullptr: always enabled
 };
 
 // A click the event pump postponed while a command ran, by its code.
@@ -42,6 +44,7 @@ std::span<const PaletteRow> palette_rows();
 void handle_palette_menu(int n);
 // Whether palette n is open.
 bool palette_open(int n);
+bool palette_row_open(const PaletteRow& row);
 // The palettes drawn into the drawing window itself (the window buttons'
 // strip), after the window is updated.
 void draw_palette_strips(plat::Window* window);

@@ -24,6 +24,7 @@
 #include "shell/palettes.h"
 #include "store/files.h"
 #include "store/geometry.h"
+#include "store/idle_menus.h"
 #include "store/object_walk.h"
 #include "store/parse.h"
 #include "store/record_ops.h"
@@ -114,15 +115,15 @@ void default_props() {
 
 void hide_palette() {
     plat::hide_dialog(windProps);
-    MyUncheckMenuCommand(kMyPaletteMenu, menu_code);
     propsWindVisible = 0;
+    menu_marks_follow();
 }
 
 void show_palette() {
     plat::show_dialog(windProps);
     select_prop_field(windProps, 4);
-    MyCheckMenuCommand(kMyPaletteMenu, menu_code);
     propsWindVisible = 1;
+    menu_marks_follow();
 }
 
 bool PropsEventHandlerProc(DialogPtr, std::uint32_t command) {

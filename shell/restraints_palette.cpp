@@ -31,6 +31,7 @@
 #include "shell/tool_palette.h"
 #include "store/files.h"
 #include "store/held_object.h"
+#include "store/idle_menus.h"
 #include "store/object_snap.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
@@ -150,15 +151,15 @@ void sett_restraints() {
     if (locDPtr) {
         const plat::Rect b = plat::dialog_bounds(locDPtr);
         lastpnt[restraints_palette_pos] = plat::Point{b.top, b.left};
-        MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLcn"));
         plat::dispose_dialog(locDPtr);
         locDPtr = nullptr;
+        menu_marks_follow();
         return;
     }
     std::string error;
     locDPtr = plat::new_dialog(restraints_palette_id, &error);
     if (!locDPtr) return;
-    MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLcn"));
+    menu_marks_follow();
     place_restraints();
     for (int i = first_restraint; i <= last_restraint; ++i)
         plat::set_draw_proc(plat::dialog_item(locDPtr, i), fill_restraint_square);

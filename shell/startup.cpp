@@ -354,6 +354,7 @@ static void install_modules() {
 void install_floor_hooks() {
     set_closing_work(close_down);
     set_idle_interface(follow_idle);
+    set_menu_rules(follow_menu_rows);
     install_display_hooks();
     install_record_events();
     install_modules();

@@ -21,6 +21,7 @@
 #include "shell/palette_command.h"
 #include "shell/palettes.h"
 #include "store/files.h"
+#include "store/idle_menus.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -148,7 +149,7 @@ void sett_palette() {
         std::string error;
         addDPtr = plat::new_dialog(tool_palette_id, &error);
         if (!addDPtr) return;
-        MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLtl"));
+        menu_marks_follow();
         place_palette();
         set_tool_hilites();
         for (int t = first_tool; t <= last_tool; ++t) plat::set_draw_proc(plat::dialog_item(addDPtr, t), fillsq);
@@ -156,9 +157,9 @@ void sett_palette() {
     } else {
         const plat::Rect b = plat::dialog_bounds(addDPtr);
         lastpnt[tool_palette_pos] = plat::Point{b.top, b.left};
-        MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLtl"));
         plat::dispose_dialog(addDPtr);
         addDPtr = nullptr;
+        menu_marks_follow();
     }
 }
 

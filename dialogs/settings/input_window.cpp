@@ -15,6 +15,7 @@
 #include "platform/ui/menus.h"
 #include "store/files.h"
 #include "store/geometry.h"
+#include "store/idle_menus.h"
 #include "store/parse.h"
 #include "store/settings.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int mode_group = 3, first_label = 4, first_field = 5, second_label = 6, second_field = 7,
               ref_x_field = 9, ref_y_field = 11;
-constexpr unsigned char mark_char = 19;
 // Under the menu bar, with room for the title bar, at the screen's right edge.
 constexpr int below_menu_bar = 30;
 
@@ -74,25 +74,21 @@ bool typed_point(double a, double b, double* x, double* y) {
     }
 }
 
-void mark_menu(bool on) {
-    MySetMenuCommandMark(kMyPaletteMenu, four_cc("PLin"), on ? mark_char : plat::noMark);
-}
-
 void show_window() {
     // Where it was hidden, or its first place after the places were reset.
     place_small_window(windInput, lastpnt[lastpnt_input], below_menu_bar);
     showInput();
     plat::show_dialog(windInput);
     setFocus(first_field);
-    MyCheckMenuCommand(kMyPaletteMenu, four_cc("PLin"));
     inputWindVisible = 1;
+    menu_marks_follow();
 }
 
 void hide_window() {
     lastpnt[lastpnt_input] = window_place(windInput);
     plat::hide_dialog(windInput);
-    MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLin"));
     inputWindVisible = 0;
+    menu_marks_follow();
 }
 
 }  // namespace
@@ -123,7 +119,6 @@ void showInput() {
     plat::set_item_value(control(mode_group), radio);
     SetRealValueInEditTextControl(control(ref_x_field), ref_x - ox, unit_length);
     SetRealValueInEditTextControl(control(ref_y_field), ref_y - oy, unit_length);
-    mark_menu(true);
 }
 
 void setFocus(int id) {
@@ -182,8 +177,8 @@ void SettingsInput() {
 void close_input() {
     if (windInput && inputWindVisible) lastpnt[lastpnt_input] = window_place(windInput);
     if (windInput) plat::hide_dialog(windInput);
-    MyUncheckMenuCommand(kMyPaletteMenu, four_cc("PLin"));
     inputWindVisible = 0;
+    menu_marks_follow();
 }
 
 void InputCloseEventHandlerProc() { close_input(); }

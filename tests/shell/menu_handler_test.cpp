@@ -2,10 +2,7 @@
 // and is either served or kept disabled; Do_command hands the choice on.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "base/menu_items.h"
@@ -18,31 +15,15 @@
 #include "store/files.h"
 #include "store/undo.h"
 #include "tests/support/harness.h"
+#include "tests/support/menu_bar.h"
 #include "tests/support/session.h"
 
 using namespace drav;
+using drav::test::code_text;
+using drav::test::layout_codes;
 using drav::test::Session;
 
 namespace {
-
-std::string code_text(std::uint32_t c) {
-    std::string s(4, ' ');
-    for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((c >> (24 - 8 * i)) & 0xFF);
-    return s;
-}
-
-// The command codes the menu bar's layout file carries, read from the data file itself.
-std::vector<std::string> layout_codes() {
-    std::ifstream in(plat::bundle_dir() / "ui" / "Menu" / "MenuBar.ui");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    const std::regex re(R"re(name="command"[^>]*>\s*<string>([^<]*)</string>)re");
-    std::vector<std::string> codes;
-    for (auto i = std::sregex_iterator(text.begin(), text.end(), re); i != std::sregex_iterator(); ++i)
-        codes.push_back((*i)[1]);
-    return codes;
-}
 
 // What the modules were told last.
 std::vector<CustomEventRec> g_heard;
