@@ -28,6 +28,7 @@ std::vector<VectorCall> g_last_recording;
 VectorStats g_last_stats;
 PageSetupReply (*g_page_setup_window)(const PageFormat&) = nullptr;
 std::string g_chosen_queue;
+std::function<std::vector<OfferedPaper>(const std::string&)> g_offers;
 // Where the print dialog keeps the choices of its own that the print
 // service takes as they are (pages per sheet, banners and the like): a list
 // of names and values.
@@ -290,16 +291,28 @@ PrintReply dialog_reply(std::unique_ptr<QPrinter> printer, const PrintRequest& r
 
 const std::string& chosen_queue() { return g_chosen_queue; }
 
-std::vector<Paper> queue_papers(const std::string& queue) {
-    std::vector<Paper> papers;
+std::vector<OfferedPaper> queue_offers(const std::string& queue) {
+    if (g_offers) return g_offers(queue);
+    std::vector<OfferedPaper> papers;
     if (queue.empty()) return papers;
     const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(queue));
     if (info.isNull()) return papers;
     for (const QPageSize& size : info.supportedPageSizes()) {
         const QSizeF pts = size.size(QPageSize::Point);
         if (pts.width() > 0 && pts.height() > 0)
-            papers.push_back(Paper{size.name().toStdString(), pts.width(), pts.height()});
+            papers.push_back(
+                OfferedPaper{size.key().toStdString(), Paper{size.name().toStdString(), pts.width(), pts.height()}});
     }
+    return papers;
+}
+
+void set_queue_offers(std::function<std::vector<OfferedPaper>(const std::string& queue)> offers) {
+    g_offers = std::move(offers);
+}
+
+std::vector<Paper> queue_papers(const std::string& queue) {
+    std::vector<Paper> papers;
+    for (const OfferedPaper& o : queue_offers(queue)) papers.push_back(o.paper);
     return papers;
 }
 
@@ -327,14 +340,13 @@ PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& form
     // A queue without the print's paper shows its own default instead:
     // printing on that would cut the drawing without a word. No list is no
     // answer.
-    const QList<QPageSize> offered = QPrinterInfo(*printer).supportedPageSizes();
-    bool offers = offered.isEmpty();
-    for (const QPageSize& size : offered) {
-        const QSizeF pts = size.size(QPageSize::Point);
-        offers = offers || same_paper(pts.width(), pts.height(), page.paper_width, page.paper_height);
+    const std::vector<OfferedPaper> offered = queue_offers(reply.queue);
+    bool offers = offered.empty();
+    for (const OfferedPaper& o : offered) {
+        const bool same = same_paper(o.paper.width, o.paper.height, page.paper_width, page.paper_height);
+        offers = offers || same;
         // The queue's own name for the paper is the one it surely knows.
-        if (reply.queue_options.empty() && same_paper(pts.width(), pts.height(), page.paper_width, page.paper_height))
-            reply.queue_options.emplace_back("media", size.key().toStdString());
+        if (reply.queue_options.empty() && same) reply.queue_options.emplace_back("media", o.media);
     }
     if (!offers) {
         reply.paper_missing = page.paper;

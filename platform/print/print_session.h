@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,16 @@ bool same_paper(double w1, double h1, double w2, double h2);
 const std::string& chosen_queue();
 // The papers a queue offers; none for a queue the print service does not know.
 std::vector<Paper> queue_papers(const std::string& queue);
+// A paper a queue offers with the queue's own name for it, the media a job
+// on that paper asks for.
+struct OfferedPaper {
+    std::string media;
+    Paper paper;
+};
+// What the queue says it offers; none when it says nothing.
+std::vector<OfferedPaper> queue_offers(const std::string& queue);
+// Replaces the print service's answer (tests); an empty one restores it.
+void set_queue_offers(std::function<std::vector<OfferedPaper>(const std::string& queue)> offers);
 
 // The format every job uses: made once with the defaults, changed by an
 // accepted page setup, a paper chosen in the print dialog and the sheet of

@@ -1236,5 +1236,66 @@ TEST_F(PlotStyleRun, ARecalledNamedSetUpPrintsOnItsOwnSheetAfterARestart) {
     EXPECT_NEAR(output_defs.plot_scale, 0.02, 1e-12);
 }
 
+// A set-up stored on one sheet and recalled where Page Setup's page shares
+// a side with it: Letter's printable sheet is 576 by 734 points, Legal's
+// 576 by 950; turned, 756 by 554 and 972 by 554. At 1:48 the recalled part
+// is the whole sheet, and the one line, an inch in from two opposite
+// corners of it, prints whole on the recalled sheet's page.
+TEST_F(PlotStyleRun, ASetUpRecalledOnASheetSharingASideWithThePageChangesThePage) {
+    const struct {
+        const char* in_force;
+        const char* recalled;
+        bool landscape;
+        double paper_w, paper_h;  // the recalled page, points, as turned
+    } cases[] = {{"Letter", "Legal", false, 612, 1008},
+                 {"Letter", "Legal", true, 1008, 612},
+                 {"Legal", "Letter", false, 612, 792},
+                 {"Legal", "Letter", true, 792, 612}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.recalled) + (c.landscape ? " turned" : " upright"));
+        // The printable sheet in inches: the page less 36 points across and 58 down.
+        const double sw = (c.paper_w - 36) / 72, sh = (c.paper_h - 58) / 72;
+        DrawingFile d;
+        d.default_settings(3);
+        d.objects.push_back(line_record(48, 48, (sw - 2) * 48, (sh - 2) * 48));
+        const auto path = scratch_dir() / "shared_side.2d";
+        d.write(path);
+        const auto pdf = scratch_dir() / "shared_side.pdf";
+        std::filesystem::remove(pdf);
+        double length = 0, clip = 0;
+        Session s;
+        s.then([sw, sh] {
+            const ObjectRec spec = spec_record("Shared", {0, sw * 48, 0, sh * 48}, {0, sw, 0, sh}, {0, sw, 0, sh});
+            dir_put_info(first_view_slot, spec);
+            nomore_info();
+        });
+        page_setup(s, c.in_force, c.landscape);
+        s.hit(pstl::named);
+        s.then([] { plat::post_row_double_click(item_of(4), 1); });
+        s.hit(pstl::ok);
+        s.then([this, pdf, c] {
+            const plat::PageFormat& page = plat::kept_page_format();
+            EXPECT_EQ(page.paper_width, c.paper_w);
+            EXPECT_EQ(page.paper_height, c.paper_h);
+            EXPECT_EQ(page.landscape, c.landscape);
+            script.pdf(pdf);
+        });
+        s.menu(1, "prnt");
+        s.then([this] { script.record(); });
+        s.menu(1, "prnt");
+        s.then([&] { recorded_line(&length, &clip); });
+        EXPECT_EQ(s.run({path.string()}), 0);
+        const std::string box = "/MediaBox [0 0 " + std::to_string(static_cast<int>(c.paper_w)) + " " +
+                                std::to_string(static_cast<int>(c.paper_h)) + "]";
+        EXPECT_NE(file_text(pdf).find(box), std::string::npos) << box;
+        EXPECT_NEAR(output_defs.plot_scale, 1.0 / 48, 1e-12);
+        // From (1, 1) to (sw - 1, sh - 1) inches on the sheet, 72 points each.
+        EXPECT_NEAR(length, std::hypot(sw - 2, sh - 2) * 72, 0.01);
+        EXPECT_NEAR(clip, sw * 72, 0.01);
+        plat::reset_page_format();
+        free_plot_record();
+    }
+}
+
 }  // namespace
 }  // namespace drav::test

@@ -145,5 +145,55 @@ TEST_F(Plotting, APaperPickedForAQueueStaysThePrintsPaperAtTheNextPrintToIt) {
     }
 }
 
+// A queue that says which papers it offers, each by its own name: a paper
+// picked in the print dialog that it lacks prints nothing, with a word; one
+// it has goes as its media under the queue's name. Letter is 612 by 792
+// points, A4 595 by 842 (210 by 297 mm), A5 420 by 595.
+TEST_F(Plotting, AQueueIsAskedForThePaperPickedByItsOwnNameAndAPaperItLacksIsRefused) {
+    store({line_rec(-3.5, 12.25, 41, 17.5)});
+    const plat::OfferedPaper letter{"na_letter_8.5x11in", {"US Letter", 612, 792}},
+        a4{"iso_a4_210x297mm", {"A4", 595.28, 841.89}};
+    const struct {
+        const char* what;
+        std::vector<plat::OfferedPaper> offered;
+        std::optional<QPageSize::PageSizeId> pick;
+        const char* media;  // nothing: refused
+        const char* box;
+        const char* refusal;
+    } cases[] = {
+        {"A4 picked on Letter and A4", {letter, a4}, QPageSize::A4, "iso_a4_210x297mm", "/MediaBox [0 0 595 842]", ""},
+        {"Letter kept on Letter and A4",
+         {letter, a4},
+         std::nullopt,
+         "na_letter_8.5x11in",
+         "/MediaBox [0 0 612 792]",
+         ""},
+        {"A5 picked on Letter and A4", {letter, a4}, QPageSize::A5, nullptr, nullptr, "has no A5 paper"},
+        {"A4 picked on Letter only", {letter}, QPageSize::A4, nullptr, nullptr, "has no A4 paper"},
+        {"Letter kept on Letter only", {letter}, std::nullopt, "na_letter_8.5x11in", "/MediaBox [0 0 612 792]", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::reset_page_format();
+        setup_0x40();
+        AtelierDialog atelier;
+        atelier.picks = {c.pick};
+        plat::set_print_answerer(&atelier);
+        HandedJobs handed;
+        handed.offered = c.offered;
+        if (!c.media) answers().expect(std::string("\"Atelier\" ") + c.refusal);
+        plotdoc();
+        plat::set_print_answerer(&script);
+        EXPECT_TRUE(answers().done());
+        if (!c.media) {
+            EXPECT_TRUE(handed.jobs.empty());
+            continue;
+        }
+        ASSERT_EQ(handed.jobs.size(), 1u);
+        EXPECT_EQ(media_of(handed.jobs[0]), c.media);
+        EXPECT_NE(handed.pdfs[0].find(c.box), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace drav::test

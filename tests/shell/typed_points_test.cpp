@@ -32,10 +32,12 @@
 #include "store/settings.h"
 #include "store/units.h"
 #include "tests/support/comma_locale.h"
+#include "tests/support/drawing_file.h"
 #include "tests/support/drawing_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 #include "tests/support/toolkit_keys.h"
+#include "tests/support/view_changes.h"
 
 using namespace drav;
 using drav::test::answers;
@@ -396,3 +398,47 @@ TEST(TypedPoints, ObjectGeometryAfterAClickedChainShowsAndTurnsTheStoredLine) {
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+namespace {
+
+class ViewInATypedChain : public testing::TestWithParam<test::ViewChangeCase> {};
+
+}  // namespace
+
+// The view changes between the first typed point and the second: the line
+// in hand goes on from the first, and Object Geometry shows and turns it.
+TEST_P(ViewInATypedChain, TheLineGoesOnFromItsFirstPoint) {
+    static test::ViewChange change;
+    change = GetParam().change;
+    static WindowRec before;
+    Session s;
+    std::int16_t n0 = 0;
+    // A slanted line drawn before: the whole drawing is more than the view.
+    s.then([] {
+        dir_put_info(number_of_objects++, test::line_record(-20, 30, 7.25, -3.5));
+        nomore_info();
+    });
+    start_typing(s, uc_foot_inches, &n0);
+    s.then([] { type_point("40'3 1/2\"", "-5'1\""); });
+    s.then([] { press_return(y_field); });
+    s.then([] {});
+    s.then([] {
+        before = cur_win;
+        test::change_view(change);
+    });
+    s.then([] {});
+    s.then([&n0] {
+        EXPECT_NE(cur_win.xl, before.xl);
+        EXPECT_EQ(number_of_objects, n0);
+        type_point("35'", "8'6\"");
+    });
+    s.then([] { press_return(y_field); });
+    s.then([] {});
+    // Feet: from (40.291667, -5.083333) to (35, 8.5).
+    turn_to_180(s, &n0, 40 + 3.5 / 12, -5 - 1.0 / 12, 35 - 40 - 3.5 / 12, 8.5 + 5 + 1.0 / 12);
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FeetOffTheOrigin, ViewInATypedChain, testing::ValuesIn(test::view_changes),
+                         [](const auto& i) { return std::string(i.param.name); });

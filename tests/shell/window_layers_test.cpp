@@ -2,14 +2,20 @@
 // after a resize, and the message palette.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <algorithm>
 
 #include <cstring>
 #include <string>
 
+#include "base/menu_items.h"
+#include "dialogs/common/edit_fields.h"
+#include "dialogs/settings/input_window.h"
 #include "display/clipboard_window.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
+#include "platform/ui/data_browser_qt.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/preferences.h"
@@ -22,6 +28,7 @@
 #include "shell/window_layers.h"
 #include "store/files.h"
 #include "tests/support/session.h"
+#include "tests/support/toolkit_keys.h"
 
 using namespace drav;
 using drav::test::Session;
@@ -259,4 +266,51 @@ TEST(WindowLayers, TheLibraryWindowInFrontKeepsItsScrollBarsThroughFixActivate) 
         EXPECT_FALSE(plat::control_visible(svertHdl));
         plat::hide_window(windSymbols);
     });
+}
+
+// While a value is typed into Coordinate Input's X field, a palette the
+// program brings forward of itself comes up in front without the keys: the
+// window system's active window and its field, and the Input window's own
+// record of its field, stay; the next key typed lands in the field.
+TEST(WindowLayers, APaletteTheProgramBringsForwardLeavesTheKeysInTheFieldBeingTypedIn) {
+    // The library palette is not among them: shown anew, the headless
+    // platform makes every window it shows the active one.
+    const struct {
+        const char* what;
+        void (*bring)();
+    } cases[] = {{"the message palette", [] { ShowMessageWindow(); }}, {"the message palette, placed again", [] {
+                                                                            plat::move_window(windMessage, 140, 90,
+                                                                                              true);
+                                                                            ShowMessageWindow();
+                                                                        }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        static QWidget* x;
+        static std::string typed;
+        Session s;
+        s.menu(kMyPaletteMenu, "PLin");
+        s.then([] {
+            ASSERT_NE(windInput, nullptr);
+            ASSERT_NE(windMessage, nullptr);
+            x = plat::item_widget(GrabCRef(windInput, 0, 5));
+            x->window()->activateWindow();
+            QApplication::processEvents();
+            drav::test::toolkit_click(x);
+        });
+        s.then([] { drav::test::toolkit_type(x, "-12.5"); });
+        s.then([&c] {
+            ASSERT_EQ(QApplication::activeWindow(), x->window());
+            typed = plat::item_text(GrabCRef(windInput, 0, 5));
+            c.bring();
+        });
+        s.then([] {});
+        s.then([] {
+            EXPECT_EQ(QApplication::activeWindow(), x->window());
+            EXPECT_EQ(QApplication::focusWidget(), x);
+            EXPECT_EQ(plat::focus_item(windInput), GrabCRef(windInput, 0, 5));
+            if (QWidget* keys = QApplication::focusWidget()) drav::test::toolkit_type(keys, "5");
+        });
+        s.then([] { EXPECT_EQ(plat::item_text(GrabCRef(windInput, 0, 5)), typed + "5"); });
+        EXPECT_EQ(s.run(), 0);
+    }
 }

@@ -15,8 +15,12 @@ HandedJobs::HandedJobs() {
         private_folder = private_folder && folder == fs::perms::owner_all;
         return refuse;
     });
+    plat::set_queue_offers([this](const std::string&) { return offered; });
 }
 
-HandedJobs::~HandedJobs() { plat::set_queue_handover(nullptr); }
+HandedJobs::~HandedJobs() {
+    plat::set_queue_handover(nullptr);
+    plat::set_queue_offers(nullptr);
+}
 
 }  // namespace drav::test

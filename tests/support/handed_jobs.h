@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/print/print_session.h"
 #include "platform/print/queue_handover.h"
 
 namespace drav::test {
@@ -14,6 +15,8 @@ struct HandedJobs {
     std::vector<std::string> pdfs;  // each job's file as it was handed
     bool private_folder = true;     // every file's folder was the user's alone
     std::string refuse;             // the queue's answer: empty takes the job
+    // The papers the queue says it offers; none, it says nothing of them.
+    std::vector<plat::OfferedPaper> offered;
     HandedJobs();
     ~HandedJobs();
     HandedJobs(const HandedJobs&) = delete;

@@ -27,6 +27,8 @@
 #include "store/record_ops.h"
 #include "tests/commands/draw/curve_steps.h"
 #include "tests/commands/draw/view_steps.h"
+#include "tests/support/drawing_file.h"
+#include "tests/support/view_changes.h"
 
 using namespace drav;
 using namespace drav::shape_test;
@@ -582,3 +584,68 @@ TEST(TextCommand, AWindowOpenedAndClosedWhileTheLineIsPlacedLeavesTheLineAsTyped
         EXPECT_EQ(s.run(), 0);
     }
 }
+
+// ---- A view change while the text is in hand ----
+
+namespace {
+
+class TextThroughAViewChange : public testing::TestWithParam<test::ViewChangeCase> {};
+
+ObjectRec turned_text(double x, double y, double turn, const char* chars) {
+    ObjectRec r = test::object_record(ok_text, x, y);
+    set_rec_f32(r, text::char_width, 2.5f);
+    set_rec_f32(r, text::char_height, 3.5f);
+    set_rec_f64(r, obj::rotation, turn);
+    ObjectRec tail{};
+    EXPECT_EQ(set_text_chars(r, tail, chars), 0);
+    return r;
+}
+
+}  // namespace
+
+// Texts already drawn, turned, in the view and beyond it, are drawn again
+// by the view change; the text in hand keeps its own line and lands on the
+// point typed afterwards, (47.25, 19.75), typed as 34.75, 27.25 from the
+// user origin.
+TEST_P(TextThroughAViewChange, TheTextInHandKeepsItsLine) {
+    static test::ViewChange change;
+    change = GetParam().change;
+    static WindowRec before;
+    Session s;
+    view_test::millimetre_view(s);
+    s.then([] {
+        for (const ObjectRec& r : {turned_text(31.5, 24.25, 0.4, "North 12"), turned_text(66, 41.5, -0.3, "Gate"),
+                                   turned_text(-18.5, 63, 1.2, "Yard 3")})
+            dir_put_info(number_of_objects++, r);
+        nomore_info();
+    });
+    s.menu(kMyPaletteMenu, "PLin");
+    s.then([] { text_options(0); });
+    view_test::start(s, tool_text);
+    typed(s, "Bay 4");
+    view_test::hover(s, {40, 30});
+    s.then([] {
+        before = cur_win;
+        test::change_view(change);
+    });
+    s.then([] {});
+    s.then([] {
+        EXPECT_NE(cur_win.xl, before.xl);
+        EXPECT_STREQ(textline, "Bay 4");
+    });
+    view_test::typed(s, {47.25, 19.75});
+    typed(s, "");
+    count_is(s, 1);
+    s.then([] {
+        const ObjectRec t = stored(n0);
+        EXPECT_NEAR(rec_f64(t, obj::ref_x), 47.25, 1e-9);
+        EXPECT_NEAR(rec_f64(t, obj::ref_y), 19.75, 1e-9);
+        EXPECT_EQ(rec_f64(t, obj::rotation), 0);
+        EXPECT_EQ(chars_of(n0), "Bay 4");
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MillimetresOffTheOrigin, TextThroughAViewChange, testing::ValuesIn(test::view_changes),
+                         [](const auto& i) { return std::string(i.param.name); });
