@@ -57,8 +57,7 @@ story_chooser() {
   draw_test_line "$win" "$tools" || fail "chooser: the line was not drawn"
   xdotool mousemove --window "$win" 500 400 click 1
   between_clicks
-  # Edit > Object Properties...: the Edit menu's eleventh row.
-  story_undelete_edit_item "$win" 215 || fail "chooser: the Edit menu did not open"
+  menu_item "$win" Edit "Object Properties" || fail "chooser: the Edit menu did not open"
   dlg=$(wait_window '^Line Properties$')
   [ -n "$dlg" ] || { give_up "chooser: Edit > Object Properties showed no dialog"; return; }
   poll "$e2e_wait" story_windows_frame "$dlg" >/dev/null

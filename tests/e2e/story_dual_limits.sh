@@ -91,7 +91,7 @@ story_dual_limits() {
   xdotool mousemove --window "$dlg" 420 318 click 1
   wait_gone '^Linear dimension settings$' || { give_up "dual limits: OK left the settings open"; return; }
 
-  input=$(menu_to_window "$win" 157 8 '^Input$')
+  input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
   [ -n "$input" ] || { give_up "dual limits: Palettes > Coordinate Input opened no window"; return; }
   xdotool windowmove --sync "$input" 960 80 2>/dev/null
   dual_limits_dimension "$input" "$dim" "$win" -120 8120 5000 ||

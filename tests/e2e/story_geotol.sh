@@ -4,11 +4,7 @@
 # Mechanical > Undo takes them away. Then Architectural > Text Note…, "A1"
 # with the straight leader, OK, a click for the tip and one for the bubble,
 # Cancel: the line, the circle and the text are saved. The mechanical undo
-# item stays disabled, so Mechanical's fourth item is its Text Note…, which
-# opens. Sourced by e2e.sh, which gives the helpers of lib.sh.
-
-geotol_arch_x=300
-geotol_mech_x=390
+# item stays disabled, and Mechanical's Text Note… opens. Sourced by e2e.sh, which gives the helpers of lib.sh.
 
 # The live objects of a saved drawing, one a line: "line", "circle",
 # "symbol N" or "text T", sorted.
@@ -48,7 +44,7 @@ story_geotol() {
   [ -n "$win" ] || { give_up "geotol: no drawing window"; return; }
   move_messages 960 600
   # Mechanical's sixth item; the first choice, OK.
-  dlg=$(menu_to_window "$win" $geotol_mech_x 6 '^Geometric Tolerance$')
+  dlg=$(menu_window "$win" '^Geometric Tolerance$' Mechanical "Geometric Tolerance")
   [ -n "$dlg" ] || { give_up "geotol: Mechanical > Geometric Tolerance showed no chooser"; return; }
   xdotool mousemove --window "$dlg" 89 61 click 1
   between_clicks
@@ -68,8 +64,8 @@ story_geotol() {
   got=$(geotol_objects "$f")
   if [ "$got" = "line;line;line;symbol 1;text 0.05" ]; then pass "geotol: the frame holds its head symbol, its text and three lines"
   else fail "geotol: the saved frame holds $got"; fi
-  # Mechanical > Undo, the menu's first item now.
-  menu_choose "$win" "$geotol_mech_x" 1
+  # Mechanical > Undo.
+  menu_item "$win" Mechanical Undo
   taken "$win" || fail "geotol: the program did not take the undo"
   save_as "$win" "$undone" || { give_up "geotol: the drawing after Undo was not saved"; return; }
   got=$(geotol_objects "$undone")
@@ -77,7 +73,7 @@ story_geotol() {
   else fail "geotol: after Undo the drawing holds $got"; fi
 
   # Architectural > Text Note…: "A1", the straight leader, OK.
-  dlg=$(menu_to_window "$win" $geotol_arch_x 4 '^Text Note$')
+  dlg=$(menu_window "$win" '^Text Note$' Architectural "Text Note")
   [ -n "$dlg" ] || { give_up "geotol: Architectural > Text Note showed no dialog"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool key ctrl+a
@@ -101,7 +97,7 @@ story_geotol() {
   if [ "$got" = "circle;line;text A1" ]; then pass "geotol: the note's leader, circle and text were saved"
   else fail "geotol: the saved note holds $got"; fi
   # With Mechanical > Undo disabled the fourth item is Text Note….
-  dlg=$(menu_to_window "$win" $geotol_mech_x 4 '^Text Note$')
+  dlg=$(menu_window "$win" '^Text Note$' Mechanical "Text Note")
   if [ -n "$dlg" ]; then
     pass "geotol: Mechanical > Undo stays disabled and Mechanical > Text Note… opens"
     xdotool mousemove --window "$dlg" 310 309 click 1

@@ -58,7 +58,7 @@ story_note_bubble() {
     between_clicks
   done
   # Architectural's fourth item: "N1", the circle, no leader, OK.
-  dlg=$(menu_to_window "$win" 300 4 '^Text Note$')
+  dlg=$(menu_window "$win" '^Text Note$' Architectural "Text Note")
   [ -n "$dlg" ] || { give_up "note bubble: Architectural > Text Note showed no dialog"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool key ctrl+a
