@@ -318,22 +318,67 @@ menu_title_keys() {
   xdotool type --delay 5 "${1%…}"
   xdotool key Return
 }
-# menu_item WIN MENU ITEM [SUBITEM]: in window WIN (or the one that has the
-# keys, with WIN empty), the menu titled MENU
-# opened with Alt and its letter, the item whose title begins with ITEM
+# "X Y" of the middle of the title of the menu $2 in the menu bar of window
+# $1, as the bar shows it: the titles are the blocks of ink along the bar,
+# in the order of the program's menu layout (a menu the bar leaves out can
+# only be one of the last, which then has no place). False when it has none.
+menu_title_at() {
+  window_shot "$1" "$work/bar.xwd" || return 1
+  python3 - "$work/bar.xwd" "$here/../../data/ui/Menu/MenuBar.ui" "$2" <<'PY'
+import sys, xml.etree.ElementTree as ET
+from xwd import Dump
+bar = ET.parse(sys.argv[2]).getroot().find('widget')
+titles = [p[0].text for m in bar.findall('widget') for p in m.findall('property') if p.get('name') == 'title']
+if sys.argv[3] not in titles: sys.exit(1)
+d = Dump(sys.argv[1])
+bg = d.rgb(d.w - 5, 2)
+if bg is None: sys.exit(1)
+def ink(x, y):
+    c = d.rgb(x, y)
+    return c is not None and sum(abs(a - b) for a, b in zip(c, bg)) > 60
+# The bar ends at its border, the first row inked from end to end.
+bottom = next((y for y in range(1, min(d.h, 60)) if all(ink(x, y) for x in range(0, d.w, 7))), None)
+if bottom is None: sys.exit(1)
+blocks = []
+for x in range(d.w):
+    if any(ink(x, y) for y in range(1, bottom)):
+        if blocks and x - blocks[-1][1] <= 8: blocks[-1][1] = x
+        else: blocks.append([x, x])
+i = titles.index(sys.argv[3])
+if i >= len(blocks): sys.exit(1)
+print((blocks[i][0] + blocks[i][1]) // 2, bottom // 2)
+PY
+}
+# menu_item WIN MENU ITEM [SUBITEM]: in window WIN, the menu titled MENU
+# opened with a click on its title, the item whose title begins with ITEM
 # chosen by typing it (with SUBITEM, ITEM's submenu opened and SUBITEM
-# chosen in it). False when a menu never opened (the keys are sent all the
-# same); says which on stderr.
+# chosen in it). The mouse opens a menu while a command runs, too. False
+# when a menu never opened (the keys are sent all the same); says which on
+# stderr.
 menu_item() {
+  local win=$1 at
+  at=$(menu_title_at "$win" "$2") || { echo "e2e:   the menu bar shows no $2" >&2; return 1; }
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool mousemove --window "$win" ${at% *} ${at#* } click 1
+  menu_item_typed "$2" "${@:3}"
+}
+# As menu_item, the menu opened with Alt and the letter the menu layout
+# gives it, from window WIN (or the one that has the keys, with WIN empty):
+# the keyboard's way, while no command runs.
+menu_item_keys() {
   local win=$1 letter
   letter=$(menu_letter "$2") || { echo "e2e:   no menu is titled $2" >&2; return 1; }
   [ -z "$win" ] || xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers "alt+$letter"
-  poll "$e2e_wait" menus_open 1 || { echo "e2e:   Alt+$letter opened no menu" >&2; return 1; }
+  menu_item_typed "$2" "${@:3}"
+}
+# Once the menu $1 is open, the item $2 (and in its submenu $3) typed and chosen.
+menu_item_typed() {
+  poll "$e2e_wait" menus_open 1 || { echo "e2e:   the $1 menu did not open" >&2; return 1; }
+  menu_title_keys "$2"
+  [ $# -ge 3 ] || return 0
+  poll "$e2e_wait" menus_open 2 || { echo "e2e:   $2 opened no submenu" >&2; return 1; }
   menu_title_keys "$3"
-  [ $# -ge 4 ] || return 0
-  poll "$e2e_wait" menus_open 2 || { echo "e2e:   $3 opened no submenu" >&2; return 1; }
-  menu_title_keys "$4"
 }
 # menu_window WIN TITLE MENU ITEM [SUBITEM]: chooses as menu_item does, then
 # waits for a window titled TITLE (a regular expression) and prints its id.
@@ -791,13 +836,15 @@ units_millimetres() {
   xdotool key Return
   wait_gone_id "$un"
 }
-# In the Units window $1, the drawing unit's pop-up opened with a click, the
-# unit $2 typed into its list and taken with Return; true once the list is
-# gone again.
-units_pick() {
-  xdotool mousemove --window "$1" 320 207 click 1
+# In the Units window $1, the drawing unit $2 picked in its pop-up.
+units_pick() { popup_pick "$1" 320 207 "$2"; }
+# popup_pick WIN X Y ENTRY: the pop-up at pixel (X, Y) of window WIN opened
+# with a click, the start of the entry's text typed into its list (which
+# moves to the entry) and taken with Return; true once the list is gone.
+popup_pick() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
   poll "$e2e_wait" menus_open 1 || return 1
-  type_text "$2"
+  type_text "$4"
   xdotool key Return
   poll "$e2e_wait" menus_closed
 }
@@ -812,7 +859,7 @@ keys_in() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
 # is false, with the reason on stderr, when it never does.
 open_coordinate_input() {
   local input
-  menu_item "" Palettes "Coordinate Input" || return 1
+  menu_item_keys "" Palettes "Coordinate Input" || return 1
   input=$(wait_window '^Input$')
   [ -n "$input" ] || { echo "no Input window" >&2; return 1; }
   xdotool mousemove 900 300
@@ -843,7 +890,8 @@ alt_menu() {
 # window did not come or stayed.
 units_feet_and_inches() {
   local un
-  un=$(menu_window "$1" '^Units$' Settings Units)
+  menu_item_keys "$1" Settings Units || return 1
+  un=$(wait_window '^Units$')
   [ -n "$un" ] || return 1
   xdotool windowmove --sync "$un" 700 80 2>/dev/null
   xdotool windowfocus --sync "$un" 2>/dev/null

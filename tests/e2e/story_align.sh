@@ -57,8 +57,7 @@ story_align() {
   pass "align: Architectural > Align… opens the Align dialog"
   # Left edges, OK; then the point, left of every line.
   xdotool mousemove --window "$dlg" 30 27 click 1
-  xdotool mousemove --window "$dlg" 276 209 click 1
-  wait_gone_id "$dlg" || { give_up "align: OK left the Align dialog open"; return; }
+  dialog_ok "$dlg" || { give_up "align: OK left the Align dialog open"; return; }
   xdotool mousemove --window "$win" 240 420
   between_clicks
   xdotool mousemove --window "$win" 250 400 click 1
@@ -102,8 +101,7 @@ PY
   dlg=$(menu_window "$win" '^Align$' Mechanical Align)
   if [ -n "$dlg" ]; then
     pass "align: Mechanical > Align… opens the Align dialog"
-    xdotool mousemove --window "$dlg" 186 209 click 1
-    wait_gone_id "$dlg" || fail "align: Cancel left the Align dialog open"
+    dialog_cancel "$dlg" || fail "align: Cancel left the Align dialog open"
   else
     fail "align: Mechanical > Align… showed no dialog"
   fi

@@ -89,9 +89,7 @@ assoc_dual_brackets() {
   xdotool mousemove --window "$dlg" 60 149 click 1
   between_clicks
   xdotool mousemove --window "$dlg" 260 101 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 370 313 click 1
-  wait_gone '^Dual Dimensions$'
+  dialog_ok "$dlg"
 }
 
 story_assoc() {
@@ -129,9 +127,7 @@ story_assoc() {
   dlg=$(wait_window '^Edit Dimension$')
   [ -n "$dlg" ] || { give_up "assoc: Edit Dimensions… showed no dialog"; return; }
   xdotool mousemove --window "$dlg" 246 116 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 370 275 click 1
-  wait_gone '^Edit Dimension$' || fail "assoc: the edit dimension dialog stayed open"
+  dialog_ok "$dlg" || fail "assoc: the edit dimension dialog stayed open"
   save_as "$win" "$work/marker.drw" || fail "assoc: not saved after Edit Dimensions"
   got=$(assoc_dimension "$work/marker.drw")
   if [ "$(cut -d'|' -f3 <<<"$got")" = 2 ]; then pass "assoc: Edit Dimensions set marker 2"
@@ -197,11 +193,11 @@ story_assoc() {
   done
   assoc_mech "$win" "Edit Dimensions"
   dlg=$(wait_window '^Edit Dimension$')
-  [ -n "$dlg" ] && dialog_cancel "$dlg" || fail "assoc: Mechanical > Edit Dimensions… showed no dialog"
+  [ -n "$dlg" ] && xdotool mousemove --window "$dlg" 280 275 click 1 || fail "assoc: Mechanical > Edit Dimensions… showed no dialog"
   wait_gone '^Edit Dimension$' || fail "assoc: Mechanical edit dialog stayed open"
   assoc_mech "$win" "Dual Dimensions"
   dlg=$(wait_window '^Dual Dimensions$')
-  [ -n "$dlg" ] && dialog_cancel "$dlg" || fail "assoc: Mechanical > Dual Dimensions… showed no dialog"
+  [ -n "$dlg" ] && xdotool mousemove --window "$dlg" 280 313 click 1 || fail "assoc: Mechanical > Dual Dimensions… showed no dialog"
   wait_gone '^Dual Dimensions$' || fail "assoc: Mechanical dual dialog stayed open"
   assoc_mech "$win" "Remove Dual Dimensions"
   save_as "$win" "$work/mech.drw" || fail "assoc: not saved after the Mechanical items"

@@ -96,8 +96,7 @@ story_chooser() {
   set -- $(story_chooser_popup 160 256)
   [ -n "${2:-}" ] && xdotool mousemove "$(($2 + 50))" "$(($3 + 20))" click 1
   poll "$e2e_wait" story_chooser_gone 160 256 || fail "chooser: the grid stayed after a click in it"
-  xdotool mousemove --window "$dlg" 352 304 click 1
-  wait_gone '^Line Properties$' || fail "chooser: OK left the dialog open"
+  dialog_ok "$dlg" || fail "chooser: OK left the dialog open"
   save_as "$win" "$work/chooser" || { give_up "chooser: the drawing was not saved"; return; }
   n=$(story_chooser_colours_of_lines "$work/chooser.drw" | tr '\n' ' ')
   if [ "$n" = "18 " ]; then pass "chooser: the one line is saved in colour 18"

@@ -47,9 +47,7 @@ story_geotol() {
   dlg=$(menu_window "$win" '^Geometric Tolerance$' Mechanical "Geometric Tolerance")
   [ -n "$dlg" ] || { give_up "geotol: Mechanical > Geometric Tolerance showed no chooser"; return; }
   xdotool mousemove --window "$dlg" 89 61 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 410 273 click 1
-  wait_gone_id "$dlg" || { give_up "geotol: OK left the chooser open"; return; }
+  dialog_ok "$dlg" || { give_up "geotol: OK left the chooser open"; return; }
   # The head symbol follows the cursor and stays at the click.
   xdotool mousemove --window "$win" 480 300
   between_clicks
@@ -58,8 +56,7 @@ story_geotol() {
   [ -n "$tol" ] || { give_up "geotol: no tolerance dialog after the click"; return; }
   xdotool windowfocus --sync "$tol" 2>/dev/null
   xdotool type --delay 5 0.05
-  xdotool mousemove --window "$tol" 340 173 click 1
-  wait_gone_id "$tol" || { give_up "geotol: OK left the tolerance dialog open"; return; }
+  dialog_ok "$tol" || { give_up "geotol: OK left the tolerance dialog open"; return; }
   save_as "$win" "$f" || { give_up "geotol: the frame was not saved"; return; }
   got=$(geotol_objects "$f")
   if [ "$got" = "line;line;line;symbol 1;text 0.05" ]; then pass "geotol: the frame holds its head symbol, its text and three lines"
@@ -79,9 +76,7 @@ story_geotol() {
   xdotool key ctrl+a
   xdotool type --delay 5 A1
   xdotool mousemove --window "$dlg" 176 189 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 400 309 click 1
-  wait_gone_id "$dlg" || { give_up "geotol: OK left the note dialog open"; return; }
+  dialog_ok "$dlg" || { give_up "geotol: OK left the note dialog open"; return; }
   # The tip, then the bubble dragged to its place.
   xdotool mousemove --window "$win" 400 420 click 1
   between_clicks

@@ -1,9 +1,9 @@
-# Without a drawing tablet Settings > Digitizer Setup… cannot be chosen: the
-# Down keys that would reach it reach Pause… instead. File > Dravelin Help:
-# a click on the Select button writes its four lines of help (dark text
-# where the lines were blank), and Return closes the window. File > About
-# Dravelin, its Credits… button, then OK in Credits and OK in About, each a
-# real click. Sourced by e2e.sh, which gives the helpers of lib.sh.
+# Without a drawing tablet Settings > Digitizer Setup… cannot be chosen:
+# typed and chosen it opens nothing, and Pause… chosen next is the window
+# that comes. File > Dravelin Help: a click on the Select button writes its
+# four lines of help (dark text where the lines were blank), and Return
+# closes the window. File > About Dravelin, its Credits… button (a real
+# click), then OK in Credits and OK in About, each pressed with Return. Sourced by e2e.sh, which gives the helpers of lib.sh.
 
 # The dark (text) pixels of the rectangle X Y W H of window $1, from a fresh dump.
 dark_pixels() {

@@ -37,6 +37,7 @@ story_hidden_level() {
   xdotool windowmove --sync "$lv" 840 60 2>/dev/null
   # Level 3's row lies two rows of 22 pixels below level 1's.
   xdotool mousemove --window "$lv" 246 120 click 1
+  # Accept is not the window's default button: it is clicked.
   between_clicks
   xdotool mousemove --window "$lv" 360 442 click 1
   wait_gone_id "$lv" || fail "hidden level: Accept left the Levels window open"

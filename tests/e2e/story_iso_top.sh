@@ -42,9 +42,7 @@ for i in range(0, len(d) - 127, 128):
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   # "Top plane", the first choice, then OK.
   xdotool mousemove --window "$dlg" 40 27 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 280 208 click 1
-  wait_gone '^Isometric settings$'
+  dialog_ok "$dlg"
   between_clicks
   save_as "$win" "$g" || { give_up "iso_top: the projection was not saved"; return; }
   menu_item "$win" Palettes Construction

@@ -162,7 +162,8 @@ story_keyboard_only() {
   # all (the view changes), then Edit > Object Geometry….
   keys_to "$win" || { give_up "keyboard only: the drawing window did not get the keys"; return; }
   keys_change "$win" q KP_Add || { give_up "keyboard only: Q and keypad + changed nothing"; return; }
-  dlg=$(menu_window "$win" '^Line$' Edit "Object Geometry")
+  menu_item_keys "$win" Edit "Object Geometry" || { give_up "keyboard only: Alt+E opened no menu"; return; }
+  dlg=$(wait_window '^Line$')
   [ -n "$dlg" ] || { give_up "keyboard only: Object Geometry showed no Line window"; return; }
   # Six Tabs from Start X to the angle: 90 typed, Tab, Return.
   xdotool key --delay 40 Tab Tab Tab Tab Tab Tab

@@ -39,9 +39,7 @@ story_levels() {
   xdotool mousemove --window "$cw" 155 102 click 1
   xdotool type --delay 5 "front"
   xdotool mousemove --window "$cw" 155 138 click 1
-  between_clicks
-  xdotool mousemove --window "$cw" 396 304 click 1
-  wait_gone_id "$cw" || fail "levels: OK left the current window setup open"
+  dialog_ok "$cw" || fail "levels: OK left the current window setup open"
   save_as "$win" "$f" || fail "levels: the drawing was not saved"
   quit_program "$win"
   rec=$(python3 - "$f" <<'PY'

@@ -66,9 +66,7 @@ story_note_bubble() {
   xdotool mousemove --window "$dlg" 70 87 click 1
   between_clicks
   xdotool mousemove --window "$dlg" 70 189 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 400 309 click 1
-  wait_gone_id "$dlg" || { give_up "note bubble: OK left the note dialog open"; return; }
+  dialog_ok "$dlg" || { give_up "note bubble: OK left the note dialog open"; return; }
   between_clicks
   xdotool mousemove --window "$win" 380 300
   between_clicks

@@ -32,9 +32,7 @@ story_parallel() {
   xdotool key ctrl+a
   xdotool type --delay 5 "2"
   xdotool mousemove --window "$set" 30 63 click 1
-  between_clicks
-  xdotool mousemove --window "$set" 240 134 click 1
-  wait_gone '^Parallel settings$'
+  dialog_ok "$set"
   # The top edge, then a point inside; Q ends the command.
   xdotool mousemove --window "$win" 400 300 click 1
   between_clicks

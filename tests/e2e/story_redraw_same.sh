@@ -212,8 +212,9 @@ PY
   # takes it away and leaves the group as it is.
   xdotool mousemove --window "$win" 800 150 click 1
   between_clicks
-  dlg=$(menu_window "$win" '^Group Properties$' Edit "Object Properties") ||
-    { give_up "redraw_same: Edit > Object Properties… showed no group properties"; return; }
+  # With a group in hand the Edit menu's Object Properties… reads Group Properties….
+  dlg=$(menu_window "$win" '^Group Properties$' Edit "Group Properties") ||
+    { give_up "redraw_same: Edit > Group Properties… showed no group properties"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool mousemove --window "$dlg" 140 188 click 1
   xdotool key ctrl+a

@@ -64,9 +64,7 @@ story_tangent() {
   [ -n "$ts" ] || { give_up "tangent: the double click showed no Tangent window"; return; }
   # The Tangent mode's button, then OK: the command starts.
   xdotool mousemove --window "$ts" 112 28 click 1
-  between_clicks
-  xdotool mousemove --window "$ts" 284 94 click 1
-  wait_gone '^Tangent$'
+  dialog_ok "$ts"
   between_clicks
   # The small circle at its right, the large one at its left; > twice; a click draws.
   xdotool mousemove --window "$win" 330 400 click 1

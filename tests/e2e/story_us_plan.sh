@@ -20,7 +20,7 @@ story_us_plan() {
   pass "us plan: Alt+S opens Settings, and Units… is chosen by its title and Return"
 
   # Palettes > Coordinate Input, by the keys.
-  menu_item "$win" Palettes "Coordinate Input" || { give_up "us plan: Alt+P opened no menu"; return; }
+  menu_item_keys "$win" Palettes "Coordinate Input" || { give_up "us plan: Alt+P opened no menu"; return; }
   input=$(wait_window '^Input$')
   [ -n "$input" ] || { give_up "us plan: Alt+P and the item's title showed no input window"; return; }
   pass "us plan: Alt+P opens Palettes, and Coordinate Input is chosen by its title and Return"
@@ -51,7 +51,7 @@ story_us_plan() {
   wait_gone_id "$dlg" || { give_up "us plan: Return left the text dialog open"; return; }
 
   # File > Save As… by the keys.
-  menu_item "$win" File "Save As" || { give_up "us plan: Alt+F opened no menu"; return; }
+  menu_item_keys "$win" File "Save As" || { give_up "us plan: Alt+F opened no menu"; return; }
   dlg=$(wait_window '^Save Drawing$')
   [ -n "$dlg" ] || { give_up "us plan: Alt+F and the item's title showed no save dialog"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
