@@ -372,9 +372,11 @@ menu_item_keys() {
   xdotool key --clearmodifiers "alt+$letter"
   menu_item_typed "$2" "${@:3}"
 }
-# Once the menu $1 is open, the item $2 (and in its submenu $3) typed and chosen.
+# Once the menu $1 is open, the item $2 (and in its submenu $3) typed and
+# chosen; nothing typed when it never opened (within menu_open_wait seconds,
+# a caller's local, or the usual wait).
 menu_item_typed() {
-  poll "$e2e_wait" menus_open 1 || { echo "e2e:   the $1 menu did not open" >&2; return 1; }
+  poll "${menu_open_wait:-$e2e_wait}" menus_open 1 || { echo "e2e:   the $1 menu did not open" >&2; return 1; }
   menu_title_keys "$2"
   [ $# -ge 3 ] || return 0
   poll "$e2e_wait" menus_open 2 || { echo "e2e:   $2 opened no submenu" >&2; return 1; }
@@ -402,6 +404,9 @@ menu_window() {
   return 1
 }
 
+# The helpers below reach an item by counting and a title by its pixel: a
+# new item or menu moves what they reach. They stay for stories written
+# before menus were chosen by title; a new story uses menu_item.
 # Opens the menu whose title lies at x $2 in the menu bar of window $1 and
 # chooses the item as menu_choose does (a negative count goes up from the
 # menu's bottom, which stays put while items above come alive); waits for a
@@ -876,7 +881,8 @@ type_point() {
   xdotool key Return
 }
 # Alt with a menu's letter, then the key $2 ($3 times, Down when no key is
-# given) and Return; false when no menu opened.
+# given) and Return; false when no menu opened. Counts, as menu_choose
+# does: a new story uses menu_item_keys.
 alt_menu() {
   local n key=Down count=$2 keys=()
   [ $# -ge 3 ] && { key=$2; count=$3; }

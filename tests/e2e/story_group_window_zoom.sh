@@ -13,7 +13,16 @@
 gwz_zoomed() { ink_settled_above "$1" 400 100 60 750 "$2"; }
 
 # Group > Group by Window in window $1; false when the menu never opened.
-gwz_group_by_window() { menu_item "$1" Group "Group by Window"; }
+# The first click on the menu bar after the group tool's key has been seen
+# to open nothing: it is tried again.
+gwz_group_by_window() {
+  local try menu_open_wait=10
+  for try in 1 2 3; do
+    menu_item "$1" Group "Group by Window" && return 0
+    echo "e2e:   (try $try)" >&2
+  done
+  return 1
+}
 
 story_group_window_zoom() {
   local win tools input dlg got WIDTH HEIGHT X Y SCREEN WINDOW

@@ -57,13 +57,9 @@ story_turn() {
   dlg=$(wait_window '^Mirror$')
   if [ -n "$dlg" ]; then
     xdotool windowfocus --sync "$dlg" 2>/dev/null
-    # The pop-up's list opens on a click; Down and Return take its second entry.
-    xdotool mousemove --window "$dlg" 250 28 click 1
-    between_clicks
-    xdotool key Down Return
-    between_clicks
-    xdotool key Return
-    wait_gone '^Mirror$'
+    # The originals kept beside their images, picked in the pop-up; OK.
+    popup_pick "$dlg" 250 28 "Kept" || fail "turn: the mirror settings' pop-up showed no list"
+    dialog_ok "$dlg"
   else
     fail "turn: the mirror tool showed no settings"
   fi
