@@ -4,12 +4,16 @@
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QHash>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QStyleHints>
 #include <QWidget>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -167,11 +171,98 @@ void apply_mnemonic(QMenu* m) {
     m->setTitle(shown);
 }
 
+// Letters typed into an open menu go to the item whose title begins with
+// them, as on the desktop the program was first written for: a person (and
+// a story) reaches an item by its name, however many items lie above it.
+// The letters start over when the menu opens and after a pause longer than
+// the desktop's typing interval, measured between the keys' own times so
+// that a busy program does not join two searches.
+struct TypedTitle {
+    QPointer<QMenu> menu;
+    QString letters;
+    quint64 last = 0;
+};
+TypedTitle g_typed;
+
+QString plain_title(const QAction* a) {
+    QString t = a->text();
+    t.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return t.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+// The item the letters name: one titled exactly so (less a closing
+// ellipsis), else the first whose title begins with them. Greyed items
+// count, so that typing a greyed title never lands on its neighbour.
+QAction* item_titled(const QMenu* m, const QString& letters) {
+    QAction* first = nullptr;
+    for (QAction* a : m->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        QString t = plain_title(a);
+        if (!t.startsWith(letters, Qt::CaseInsensitive)) continue;
+        if (t.endsWith(QChar(0x2026))) t.chop(1);
+        if (t.compare(letters, Qt::CaseInsensitive) == 0) return a;
+        if (!first) first = a;
+    }
+    return first;
+}
+
+void highlight(QMenu* m, QAction* target) {
+    // A greyed item cannot be highlighted: nothing is, and Return chooses nothing.
+    if (!target->isEnabled()) target = nullptr;
+    if (!target || !target->menu()) {
+        m->setActiveAction(target);
+        return;
+    }
+    // Highlighted from outside, a submenu's entry would open the submenu at
+    // once and take the next letters; the arrows only move to it.
+    for (const int key : {Qt::Key_Down, Qt::Key_Up}) {
+        for (qsizetype n = m->actions().size(); n > 0 && m->activeAction() != target; --n) {
+            QKeyEvent step(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(m, &step);
+        }
+    }
+}
+
+class TitleSearch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* m = qobject_cast<QMenu*>(o);
+        if (!m) return false;
+        if (e->type() == QEvent::Show && g_typed.menu == m) g_typed.menu = nullptr;
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
+        const QString text = k->text();
+        if (text.size() != 1 || !text.at(0).isPrint()) return false;
+        const quint64 pause = static_cast<quint64>(std::max(QGuiApplication::styleHints()->keyboardInputInterval(), 0));
+        const bool fresh = g_typed.menu != m || k->timestamp() < g_typed.last || k->timestamp() - g_typed.last > pause;
+        // A space that starts nothing keeps its own meaning (it chooses).
+        if (fresh && text.at(0).isSpace()) return false;
+        g_typed.letters = fresh ? text : g_typed.letters + text;
+        g_typed.menu = m;
+        g_typed.last = k->timestamp();
+        if (QAction* a = item_titled(m, g_typed.letters)) highlight(m, a);
+        // A letter that names nothing is still taken: passed on, it would
+        // open whichever menu of the bar underlines it.
+        return true;
+    }
+};
+
+QObject* title_search() {
+    static QPointer<TitleSearch> filter;
+    if (!filter) filter = new TitleSearch(QCoreApplication::instance());
+    return filter;
+}
+
 void collect(QMenu* m, QMenu* parent, int inherited_id) {
     const int own = menu_id_of(m);
     if (!parent) apply_mnemonic(m);
     const int id = own ? own : inherited_id;
     g_menus.push_back(MenuNode{m, parent, own, true});
+    m->installEventFilter(title_search());
     for (QAction* a : m->actions()) {
         if (a->isSeparator()) continue;
         Item it;

@@ -66,7 +66,49 @@ poll() {
 # xdotool sends it, so a loaded machine does not shorten this.) Each story's
 # preferences make that time e2e_double_click milliseconds.
 e2e_double_click=300
+# The one pause of the stories that waits for no condition: the program asks
+# for this time itself (two clicks, or a press and a drag, closer than it are
+# one double click), and nothing on the screen shows that it has passed.
 between_clicks() { sleep 0.45; }
+# The button pressed at pixel ($2, $3) of window $1 and held past the
+# double-click time, so that the program takes it for a drag, not a click.
+press_held() {
+  xdotool mousemove --window "$1" "$2" "$3" mousedown 1
+  between_clicks
+}
+# drag_to WIN X Y: the held button moved to pixel (X, Y) of window WIN; true
+# once the window shows the step (the outline, box or field that follows
+# the drag), as a hand waits to see the drag follow it.
+drag_to() {
+  window_shot "$1" "$work/drag.xwd" || return 1
+  xdotool mousemove --window "$1" "$2" "$3"
+  poll "$e2e_wait" window_differs "$1" "$work/drag.xwd"
+}
+# keys_change WIN KEY...: the keys pressed; true once window WIN shows
+# something new (a prompt, a redraw) that tells the program has taken them.
+keys_change() {
+  local win=$1
+  shift
+  window_shot "$win" "$work/keys.xwd" || return 1
+  xdotool key "$@"
+  poll "$e2e_wait" window_differs "$win" "$work/keys.xwd"
+}
+# True when window $1 shows other pixels than the dump $2 holds.
+window_differs() { window_shot "$1" "$work/now.xwd" && ! cmp -s "$2" "$work/now.xwd"; }
+# True once two dumps of window $1 in a row are the same: what moved on it has settled.
+window_settled() {
+  window_shot "$1" "$work/settled.xwd" || return 1
+  cmp -s "$work/settled.xwd" "$work/settled-last.xwd" && return 0
+  mv "$work/settled.xwd" "$work/settled-last.xwd"
+  return 1
+}
+wait_settled() { rm -f "$work/settled-last.xwd"; poll "$e2e_wait" window_settled "$1"; }
+# The window $1 given the keys; true once the desktop says it has them.
+keys_to() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  poll "$e2e_wait" keys_at "$1"
+}
+keys_at() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # The story's probe (probe.py): one interpreter for the whole story that
 # reads the screenshots, started by probe_start. probe COMMAND ARGS...
@@ -235,6 +277,136 @@ move_messages() {
   [ -n "$msg" ] && xdotool windowmove --sync "$msg" "$1" "$2" 2>/dev/null
 }
 
+# A dialog's OK (its default button) pressed with Return, its Cancel with
+# Escape, as a person does from the keyboard; true once the window $1 is gone.
+dialog_ok() { dialog_key "$1" Return; }
+dialog_cancel() { dialog_key "$1" Escape; }
+dialog_key() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key "$2"
+  wait_gone_id "$1"
+}
+
+# ---- Menus chosen by their titles ----
+# The letter that opens the menu titled $1 with Alt: the one the program's
+# menu layout gives it (the title's first where it gives none).
+menu_letter() {
+  python3 - "$here/../../data/ui/Menu/MenuBar.ui" "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+bar = ET.parse(sys.argv[1]).getroot().find('widget')
+for m in bar.findall('widget'):
+    p = {q.get('name'): q[0].text for q in m.findall('property') if len(q)}
+    if p.get('title') == sys.argv[2]:
+        print((p.get('mnemonic') or p['title'])[0].lower())
+        sys.exit(0)
+sys.exit(1)
+PY
+}
+# True while at least $1 menus show, a submenu counted: popups as menu_open
+# finds them, each asked whether it shows (a menu closed may keep its window).
+menus_open() {
+  local id shown=0
+  for id in $(xwininfo -root -children 2>/dev/null |
+    grep -E '^ +0x[0-9a-f]+ "Dravelin": \("dravelin" "Dravelin"\) +([2-9]|[1-9][0-9]+)x[0-9]+' | awk '{print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' && shown=$((shown + 1))
+  done
+  [ "$shown" -ge "$1" ]
+}
+# The start of an item's title typed into the open menu, which moves to the
+# item, and Return.
+menu_title_keys() {
+  xdotool type --delay 5 "${1%…}"
+  xdotool key Return
+}
+# "X Y" of the middle of the title of the menu $2 in the menu bar of window
+# $1, as the bar shows it: the titles are the blocks of ink along the bar,
+# in the order of the program's menu layout (a menu the bar leaves out can
+# only be one of the last, which then has no place). False when it has none.
+menu_title_at() {
+  window_shot "$1" "$work/bar.xwd" || return 1
+  python3 - "$work/bar.xwd" "$here/../../data/ui/Menu/MenuBar.ui" "$2" <<'PY'
+import sys, xml.etree.ElementTree as ET
+from xwd import Dump
+bar = ET.parse(sys.argv[2]).getroot().find('widget')
+titles = [p[0].text for m in bar.findall('widget') for p in m.findall('property') if p.get('name') == 'title']
+if sys.argv[3] not in titles: sys.exit(1)
+d = Dump(sys.argv[1])
+bg = d.rgb(d.w - 5, 2)
+if bg is None: sys.exit(1)
+def ink(x, y):
+    c = d.rgb(x, y)
+    return c is not None and sum(abs(a - b) for a, b in zip(c, bg)) > 60
+# The bar ends at its border, the first row inked from end to end.
+bottom = next((y for y in range(1, min(d.h, 60)) if all(ink(x, y) for x in range(0, d.w, 7))), None)
+if bottom is None: sys.exit(1)
+blocks = []
+for x in range(d.w):
+    if any(ink(x, y) for y in range(1, bottom)):
+        if blocks and x - blocks[-1][1] <= 8: blocks[-1][1] = x
+        else: blocks.append([x, x])
+i = titles.index(sys.argv[3])
+if i >= len(blocks): sys.exit(1)
+print((blocks[i][0] + blocks[i][1]) // 2, bottom // 2)
+PY
+}
+# menu_item WIN MENU ITEM [SUBITEM]: in window WIN, the menu titled MENU
+# opened with a click on its title, the item whose title begins with ITEM
+# chosen by typing it (with SUBITEM, ITEM's submenu opened and SUBITEM
+# chosen in it). The mouse opens a menu while a command runs, too. False
+# when a menu never opened (the keys are sent all the same); says which on
+# stderr.
+menu_item() {
+  local win=$1 at
+  at=$(menu_title_at "$win" "$2") || { echo "e2e:   the menu bar shows no $2" >&2; return 1; }
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool mousemove --window "$win" ${at% *} ${at#* } click 1
+  menu_item_typed "$2" "${@:3}"
+}
+# As menu_item, the menu opened with Alt and the letter the menu layout
+# gives it, from window WIN (or the one that has the keys, with WIN empty):
+# the keyboard's way, while no command runs.
+menu_item_keys() {
+  local win=$1 letter
+  letter=$(menu_letter "$2") || { echo "e2e:   no menu is titled $2" >&2; return 1; }
+  [ -z "$win" ] || xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers "alt+$letter"
+  menu_item_typed "$2" "${@:3}"
+}
+# Once the menu $1 is open, the item $2 (and in its submenu $3) typed and
+# chosen; nothing typed when it never opened (within menu_open_wait seconds,
+# a caller's local, or the usual wait).
+menu_item_typed() {
+  poll "${menu_open_wait:-$e2e_wait}" menus_open 1 || { echo "e2e:   the $1 menu did not open" >&2; return 1; }
+  menu_title_keys "$2"
+  [ $# -ge 3 ] || return 0
+  poll "$e2e_wait" menus_open 2 || { echo "e2e:   $2 opened no submenu" >&2; return 1; }
+  menu_title_keys "$3"
+}
+# menu_window WIN TITLE MENU ITEM [SUBITEM]: chooses as menu_item does, then
+# waits for a window titled TITLE (a regular expression) and prints its id.
+# Each wait lasts as long as any (a loaded desktop may take many seconds to
+# open the menu or show the window, and a key sent meanwhile would land
+# elsewhere: an Escape would close the window as it comes); only a menu that
+# never opened, or an item that opened no window, is tried again.
+menu_window() {
+  local win=$1 title=$2 try found
+  shift 2
+  for try in 1 2 3; do
+    if menu_item "$win" "$@"; then
+      found=$(wait_window "$title")
+      [ -n "$found" ] && { echo "$found"; return 0; }
+      echo "e2e:   no window titled $title came (try $try)" >&2
+    else
+      echo "e2e:   (try $try)" >&2
+    fi
+    xdotool key Escape
+  done
+  return 1
+}
+
+# The helpers below reach an item by counting and a title by its pixel: a
+# new item or menu moves what they reach. They stay for stories written
+# before menus were chosen by title; a new story uses menu_item.
 # Opens the menu whose title lies at x $2 in the menu bar of window $1 and
 # chooses the item as menu_choose does (a negative count goes up from the
 # menu's bottom, which stays put while items above come alive); waits for a
@@ -595,14 +767,14 @@ reopens() {
   [ "$status" -eq 0 ] || fail "$3: the reopened $name's session ended with $status"
 }
 
-# Opens Archlib1 with the File menu's Open Symbol Library (eighth item) in
-# the drawing window $1; sets lib to the library window. On failure says so
+# Opens Archlib1 with the File menu's Open Symbol Library… in the drawing
+# window $1; sets lib to the library window. On failure says so
 # with the label $2, ends the program and returns 1.
 open_archlib1() {
   local win=$1 label=$2 msg try dlg
   # The message palette may lie over the menu bar: it goes aside first.
   move_messages 400 300
-  dlg=$(menu_to_window "$win" 20 8 '^Choose a Library$')
+  dlg=$(menu_window "$win" '^Choose a Library$' File "Open Symbol Library")
   [ -n "$dlg" ] || { give_up "$label: File > Open Symbol Library showed no dialog"; return 1; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool type --delay 5 "$XDG_DATA_HOME/Dravelin/Archlib1"
@@ -654,36 +826,45 @@ set_fillet_radius() {
 
 # Settings > Units… in window $1, the drawing unit made millimetres as a
 # person finds it in the pop-up's list; with $2 "paper", sizes on paper
-# made millimetres too; OK. False when the window never showed or stayed.
+# made millimetres too; OK (Return). False when the window never showed or
+# stayed.
 units_millimetres() {
   local un
-  un=$(menu_to_window "$1" 218 1 '^Units$')
+  un=$(menu_window "$1" '^Units$' Settings Units)
   [ -n "$un" ] || return 1
   xdotool windowmove --sync "$un" 700 80 2>/dev/null
   xdotool windowfocus --sync "$un" 2>/dev/null
-  xdotool mousemove --window "$un" 320 207 click 1
-  sleep 0.5
-  xdotool type --delay 40 "Millimetres"
-  xdotool key Return
-  between_clicks
+  units_pick "$un" Millimetres
   if [ "${2:-}" = paper ]; then
     xdotool mousemove --window "$un" 290 161 click 1
-    between_clicks
   fi
-  xdotool mousemove --window "$un" 460 406 click 1
+  xdotool key Return
   wait_gone_id "$un"
 }
+# In the Units window $1, the drawing unit $2 picked in its pop-up.
+units_pick() { popup_pick "$1" 320 207 "$2"; }
+# popup_pick WIN X Y ENTRY: the pop-up at pixel (X, Y) of window WIN opened
+# with a click, the start of the entry's text typed into its list (which
+# moves to the entry) and taken with Return; true once the list is gone.
+popup_pick() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  poll "$e2e_wait" menus_open 1 || return 1
+  type_text "$4"
+  xdotool key Return
+  poll "$e2e_wait" menus_closed
+}
+menus_closed() { ! menus_open 1; }
 
 # Text typed into the field that has the keys, key by key.
 # True while the window titled $1 has the keys.
 keys_in() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
 
-# Palettes > Coordinate Input (Alt+P, its eighth item), the pointer parked
+# Palettes > Coordinate Input with the keys, the pointer parked
 # away from the drawing; prints the Input window once it has the keys, and
 # is false, with the reason on stderr, when it never does.
 open_coordinate_input() {
   local input
-  alt_menu p 8 || { echo "Alt+P opened no menu" >&2; return 1; }
+  menu_item_keys "" Palettes "Coordinate Input" || return 1
   input=$(wait_window '^Input$')
   [ -n "$input" ] || { echo "no Input window" >&2; return 1; }
   xdotool mousemove 900 300
@@ -700,7 +881,8 @@ type_point() {
   xdotool key Return
 }
 # Alt with a menu's letter, then the key $2 ($3 times, Down when no key is
-# given) and Return; false when no menu opened.
+# given) and Return; false when no menu opened. Counts, as menu_choose
+# does: a new story uses menu_item_keys.
 alt_menu() {
   local n key=Down count=$2 keys=()
   [ $# -ge 3 ] && { key=$2; count=$3; }
@@ -709,22 +891,17 @@ alt_menu() {
   for ((n = count; n > 0; n--)); do keys+=("$key"); done
   xdotool key --delay 60 "${keys[@]}" Return
 }
-# Settings > Units… from window $1 with Alt+S and Return: the drawing in feet
-# and inches stored in feet (the unit's pop-up is the one click); false
-# when the window did not come or stayed.
+# Settings > Units… from window $1 with the keys: the drawing in feet and
+# inches stored in feet (the unit's pop-up is the one click); false when the
+# window did not come or stayed.
 units_feet_and_inches() {
   local un
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  alt_menu s 1 || return 1
+  menu_item_keys "$1" Settings Units || return 1
   un=$(wait_window '^Units$')
   [ -n "$un" ] || return 1
   xdotool windowmove --sync "$un" 700 80 2>/dev/null
   xdotool windowfocus --sync "$un" 2>/dev/null
-  xdotool mousemove --window "$un" 320 207 click 1
-  sleep 0.5
-  type_text "Feet and inches, stored in feet"
-  xdotool key Return
-  sleep 0.3
+  units_pick "$un" "Feet and inches, stored in feet" || return 1
   xdotool key Return
   wait_gone_id "$un"
 }
@@ -798,7 +975,7 @@ drop_text_line() {
   wait_gone '^Text$'
 }
 
-# Palettes > Dimensions (the menu's fifth item; unless open) moved to
+# Palettes > Dimensions (unless open) moved to
 # (960, 300), its first square (linear) clicked, and a dimension drawn in
 # window $1 from (300, 450) to (700, 450), its line and its number placed
 # at (500, 350), ended with Q; false when the palette never showed.
@@ -806,7 +983,7 @@ draw_linear_dimension() {
   local dim xy
   # A palette open at the last quit is open again: the menu would close it.
   dim=$(window_named '^Dimensions$')
-  [ -n "$dim" ] || dim=$(menu_to_window "$1" 157 5 '^Dimensions$')
+  [ -n "$dim" ] || dim=$(menu_window "$1" '^Dimensions$' Palettes Dimensions)
   [ -n "$dim" ] || return 1
   xdotool windowmove --sync "$dim" 960 300 2>/dev/null
   between_clicks
@@ -820,13 +997,13 @@ draw_linear_dimension() {
 }
 
 # In the properties window $1 (the Object Properties layout), the level
-# field's text replaced by $2 and OK pressed; false while the window stays.
+# field's text replaced by $2 and OK pressed (Return); false while the
+# window stays.
 props_set_level() {
   xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool mousemove --window "$1" 140 188 click 1
-  between_clicks
   xdotool key End BackSpace BackSpace BackSpace BackSpace
   xdotool type --delay 5 "$2"
-  xdotool mousemove --window "$1" 352 304 click 1
+  xdotool key Return
   wait_gone_id "$1"
 }

@@ -29,8 +29,6 @@ bar_end_at_least() { [ "$(menu_bar_end "$1")" -ge "$2" ]; }
 
 story_align() {
   local win tools dlg pref drawn aligned undone lit bar_full
-  # Titles in the menu bar (window pixels): File, Architectural, Mechanical.
-  local file_x=20 arch_x=300 mech_x=390
   start
   win=$(drawing_window)
   tools=$(wait_window '^Tools$')
@@ -54,14 +52,12 @@ story_align() {
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers ctrl+a
   poll "$e2e_wait" highlight_above "$win" $((lit + 100)) || fail "align: Select All showed no selection"
-  # Align is the sixth item from the menu's bottom.
-  dlg=$(menu_to_window "$win" "$arch_x" -6 '^Align$')
+  dlg=$(menu_window "$win" '^Align$' Architectural Align)
   [ -n "$dlg" ] || { give_up "align: Architectural > Align showed no dialog"; return; }
   pass "align: Architectural > Align… opens the Align dialog"
   # Left edges, OK; then the point, left of every line.
   xdotool mousemove --window "$dlg" 30 27 click 1
-  xdotool mousemove --window "$dlg" 276 209 click 1
-  wait_gone_id "$dlg" || { give_up "align: OK left the Align dialog open"; return; }
+  dialog_ok "$dlg" || { give_up "align: OK left the Align dialog open"; return; }
   xdotool mousemove --window "$win" 240 420
   between_clicks
   xdotool mousemove --window "$win" 250 400 click 1
@@ -89,11 +85,11 @@ PY
   if [ "$verdict" = ok ]; then pass "align: every left end lies on the click's x, each line as long and as high as before"
   else fail "align: after Left edges: $verdict"; fi
 
-  # Architectural > Undo is now the menu's first live item.
+  # Architectural > Undo.
   # The pointer off the drawing, so that its cross-hair draws nothing there.
   xdotool mousemove --window "$tools" 13 13
   ink_in "$win" 570 326 30 9 && fail "align: something is drawn where the third line ended before the align"
-  menu_choose "$win" "$arch_x" 1
+  menu_item "$win" Architectural Undo
   xdotool mousemove --window "$tools" 13 13
   # The third line shows again where it was drawn, up to pixel 600 of row 330.
   poll "$e2e_wait" ink_in "$win" 570 326 30 9 || fail "align: Architectural > Undo drew nothing back"
@@ -102,11 +98,10 @@ PY
   if [ "$undone" = "$drawn" ]; then pass "align: Architectural > Undo puts every line back where it was drawn"
   else fail "align: after Undo the lines are '$undone', not '$drawn'"; fi
 
-  dlg=$(menu_to_window "$win" "$mech_x" -6 '^Align$')
+  dlg=$(menu_window "$win" '^Align$' Mechanical Align)
   if [ -n "$dlg" ]; then
     pass "align: Mechanical > Align… opens the Align dialog"
-    xdotool mousemove --window "$dlg" 186 209 click 1
-    wait_gone_id "$dlg" || fail "align: Cancel left the Align dialog open"
+    dialog_cancel "$dlg" || fail "align: Cancel left the Align dialog open"
   else
     fail "align: Mechanical > Align… showed no dialog"
   fi
@@ -115,14 +110,13 @@ PY
   bar_full=$(menu_bar_end "$win")
   local on
   for on in 0 1; do
-    pref=$(menu_to_window "$win" "$file_x" 14 '^Preferences$')
+    pref=$(menu_window "$win" '^Preferences$' File Preferences)
     [ -n "$pref" ] || { give_up "align: File > Preferences showed no window"; return; }
     xdotool windowmove --sync "$pref" 700 80 2>/dev/null
     xdotool mousemove --window "$pref" 246 26 click 1
     between_clicks
     xdotool mousemove --window "$pref" 40 93 click 1
-    xdotool mousemove --window "$pref" 460 352 click 1
-    wait_gone_id "$pref" || fail "align: OK left the Preferences window open"
+    dialog_ok "$pref" || fail "align: OK left the Preferences window open"
     if [ "$on" = 0 ]; then
       if poll "$e2e_wait" bar_end_below "$win" $((bar_full - 60)) && poll "$e2e_wait" conf_has "ArchitectOnMenu=0"; then
         pass "align: without the Architectural menu in Preferences the menu bar loses it"

@@ -6,14 +6,10 @@
 # Each step is saved and the saved dimension and its text read back.
 # Sourced by e2e.sh, which gives the helpers of lib.sh (and story_dimension.sh).
 
-# Chooses the item $3 places up from the bottom of the menu whose title lies
-# at x $2 in window $1 (the dimension commands close both module menus).
-assoc_menu_up() {
-  menu_choose "$1" "$2" "-$3"
-  between_clicks
-}
-assoc_arch() { assoc_menu_up "$1" 298 "$2"; }
-assoc_mech() { assoc_menu_up "$1" 385 "$2"; }
+# Chooses the item titled $2 of the Architectural or Mechanical menu of
+# window $1 (the dimension commands close both module menus).
+assoc_arch() { menu_item "$1" Architectural "$2"; }
+assoc_mech() { menu_item "$1" Mechanical "$2"; }
 
 # "length text marker" of the one live linear dimension of drawing $1: its
 # measured length, its text and its marker type.
@@ -51,7 +47,7 @@ PY
 # prints its id, nothing when no palette came.
 assoc_dimension_palette() {
   local dim
-  dim=$(menu_to_window "$1" 157 5 '^Dimensions$')
+  dim=$(menu_window "$1" '^Dimensions$' Palettes Dimensions)
   [ -n "$dim" ] || return 1
   xdotool windowmove --sync "$dim" 960 300 2>/dev/null
   between_clicks
@@ -87,15 +83,13 @@ assoc_draw_dimension() {
 # written in brackets, OK; false when no dialog came or it stayed open.
 assoc_dual_brackets() {
   local dlg
-  assoc_arch "$1" 2
+  assoc_arch "$1" "Dual Dimensions"
   dlg=$(wait_window '^Dual Dimensions$')
   [ -n "$dlg" ] || return 1
   xdotool mousemove --window "$dlg" 60 149 click 1
   between_clicks
   xdotool mousemove --window "$dlg" 260 101 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 370 313 click 1
-  wait_gone '^Dual Dimensions$'
+  dialog_ok "$dlg"
 }
 
 story_assoc() {
@@ -120,7 +114,7 @@ story_assoc() {
   esac
 
   # Remove Dual Dimensions: the length alone.
-  assoc_arch "$win" 1
+  assoc_arch "$win" "Remove Dual Dimensions"
   save_as "$win" "$work/single.drw" || fail "assoc: not saved after Remove Dual Dimensions"
   got=$(assoc_dimension "$work/single.drw")
   if [ "$(assoc_text_is_length "$got")" = yes ]; then pass "assoc: Remove Dual Dimensions left $(cut -d'|' -f2 <<<"$got")"
@@ -129,20 +123,18 @@ story_assoc() {
   # The dimension picked by its text; Edit Dimensions…, the third marker, OK.
   xdotool mousemove --window "$win" 500 345 click 1
   between_clicks
-  assoc_arch "$win" 3
+  assoc_arch "$win" "Edit Dimensions"
   dlg=$(wait_window '^Edit Dimension$')
   [ -n "$dlg" ] || { give_up "assoc: Edit Dimensions… showed no dialog"; return; }
   xdotool mousemove --window "$dlg" 246 116 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 370 275 click 1
-  wait_gone '^Edit Dimension$' || fail "assoc: the edit dimension dialog stayed open"
+  dialog_ok "$dlg" || fail "assoc: the edit dimension dialog stayed open"
   save_as "$win" "$work/marker.drw" || fail "assoc: not saved after Edit Dimensions"
   got=$(assoc_dimension "$work/marker.drw")
   if [ "$(cut -d'|' -f3 <<<"$got")" = 2 ]; then pass "assoc: Edit Dimensions set marker 2"
   else fail "assoc: after Edit Dimensions: $got"; fi
 
   # Associative Stretch: a fence over the first point, then 50 pixels right.
-  assoc_arch "$win" 5
+  assoc_arch "$win" "Associative Stretch"
   for p in "270 420" "330 480" "300 450" "350 450"; do
     set -- $p
     xdotool mousemove --window "$win" "$1" "$2" click 1
@@ -158,7 +150,7 @@ story_assoc() {
 
   # Associative Edit: the same end fenced, the dimension picked by its text
   # (the grid put the line 3 pixels below the click that placed it), 5 typed.
-  assoc_arch "$win" 4
+  assoc_arch "$win" "Associative Edit"
   for p in "320 420" "380 480" "530 353"; do
     set -- $p
     xdotool mousemove --window "$win" "$1" "$2" click 1
@@ -177,7 +169,7 @@ story_assoc() {
     pass "assoc: Associative Edit made the dimension 5 long, its text $(cut -d'|' -f2 <<<"$edited")"
   else fail "assoc: after Associative Edit to 5: $edited"; fi
 
-  # Architectural > Undo, the menu's first item: the stretched length is back.
+  # Architectural > Undo: the stretched length is back.
   assoc_menu_down_first "$win"
   save_as "$win" "$work/undone.drw" || fail "assoc: not saved after Undo"
   got=$(assoc_dimension "$work/undone.drw")
@@ -191,23 +183,23 @@ story_assoc() {
   local msg quiet tools
   msg=$(window_named '^Messages$')
   tools=$(window_named '^Tools$')
-  for ups in 5 4; do
+  for item in "Associative Stretch" "Associative Edit"; do
     quiet=$(window_ink "$msg" 0 0 890 20)
-    assoc_mech "$win" "$ups"
-    wait_ink_above "$msg" "$quiet" 0 0 890 20 || fail "assoc: Mechanical item $ups up asked for no corner"
+    assoc_mech "$win" "$item"
+    wait_ink_above "$msg" "$quiet" 0 0 890 20 || fail "assoc: Mechanical > $item asked for no corner"
     xdotool mousemove --window "$tools" 13 13 click 1
     poll "$e2e_wait" ink_at_most "$msg" "$quiet" 0 0 890 20 || fail "assoc: the selection tool left the corner prompt"
     between_clicks
   done
-  assoc_mech "$win" 3
+  assoc_mech "$win" "Edit Dimensions"
   dlg=$(wait_window '^Edit Dimension$')
   [ -n "$dlg" ] && xdotool mousemove --window "$dlg" 280 275 click 1 || fail "assoc: Mechanical > Edit Dimensions… showed no dialog"
   wait_gone '^Edit Dimension$' || fail "assoc: Mechanical edit dialog stayed open"
-  assoc_mech "$win" 2
+  assoc_mech "$win" "Dual Dimensions"
   dlg=$(wait_window '^Dual Dimensions$')
   [ -n "$dlg" ] && xdotool mousemove --window "$dlg" 280 313 click 1 || fail "assoc: Mechanical > Dual Dimensions… showed no dialog"
   wait_gone '^Dual Dimensions$' || fail "assoc: Mechanical dual dialog stayed open"
-  assoc_mech "$win" 1
+  assoc_mech "$win" "Remove Dual Dimensions"
   save_as "$win" "$work/mech.drw" || fail "assoc: not saved after the Mechanical items"
   after=$(assoc_dimension "$work/mech.drw")
   if [ "${after%%|*}" = "${got%%|*}" ] && [ "$(assoc_text_is_length "$after")" = yes ]; then
@@ -217,8 +209,5 @@ story_assoc() {
   [ "$status" -eq 0 ] || fail "assoc: quit ended with $status"
 }
 
-# Chooses the first enabled item of the Architectural menu.
-assoc_menu_down_first() {
-  menu_choose "$1" 298 1
-  between_clicks
-}
+# Chooses the Architectural menu's Undo.
+assoc_menu_down_first() { menu_item "$1" Architectural Undo; }

@@ -49,9 +49,9 @@ story_assoc_fence() {
   before=$(assoc_fence_sizes "$work/fence-before.drw")
   set -- $before
   [ "$1" != - ] && [ "$1" = "$2" ] || { give_up "assoc fence: drawn rectangle and dimension: $before"; return; }
-  # Associative Stretch, fifth from the Architectural menu's bottom: a fence
-  # round the right edge alone, then 50 pixels to the right.
-  menu_choose "$win" 298 -5
+  # Architectural > Associative Stretch: a fence round the right edge alone,
+  # then 50 pixels to the right.
+  menu_item "$win" Architectural "Associative Stretch"
   between_clicks
   for p in "570 330" "650 480" "600 400" "650 400"; do
     set -- $p

@@ -17,8 +17,8 @@ story_break() {
   xdotool mousemove --window "$win" 700 400 click 1
   between_clicks
   xdotool key q
-  # Palettes > Construct, the menu's fourth item.
-  con=$(menu_to_window "$win" 157 4 '^Construct$')
+  # Palettes > Construction.
+  con=$(menu_window "$win" '^Construct$' Palettes Construction)
   [ -n "$con" ] || { give_up "break: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # The break square (item 3, second in the top row); a fence from (450, 350) to (550, 450).

@@ -57,8 +57,7 @@ story_chooser() {
   draw_test_line "$win" "$tools" || fail "chooser: the line was not drawn"
   xdotool mousemove --window "$win" 500 400 click 1
   between_clicks
-  # Edit > Object Properties...: the Edit menu's eleventh row.
-  story_undelete_edit_item "$win" 215 || fail "chooser: the Edit menu did not open"
+  menu_item "$win" Edit "Object Properties" || fail "chooser: the Edit menu did not open"
   dlg=$(wait_window '^Line Properties$')
   [ -n "$dlg" ] || { give_up "chooser: Edit > Object Properties showed no dialog"; return; }
   poll "$e2e_wait" story_windows_frame "$dlg" >/dev/null
@@ -97,8 +96,7 @@ story_chooser() {
   set -- $(story_chooser_popup 160 256)
   [ -n "${2:-}" ] && xdotool mousemove "$(($2 + 50))" "$(($3 + 20))" click 1
   poll "$e2e_wait" story_chooser_gone 160 256 || fail "chooser: the grid stayed after a click in it"
-  xdotool mousemove --window "$dlg" 352 304 click 1
-  wait_gone '^Line Properties$' || fail "chooser: OK left the dialog open"
+  dialog_ok "$dlg" || fail "chooser: OK left the dialog open"
   save_as "$win" "$work/chooser" || { give_up "chooser: the drawing was not saved"; return; }
   n=$(story_chooser_colours_of_lines "$work/chooser.drw" | tr '\n' ' ')
   if [ "$n" = "18 " ]; then pass "chooser: the one line is saved in colour 18"

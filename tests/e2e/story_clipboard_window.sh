@@ -40,16 +40,7 @@ story_clipboard_window() {
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers ctrl+c
   local clip try
-  # Edit opens below its title; Show Clipboard is its ninth item, 192 pixels down.
-  for try in 1 2 3; do
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool mousemove --window "$win" 56 10 click 1
-    poll 5 menu_open
-    xdotool mousemove --window "$win" 111 211 click 1
-    clip=$(wait_window '^Clipboard$')
-    [ -n "$clip" ] && break
-    xdotool key Escape
-  done
+  clip=$(menu_window "$win" '^Clipboard$' Edit "Show Clipboard")
   [ -n "$clip" ] ||
     { give_up "clipboard window: Edit > Show Clipboard showed no window titled Clipboard"; return; }
   pass "Show Clipboard opens a window titled Clipboard"

@@ -41,7 +41,7 @@ story_comma() {
   [ -n "$dlg" ] || { give_up "comma: the text tool showed no dialog"; return; }
   drop_text_line "$win" "$dlg" "Plan" "350 450" 60 || { give_up "comma: the text was not placed"; return; }
   con=$(window_named '^Construct$')
-  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || con=$(menu_window "$win" '^Construct$' Palettes Construction)
   [ -n "$con" ] || { give_up "comma: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   set_fillet_radius "$con" "2,5" || { give_up "comma: the fillet settings did not close"; return; }

@@ -42,8 +42,7 @@ story_copies() {
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 20 2
-  xdotool mousemove --window "$dlg" 444 174 click 1
-  wait_gone '^Copy settings$'
+  dialog_ok "$dlg"
   between_clicks
   # The column spacing dragged 150 pixels right, the row spacing 100 up.
   xdotool mousemove --window "$win" 400 408

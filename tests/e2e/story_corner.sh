@@ -27,7 +27,7 @@ story_corner() {
   corner_line 200 593 400 593
   corner_line 502 450 502 560
   con=$(window_named '^Construct$')
-  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || con=$(menu_window "$win" '^Construct$' Palettes Construction)
   [ -n "$con" ] || { give_up "corner: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # Extend (item 2, first in the top row): the horizontal line, then the vertical one.
@@ -50,7 +50,7 @@ story_corner() {
   between_clicks
   save_as "$win" "$f"
   [ -s "$f" ] || fail "corner: the drawing was not saved"
-  menu_choose "$win" 157 4
+  menu_item "$win" Palettes Construction
   wait_gone '^Construct$'
   quit_program "$win"
   [ "$status" -eq 0 ] || { fail "corner: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }

@@ -138,18 +138,14 @@ print('%s %s' % (m.group(1).decode(), m.group(2).decode()) if m else 'none')
 PY
 }
 
-# Page Setup in window $1 with A4 ($2 entries below Letter), Return; then
+# Page Setup in window $1 with the paper $2, Return; then
 # in the plot style dialog Whole sheet, the paper's padlock (the paper area
 # kept, the drawing part follows the scale), 1:20, the scale's padlock and
 # OK. False, saying what did not come.
 cupsd_a4_at_1_20() {
   local dlg ps why
   dlg=$(page_setup_opened "$1") || { echo "Page Setup did not show"; return 1; }
-  xdotool mousemove --window "$dlg" 225 29 click 1
-  between_clicks
-  for ((n = 0; n < $2; n++)); do xdotool key Down; done
-  xdotool key Return
-  between_clicks
+  popup_pick "$dlg" 225 29 "$2" || { echo "Page Setup's paper pop-up showed no list"; return 1; }
   xdotool key Return
   ps=$(wait_window '^Plot style$')
   [ -n "$ps" ] || { echo "Page Setup showed no plot style dialog"; return 1; }
@@ -227,7 +223,7 @@ story_cupsd() {
   start_at_tools || { give_up "cupsd: no drawing window or tool palette"; cupsd_stop; return; }
   draw_test_line "$win" "$tools" || { give_up "cupsd: the line was not drawn"; cupsd_stop; return; }
   # Letter, Legal, Tabloid, A5, A4.
-  why=$(cupsd_a4_at_1_20 "$win" 4) || { give_up "cupsd: $why"; cupsd_stop; return; }
+  why=$(cupsd_a4_at_1_20 "$win" A4) || { give_up "cupsd: $why"; cupsd_stop; return; }
 
   why=$(cupsd_print "$win" Home 2) || { give_up "cupsd: A2: $why"; cupsd_stop; return; }
   cupsd_job_is 1 "cupsd: A2 picked in Properties" "media=A2 copies=2" "1191 1684" || { end_program; cupsd_stop; return; }

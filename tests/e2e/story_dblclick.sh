@@ -1,6 +1,6 @@
 # Double click on a palette square (the line tool's settings)
 # A real double click on the line tool opens its settings window, whose
-# Cancel button closes it; the program goes on and ends normally.
+# Cancel (Escape) closes it; the program goes on and ends normally.
 story_dblclick() {
   start
   local win tools dlg
@@ -11,8 +11,7 @@ story_dblclick() {
   dlg=$(wait_window '^Line$')
   if [ -n "$dlg" ]; then
     pass "a double click on the line tool opens its settings"
-    xdotool mousemove --window "$dlg" 228 84 click 1
-    wait_gone '^Line$' || fail "double click: Cancel left the line settings open"
+    dialog_cancel "$dlg" || fail "double click: Cancel left the line settings open"
   else
     fail "double click: the line tool's settings did not open"
   fi

@@ -57,7 +57,7 @@ story_dimension2() {
   blank_angle=$(window_ink "$win" 400 150 70 50)
   blank_radius=$(window_ink "$win" 720 150 50 20)
   blank_datum=$(window_ink "$win" 495 80 20 42)
-  dim=$(menu_to_window "$win" 157 5 '^Dimensions$')
+  dim=$(menu_window "$win" '^Dimensions$' Palettes Dimensions)
   [ -n "$dim" ] || { give_up "dimensions 2: Palettes > Dimensions showed no palette"; return; }
   xdotool windowmove --sync "$dim" 960 300 2>/dev/null
   between_clicks

@@ -42,7 +42,7 @@ dimension_level_note() {
   drop_text_line "$win" "$dlg" "TYP" "540 350" 30 || { give_up "dimension note: the text tool asked no second line"; return; }
   wait_ink_above "$win" 0 532 300 100 52 || { give_up "dimension note: the note does not show"; return; }
   # The note is the object in hand.
-  dlg=$(menu_to_window "$win" 58 -5 '^Text Properties$') ||
+  dlg=$(menu_window "$win" '^Text Properties$' Edit "Object Properties") ||
     { give_up "dimension note: Edit > Object Properties… showed no properties of the note"; return; }
   props_set_level "$dlg" 3 || { give_up "dimension note: OK left the properties open"; return; }
   if poll "$e2e_wait" dimension_note_gone "$win"; then
@@ -55,7 +55,7 @@ dimension_level_note() {
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool mousemove --window "$win" 350 350 click 1
   between_clicks
-  dlg=$(menu_to_window "$win" 58 -5 '^(Linear Dimension|Text) Properties$') ||
+  dlg=$(menu_window "$win" '^(Linear Dimension|Text) Properties$' Edit "Object Properties") ||
     { give_up "dimension note: Edit > Object Properties… showed no properties of the dimension"; return; }
   props_set_level "$dlg" 2 || { give_up "dimension note: OK left the dimension's properties open"; return; }
   save_as "$win" "$f" || fail "dimension note: the drawing was not saved"
@@ -76,7 +76,7 @@ story_dimension_level() {
   wait_ink_above "$win" "$ink" 250 300 500 170 || { give_up "dimension level: no dimension was drawn"; return; }
   # The number just placed is the object in hand: Edit > Object
   # Properties…, fifth from the menu's bottom.
-  dlg=$(menu_to_window "$win" 58 -5 '^Text Properties$') ||
+  dlg=$(menu_window "$win" '^Text Properties$' Edit "Object Properties") ||
     { give_up "dimension level: Edit > Object Properties… showed no properties of the number"; return; }
   props_set_level "$dlg" 3 || { give_up "dimension level: OK left the properties open"; return; }
   if poll "$e2e_wait" dimension_level_no_ink "$win" "$ink"; then

@@ -33,11 +33,9 @@ story_drag() {
   # program has taken each step. The press comes no sooner after the click
   # that picked the line than a person's: closer, the two are a double click.
   between_clicks
-  xdotool mousemove --window "$win" "$hx" "$hy" mousedown 1
-  sleep 0.5
+  press_held "$win" "$hx" "$hy"
   for s in 1 2 3 4; do
-    xdotool mousemove --window "$win" $((hx + 15 * s)) $((hy - 10 * s))
-    sleep 0.2
+    drag_to "$win" $((hx + 15 * s)) $((hy - 10 * s)) || fail "drag: step $s of the drag showed nothing new"
   done
   xdotool mouseup 1
   xdotool mousemove --window "$win" 700 500

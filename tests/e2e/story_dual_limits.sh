@@ -82,16 +82,15 @@ story_dual_limits() {
   dlg=$(wait_window '^Linear dimension settings$')
   [ -n "$dlg" ] || { give_up "dual limits: a double click on the linear square opened no settings"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
-  # The precision pop-up's first entry, 0; the tolerance pop-up's third.
+  # The precision pop-up's first entry, 0; upper and lower limits.
   xdotool mousemove --window "$dlg" 390 207 click 1
-  between_clicks
+  poll "$e2e_wait" menus_open 1 || fail "dual limits: the precision pop-up showed no list"
   xdotool key Home Return
-  between_clicks
-  linear_tolerance "$dlg" 2 10 5
-  xdotool mousemove --window "$dlg" 420 318 click 1
-  wait_gone '^Linear dimension settings$' || { give_up "dual limits: OK left the settings open"; return; }
+  poll "$e2e_wait" menus_closed || fail "dual limits: the precision list stayed"
+  linear_tolerance "$dlg" "Upper and lower limits" 10 5
+  dialog_ok "$dlg" || { give_up "dual limits: OK left the settings open"; return; }
 
-  input=$(menu_to_window "$win" 157 8 '^Input$')
+  input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
   [ -n "$input" ] || { give_up "dual limits: Palettes > Coordinate Input opened no window"; return; }
   xdotool windowmove --sync "$input" 960 80 2>/dev/null
   dual_limits_dimension "$input" "$dim" "$win" -120 8120 5000 ||
@@ -121,7 +120,7 @@ story_dual_limits() {
   [ "$got" = "5130|5115 6833|6818 " ] || { give_up "dual limits: the two dimensions read '$got'"; return; }
   before=$(dual_limits_said "$msg") || { give_up "dual limits: the message palette could not be read"; return; }
   # Remove Dual Dimensions: another count, another message.
-  assoc_arch "$win" 1
+  assoc_arch "$win" "Remove Dual Dimensions"
   if poll "$e2e_wait" dual_limits_new_message "$msg" "${before% *}" && [ "${dual_limits_now% *}" != "${said:-}" ]; then
     pass "dual limits: after Remove Dual Dimensions the message line says something new again"
   else fail "dual limits: after Remove Dual Dimensions the message line shows nothing new"; fi

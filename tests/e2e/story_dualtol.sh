@@ -38,15 +38,9 @@ PY
 }
 
 # In the linear dimension settings $1: the tolerance pop-up's entry $2
-# places below the first chosen, then the upper value $3 and the lower $4
-# typed over the old ones.
+# chosen, then the upper value $3 and the lower $4 typed over the old ones.
 linear_tolerance() {
-  local keys=() n
-  for ((n = 0; n < $2; n++)); do keys+=(Down); done
-  xdotool mousemove --window "$1" 130 249 click 1
-  between_clicks
-  xdotool key "${keys[@]}" Return
-  between_clicks
+  popup_pick "$1" 130 249 "$2" || fail "the tolerance pop-up showed no list"
   xdotool mousemove --window "$1" 370 248 click 1
   xdotool key ctrl+a
   xdotool type --delay 5 "$3"
@@ -66,10 +60,9 @@ story_dualtol() {
   xdotool mousemove --window "$dim" 13 13 click --repeat 2 --delay 80 1
   dlg=$(wait_window '^Linear dimension settings$')
   [ -n "$dlg" ] || { give_up "dualtol: a double click on the linear square opened no settings"; return; }
-  # The tolerance pop-up: its second entry, plus and minus.
-  linear_tolerance "$dlg" 1 .005 .002
-  xdotool mousemove --window "$dlg" 420 318 click 1
-  wait_gone '^Linear dimension settings$' || { give_up "dualtol: OK left the settings open"; return; }
+  # The tolerance pop-up's plus and minus.
+  linear_tolerance "$dlg" "Plus and minus" .005 .002
+  dialog_ok "$dlg" || { give_up "dualtol: OK left the settings open"; return; }
   between_clicks
   # The linear dimension runs: from (300,450) to (700,450), line and text at y 350.
   assoc_dimension_clicks "$win" "300 450" "700 450" "500 350"

@@ -20,7 +20,7 @@ story_fillet() {
   between_clicks
   xdotool key q
   con=$(window_named '^Construct$')
-  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || con=$(menu_window "$win" '^Construct$' Palettes Construction)
   [ -n "$con" ] || { give_up "fillet: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # A double click on the fillet square (item 4, third in the top row): its settings.
@@ -38,7 +38,7 @@ story_fillet() {
   between_clicks
   save_as "$win" "$f"
   [ -s "$f" ] || fail "fillet: the drawing was not saved"
-  menu_choose "$win" 157 4
+  menu_item "$win" Palettes Construction
   wait_gone '^Construct$'
   quit_program "$win"
   [ "$status" -eq 0 ] || { fail "fillet: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }

@@ -157,9 +157,10 @@ story_first_places() {
   # icon and three buttons leave its title no room at all.
   story_first_places_hints "$tools" || fail "titles: Tools asks for more than a title bar with a close box, or may be resized"
   story_first_places_title "$(window_named '^Coordinates$')" Coordinates Coordinates
-  # The Palettes menu's live items, counted down (Library is grey until a library is open).
-  for entry in Restraints:3 Construct:4 Dimensions:5 Properties:7 Input:8 Hatch:9; do
-    id=$(menu_to_window "$win" 157 "${entry#*:}" "^${entry%:*}\$")
+  # The Palettes menu's items by their titles, with the windows they open.
+  for entry in Restraints:Restraints Construct:Construction Dimensions:Dimensions Properties:Properties \
+    "Input:Coordinate Input" Hatch:Hatch; do
+    id=$(menu_window "$win" "^${entry%:*}\$" Palettes "${entry#*:}")
     story_first_places_came "$id" "${entry%:*}" "${entry%:*}" "Palettes opened no ${entry%:*} window"
   done
   # The wall tool's Multi-line palette.
@@ -168,7 +169,7 @@ story_first_places() {
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key Escape
   # A symbol library, chosen by its path.
-  id=$(menu_to_window "$win" 20 8 '^Choose a Library$')
+  id=$(menu_window "$win" '^Choose a Library$' File "Open Symbol Library")
   if [ -n "$id" ]; then
     xdotool windowfocus --sync "$id" 2>/dev/null
     xdotool type --delay 5 "$XDG_DATA_HOME/Dravelin/Archlib1"

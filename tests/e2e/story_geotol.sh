@@ -4,11 +4,7 @@
 # Mechanical > Undo takes them away. Then Architectural > Text Note…, "A1"
 # with the straight leader, OK, a click for the tip and one for the bubble,
 # Cancel: the line, the circle and the text are saved. The mechanical undo
-# item stays disabled, so Mechanical's fourth item is its Text Note…, which
-# opens. Sourced by e2e.sh, which gives the helpers of lib.sh.
-
-geotol_arch_x=300
-geotol_mech_x=390
+# item stays disabled, and Mechanical's Text Note… opens. Sourced by e2e.sh, which gives the helpers of lib.sh.
 
 # The live objects of a saved drawing, one a line: "line", "circle",
 # "symbol N" or "text T", sorted.
@@ -48,12 +44,10 @@ story_geotol() {
   [ -n "$win" ] || { give_up "geotol: no drawing window"; return; }
   move_messages 960 600
   # Mechanical's sixth item; the first choice, OK.
-  dlg=$(menu_to_window "$win" $geotol_mech_x 6 '^Geometric Tolerance$')
+  dlg=$(menu_window "$win" '^Geometric Tolerance$' Mechanical "Geometric Tolerance")
   [ -n "$dlg" ] || { give_up "geotol: Mechanical > Geometric Tolerance showed no chooser"; return; }
   xdotool mousemove --window "$dlg" 89 61 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 410 273 click 1
-  wait_gone_id "$dlg" || { give_up "geotol: OK left the chooser open"; return; }
+  dialog_ok "$dlg" || { give_up "geotol: OK left the chooser open"; return; }
   # The head symbol follows the cursor and stays at the click.
   xdotool mousemove --window "$win" 480 300
   between_clicks
@@ -62,14 +56,13 @@ story_geotol() {
   [ -n "$tol" ] || { give_up "geotol: no tolerance dialog after the click"; return; }
   xdotool windowfocus --sync "$tol" 2>/dev/null
   xdotool type --delay 5 0.05
-  xdotool mousemove --window "$tol" 340 173 click 1
-  wait_gone_id "$tol" || { give_up "geotol: OK left the tolerance dialog open"; return; }
+  dialog_ok "$tol" || { give_up "geotol: OK left the tolerance dialog open"; return; }
   save_as "$win" "$f" || { give_up "geotol: the frame was not saved"; return; }
   got=$(geotol_objects "$f")
   if [ "$got" = "line;line;line;symbol 1;text 0.05" ]; then pass "geotol: the frame holds its head symbol, its text and three lines"
   else fail "geotol: the saved frame holds $got"; fi
-  # Mechanical > Undo, the menu's first item now.
-  menu_choose "$win" "$geotol_mech_x" 1
+  # Mechanical > Undo.
+  menu_item "$win" Mechanical Undo
   taken "$win" || fail "geotol: the program did not take the undo"
   save_as "$win" "$undone" || { give_up "geotol: the drawing after Undo was not saved"; return; }
   got=$(geotol_objects "$undone")
@@ -77,15 +70,13 @@ story_geotol() {
   else fail "geotol: after Undo the drawing holds $got"; fi
 
   # Architectural > Text Note…: "A1", the straight leader, OK.
-  dlg=$(menu_to_window "$win" $geotol_arch_x 4 '^Text Note$')
+  dlg=$(menu_window "$win" '^Text Note$' Architectural "Text Note")
   [ -n "$dlg" ] || { give_up "geotol: Architectural > Text Note showed no dialog"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool key ctrl+a
   xdotool type --delay 5 A1
   xdotool mousemove --window "$dlg" 176 189 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 400 309 click 1
-  wait_gone_id "$dlg" || { give_up "geotol: OK left the note dialog open"; return; }
+  dialog_ok "$dlg" || { give_up "geotol: OK left the note dialog open"; return; }
   # The tip, then the bubble dragged to its place.
   xdotool mousemove --window "$win" 400 420 click 1
   between_clicks
@@ -101,7 +92,7 @@ story_geotol() {
   if [ "$got" = "circle;line;text A1" ]; then pass "geotol: the note's leader, circle and text were saved"
   else fail "geotol: the saved note holds $got"; fi
   # With Mechanical > Undo disabled the fourth item is Text Note….
-  dlg=$(menu_to_window "$win" $geotol_mech_x 4 '^Text Note$')
+  dlg=$(menu_window "$win" '^Text Note$' Mechanical "Text Note")
   if [ -n "$dlg" ]; then
     pass "geotol: Mechanical > Undo stays disabled and Mechanical > Text Note… opens"
     xdotool mousemove --window "$dlg" 310 309 click 1

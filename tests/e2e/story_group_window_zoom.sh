@@ -12,20 +12,14 @@
 # line zoomed across the view.
 gwz_zoomed() { ink_settled_above "$1" 400 100 60 750 "$2"; }
 
-# Group > Group by Window in window $1 (the Group menu's last item but one,
-# its title at x 102); false when the menu never opened. The first click on
-# the menu bar after the group tool's key has been seen to open nothing: it
-# is tried again, as menu_to_window does.
+# Group > Group by Window in window $1; false when the menu never opened.
+# The first click on the menu bar after the group tool's key has been seen
+# to open nothing: it is tried again.
 gwz_group_by_window() {
-  local try
+  local try menu_open_wait=10
   for try in 1 2 3; do
-    xdotool windowfocus --sync "$1" 2>/dev/null
-    xdotool mousemove --window "$1" 102 10 click 1
-    if poll 10 menu_open; then
-      xdotool key Up Up Return
-      return 0
-    fi
-    echo "e2e:   the Group menu did not open (try $try)" >&2
+    menu_item "$1" Group "Group by Window" && return 0
+    echo "e2e:   (try $try)" >&2
   done
   return 1
 }
@@ -46,7 +40,7 @@ story_group_window_zoom() {
   win=$(wait_window '^gwz-drawn\.drw$')
   [ -n "$win" ] || { give_up "group window zoom: the window is not titled gwz-drawn.drw"; return; }
 
-  input=$(menu_to_window "$win" 157 8 '^Input$')
+  input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
   [ -n "$input" ] || { give_up "group window zoom: Palettes > Coordinate Input showed no window"; return; }
   xdotool windowmove --sync "$input" 960 80 2>/dev/null
   # The group tool from the key table, then Group > Group by Window.

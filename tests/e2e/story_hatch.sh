@@ -19,8 +19,8 @@ hatch_built_rectangle() {
   between_clicks
   xdotool key q
   wait_ink_above "$win" 100 290 240 420 220 || fail "$name: no rectangle drawn: $(window_ink "$win" 290 240 420 220) pixels"
-  # Palettes > Hatch, the menu's last item: Up from the title reaches it whatever is grey above.
-  hat=$(menu_to_window "$win" 157 -1 '^Hatch$')
+  # Palettes > Hatch.
+  hat=$(menu_window "$win" '^Hatch$' Palettes Hatch)
   [ -n "$hat" ] || { give_up "$name: Palettes > Hatch showed no palette"; return 1; }
   xdotool windowmove --sync "$hat" 960 200 2>/dev/null
   # Pick (its second button), a click on the rectangle's bottom side, A, Done.

@@ -1,9 +1,9 @@
-# Without a drawing tablet Settings > Digitizer Setup… cannot be chosen: the
-# Down keys that would reach it reach Pause… instead. File > Dravelin Help:
-# a click on the Select button writes its four lines of help (dark text
-# where the lines were blank), and Return closes the window. File > About
-# Dravelin, its Credits… button, then OK in Credits and OK in About, each a
-# real click. Sourced by e2e.sh, which gives the helpers of lib.sh.
+# Without a drawing tablet Settings > Digitizer Setup… cannot be chosen:
+# typed and chosen it opens nothing, and Pause… chosen next is the window
+# that comes. File > Dravelin Help: a click on the Select button writes its
+# four lines of help (dark text where the lines were blank), and Return
+# closes the window. File > About Dravelin, its Credits… button (a real
+# click), then OK in Credits and OK in About, each pressed with Return. Sourced by e2e.sh, which gives the helpers of lib.sh.
 
 # The dark (text) pixels of the rectangle X Y W H of window $1, from a fresh dump.
 dark_pixels() {
@@ -29,18 +29,20 @@ story_help() {
   [ -n "$win" ] || { give_up "help: no drawing window"; return; }
   move_messages 960 600
 
-  # Units, Output, Levels, Drawing Options, then Digitizer Setup… were it enabled.
-  found=$(menu_to_window "$win" 218 5 '^(Pause|Digitizer Setup)$')
+  # Digitizer Setup… typed and chosen does nothing without a tablet: the
+  # Pause… chosen next is the first window to come.
+  menu_item "$win" Settings "Digitizer Setup"
+  ! menus_open 1 || xdotool key Escape
+  found=$(menu_window "$win" '^(Pause|Digitizer Setup)$' Settings Pause)
   case $(xdotool getwindowname "$found" 2>/dev/null) in
   Pause)
     pass "help: Settings > Digitizer Setup… is disabled without a tablet"
-    xdotool mousemove --window "$found" 238 84 click 1
-    wait_gone_id "$found" || fail "help: OK left the Pause window open" ;;
+    dialog_ok "$found" || fail "help: OK left the Pause window open" ;;
   "Digitizer Setup") fail "help: Digitizer Setup… opened with no tablet"; end_program; return ;;
-  *) give_up "help: the fifth live item of Settings opened nothing"; return ;;
+  *) give_up "help: Settings > Pause… opened nothing"; return ;;
   esac
 
-  help=$(menu_to_window "$win" 20 15 '^Dravelin Help$')
+  help=$(menu_window "$win" '^Dravelin Help$' File "Dravelin Help")
   [ -n "$help" ] || { give_up "help: File > Dravelin Help showed no window"; return; }
   xdotool windowmove --sync "$help" 100 60 2>/dev/null
   [ "$(dark_pixels "$help" 16 304 568 94)" -eq 0 ] || fail "help: the help lines hold text before any button was clicked"
@@ -51,20 +53,16 @@ story_help() {
   xdotool key Return
   if wait_gone_id "$help"; then pass "help: Return closes the help window"; else fail "help: Return left the help window open"; fi
 
-  about=$(menu_to_window "$win" 20 13 '^About Dravelin$')
+  about=$(menu_window "$win" '^About Dravelin$' File "About Dravelin")
   [ -n "$about" ] || { give_up "help: File > About Dravelin showed no window"; return; }
   xdotool windowmove --sync "$about" 100 60 2>/dev/null
   xdotool mousemove --window "$about" 70 232 click 1
   credits=$(wait_window '^Credits$')
   [ -n "$credits" ] || { give_up "help: Credits… showed no window"; return; }
   xdotool windowmove --sync "$credits" 500 60 2>/dev/null
-  between_clicks
-  xdotool mousemove --window "$credits" 298 174 click 1
-  wait_gone_id "$credits" || fail "help: OK left the Credits window open"
+  dialog_ok "$credits" || fail "help: OK left the Credits window open"
   if id_gone "$about"; then fail "help: OK in Credits closed About too"; else pass "help: About stays after Credits' OK"; fi
-  between_clicks
-  xdotool mousemove --window "$about" 318 232 click 1
-  if wait_gone_id "$about"; then pass "help: OK closes About"; else fail "help: OK left About open"; fi
+  if dialog_ok "$about"; then pass "help: OK closes About"; else fail "help: OK left About open"; fi
   quit_program "$win"
   [ "$status" = 0 ] || fail "help: the quit ended with status $status"
 }

@@ -26,17 +26,18 @@ story_hidden_level() {
   draw_test_line "$win" "$tools" || { give_up "hidden level: the line was not drawn"; return; }
   # The line just drawn is the object in hand: Edit > Object Properties…,
   # fifth from the menu's bottom.
-  dlg=$(menu_to_window "$win" 58 -5 '^Line Properties$') ||
+  dlg=$(menu_window "$win" '^Line Properties$' Edit "Object Properties") ||
     { give_up "hidden level: Edit > Object Properties… showed no properties"; return; }
   # The level field: its text taken away, 3 typed, OK.
   props_set_level "$dlg" 3 || { give_up "hidden level: OK left the properties open"; return; }
   if poll "$e2e_wait" hidden_level_no_ink "$win"; then pass "hidden level: on level 3 the line left the screen"
   else fail "hidden level: on hidden level 3 the line still shows"; fi
-  lv=$(menu_to_window "$win" 218 3 '^Levels$')
+  lv=$(menu_window "$win" '^Levels$' Settings Levels)
   [ -n "$lv" ] || { give_up "hidden level: Settings > Levels showed no window"; return; }
   xdotool windowmove --sync "$lv" 840 60 2>/dev/null
   # Level 3's row lies two rows of 22 pixels below level 1's.
   xdotool mousemove --window "$lv" 246 120 click 1
+  # Accept is not the window's default button: it is clicked.
   between_clicks
   xdotool mousemove --window "$lv" 360 442 click 1
   wait_gone_id "$lv" || fail "hidden level: Accept left the Levels window open"

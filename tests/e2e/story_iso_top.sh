@@ -32,7 +32,7 @@ for i in range(0, len(d) - 127, 128):
   xdotool key --clearmodifiers ctrl+a
   between_clicks
   con=$(window_named '^Construct$')
-  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || con=$(menu_window "$win" '^Construct$' Palettes Construction)
   [ -n "$con" ] || { give_up "iso_top: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # The isometric square, last in the bottom row.
@@ -42,12 +42,10 @@ for i in range(0, len(d) - 127, 128):
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   # "Top plane", the first choice, then OK.
   xdotool mousemove --window "$dlg" 40 27 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 280 208 click 1
-  wait_gone '^Isometric settings$'
+  dialog_ok "$dlg"
   between_clicks
   save_as "$win" "$g" || { give_up "iso_top: the projection was not saved"; return; }
-  menu_choose "$win" 157 4
+  menu_item "$win" Palettes Construction
   wait_gone '^Construct$'
   quit_program "$win"
   [ "$status" -eq 0 ] || fail "iso_top: quit ended with $status"

@@ -3,14 +3,14 @@
 # are made once: the units (one click on the pop-up), walls of one chain
 # 4 1/2" wide that cut into the lines they cross, and dimensions in a chain
 # that keeps its first depth. Then Palettes > Coordinate Input is opened
-# with Alt+P and the arrows, and from there on there is no click: a room of
+# with Alt+P and its title typed, and from there on there is no click: a room of
 # walls closed on its first point and a partition between its two parallel
 # inner faces; a chain of three dimensions, one end typed with a decimal
 # comma (the restraints palette, closed, comes up on its own and leaves the
 # keys in the Input window); a line chain with a refused value in it (after
 # the alert the Input window and the refused field have the keys again, so
 # the next point typed is entered); then Q in the drawing, keypad + and
-# Edit > Object Geometry with the arrows, where a typed angle turns the
+# Edit > Object Geometry chosen by its title, where a typed angle turns the
 # line drawn last. The saved records are compared with values worked out
 # by hand. Sourced by e2e.sh.
 
@@ -72,7 +72,7 @@ story_keyboard_only_walls() {
 }
 
 story_keyboard_only() {
-  local win input dlg alert f="$work/plan.drw" got want
+  local win input msg dlg alert f="$work/plan.drw" got want
   decimal_comma_locale || { fail "keyboard only: no de_DE.UTF-8 with a decimal comma (localedef, package locales)"; return; }
   start
   win=$(drawing_window)
@@ -91,10 +91,8 @@ story_keyboard_only() {
   xdotool mousemove --window "$dlg" 200 212 click --repeat 3 --delay 30 1
   type_text '4 1/2"'
   xdotool mousemove --window "$dlg" 180 246 click --repeat 3 --delay 30 1 type "2"
-  xdotool mousemove --window "$dlg" 464 294 click 1
-  wait_gone_id "$dlg" || { give_up "keyboard only: the wall settings stayed"; return; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  sleep 0.5
+  dialog_ok "$dlg" || { give_up "keyboard only: the wall settings stayed"; return; }
+  keys_to "$win" || { give_up "keyboard only: the drawing window did not get the keys back"; return; }
   xdotool key Escape
   # The linear dimension's settings (Alt+Shift+F1): a chain that keeps its
   # first depth. ESC ends the dimension command they start.
@@ -103,38 +101,36 @@ story_keyboard_only() {
   [ -n "$dlg" ] || { give_up "keyboard only: no dimension settings"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool mousemove --window "$dlg" 120 113 click 1
-  sleep 0.5
+  poll "$e2e_wait" menus_open 1 || { give_up "keyboard only: the dimension kind's pop-up showed no list"; return; }
   type_text "Chain"
   xdotool key Return
+  poll "$e2e_wait" menus_closed || { give_up "keyboard only: the dimension kind's list stayed"; return; }
   xdotool mousemove --window "$dlg" 247 110 click 1
-  xdotool mousemove --window "$dlg" 420 315 click 1
-  wait_gone_id "$dlg" || { give_up "keyboard only: the dimension settings stayed"; return; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  sleep 0.5
+  dialog_ok "$dlg" || { give_up "keyboard only: the dimension settings stayed"; return; }
+  keys_to "$win" || { give_up "keyboard only: the drawing window did not get the keys back"; return; }
   xdotool key Escape
   has_window '^Restraints$' && { give_up "keyboard only: the restraints palette is open at the start"; return; }
 
-  # Palettes > Coordinate Input, the eighth item; the pointer parked away
-  # from the drawing. From here on, keys only.
+  # Palettes > Coordinate Input; the pointer parked away from the drawing.
+  # From here on, keys only. Each tool's key shows its own prompt.
   input=$(open_coordinate_input) || { give_up "keyboard only: Coordinate Input did not open with the keys"; return; }
+  msg=$(window_named '^Messages$')
 
-  # F2: the room, closed on its first point; F2 again: the partition.
-  xdotool key F2
-  sleep 0.5
+  # F2: the room, closed on its first point; F2 again (the tool it has
+  # already, so nothing new shows): the partition.
+  keys_change "$msg" F2 || { give_up "keyboard only: F2 showed no wall prompt"; return; }
   type_point 0 0
   type_point "10'" 0
   type_point "10'" "10'"
   type_point 0 "10'"
   type_point 0 0
   xdotool key F2
-  sleep 0.5
   type_point "5'" '4 1/2"'
   type_point "5'" "9'-7 1/2\""
 
   # Shift+F1: a chain of three dimensions along y = -2', its depth 2' below,
   # each text placed at the middle of its dimension line.
-  xdotool key shift+F1
-  sleep 0.5
+  keys_change "$msg" shift+F1 || { give_up "keyboard only: Shift+F1 showed no dimension prompt"; return; }
   type_point 0 "-2'"
   if poll 10 has_window '^Restraints$' && keys_in Input; then
     pass "keyboard only: the restraints palette the dimension opens leaves the keys in the Input window"
@@ -149,8 +145,7 @@ story_keyboard_only() {
 
   # F1: a line chain; "1 000" is refused with the alert; Return on it
   # gives the keys back to the refused field, whose text is typed over.
-  xdotool key F1
-  sleep 0.5
+  keys_change "$msg" F1 || { give_up "keyboard only: F1 showed no line prompt"; return; }
   type_point "40'" "5'"
   type_point "35'" "8'"
   type_point "1 000" 0
@@ -164,13 +159,10 @@ story_keyboard_only() {
   type_point "30'" "8'"
 
   # The drawing brought to the front: Q ends the chain, keypad + shows it
-  # all, Edit > Object Geometry… is the fourth item from the menu's foot.
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key q
-  sleep 0.3
-  xdotool key KP_Add
-  sleep 0.5
-  alt_menu e Up 4 || { give_up "keyboard only: Alt+E opened no menu"; return; }
+  # all (the view changes), then Edit > Object Geometry….
+  keys_to "$win" || { give_up "keyboard only: the drawing window did not get the keys"; return; }
+  keys_change "$win" q KP_Add || { give_up "keyboard only: Q and keypad + changed nothing"; return; }
+  menu_item_keys "$win" Edit "Object Geometry" || { give_up "keyboard only: Alt+E opened no menu"; return; }
   dlg=$(wait_window '^Line$')
   [ -n "$dlg" ] || { give_up "keyboard only: Object Geometry showed no Line window"; return; }
   # Six Tabs from Start X to the angle: 90 typed, Tab, Return.

@@ -17,14 +17,14 @@ story_levels() {
   local win tools lv cw f="$work/levels.drw" WIDTH HEIGHT X Y SCREEN WINDOW rec
   start_at_tools || { give_up "levels: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "levels: the line was not drawn"; return; }
-  lv=$(menu_to_window "$win" 218 3 '^Levels$')
+  lv=$(menu_window "$win" '^Levels$' Settings Levels)
   [ -n "$lv" ] || { give_up "levels: Settings > Levels showed no window"; return; }
   xdotool windowmove --sync "$lv" 840 60 2>/dev/null
   toggle_level_one "$lv"
   wait_gone_id "$lv" || fail "levels: Accept left the Levels window open"
   if poll "$e2e_wait" no_line_ink "$win"; then pass "levels: level 1 hidden, the line left the screen"
   else fail "levels: level 1 hidden, the line is still shown"; fi
-  lv=$(menu_to_window "$win" 218 3 '^Levels$')
+  lv=$(menu_window "$win" '^Levels$' Settings Levels)
   [ -n "$lv" ] || { give_up "levels: Settings > Levels showed no window the second time"; return; }
   toggle_level_one "$lv"
   if wait_ink_above "$win" 0 320 390 360 20; then pass "levels: level 1 shown again, the line is back"
@@ -39,9 +39,7 @@ story_levels() {
   xdotool mousemove --window "$cw" 155 102 click 1
   xdotool type --delay 5 "front"
   xdotool mousemove --window "$cw" 155 138 click 1
-  between_clicks
-  xdotool mousemove --window "$cw" 396 304 click 1
-  wait_gone_id "$cw" || fail "levels: OK left the current window setup open"
+  dialog_ok "$cw" || fail "levels: OK left the current window setup open"
   save_as "$win" "$f" || fail "levels: the drawing was not saved"
   quit_program "$win"
   rec=$(python3 - "$f" <<'PY'

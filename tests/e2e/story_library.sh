@@ -1,5 +1,5 @@
 # Symbol libraries (open Archlib1 from the File menu, place a door)
-# The File menu's Open Symbol Library (eighth item), the shipped Archlib1
+# The File menu's Open Symbol Library…, the shipped Archlib1
 # chosen by typing its path, a click on slot 4 (the 36-inch door) of the
 # library window, a click in the drawing places it, Q ends; saved, the
 # file holds the placed door and its symbol, and it opens again.

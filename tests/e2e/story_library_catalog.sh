@@ -8,7 +8,7 @@ story_library_catalog() {
   win=$(drawing_window)
   [ -n "$win" ] || { give_up "catalog: no drawing window"; return; }
   move_messages 400 300
-  ldlg=$(menu_to_window "$win" 20 8 '^Choose a Library$') ||
+  ldlg=$(menu_window "$win" '^Choose a Library$' File "Open Symbol Library") ||
     { give_up "catalog: File > Open Symbol Library showed no dialog"; return; }
   xdotool windowfocus --sync "$ldlg" 2>/dev/null
   xdotool type --delay 5 Archlib1

@@ -20,7 +20,7 @@ story_lines_and_recovery() {
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "no drawing window or tool palette for the line test"; return; }
   # Coordinate Input is the Palettes menu's eighth live item (Tools,
   # Coordinates, Restraints, Construct, Dimensions, Messages, Properties, Input).
-  input=$(menu_to_window "$win" 157 8 '^Input$')
+  input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
   if [ -n "$input" ]; then pass "Palettes > Coordinate Input opens the input window"; else fail "no input window"; fi
   [ -n "$input" ] && xdotool windowmove --sync "$input" 960 80 2>/dev/null
   xdotool mousemove --window "$tools" 13 39 click 1

@@ -15,14 +15,11 @@ story_marquee() {
   before=$(window_highlight "$win")
   # Round the plan's rectangle and hexagon (window pixels 81 to 282 across,
   # 455 to 645 down), from empty paper above them.
-  xdotool mousemove --window "$win" 60 440 mousedown 1
   # Held past the double-click time, so that the press is a drag, and moved
-  # while held, as a hand does: nothing shows that the time has passed.
-  sleep 0.5
-  xdotool mousemove --window "$win" 200 550
-  sleep 0.3
-  xdotool mousemove --window "$win" 300 662
-  sleep 0.3
+  # while held, as a hand does, each step seen on the screen.
+  press_held "$win" 60 440
+  drag_to "$win" 200 550 || fail "the marquee did not follow the first step"
+  drag_to "$win" 300 662 || fail "the marquee did not follow the second step"
   xdotool mouseup 1
   if poll "$e2e_wait" highlight_above "$win" $((before + 100)); then pass "a dragged marquee shows and selects"
   else fail "the marquee drag selected nothing: $before highlighted pixels before, $(window_highlight "$win") after"; fi

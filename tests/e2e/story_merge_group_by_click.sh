@@ -4,7 +4,7 @@
 story_merge_group_by_click() {
   dlg_start_plan || { give_up "merge by click: no window titled plan"; return; }
   local mdlg
-  mdlg=$(menu_to_window "$win" 20 6 '^Choose a drawing to merge$') ||
+  mdlg=$(menu_window "$win" '^Choose a drawing to merge$' File "Merge Drawing") ||
     { give_up "merge by click: File > Merge Drawing showed no dialog"; return; }
   eval "$(xdotool getwindowgeometry --shell "$mdlg" | sed 's/^/m_/')"
   # The first check box of the area along the dialog's bottom.

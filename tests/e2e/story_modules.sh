@@ -8,22 +8,20 @@
 # breaks in the break presets' style, and no centre line. Sourced by e2e.sh,
 # which gives the helpers of lib.sh.
 
-# Where the two menus' titles lie in the menu bar.
-modules_arch_x=290
-modules_mech_x=383
 
-# Opens menu $2 (its x) of window $1, chooses the item $3 Downs down and
-# waits for the dialog titled $4; clicks its points "X Y" given after it.
+# Chooses the item $3 of the menu $2 of window $1 and waits for the dialog
+# titled $3; clicks its points "X Y" given after them, then OK.
 modules_dialog() {
-  local win=$1 x=$2 downs=$3 title=$4 dlg p
-  shift 4
-  dlg=$(menu_to_window "$win" "$x" "$downs" "$title")
-  [ -n "$dlg" ] || { fail "modules: no $title dialog"; return 1; }
+  local win=$1 menu=$2 item=$3 dlg p first=1
+  shift 3
+  dlg=$(menu_window "$win" "^$item\$" "$menu" "$item")
+  [ -n "$dlg" ] || { fail "modules: no $item dialog"; return 1; }
   for p in "$@"; do
+    [ -n "$first" ] || between_clicks
+    first=
     xdotool mousemove --window "$dlg" ${p% *} ${p#* } click 1
-    between_clicks
   done
-  wait_gone_id "$dlg" || { fail "modules: the $title dialog stayed"; return 1; }
+  dialog_ok "$dlg" || { fail "modules: the $item dialog stayed"; return 1; }
 }
 
 # A line from window pixel ($2, $3) to ($4, $5) with the line tool of palette $1.
@@ -46,22 +44,22 @@ story_modules() {
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "modules: no drawing window or tool palette"; return; }
   move_messages 960 600
   # Mechanical > Styles: Visible (the first preset), OK; Text Setup, OK.
-  modules_dialog "$win" $modules_mech_x 1 '^Styles$' "99 57" "346 235" || { end_program; return; }
-  modules_dialog "$win" $modules_mech_x 3 '^Text Setup$' "346 245" || { end_program; return; }
+  modules_dialog "$win" Mechanical Styles "99 57" || { end_program; return; }
+  modules_dialog "$win" Mechanical "Text Setup" || { end_program; return; }
   # Symbols: the diameter sign, OK, then a click where it goes.
-  modules_dialog "$win" $modules_mech_x 5 '^Symbols$' "356 99" "386 325" || { end_program; return; }
+  modules_dialog "$win" Mechanical Symbols "356 99" || { end_program; return; }
   xdotool mousemove --window "$win" 500 250
   between_clicks
   xdotool mousemove --window "$win" 520 240 click 1
   between_clicks
-  # A line broken short; the undo item now leads the menu.
+  # A line broken short.
   modules_line "$tools" 300 550 700 550
-  modules_dialog "$win" $modules_mech_x 3 '^Break Lines$' "247 61" "286 125" || { end_program; return; }
+  modules_dialog "$win" Mechanical "Break Lines" "247 61" || { end_program; return; }
   # Architectural > Styles: Wall, OK; Text Setup, OK; a line broken long.
-  modules_dialog "$win" $modules_arch_x 1 '^Styles$' "99 57" "346 275" || { end_program; return; }
-  modules_dialog "$win" $modules_arch_x 3 '^Text Setup$' "346 245" || { end_program; return; }
+  modules_dialog "$win" Architectural Styles "99 57" || { end_program; return; }
+  modules_dialog "$win" Architectural "Text Setup" || { end_program; return; }
   modules_line "$tools" 300 400 700 400
-  modules_dialog "$win" $modules_arch_x 2 '^Break Lines$' "93 61" "286 125" || { end_program; return; }
+  modules_dialog "$win" Architectural "Break Lines" "93 61" || { end_program; return; }
   # A circle, its centre line with 2 typed, then Mechanical > Undo. The long
   # break emptied the undo file, so the mechanical undo item waits disabled.
   xdotool mousemove --window "$tools" 13 91 click 1
@@ -72,7 +70,7 @@ story_modules() {
   between_clicks
   xdotool key q
   between_clicks
-  dlg=$(menu_to_window "$win" $modules_mech_x 7 '^Question$')
+  dlg=$(menu_window "$win" '^Question$' Mechanical "Centre Line")
   [ -n "$dlg" ] || { give_up "modules: Centre Line asked nothing"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool type --delay 5 2
@@ -82,7 +80,7 @@ story_modules() {
   n=$(modules_lines "$before")
   if [ "$n" = "5 6" ]; then pass "modules: the centre line added its six lines"
   else fail "modules: with the centre line, lines of the long break and of the cross: $n"; fi
-  menu_choose "$win" "$modules_mech_x" 1
+  menu_item "$win" Mechanical Undo
   taken "$win" || fail "modules: the program did not take the undo"
   save_as "$win" "$f" || fail "modules: the drawing was not saved"
   quit_program "$win"

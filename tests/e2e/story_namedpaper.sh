@@ -55,11 +55,7 @@ namedpaper_print_on() {
   [ -n "$props" ] || { echo "Properties showed no printer properties"; return 1; }
   xdotool windowactivate --sync "$props" 2>/dev/null
   # The page size list, opened; the paper's name typed picks it.
-  xdotool mousemove --window "$props" 228 111 click 1
-  between_clicks
-  xdotool type --delay 50 "$2"
-  xdotool key Return
-  between_clicks
+  popup_pick "$props" 228 111 "$2" || { echo "the page size pop-up showed no list"; return 1; }
   xdotool key Return
   wait_gone_id "$props" || { echo "OK left the printer properties open"; return 1; }
   # The keys go back to the print dialog with a click on its Print button.
@@ -121,7 +117,7 @@ story_namedpaper() {
   local win tools ps f="$work/a3named.drw" why pdf="$HOME/a3named.pdf" page n
   start_at_tools || { give_up "named paper: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "named paper: the line was not drawn"; return; }
-  ps=$(page_setup_paper "$win" 5)
+  ps=$(page_setup_paper "$win" A3)
   [ -n "$ps" ] || { give_up "named paper: Page Setup with A3 showed no plot style dialog"; return; }
   why=$(plot_style_ratio "$ps" 1 50) || { give_up "named paper: $why"; return; }
   store_spec_save_quit "$ps" "A3 1:50" "$win" "$f" ||

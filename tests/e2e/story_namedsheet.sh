@@ -12,7 +12,7 @@ story_namedsheet() {
   local win tools ps f="$work/a3plan.drw" rec pdf why
   start_at_tools || { give_up "named sheet: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "named sheet: the line was not drawn"; return; }
-  ps=$(page_setup_paper "$win" 5)
+  ps=$(page_setup_paper "$win" A3)
   [ -n "$ps" ] || { give_up "named sheet: Page Setup with A3 showed no plot style dialog"; return; }
   why=$(plot_style_ratio "$ps" 1 50) || { give_up "named sheet: $why"; return; }
   store_spec_save_quit "$ps" "A3 1:50" "$win" "$f" ||

@@ -58,7 +58,7 @@ story_note_bubble() {
     between_clicks
   done
   # Architectural's fourth item: "N1", the circle, no leader, OK.
-  dlg=$(menu_to_window "$win" 300 4 '^Text Note$')
+  dlg=$(menu_window "$win" '^Text Note$' Architectural "Text Note")
   [ -n "$dlg" ] || { give_up "note bubble: Architectural > Text Note showed no dialog"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool key ctrl+a
@@ -66,9 +66,7 @@ story_note_bubble() {
   xdotool mousemove --window "$dlg" 70 87 click 1
   between_clicks
   xdotool mousemove --window "$dlg" 70 189 click 1
-  between_clicks
-  xdotool mousemove --window "$dlg" 400 309 click 1
-  wait_gone_id "$dlg" || { give_up "note bubble: OK left the note dialog open"; return; }
+  dialog_ok "$dlg" || { give_up "note bubble: OK left the note dialog open"; return; }
   between_clicks
   xdotool mousemove --window "$win" 380 300
   between_clicks

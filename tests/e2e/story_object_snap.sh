@@ -10,8 +10,8 @@ story_object_snap() {
   tools=$(wait_window '^Tools$')
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "object snap: no drawing window or tool palette"; return; }
   move_messages 60 700
-  # Palettes > Restraints, the menu's third live item.
-  res=$(menu_to_window "$win" 157 3 '^Restraints$')
+  # Palettes > Restraints.
+  res=$(menu_window "$win" '^Restraints$' Palettes Restraints)
   [ -n "$res" ] || { give_up "object snap: Palettes > Restraints showed no palette"; return; }
   xdotool windowmove --sync "$res" 960 300 2>/dev/null
   # The slanted line: pixels (500, 500) to (700, 300) are (12.5, 5.5) to (17.5, 10.5).

@@ -119,8 +119,8 @@ story_palettes() {
     else fail "the message palette's left third is $1 per mille dark, its right end white: $2"; fi
     xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool key Escape
-    # Palettes > Restraints (the third live item), then its horizontal square (29, 2).
-    loc=$(menu_to_window "$win" 157 3 '^Restraints$')
+    # Palettes > Restraints, then its horizontal square (29, 2).
+    loc=$(menu_window "$win" '^Restraints$' Palettes Restraints)
     if [ -z "$loc" ]; then
       fail "Palettes > Restraints opened no palette"
     else
@@ -187,11 +187,11 @@ story_palettes() {
       if [ -z "$coord" ]; then fail "no coordinates palette at the first start"
       elif poll "$e2e_wait" above_bar; then pass "the coordinates palette leaves the scroll bar uncovered"
       else fail "the coordinates palette's frame ends at row $coord_bottom, the scroll bar begins at $bar_top"; fi
-      # Palettes > Construction and Palettes > Dimensions (the fourth and fifth items) open wholly on the screen.
-      local name downs id
-      for name in Construct:4 Dimensions:5; do
-        downs=${name#*:}; name=${name%:*}
-        id=$(menu_to_window "$win" 157 "$downs" "^$name\$")
+      # Palettes > Construction and Palettes > Dimensions open wholly on the screen.
+      local name item id
+      for name in Construct:Construction Dimensions:Dimensions; do
+        item=${name#*:}; name=${name%:*}
+        id=$(menu_window "$win" "^$name\$" Palettes "$item")
         if [ -z "$id" ]; then fail "Palettes opened no $name palette"; continue; fi
         poll "$e2e_wait" framed "$id"
         local spans=

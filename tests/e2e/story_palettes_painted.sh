@@ -55,11 +55,11 @@ story_palettes_painted() {
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "palettes painted: no drawing window or tool palette"; return; }
   xdotool mousemove --window "$tools" 13 39 click 1
   between_clicks
-  # The Palettes menu's items: Restraints 3, Construction 4, Dimensions 5,
-  # Properties 7, Coordinate Input 8.
-  for item in 3:Restraints 4:Construct 5:Dimensions 7:Properties 8:Input; do
+  # The Palettes menu's items, with the titles of the palettes they open.
+  for item in Restraints:Restraints Construction:Construct Dimensions:Dimensions Properties:Properties \
+    "Coordinate Input:Input"; do
     title=${item#*:}
-    [ -n "$(menu_to_window "$win" 157 "${item%%:*}" "^$title\$")" ] ||
+    [ -n "$(menu_window "$win" "^$title\$" Palettes "${item%%:*}")" ] ||
       fail "palettes painted: Palettes opened no $title palette"
   done
   all_painted "first start" Tools Coordinates Messages Restraints Construct Dimensions Properties Input

@@ -18,9 +18,9 @@ story_parallel() {
     between_clicks
   done
   xdotool key q
-  # Palettes > Construct, the menu's fourth item.
+  # Palettes > Construction.
   con=$(window_named '^Construct$')
-  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || con=$(menu_window "$win" '^Construct$' Palettes Construction)
   [ -n "$con" ] || { give_up "parallel: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # A double click on the parallel square (item 7, second in the bottom row) opens its settings.
@@ -32,9 +32,7 @@ story_parallel() {
   xdotool key ctrl+a
   xdotool type --delay 5 "2"
   xdotool mousemove --window "$set" 30 63 click 1
-  between_clicks
-  xdotool mousemove --window "$set" 240 134 click 1
-  wait_gone '^Parallel settings$'
+  dialog_ok "$set"
   # The top edge, then a point inside; Q ends the command.
   xdotool mousemove --window "$win" 400 300 click 1
   between_clicks
@@ -45,7 +43,7 @@ story_parallel() {
   save_as "$win" "$f"
   [ -s "$f" ] || fail "parallel: the drawing was not saved"
   # The palette closed again, so that later starts do not find it open.
-  menu_choose "$win" 157 4
+  menu_item "$win" Palettes Construction
   wait_gone '^Construct$'
   quit_program "$win"
   [ "$status" -eq 0 ] || { fail "parallel: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }

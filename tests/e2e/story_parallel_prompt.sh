@@ -31,13 +31,13 @@ story_parallel_prompt() {
   [ -n "$win" ] && [ -n "$tools" ] && [ -n "$msg" ] || { give_up "parallel prompt: no drawing window, tools or messages"; return; }
   line_tool_line "$win" "$tools" 300 400 600 300
   # Palettes > Restraints (third item): its angle-step square, fourth in the top row.
-  loc=$(menu_to_window "$win" 157 3 '^Restraints$')
+  loc=$(menu_window "$win" '^Restraints$' Palettes Restraints)
   [ -n "$loc" ] || { give_up "parallel prompt: Palettes > Restraints opened no palette"; return; }
   poll "$e2e_wait" framed "$loc"
   xdotool mousemove --window "$loc" 97 16 click 1
   between_clicks
   # Palettes > Construction (fourth item): the parallel, second in the bottom row.
-  con=$(menu_to_window "$win" 157 4 '^Construct$')
+  con=$(menu_window "$win" '^Construct$' Palettes Construction)
   [ -n "$con" ] || { give_up "parallel prompt: Palettes > Construction opened no palette"; return; }
   poll "$e2e_wait" framed "$con"
   xdotool mousemove --window "$con" 39 39 click 1

@@ -13,6 +13,7 @@ story_placement() {
   dlg=$(wait_window '^Symbol placement$')
   if [ -n "$dlg" ]; then
     pass "the library window's settings box opens the placement settings"
+    # Escape does not reach this window's Cancel: it is clicked.
     xdotool mousemove --window "$dlg" 216 302 click 1
     wait_gone '^Symbol placement$' || fail "placement: Cancel left the settings open"
   else

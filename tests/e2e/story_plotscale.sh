@@ -80,12 +80,10 @@ drag_paper_corner() {
   [ -n "$corner" ] || { fail "plot drag: no corner handle in the paper preview"; return; }
   read -r hx hy <<<"$corner"
   hx=$((hx + 2)) hy=$((hy + 2))
-  xdotool mousemove --window "$ps" "$hx" "$hy" mousedown 1
+  press_held "$ps" "$hx" "$hy"
   for step in 10 20 30 40; do
-    sleep 0.1
-    xdotool mousemove --window "$ps" $((hx - step)) $((hy - step))
+    drag_to "$ps" $((hx - step)) $((hy - step)) || fail "plot drag: the frame did not follow the drag $step pixels on"
   done
-  sleep 0.1
   xdotool mouseup 1
   # The scale field (item 11) shows another number.
   poll "$e2e_wait" eval 'window_shot "$ps" "$work/drag-after.xwd" && changed=$(dumps_differ "$work/drag-before.xwd" "$work/drag-after.xwd" 92 342 130 24) && [ "$changed" -gt 0 ]'

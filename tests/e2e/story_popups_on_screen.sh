@@ -11,11 +11,11 @@ story_popups_on_screen_screen=1024x768
 # screen: its "X Y W H" in chooser_at.
 style_chooser_shown() {
   local w g
-  chooser_at=
+  chooser_at= chooser_id=
   for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
     g=$(pal_geometry "$w")
     set -- $g
-    [ "$3" -gt 0 ] && [ $(($3 % 137)) -eq 0 ] && [ $(($4 % 16)) -eq 0 ] && [ "$4" -ge 128 ] && { chooser_at=$g; return 0; }
+    [ "$3" -gt 0 ] && [ $(($3 % 137)) -eq 0 ] && [ $(($4 % 16)) -eq 0 ] && [ "$4" -ge 128 ] && { chooser_at=$g chooser_id=$w; return 0; }
   done
   return 1
 }
@@ -59,7 +59,7 @@ story_popups_on_screen() {
   elif on_the_screen $coord_frame; then pass "pop-ups: the grown Coordinates palette lies on the screen"
   else fail "pop-ups: the grown Coordinates palette's frame spans $coord_frame"; fi
 
-  props=$(menu_to_window "$win" 157 7 '^Properties$')
+  props=$(menu_window "$win" '^Properties$' Palettes Properties)
   [ -n "$props" ] || { give_up "pop-ups: Palettes > Properties showed no palette"; return; }
   poll "$e2e_wait" framed "$props"
   set -- $(pal_frame "$props")
@@ -75,8 +75,10 @@ story_popups_on_screen() {
   local per=$(($4 / 16)) cols=$(($3 / 137))
   x=$(($1 + (cols - 1) * 137 + 60)) y=$(($2 + (63 - (cols - 1) * per - 1) * 16 + 8))
   between_clicks
+  # The style under the pointer shows chosen before the click takes it.
+  window_shot "$chooser_id" "$work/hover.xwd"
   xdotool mousemove "$x" "$y"
-  sleep 0.2
+  poll "$e2e_wait" window_differs "$chooser_id" "$work/hover.xwd" || fail "pop-ups: the chooser showed nothing under the pointer"
   xdotool click 1
   poll "$e2e_wait" style_chooser_gone || fail "pop-ups: the line-style chooser stayed after the click"
   # The field's text, copied out of it.

@@ -76,7 +76,7 @@ story_printall() {
   [ -n "$dlg" ] || { give_up "print all: the text tool showed no dialog"; return; }
   drop_text_line "$win" "$dlg" "Plan A" "520 310" 30
   # A linear dimension from (250, 480) to (650, 480), its line and text at (450, 440).
-  dim=$(menu_to_window "$win" 157 5 '^Dimensions$')
+  dim=$(menu_window "$win" '^Dimensions$' Palettes Dimensions)
   [ -n "$dim" ] || { give_up "print all: Palettes > Dimensions showed no palette"; return; }
   xdotool windowmove --sync "$dim" 960 300 2>/dev/null
   between_clicks

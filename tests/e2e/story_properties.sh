@@ -47,8 +47,7 @@ story_properties() {
   tools=$(wait_window '^Tools$')
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "properties: no drawing window or tool palette"; return; }
   move_messages 60 700
-  # Properties is the Palettes menu's seventh live item.
-  props=$(menu_to_window "$win" 157 7 '^Properties$')
+  props=$(menu_window "$win" '^Properties$' Palettes Properties)
   [ -n "$props" ] || { give_up "properties: Palettes > Properties showed no palette"; return; }
   pass "properties: Palettes > Properties opens the palette"
   xdotool windowmove --sync "$props" 900 60 2>/dev/null

@@ -18,7 +18,7 @@ redraw_same_dump() {
   # nor a palette's tip shows on the drawing.
   read -r sw sh < <(xdotool getdisplaygeometry)
   xdotool mousemove $((sw - 3)) $((sh - 3))
-  sleep 0.3
+  wait_settled "$1" || return 1
   eval "$(xdotool getwindowgeometry --shell "$1")"
   window_shot "$1" "$work/redraw-same.xwd" || return 1
   python3 - "$work/redraw-same.xwd" 0 22 $((WIDTH - 16)) $((HEIGHT - 40)) >"$2" <<'PY'
@@ -89,7 +89,7 @@ story_redraw_same() {
   xdotool key q
   between_clicks
   con=$(window_named '^Construct$')
-  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || con=$(menu_window "$win" '^Construct$' Palettes Construction)
   [ -n "$con" ] || { give_up "redraw_same: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # A double click on the fillet square (third in the top row) opens its
@@ -203,20 +203,18 @@ PY
   # A marquee round the circle and its fillet makes them a group; its
   # properties give it level 3, which a new drawing keeps hidden: it leaves
   # with its handle and pivot markers, nothing highlighted stays.
-  xdotool mousemove --window "$win" 380 490 mousedown 1
-  sleep 0.5
-  xdotool mousemove --window "$win" 550 600
-  sleep 0.3
-  xdotool mousemove --window "$win" 690 680
-  sleep 0.3
+  press_held "$win" 380 490
+  drag_to "$win" 550 600 || fail "redraw_same: the marquee did not follow the first step"
+  drag_to "$win" 690 680 || fail "redraw_same: the marquee did not follow the second step"
   xdotool mouseup 1
   poll "$e2e_wait" highlight_above "$win" 100 || { give_up "redraw_same: the marquee made no group"; return; }
   # The marquee stays until the next press: a short click on empty paper
   # takes it away and leaves the group as it is.
   xdotool mousemove --window "$win" 800 150 click 1
   between_clicks
-  dlg=$(menu_to_window "$win" 58 -5 '^Group Properties$') ||
-    { give_up "redraw_same: Edit > Object Properties… showed no group properties"; return; }
+  # With a group in hand the Edit menu's Object Properties… reads Group Properties….
+  dlg=$(menu_window "$win" '^Group Properties$' Edit "Group Properties") ||
+    { give_up "redraw_same: Edit > Group Properties… showed no group properties"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool mousemove --window "$dlg" 140 188 click 1
   xdotool key ctrl+a
@@ -226,7 +224,7 @@ PY
   if poll "$e2e_wait" redraw_same_no_highlight "$win"; then pass "redraw_same: the group on a hidden level left no markers"
   else fail "redraw_same: on a hidden level the group left $(window_highlight "$win") highlighted pixels"; fi
   redraw_same_check "$win" "$tools" "group to a hidden level"
-  menu_choose "$win" 157 4
+  menu_item "$win" Palettes Construction
   wait_gone '^Construct$'
   end_program
 }

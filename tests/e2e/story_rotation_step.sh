@@ -7,7 +7,7 @@ story_rotation_step() {
   local win tools res dlg
   needs_window_manager story_rotation_step || return
   start_at_tools || { give_up "rotation step: no drawing window or tool palette"; return; }
-  res=$(menu_to_window "$win" 157 3 '^Restraints$')
+  res=$(menu_window "$win" '^Restraints$' Palettes Restraints)
   [ -n "$res" ] || { give_up "rotation step: Palettes > Restraints showed no palette"; return; }
   # The angle-step square, fourth in the top row.
   xdotool mousemove --window "$res" 97 16 click --repeat 2 --delay 80 1

@@ -144,10 +144,9 @@ story_selview() {
   else fail "a shift-click on a member did not take it out"; fi
   between_clicks
   # A marquee around the second alone: the group becomes that one.
-  xdotool mousemove --window "$win" 520 220 mousedown 1
-  sleep 0.5  # held past the double-click time
-  xdotool mousemove --window "$win" 600 300
-  xdotool mousemove --window "$win" 680 360
+  press_held "$win" 520 220
+  drag_to "$win" 600 300 || fail "the marquee did not follow the first step"
+  drag_to "$win" 680 360 || fail "the marquee did not follow the second step"
   xdotool mouseup 1
   if boxes "a1 > 200 and c2 > 200"; then pass "a marquee selects what it goes round"
   else fail "the marquee did not select the second rectangle alone"; fi

@@ -69,7 +69,7 @@ story_shapes_and_view() {
   # The message palette away from the menu bar, then Palettes > Coordinate Input.
   local msg
   move_messages 60 700
-  input=$(menu_to_window "$win" 157 8 '^Input$')
+  input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
   [ -n "$input" ] || { give_up "gaps: no input window"; return; }
   xdotool windowmove --sync "$input" 960 80 2>/dev/null
   xdotool mousemove --window "$tools" 13 39 click 1

@@ -23,7 +23,7 @@ story_symbol_typed() {
   for order in first in_hand; do
     start_at_tools || { give_up "symbol typed: no drawing window or tool palette"; return; }
     if [ "$order" = first ]; then
-      input=$(menu_to_window "$win" 157 8 '^Input$')
+      input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
       [ -n "$input" ] || { give_up "symbol typed: Palettes > Coordinate Input showed no window"; return; }
       xdotool windowmove --sync "$input" 960 80 2>/dev/null
     fi
@@ -31,7 +31,7 @@ story_symbol_typed() {
     xdotool mousemove --window "$lib" 80 11 click 1
     xdotool mousemove --window "$win" 500 300
     if [ "$order" = in_hand ]; then
-      input=$(menu_to_window "$win" 157 8 '^Input$')
+      input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
       [ -n "$input" ] || { give_up "symbol typed: Palettes > Coordinate Input showed no window with the door in hand"; return; }
       xdotool windowmove --sync "$input" 960 80 2>/dev/null
     fi

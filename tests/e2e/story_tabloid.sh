@@ -5,17 +5,12 @@
 # 72 pixels an inch. Sourced by e2e.sh, which gives the helpers of lib.sh,
 # story_plotspec.sh, story_plotscale.sh and story_pagesetup.sh.
 
-# Page Setup through its key in window $1: in the opened paper pop-up
-# (Letter first) $2 entries down, Landscape, Return; prints the plot style
-# dialog's id.
+# Page Setup through its key in window $1: the paper $2 picked in its
+# pop-up, Landscape, Return; prints the plot style dialog's id.
 page_setup_paper() {
-  local dlg n
+  local dlg
   dlg=$(page_setup_opened "$1") || return 1
-  xdotool mousemove --window "$dlg" 225 29 click 1
-  between_clicks
-  for ((n = 0; n < $2; n++)); do xdotool key Down; done
-  xdotool key Return
-  between_clicks
+  popup_pick "$dlg" 225 29 "$2" || return 1
   xdotool mousemove --window "$dlg" 140 93 click 1
   between_clicks
   xdotool key Return
@@ -45,7 +40,7 @@ story_tabloid() {
   local win tools ps pdf why
   start_at_tools || { give_up "tabloid: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "tabloid: the line was not drawn"; return; }
-  ps=$(page_setup_paper "$win" 2)
+  ps=$(page_setup_paper "$win" Tabloid)
   [ -n "$ps" ] || { give_up "tabloid: Page Setup with Tabloid showed no plot style dialog"; return; }
   why=$(plot_style_ratio "$ps" 1 48) || { give_up "tabloid: $why"; return; }
   xdotool windowactivate --sync "$ps" 2>/dev/null

@@ -55,7 +55,7 @@ story_tangent() {
   between_clicks
   xdotool key q
   con=$(window_named '^Construct$')
-  [ -n "$con" ] || con=$(menu_to_window "$win" 157 4 '^Construct$')
+  [ -n "$con" ] || con=$(menu_window "$win" '^Construct$' Palettes Construction)
   [ -n "$con" ] || { give_up "tangent: Palettes > Construct showed no palette"; return; }
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   # A double click on the tangent square (item 8, third in the second row) opens its window.
@@ -64,9 +64,7 @@ story_tangent() {
   [ -n "$ts" ] || { give_up "tangent: the double click showed no Tangent window"; return; }
   # The Tangent mode's button, then OK: the command starts.
   xdotool mousemove --window "$ts" 112 28 click 1
-  between_clicks
-  xdotool mousemove --window "$ts" 284 94 click 1
-  wait_gone '^Tangent$'
+  dialog_ok "$ts"
   between_clicks
   # The small circle at its right, the large one at its left; > twice; a click draws.
   xdotool mousemove --window "$win" 330 400 click 1
@@ -84,7 +82,7 @@ story_tangent() {
   between_clicks
   save_as "$win" "$f"
   [ -s "$f" ] || fail "tangent: the drawing was not saved"
-  menu_choose "$win" 157 4
+  menu_item "$win" Palettes Construction
   wait_gone '^Construct$'
   quit_program "$win"
   [ "$status" -eq 0 ] || { fail "tangent: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }

@@ -11,9 +11,9 @@ story_turn() {
   win=$(drawing_window)
   tools=$(wait_window '^Tools$')
   [ -n "$win" ] && [ -n "$tools" ] || { give_up "turn: no drawing window or tool palette"; return; }
-  # Palettes > Restraints, the menu's third live item.
+  # Palettes > Restraints.
   res=$(window_named '^Restraints$')
-  [ -n "$res" ] || res=$(menu_to_window "$win" 157 3 '^Restraints$')
+  [ -n "$res" ] || res=$(menu_window "$win" '^Restraints$' Palettes Restraints)
   [ -n "$res" ] || { give_up "turn: Palettes > Restraints showed no palette"; return; }
   xdotool windowmove --sync "$res" 960 300 2>/dev/null
   between_clicks
@@ -49,22 +49,17 @@ story_turn() {
   between_clicks
   xdotool mousemove --window "$win" 460 280 click 1
   between_clicks
-  # Edit > Rotate > Rotate Left: the last three items of the Edit menu are
-  # the Rotate, Object Handle and Object Pivot submenus.
-  menu_keys "$win" 50 Up Up Up Right Return
+  # Edit > Rotate > Rotate Left.
+  menu_item "$win" Edit Rotate "Rotate Left"
   between_clicks
   # The mirror tool's settings (a double click): originals kept.
   xdotool mousemove --window "$tools" 13 221 click --repeat 2 --delay 60 1
   dlg=$(wait_window '^Mirror$')
   if [ -n "$dlg" ]; then
     xdotool windowfocus --sync "$dlg" 2>/dev/null
-    # The pop-up's list opens on a click; Down and Return take its second entry.
-    xdotool mousemove --window "$dlg" 250 28 click 1
-    between_clicks
-    xdotool key Down Return
-    between_clicks
-    xdotool key Return
-    wait_gone '^Mirror$'
+    # The originals kept beside their images, picked in the pop-up; OK.
+    popup_pick "$dlg" 250 28 "Kept" || fail "turn: the mirror settings' pop-up showed no list"
+    dialog_ok "$dlg"
   else
     fail "turn: the mirror tool showed no settings"
   fi
@@ -78,7 +73,7 @@ story_turn() {
   save_as "$win" "$f"
   [ -s "$f" ] || fail "turn: the drawing was not saved"
   # The palette closed again, so that later starts do not find it open.
-  menu_choose "$win" 157 3
+  menu_item "$win" Palettes Restraints
   wait_gone '^Restraints$'
   quit_program "$win"
   [ "$status" -eq 0 ] || { fail "turn: quit after saving ended with $status"; kill -9 "$app_pid" 2>/dev/null; app_pid=; }

@@ -47,16 +47,6 @@ story_undelete_flashing() {
   done
   return 1
 }
-# Opens the Edit menu of window $1 and clicks the row at $2 pixels from the
-# menu's top (its rows are 22 pixels, a separator 2); false when no menu opened.
-story_undelete_edit_item() {
-  local menu
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  xdotool mousemove --window "$1" 55 10 click 1
-  poll 10 menu_open || return 1
-  menu=$(xwininfo -root -children | grep -E '^ +0x[0-9a-f]+ "Dravelin": \("dravelin" "Dravelin"\) +([2-9]|[1-9][0-9]+)x' | awk '{print $1}' | head -n 1)
-  [ -n "$menu" ] && xdotool mousemove --window "$menu" 50 "$2" click 1
-}
 
 story_undelete() {
   local win tools sel first second y shots=0 seen=0 lines want
@@ -82,8 +72,7 @@ story_undelete() {
   between_clicks
   set -- $(story_undelete_row "$win" 400)
   [ "$2" -gt 100 ] || fail "undelete: the middle line is not current ($* dark, coloured pixels)"
-  # Edit > Undelete: the menu's sixth row, under Cut, Copy, Paste and Clear.
-  story_undelete_edit_item "$win" 124 || fail "undelete: the Edit menu did not open"
+  menu_item "$win" Edit Undelete || fail "undelete: the Edit menu did not open"
   sel=$(wait_window '^Select$')
   [ -n "$sel" ] || { give_up "undelete: Edit > Undelete showed no Previous/Next window"; return; }
   # No window manager frames it here: its client area is what shows.

@@ -33,21 +33,20 @@ PY
   if [ "$code" = 8 ]; then pass "units: the saved drawing is in millimetres (code 8 at byte 74 of record 2)"
   else fail "units: record 2 of the saved drawing holds units code \"$code\""; fi
 
-  pref=$(menu_to_window "$win" 20 14 '^Preferences$')
+  pref=$(menu_window "$win" '^Preferences$' File Preferences)
   [ -n "$pref" ] || { give_up "units: File > Preferences showed no window"; return; }
   xdotool windowmove --sync "$pref" 700 80 2>/dev/null
   xdotool windowfocus --sync "$pref" 2>/dev/null
   xdotool mousemove --window "$pref" 236 70 click --repeat 3 --delay 60 1
   xdotool key ctrl+a
   xdotool type --delay 20 "300"
-  xdotool mousemove --window "$pref" 460 352 click 1
-  wait_gone_id "$pref" || fail "units: OK left the Preferences window open"
+  dialog_ok "$pref" || fail "units: OK left the Preferences window open"
   if poll "$e2e_wait" conf_has "BackgroundColor=255"; then pass "units: a background colour of 300 is stored as 255"
   else fail "units: Dravelin.conf holds $(grep BackgroundColor "$XDG_CONFIG_HOME/Dravelin/Dravelin.conf")"; fi
 
   xdotool windowmove --sync "$tools" 640 300 2>/dev/null
   poll "$e2e_wait" tools_at "640 300" || fail "units: the tool palette did not move"
-  pref=$(menu_to_window "$win" 20 14 '^Preferences$')
+  pref=$(menu_window "$win" '^Preferences$' File Preferences)
   [ -n "$pref" ] || { give_up "units: File > Preferences showed no window the second time"; return; }
   xdotool windowmove --sync "$pref" 700 80 2>/dev/null
   xdotool windowfocus --sync "$pref" 2>/dev/null
@@ -57,8 +56,7 @@ PY
   xdotool mousemove --window "$pref" 126 100 click 1
   if poll "$e2e_wait" conf_has "AddPos=300, 640"; then pass "units: Save positions wrote the tool palette's place at once"
   else fail "units: after Save positions Dravelin.conf holds $(grep '^AddPos=' "$XDG_CONFIG_HOME/Dravelin/Dravelin.conf")"; fi
-  xdotool mousemove --window "$pref" 364 352 click 1
-  wait_gone_id "$pref" || fail "units: Cancel left the Preferences window open"
+  dialog_cancel "$pref" || fail "units: Cancel left the Preferences window open"
   quit_program "$win"
   [ "$status" = 0 ] || fail "units: the quit ended with status $status"
 

@@ -1,12 +1,12 @@
 # A US architect types a small plan from the keyboard: Alt+S opens
 # Settings, whose Units… makes the drawing feet and inches (the unit's
-# pop-up is the one click); Alt+P and the arrows open Palettes > Coordinate
-# Input, which then has the keys; F1 there is the line tool. The room's
+# pop-up is the one click); Alt+P and the item's title typed open Palettes >
+# Coordinate Input, which then has the keys; F1 there is the line tool. The room's
 # corners are typed as drawings write them (12'-6 1/2", 10'4 1/4), each
 # entered with Return; "1 000" is refused with the alert, its text selected
 # to be typed over, and enters nothing. F10 from the input window is the key
-# table's text tool, which ends the lines. Alt+F and the arrows give Save
-# As…; the saved drawing is in feet and inches and holds the room's four
+# table's text tool, which ends the lines. Alt+F and "Save As" typed give
+# Save As…; the saved drawing is in feet and inches and holds the room's four
 # lines exactly. Sourced by e2e.sh, which gives the helpers of lib.sh.
 
 story_us_plan() {
@@ -16,18 +16,16 @@ story_us_plan() {
   [ -n "$win" ] || { give_up "us plan: no drawing window"; return; }
   move_messages 960 600
   xdotool windowfocus --sync "$win" 2>/dev/null
-  units_feet_and_inches "$win" || { give_up "us plan: Alt+S, Down, Return gave no feet and inches"; return; }
-  pass "us plan: Alt+S opens Settings, and Units… is chosen by the arrows and Return"
+  units_feet_and_inches "$win" || { give_up "us plan: Alt+S, Units typed, Return gave no feet and inches"; return; }
+  pass "us plan: Alt+S opens Settings, and Units… is chosen by its title and Return"
 
-  # Palettes > Coordinate Input, the eighth item that can be chosen.
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  alt_menu p 8 || { give_up "us plan: Alt+P opened no menu"; return; }
+  # Palettes > Coordinate Input, by the keys.
+  menu_item_keys "$win" Palettes "Coordinate Input" || { give_up "us plan: Alt+P opened no menu"; return; }
   input=$(wait_window '^Input$')
-  [ -n "$input" ] || { give_up "us plan: Alt+P and the arrows showed no input window"; return; }
-  pass "us plan: Alt+P opens Palettes, and Coordinate Input is chosen by the arrows and Return"
-  # The window has the keys: F1 there is the line tool.
-  xdotool key F1
-  sleep 0.5
+  [ -n "$input" ] || { give_up "us plan: Alt+P and the item's title showed no input window"; return; }
+  pass "us plan: Alt+P opens Palettes, and Coordinate Input is chosen by its title and Return"
+  # The window has the keys: F1 there is the line tool, which shows its prompt.
+  keys_change "$(window_named '^Messages$')" F1 || { give_up "us plan: F1 showed no line prompt"; return; }
   type_point 0 0
   type_point "12'-6 1/2\"" 0
   type_point "12'-6 1/2\"" "10'4 1/4"
@@ -52,11 +50,10 @@ story_us_plan() {
   xdotool key Return
   wait_gone_id "$dlg" || { give_up "us plan: Return left the text dialog open"; return; }
 
-  # File > Save As…, the fifth item.
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  alt_menu f 5 || { give_up "us plan: Alt+F opened no menu"; return; }
+  # File > Save As… by the keys.
+  menu_item_keys "$win" File "Save As" || { give_up "us plan: Alt+F opened no menu"; return; }
   dlg=$(wait_window '^Save Drawing$')
-  [ -n "$dlg" ] || { give_up "us plan: Alt+F and the arrows showed no save dialog"; return; }
+  [ -n "$dlg" ] || { give_up "us plan: Alt+F and the item's title showed no save dialog"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   type_text "$f"
   xdotool key Return

@@ -6,9 +6,6 @@
 # whole and no symbol. Sourced by e2e.sh, which gives the helpers of lib.sh
 # (and story_wall_symbol.sh).
 
-# The Architectural menu's title in the menu bar.
-wall_fit_arch_x=290
-
 # "lines symbols" of the saved drawing $1: its live lines and symbol references.
 wall_fit_counts() {
   python3 - "$1" <<'PY'
@@ -27,7 +24,7 @@ story_wall_fit() {
   # The wall: lines from pixel (150, 425) to (900, 425) and (150, 400) to (900, 400).
   wall_draw "$win" "$tools"
   save_as "$win" "$b" || { give_up "wall fit: the two lines were not saved"; return; }
-  dlg=$(menu_to_window "$win" $wall_fit_arch_x -8 '^Insert Symbol in Wall$') ||
+  dlg=$(menu_window "$win" '^Insert Symbol in Wall$' Architectural "Insert Symbol in Wall") ||
     { give_up "wall fit: no Insert Symbol in Wall dialog"; return; }
   xdotool mousemove --window "$dlg" 84 57 click 1
   between_clicks

@@ -8,8 +8,6 @@
 # Sourced by e2e.sh, which gives the helpers of lib.sh (and
 # story_wall_symbol.sh).
 
-wall_mirror_arch_x=290
-
 # "library number hinge leaf jamb1 jamb2 up1 up2 down1 down2" of the door in the
 # saved drawing $1, the wall of $2 drawn from pixel x 150 to 900 at pixel
 # y 425 (lower face) and 400 (upper face): hinge "left" or "right" (the
@@ -97,7 +95,7 @@ story_wall_mirror() {
     label=${choice#*|}
     want=${label#*|}
     label=${label%%|*}
-    dlg=$(menu_to_window "$win" $wall_mirror_arch_x -8 '^Insert Symbol in Wall$') ||
+    dlg=$(menu_window "$win" '^Insert Symbol in Wall$' Architectural "Insert Symbol in Wall") ||
       { give_up "wall mirror: no Insert Symbol in Wall dialog"; return; }
     xdotool mousemove --window "$dlg" 84 57 click 1
     between_clicks
@@ -131,7 +129,7 @@ story_wall_mirror() {
       pass "wall mirror: $label shows its leaf on the $3 jamb, opening $4"
     else fail "wall mirror: $label shows $ink pixels in the hinge's column $hinge, $(wall_mirror_column_ink "$win" "$other" $rows) in the other's, $other"; fi
     # Architectural's first item, the module's Undo, gives the wall back.
-    menu_choose "$win" $wall_mirror_arch_x 1
+    menu_item "$win" Architectural Undo
     between_clicks
   done
   end_program

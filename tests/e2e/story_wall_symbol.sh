@@ -6,9 +6,6 @@
 # only, OK and a click on the door's leaf: the saved door is symbol 2 of
 # Archlib1. Sourced by e2e.sh, which gives the helpers of lib.sh.
 
-# The Architectural menu's title in the menu bar.
-wall_arch_x=290
-
 # The wall in drawing window $1 with the tool palette $2, the view first
 # zoomed out two steps (the third window button) so that a door of 3 feet
 # fits: lines from pixel (150, 425) to (900, 425) and (150, 400) to (900, 400).
@@ -40,8 +37,7 @@ story_wall_symbol() {
   move_messages 960 600
   wall_draw "$win" "$tools"
   save_as "$win" "$b" || { give_up "wall: the two lines were not saved"; return; }
-  # Insert Symbol in Wall… lies eighth from the menu's end (Up from the top wraps there).
-  dlg=$(menu_to_window "$win" $wall_arch_x -8 '^Insert Symbol in Wall$') || { give_up "wall: no Insert Symbol in Wall dialog"; return; }
+  dlg=$(menu_window "$win" '^Insert Symbol in Wall$' Architectural "Insert Symbol in Wall") || { give_up "wall: no Insert Symbol in Wall dialog"; return; }
   xdotool mousemove --window "$dlg" 84 57 click 1
   between_clicks
   xdotool windowfocus --sync "$dlg" 2>/dev/null
@@ -64,7 +60,7 @@ story_wall_symbol() {
   else fail "wall: $got"; fi
 
   # Replace Symbols… is seventh from the end.
-  dlg=$(menu_to_window "$win" $wall_arch_x -7 '^Replace Symbols$') || { give_up "wall: no Replace Symbols dialog"; return; }
+  dlg=$(menu_window "$win" '^Replace Symbols$' Architectural "Replace Symbols") || { give_up "wall: no Replace Symbols dialog"; return; }
   xdotool mousemove --window "$dlg" 385 27 click 1
   local lib
   lib=$(wait_window '^Choose a Library$') || true

@@ -19,8 +19,7 @@ story_walls() {
   xdotool mousemove --window "$dlg" 60 51 click 1
   xdotool mousemove --window "$dlg" 200 212 click --repeat 3 --delay 30 1 type "1"
   xdotool mousemove --window "$dlg" 180 246 click --repeat 3 --delay 30 1 type "2"
-  xdotool mousemove --window "$dlg" 464 294 click 1
-  wait_gone '^Multi-line settings$'
+  dialog_ok "$dlg"
   mlin=$(wait_window '^Multi-line$')
   if [ -n "$mlin" ]; then pass "the wall command runs with the multi-line palette"; else fail "walls: no multi-line palette"; fi
   # If the double click left the command waiting, a single click starts it.

@@ -57,8 +57,7 @@ story_windows() {
   local win tools input conf="$XDG_CONFIG_HOME/Dravelin/Dravelin.conf" lib where
   needs_window_manager story_windows || return
   start_at_tools || { give_up "windows: no drawing window or tool palette"; return; }
-  # Coordinate Input is the Palettes menu's eighth live item.
-  input=$(menu_to_window "$win" 157 8 '^Input$')
+  input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
   [ -n "$input" ] || { give_up "windows: Palettes > Coordinate Input showed no window"; return; }
   if poll "$e2e_wait" story_windows_below_bar "$input" "$win"; then
     pass "windows: the input window opens on the screen below the menu bar"
@@ -77,7 +76,7 @@ story_windows() {
   xdotool key Escape
   if wait_gone '^Input$'; then pass "windows: Escape closes the input window that has the keys"
   else fail "windows: Escape left the input window open"; fi
-  input=$(menu_to_window "$win" 157 8 '^Input$')
+  input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
   where=$([ -n "$input" ] && pal_geometry "$input" | cut -d' ' -f1,2)
   if [ "$where" = "700 300" ]; then pass "windows: the input window reopens where it was"
   else fail "windows: the input window reopened at '$where'"; fi
@@ -88,7 +87,7 @@ story_windows() {
   # The next session: the input window opens where it was kept; a line
   # ends with Q typed in the drawing although the window is open.
   start_at_tools || { give_up "windows: no drawing window or tool palette on the second start"; return; }
-  input=$(menu_to_window "$win" 157 8 '^Input$')
+  input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
   where=$([ -n "$input" ] && pal_geometry "$input" | cut -d' ' -f1,2)
   if [ "$where" = "700 300" ]; then pass "windows: the next session opens the input window at its kept place"
   else fail "windows: the next session opened the input window at '$where'"; fi

@@ -16,12 +16,9 @@ story_zoom_drag() {
   xdotool mousemove --window "$win" 23 $((HEIGHT - 6)) click --repeat 2 --delay 80 1
   between_clicks
   # Pressed at (300, 200), dragged and let go at (500, 300).
-  xdotool mousemove --window "$win" 300 200 mousedown 1
-  sleep 0.3
-  xdotool mousemove --window "$win" 400 250
-  sleep 0.3
-  xdotool mousemove --window "$win" 500 300
-  sleep 0.3
+  press_held "$win" 300 200
+  drag_to "$win" 400 250 || fail "zoom_drag: the zoom box did not follow the first step"
+  drag_to "$win" 500 300 || fail "zoom_drag: the zoom box did not follow the second step"
   xdotool mouseup 1
   between_clicks
   save_as "$win" "$work/zoom-after.drw" || { give_up "zoom_drag: the drawing was not saved after the zoom"; return; }

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QStyleHints>
 #include <QMenu>
 #include <QUiLoader>
 #include <QLayout>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/menu_items.h"
@@ -313,6 +316,111 @@ TEST_F(Menus, CodesAndIdsOutOfShapeAreNotAddressable) {
     EXPECT_FALSE(menu_exists(40000));
     EXPECT_FALSE(menu_exists(2));
     EXPECT_FALSE(menu_item_exists(1, cc("save")));
+}
+
+// The menu of the bar with this id, opened as a person opens it.
+QMenu* open_menu(int menu_id) {
+    QMenu* found = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->property("menu_id").toInt() == menu_id) found = m;
+    if (!found) return nullptr;
+    found->popup(QPoint(120, 90));
+    QApplication::processEvents();
+    return found;
+}
+
+// Keys typed into the open menu m as the keyboard sends them, each stamped
+// 40 ms after the one before; `pause` ms before the first.
+void type_into(QMenu* m, const QString& letters, quint64* clock, quint64 pause = 40) {
+    for (const QChar c : letters) {
+        *clock += pause;
+        pause = 40;
+        const int key = c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        press.setTimestamp(*clock);
+        QApplication::sendEvent(m, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        release.setTimestamp(*clock);
+        QApplication::sendEvent(m, &release);
+    }
+}
+
+void press_return(QMenu* m) {
+    QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(m, &ret);
+    QApplication::processEvents();
+}
+
+TEST_F(Menus, LettersTypedIntoAnOpenMenuChooseTheItemTheyBegin) {
+    for (const char* c : {"new ", "open", "clos", "save", "svas", "FMrg", "LBnw", "LBop", "page", "prnt", "GIsv",
+                          "GIcr", "abou", "pref", "ahlp"})
+        register_command(cc(c));
+    // Titles that share their first letters: the letters typed so far pick
+    // the first that begins with them, or the one that is exactly them.
+    const struct {
+        const char* typed;
+        quint64 pause;  // ms before the last letter
+        const char* chosen;
+    } cases[] = {
+        {"Save", 40, "save"},        {"save a", 40, "svas"},     {"SAVE AS", 40, "svas"},
+        {"P", 40, "page"},           {"Pr", 40, "prnt"},         {"Pre", 40, "pref"},
+        {"Open", 40, "open"},        {"Open S", 40, "LBop"},     {"N", 40, "new "},
+        {"New S", 40, "LBnw"},       {"W", 40, "GIcr"},          {"Dravelin", 40, "ahlp"},
+        {"Sx", 40, "save"},          // a letter that names nothing leaves the item
+        {"SQ", 40, "save"},          // typed at once: "SQ" names nothing
+        {"SQ", 501, "quit"},         // after a pause the letters start over
+        {"Qx", 500, "quit"},
+    };
+    QGuiApplication::styleHints()->setKeyboardInputInterval(500);
+    quint64 clock = 5000;
+    for (const auto& c : cases) {
+        QMenu* file = open_menu(1);
+        ASSERT_NE(file, nullptr);
+        const QString typed = QString::fromLatin1(c.typed);
+        type_into(file, typed.left(typed.size() - 1), &clock, 2000);
+        type_into(file, typed.right(1), &clock, c.pause);
+        ASSERT_NE(file->activeAction(), nullptr) << c.typed;
+        EXPECT_TRUE(file->isVisible()) << c.typed;
+        press_return(file);
+        const auto got = take_queued();
+        ASSERT_EQ(got.size(), 1u) << c.typed;
+        EXPECT_EQ(got[0].message, std::string_view(c.chosen) == "quit" ? ae_quit : cc(c.chosen)) << c.typed;
+        EXPECT_FALSE(file->isVisible()) << c.typed;
+    }
+}
+
+TEST_F(Menus, ATypedTitleOpensNoSubmenuAndNeverLandsBesideADisabledItem) {
+    register_command(cc("EDrl"));
+    register_command(cc("EDrr"));
+    register_command(cc("cut "));
+    register_command(cc("copy"));
+    quint64 clock = 9000;
+    // The submenu's entry is highlighted, not opened: the next letters stay here.
+    QMenu* edit = open_menu(2);
+    ASSERT_NE(edit, nullptr);
+    type_into(edit, QStringLiteral("Rotate"), &clock, 2000);
+    ASSERT_NE(edit->activeAction(), nullptr);
+    QMenu* rotate = edit->activeAction()->menu();
+    ASSERT_NE(rotate, nullptr);
+    EXPECT_FALSE(rotate->isVisible());
+    press_return(edit);
+    ASSERT_TRUE(rotate->isVisible());
+    type_into(rotate, QStringLiteral("Rotate R"), &clock, 2000);
+    press_return(rotate);
+    auto got = take_queued();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, cc("EDrr"));
+    // Clear is not built: typed, it leaves nothing highlighted (not Cut, the
+    // item a search for "C" alone finds), and Return chooses nothing.
+    edit = open_menu(2);
+    type_into(edit, QStringLiteral("C"), &clock, 2000);
+    ASSERT_NE(edit->activeAction(), nullptr);
+    EXPECT_EQ(edit->activeAction()->text(), QStringLiteral("Cut"));
+    type_into(edit, QStringLiteral("l"), &clock);
+    EXPECT_EQ(edit->activeAction(), nullptr);
+    press_return(edit);
+    EXPECT_TRUE(take_queued().empty());
+    edit->hide();
 }
 
 // A menu tree as text: every entry in order with what a person sees and what
