@@ -236,49 +236,51 @@ static_assert(at_bse_win + window_rec_bytes <= record_bytes && at_units + units_
               at_output + output_rec_bytes <= record_bytes && at_locked + 2 * level_set_words <= record_bytes &&
               at_users + users_rec_bytes <= record_bytes && at_misc + misc_rec_bytes <= record_bytes);
 
-// What each settings slot carries, in both directions: `at(base)` gives
-// the visitor of the structure at `base` of the slot's record.
+// What each settings slot carries, in both directions: `at(base, global)`
+// gives the visitor of the global at `base` of the slot's record.
 template <class At>
 void slot_tables(int slot, At&& at, bool writing) {
     switch (slot) {
     case slot_windows:
-        io(at(at_cur_win), cur_win);
-        io(at(at_bse_win), bse_win);
+        io(at(at_cur_win, "cur_win"), cur_win);
+        io(at(at_bse_win, "bse_win"), bse_win);
         break;
     case slot_units:
-        io(at(at_grid), grid_data);
-        io(at(at_units), units_defs);
+        io(at(at_grid, "grid_data"), grid_data);
+        io(at(at_units, "units_defs"), units_defs);
         break;
     case slot_output:
-        at(0).u16(at_swaper, DRAV_NAMED(swaper));
-        at(at_visible).words(0, DRAV_NAMED(levels_visible), level_set_words);
-        io(at(at_output), output_defs);
+        at(0, "swaper").u16(at_swaper, DRAV_NAMED(swaper));
+        at(at_visible, "levels_visible").words(0, DRAV_NAMED(levels_visible), level_set_words);
+        io(at(at_output, "output_defs"), output_defs);
         break;
     case slot_props:
-        io(at(at_props), props_defs);
-        at(at_locked).words(0, DRAV_NAMED(levels_locked), level_set_words);
+        io(at(at_props, "props_defs"), props_defs);
+        at(at_locked, "levels_locked").words(0, DRAV_NAMED(levels_locked), level_set_words);
         break;
-    case slot_users: io(at(at_users), users_defs); break;
+    case slot_users: io(at(at_users, "users_defs"), users_defs); break;
     case slot_misc:
         if (writing) {
-            io(at(at_misc), misc_defs);
+            io(at(at_misc, "misc_defs"), misc_defs);
         } else {
             // Snap mode, user origin and digitizer mapping stay those of the running program.
-            at(at_misc).i16(0, DRAV_NAMED(misc_defs.input_mode));
+            at(at_misc, "misc_defs").i16(0, DRAV_NAMED(misc_defs.input_mode));
         }
         break;
     }
 }
 
 void slot_io(int slot, ObjectRec& r, bool writing) {
-    slot_tables(slot, [&](int base) { return Io{r, base, writing, nullptr}; }, writing);
+    const auto at = [&](int base, const char*) { return Io{r, base, writing, nullptr}; };
+    slot_tables(slot, at, writing);
 }
 
 // Lists the rows a slot's tables visit.
 struct FieldLister {
     std::vector<SettingsField>& out;
     int base;
-    void add(int off, int n, bool text, const char* name) { out.push_back({base + off, n, text, name}); }
+    const char* global;
+    void add(int off, int n, bool text, const char* name) { out.push_back({base + off, n, text, name, global}); }
     void f64(int off, double&, const char* name) { add(off, 8, false, name); }
     void f32(int off, float&, const char* name) { add(off, 4, false, name); }
     void i16(int off, std::int16_t&, const char* name) { add(off, 2, false, name); }
@@ -355,7 +357,8 @@ void put_header_counts() {
 
 std::vector<SettingsField> settings_fields(int slot) {
     std::vector<SettingsField> out;
-    slot_tables(slot, [&](int base) { return FieldLister{out, base}; }, true);
+    const auto at = [&](int base, const char* global) { return FieldLister{out, base, global}; };
+    slot_tables(slot, at, true);
     return out;
 }
 

@@ -167,12 +167,14 @@ void make_settings_workable();
 
 // One field of a settings slot's record as the slot's table reads and
 // writes it: where, how many bytes, whether they are text (kept as they
-// are) or a number, and the member it fills.
+// are) or a number, the member it fills as its table row names it
+// ("u.increment"), and the global that member belongs to ("units_defs").
 struct SettingsField {
     int offset;
     int bytes;
     bool text;
     const char* name;
+    const char* global;
 };
 // The fields of settings slot `slot` (1-6), in table order.
 std::vector<SettingsField> settings_fields(int slot);

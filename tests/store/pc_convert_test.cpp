@@ -264,6 +264,7 @@ TEST(PcConvert, SettingsTagAndStringsStayInTheirFields) {
 // PC table of the slot's record kind (slot + 1): a number written into a
 // native record alone comes back from its PC form, a text read from a PC
 // record reaches the native one. A field without its row comes back zero.
+// Whether a word's bits are mirrored is for the test after this one.
 TEST(PcConvert, EverySettingsFieldHasItsPcRow) {
     int fields = 0;
     for (int slot = 1; slot <= 6; ++slot) {
@@ -273,8 +274,10 @@ TEST(PcConvert, EverySettingsFieldHasItsPcRow) {
             // Bytes 1, 2, 3...: a field swapped as a narrower one, or not at all, changes them.
             std::uint8_t pattern[128];
             for (int k = 0; k < f.bytes; ++k) pattern[k] = static_cast<std::uint8_t>(k + 1);
-            // A two-byte word may be a unit of bit fields: 0x0101 lies in fields of each.
-            if (!f.text && f.bytes == 2) pattern[0] = pattern[1] = 1;
+            // A two-byte word may be a unit of bit fields, which carries only
+            // the bits of its fields (whichever they are): every bit set.
+            const bool word = !f.text && f.bytes == 2;
+            if (word) pattern[0] = pattern[1] = 0xFF;
             // A text ends at its zero.
             if (f.text) pattern[f.bytes - 1] = 0;
             const auto n = static_cast<std::size_t>(f.bytes);
@@ -284,9 +287,11 @@ TEST(PcConvert, EverySettingsFieldHasItsPcRow) {
             // The PC form of a text is its bytes; a settings tag is written as "." whatever it held.
             if (f.text) std::memcpy(pc.b + f.offset, pattern, n);
             ASSERT_EQ(xtweak(back, pc), 1);
-            EXPECT_EQ(std::memcmp(back.b + f.offset, pattern, n), 0)
-                << "slot " << slot << ": " << f.name << " (bytes " << f.offset << "-" << f.offset + f.bytes - 1
-                << ") has no row in the PC table of record kind " << slot + 1;
+            const bool came_back =
+                word ? rec_u16(back, f.offset) != 0 : std::memcmp(back.b + f.offset, pattern, n) == 0;
+            EXPECT_TRUE(came_back) << "slot " << slot << ": " << f.name << " (bytes " << f.offset << "-"
+                                   << f.offset + f.bytes - 1 << ") has no row in the PC table of record kind "
+                                   << slot + 1;
         }
     }
     // A table that lists nothing would pass the loop above.
