@@ -85,6 +85,9 @@ protected:
         flush_events(everyEvent);
     }
     void TearDown() override {
+        // Commands built stay built for the whole run: each test starts with none.
+        for (int id : kMenuIds)
+            for (std::uint32_t code : menu_commands(id)) unregister_command(code);
         clear_menu_bar();
         dispose_window(window_);
         flush_events(everyEvent);
