@@ -3,7 +3,6 @@
 #include "annotation/hatch_picks.h"
 #include "annotation/hatch_scratch.h"
 #include "base/idle.h"
-#include "dialogs/levels_views/view_windows.h"
 #include "dialogs/plotting/plot_style_dialog.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
@@ -17,7 +16,6 @@
 #include "plot/plot_device.h"
 #include "plot/plot_engine.h"
 #include "plot/plot_record.h"
-#include "shell/properties_palette.h"
 #include "shell/startup.h"
 #include "store/fences.h"
 #include "store/files.h"
@@ -77,9 +75,6 @@ void release_earlier_test() {
     test_reset_frame();
     // Start-up puts the built-in modules in their slots; a test adds its own.
     for (ModuleEntry& m : module_table) m = nullptr;
-    forget_levels_window();
-    forget_level_selection();
-    forget_properties_palette();
     // The plot record, the page format and the plot engine live for a run.
     free_plot_record();
     reset_plot_device();

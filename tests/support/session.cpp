@@ -12,10 +12,15 @@
 #include "commands/interaction/marquee.h"
 #include "dialogs/common/dialog_filters.h"
 #include "dialogs/common/select_accept.h"
+#include "dialogs/info/info_windows.h"
 #include "dialogs/restraints/restraint_windows.h"
+#include "dialogs/levels_views/view_windows.h"
 #include "dialogs/settings/input_window.h"
+#include "dialogs/settings/preferences_dialog.h"
+#include "dialogs/settings/units_windows.h"
 #include "display/clipboard_window.h"
 #include "display/screen.h"
+#include "files/catalog_overlay.h"
 #include "files/drawing_writer.h"
 #include "display/selection_display.h"
 #include "platform/core/clock.h"
@@ -27,12 +32,14 @@
 #include "platform/ui/windows_qt.h"
 #include "shell/construct_palette.h"
 #include "shell/coordinate_palette.h"
+#include "shell/debug_window.h"
 #include "shell/dimension_palette.h"
 #include "shell/dispatch.h"
 #include "shell/hatch_palette.h"
 #include "shell/message_palette.h"
 #include "shell/multi_line_palette.h"
 #include "shell/next_event.h"
+#include "shell/properties_palette.h"
 #include "shell/program.h"
 #include "shell/restraints_palette.h"
 #include "shell/tool_palette.h"
@@ -50,7 +57,12 @@ Session::Session() { setenv("DRAVELIN_SCREEN", "1024x768", 0); }
 void start_clean() {
     // The program's windows and palettes outlive a run that ended by a
     // caught exit; in a process of its own a test would find none. The
-    // program makes them again where it finds none.
+    // program makes them again where it finds none. Those it keeps out of
+    // sight are forgotten by their owners first: a pointer left to a
+    // disposed one may name whatever window is made next at its address.
+    forget_properties_palette();
+    forget_levels_window();
+    forget_level_selection();
     for (plat::Dialog* d : plat::dialog_list()) plat::dispose_dialog(d);
     for (plat::Window* w : plat::window_list()) plat::dispose_window(w);
     // Nor a menu an earlier test left open, which would take the keys.
@@ -67,6 +79,9 @@ void start_clean() {
     hatchWindVisible = 0;
     modelessActive = 0;
     windInput = windAccept = windAddRemove = windGrid = nullptr;
+    inputWindVisible = 0;
+    windPrefs = windOutputUnits = windAsyncMessage = progDPtr = nullptr;
+    debugDPtr = nullptr;
     // The restraints palette shows these; start-up leaves them as a new process has them.
     locknum = lock_free_item;
     snapnum = snap_increment_item;
