@@ -30,6 +30,13 @@ PY
 # True once the line of row $2 shows dark in window $1 (a flash is caught
 # in one dump of several).
 story_undelete_dark() { set -- $(story_undelete_row "$1" "$2"); [ "$1" -gt 200 ]; }
+# True while the line of row $2 shows plain black in window $1, none of it
+# in the highlight; story_undelete_seen keeps what the dump showed.
+story_undelete_plain() {
+  set -- $(story_undelete_row "$1" "$2")
+  story_undelete_seen="$1 dark and $2 coloured"
+  [ "$1" -gt 200 ] && [ "$2" -eq 0 ]
+}
 # The first of rows $3... seen dark in window $1 within 15 seconds; with
 # none, Next in the Previous/Next window $2 and again, up to three times
 # (the walk may offer a deleted object too small to show first).
@@ -49,7 +56,7 @@ story_undelete_flashing() {
 }
 
 story_undelete() {
-  local win tools sel first second y shots=0 seen=0 lines want
+  local win tools sel first second y shots=0 seen=0 lit=0 lines want
   start_at_tools || { give_up "undelete: no drawing window or tool palette"; return; }
   for y in 300 400 500; do
     xdotool mousemove --window "$tools" 13 39 click 1
@@ -85,16 +92,22 @@ story_undelete() {
   first=$(story_undelete_flashing "$win" "$sel" 300 500)
   if [ -n "$first" ]; then pass "undelete: the deleted line of row $first flashes"
   else fail "undelete: no deleted line flashes on the screen"; fi
-  set -- $(story_undelete_row "$win" 400)
-  if [ "$1" -gt 200 ] && [ "$2" -eq 0 ]; then pass "undelete: the live line shows plain while deleted ones are offered"
-  else fail "undelete: the live line shows $1 dark and $2 coloured pixels"; fi
+  # A flash may be seen in the dump taken as the walk begins, before the
+  # screen shows the live line plain: that is waited for.
+  if poll 10 story_undelete_plain "$win" 400; then pass "undelete: the live line shows plain while deleted ones are offered"
+  else fail "undelete: the live line shows $story_undelete_seen pixels"; fi
   second=$((800 - ${first:-300}))
   xdotool mousemove --window "$sel" 140 24 click 1
   if [ "$(story_undelete_flashing "$win" "$sel" "$second")" = "$second" ]; then pass "undelete: Next makes the line of row $second flash"
   else fail "undelete: after Next the line of row $second never showed"; fi
-  # The first offered is dark in none of several dumps now.
-  for shots in 1 2 3 4 5 6 7 8; do story_undelete_dark "$win" "${first:-300}" && seen=$((seen + 1)); done
+  # The first offered is dark in none of several dumps now, and the live
+  # line plain in each.
+  for shots in 1 2 3 4 5 6 7 8; do
+    story_undelete_dark "$win" "${first:-300}" && seen=$((seen + 1))
+    story_undelete_plain "$win" 400 || lit=$((lit + 1))
+  done
   [ "$seen" -eq 0 ] || fail "undelete: after Next the line of row $first still showed in $seen of 8 dumps"
+  [ "$lit" -eq 0 ] || fail "undelete: after Next the live line showed highlighted in $lit of 8 dumps"
   xdotool mousemove --window "$sel" 230 24 click 1
   between_clicks
   xdotool mousemove --window "$sel" 320 24 click 1

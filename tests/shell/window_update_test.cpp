@@ -6,10 +6,12 @@
 #include <QImage>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "base/idle.h"
 #include "base/menu_items.h"
 #include "base/tool_options.h"
+#include "commands/edit/modify.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "platform/ui/windows_qt.h"
@@ -44,8 +46,8 @@ bool inked(const QImage& image, double x, double y) {
     return (image.pixel(pixel_of(x, y)) & 0xFFFFFF) != 0xFFFFFF;
 }
 
-// A black horizontal line stored as a drawing command stores it.
-void store_line(double x, double y, double dx) {
+// A black line stored as a drawing command stores it.
+void store_line(double x, double y, double dx, double dy = 0) {
     get_info(number_of_objects);
     ObjectRec r{};
     set_rec_u16(r, o_word0, rk_object);
@@ -53,7 +55,7 @@ void store_line(double x, double y, double dx) {
     r.b[obj::level] = static_cast<std::uint8_t>(props_defs.level);
     set_init(x, y, r);
     set_rec_f64(r, line::dx, dx);
-    set_rec_f64(r, line::dy, 0);
+    set_rec_f64(r, line::dy, dy);
     info = r;
     indx = number_of_objects;
     // As a drawing command does it: not idle while it stores.
@@ -167,6 +169,60 @@ TEST(WindowUpdate, AGroupDeletedByBackspaceAndUndoneReachesTheWindowBeforeTheNex
     });
     s.menu(kMyEditMenu, "clea");  // Edit > Clear: the group goes again
     s.then([&] { EXPECT_EQ(shown(), empty) << "the cleared group still shows"; });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.steps_left(), 0u);
+}
+
+// While Undelete offers the deleted lines, the live current line between
+// them shows in its own black, not the highlight; so it does after the
+// window is drawn again from its offscreen copy (as when a menu or a
+// window over it goes away), and the highlight comes back when the walk
+// ends. Three slanted lines, the outer two deleted by click and Backspace.
+TEST(WindowUpdate, TheCurrentLineShowsPlainWhileUndeleteOffersTheDeletedOnes) {
+    Session s;
+    double xm = 0, ym = 0, q = 0;
+    const auto on_line = [&](int row) { return std::pair{xm - q / 2, ym + row * q + q / 40}; };
+    const auto black = [&](int row) { return black_at(shown(), on_line(row).first, on_line(row).second); };
+    const auto inked_at = [&](int row) { return inked(shown(), on_line(row).first, on_line(row).second); };
+    s.then([&] {
+        objopts->dblclick_mode = 1;
+        xm = (cur_win.xl + cur_win.xr) / 2 + 0.37;
+        ym = (cur_win.yb + cur_win.yt) / 2 - 0.21;
+        q = (cur_win.xr - cur_win.xl) / 8;
+        for (int row : {1, 0, -1}) store_line(xm - q, ym + row * q, 2 * q, q / 10);
+        nomore_info();
+    });
+    for (int row : {1, -1}) {
+        s.then([&, row] { test::post_click(local_of(on_line(row).first, on_line(row).second)); });
+        s.then([] { test::post_key(8); });
+    }
+    s.then([&] { test::post_click(local_of(on_line(0).first, on_line(0).second)); });
+    s.then([&] {
+        EXPECT_FALSE(inked_at(1));
+        EXPECT_FALSE(inked_at(-1));
+        EXPECT_TRUE(inked_at(0) && !black(0)) << "the middle line is not shown current";
+    });
+    s.menu(kMyEditMenu, "OBud");
+    s.then([&] {
+        EXPECT_GE(undelete_offered, 0) << "the walk offers nothing";
+        EXPECT_TRUE(black(0)) << "the live line shows highlighted as the walk begins";
+        if (plat::Window* w = whichdrawWindow()) plat::invalidate_rect(w, drawRect);
+    });
+    s.then([&] {
+        EXPECT_GE(undelete_offered, 0);
+        EXPECT_TRUE(black(0)) << "the live line shows highlighted once the window is drawn again";
+        test::post_key('N');
+    });
+    s.then([&] {
+        EXPECT_GE(undelete_offered, 0);
+        EXPECT_TRUE(black(0)) << "the live line shows highlighted at the next offer";
+        test::post_key('D');
+    });
+    s.then([&] {
+        EXPECT_EQ(undelete_offered, -1);
+        EXPECT_TRUE(inked_at(0) && !black(0)) << "the middle line is not shown current after the walk";
+    });
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.steps_left(), 0u);
