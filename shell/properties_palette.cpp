@@ -41,8 +41,9 @@ constexpr std::uint32_t menu_code = four_cc("PLpp"), cmd_object = four_cc("Ppob"
 
 DialogPtr windProps = nullptr;
 std::uint16_t propsWindVisible = 0;
+// What new objects took when the palette was last opened, for Revert.
 PropsRec tempprops{};
-std::int16_t arrowVal = 0, markerVal = 0, templateVal = 0;
+PropValues tempvalues;
 
 ControlRef field(int id) { return control0(windProps, id); }
 
@@ -53,52 +54,24 @@ void SetInitialPropValues() {
 
 std::uint16_t u16(int v) { return static_cast<std::uint16_t>(v); }
 
-// One field into its word of the defaults.
-void read_field(int id, bool typing) {
-    switch (id) {
-    case 4: props_defs.colour = u16(read_prop_int(field(4), 0, max_color_index)); break;
-    case 5: props_defs.style = u16(read_prop_int(field(5), 1, max_line_style)); break;
-    case 6: props_defs.density = u16(read_prop_int(field(6), 1, 15)); break;
-    case 7: props_defs.width = u16(read_prop_int(field(7), 1, 31)); break;
-    case 8: props_defs.pen = u16(read_prop_int(field(8), 1, 31)); break;
-    case 15:
-        props_defs.level = u16(read_prop_int(field(15), 1, 250));
-        show_level_name(windProps, props_defs.level);
-        break;
-    case 9:
-    case 10: {
-        float z = read_prop_z(field(id));
-        // While typing, a minus sign alone is on its way to a value.
-        if (typing && z < 0) z = 0;
-        (id == 9 ? props_defs.z_top : props_defs.z_bottom) = z;
-        break;
-    }
-    case 11: read_prop_name(field(11), props_defs.name); break;
-    default: break;
-    }
+// One field into what new objects take.
+void read_field(const PropRow& row, bool typing) {
+    PropValues v = current_prop_values();
+    read_prop_field(windProps, row, 1, v);
+    // While typing, a minus sign alone is on its way to a value.
+    if (typing && row.field == PropField::length && v.*row.length < 0) v.*row.length = 0;
+    take_prop_values(v);
+    if (row.whole == &PropValues::level) show_level_name(windProps, v.level);
 }
 
 void HarvestPropValues() {
-    for (int id : {4, 5, 6, 7, 8, 15, 9, 10, 11}) read_field(id, false);
-    objopts->new_arrow = plat::item_value(field(12)) == 1 ? 1 : 0;
-    objopts->new_marker = plat::item_value(field(13)) == 1 ? 1 : 0;
-    objopts->new_template = plat::item_value(field(14)) == 1 ? 1 : 0;
+    for (const PropRow& row : prop_rows()) read_field(row, false);
 }
 
 // The values new objects take; the line style only `with_style`.
-void take_props(const PropValues& v, bool with_style) {
-    props_defs.level = u16(v.level);
-    props_defs.density = u16(v.density);
-    props_defs.pen = u16(v.pen);
-    props_defs.width = u16(v.width);
-    props_defs.colour = u16(v.colour);
-    props_defs.z_top = v.z_top;
-    props_defs.z_bottom = v.z_bottom;
-    std::memcpy(props_defs.name, v.name, sizeof props_defs.name);
-    if (with_style) props_defs.style = u16(v.style);
-    objopts->new_arrow = static_cast<std::int16_t>(v.arrow);
-    objopts->new_marker = static_cast<std::int16_t>(v.marker);
-    objopts->new_template = static_cast<std::int16_t>(v.templ);
+void take_props(PropValues v, bool with_style) {
+    if (!with_style) v.style = props_defs.style;
+    take_prop_values(v);
 }
 
 void object_props() {
@@ -134,8 +107,8 @@ bool PropsEventHandlerProc(DialogPtr, std::uint32_t command) {
     }
     if (command == key_applied) {
         // Only the focused field is read again after a key.
-        for (int id : {4, 5, 6, 7, 8, 15, 9, 10, 11})
-            if (plat::focus_item(windProps) == field(id)) read_field(id, true);
+        for (const PropRow& row : prop_rows())
+            if (row.field != PropField::box && plat::focus_item(windProps) == field(row.id)) read_field(row, true);
     } else {
         HarvestPropValues();
         if (command == cmd_object || command == cmd_defaults) {
@@ -147,9 +120,7 @@ bool PropsEventHandlerProc(DialogPtr, std::uint32_t command) {
             plat::set_item_hilite(field(3), 0);
         } else if (command == cmd_revert) {
             props_defs = tempprops;
-            objopts->new_arrow = arrowVal;
-            objopts->new_marker = markerVal;
-            objopts->new_template = templateVal;
+            take_prop_values(tempvalues);
             SetInitialPropValues();
             plat::set_item_hilite(field(3), 255);
         } else if (command == cmd_level) {
@@ -170,9 +141,7 @@ bool PropsEventHandlerProc(DialogPtr, std::uint32_t command) {
 // The record a command is building takes the defaults at once.
 int SettingsProperties() {
     tempprops = props_defs;
-    arrowVal = objopts->new_arrow;
-    markerVal = objopts->new_marker;
-    templateVal = objopts->new_template;
+    tempvalues = current_prop_values();
     if (!windProps || !plat::dialog_alive(windProps)) {
         DialogPtr w = nullptr;
         if (const int status = CreateNibWindow("drav", "Properties", &w); status != 0) return status;

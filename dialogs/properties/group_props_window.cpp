@@ -39,15 +39,7 @@ GroupChange change;
 std::string shownLevel;
 
 void SetLocalProperties(bool flag) {
-    change.leveled = change.colored = change.pened = change.striked = change.thicked = change.styled = flag;
-    change.topped = change.botted = change.named = change.arrowed = change.marked = change.temped = flag;
-}
-
-void show_int(DialogPtr w, int id, bool on, int value) {
-    if (on)
-        SetIntegerValueInEditTextControl(control0(w, id), value);
-    else
-        ClearValueInEditTextControl(control0(w, id));
+    for (const PropRow& row : prop_rows()) change.*row.taken = flag;
 }
 
 void show_level(DialogPtr w) {
@@ -58,46 +50,27 @@ void show_level(DialogPtr w) {
     shownLevel = plat::item_text(control0(w, 15));
 }
 
+// A property not taken shows an empty field or a mixed box.
 void ShowPropValues(DialogPtr w) {
-    const PropValues& v = change.v;
-    show_int(w, 4, change.colored, v.colour);
-    show_int(w, 5, change.styled, v.style);
-    show_int(w, 6, change.striked, v.density);
-    show_int(w, 7, change.thicked, v.width);
-    show_int(w, 8, change.pened, v.pen);
-    show_int(w, 15, change.leveled, v.level);
-    if (change.topped)
-        SetRealValueInEditTextControl(control0(w, 9), v.z_top, unit_length);
-    else
-        ClearValueInEditTextControl(control0(w, 9));
-    if (change.botted)
-        SetRealValueInEditTextControl(control0(w, 10), v.z_bottom, unit_length);
-    else
-        ClearValueInEditTextControl(control0(w, 10));
-    plat::set_item_text(control0(w, 11), change.named ? plat::macroman_to_utf8(v.name) : std::string());
-    if (change.arrowed) plat::set_item_value(control0(w, 12), v.arrow);
-    if (change.marked) plat::set_item_value(control0(w, 13), v.marker);
-    if (change.temped) plat::set_item_value(control0(w, 14), v.templ);
+    for (const PropRow& row : prop_rows()) {
+        if (change.*row.taken)
+            show_prop_field(w, row, change.v);
+        else if (row.field == PropField::box)
+            plat::set_item_value(control0(w, row.id), mixed);
+        else
+            ClearValueInEditTextControl(control0(w, row.id));
+    }
     plat::set_item_value(control0(w, 23), change.resetSymbol ? 1 : 0);
     show_level(w);
 }
 
 // An empty field and a mixed box leave their property alone.
 void HarvestPropValues(DialogPtr w) {
-    const PropValues& v = change.v = read_prop_fields(w, 1);
-    const auto filled = [&](int id) { return !EditTextControlIsEmpty(control0(w, id)); };
-    change.colored = filled(4);
-    change.styled = filled(5);
-    change.striked = filled(6);
-    change.thicked = filled(7);
-    change.pened = filled(8);
-    change.topped = filled(9);
-    change.botted = filled(10);
-    change.leveled = filled(15);
-    change.named = v.name[0] != 0;
-    change.arrowed = plat::item_value(control0(w, 12)) != mixed;
-    change.marked = plat::item_value(control0(w, 13)) != mixed;
-    change.temped = plat::item_value(control0(w, 14)) != mixed;
+    change.v = read_prop_fields(w, 1);
+    for (const PropRow& row : prop_rows()) {
+        ControlRef c = control0(w, row.id);
+        change.*row.taken = row.field == PropField::box ? plat::item_value(c) != mixed : !EditTextControlIsEmpty(c);
+    }
     change.resetSymbol = plat::item_value(control0(w, 23)) == 1;
 }
 
@@ -136,7 +109,6 @@ void fill_new(DialogPtr w) {
     change = GroupChange{};
     change.v = default_prop_values();
     SetLocalProperties(false);
-    for (int id = 12; id <= 14; ++id) plat::set_item_value(control0(w, id), mixed);
     ShowPropValues(w);
 }
 

@@ -185,42 +185,77 @@ PropValues current_prop_values() {
     return v;
 }
 
+namespace {
+constexpr PropRow rows[] = {
+    {4, PropField::whole, 0, max_color_index, &PropValues::colour, nullptr, &GroupChange::colored},
+    {5, PropField::whole, 1, max_line_style, &PropValues::style, nullptr, &GroupChange::styled},
+    {6, PropField::whole, 1, 15, &PropValues::density, nullptr, &GroupChange::striked},
+    {7, PropField::whole, 1, 31, &PropValues::width, nullptr, &GroupChange::thicked},
+    {8, PropField::whole, 1, 31, &PropValues::pen, nullptr, &GroupChange::pened},
+    {15, PropField::whole, 1, 250, &PropValues::level, nullptr, &GroupChange::leveled},
+    {9, PropField::length, 0, 0, nullptr, &PropValues::z_top, &GroupChange::topped},
+    {10, PropField::length, 0, 0, nullptr, &PropValues::z_bottom, &GroupChange::botted},
+    {11, PropField::name, 0, 0, nullptr, nullptr, &GroupChange::named},
+    {12, PropField::box, 0, 1, &PropValues::arrow, nullptr, &GroupChange::arrowed},
+    {13, PropField::box, 0, 1, &PropValues::marker, nullptr, &GroupChange::marked},
+    {14, PropField::box, 0, 1, &PropValues::templ, nullptr, &GroupChange::temped},
+};
+}  // namespace
+
+std::span<const PropRow> prop_rows() { return rows; }
+
+void show_prop_field(DialogPtr w, const PropRow& row, const PropValues& v) {
+    ControlRef c = control0(w, row.id);
+    switch (row.field) {
+    case PropField::whole: SetIntegerValueInEditTextControl(c, v.*row.whole); break;
+    case PropField::length: SetRealValueInEditTextControl(c, v.*row.length, unit_length); break;
+    case PropField::name: plat::set_item_text(c, plat::macroman_to_utf8(v.name)); break;
+    case PropField::box: plat::set_item_value(c, v.*row.whole); break;
+    }
+}
+
+void read_prop_field(DialogPtr w, const PropRow& row, int min, PropValues& v) {
+    ControlRef c = control0(w, row.id);
+    switch (row.field) {
+    case PropField::whole: v.*row.whole = read_prop_int(c, row.least == 1 ? min : row.least, row.most); break;
+    case PropField::length: v.*row.length = read_prop_z(c); break;
+    case PropField::name: read_prop_name(c, v.name); break;
+    case PropField::box: v.*row.whole = plat::item_value(c) == 1 ? 1 : 0; break;
+    }
+}
+
+void take_prop_values(const PropValues& v) {
+    const auto u16 = [](int n) { return static_cast<std::uint16_t>(n); };
+    props_defs.level = u16(v.level);
+    props_defs.colour = u16(v.colour);
+    props_defs.pen = u16(v.pen);
+    props_defs.density = u16(v.density);
+    props_defs.width = u16(v.width);
+    props_defs.style = u16(v.style);
+    props_defs.z_top = v.z_top;
+    props_defs.z_bottom = v.z_bottom;
+    std::memcpy(props_defs.name, v.name, sizeof props_defs.name);
+    objopts->new_arrow = static_cast<std::int16_t>(v.arrow);
+    objopts->new_marker = static_cast<std::int16_t>(v.marker);
+    objopts->new_template = static_cast<std::int16_t>(v.templ);
+}
+
 void show_prop_fields(DialogPtr w, const PropValues& v) {
-    SetIntegerValueInEditTextControl(control0(w, 4), v.colour);
-    SetIntegerValueInEditTextControl(control0(w, 5), v.style);
-    SetIntegerValueInEditTextControl(control0(w, 6), v.density);
-    SetIntegerValueInEditTextControl(control0(w, 7), v.width);
-    SetIntegerValueInEditTextControl(control0(w, 8), v.pen);
-    SetIntegerValueInEditTextControl(control0(w, 15), v.level);
+    for (const PropRow& row : rows) show_prop_field(w, row, v);
     show_level_name(w, v.level);
-    SetRealValueInEditTextControl(control0(w, 9), v.z_top, unit_length);
-    SetRealValueInEditTextControl(control0(w, 10), v.z_bottom, unit_length);
-    plat::set_item_text(control0(w, 11), plat::macroman_to_utf8(v.name));
-    plat::set_item_value(control0(w, 12), v.arrow);
-    plat::set_item_value(control0(w, 13), v.marker);
-    plat::set_item_value(control0(w, 14), v.templ);
 }
 
 PropValues read_prop_fields(DialogPtr w, int min) {
     PropValues v;
-    v.colour = read_prop_int(control0(w, 4), 0, max_color_index);
-    v.style = read_prop_int(control0(w, 5), min, max_line_style);
-    v.density = read_prop_int(control0(w, 6), min, 15);
-    v.width = read_prop_int(control0(w, 7), min, 31);
-    v.pen = read_prop_int(control0(w, 8), min, 31);
-    v.level = read_prop_int(control0(w, 15), min, 250);
-    v.z_top = read_prop_z(control0(w, 9));
-    v.z_bottom = read_prop_z(control0(w, 10));
-    read_prop_name(control0(w, 11), v.name);
-    v.arrow = plat::item_value(control0(w, 12)) == 1 ? 1 : 0;
-    v.marker = plat::item_value(control0(w, 13)) == 1 ? 1 : 0;
-    v.templ = plat::item_value(control0(w, 14)) == 1 ? 1 : 0;
+    for (const PropRow& row : rows) read_prop_field(w, row, min, v);
     return v;
 }
 
 void install_prop_key_filters(DialogPtr w) {
-    for (int id : {4, 5, 6, 7, 8, 15}) install_key_filter(control0(w, id), FilterIntValues);
-    for (int id : {9, 10}) install_key_filter(control0(w, id), FilterRealValues);
+    for (const PropRow& row : rows) {
+        if (row.field == PropField::whole) install_key_filter(control0(w, row.id), FilterIntValues);
+        if (row.field == PropField::length) install_key_filter(control0(w, row.id), FilterRealValues);
+    }
 }
 
 void select_prop_field(DialogPtr w, int id) { plat::select_item_text(control0(w, id), 0, 32767); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "dialogs/common/dialog_helpers.h"
@@ -98,5 +99,24 @@ struct GroupChange {
     bool resetSymbol = false;
 };
 void PropSetGroup(const GroupChange& c);
+
+// The properties the palette and the two windows share, one row each: the
+// windows fill, read and flag their fields by walking these rows, so a
+// property with its row goes every way the others go.
+enum class PropField { whole, length, name, box };
+struct PropRow {
+    int id;  // its control, the same in the palette and both windows
+    PropField field;
+    int least, most;            // a whole number's range; a least of 1 gives way to the window's own
+    int PropValues::*whole;     // a whole number's or a box's value
+    float PropValues::*length;  // a length's value
+    bool GroupChange::*taken;   // the group takes it while set
+};
+std::span<const PropRow> prop_rows();
+// One field shown from, or read into, its value; `min` as for read_prop_fields.
+void show_prop_field(DialogPtr w, const PropRow& row, const PropValues& v);
+void read_prop_field(DialogPtr w, const PropRow& row, int min, PropValues& v);
+// What new objects take from now on: where current_prop_values reads them.
+void take_prop_values(const PropValues& v);
 
 }  // namespace drav

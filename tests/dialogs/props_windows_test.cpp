@@ -28,6 +28,7 @@
 #include "store/settings.h"
 #include "store/undo.h"
 #include "tests/support/drawing_steps.h"
+#include "tests/support/prop_rows.h"
 #include "tests/support/session.h"
 #include "tests/support/workfile.h"
 
@@ -448,6 +449,49 @@ TEST(PropsWindows, GroupPropsAppliesOnlyWhatWasFilledIn) {
          }},
     };
     for (const GroupCase& c : cases) run_group_case(c);
+}
+
+// Group Props opened and OK'd with nothing filled leaves every property of
+// the table as each member had it: an empty field or a mixed box changes
+// nothing, whichever property it stands for. The members carry a value of
+// their own for each, none of them the window's defaults.
+TEST(PropsWindows, GroupPropsOkWithNothingFilledKeepsEveryPropertyOfTheTable) {
+    Session s;
+    std::vector<std::int16_t> members;
+    std::vector<ObjectRec> before;
+    s.then([&] {
+        // Stored, each took the current properties; then its own.
+        int k = 2;
+        for (const ObjectRec& r : {slanted_line(), ellipse_kind(2.5, 1.25, 0.3, 2.1, false)}) {
+            const std::int16_t n = add(r);
+            get_info(n);
+            put_props(info, drav::test::distinct_prop_values(k++));
+            info.b[obj::level] = 1;  // the one level shown and open
+            modified = 1;
+            members.push_back(n);
+        }
+        get_info(number_of_objects);
+        macgroup = 1;
+        for (std::int16_t n : members) put_in_group(n, 1);
+        set_group_limits();
+        for (std::int16_t n : members) before.push_back(record_at(n));
+        setidle(1);
+    });
+    s.menu(kMyEditMenu, "OBpp");
+    s.then([] { plat::post_command(plat::front_dialog(), four_cc("ok  ")); });
+    s.then([&] {
+        EXPECT_FALSE(plat::modal_running());
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const ObjectRec after = record_at(members[i]);
+            drav::test::expect_same_props(props_of_record(after), props_of_record(before[i]), "member");
+            same_but(before[i], after, 0, 0);
+        }
+        macgroup = 0;
+        for (std::int16_t n : members) put_in_group(n, 0);
+        set_group_limits();
+    });
+    quit_unchanged(s);
+    s.run();
 }
 
 TEST(PropsWindows, UndoRemovesTheRecolouredJustDrawnLineAndRedoBringsItBackRecoloured) {

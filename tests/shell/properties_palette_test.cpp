@@ -31,6 +31,7 @@
 #include "store/undo.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
+#include "tests/support/prop_rows.h"
 #include "tests/support/session.h"
 
 using namespace drav;
@@ -151,6 +152,53 @@ TEST(PropertiesPalette, ObjectButtonFollowsTheDrawingAndRevertGoesBackToTheLastS
         EXPECT_EQ(props_defs.colour, shown.colour);
         EXPECT_EQ(std::memcmp(&props_defs, &shown, sizeof shown), 0);
         EXPECT_EQ(plat::item_hilite(control(3)), 255);
+    });
+    quit_unchanged(s);
+    s.run();
+}
+
+// Every property of the table, each with a value of its own: the palette's
+// Object takes the current object's, Revert goes back to those it was
+// opened with, and Defaults takes the program's own.
+TEST(PropertiesPalette, EveryPropertyOfTheTableGoesThroughObjectRevertAndDefaults) {
+    const PropValues opened = drav::test::distinct_prop_values(3), object = drav::test::distinct_prop_values(4);
+    Session s;
+    s.then([&] {
+        take_prop_values(opened);
+        get_info(number_of_objects);
+        ObjectRec r{};
+        set_rec_u16(r, o_word0, rk_object);
+        set_obj_kind_colour(r, ok_line, 7);
+        set_init(-3.5, 1.25, r);
+        set_rec_f64(r, line::dx, 4.75);
+        set_rec_f64(r, line::dy, 1.5);
+        info = r;
+        const std::int16_t n = number_of_objects;
+        idle = 0;
+        EXPECT_EQ(save_object(), 1);
+        idle = 1;
+        // Stored, it took the current properties; now its own.
+        get_info(n);
+        put_props(info, object);
+        modified = 1;
+        get_info(number_of_objects);
+        indx = n;
+    });
+    s.menu(kMyPaletteMenu, "PLpp");
+    s.then([] { plat::post_command(properties_palette(), four_cc("Ppob")); });
+    s.then([&] {
+        drav::test::expect_same_props(current_prop_values(), object, "Object");
+        drav::test::expect_same_props(read_prop_fields(properties_palette(), 1), object, "Object, shown");
+        plat::post_command(properties_palette(), four_cc("Pprv"));
+    });
+    s.then([&] {
+        drav::test::expect_same_props(current_prop_values(), opened, "Revert");
+        plat::post_command(properties_palette(), four_cc("Ppdf"));
+    });
+    s.then([&] {
+        PropValues start = default_prop_values();
+        start.colour = default_objcolor();
+        drav::test::expect_same_props(current_prop_values(), start, "Defaults");
     });
     quit_unchanged(s);
     s.run();
