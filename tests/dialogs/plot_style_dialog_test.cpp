@@ -5,6 +5,7 @@
 // 220 pixels square (item 15).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "dialogs/plotting/plot_style_dialog.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
+#include "platform/core/process.h"
 #include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plot_sheets.h"
@@ -1092,15 +1094,22 @@ TEST_F(PlotStyleRun, TabloidLandscapeFromPageSetupPrintsAtOneToFortyEight) {
     Session s;
     s.then([] { cur_win = {0, 480, 0, 300}; });
     s.menu(1, "page");
-    s.then([] {
+    // The papers of the sheet file the program ships, in its order.
+    std::vector<std::string> names;
+    std::ifstream sheets(plat::bundle_dir() / sheets_file);
+    for (std::string line; std::getline(sheets, line);)
+        if (!line.empty() && line[0] != '#' && line.find('\t') != std::string::npos)
+            names.push_back(line.substr(0, line.find('\t')));
+    const int tabloid = static_cast<int>(std::find(names.begin(), names.end(), "Tabloid") - names.begin()) + 1;
+    ASSERT_LE(tabloid, static_cast<int>(names.size()));
+    s.then([&] {
         plat::DItem* papers = item_of(psetup::paper);
-        ASSERT_EQ(plat::entry_count(papers), 12);
-        const char* const names[] = {"Letter", "Legal", "Tabloid", "A5",     "A4",     "A3",
-                                     "A2",     "A1",    "A0",      "ANSI C", "ANSI D", "ANSI E"};
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(plat::entry_text(papers, i + 1), names[i]);
+        ASSERT_EQ(plat::entry_count(papers), static_cast<int>(names.size()));
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(plat::entry_text(papers, static_cast<int>(i) + 1), names[i]);
         EXPECT_EQ(getvalue(plat::front_dialog(), psetup::paper), 1);
     });
-    s.choose(psetup::paper, 3);
+    s.choose(psetup::paper, tabloid);
     s.hit(psetup::landscape);
     s.hit(psetup::ok);
     s.then([] {

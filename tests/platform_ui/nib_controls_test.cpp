@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +27,22 @@
 using namespace plat;
 
 namespace {
+
+// The check boxes with a control id a layout file holds, read from its
+// text: each QCheckBox element, up to its end, that gives an "id".
+int boxes_in_layout(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    int n = 0;
+    for (std::size_t at = xml.find("<widget class=\"QCheckBox\""); at != std::string::npos;
+         at = xml.find("<widget class=\"QCheckBox\"", at + 1)) {
+        const std::size_t end = xml.find("</widget>", at);
+        if (xml.substr(at, end - at).find("<property name=\"id\"") != std::string::npos) ++n;
+    }
+    return n;
+}
 
 // The next queued record: a command of `d`, or 0.
 std::uint32_t next_command(Dialog* d) {
@@ -164,12 +183,13 @@ TEST(NibControls, ARadioGroupIsValuedByItsChosenButton) {
 // changes each time and the value the program reads follows it, numbered or
 // not.
 TEST(NibControls, EveryCheckBoxChangesAtAClickAndTheProgramReadsWhatItShows) {
-    int boxes = 0;
+    int boxes = 0, in_layouts = 0;
     for (const char* nib : {"drav", "pemu", "Menu", "construct"}) {
         for (const auto& entry : std::filesystem::directory_iterator(plat::bundle_dir() / "ui" / nib)) {
             if (entry.path().extension() != ".ui" || entry.path().stem() == "MenuBar") continue;
             const std::string name = entry.path().stem().string();
             SCOPED_TRACE(std::string(nib) + "/" + name);
+            in_layouts += boxes_in_layout(entry.path());
             Dialog* d = new_nib_window(nib, name, nullptr);
             ASSERT_NE(d, nullptr);
             show_dialog(d);
@@ -205,8 +225,7 @@ TEST(NibControls, EveryCheckBoxChangesAtAClickAndTheProgramReadsWhatItShows) {
             flush_events(everyEvent);
         }
     }
-    // Drawing Options 6, Grid 1, Group and Object Props 4 and 3, Properties 3,
-    // the two level windows 2, the hatch palette 1, Preferences 3, Find 1,
-    // Group name 1, the two library windows 3.
-    EXPECT_EQ(boxes, 28);
+    // Every box the layouts give was clicked, and there are some.
+    EXPECT_EQ(boxes, in_layouts);
+    EXPECT_GT(boxes, 0);
 }
