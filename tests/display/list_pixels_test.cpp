@@ -86,6 +86,14 @@ protected:
         for (std::size_t k = 0; k < fast.size(); ++k) EXPECT_TRUE(fast[k] == general[k]) << "picture " << k;
         EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
     }
+    // A fresh list of the pan tests' view, 20.15 units wide from (-2.35, -1.15).
+    static void record_off_origin_view() {
+        initlist();
+        change_window(-2.35, 17.8, -1.15, aspectratio, 1);
+        changezoomlimits();
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+    }
     // A fresh list recorded with the window W units wide, its corner at (xl, yb).
     static void record_view(double W, double xl = 0, double yb = 0) {
         initlist();
@@ -518,11 +526,7 @@ TEST_F(ListPixels, OddPansOffTheOriginLeaveAWholeReplayUpToTheLastColumnAndRow) 
     for (const int z : {0, 1}) {
         SCOPED_TRACE(z);
         const auto start = [&] {
-            initlist();
-            change_window(-2.35, 17.8, -1.15, aspectratio, 1);
-            changezoomlimits();
-            reset_on_screen = 1;
-            show_objects(1, 1, first_object_slot);
+            record_off_origin_view();
             if (z) zoomlist(static_cast<std::int16_t>(z));
         };
         // The views on the way, found with nothing to draw.
@@ -577,13 +581,7 @@ TEST_F(ListPixels, OddPansOffTheOriginLeaveAWholeReplayUpToTheLastColumnAndRow) 
 // old view's last column in its upper half and one down the new view's in
 // its lower half; a slanted one leaves through the new view's right edge.
 TEST_F(ListPixels, APansLastExposedColumnIsTheWholeReplays) {
-    const auto start = [] {
-        initlist();
-        change_window(-2.35, 17.8, -1.15, aspectratio, 1);
-        changezoomlimits();
-        reset_on_screen = 1;
-        show_objects(1, 1, first_object_slot);
-    };
+    const auto start = record_off_origin_view;
     objopts->scroll_pages = 4;
     objopts->scroll_single = 0.025;  // 5 canvas pixels of the 200
     number_of_objects = first_object_slot;
@@ -620,13 +618,7 @@ TEST_F(ListPixels, APansLastExposedColumnIsTheWholeReplays) {
 // the pan leaves is a whole replay, ink in both strips.
 TEST_F(ListPixels, APanWhoseStripBeginsOnASquaresEdgeLeavesAWholeReplay) {
     filled_widths();
-    const auto start = [] {
-        initlist();
-        change_window(-2.35, 17.8, -1.15, aspectratio, 1);
-        changezoomlimits();
-        reset_on_screen = 1;
-        show_objects(1, 1, first_object_slot);
-    };
+    const auto start = record_off_origin_view;
     objopts->scroll_pages = 4;
     // A share of the 185 x 85 drawing area: iround(8.05) = 8 canvas pixels
     // across and iround(3.70) = 4 down.
