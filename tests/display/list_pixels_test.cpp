@@ -86,6 +86,14 @@ protected:
         for (std::size_t k = 0; k < fast.size(); ++k) EXPECT_TRUE(fast[k] == general[k]) << "picture " << k;
         EXPECT_FALSE(drav::test::all_white(*myCGrafPtr));
     }
+    // A fresh list of the pan tests' view, 20.15 units wide from (-2.35, -1.15).
+    static void record_off_origin_view() {
+        initlist();
+        change_window(-2.35, 17.8, -1.15, aspectratio, 1);
+        changezoomlimits();
+        reset_on_screen = 1;
+        show_objects(1, 1, first_object_slot);
+    }
     // A fresh list recorded with the window W units wide, its corner at (xl, yb).
     static void record_view(double W, double xl = 0, double yb = 0) {
         initlist();
@@ -518,11 +526,7 @@ TEST_F(ListPixels, OddPansOffTheOriginLeaveAWholeReplayUpToTheLastColumnAndRow) 
     for (const int z : {0, 1}) {
         SCOPED_TRACE(z);
         const auto start = [&] {
-            initlist();
-            change_window(-2.35, 17.8, -1.15, aspectratio, 1);
-            changezoomlimits();
-            reset_on_screen = 1;
-            show_objects(1, 1, first_object_slot);
+            record_off_origin_view();
             if (z) zoomlist(static_cast<std::int16_t>(z));
         };
         // The views on the way, found with nothing to draw.
@@ -577,13 +581,7 @@ TEST_F(ListPixels, OddPansOffTheOriginLeaveAWholeReplayUpToTheLastColumnAndRow) 
 // old view's last column in its upper half and one down the new view's in
 // its lower half; a slanted one leaves through the new view's right edge.
 TEST_F(ListPixels, APansLastExposedColumnIsTheWholeReplays) {
-    const auto start = [] {
-        initlist();
-        change_window(-2.35, 17.8, -1.15, aspectratio, 1);
-        changezoomlimits();
-        reset_on_screen = 1;
-        show_objects(1, 1, first_object_slot);
-    };
+    const auto start = record_off_origin_view;
     objopts->scroll_pages = 4;
     objopts->scroll_single = 0.025;  // 5 canvas pixels of the 200
     number_of_objects = first_object_slot;
@@ -610,6 +608,58 @@ TEST_F(ListPixels, APansLastExposedColumnIsTheWholeReplays) {
     EXPECT_NE(whole[80 * 200 + 199], plat::white_pixel);
     EXPECT_EQ(whole[20 * 200 + 199], plat::white_pixel);
     for (int y = 0; y < 100; ++y) EXPECT_EQ(panned[y * 200 + 199], whole[y * 200 + 199]) << "row " << y;
+}
+
+// A pan 8 canvas pixels right and 4 down in a view of 200 x 100: the strips
+// brought in begin on the copy's 32-pixel squares (column 192, row 96) and
+// fill the last, narrower square of each way; the old view's last column
+// and foot row, where its lines were cut, lie in the squares before.
+// Slanted lines leave the old view through both edges, thin and wide; what
+// the pan leaves is a whole replay, ink in both strips.
+TEST_F(ListPixels, APanWhoseStripBeginsOnASquaresEdgeLeavesAWholeReplay) {
+    filled_widths();
+    const auto start = record_off_origin_view;
+    objopts->scroll_pages = 4;
+    // A share of the 185 x 85 drawing area: iround(8.05) = 8 canvas pixels
+    // across and iround(3.70) = 4 down.
+    objopts->scroll_single = 0.0435;
+    number_of_objects = first_object_slot;
+    start();
+    const WindowRec before = cur_win;
+    // World (a, b) view pixels from the old view's lower left corner.
+    const double px = (before.xr - before.xl) / 200;
+    const auto at = [&](double a, double b, double da, double db) {
+        return drav::test::line_rec(before.xl + a * px, before.yb + b * px, da * px, db * px);
+    };
+    std::vector<ObjectRec> v;
+    for (int k = 0; k < 24; ++k) {
+        // Out through the right edge, rising and falling by turns.
+        ObjectRec right = at(186.3 + 0.53 * k, 4.7 + 3.9 * k, 21.1 + k, (k % 2 ? 1 : -1) * (0.7 + 1.3 * k));
+        // Out through the foot.
+        ObjectRec foot = at(6.1 + 7.7 * k, 12.4 - 0.31 * k, (k % 2 ? 1 : -1) * (0.9 + 1.7 * k), -19.3 - k);
+        if (k % 6 == 5) right.b[obj::width] = foot.b[obj::width] = 5;
+        v.push_back(right);
+        v.push_back(foot);
+    }
+    store(v);
+    start();
+    ASSERT_EQ(listavail(), 1);
+    panlist(1, -1);
+    ASSERT_NEAR(cur_win.xl, before.xl + 8 * px, 1e-9);
+    ASSERT_NEAR(cur_win.yb, before.yb - 4 * px, 1e-9);
+    const Pixels panned = screen();
+    int strip_ink = 0, foot_ink = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool ink = panned[static_cast<std::size_t>(y * 200 + x)] != plat::white_pixel;
+            strip_ink += ink && x >= 192;
+            foot_ink += ink && y >= 96;
+        }
+    EXPECT_GT(strip_ink, 20);
+    EXPECT_GT(foot_ink, 20);
+    cleargraphics();
+    const drav::test::PictureDiff d = drav::test::compare_pictures(panned, replay_whole());
+    EXPECT_EQ(d.differ, 0);
 }
 
 TEST_F(ListPixels, APanDrawsEverythingAgainWhenTheCopyNoLongerHoldsTheLastReplay) {

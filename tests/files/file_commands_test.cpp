@@ -351,6 +351,52 @@ TEST(FileCommands, MergeWithBothOptionsGroupsTheObjectsAndTakesThePlotSpecificat
     EXPECT_EQ(s.run({plan.string()}), 0);
 }
 
+// A line picked with the group tool, then a drawing of a slanted line, a
+// text with its continuation record and a second line merged as a group:
+// the group is the three merged objects, the line picked before left out
+// and the continuation no member of its own.
+TEST(FileCommands, MergeAsAGroupOverAPickedGroupHoldsOnlyTheMergedObjects) {
+    DrawingFile other;
+    other.default_settings(3);
+    other.objects.push_back(line_record(4.25, 7.5, 3.75, -1.25));
+    ObjectRec text = object_record(ok_text, 11.5, 3.25);
+    set_rec_f32(text, text::char_width, 0.4f);
+    set_rec_f32(text, text::char_height, 0.6f);
+    set_rec_f64(text, obj::rotation, 0.35);
+    ObjectRec tail{};
+    ASSERT_EQ(set_text_chars(text, tail, "Merged note, long enough for a second record"), 1);
+    other.objects.push_back(text);
+    other.objects.push_back(tail);
+    other.objects.push_back(line_record(-2.5, 12.75, 6.5, 2.25));
+    other.write(scratch_dir() / "other.drw");
+    Session s;
+    draw_line(s);
+    s.then([] { plat::post_item_hit(addDPtr, tool_group); });
+    s.click(at(265, 160));
+    s.then([] {
+        ASSERT_EQ(macgroup, 1);
+        ASSERT_EQ(get_in_group(36), 1);
+        ASSERT_EQ(objs_in_grp, 1);
+    });
+    file_dialogs().expect_open(scratch_dir() / "other.drw", [](const plat::FileDialogRequest& r) {
+        plat::set_item_value(plat::find_control(r.options, four_cc("chck"), 101), 1);
+    });
+    s.menu(kMyFileMenu, "FMrg");
+    s.then([] {
+        // The line at 36, the merged line at 37, the text at 38 and its
+        // continuation at 39, the last line at 40.
+        ASSERT_EQ(number_of_objects, 41);
+        EXPECT_EQ(objs_in_grp, 3);
+        const int member[] = {0, 1, 1, 0, 1};
+        for (int n = 36; n < 41; ++n) EXPECT_EQ(get_in_group(n), member[n - 36]) << n;
+        set_group_limits();
+        EXPECT_EQ(objs_in_grp, 3);
+    });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(file_dialogs().done());
+}
+
 TEST(FileCommands, OpenOverAChangedDrawingOutOfViewAsksFirst) {
     const auto plan = drawing("plan.drw", false, 3);
     Session s;

@@ -406,7 +406,9 @@ class ViewInATypedChain : public testing::TestWithParam<test::ViewChangeCase> {}
 }  // namespace
 
 // The view changes between the first typed point and the second: the line
-// in hand goes on from the first, and Object Geometry shows and turns it.
+// in hand goes on from the first, at the record it is to go to, and Object
+// Geometry shows and turns it; the line drawn before, which a full view
+// reads last, stays as it was.
 TEST_P(ViewInATypedChain, TheLineGoesOnFromItsFirstPoint) {
     static test::ViewChange change;
     change = GetParam().change;
@@ -430,12 +432,14 @@ TEST_P(ViewInATypedChain, TheLineGoesOnFromItsFirstPoint) {
     s.then([&n0] {
         EXPECT_NE(cur_win.xl, before.xl);
         EXPECT_EQ(number_of_objects, n0);
+        EXPECT_EQ(prev_index, n0);
         type_point("35'", "8'6\"");
     });
     s.then([] { press_return(y_field); });
     s.then([] {});
     // Feet: from (40.291667, -5.083333) to (35, 8.5).
     turn_to_180(s, &n0, 40 + 3.5 / 12, -5 - 1.0 / 12, 35 - 40 - 3.5 / 12, 8.5 + 5 + 1.0 / 12);
+    s.then([&n0] { expect_line(static_cast<std::int16_t>(n0 - 1), -20, 30, 7.25, -3.5); });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }

@@ -46,7 +46,7 @@ struct Case {
 }  // namespace
 
 TEST(CircleCommand, StoresTheCircleOfEachMethodAndRestraint) {
-    const double r45 = 7 / std::sqrt(2.0);
+    const double r45 = 7 / std::sqrt(2.0), c45 = 1 / std::sqrt(2.0);
     const std::vector<Case> cases = {
         {"centre (0,0), point (3,4)", 1, 0, 0, {at(100, 600), at(400, 200)}, 0, 0, 0, 5},
         {"horizontal: radius 3", 1, 1, 0, {at(100, 600), at(400, 200)}, 0, 0, 0, 3},
@@ -58,6 +58,14 @@ TEST(CircleCommand, StoresTheCircleOfEachMethodAndRestraint) {
         {"diameter ends (0,0) (4,0)", 2, 0, 0, {at(100, 600), at(500, 600)}, 2, 0, 0, 2},
         {"fixed radius 1.5: one click", 3, 0, 0, {at(300, 300)}, 0, 0, 0, 1.5},
         {"fixed diameter 2 towards (0,5)", 4, 0, 0, {at(100, 600), at(100, 100)}, 0, 1, pi / 2, 1},
+        // By two points and by a fixed diameter, the second click off the
+        // restraint's axis: the centre lies on the axis through the first.
+        {"ends (0,0) (3,4), horizontal", 2, 1, 0, {at(100, 600), at(400, 200)}, 1.5, 0, 0, 1.5},
+        {"ends (0,0) (2,-3), vertical", 2, 2, 0, {at(500, 200), at(700, 500)}, 0, -1.5, 3 * pi / 2, 1.5},
+        {"ends (0,0) (3,4), 15-degree steps", 2, 3, pi / 12, {at(100, 600), at(400, 200)}, 1.75, 1.75, pi / 4, r45 / 2},
+        {"fixed diameter 2 towards (-3,1), horizontal", 4, 1, 0, {at(500, 600), at(200, 500)}, -1, 0, pi, 1},
+        {"fixed diameter 2 towards (3,-4), vertical", 4, 2, 0, {at(100, 200), at(400, 600)}, 0, -1, 3 * pi / 2, 1},
+        {"fixed diameter 2 towards (3,4), 15-degree", 4, 3, pi / 12, {at(100, 600), at(400, 200)}, c45, c45, pi / 4, 1},
     };
     // One program draws them all, one command each.
     Session s;

@@ -606,17 +606,24 @@ ObjectRec turned_text(double x, double y, double turn, const char* chars) {
 // Texts already drawn, turned, in the view and beyond it, are drawn again
 // by the view change; the text in hand keeps its own line and lands on the
 // point typed afterwards, (47.25, 19.75), typed as 34.75, 27.25 from the
-// user origin.
+// user origin. Where the change reads the records (the full view), the
+// record read last is left current: the object in hand, the free record
+// it goes to and its line are put back, and the texts read keep their own.
 TEST_P(TextThroughAViewChange, TheTextInHandKeepsItsLine) {
     static test::ViewChange change;
     change = GetParam().change;
     static WindowRec before;
+    static ObjectRec held;
+    static std::int16_t held_at;
+    struct Drawn {
+        double x, y, turn;
+        const char* chars;
+    };
+    static const Drawn drawn[] = {{31.5, 24.25, 0.4, "North 12"}, {66, 41.5, -0.3, "Gate"}, {-18.5, 63, 1.2, "Yard 3"}};
     Session s;
     view_test::millimetre_view(s);
     s.then([] {
-        for (const ObjectRec& r : {turned_text(31.5, 24.25, 0.4, "North 12"), turned_text(66, 41.5, -0.3, "Gate"),
-                                   turned_text(-18.5, 63, 1.2, "Yard 3")})
-            dir_put_info(number_of_objects++, r);
+        for (const Drawn& d : drawn) dir_put_info(number_of_objects++, turned_text(d.x, d.y, d.turn, d.chars));
         nomore_info();
     });
     s.menu(kMyPaletteMenu, "PLin");
@@ -626,12 +633,21 @@ TEST_P(TextThroughAViewChange, TheTextInHandKeepsItsLine) {
     view_test::hover(s, {40, 30});
     s.then([] {
         before = cur_win;
+        held = info;
+        held_at = prev_index;
+        ASSERT_EQ(held_at, n0);
         test::change_view(change);
     });
     s.then([] {});
     s.then([] {
         EXPECT_NE(cur_win.xl, before.xl);
         EXPECT_STREQ(textline, "Bay 4");
+        EXPECT_EQ(prev_index, held_at);
+        // Where it lies follows the pointer; what it is stays.
+        EXPECT_EQ(obj_kind(info), ok_text);
+        EXPECT_EQ(rec_f32(info, text::char_width), rec_f32(held, text::char_width));
+        EXPECT_EQ(rec_f32(info, text::char_height), rec_f32(held, text::char_height));
+        EXPECT_EQ(rec_f64(info, obj::rotation), 0);
     });
     view_test::typed(s, {47.25, 19.75});
     typed(s, "");
@@ -642,6 +658,12 @@ TEST_P(TextThroughAViewChange, TheTextInHandKeepsItsLine) {
         EXPECT_NEAR(rec_f64(t, obj::ref_y), 19.75, 1e-9);
         EXPECT_EQ(rec_f64(t, obj::rotation), 0);
         EXPECT_EQ(chars_of(n0), "Bay 4");
+        for (int k = 0; k < 3; ++k) {
+            const ObjectRec r = stored(n0 - 3 + k);
+            EXPECT_EQ(rec_f64(r, obj::ref_x), drawn[k].x) << drawn[k].chars;
+            EXPECT_EQ(rec_f64(r, obj::rotation), drawn[k].turn) << drawn[k].chars;
+            EXPECT_EQ(chars_of(n0 - 3 + k), drawn[k].chars);
+        }
     });
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);

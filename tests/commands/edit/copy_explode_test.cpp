@@ -451,6 +451,37 @@ TEST_F(Copies, ADuplicateLiesEightPixelsRightAndDownAndIsUndoable) {
     expect_lines(n + 1, {{-1, 3, 1, 2}});
 }
 
+// A turned text of two records between two lines: the duplicate is its
+// two records at the end, and the current object is the copy's first.
+TEST_F(Copies, ADuplicatedLongTextIsCurrentByItsFirstRecord) {
+    current(line(-3, 5, 1, 2));
+    ObjectRec t = text_object(-1.75, 6.5);
+    set_rec_f64(t, obj::rotation, 0.6);
+    const std::string words = "Stair core B, fire door 60 min";
+    ASSERT_GT(words.size(), std::size_t{text::max_inline});
+    const auto n = static_cast<std::int16_t>(store(t, words.c_str()));
+    ASSERT_EQ(number_of_objects, n + 2) << "the text takes two records";
+    put_on_screen(n, 1);
+    current(line(4.5, -2.25, -3, 1.5));
+    indx = n;
+    showonoff(n, 1);
+    ASSERT_EQ(currentitem, n);
+    objDuplicate();
+    ASSERT_EQ(number_of_objects, n + 5);
+    const std::int16_t copy = n + 3;
+    EXPECT_EQ(rec_kind(record(copy + 1)), rk_text_tail);
+    const ObjectRec r = record(copy);
+    EXPECT_EQ(obj_kind(r), ok_text);
+    // 8 pixels right and down are 2 units each way.
+    EXPECT_DOUBLE_EQ(rec_f64(r, obj::ref_x), 0.25);
+    EXPECT_DOUBLE_EQ(rec_f64(r, obj::ref_y), 4.5);
+    EXPECT_DOUBLE_EQ(rec_f64(r, obj::rotation), 0.6);
+    cumstgs(copy);
+    EXPECT_EQ(std::string(textline), words);
+    EXPECT_EQ(indx, copy);
+    EXPECT_EQ(currentitem, copy);
+}
+
 TEST_F(Copies, InGroupModeTheDuplicateIsTheGroupAndUndoGivesTheGroupBack) {
     const std::int16_t a = current(line(0, 0, 1, 0));
     const std::int16_t b = current(line(0, 1, 1, 0));
