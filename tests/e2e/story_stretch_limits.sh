@@ -100,18 +100,8 @@ PY
   ylt=$(python3 -c "import sys; print(str(float(sys.argv[1]) + 6).replace('.', ','))" "$y")
 
   # The linear square's settings: 0.00, limits 0,2 over 0,1.
-  dim=$(assoc_dimension_palette "$win")
-  [ -n "$dim" ] || { give_up "stretch limits: Palettes > Dimensions showed no palette"; return; }
-  xdotool mousemove --window "$dim" 13 13 click --repeat 2 --delay 80 1
-  dlg=$(wait_window '^Linear dimension settings$')
-  [ -n "$dlg" ] || { give_up "stretch limits: a double click on the linear square opened no settings"; return; }
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
-  xdotool mousemove --window "$dlg" 390 207 click 1
-  poll "$e2e_wait" menus_open 1 || fail "stretch limits: the precision pop-up showed no list"
-  xdotool key Home Down Down Return
-  poll "$e2e_wait" menus_closed || fail "stretch limits: the precision list stayed"
-  linear_tolerance "$dlg" "Upper and lower limits" "0,2" "0,1"
-  dialog_ok "$dlg" || { give_up "stretch limits: OK left the settings open"; return; }
+  linear_limits "$win" "stretch limits" 2 "0,2" "0,1" || return
+  dim=$linear_limits_palette
 
   # Typed: (x; y,5) and (x + 40; y,5), the line and text 6 above.
   input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
