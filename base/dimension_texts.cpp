@@ -52,14 +52,28 @@ bool dim_limits(const DimText& up, const DimText& low) {
     return std::fabs(along) <= 0.01 * up.h && std::fabs(std::fabs(across) - 1.5 * up.h) <= 0.01 * up.h;
 }
 
-int dim_tolerances_after(const DimText& number, const DimText* next, int count) {
+DimTolerance dim_tolerance_kind(const DimText& number, const DimText* next, int count) {
     const DimText none;
     const auto at = [&](int k) -> const DimText& { return k < count ? next[k] : none; };
-    if (!number.text) return 0;
-    if (dim_signs(number, at(0), at(1)) && !dim_bare_signs(number, at(0), at(1))) return 2;
-    if (at(0).text && dim_bare_signs(number, at(1), at(2))) return 3;
-    if (dim_limits(number, at(0))) return 1;
+    if (!number.text) return DimTolerance::none;
+    if (dim_signs(number, at(0), at(1)) && !dim_bare_signs(number, at(0), at(1))) return DimTolerance::signs;
+    if (at(0).text && dim_bare_signs(number, at(1), at(2))) return DimTolerance::bare_signs;
+    if (dim_limits(number, at(0))) return DimTolerance::limits;
+    return DimTolerance::none;
+}
+
+int dim_tolerance_texts(DimTolerance kind) {
+    switch (kind) {
+    case DimTolerance::signs: return 2;
+    case DimTolerance::bare_signs: return 3;
+    case DimTolerance::limits: return 1;
+    case DimTolerance::none: break;
+    }
     return 0;
+}
+
+int dim_tolerances_after(const DimText& number, const DimText* next, int count) {
+    return dim_tolerance_texts(dim_tolerance_kind(number, next, count));
 }
 
 }  // namespace drav

@@ -29,9 +29,14 @@ bool dim_bare_signs(const DimText& number, const DimText& plus, const DimText& m
 // An upper and a lower limit: numbers of one length (the shorter is padded
 // on the left), turned alike, the lower a row and a half straight under.
 bool dim_limits(const DimText& up, const DimText& low);
-// How many of the `count` texts after `number` are its tolerances: the
-// signs (2), a value and its signs (3), the lower limit under an upper one
-// (1), or none.
+// Which tolerances follow `number` among the `count` texts after it: the
+// one answer every reader of a dimension's texts goes by.
+enum class DimTolerance { none, signs, bare_signs, limits };
+DimTolerance dim_tolerance_kind(const DimText& number, const DimText* next, int count);
+// How many texts after the number those are: the signs (2), a value and
+// its signs (3), the lower limit under an upper one (1), or none.
+int dim_tolerance_texts(DimTolerance kind);
+// dim_tolerance_texts of dim_tolerance_kind.
 int dim_tolerances_after(const DimText& number, const DimText* next, int count);
 
 }  // namespace drav

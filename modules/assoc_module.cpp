@@ -211,14 +211,16 @@ void stretch_two_ends(std::int16_t index, unsigned char* r, int off, double ex, 
     rewrite_object(index, r);
 }
 
-void stretch_dimension(std::int16_t index, unsigned char* r, const Fence& f, double dx, double dy,
-                       std::int16_t ref) {
+// Returns 1 when the dimension measures anew but keeps limits in place of
+// its number: a limit written over with the length would be lost for good.
+int stretch_dimension(std::int16_t index, unsigned char* r, const Fence& f, double dx, double dy, std::int16_t ref) {
     const double sx = get_f64(r, mrec::ref_x), sy = get_f64(r, mrec::ref_y), rho = get_f64(r, mrec::rotation);
     double ex = 0, ey = 0;
     api_rotcoor(get_f64(r, mrec::dim_a), get_f64(r, mrec::dim_b), rho, &ex, &ey);
     ex += sx;
     ey += sy;
     const bool s_in = f.inside(sx, sy), e_in = f.inside(ex, ey);
+    bool stretched = false;
     if (s_in && e_in) {
         move_whole(index, sx + dx, sy + dy);
     } else if (s_in || e_in) {
@@ -232,17 +234,24 @@ void stretch_dimension(std::int16_t index, unsigned char* r, const Fence& f, dou
             put_f64(r, mrec::dim_a, a);
             put_f64(r, mrec::dim_b, b);
             rewrite_object(index, r);
+            stretched = true;
         }
     }
-    const auto text = static_cast<std::int16_t>(index + 1);
-    std::int16_t type = 0;
-    unsigned char t[module_record_bytes];
-    if (!api_getobj_type(text, &type) || type != api_type_text || !api_get_objrecord(text, t)) return;
-    char s[256] = {};
-    api_gettext_string(text, s);
-    saveChanges(undo_reshaped, text, get_f64(t, mrec::ref_x), get_f64(t, mrec::ref_y), get_f64(t, mrec::rotation),
-                0, 0, 0, s, ref);
-    updateDimText(index, 1, 1);
+    // Laying the number out moves the tolerances with it: Undo needs them all.
+    const int own = dim_own_texts(index);
+    for (int k = 1; k <= own; ++k) {
+        const auto text = static_cast<std::int16_t>(index + k);
+        unsigned char t[module_record_bytes];
+        if (!api_get_objrecord(text, t)) continue;
+        char s[256] = {};
+        api_gettext_string(text, s);
+        saveChanges(undo_reshaped, text, get_f64(t, mrec::ref_x), get_f64(t, mrec::ref_y), get_f64(t, mrec::rotation),
+                    0, 0, 0, s, ref);
+    }
+    if (!own) return 0;
+    const bool limits = dim_has_limits(index);
+    updateDimText(index, limits ? 0 : 1, 1);
+    return limits && stretched ? 1 : 0;
 }
 
 // A rectangle as the move tool's stretch takes it: its corner and the
@@ -270,20 +279,21 @@ void stretch_rectangle(std::int16_t index, unsigned char* r, const Fence& f, dou
     rewrite_object(index, r);
 }
 
-void stretch_object(std::int16_t index, const Fence& f, double dx, double dy, std::int16_t ref) {
-    std::int16_t type = 0, level = 0, locked = 0, before = 0;
-    if (!api_getobj_type(index, &type)) return;
-    if (!api_fenceobj(index, f.xl, f.xr, f.yb, f.yt)) return;
-    if (api_getobj_level(index, &level) && api_getlevellock(level, &locked) && locked) return;
+// Returns 1 for a dimension that kept its limits over a new length.
+int stretch_object(std::int16_t index, const Fence& f, double dx, double dy, std::int16_t ref) {
+    std::int16_t type = 0, level = 0, locked = 0;
+    if (!api_getobj_type(index, &type)) return 0;
+    if (!api_fenceobj(index, f.xl, f.xr, f.yb, f.yt)) return 0;
+    if (api_getobj_level(index, &level) && api_getlevellock(level, &locked) && locked) return 0;
     unsigned char r[module_record_bytes];
-    if (!api_get_objrecord(index, r)) return;
+    if (!api_get_objrecord(index, r)) return 0;
     const double sx = get_f64(r, mrec::ref_x), sy = get_f64(r, mrec::ref_y);
     switch (type) {
     case api_type_line: {
         const double a = get_f64(r, mrec::line_dx), b = get_f64(r, mrec::line_dy);
         saveChanges(undo_reshaped, index, sx, sy, a, b, 0, 0, nullptr, ref);
         stretch_two_ends(index, r, mrec::line_dx, sx + a, sy + b, f, dx, dy);
-        return;
+        return 0;
     }
     case api_type_bezier: {
         double ex = 0, ey = 0;
@@ -292,21 +302,20 @@ void stretch_object(std::int16_t index, const Fence& f, double dx, double dy, st
         saveChanges(undo_reshaped, index, sx, sy, get_f64(r, mrec::bez_endx), get_f64(r, mrec::bez_endy), 0, 0,
                     nullptr, ref);
         stretch_two_ends(index, r, mrec::bez_endx, ex, ey, f, dx, dy);
-        return;
+        return 0;
     }
     case api_type_lindim:
         saveChanges(undo_reshaped, index, sx, sy, get_f64(r, mrec::dim_a), get_f64(r, mrec::dim_b),
                     get_f64(r, mrec::dim_gap_half), get_f64(r, mrec::dim_gap_centre), nullptr, ref);
-        stretch_dimension(index, r, f, dx, dy, ref);
-        return;
+        return stretch_dimension(index, r, f, dx, dy, ref);
     case api_type_rect:
         saveChanges(undo_reshaped, index, sx, sy, get_f64(r, mrec::rect_w), get_f64(r, mrec::rect_h), 0, 0, nullptr,
                     ref);
         stretch_rectangle(index, r, f, dx, dy);
-        return;
+        return 0;
     case api_type_text:
-        // A dimension's text follows its dimension.
-        if (api_getobj_type(static_cast<std::int16_t>(index - 1), &before) && before == api_type_lindim) return;
+        // A dimension's own texts follow their dimension.
+        if (dim_owning(index)) return 0;
         break;
     default:
         break;
@@ -315,13 +324,14 @@ void stretch_object(std::int16_t index, const Fence& f, double dx, double dy, st
     // circle's or arc's centre, the first point an angular dimension
     // measures) is fenced: one that merely reaches into the fence would
     // leave behind what it is drawn or measured from.
-    if (!f.inside(sx, sy)) return;
+    if (!f.inside(sx, sy)) return 0;
     saveChanges(undo_moved, index, sx, sy, 0, 0, 0, 0, nullptr, ref);
     api_show_object(2, index);
     api_showobj_pivotpoint(2);
     api_showobj_handlepoint(2);
     api_translate_absolute(index, sx + dx, sy + dy);
     api_show_object(1, index);
+    return 0;
 }
 
 void associativeDim(unsigned char* text, std::int16_t mode) {
@@ -358,13 +368,14 @@ void associativeDim(unsigned char* text, std::int16_t mode) {
     const Fence fence{min(&x1, &x2), max(&x1, &x2), min(&y1, &y2), max(&y1, &y2)};
 
     std::int16_t group_on = 0, last = -1;
+    int limits = 0;
     api_get_groupmode(&group_on);
     api_set_watch(1);
     if (group_on) {
         std::int16_t* list = nullptr;
         api_get_group(&list);
         for (int i = 1; list && i <= list[0]; ++i) {
-            stretch_object(list[i], fence, dx, dy, ref);
+            limits += stretch_object(list[i], fence, dx, dy, ref);
             last = list[i];
         }
         if (list) api_free_memory(list);
@@ -372,7 +383,7 @@ void associativeDim(unsigned char* text, std::int16_t mode) {
         std::int16_t i = 0;
         if (api_get_firstobj(&i)) {
             do {
-                stretch_object(i, fence, dx, dy, ref);
+                limits += stretch_object(i, fence, dx, dy, ref);
                 last = i;
             } while (api_get_nextobj(&i));
         }
@@ -381,6 +392,7 @@ void associativeDim(unsigned char* text, std::int16_t mode) {
     std::int16_t live = 0;
     if (last > 0 && api_getobj_valid(static_cast<std::int16_t>(last - 1), &live) && live) api_set_selobj(static_cast<std::int16_t>(last - 1));
     api_sketch_window();
+    if (limits) say_limits_kept(limits);
     // Without its records the undo item must not be offered.
     if (ref > 0) GetMyLocalPascalString(text, 5401, mode == 0 ? 2 : 3);
     closeUndoFile(&ref);

@@ -129,9 +129,7 @@ void say_left(int limits, bool shortened) {
     char text[256] = {};
     std::string said;
     if (shortened) said = std::string(GetMyLocalCString(text, dual_dialog_id, texts_shortened)) + " ";
-    std::string left = GetMyLocalCString(text, dual_dialog_id, limits_left);
-    if (const auto at = left.find("^0"); at != std::string::npos) left.replace(at, 2, std::to_string(limits));
-    mac_pr_text((said + left).c_str());
+    mac_pr_text((said + counted_text(dual_dialog_id, limits_left, limits)).c_str());
 }
 
 void doMenus(std::int16_t menu, std::int16_t item) {

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/messages.h"
 #include "dialogs/common/dialog_helpers.h"
 #include "api/api_calls.h"
 #include "modules/lib/dialog_fields.h"
@@ -144,6 +145,10 @@ void editDim() {
     const auto text_index = static_cast<std::int16_t>(dim + 1);
     std::int16_t next = 0;
     const bool has_text = api_getobj_type(text_index, &next) && next == api_type_text;
+    // Limits stand in place of the number: measuring again would write the
+    // length over the upper one, so an orientation hit lays them out as
+    // they are.
+    const bool limits = has_text && dim_has_limits(dim);
     double w = 0, h = 0;
     char text[256] = {};
     if (has_text) {
@@ -197,15 +202,14 @@ void editDim() {
     // The record's field holds 29 characters; a longer text would spill.
     text[mrec::text_field_chars] = 0;
     const int orientation = orient.current - orient_first;
+    // The new text and turn go in with the layout: written before it, they
+    // would hide which texts beside the number are its tolerances.
+    double rot = 0;
     if (has_text) {
         unsigned char t[module_record_bytes];
-        if (api_get_objrecord(text_index, t)) {
-            put_record_text(t, text);
-            const double rot = get_f64(t, mrec::rotation);
-            if (orientation == horizontal && rot != 0) put_f64(t, mrec::rotation, 0);
-            if (orientation == vertical && rot != upright) put_f64(t, mrec::rotation, upright);
-            api_set_objrecord(text_index, t);
-        }
+        if (api_get_objrecord(text_index, t)) rot = get_f64(t, mrec::rotation);
+        if (orientation == horizontal && rot != 0) rot = 0;
+        if (orientation == vertical && rot != upright) rot = upright;
     }
     std::uint16_t mode = get_u16(r, mrec::dim_mode);
     mode = static_cast<std::uint16_t>((mode & ~marker_mask) | (markers.current - marker_first) << 6);
@@ -226,9 +230,11 @@ void editDim() {
                 convert_dim_offset(old_orientation, orientation, get_f64(r, mrec::dim_a), get_f64(r, mrec::dim_b), o));
     }
     rewrite_object(dim, r);
-    if (has_text) updateDimText(dim, reformat, 0);
+    const bool kept = limits && reformat;
+    if (has_text) updateDimText(dim, kept ? 0 : reformat, 0, -1, text, &rot);
     api_set_selobj(dim);
     api_sketch_window();
+    if (kept) say_limits_kept(1);
 }
 
 void EditDimension() {

@@ -7,6 +7,8 @@
 
 #include "api/api_calls.h"
 #include "base/dimension_texts.h"
+#include "base/messages.h"
+#include "modules/lib/module_dialogs.h"
 #include "modules/lib/record_fields.h"
 
 namespace drav {
@@ -17,6 +19,8 @@ constexpr std::int16_t settings_record = 5;
 // In settings record 5 the user settings start at byte 2.
 constexpr int dim_format_at = 2 + 110, dim_style_at = 2 + 114;
 constexpr double quarter_turn = 1.5707963267948966;
+// The message that dimensions with limits kept them: ^0 of them.
+constexpr std::int16_t limits_message_table = 5400, limits_kept = 7;
 
 void read_dim_format(std::int16_t* format, std::int16_t* precision) {
     unsigned char r[module_record_bytes] = {};
@@ -57,7 +61,7 @@ DimText text_at(std::int16_t i, const unsigned char* r) {
     return t;
 }
 
-int tolerance_texts(std::int16_t index, const unsigned char* number, Tolerance* out) {
+int tolerance_texts(std::int16_t index, const unsigned char* number, Tolerance* out, DimTolerance* kind = nullptr) {
     const double x0 = get_f64(number, mrec::ref_x), y0 = get_f64(number, mrec::ref_y);
     const double rot = get_f64(number, mrec::rotation);
     DimText next[most_tolerances];
@@ -66,7 +70,9 @@ int tolerance_texts(std::int16_t index, const unsigned char* number, Tolerance* 
         const auto i = static_cast<std::int16_t>(index + 1 + k);
         if (api_get_objrecord(i, r[k])) next[k] = text_at(i, r[k]);
     }
-    const int found = dim_tolerances_after(text_at(index, number), next, most_tolerances);
+    const DimTolerance k = dim_tolerance_kind(text_at(index, number), next, most_tolerances);
+    if (kind) *kind = k;
+    const int found = dim_tolerance_texts(k);
     for (int k = 0; k < found; ++k) {
         double u = 0, v = 0;
         api_rotcoor(get_f64(r[k], mrec::ref_x) - x0, get_f64(r[k], mrec::ref_y) - y0, -rot, &u, &v);
@@ -100,12 +106,16 @@ int dim_tolerance_cells(std::int16_t dim) {
     return beside_cells(tol, tols, 1e-6 * (1 + w + h), &first);
 }
 
-bool dim_has_limits(std::int16_t dim) {
+DimTolerance dim_tolerance(std::int16_t dim) {
     const std::int16_t text = static_cast<std::int16_t>(dim + 1);
     unsigned char t[module_record_bytes];
     Tolerance tol[most_tolerances];
-    return api_get_objrecord(text, t) && tolerance_texts(text, t, tol) == 1;
+    DimTolerance kind = DimTolerance::none;
+    if (api_get_objrecord(text, t)) tolerance_texts(text, t, tol, &kind);
+    return kind;
 }
+
+bool dim_has_limits(std::int16_t dim) { return dim_tolerance(dim) == DimTolerance::limits; }
 
 int dim_own_texts(std::int16_t dim) {
     const std::int16_t text = static_cast<std::int16_t>(dim + 1);
@@ -115,6 +125,20 @@ int dim_own_texts(std::int16_t dim) {
     Tolerance tol[most_tolerances];
     return 1 + tolerance_texts(text, t, tol);
 }
+
+std::int16_t dim_owning(std::int16_t text) {
+    std::int16_t type = 0;
+    if (!api_getobj_type(text, &type) || type != api_type_text) return 0;
+    for (int k = 1; k <= 1 + most_tolerances; ++k) {
+        const auto i = static_cast<std::int16_t>(text - k);
+        if (i < 1 || !api_getobj_type(i, &type)) return 0;
+        if (type == api_type_lindim) return k <= dim_own_texts(i) ? i : 0;
+        if (type != api_type_text) return 0;
+    }
+    return 0;
+}
+
+void say_limits_kept(int count) { mac_pr_text(counted_text(limits_message_table, limits_kept, count).c_str()); }
 
 void rewrite_object(std::int16_t index, const unsigned char* r) {
     api_show_object(2, index);
@@ -166,7 +190,8 @@ bool dim_with_text(std::int16_t index) {
            next == api_type_text;
 }
 
-void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust, int value_chars, const char* text_in) {
+void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust, int value_chars, const char* text_in,
+                   const double* rotation) {
     const std::int16_t text = static_cast<std::int16_t>(dim + 1);
     unsigned char d[module_record_bytes], t[module_record_bytes];
     if (!api_get_objrecord(dim, d) || !api_get_objrecord(text, t)) return;
@@ -184,7 +209,7 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
     char s[256] = {};
     api_gettext_string(text, s);
     if (text_in) std::snprintf(s, sizeof s, "%s", text_in);
-    const double t0 = get_f64(t, mrec::rotation);
+    const double t0 = rotation ? *rotation : get_f64(t, mrec::rotation);
     Tolerance tol[most_tolerances];
     const int tols = tolerance_texts(text, t, tol);
     // Tolerances beside the number (not under it) widen the block laid

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "base/dimension_texts.h"
+
 namespace drav {
 
 // Mode word bits of a linear dimension (the word at 120).
@@ -27,18 +29,28 @@ void getDimUnits(std::int16_t* format, std::int16_t* precision);
 // written and drawn again. With value_chars 0 or more the tolerances stand
 // after that many characters of the text, which holds the room for them;
 // otherwise they follow the whole text. A `text` given is written in place
-// of the number's, its tolerances found by the number as it stood.
+// of the number's, and a `rotation` given taken as the number's, its
+// tolerances found by the number as it stood.
 void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust, int value_chars = -1,
-                   const char* text = nullptr);
+                   const char* text = nullptr, const double* rotation = nullptr);
 // The cells the tolerance texts beside the number of dimension dim take
 // up: one and the widest of them; 0 when none stands beside it.
 int dim_tolerance_cells(std::int16_t dim);
+// The tolerances after dimension dim's number, by their kind.
+DimTolerance dim_tolerance(std::int16_t dim);
 // 1 when the texts after dimension dim are an upper limit over a lower one,
-// stored in place of its number.
+// stored in place of its number: no length may be written over them.
 bool dim_has_limits(std::int16_t dim);
 // How many text records after dimension dim are its own: its number and
 // the tolerances the commands set beside it; 0 when no text follows it.
 int dim_own_texts(std::int16_t dim);
+// The linear dimension whose own text (its number or a tolerance) record
+// `text` is; 0 when it is no dimension's.
+std::int16_t dim_owning(std::int16_t text);
+
+// The message line says that `count` dimensions measured again kept their
+// limits as they are, to be checked.
+void say_limits_kept(int count);
 
 // Object index erased with its pivot and handle marks hidden, its record
 // replaced by r, and drawn again.

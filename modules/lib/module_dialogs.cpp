@@ -95,6 +95,13 @@ void errorMsg(std::int16_t table, std::int16_t index) { message(table, index, tr
 
 void errorMsg1(std::int16_t table, std::int16_t index) { message(table, index, false); }
 
+std::string counted_text(std::int16_t table, std::int16_t index, int n) {
+    char text[256] = {};
+    std::string s = GetMyLocalCString(text, table, index);
+    if (const auto at = s.find("^0"); at != std::string::npos) s.replace(at, 2, std::to_string(n));
+    return s;
+}
+
 void debugInt(const char* prompt, std::int32_t value) {
     char text[256];
     api_int2str(value, text);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dialogs/common/dialog_helpers.h"
 #include "platform/ui/events.h"
@@ -22,6 +23,8 @@ std::int16_t ask_at_most(const char* prompt, char* text, int max);
 void errorMsg(std::int16_t table, std::int16_t index);
 // The same where the layout placed it.
 void errorMsg1(std::int16_t table, std::int16_t index);
+// Localized string (table, index) with ^0 made the count n.
+std::string counted_text(std::int16_t table, std::int16_t index, int n);
 void debugInt(const char* prompt, std::int32_t value);
 void debugReal(const char* prompt, double value);
 

@@ -27,6 +27,28 @@ for i, r in enumerate(recs):
 PY
 }
 
+# Palettes > Dimensions from drawing window $1, and in the linear square's
+# settings the precision pop-up's entry $3 (0 for 0, 2 for 0.00) and
+# "Upper and lower limits" $4 over $5; the palette's id is left in
+# linear_limits_palette. False, having given up for the story named $2,
+# when a window did not come or go.
+linear_limits() {
+  local dlg keys=(Home) n
+  linear_limits_palette=$(assoc_dimension_palette "$1")
+  [ -n "$linear_limits_palette" ] || { give_up "$2: Palettes > Dimensions showed no palette"; return 1; }
+  xdotool mousemove --window "$linear_limits_palette" 13 13 click --repeat 2 --delay 80 1
+  dlg=$(wait_window '^Linear dimension settings$')
+  [ -n "$dlg" ] || { give_up "$2: a double click on the linear square opened no settings"; return 1; }
+  xdotool windowfocus --sync "$dlg" 2>/dev/null
+  xdotool mousemove --window "$dlg" 390 207 click 1
+  poll "$e2e_wait" menus_open 1 || fail "$2: the precision pop-up showed no list"
+  for ((n = 0; n < $3; n++)); do keys+=(Down); done
+  xdotool key "${keys[@]}" Return
+  poll "$e2e_wait" menus_closed || fail "$2: the precision list stayed"
+  linear_tolerance "$dlg" "Upper and lower limits" "$4" "$5"
+  dialog_ok "$dlg" || { give_up "$2: OK left the settings open"; return 1; }
+}
+
 # The points of a linear dimension typed into the Input window $1 (started
 # from the palette $2): the two ends, the line 1000 above the first, the
 # text in its middle; Q in the drawing window $3 ends the command.
@@ -76,19 +98,8 @@ story_dual_limits() {
   units_millimetres "$win" || { give_up "dual limits: the drawing is not in millimetres"; return; }
 
   # The linear square's settings: limits 10 over 5, no decimals.
-  dim=$(assoc_dimension_palette "$win")
-  [ -n "$dim" ] || { give_up "dual limits: Palettes > Dimensions showed no palette"; return; }
-  xdotool mousemove --window "$dim" 13 13 click --repeat 2 --delay 80 1
-  dlg=$(wait_window '^Linear dimension settings$')
-  [ -n "$dlg" ] || { give_up "dual limits: a double click on the linear square opened no settings"; return; }
-  xdotool windowfocus --sync "$dlg" 2>/dev/null
-  # The precision pop-up's first entry, 0; upper and lower limits.
-  xdotool mousemove --window "$dlg" 390 207 click 1
-  poll "$e2e_wait" menus_open 1 || fail "dual limits: the precision pop-up showed no list"
-  xdotool key Home Return
-  poll "$e2e_wait" menus_closed || fail "dual limits: the precision list stayed"
-  linear_tolerance "$dlg" "Upper and lower limits" 10 5
-  dialog_ok "$dlg" || { give_up "dual limits: OK left the settings open"; return; }
+  linear_limits "$win" "dual limits" 0 10 5 || return
+  dim=$linear_limits_palette
 
   input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
   [ -n "$input" ] || { give_up "dual limits: Palettes > Coordinate Input opened no window"; return; }
