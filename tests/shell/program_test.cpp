@@ -522,7 +522,7 @@ TEST_P(AStartThatCannotCopyTheKilledSession, KeepsItsWorkForTheNextStart) {
         });
         EXPECT_EQ(s.run(), 0);
     }
-    EXPECT_EQ(data_files_named("crashed"), killed);
+    EXPECT_TRUE(data_files_named("crashed") == killed) << "the killed session's files changed or went";
     // A folder that refuses the renames refuses the temporaries' removal too.
     for (const auto& [name, bytes] : data_files_named("Recovered"))
         EXPECT_TRUE(c.step == RecoveryStep::rename &&
