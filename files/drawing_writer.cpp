@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "base/messages.h"
@@ -464,5 +465,35 @@ int save_file(const FSRef& named, FSRef* file) {
 std::string save_reason(std::int16_t err) { return reason_text(err); }
 
 std::int16_t write_file_flushed(const plat::FileRef& ref, const std::string& bytes) { return write_whole(ref, bytes); }
+
+std::int16_t write_new_drawing(const plat::FileRef& target, const std::string& bytes,
+                               const std::function<std::int16_t(const plat::FileRef& temp)>& complete) {
+    Commit c;
+    c.target = target;
+    c.temp = save_temp_ref(target);
+    c.discard();
+    std::int16_t err = write_whole(c.temp, bytes);
+    if (err == plat::noErr) err = plat::set_type_creator(c.temp, four_cc("2D  "), four_cc("DRAV"));
+    if (err == plat::noErr) err = complete(c.temp);
+    if (err == plat::noErr) err = plat::set_content_stamp(c.temp, plat::content_stamp(bytes.data(), bytes.size()));
+    if (err == plat::noErr) err = plat::sync_file(plat::companion_ref(c.temp));
+    if (err == plat::noErr && save_before_rename) save_before_rename();
+    // Nothing is replaced, so the companion may go first: a stop between the
+    // two renames leaves no drawing without its level names.
+    bool companion_placed = false, data_placed = false;
+    if (err == plat::noErr) err = plat::rename_file(plat::companion_ref(c.temp), plat::companion_ref(target));
+    if (err == plat::noErr) {
+        companion_placed = true;
+        err = plat::rename_file(c.temp, target);
+    }
+    if (err == plat::noErr) {
+        data_placed = true;
+        err = plat::sync_folder(target.path.parent_path());
+    }
+    if (err != plat::noErr && data_placed) plat::delete_file(target);
+    if (err != plat::noErr && companion_placed) plat::remove_companion(target);
+    c.discard();
+    return err;
+}
 
 }  // namespace drav

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "store/files.h"
@@ -58,7 +59,8 @@ void finish_stopped_save(const plat::FileRef& target);
 extern bool save_untold;
 
 // Called after the temporary files are complete and flushed, before they
-// are renamed over the target: tests stop a save there.
+// are renamed over the target: tests stop a save there, or make the renames
+// of a new drawing (`write_new_drawing`) fail.
 extern void (*save_before_rename)();
 // Called after each of the two renames (1 the data file, 2 its companion,
 // or for a PC file the old companion's removal): tests stop a save there.
@@ -69,6 +71,14 @@ std::string save_reason(std::int16_t err);
 // Writes the bytes as a new file (replacing one of that name), flushed to
 // disk; the platform error.
 std::int16_t write_file_flushed(const plat::FileRef& ref, const std::string& bytes);
+// Writes the native records `bytes` as the drawing file `target`, a name no
+// file has yet, as a save writes one: into a temporary beside it with a
+// companion of the drawing's type, what `complete` adds to it and the stamp
+// of the bytes, all flushed, then both renamed into place, the companion
+// first. On failure nothing of it is left under `target`'s name; the
+// platform error.
+std::int16_t write_new_drawing(const plat::FileRef& target, const std::string& bytes,
+                               const std::function<std::int16_t(const plat::FileRef& temp)>& complete);
 
 // What the last save reported, for tests: 0 after a success, else the
 // platform error that stopped it (1 when a test stopped it, 2 when the

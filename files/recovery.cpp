@@ -13,6 +13,7 @@
 #include "platform/core/forks.h"
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
+#include "platform/ui/events.h"
 #include "store/current_drawing.h"
 #include "store/levels.h"
 #include "store/pc_convert.h"
@@ -27,24 +28,32 @@ namespace drav {
 
 namespace {
 
-constexpr int err_recovered = 200, err_no_recovery_copy = 202;  // table 406
+constexpr int err_recovered = 200, err_no_recovery_copy = 202, err_not_recovered = 203,
+              err_mark_not_written = 204;  // table 406
 // The name of the last copy, until a start has named it.
 const char* const notice_name = ".recovered";
 
 std::filesystem::path notice_path() { return UserAppSupportFSRef.path / notice_name; }
 
-// A title fit to stand in a file name and on one line of the mark: at most
-// a title's length, no separators or line ends.
+// A title fit to stand in a file name and on one line of the mark: short
+// enough for the copy's name, its companion and temporaries, cut between
+// characters, no separators or line ends.
 std::string safe_stem(std::string t) {
-    if (t.size() > sizeof current_drawing.name) t.resize(sizeof current_drawing.name);
+    constexpr std::size_t longest = 128;
+    if (t.size() > longest) {
+        std::size_t n = longest;
+        while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
+        t.resize(n);
+    }
     for (char& c : t)
         if (c == '/' || c == '\0' || c == '\n' || c == '\r') c = '-';
     return t;
 }
 
-// The drawing's title without the extension it was saved with.
+// The drawing's file name without the extension it was saved with, as the
+// file system spells it: a Polish or Japanese name keeps its letters.
 std::string title_stem() {
-    std::string t(current_drawing.name, strnlen(current_drawing.name, sizeof current_drawing.name));
+    std::string t = drawing_file_name();
     for (const char* ext : {".drw", ".2d"}) {
         const std::string e(ext);
         if (t.size() > e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0) {
@@ -55,8 +64,8 @@ std::string title_stem() {
     return safe_stem(t);
 }
 
-// "Recovered <stem> <date>.drw" (Mac Roman), a name no file in the data folder has.
-std::string recovery_name(const std::string& stem_title) {
+// "Recovered <stem> <date>.drw", a name no file in the data folder has.
+std::filesystem::path recovery_name(const std::string& stem_title) {
     const plat::LocalTime now = plat::local_time();
     char date[32];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d.%02d", now.year, now.month, now.day, now.hour,
@@ -64,9 +73,9 @@ std::string recovery_name(const std::string& stem_title) {
     const std::string stem = "Recovered " + stem_title + " " + date;
     // Two ends in one minute keep both copies.
     std::string name = stem + ".drw";
-    for (int n = 2; std::filesystem::exists(UserAppSupportFSRef.path / plat::macroman_to_utf8(name)); ++n)
+    for (int n = 2; std::filesystem::exists(UserAppSupportFSRef.path / name); ++n)
         name = stem + " " + std::to_string(n) + ".drw";
-    return name;
+    return UserAppSupportFSRef.path / name;
 }
 
 // The notice is written after the copy, so it never names a missing file.
@@ -86,22 +95,55 @@ constexpr const char* unsaved_mark = "unsaved";
 bool g_unsaved_marked = false;
 // The ending session's work is left to the next start to recover.
 bool g_keep_mark = false;
+// The copy this start recovered, named even when its notice could not be left.
+std::filesystem::path g_recovered;
 std::filesystem::path running_path() { return UserAppSupportFSRef.path / ".running"; }
 std::filesystem::path aside_path(const char* scratch) {
     return UserAppSupportFSRef.path / (std::string(".crashed ") + scratch);
+}
+
+std::string roman(const std::filesystem::path& p) {
+    std::string text;
+    plat::utf8_to_macroman(p.string(), text);
+    return text;
+}
+
+// Without its mark a kill leaves nothing to recover: said once until a
+// mark is written again. An ending session asks nothing, so it is said on
+// standard error.
+void write_mark(const std::string& text) {
+    static bool told = false;
+    bool written = false;
+    {
+        std::ofstream out(running_path(), std::ios::binary | std::ios::trunc);
+        written = static_cast<bool>(out << text) && static_cast<bool>(out.flush());
+    }
+    if (written) {
+        told = false;
+        return;
+    }
+    if (told) return;
+    told = true;
+    if (!plat::termination_requested()) {
+        show_insert_error(err_mark_not_written, 0, roman(running_path()).c_str(), "", "", "");
+        return;
+    }
+    char said[600];
+    GetMyLocalCString(said, tbl_errors, err_mark_not_written);
+    strreplace(said, "^0", roman(running_path()).c_str(), static_cast<int>(sizeof said) - 1);
+    std::fprintf(stderr, "Dravelin: %s\n", plat::macroman_to_utf8(said).c_str());
 }
 
 }  // namespace
 
 int write_recovery_copy() {
     if (number_of_objects == first_object_slot || !didsomething) return 0;
-    const std::string name = recovery_name(title_stem());
     const std::uint16_t was_group = savegroup, was_pc = dosfile;
     savegroup = 0;
     dosfile = 0;
     save_untold = true;
     FSRef file;
-    const int ok = save(UserAppSupportFSRef, name.c_str(), &file);
+    const int ok = save_file(FSRef{recovery_name(title_stem())}, &file);
     save_untold = false;
     savegroup = was_group;
     dosfile = was_pc;
@@ -141,18 +183,14 @@ void set_aside_crashed_session() {
 }
 
 void note_session_running() {
-    std::ofstream(running_path(), std::ios::binary | std::ios::trunc) << "running\n";
+    write_mark("running\n");
     g_unsaved_marked = false;
     g_keep_mark = false;
 }
 
 void note_unsaved_work(bool unsaved) {
     if (unsaved == g_unsaved_marked) return;
-    std::ofstream out(running_path(), std::ios::binary | std::ios::trunc);
-    if (unsaved)
-        out << unsaved_mark << "\n" << title_stem() << "\n";
-    else
-        out << "running\n";
+    write_mark(unsaved ? std::string(unsaved_mark) + "\n" + title_stem() + "\n" : std::string("running\n"));
     g_unsaved_marked = unsaved;
 }
 
@@ -174,20 +212,20 @@ std::string crashed_title() {
     if (mark == unsaved_mark && !title.empty()) return safe_stem(title);
     char untitled_name[256];
     GetMyLocalCString(untitled_name, tbl_names, 1);
-    return untitled_name;
+    return plat::macroman_to_utf8(untitled_name);
 }
 
-// The copy's companion, as a save writes it: the level names the crashed
-// session kept beside its workfile, and the stamp of the copy's records.
-// A companion that could not be written whole is removed: the copy then
-// opens with the default level names rather than with a stale stamp.
-void give_companion(const plat::FileRef& work, const plat::FileRef& copy, const std::string& bytes) {
-    bool whole = plat::set_type_creator(copy, four_cc("2D  "), four_cc("DRAV")) == plat::noErr;
+// The level names the crashed session kept beside its workfile, into the
+// copy's companion; none kept, none given.
+std::int16_t give_level_names(const plat::FileRef& work, const plat::FileRef& copy) {
     plat::ResourceFork names;
-    if (whole && names.load(work) == plat::noErr && names.find(levels_resource_type, levels_resource_id))
-        whole = names.save(copy) == plat::noErr;
-    if (whole) whole = plat::set_content_stamp(copy, plat::content_stamp(bytes.data(), bytes.size())) == plat::noErr;
-    if (!whole) plat::remove_companion(copy);
+    if (names.load(work) != plat::noErr || !names.find(levels_resource_type, levels_resource_id)) return plat::noErr;
+    return names.save(copy);
+}
+
+// The work stays where the crashed session left it, for the next start.
+void tell_not_recovered(std::int16_t err) {
+    show_insert_error(err_not_recovered, 0, save_reason(err).c_str(), roman(UserAppSupportFSRef.path).c_str(), "", "");
 }
 
 }  // namespace
@@ -199,8 +237,9 @@ int recover_crashed_session() {
     std::int16_t work_fork = 0, lib_fork = 0;
     ObjectRec head{};
     std::int64_t got = 0;
-    if (FSRef_OpenMyFileWithPermission(work, fsRdWrPerm, &work_fork) == plat::noErr &&
-        plat::read_at(work_fork, 0, head.b, 128, &got) == plat::noErr && got == 128) {
+    // Anything short of a whole copy with its companion keeps the work.
+    std::int16_t err = FSRef_OpenMyFileWithPermission(work, fsRdWrPerm, &work_fork);
+    if (err == plat::noErr && plat::read_at(work_fork, 0, head.b, 128, &got) == plat::noErr && got == 128) {
         if (plat::file_exists(lib)) FSRef_OpenMyFileWithPermission(lib, fsRdWrPerm, &lib_fork);
         // The header's count is stored only now and then: the objects end
         // where the records stop.
@@ -236,16 +275,23 @@ int recover_crashed_session() {
             std::swap(workfileRefNum, work_fork);
             std::swap(worklibRefNum, lib_fork);
             forget_cached_records();
-            const plat::FileRef copy{UserAppSupportFSRef.path / plat::macroman_to_utf8(recovery_name(crashed_title()))};
-            if (made && write_file_flushed(copy, bytes) == plat::noErr) {
-                give_companion(work, copy, bytes);
+            const plat::FileRef copy{recovery_name(crashed_title())};
+            err = made ? write_new_drawing(copy, bytes,
+                                           [&work](const plat::FileRef& temp) { return give_level_names(work, temp); })
+                       : static_cast<std::int16_t>(plat::paramErr);
+            if (err == plat::noErr) {
                 leave_notice(copy.path);
+                g_recovered = copy.path;
                 written = 1;
             }
         }
     }
     if (work_fork > 0) FSRef_CloseMyFile(&work_fork);
     if (lib_fork > 0) FSRef_CloseMyFile(&lib_fork);
+    if (err != plat::noErr) {
+        tell_not_recovered(err);
+        return 0;
+    }
     plat::delete_file(work);
     plat::remove_companion(work);
     plat::delete_file(lib);
@@ -270,7 +316,9 @@ std::filesystem::path take_recovery_notice() {
 }
 
 void announce_recovery() {
-    const std::filesystem::path copy = take_recovery_notice();
+    std::filesystem::path copy = take_recovery_notice();
+    if (copy.empty()) copy = g_recovered;
+    g_recovered.clear();
     if (copy.empty()) return;
     std::string name, folder;
     plat::utf8_to_macroman(copy.filename().string(), name);

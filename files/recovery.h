@@ -25,7 +25,8 @@ std::filesystem::path take_recovery_notice();
 // had marked unsaved work.
 void set_aside_crashed_session();
 // Marks this session as running, and its drawing as just opened, saved or
-// made: nothing in the workfile needs recovering yet.
+// made: nothing in the workfile needs recovering yet. A mark that cannot be
+// written is said once, until one can; the program goes on.
 void note_session_running();
 // Marks whether the session holds unsaved work, so that a kill from here on
 // leaves its workfile to recover or not. Writes only when that changes.
@@ -34,8 +35,11 @@ void note_unsaved_work(bool unsaved);
 // next start to recover.
 void note_session_ended();
 // Writes what was set aside as a recovery copy ("Recovered <title>
-// <date>.drw" after the drawing the session was changing, named by the next
-// announce_recovery); 1 when one was written.
+// <date>.drw" after the file name of the drawing the session was changing,
+// named by the next announce_recovery), whole with its companion or not at
+// all; 1 when one was written. Only then is what was set aside removed:
+// otherwise the person is told why and where the work stays, and the next
+// start tries again.
 int recover_crashed_session();
 
 // At start-up: one alert naming the copy the last run wrote, if any.

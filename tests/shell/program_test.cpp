@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "base/idle.h"
 #include "dialogs/common/edit_fields.h"
@@ -12,6 +14,7 @@
 #include "base/messages.h"
 #include "display/display_list.h"
 #include "files/drawing_writer.h"
+#include "files/recovery.h"
 #include "display/list_replay.h"
 #include "display/list_view.h"
 #include "display/redraw.h"
@@ -435,6 +438,120 @@ TEST_P(EndedBySessionOnAFullDisk, NoCopyIsLeftAndTheNextStartRecoversTheWorkfile
 INSTANTIATE_TEST_SUITE_P(Program, EndedBySessionOnAFullDisk,
                          testing::Values(FullDiskEnd{SIGTERM, 0}, FullDiskEnd{SIGINT, 1000}, FullDiskEnd{SIGHUP, -1}));
 
+// A start recovering a killed session's work on a disk that fails part way:
+// the copy is whole with its companion or not there at all, and the killed
+// session's files stay, with a word on why and where; the next start, with
+// room again, recovers them.
+enum class RecoveryStep { copy, companion, rename };
+struct FailedRecovery {
+    RecoveryStep step;
+    // The bytes the disk still takes: -1 for all the records and the
+    // companion's type and creator (70 bytes) but not its level names.
+    std::int64_t room;
+    const char* reason;
+};
+
+class AStartThatCannotCopyTheKilledSession : public testing::TestWithParam<FailedRecovery> {};
+
+namespace {
+
+// The data folder's files whose names hold `part`, with their bytes.
+std::map<std::string, std::string> data_files_named(const std::string& part) {
+    std::map<std::string, std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir())) {
+        const std::string name = e.path().filename().string();
+        if (name.find(part) == std::string::npos) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        found[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_P(AStartThatCannotCopyTheKilledSession, KeepsItsWorkForTheNextStart) {
+    const FailedRecovery c = GetParam();
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Plan.drw", data = plat::user_data_dir(),
+                                stash = drav::test::scratch_dir() / "stash";
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(1.5, 2.0, 4.0, 3.0));
+    f.write(plan);
+    name_level_beside(plan, 4, "Stairs");
+    static std::int64_t records = 0;
+    {
+        Session s;
+        s.then([] {
+             add_slanted_line();
+             const unsigned char roof[] = "\x04Roof";
+             EXPECT_EQ(api_setlevelname(5, roof), 1);
+         }).then([] {
+            std::string bytes;
+            ASSERT_EQ(makefile(&bytes), 1);
+            close_symbusers();
+            records = static_cast<std::int64_t>(bytes.size());
+            nomore_info();
+            plat::exit_process(9);
+        });
+        s.ends();
+        EXPECT_EQ(s.run({plan.string()}), 9);
+    }
+    release_data_folder();
+    // Set aside as a start sets it aside, and kept from the next start until
+    // its recovery is made to fail.
+    set_aside_crashed_session();
+    const auto killed = data_files_named("crashed");
+    ASSERT_EQ(killed.size(), 4u);  // the workfile, its companion, the work library, the mark
+    std::filesystem::create_directory(stash);
+    for (const auto& [name, bytes] : killed) std::filesystem::rename(data / name, stash / name);
+    {
+        Session s;
+        s.then([&] {
+            for (const auto& [name, bytes] : killed) std::filesystem::rename(stash / name, data / name);
+            drav::test::answers().expect(std::string("could not be copied into a drawing: ") + c.reason +
+                                         ". They are kept in the folder " + data.string());
+            if (c.step == RecoveryStep::rename)
+                save_before_rename = [] { plat::refuse_changes(plat::user_data_dir()); };
+            else
+                plat::fail_writes_after(c.room < 0 ? records + 70 : c.room);
+            EXPECT_EQ(recover_crashed_session(), 0);
+            plat::fail_writes_after(-1);
+            save_before_rename = nullptr;
+            plat::allow_changes();
+            EXPECT_TRUE(drav::test::answers().done());
+        });
+        EXPECT_EQ(s.run(), 0);
+    }
+    EXPECT_TRUE(data_files_named("crashed") == killed) << "the killed session's files changed or went";
+    // A folder that refuses the renames refuses the temporaries' removal too.
+    for (const auto& [name, bytes] : data_files_named("Recovered"))
+        EXPECT_TRUE(c.step == RecoveryStep::rename &&
+                    (name.rfind(".Recovered Plan 2", 0) == 0 || name.rfind("._.Recovered Plan 2", 0) == 0))
+            << name;
+    EXPECT_EQ(saved_lines(plan).size(), 1u);
+
+    drav::test::answers().expect("Recovered Plan 2");
+    start_empty_again();
+    EXPECT_TRUE(drav::test::answers().done());
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{4.0, 3.0}, {7.125, -2.375}}));
+    EXPECT_EQ(kept_level_name(copies[0], 4), "Stairs");
+    EXPECT_EQ(kept_level_name(copies[0], 5), "Roof");
+    EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
+    EXPECT_TRUE(data_files_named("crashed").empty());
+}
+
+// Nothing of the copy written; part of its records (the header and settings
+// alone are 7 x 128 bytes); the records and the start of the companion; all
+// written, the renames refused.
+INSTANTIATE_TEST_SUITE_P(Program, AStartThatCannotCopyTheKilledSession,
+                         testing::Values(FailedRecovery{RecoveryStep::copy, 0, "the disk is full"},
+                                         FailedRecovery{RecoveryStep::copy, 1000, "the disk is full"},
+                                         FailedRecovery{RecoveryStep::companion, -1, "the disk is full"},
+                                         FailedRecovery{RecoveryStep::rename, 0,
+                                                        "you may not change the folder or the file"}));
+
 // Logging out while a box of the toolkit's own runs its own loop over a
 // changed drawing: the box ends, and the work is kept as at any other moment.
 TEST(Program, EndedBySessionInsideAToolkitBoxTheChangedDrawingIsKept) {
@@ -521,8 +638,9 @@ TEST(Program, EndedBySessionABoxOpenedAfterTheFirstWasEndedEndsAtOnce) {
 namespace {
 
 // A session given `args` adds a line and is killed; the next start keeps
-// its work in a copy named after `title`. The recovery copies made.
-std::vector<std::filesystem::path> killed_then_started(const std::vector<std::string>& args, const std::string& title) {
+// its work in a copy and names it in an alert holding `said`. The recovery
+// copies made.
+std::vector<std::filesystem::path> killed_then_started(const std::vector<std::string>& args, const std::string& said) {
     {
         Session s;
         s.then([] { add_slanted_line(); }).then([] {
@@ -536,7 +654,7 @@ std::vector<std::filesystem::path> killed_then_started(const std::vector<std::st
     // The killed process's lock goes with it.
     release_data_folder();
     EXPECT_TRUE(recovery_copies().empty());
-    drav::test::answers().expect("Recovered " + title + " 2");
+    drav::test::answers().expect(said);
     start_empty_again();
     EXPECT_TRUE(drav::test::answers().done());
     return recovery_copies();
@@ -545,13 +663,69 @@ std::vector<std::filesystem::path> killed_then_started(const std::vector<std::st
 }  // namespace
 
 TEST(Program, AfterAKillTheNextStartKeepsTheUnsavedWorkAsARecoveryCopy) {
-    const auto copies = killed_then_started({}, "Untitled");
+    const auto copies = killed_then_started({}, "Recovered Untitled 2");
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
     Session third;
     third.then([] {});
     EXPECT_EQ(third.run(), 0);
     EXPECT_EQ(recovery_copies().size(), 1u);
+}
+
+// A drawing whose name holds letters a drawing's text cannot (Polish): its
+// recovery copy, after a kill or a quit signal, is named with them, as the
+// file system spells the drawing's name.
+class TheRecoveryCopyOfAPolishDrawing : public testing::TestWithParam<bool> {};
+
+TEST_P(TheRecoveryCopyOfAPolishDrawing, KeepsItsLettersInTheCopysName) {
+    const bool killed = GetParam();
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Plan sytuacyjny \u0142\u00f3d\u017a.drw";
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(-6.5, 1.25, 2.75, 8.5));
+    f.write(plan);
+    std::vector<std::filesystem::path> copies;
+    if (killed) {
+        copies = killed_then_started({plan.string()}, "Recovered Plan sytuacyjny ");
+    } else {
+        Session s;
+        s.then([] {
+            add_slanted_line();
+            std::raise(SIGTERM);
+        });
+        s.ends();
+        EXPECT_EQ(s.run({plan.string()}), 0);
+        copies = recovery_copies();
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string name = copies[0].filename().string();
+    EXPECT_EQ(name.rfind("Recovered Plan sytuacyjny \u0142\u00f3d\u017a 2", 0), 0u) << name;
+    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{2.75, 8.5}, {7.125, -2.375}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, TheRecoveryCopyOfAPolishDrawing, testing::Bool());
+
+// A folder where the session's mark goes: said once, at the start, and the
+// program goes on (a line drawn, which would mark the work unsaved, says
+// nothing more).
+TEST(Program, ASessionMarkThatCannotBeWrittenIsSaidOnce) {
+    const std::filesystem::path mark = plat::user_data_dir() / ".running";
+    std::filesystem::create_directories(mark);
+    drav::test::answers().expect("Dravelin could not write the file \"" + mark.string() +
+                                 "\" that marks its session, so should Dravelin be stopped before the drawing is "
+                                 "saved, the next start could not recover the unsaved changes.");
+    Session s;
+    s.then([] {
+        EXPECT_TRUE(drav::test::answers().done());
+        add_slanted_line();
+    });
+    s.then([] { EXPECT_EQ(number_of_objects, first_object_slot + 1); });
+    drav::test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(drav::test::answers().done());
+    EXPECT_EQ(drav::test::answers().shown().size(), 2u);  // the mark's word and the save question
+    std::error_code ec;
+    std::filesystem::remove_all(mark, ec);
 }
 
 // Killed after a drawing of placed symbols was opened and changed: the
@@ -567,7 +741,7 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsThePlacedSymbolsDefinitions) {
     for (ObjectRec& r : f.objects) set_rec_i16(r, sym::ctrl, static_cast<std::int16_t>(ctrl));
     f.write(plan);
     // Named after the drawing, as a copy written at a log-out is.
-    const auto copies = killed_then_started({plan.string()}, "Doors");
+    const auto copies = killed_then_started({plan.string()}, "Recovered Doors 2");
     ASSERT_EQ(copies.size(), 1u);
     std::ifstream in(copies[0], std::ios::binary);
     int ctrls = 0, pieces = 0, refs = 0;
