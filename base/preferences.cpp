@@ -88,6 +88,8 @@ constexpr PointKey position_points[] = {
     {"WindPosMessages", &PrefsRec::wind_pos_messages},
 };
 
+std::string key_string(const char* key) { return plat::macroman_to_utf8(key); }
+
 // The sizes outside their range the last read found.
 std::vector<ClampedPref> g_clamped;
 
@@ -104,8 +106,9 @@ void get_sizes(PrefsRec* r) {
     // found is said, once.
     g_clamped.clear();
     for (const SizeKey& s : size_ints) {
-        const int v = GetIntPref(s.key.key, s.key.default_value);
-        const int used = std::clamp(v, s.least, s.most);
+        // However many digits, a number is held: past 32 bits too.
+        const std::int64_t v = plat::get_whole_pref(key_string(s.key.key)).value_or(s.key.default_value);
+        const int used = static_cast<int>(std::clamp<std::int64_t>(v, s.least, s.most));
         if (used != v) g_clamped.push_back({s.key.key, v, used});
         r->*s.key.field = static_cast<std::int16_t>(used);
     }
@@ -114,8 +117,6 @@ template <std::size_t N>
 void put_ints(const PrefsRec* r, const IntKey (&keys)[N]) {
     for (const IntKey& k : keys) PutIntPref(k.key, r->*k.field);
 }
-
-std::string key_string(const char* key) { return plat::macroman_to_utf8(key); }
 
 }  // namespace
 

@@ -58,7 +58,8 @@ void getprefs(PrefsRec* record);
 // instead; taking them forgets them.
 struct ClampedPref {
     std::string key;
-    int stored = 0, used = 0;
+    std::int64_t stored = 0;
+    int used = 0;
 };
 std::vector<ClampedPref> take_clamped_prefs();
 void putprefs(const PrefsRec* record);

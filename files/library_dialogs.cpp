@@ -7,6 +7,7 @@
 #include "base/idle.h"
 #include "base/loop_services.h"
 #include "base/messages.h"
+#include "base/questions.h"
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/common/settings_window.h"
 #include "files/symbol_editing.h"
@@ -27,6 +28,7 @@ std::uint16_t libOK = 0;
 
 namespace {
 
+constexpr int question_replace_file = 47;
 constexpr int fld_name = 3, txt_folder = 4, fld_count = 5, fld_rows = 6, fld_cols = 7;
 constexpr std::uint32_t cmd_folder = 0x666F6C64;  // 'fold'
 constexpr int btn_add = 1, btn_delete = 2, btn_details = 3, btn_handle = 4, btn_replace = 5, lbl_name = 6,
@@ -62,6 +64,13 @@ void HarvestLibNewValues(DialogPtr w) {
     GetIntegerValueFromEditTextControl(control0(w, fld_cols), &libCols, 1, lib_max_grid);
 }
 
+bool replace_agreed(DialogPtr w) {
+    std::string roman;
+    if (!plat::utf8_to_macroman(plat::item_text(control0(w, fld_name)), roman) || roman.empty()) return true;
+    return !FSRef_IsMyFilePresent(libFolderFSRef, roman.c_str()) ||
+           ask_yes_cancel(tbl_alerts, question_replace_file) == reply_yes;
+}
+
 bool LibNewEventHandlerProc(DialogPtr w, std::uint32_t command) {
     if (command == cmd_folder) {
         if (ChooseLibFolder()) plat::set_item_text(control0(w, txt_folder), g_folder_text);
@@ -73,6 +82,9 @@ bool LibNewEventHandlerProc(DialogPtr w, std::uint32_t command) {
         if (!ChooseLibFolder()) return false;
         plat::set_item_text(control0(w, txt_folder), g_folder_text);
     }
+    // A library of that name would be made anew, every symbol in it lost:
+    // asked first, as Save As asks, and declined the window stays.
+    if (command == cmd_ok && !replace_agreed(w)) return false;
     return finish_on_ok_cancel(w, command, HarvestLibNewValues, &libOK);
 }
 

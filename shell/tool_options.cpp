@@ -13,6 +13,7 @@
 #include "commands/draw/draw_frame.h"
 #include "commands/draw/text.h"
 #include "dialogs/common/dialog_filters.h"
+#include "dialogs/settings/units_windows.h"
 #include "display/bezier.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
@@ -80,7 +81,9 @@ void init_units() {
     units_defs.coord_display = get_default_integer(tbl_startup, 3);
     units_defs.angle_format = get_default_integer(tbl_startup, 2);
     units_defs.units_code = integer_in(tbl_startup, 1, 0, unit_codes - 1, uc_none);
-    units_defs.real_unit = integer_in(tbl_startup, 4, 0, unit_codes - 1, uc_none);
+    // Only a unit the Units window offers, so that its OK gives back what it showed.
+    const int real = get_default_integer(tbl_startup, 4);
+    units_defs.real_unit = static_cast<std::int16_t>(real_unit_popup_code(real_unit_popup_item(real)));
     units_defs.unit_size = positive_real(tbl_startup, 5, r_one);
     const std::size_t n = std::min<std::size_t>(std::strlen(units[uc_none]), 3);
     std::memcpy(units_defs.abbrev, units[uc_none], n);

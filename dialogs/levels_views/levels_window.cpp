@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/idle.h"
+#include "base/messages.h"
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/common/modeless_windows.h"
 #include "dialogs/common/settings_window.h"
@@ -34,6 +35,7 @@ constexpr std::uint32_t col_number = four_cc("Lvno"), col_name = four_cc("Lvnm")
                         col_locked = four_cc("Lvlc");
 constexpr std::uint32_t cmd_apply = four_cc("Lvap"), cmd_show_all = four_cc("Lvsa"), cmd_close = four_cc("Lvcl");
 constexpr int show_all_box = 3, browser_id = 4;
+constexpr int err_not_roman = 157;
 
 DialogPtr windLevel = nullptr;
 std::uint16_t levelWindVisible = 0;
@@ -65,8 +67,14 @@ void MyGetSetItemDataCallback(plat::DItem*, plat::BrowserItem item, std::uint32_
     if (set) {
         if (property == col_name) {
             std::string roman;
-            // A name with a character a drawing cannot hold is not stored.
-            if (cell->text.size() > 255 || !plat::utf8_to_macroman(cell->text, roman)) return;
+            if (cell->text.size() > 255) return;
+            // A name with a character a drawing cannot hold is not stored, and
+            // the person is told so and may type it again.
+            if (!plat::utf8_to_macroman(cell->text, roman)) {
+                show_error(err_not_roman, 0);
+                cell->refused = true;
+                return;
+            }
             char name[256], was[level_name_bytes];
             std::memcpy(name, roman.c_str(), roman.size() + 1);
             get_LevelName(level, was);

@@ -18,6 +18,7 @@
 #include "display/view_commands.h"
 #include "platform/ui/dialogs.h"
 #include "store/object_walk.h"
+#include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/selection_state.h"
 
@@ -241,7 +242,6 @@ DialogPtr DrawPreferencesWindow() {
 void RunPreferencesWindow(DialogPtr window) {
     if (!window) return;
     const ObjectRec saved = info;
-    std::int16_t indx = 0;
     if (okindx(&indx)) get_info(indx);
     plat::show_dialog(window);
     RunAppModalLoopForWindow(window, PreferencesEventHandler);

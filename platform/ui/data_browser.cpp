@@ -1,6 +1,7 @@
 #include "platform/ui/data_browser.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -143,6 +144,21 @@ void refill(DItem* it, Browser& b, std::uint32_t only_property) {
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     b.table->viewport()->update();
+}
+
+QWidget* open_editor(const Browser& b, int row, int col) {
+    return b.table->indexWidget(b.table->model()->index(row, col));
+}
+
+// The cell's editor opens again holding the text the program refused.
+void edit_again(Browser& b, int row, int col, const std::string& text) {
+    QTableWidgetItem* w = b.table->item(row, col);
+    if (!w) return;
+    b.table->editItem(w);
+    if (auto* field = qobject_cast<QLineEdit*>(open_editor(b, row, col))) {
+        field->setText(QString::fromStdString(text));
+        field->selectAll();
+    }
 }
 
 }  // namespace
@@ -358,6 +374,16 @@ BrowserCell browser_cell(const DItem* it, BrowserItem item, std::uint32_t proper
     return cell;
 }
 
+std::optional<std::string> browser_edit_text(const DItem* it, BrowserItem item, std::uint32_t property) {
+    const Browser* b = browser_of(it);
+    if (!b) return std::nullopt;
+    const int row = row_of(*b, item), col = column_of(*b, property);
+    if (row < 0 || col < 0) return std::nullopt;
+    const auto* field = qobject_cast<QLineEdit*>(open_editor(*b, row, col));
+    if (!field) return std::nullopt;
+    return field->text().toStdString();
+}
+
 bool browser_event(const EventRecord& e) {
     if (e.what != app1Evt || e.message != browser_notice_command) return false;
     auto found = notices().find(e.notice);
@@ -378,8 +404,12 @@ bool browser_event(const EventRecord& e) {
         if (b->callbacks.item_data) b->callbacks.item_data(it, n.item, n.property, &cell, true);
         // The cell shows what the program kept (a name cut short, a box it refused).
         if (Browser* again = browser_of(it); again && row_of(*again, n.item) >= 0) {
-            const QSignalBlocker block(again->table);
-            fill_cell(it, *again, row_of(*again, n.item), column_of(*again, n.property));
+            const int row = row_of(*again, n.item), col = column_of(*again, n.property);
+            {
+                const QSignalBlocker block(again->table);
+                fill_cell(it, *again, row, col);
+            }
+            if (cell.refused && !again->columns[static_cast<std::size_t>(col)].check) edit_again(*again, row, col, n.text);
         }
         break;
     }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct BrowserCell {
     std::string text;
     int check = 0;
     bool editable = false;
+    // Set by the program when it refuses a text typed: the cell opens again
+    // holding it, for another try.
+    bool refused = false;
 };
 
 enum class BrowserNotice { selection_changed, double_click };
@@ -77,6 +81,9 @@ void scroll_browser_to_top(DItem* it);
 BrowserItem browser_top_row(const DItem* it);
 // What the cell shows now.
 BrowserCell browser_cell(const DItem* it, BrowserItem item, std::uint32_t property);
+
+// The text in the cell's open editor; nothing when the cell is not being edited.
+std::optional<std::string> browser_edit_text(const DItem* it, BrowserItem item, std::uint32_t property);
 
 // True when the record was a notice of a browser (it has been delivered,
 // or dropped when its browser has gone).

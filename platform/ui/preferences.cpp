@@ -1,5 +1,6 @@
 #include "platform/ui/preferences.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 #include <cmath>
@@ -94,6 +95,18 @@ std::optional<std::int32_t> get_int_pref(const std::string& key) {
     const qlonglong n = v.toString().trimmed().toLongLong(&ok);
     if (!ok || n < INT32_MIN || n > INT32_MAX) return std::nullopt;
     return static_cast<std::int32_t>(n);
+}
+
+std::optional<std::int64_t> get_whole_pref(const std::string& key) {
+    const QVariant v = read(qkey(key));
+    if (!v.isValid() || v.typeId() == QMetaType::QStringList) return std::nullopt;
+    const QString text = v.toString().trimmed();
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (ok) return n;
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!digits.match(text).hasMatch()) return std::nullopt;
+    return text.startsWith(QLatin1Char('-')) ? INT64_MIN : INT64_MAX;
 }
 
 std::optional<double> get_double_pref(const std::string& key) {

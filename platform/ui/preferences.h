@@ -16,6 +16,8 @@ std::filesystem::path preferences_file();
 // Nothing when the key is missing or holds something else (a value written
 // by another program must never come back as garbage).
 std::optional<std::int32_t> get_int_pref(const std::string& key);
+// A whole number of any length, one past 64 bits at the end of its sign.
+std::optional<std::int64_t> get_whole_pref(const std::string& key);
 std::optional<double> get_double_pref(const std::string& key);
 // Exactly `count` integers, each within 16 bits.
 std::optional<std::vector<std::int16_t>> get_int16_list_pref(const std::string& key, int count);

@@ -92,7 +92,7 @@ TEST_F(Preferences, ValuesWrittenByOthersNeverComeBackAsGarbage) {
         "ObjectSize=200000\n"      // past 16 bits: the largest, and said
         "SymbolSize=lots\n"        // not a number: default
         "CtrlSize=1, 2\n"          // a list: default
-        "HatchSize=99999999999\n"  // past 32 bits: default
+        "HatchSize=-99999999999\n"  // past 32 bits: the least, and said
         "SingleScroll=nan\n"
         "PageScroll=0.75\n"
         "StatusPos=1\n"       // short array: zeros
@@ -106,13 +106,16 @@ TEST_F(Preferences, ValuesWrittenByOthersNeverComeBackAsGarbage) {
     getprefs(&r);
     EXPECT_EQ(r.object_size, 32767);
     const std::vector<ClampedPref> said = take_clamped_prefs();
-    ASSERT_EQ(said.size(), 1u);
+    ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[0].key, "ObjectSize");
     EXPECT_EQ(said[0].stored, 200000);
     EXPECT_EQ(said[0].used, 32767);
+    EXPECT_EQ(said[1].key, "HatchSize");
+    EXPECT_EQ(said[1].stored, -99999999999);
+    EXPECT_EQ(said[1].used, 200);
     EXPECT_EQ(r.symbol_size, 10000);
     EXPECT_EQ(r.ctrl_size, 5000);
-    EXPECT_EQ(r.hatch_size, 1024);
+    EXPECT_EQ(r.hatch_size, 200);
     EXPECT_EQ(r.single_scroll, 0.1);
     EXPECT_EQ(r.page_scroll, 0.75);
     EXPECT_EQ(r.status_pos, plat::Point{});

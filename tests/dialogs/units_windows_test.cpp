@@ -22,6 +22,7 @@
 #include "tests/support/drawing_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "tests/support/settings_snapshot.h"
 
 using namespace drav;
 using namespace drav::test;
@@ -283,6 +284,24 @@ TEST_F(UnitsWindows, ASizeThatReadsAsZeroKeepsTheOldOne) {
         quit_unchanged(s);
         s.run();
     }
+}
+
+// The start values of a new drawing are what the window shows, so OK gives
+// them back as they were, and the quit asks nothing.
+TEST_F(UnitsWindows, OkWithNothingTouchedOnANewDrawingChangesNothing) {
+    Session s;
+    SettingsSnapshot before{};
+    s.then([&] {
+        ASSERT_EQ(didsomething, 0);
+        before = take_snapshot();
+    });
+    s.menu(5, "STun");
+    s.press("ok  ");
+    s.then([&] {
+        EXPECT_EQ(changed_fields(before, take_snapshot()), std::vector<std::string>{});
+        EXPECT_EQ(didsomething, 0);
+    });
+    EXPECT_EQ(s.run(), 0);
 }
 
 // ---- Output units ----

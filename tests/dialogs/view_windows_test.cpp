@@ -484,15 +484,41 @@ TEST_F(ViewWindows, NamesAreKeptAsFifteenMacRomanBytes) {
     s.then([] {
         plat::post_browser_text(levels_list(), 2, Lvnm, "Ground floor plan view");
         plat::post_browser_text(levels_list(), 3, Lvnm, "Caf\xC3\xA9");
-        plat::post_browser_text(levels_list(), 4, Lvnm, "Plan \xE4\xB8\x96");  // no Mac Roman form
     });
     s.then([] {
         EXPECT_EQ(level_name(2), "Ground floor pl");
         EXPECT_EQ(level_name(3), "Caf\x8E");
         EXPECT_EQ(plat::browser_cell(levels_list(), 3, Lvnm).text, "Caf\xC3\xA9");
         EXPECT_EQ(plat::browser_cell(levels_list(), 2, Lvnm).text, "Ground floor pl");
-        EXPECT_NE(level_name(4).find("4"), std::string::npos);
-        EXPECT_EQ(level_name(4).find("Plan"), std::string::npos);
+    });
+    s.press("ok  ");
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+// A name with a letter a drawing cannot store is said; the level keeps its
+// name and the cell opens again holding what was typed. Names it can store
+// are taken.
+TEST_F(ViewWindows, ANameADrawingCannotStoreIsSaidAndOpenedAgain) {
+    const auto path = line_drawing("nazwy.drw");
+    Session s;
+    s.menu(5, "STlv");
+    s.then([] {
+        answers().expect(GetMyLocalCFString(406, 157));
+        plat::post_browser_text(levels_list(), 3, Lvnm, "Dzia\xC5\x82ka");
+    });
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(level_name(3), "Level 3");
+        EXPECT_EQ(plat::browser_cell(levels_list(), 3, Lvnm).text, "Level 3");
+        EXPECT_EQ(plat::browser_edit_text(levels_list(), 3, Lvnm), std::optional<std::string>("Dzia\xC5\x82ka"));
+        plat::post_browser_text(levels_list(), 3, Lvnm, "W\xC3\xB3zek");
+        plat::post_browser_text(levels_list(), 5, Lvnm, "Konstrukcja");
+    });
+    s.then([] {
+        EXPECT_EQ(level_name(3), "W\x97zek");
+        EXPECT_EQ(level_name(5), "Konstrukcja");
+        EXPECT_EQ(plat::browser_cell(levels_list(), 3, Lvnm).text, "W\xC3\xB3zek");
     });
     s.press("ok  ");
     quit_without_saving(s);

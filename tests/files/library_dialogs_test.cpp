@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/messages.h"
 #include "files/library_dialogs.h"
 #include "files/library_command.h"
 #include "files/symbol_adder.h"
@@ -303,6 +304,44 @@ TEST_F(LibraryWindows, ANewLibraryNeedsAFolderAndAName) {
     if (currentlibRefNum > 0) FSRef_CloseMyFile(&currentlibRefNum);
     currentlibRefNum = 0;
     current_lib = FileRefRec{};
+}
+
+// A new library with the name of one in the folder would lose every symbol
+// of the old: asked first. Yes makes it anew; declined, the window stays and
+// the old library is read back whole.
+TEST_F(LibraryWindows, ANewLibraryOverAnOldOneAsksFirst) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "Cancel");
+        const fs::path old = scratch_dir() / "Doors";
+        fs::remove(old);
+        FSRef made;
+        ASSERT_EQ(make_library(FSRef{scratch_dir()}, "Doors", 60, &made), 1);
+        set_libsize(made, 6, 9);
+        Session s;
+        s.then([] { libFolderFSRef = FSRef{scratch_dir()}; });
+        s.menu(1, "LBnw");
+        s.then([yes] {
+            plat::set_item_text(front_control(3), "Doors");
+            answers().expect(GetMyLocalCFString(405, 47), yes ? 1 : 2);
+        });
+        s.press("ok  ");
+        if (!yes) {
+            s.then([] { EXPECT_EQ(plat::item_text(front_control(3)), "Doors"); });
+            s.press("not!");
+        }
+        EXPECT_EQ(s.run(), 0);
+        EXPECT_TRUE(answers().done());
+        // 100 slots take (100 + 7) / 4 = 26 blocks of 512 bytes; 60 take 16.
+        std::int16_t slots = 0, rows = 0, cols = 0;
+        ASSERT_EQ(get_libsize(made, &slots, &rows, &cols), 1);
+        EXPECT_EQ(slots, yes ? 100 : 60);
+        EXPECT_EQ(rows, yes ? 10 : 6);
+        EXPECT_EQ(cols, yes ? 10 : 9);
+        EXPECT_EQ(fs::file_size(old), yes ? 13312u : 8192u);
+        if (currentlibRefNum > 0) FSRef_CloseMyFile(&currentlibRefNum);
+        currentlibRefNum = 0;
+        current_lib = FileRefRec{};
+    }
 }
 
 }  // namespace

@@ -78,6 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "ScrollPages=1000 in"},
                   {32004, 32004, 200, 30464, 33},
                   "ObjectSize=32767\nSymbolSize=32767\nCtrlSize=200\nHatchSize=30463\nScrollPages=33"},
+        // Past 32 bits: held all the same; a number with a letter after it is none.
+        HeldSizes{"ObjectSize=99999999999\nSymbolSize=-99999999999\nCtrlSize=200\nHatchSize=99999999999x\n",
+                  {"ObjectSize=99999999999 in", "SymbolSize=-99999999999 in"},
+                  {32004, 408, 200, 1280, 33},
+                  "ObjectSize=32767\nSymbolSize=200\nCtrlSize=200\nHatchSize=1024\nScrollPages=33"},
         // Not numbers: the defaults, said by no one; 199 and 2 just outside.
         HeldSizes{"ObjectSize=lots\nSymbolSize=\nCtrlSize=199\nHatchSize=1,2\nScrollPages=2\n",
                   {"CtrlSize=199 in", "ScrollPages=2 in"},

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "base/idle.h"
+#include "base/menu_items.h"
 #include "base/paths.h"
 #include "base/preferences.h"
 #include "base/tool_options.h"
@@ -16,6 +19,7 @@
 #include "display/graphics_unit.h"
 #include "display/pan_canvas.h"
 #include "display/screen.h"
+#include "display/selection_display.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
@@ -32,6 +36,8 @@
 #include "store/settings.h"
 #include "store/undo.h"
 #include "store/workfile.h"
+#include "tests/support/drawing_file.h"
+#include "tests/support/drawing_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -411,4 +417,72 @@ TEST_F(PreferencesWindow, OkWhileALineIsBeingDrawnLeavesTheRecordInHand) {
     s.then([] {});
     quit_unchanged(s);
     s.run();
+}
+
+namespace {
+
+// Window pixels in the box around a world segment (4 pixels wider each way)
+// where the window differs from the offscreen copy, which never holds the
+// handle markers.
+int marked_near(double x, double y, double dx, double dy) {
+    const plat::Point a = local_of(x, y), b = local_of(x + dx, y + dy);
+    int n = 0;
+    for (int v = std::min(a.v, b.v) - 4; v <= std::max(a.v, b.v) + 4; ++v)
+        for (int h = std::min(a.h, b.h) - 4; h <= std::max(a.h, b.h) + 4; ++h)
+            n += (drawCWindow->pixel(h + drawRect.left, v + drawRect.top) & 0xFFFFFF) !=
+                 (myCGrafPtr->pixel(h, v) & 0xFFFFFF);
+    return n;
+}
+
+}  // namespace
+
+// Two slanted lines off the view's centre, the upper one current: the
+// window, closed either way, leaves its markers and Clear takes it.
+TEST_F(PreferencesWindow, TheSelectionKeepsItsMarkersAndClearTakesIt) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        Session s;
+        double x = 0, y = 0, q = 0;
+        std::int16_t upper = 0, lower = 0;
+        s.then([&] {
+            q = (cur_win.xr - cur_win.xl) / 10;
+            x = (cur_win.xl + cur_win.xr) / 2 + 0.37 * q;
+            y = (cur_win.yb + cur_win.yt) / 2 - 0.21 * q;
+            upper = number_of_objects;
+            get_info(upper);
+            info = line_record(x - 2 * q, y + q, 1.5 * q, 0.4 * q);
+            ASSERT_EQ(obj_save(), 1);
+            lower = number_of_objects;
+            get_info(lower);
+            info = line_record(x - q, y - 2 * q, 1.8 * q, -0.5 * q);
+            ASSERT_EQ(obj_save(), 1);
+            nomore_info();
+            SketchWindow();
+        });
+        s.then([&] {
+            // Made current as a command's end leaves it.
+            indx = upper;
+            currentitem = 0;
+            setidle(1);
+            showcurrent(indx);
+            ASSERT_GT(marked_near(x - 2 * q, y + q, 1.5 * q, 0.4 * q), 0);
+        });
+        s.menu(1, "pref");
+        if (ok)
+            s.press("ok  ");
+        else
+            s.press("not!");
+        s.then([&] {
+            EXPECT_EQ(indx, upper);
+            EXPECT_GT(marked_near(x - 2 * q, y + q, 1.5 * q, 0.4 * q), 0);
+            EXPECT_EQ(marked_near(x - q, y - 2 * q, 1.8 * q, -0.5 * q), 0);
+        });
+        s.menu(kMyEditMenu, "clea");
+        s.then([&] {
+            EXPECT_FALSE(is_live_object(stored(upper)));
+            EXPECT_TRUE(is_live_object(stored(lower)));
+        });
+        quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
 }

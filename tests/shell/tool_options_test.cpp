@@ -246,7 +246,7 @@ TEST_F(StartValues, EveryStartValueMatchesItsTable) {
         {"coordinate display 413,3", [] { return units_defs.coord_display; }, 0},
         {"angle format 413,2", [] { return units_defs.angle_format; }, 0},
         {"units code 413,1", [] { return units_defs.units_code; }, 3},
-        {"real unit 413,4", [] { return units_defs.real_unit; }, 3},
+        {"real unit 413,4", [] { return units_defs.real_unit; }, uc_inch_fraction},
         {"unit size 413,5", [] { return units_defs.unit_size; }, 1.0},
         // 415,1 to 415,15 are 1 1 0 0 1 1 0 1 0 0 0 1 1 1 0 for bits 0, 1, 2, 4-3 (0), 5 ... 15:
         // bits 0, 1, 5, 6, 8, 12, 13, 14 = 0x0003 + 0x0060 + 0x0100 + 0x7000.
@@ -344,6 +344,10 @@ TEST_F(StartValues, EachEntryLandsInItsField) {
         {"413,2", "2", [] { return units_defs.angle_format; }, 2},
         {"413,3", "1", [] { return units_defs.coord_display; }, 1},
         {"413,4", "8", [] { return units_defs.real_unit; }, 8},
+        // Codes the Units window cannot show: the inch.
+        {"413,4", "3", [] { return units_defs.real_unit; }, uc_inch_fraction},
+        {"413,4", "0", [] { return units_defs.real_unit; }, uc_inch_fraction},
+        {"413,4", "12", [] { return units_defs.real_unit; }, uc_inch_fraction},
         {"415,4", "3", [] { return crosshair_style(swaper); }, 3},
         {"415,10", "1", [] { return (swaper >> 10) & 1; }, 1},
         {"415,13", "0", [] { return (swaper & sw_flash_picks) != 0; }, 0},
@@ -387,7 +391,7 @@ TEST_F(StartValues, DamagedTablesStillGiveADrawingThatWorks) {
     start();
     const Value values[] = {
         {"units code", [] { return units_defs.units_code; }, uc_none},
-        {"real unit (missing)", [] { return units_defs.real_unit; }, uc_none},
+        {"real unit (missing)", [] { return units_defs.real_unit; }, uc_inch_fraction},
         {"unit size", [] { return units_defs.unit_size; }, 1.0},
         {"plot scale", [] { return output_defs.plot_scale; }, 1.0},
         {"paper units", [] { return output_defs.paper_units; }, uc_inch_fraction},
