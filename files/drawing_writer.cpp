@@ -42,11 +42,13 @@ std::int16_t last_save_error = 0;
 
 namespace {
 
-constexpr int alert_not_saved = 29, alert_group_not_saved = 30, question_changed_on_disk = 48, alert_group_given = 87;
+constexpr int alert_not_saved = 29, alert_group_not_saved = 30, question_changed_on_disk = 48, alert_group_given = 87,
+              alert_saved_without_names = 95;
 constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
-              str_stopped = 45, str_name_too_long = 62;
-constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2;
+              str_stopped = 45, str_name_too_long = 62, str_not_a_file = 70, str_companion_blocked = 71,
+              str_name_taken = 72, str_too_many_open = 73, str_link_loop = 74, str_not_laid_out = 75;
+constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2, companion_blocked = 3, not_laid_out = 4;
 
 bool saved_kind(int kind) { return (kind >= rk_header && kind <= rk_settings_last) || kind == rk_named_window || kind == rk_plot_spec; }
 
@@ -131,7 +133,10 @@ void count_ctrls_and_symbols(Layout& l) {
 
 std::int16_t save_failure(std::int16_t err) { return err == plat::noErr ? static_cast<std::int16_t>(plat::ioErr) : err; }
 
-// The reason shown in alerts 29 and 30.
+// The companion's name of the last save, for its reasons.
+std::string g_companion_name;
+
+// The reason shown in alerts 29, 30 and 95, in words.
 std::string reason_text(std::int16_t err) {
     int n = str_disk_error;
     switch (err) {
@@ -144,20 +149,30 @@ std::string reason_text(std::int16_t err) {
     case plat::fnOpnErr: n = str_busy; break;
     case stopped_by_test: n = str_stopped; break;
     case plat::bdNamErr: n = str_name_too_long; break;
+    case plat::notAFileErr: n = str_not_a_file; break;
+    case companion_blocked: n = str_companion_blocked; break;
+    case plat::dupFNErr: n = str_name_taken; break;
+    case plat::tmfoErr: n = str_too_many_open; break;
+    case plat::loopErr: n = str_link_loop; break;
+    case not_laid_out: n = str_not_laid_out; break;
     default: break;
     }
     char text[256];
     GetMyLocalCString(text, tbl_names, n);
-    char code[16];
-    std::snprintf(code, sizeof code, "%d", err);
-    strreplace(text, "^0", code, static_cast<int>(sizeof text) - 1);
+    std::string name;
+    plat::utf8_to_macroman(g_companion_name, name);
+    strreplace(text, "^0", name.c_str(), static_cast<int>(sizeof text) - 1);
     return text;
 }
 
-void report_failure(std::int16_t err) {
+// `replaced`: the data file is in place, its companion not.
+void report_failure(std::int16_t err, bool replaced) {
     if (save_untold) return;
     char text[600];
-    GetMyLocalCString(text, tbl_alerts, savegroup ? alert_group_not_saved : alert_not_saved);
+    GetMyLocalCString(text, tbl_alerts,
+                      replaced    ? alert_saved_without_names
+                      : savegroup ? alert_group_not_saved
+                                  : alert_not_saved);
     strreplace(text, "^0", reason_text(err).c_str(), static_cast<int>(sizeof text) - 1);
     ShowCAlert(text);
 }
@@ -212,6 +227,7 @@ plat::FileRef save_temp_ref(const plat::FileRef& target) {
 struct Commit {
     plat::FileRef target, temp;
     std::int16_t error = plat::noErr;
+    bool data_replaced = false, companion_replaced = false;
 
     void discard() { remove_save_leftovers(target); }
     // The data file, then its companion: a stop between the two leaves the
@@ -237,7 +253,8 @@ struct Commit {
         if (err == plat::noErr) renamed(2);
         return err;
     }
-    static void renamed(int step) {
+    void renamed(int step) {
+        (step == 1 ? data_replaced : companion_replaced) = true;
         if (save_after_rename) save_after_rename(step);
     }
 };
@@ -398,6 +415,8 @@ int save_file(const FSRef& named, FSRef* file) {
     // A link stays a link: the file it leads to is the one replaced.
     c.target = plat::resolve_links(named);
     c.temp = save_temp_ref(c.target);
+    const plat::FileRef companion = plat::companion_ref(c.target);
+    g_companion_name = companion.path.filename().string();
 
     if (changed_on_disk(c.target) && ask_yes_cancel(tbl_alerts, question_changed_on_disk) != reply_yes) {
         last_save_error = stopped_by_person;
@@ -407,9 +426,12 @@ int save_file(const FSRef& named, FSRef* file) {
     std::int16_t err = plat::noErr;
     // Refused before anything is written: no companion could stand beside it.
     if (c.target.path.filename().string().size() > plat::longest_paired_name) err = plat::bdNamErr;
-    if (err == plat::noErr && !makefile(&bytes)) err = plat::paramErr;
+    if (err == plat::noErr && !makefile(&bytes)) err = not_laid_out;
     close_symbusers();
     if (err == plat::noErr && !plat::is_folder(plat::FileRef{named.path.parent_path()})) err = plat::dirNFErr;
+    // Its rename (or removal, for a PC file) would fail after the data
+    // file's: refused while the old pair is still whole.
+    if (err == plat::noErr && plat::not_a_file(companion)) err = companion_blocked;
     if (err == plat::noErr) {
         c.discard();
         err = write_whole(c.temp, bytes);
@@ -443,7 +465,11 @@ int save_file(const FSRef& named, FSRef* file) {
     if (err != plat::noErr) {
         last_save_error = save_failure(err);
         keep_workfile = 1;
-        report_failure(last_save_error);
+        const bool without_names = c.data_replaced && !c.companion_replaced;
+        // Our own bytes are no change by someone else at the next save.
+        if (without_names && g_known_file.valid() && g_known_file.path == c.target.path)
+            g_known_identity = plat::file_identity(c.target);
+        report_failure(last_save_error, without_names);
     } else {
         keep_workfile = 0;
         last_save_time = static_cast<std::uint32_t>(abstime());

@@ -82,7 +82,8 @@ std::int16_t write_new_drawing(const plat::FileRef& target, const std::string& b
 
 // What the last save reported, for tests: 0 after a success, else the
 // platform error that stopped it (1 when a test stopped it, 2 when the
-// person chose not to replace a file changed on disk).
+// person chose not to replace a file changed on disk, 3 when something not a
+// file had the companion's name, 4 when the records could not be laid out).
 extern std::int16_t last_save_error;
 
 }  // namespace drav

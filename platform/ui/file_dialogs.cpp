@@ -2,6 +2,7 @@
 #include "platform/ui/file_dialogs_qt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -41,6 +42,21 @@ private:
     std::function<bool(const std::filesystem::path&)> filter_;
 };
 
+// A path as the toolkit's text holds it.
+QString path_text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// The file the dialog of `r` gave back as `selected`.
+std::filesystem::path chosen_file(const FileDialogRequest& r, const QString& selected) {
+    if (r.save && !r.name.empty()) {
+        // The toolkit holds names as text: bytes that are no UTF-8 come back
+        // as U+FFFD, so the proposal kept is told by its text.
+        const QFileInfo kept(selected), proposed(QDir(path_text(r.folder)).absoluteFilePath(path_text(r.name)));
+        if (QDir::cleanPath(kept.absoluteFilePath()) == QDir::cleanPath(proposed.absoluteFilePath()))
+            return r.folder.empty() ? std::filesystem::path(r.name) : r.folder / r.name;
+    }
+    return std::filesystem::path(selected.toStdString());
+}
+
 }  // namespace
 
 bool place_option_area(QFileDialog& dialog, QWidget* area) {
@@ -75,8 +91,8 @@ public:
         // The toolkit's own question would run a loop of its own that the
         // end of the session cannot reach: the caller asks in its `accept`.
         if (r.save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        if (!r.folder.empty()) dialog.setDirectory(QString::fromStdString(r.folder.string()));
-        if (r.save && !r.name.empty()) dialog.selectFile(QString::fromStdString(r.name));
+        if (!r.folder.empty()) dialog.setDirectory(path_text(r.folder));
+        if (r.save && !r.name.empty()) dialog.selectFile(path_text(r.name));
         if (!r.save && r.filter) dialog.setProxyModel(new OfferedFiles(r.filter, &dialog));
         // The sizes, kinds and dates show whole; the names take the rest.
         if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
@@ -105,7 +121,7 @@ public:
             }
             QObject::disconnect(&dialog, &QDialog::finished, nullptr, nullptr);
             if (!done || result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) break;
-            const std::filesystem::path chosen(dialog.selectedFiles().first().toStdString());
+            const std::filesystem::path chosen = chosen_file(r, dialog.selectedFiles().first());
             if (r.save && r.accept && !r.accept(chosen)) continue;
             reply.accepted = true;
             reply.file = chosen;

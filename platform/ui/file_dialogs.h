@@ -17,7 +17,7 @@ struct FileDialogRequest {
     bool choose_folder = false;     // a folder is chosen, not a file
     std::string title;              // UTF-8
     std::filesystem::path folder;   // where the dialog starts; empty: the current folder
-    std::string name;               // UTF-8, the proposed name of a save
+    std::string name;               // the proposed name of a save, as the file system holds it
     // Files the open dialog offers (folders are always offered); empty: all.
     std::function<bool(const std::filesystem::path&)> filter;
     // The option area: a nib window whose controls the caller set up and

@@ -14,6 +14,7 @@
 #include "base/shutdown.h"
 #include "files/drawing_writer.h"
 #include "files/file_commands.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/forks.h"
 #include "platform/core/process.h"
 #include "store/levels.h"
@@ -582,6 +583,10 @@ class FailedSave : public Writer {
 protected:
     void SetUp() override {
         Writer::SetUp();
+        start();
+    }
+    // plan.drw opened with its companion, one line added since.
+    void start() {
         ASSERT_EQ(open(fixture()), 1);
         current_drawing.ref = FSRef{path()};
         std::strcpy(current_drawing.name, "plan.drw");
@@ -675,6 +680,106 @@ TEST_F(FailedSave, AReadOnlyPlaceGivesOneAlertAndKeepsTheFileHeld) {
         EXPECT_EQ(last_save_error, plat::permErr);
         EXPECT_EQ(didsomething, 1);
     }
+}
+
+std::filesystem::path g_blocked;
+
+void put_folder_where_companion_goes() {
+    std::filesystem::remove(g_blocked);
+    std::filesystem::create_directory(g_blocked);
+}
+
+// A folder where the companion goes, there before the save (found before
+// anything is replaced) or put there after the data file's rename (the
+// drawing written without its level names, and said so). Save writes the
+// opened plan.drw, Save As a new copy.drw.
+TEST_F(FailedSave, ACompanionThatCannotBePutInPlaceIsSaidAsItIs) {
+    struct Case {
+        const char* what;
+        const char* name;
+        bool after_data_rename;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"Save, a folder there before", "plan.drw", false,
+         "The drawing was not saved: \"._plan.drw\", the name of the file that keeps its level names, is taken by a "
+         "folder or another thing that is not a file. The file on disk is as it was before; your drawing is still open "
+         "and unsaved."},
+        {"Save As, a folder there before", "copy.drw", false,
+         "The drawing was not saved: \"._copy.drw\", the name of the file that keeps its level names, is taken by a "
+         "folder or another thing that is not a file. The file on disk is as it was before; your drawing is still open "
+         "and unsaved."},
+        {"Save, the folder put there after the data file's rename", "plan.drw", true,
+         "The drawing was written to disk, but not the file beside it that keeps its level names: a folder or another "
+         "thing that is not a file has its name. Opened from disk it has the standard level names; your drawing is "
+         "still open and unsaved."},
+        {"Save As, the folder put there after the data file's rename", "copy.drw", true,
+         "The drawing was written to disk, but not the file beside it that keeps its level names: a folder or another "
+         "thing that is not a file has its name. Opened from disk it has the standard level names; your drawing is "
+         "still open and unsaved."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closesegs();
+        for (const char* left : {"plan.drw", "._plan.drw", "copy.drw", "._copy.drw"})
+            std::filesystem::remove_all(path(left));
+        start();
+        answers().reset();
+        g_blocked = plat::companion_ref(FSRef{path(c.name)}).path;
+        const bool save_as_copy = std::strcmp(c.name, "plan.drw") != 0;
+        if (c.after_data_rename) {
+            save_after_rename = [](int renamed) {
+                if (renamed == 1) put_folder_where_companion_goes();
+            };
+        } else {
+            put_folder_where_companion_goes();
+        }
+        answers().expect("");
+        const int result = save_as(c.name);
+        save_after_rename = nullptr;
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(answers().shown().size(), 1u);
+        EXPECT_EQ(answers().shown()[0], c.said);
+        EXPECT_EQ(keep_workfile, 1);
+        EXPECT_EQ(needtosave, 1);
+        EXPECT_TRUE(std::filesystem::is_directory(g_blocked));
+        // The opened pair as it was, but where Save wrote plan.drw itself.
+        if (save_as_copy || !c.after_data_rename) {
+            EXPECT_EQ(bytes_of(path()), old_data_);
+        }
+        if (save_as_copy) {
+            EXPECT_EQ(bytes_of(plat::companion_ref(FSRef{path()}).path), old_companion_);
+            EXPECT_EQ(std::filesystem::exists(path(c.name)), c.after_data_rename);
+        }
+        // 12 objects opened, the line added: 13.
+        if (c.after_data_rename) {
+            EXPECT_EQ(rec_i16(file_record(bytes_of(path(c.name)), 0), hdr::object_count), 13);
+        }
+        for (const auto& e : std::filesystem::directory_iterator(scratch_dir()))
+            EXPECT_EQ(e.path().filename().string().find(".saving"), std::string::npos) << e.path();
+        // The folder gone, the next save goes through and asks nothing.
+        std::filesystem::remove(g_blocked);
+        answers().reset();
+        EXPECT_EQ(save_as(c.name), 1);
+        EXPECT_TRUE(answers().shown().empty());
+        EXPECT_TRUE(std::filesystem::is_regular_file(g_blocked));
+    }
+}
+
+// Every error a save may meet is said in words, never as its number.
+TEST_F(Writer, ASavesReasonIsSaidInWords) {
+    const struct {
+        std::int16_t err;
+        const char* said;
+    } cases[] = {
+        {plat::notAFileErr, "a folder or another thing that is not a file has its name"},
+        {plat::dupFNErr, "another file took its name meanwhile"},
+        {plat::tmfoErr, "too many files are open; close other programs and try again"},
+        {plat::loopErr, "its name leads round a loop of symbolic links"},
+        {plat::ioErr, "the disk failed while it was written"},
+        {plat::eofErr, "the disk failed while it was written"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(save_reason(c.err), c.said) << c.err;
 }
 
 TEST_F(Writer, SaveAsFromAReadOnlyDrawingFileSaysNothingMore) {

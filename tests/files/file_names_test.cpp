@@ -3,6 +3,9 @@
 // Mac Roman text cannot hold. No other file is written or touched.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,6 +14,7 @@
 
 #include "base/menu_items.h"
 #include "platform/core/forks.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/windows.h"
 #include "display/screen.h"
 #include "store/current_drawing.h"
@@ -248,6 +252,52 @@ TEST(FileNames, SaveAndSaveAsWriteTheOpenedFileWhateverItsNameHolds) {
             holds_the_added_line(file);
             only_changed(before, root, file);
         }
+}
+
+// Save As in the toolkit's own dialog, the proposed name of a file whose
+// name is no UTF-8 kept: the toolkit gives it back as text, with U+FFFD for
+// the bytes, beside a file of that very text. The replace question comes,
+// and Yes writes the opened file, no other.
+TEST(FileNames, SaveAsKeepingTheProposedNameInTheToolkitsDialogWritesTheOpenedFile) {
+    const auto root = scratch_dir() / "names";
+    std::filesystem::create_directories(root);
+    const auto file = root / "bad\xff\xfe\x01name.drw";
+    write_drawing(file, 4.75);
+    // What the dialog's text names: 0xff and 0xfe as U+FFFD each.
+    write_drawing(root / "bad\xef\xbf\xbd\xef\xbf\xbd\x01name.drw", 11);
+    const auto before = files_under(root);
+    plat::set_file_dialog_answerer(nullptr);
+    plat::answer_dialogs_offscreen(true);
+    // At each pass of the dialog's loop: the dialog, once shown, is accepted as it is.
+    QTimer accept_as_proposed;
+    accept_as_proposed.setInterval(0);
+    int accepted = 0;
+    QObject::connect(&accept_as_proposed, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                ++accepted;
+                accept_as_proposed.stop();
+            }
+    });
+    Session s;
+    s.then([&] {
+        add_line();
+        accept_as_proposed.start();
+    });
+    answers().expect("exists already", yes);
+    s.menu(kMyFileMenu, "svas");
+    s.then([&] {
+        EXPECT_EQ(needtosave, 0);
+        EXPECT_EQ(current_drawing.ref.path, file);
+    });
+    EXPECT_EQ(s.run({file.string()}), 0);
+    plat::answer_dialogs_offscreen(false);
+    plat::set_file_dialog_answerer(&file_dialogs());
+    EXPECT_EQ(accepted, 1);
+    EXPECT_TRUE(answers().done());
+    holds_the_added_line(file);
+    only_changed(before, root, file);
 }
 
 }  // namespace
