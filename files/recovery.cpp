@@ -195,6 +195,8 @@ void note_unsaved_work(bool unsaved) {
 }
 
 void note_session_ended() {
+    // The next session in this process starts with no mark of its own yet.
+    g_unsaved_marked = false;
     if (g_keep_mark) return;
     std::error_code ec;
     std::filesystem::remove(running_path(), ec);
