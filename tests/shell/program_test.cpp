@@ -310,6 +310,31 @@ void start_empty_again() {
     EXPECT_EQ(again.run(), 0);
 }
 
+// Plan.drw in the scratch folder: one line, and level 4 named "Stairs" in its companion.
+std::filesystem::path plan_with_a_line_and_stairs() {
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Plan.drw";
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(1.5, 2.0, 4.0, 3.0));
+    f.write(plan);
+    name_level_beside(plan, 4, "Stairs");
+    return plan;
+}
+
+// The next start makes one whole copy of Plan's killed work: its line, the
+// slanted line drawn and level names 4 and 5, said by name.
+void next_start_recovers_the_line_and_both_names() {
+    drav::test::answers().expect("Recovered Plan 2");
+    start_empty_again();
+    EXPECT_TRUE(drav::test::answers().done());
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{4.0, 3.0}, {7.125, -2.375}}));
+    EXPECT_EQ(kept_level_name(copies[0], 4), "Stairs");
+    EXPECT_EQ(kept_level_name(copies[0], 5), "Roof");
+    EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
+}
+
 void add_slanted_line() {
     get_info(number_of_objects);
     ObjectRec r{};
@@ -381,12 +406,7 @@ class EndedBySessionOnAFullDisk : public testing::TestWithParam<FullDiskEnd> {};
 
 TEST_P(EndedBySessionOnAFullDisk, NoCopyIsLeftAndTheNextStartRecoversTheWorkfile) {
     const FullDiskEnd c = GetParam();
-    const std::filesystem::path plan = drav::test::scratch_dir() / "Plan.drw", data = plat::user_data_dir();
-    drav::test::DrawingFile f;
-    f.default_settings(3);
-    f.objects.push_back(drav::test::line_record(1.5, 2.0, 4.0, 3.0));
-    f.write(plan);
-    name_level_beside(plan, 4, "Stairs");
+    const std::filesystem::path plan = plan_with_a_line_and_stairs(), data = plat::user_data_dir();
     testing::internal::CaptureStderr();
     {
         Session s;
@@ -422,15 +442,7 @@ TEST_P(EndedBySessionOnAFullDisk, NoCopyIsLeftAndTheNextStartRecoversTheWorkfile
     EXPECT_EQ(mark, "unsaved");
     EXPECT_EQ(saved_lines(plan).size(), 1u);
 
-    drav::test::answers().expect("Recovered Plan 2");
-    start_empty_again();
-    EXPECT_TRUE(drav::test::answers().done());
-    const auto copies = recovery_copies();
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{4.0, 3.0}, {7.125, -2.375}}));
-    EXPECT_EQ(kept_level_name(copies[0], 4), "Stairs");
-    EXPECT_EQ(kept_level_name(copies[0], 5), "Roof");
-    EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
+    next_start_recovers_the_line_and_both_names();
 }
 
 // Nothing written; part of the records (the header and settings alone are
@@ -471,13 +483,8 @@ std::map<std::string, std::string> data_files_named(const std::string& part) {
 
 TEST_P(AStartThatCannotCopyTheKilledSession, KeepsItsWorkForTheNextStart) {
     const FailedRecovery c = GetParam();
-    const std::filesystem::path plan = drav::test::scratch_dir() / "Plan.drw", data = plat::user_data_dir(),
+    const std::filesystem::path plan = plan_with_a_line_and_stairs(), data = plat::user_data_dir(),
                                 stash = drav::test::scratch_dir() / "stash";
-    drav::test::DrawingFile f;
-    f.default_settings(3);
-    f.objects.push_back(drav::test::line_record(1.5, 2.0, 4.0, 3.0));
-    f.write(plan);
-    name_level_beside(plan, 4, "Stairs");
     static std::int64_t records = 0;
     {
         Session s;
@@ -530,15 +537,7 @@ TEST_P(AStartThatCannotCopyTheKilledSession, KeepsItsWorkForTheNextStart) {
             << name;
     EXPECT_EQ(saved_lines(plan).size(), 1u);
 
-    drav::test::answers().expect("Recovered Plan 2");
-    start_empty_again();
-    EXPECT_TRUE(drav::test::answers().done());
-    const auto copies = recovery_copies();
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{4.0, 3.0}, {7.125, -2.375}}));
-    EXPECT_EQ(kept_level_name(copies[0], 4), "Stairs");
-    EXPECT_EQ(kept_level_name(copies[0], 5), "Roof");
-    EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
+    next_start_recovers_the_line_and_both_names();
     EXPECT_TRUE(data_files_named("crashed").empty());
 }
 
