@@ -137,8 +137,8 @@ TEST_F(SheetChange, APaperAreaThatFitsThePickedSheetIsMovedOntoItWholeWithItsSca
          small_world, 0.02, nullptr},
         {"120 x 90 from A3 to A5 landscape, locked", a3l, small_on_a3, small_world, 0.02, "A5", true, true,
          small_on_a5l, small_world, 0.02, nullptr},
-        {"150 x 250 upright from A2 to A4 landscape", a2p, tall_on_a2, tall_world, 0.025, "A4", true, false,
-         tall_refit, tall_world, tall_width * mm_in / 6000, nullptr},
+        {"150 x 250 upright from A2 to A4 landscape", a2p, tall_on_a2, tall_world, 0.025, "A4", true, false, tall_refit,
+         tall_world, tall_width * mm_in / 6000, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -152,8 +152,8 @@ TEST(MenuRows, TheItemsFollowThePalettesTheGroupModeTheSelectionAndARunningComma
     s.then([] {
         ASSERT_EQ(addnum, tool_line);
         ASSERT_NE(there_are_objects(), 0);
-        expect_shown({"a line command waits for its first point, the line selected", {"past"},
-                      with(start_palettes, {"PLht"})});
+        expect_shown(
+            {"a line command waits for its first point, the line selected", {"past"}, with(start_palettes, {"PLht"})});
     });
     s.key('Q');
     s.then([&] {

@@ -330,9 +330,7 @@ TEST(TypedPoints, AValueTypedAfterTheInputWindowIsActivatedAgainReplacesTheOldTe
 namespace {
 
 // The field that has the keys in the window `top` shows.
-QLineEdit* keys_field(QWidget* top) {
-    return top ? qobject_cast<QLineEdit*>(top->window()->focusWidget()) : nullptr;
-}
+QLineEdit* keys_field(QWidget* top) { return top ? qobject_cast<QLineEdit*>(top->window()->focusWidget()) : nullptr; }
 
 // The name of level 3 being typed in Levels, its cell's field open.
 QLineEdit* level_name_field() {
