@@ -1,9 +1,11 @@
 #include "platform/ui/data_browser.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
 #include <map>
@@ -146,6 +148,28 @@ void refill(DItem* it, Browser& b, std::uint32_t only_property) {
     b.table->viewport()->update();
 }
 
+// A cell being typed in keeps its text and caret while another window is
+// the active one, as a field does; the toolkit's own would take the text
+// and close the cell. Its window hidden, the text is taken.
+class CellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow() && !w->window()->isVisible() && e->type() == QEvent::Hide) {
+            emit commitData(w);
+            emit closeEditor(w, NoHint);
+            return false;
+        }
+        if (w && w->window()->isVisible() && e->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
+        return QStyledItemDelegate::eventFilter(o, e);
+    }
+};
+
 QWidget* open_editor(const Browser& b, int row, int col) {
     return b.table->indexWidget(b.table->model()->index(row, col));
 }
@@ -165,6 +189,7 @@ void edit_again(Browser& b, int row, int col, const std::string& text) {
 
 QWidget* make_data_browser(QWidget* parent) {
     auto* t = new QTableWidget(parent);
+    t->setItemDelegate(new CellDelegate(t));
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,12 @@ protected:
 //   the sheet's, the height stays, the world ends at 3500 + 197.21 * 50.
 // - 120 by 90 mm (4.724 by 3.543 in) at x 10, y 6 on A3 landscape; A5
 //   landscape (7.764 by 5.028 in): moved to x 3.040, y 1.484, both ways.
+// - 150 by 250 mm upright (5.906 by 9.843 in, world 6000 by 10000 mm at
+//   1:40) at x 3, y 2 on A2 portrait; A4 landscape picked: 9.843 in is
+//   more than its 7.458 in height, though less than its 11.194 in width.
+//   Unlocked, the top comes onto the sheet's (y 2 .. 7.458, 5.458 high),
+//   then the width follows for the world's 3:5: 0.6 * 5.458 = 3.275, x 3 ..
+//   6.275; the scale 83.19 mm over 6000 mm. Not moved down to y 0.
 TEST_F(SheetChange, APaperAreaThatFitsThePickedSheetIsMovedOntoItWholeWithItsScale) {
     const WindowRec big_world{3500, 13500, -2000, 5500}, small_world{-800, 5200, 1000, 5500};
     const double a4p_mm = pt(559) * mm_in;
@@ -112,6 +119,9 @@ TEST_F(SheetChange, APaperAreaThatFitsThePickedSheetIsMovedOntoItWholeWithItsSca
     const WindowRec big_from_a2{1, 1 + in(200), pt(537) - in(150), pt(537)};
     const WindowRec refit{0, pt(559), 2, 2 + pt(559) * 0.75}, cut{0, pt(559), 2, 2 + in(150)};
     const WindowRec cut_world{3500, 3500 + a4p_mm * 50, -2000, 5500};
+    const WindowRec tall_world{-1000, 5000, 2500, 12500}, tall_on_a2{3, 3 + in(150), 2, 2 + in(250)};
+    const double tall_width = 0.6 * (pt(537) - 2);
+    const WindowRec tall_refit{3, 3 + tall_width, 2, pt(537)};
     const Case cases[] = {
         {"200 x 150 from A3 to A4 landscape", a3l, big_on_a3, big_world, 0.02, "A4", true, false, big_on_a4l, big_world,
          0.02, nullptr},
@@ -127,6 +137,8 @@ TEST_F(SheetChange, APaperAreaThatFitsThePickedSheetIsMovedOntoItWholeWithItsSca
          small_world, 0.02, nullptr},
         {"120 x 90 from A3 to A5 landscape, locked", a3l, small_on_a3, small_world, 0.02, "A5", true, true,
          small_on_a5l, small_world, 0.02, nullptr},
+        {"150 x 250 upright from A2 to A4 landscape", a2p, tall_on_a2, tall_world, 0.025, "A4", true, false, tall_refit,
+         tall_world, tall_width * mm_in / 6000, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,6 +161,10 @@ TEST_F(SheetChange, APaperAreaThatFitsThePickedSheetIsMovedOntoItWholeWithItsSca
         if (&c == &cases[0]) {
             EXPECT_NEAR(clip[2], 566.93, 0.01);
             EXPECT_NEAR(clip[3], 425.20, 0.01);
+        }
+        if (&c == &cases[std::size(cases) - 1]) {
+            EXPECT_NEAR(tall_width, 3.275, 0.001);
+            EXPECT_NEAR(output_defs.plot_scale * 6000, 83.19, 0.01);
         }
         plat::reset_page_format();
         forget_plot_style_dialog();

@@ -2,6 +2,9 @@
 // driven in the running program as a person would.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -492,6 +495,36 @@ TEST_F(ViewWindows, NamesAreKeptAsFifteenMacRomanBytes) {
         EXPECT_EQ(plat::browser_cell(levels_list(), 2, Lvnm).text, "Ground floor pl");
     });
     s.press("ok  ");
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+// A name being typed when the close box hides Levels is taken, as the
+// close box keeps every edit.
+TEST_F(ViewWindows, ANameBeingTypedIsTakenWhenTheCloseBoxHidesTheWindow) {
+    const auto path = line_drawing("pond.2d");
+    static QPointer<QWidget> window;
+    Session s;
+    s.menu(5, "STlv");
+    s.then([] {
+        window = plat::dialog_widget(plat::front_dialog());
+        auto* table = qobject_cast<QTableWidget*>(plat::item_widget(levels_list()));
+        ASSERT_NE(table, nullptr);
+        table->setCurrentCell(2, 1);
+        table->editItem(table->item(2, 1));
+        auto* field = qobject_cast<QLineEdit*>(table->indexWidget(table->model()->index(2, 1)));
+        ASSERT_NE(field, nullptr);
+        toolkit_type(field, "Pond");
+    });
+    s.then([] {
+        EXPECT_EQ(level_name(3), "Level 3");
+        window->close();  // its close box
+    });
+    s.then([] {});
+    s.then([] {
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(level_name(3), "Pond");
+    });
     quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
 }

@@ -22,6 +22,7 @@
 #include "shell/restraints_palette.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
+#include "store/object_walk.h"
 #include "store/selection_state.h"
 #include "store/units.h"
 #include "tests/support/drawing_file.h"
@@ -144,7 +145,21 @@ TEST(MenuRows, TheItemsFollowThePalettesTheGroupModeTheSelectionAndARunningComma
     });
     s.then([&] { expect_shown({"restraints closed by the close box", idle_with_line, start_palettes}); });
     s.menu(kMyPaletteMenu, "PLht");
-    s.then([&] { expect_shown({"hatch shown", idle_with_line, with(start_palettes, {"PLht"})}); });
+    s.then([&] {
+        expect_shown({"hatch shown", idle_with_line, with(start_palettes, {"PLht"})});
+        plat::post_item_hit(addDPtr, tool_line);
+    });
+    s.then([] {
+        ASSERT_EQ(addnum, tool_line);
+        ASSERT_NE(there_are_objects(), 0);
+        expect_shown(
+            {"a line command waits for its first point, the line selected", {"past"}, with(start_palettes, {"PLht"})});
+    });
+    s.key('Q');
+    s.then([&] {
+        ASSERT_EQ(addnum, tool_select);
+        expect_shown({"the command ended, the line selected", idle_with_line, with(start_palettes, {"PLht"})});
+    });
     s.menu(kMyEditMenu, "clea");
     s.then([] {
         expect_shown({"the line cleared", {"sall", "OBud", "past", "PLht"}, with(start_palettes, {"PLht"})});

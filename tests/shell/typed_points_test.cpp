@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -27,6 +29,7 @@
 #include "platform/ui/windows_qt.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
+#include "store/levels.h"
 #include "store/parse.h"
 #include "store/records.h"
 #include "store/settings.h"
@@ -319,6 +322,89 @@ TEST(TypedPoints, AValueTypedAfterTheInputWindowIsActivatedAgainReplacesTheOldTe
         EXPECT_EQ(plat::item_text(GrabCRef(windInput, 0, x_field)), "57");
         plat::post_item_hit(addDPtr, tool_select);
     });
+    s.then([] {});
+    s.quit();
+    EXPECT_EQ(s.run(), 0);
+}
+
+namespace {
+
+// The field that has the keys in the window `top` shows.
+QLineEdit* keys_field(QWidget* top) { return top ? qobject_cast<QLineEdit*>(top->window()->focusWidget()) : nullptr; }
+
+// The name of level 3 being typed in Levels, its cell's field open.
+QLineEdit* level_name_field() {
+    auto* table = qobject_cast<QTableWidget*>(plat::item_widget(GrabCRef(plat::front_dialog(), 0, 4)));
+    if (!table) return nullptr;
+    return qobject_cast<QLineEdit*>(table->indexWidget(table->model()->index(2, 1)));
+}
+
+// "Survey grid" typed over what the field shows, the caret put after
+// "Survey"; the drawing window made the active one and then the field's
+// window again: nothing selected, the caret where it was, and "X" typed
+// goes in there.
+void away_and_back(Session& s, QLineEdit* (*field)()) {
+    static QPointer<QWidget> window;
+    s.then([field] {
+        QLineEdit* le = field();
+        ASSERT_NE(le, nullptr);
+        toolkit_type(le, "Survey grid");
+    });
+    s.then([field] {
+        QLineEdit* le = field();
+        ASSERT_NE(le, nullptr);
+        ASSERT_EQ(le->text().toStdString(), "Survey grid");
+        le->setCursorPosition(6);
+        window = le->window();
+        activate(plat::content_widget(whichdrawWindow()));
+        EXPECT_FALSE(window->isActiveWindow());
+    });
+    s.then([] {
+        ASSERT_NE(window, nullptr);
+        activate(window);
+    });
+    s.then([field] {
+        QLineEdit* le = field();
+        ASSERT_NE(le, nullptr) << "the field is no longer open";
+        ASSERT_TRUE(le->window()->isActiveWindow());
+        EXPECT_FALSE(le->hasSelectedText()) << le->selectedText().toStdString();
+        EXPECT_EQ(le->cursorPosition(), 6);
+        toolkit_type(le, "X");
+    });
+    s.then([field] {
+        ASSERT_NE(field(), nullptr);
+        EXPECT_EQ(field()->text().toStdString(), "SurveyX grid");
+    });
+}
+
+}  // namespace
+
+// Any other window with a field that a switch of windows brings back keeps
+// the caret where it was, its text unselected: the text tool's field, and
+// the name of a level being typed in Levels.
+TEST(TypedPoints, OtherFieldsBroughtBackByASwitchOfWindowsKeepTheirCaret) {
+    Session s;
+    s.menu(kMySettingMenu, "STlv");
+    s.then([] {
+        auto* table = qobject_cast<QTableWidget*>(plat::item_widget(GrabCRef(plat::front_dialog(), 0, 4)));
+        ASSERT_NE(table, nullptr);
+        table->setCurrentCell(2, 1);
+        table->editItem(table->item(2, 1));
+    });
+    away_and_back(s, level_name_field);
+    // Return takes the name.
+    s.then([] { toolkit_key(level_name_field(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); });
+    s.then([] { EXPECT_EQ(level_name_field(), nullptr); });
+    s.press("ok  ");
+    s.then([] {
+        char name[level_name_bytes];
+        EXPECT_STREQ(get_LevelName(3, name), "SurveyX grid");
+        plat::post_item_hit(addDPtr, tool_text);
+    });
+    s.then([] {});
+    s.then([] { ASSERT_TRUE(plat::modal_running()); });
+    away_and_back(s, [] { return keys_field(plat::dialog_widget(plat::front_dialog())); });
+    s.hit(2);
     s.then([] {});
     s.quit();
     EXPECT_EQ(s.run(), 0);

@@ -155,6 +155,8 @@ TEST_F(Parse, ACommaIsTheDecimalPointUnlessTheLocaleGroupsThousandsWithIt) {
     constexpr double inch = 25.40005;                                   // mm
     constexpr double ft = 12 * inch;
     constexpr int feet = uc_foot_inches;  // a drawing in feet, shown as feet and inches
+    // The first and the last unit of inches and feet.
+    constexpr int inches = uc_inch_fraction, decimal_feet = uc_foot_decimal;
     const struct {
         const char* name;
         const char* point;
@@ -184,7 +186,7 @@ TEST_F(Parse, ACommaIsTheDecimalPointUnlessTheLocaleGroupsThousandsWithIt) {
         {"12'-6 1/2\"", unit_length, {150.5 * inch, 150.5 * inch, 150.5 * inch, 150.5 * inch, 150.5 * inch}},
         // An apostrophe between digits may group thousands in de_CH: 1 ft
         // 250.5 in (262.5 in) elsewhere. With no digit after it, or in a
-        // drawing in feet, it is the feet mark there too.
+        // drawing in inches or feet, it is the feet mark there too.
         {"1'250.5", unit_length, {262.5 * inch, 262.5 * inch, 262.5 * inch, 262.5 * inch, no}},
         {"1'250", unit_length, {262 * inch, 262 * inch, 262 * inch, 262 * inch, no}},
         {"2'100", unit_length, {124 * inch, 124 * inch, 124 * inch, 124 * inch, no}},
@@ -197,6 +199,8 @@ TEST_F(Parse, ACommaIsTheDecimalPointUnlessTheLocaleGroupsThousandsWithIt) {
         {"1'250", unit_length, {262.0 / 12, 262.0 / 12, 262.0 / 12, 262.0 / 12, 262.0 / 12}, feet},
         {"5'-6\"", unit_length, {5.5, 5.5, 5.5, 5.5, 5.5}, feet},
         {"5'", unit_length, {5, 5, 5, 5, 5}, feet},
+        {"5'6", unit_length, {66, 66, 66, 66, 66}, inches},
+        {"5'6", unit_length, {5.5, 5.5, 5.5, 5.5, 5.5}, decimal_feet},
         {"1,250", unit_length, {1.25, no, 1.25, 1.25, no}, feet},
         {"1250.5", unit_length, {1250.5, 1250.5, 1250.5, 1250.5, 1250.5}, feet},
         // Both separators, two commas or a lone comma are no number anywhere.

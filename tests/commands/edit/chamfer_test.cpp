@@ -10,6 +10,7 @@
 #include "base/menu_items.h"
 #include "base/messages.h"
 #include "commands/edit/chamfer.h"
+#include "store/levels.h"
 #include "store/undo.h"
 #include "tests/commands/edit/break_steps.h"
 #include "tests/commands/edit/corner_steps.h"
@@ -270,6 +271,55 @@ TEST(ChamferRefused, ACircleIsNoLine) {
     s.then([] { EXPECT_TRUE(answers().done()); });
     key(s, 'Q');
     // Nothing changed: the program quits without a question.
+    EXPECT_EQ(s.run(), 0);
+}
+
+// A line on a level that is shown but locked is refused as no line is,
+// and stays as it was; the next two clicks bevel the lines they hit.
+TEST(ChamferRefused, ALineOnALockedLevel) {
+    constexpr int locked_level = 7;
+    static ObjectRec before;
+    Session s;
+    s.then([] {
+        settle_chamfer();
+        add_line(0, 0, 10, 0);
+        add_line(5, -5, 5, 5);
+        // From (1, 2) to (4, 5).
+        ObjectRec r = blank_object(ok_line);
+        set_rec_f64(r, obj::ref_x, 1);
+        set_rec_f64(r, obj::ref_y, 2);
+        set_rec_f64(r, line::dx, 3);
+        set_rec_f64(r, line::dy, 3);
+        r.b[obj::level] = locked_level;
+        set_LevelVisible(locked_level, 1);
+        ASSERT_EQ(add_record(r), 38);
+        set_LevelLocked(locked_level, 1);
+        before = stored(38);
+        answers().expect(error_text(96));
+    });
+    open_corner_palette(s);
+    press_square(s, square_chamfer);
+    click_at(s, 2, 3);
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, 39);
+        EXPECT_EQ(chamfer_chge_cnt, 1);
+    });
+    click_at(s, 2, 0);
+    click_at(s, 5, 3);
+    s.then([] {
+        EXPECT_EQ(chamfer_chge_cnt, 2);
+        EXPECT_EQ(number_of_objects, 42);
+        expect_deleted(36);
+        expect_deleted(37);
+        EXPECT_TRUE(same_bytes(38, before));
+        expect_vector(39, 0, 0, 4.75, 0);
+        expect_vector(40, 4.75, 0, 0.25, 0.25);
+        expect_vector(41, 5, 0.25, 0, 4.75);
+    });
+    key(s, 'Q');
+    s.then([] { set_LevelLocked(locked_level, 0); });
+    test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 

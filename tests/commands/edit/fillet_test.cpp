@@ -4,6 +4,7 @@
 // refusals while picking, and a radius no fillet may have.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -17,8 +18,10 @@
 #include "display/screen.h"
 #include "platform/core/raster.h"
 #include "platform/ui/menus.h"
+#include "shell/message_palette.h"
 #include "store/files.h"
 #include "store/geometry.h"
+#include "store/levels.h"
 #include "store/number_text.h"
 #include "store/record_store.h"
 #include "store/undo.h"
@@ -443,6 +446,86 @@ TEST(FilletPicking, FewerThanThreeFreeRecordsEndTheCommand) {
     s.ends();
     EXPECT_EQ(s.run(), 0);
 }
+
+// A line or an arc on a level that is shown but locked is no pick: the
+// click passes without a word and the prompt stays, the next two clicks
+// fillet the lines they hit (36 and 37, copied to 39 and 41 about the arc
+// at 40), and the locked record 38 stays as it was.
+class FilletLockedLevel : public testing::TestWithParam<int> {};
+
+TEST_P(FilletLockedLevel, TheObjectIsPassedOverAndStaysAsItWas) {
+    constexpr int locked_level = 7;
+    static int kind;
+    static ObjectRec before;
+    kind = GetParam();
+    Session s;
+    s.then([] {
+        settle(2);
+        fillet_settings(2, 1);
+        add_line(6, 4, 16, 4);
+        add_line(6, 4, 6, 14);
+        // A line from (10, 8) to (16, 14), or the upper half of a circle
+        // about (10, 10) of radius 3.
+        ObjectRec r = blank_object(kind);
+        set_rec_f64(r, obj::ref_x, 10);
+        if (kind == ok_line) {
+            set_rec_f64(r, obj::ref_y, 8);
+            set_rec_f64(r, line::dx, 6);
+            set_rec_f64(r, line::dy, 6);
+        } else {
+            set_rec_f64(r, obj::ref_y, 10);
+            set_rec_f64(r, ell::radius1, 3);
+            set_rec_f64(r, ell::radius2, 3);
+            set_rec_f64(r, ell::begin, 0);
+            set_rec_f64(r, ell::end, pi);
+        }
+        r.b[obj::level] = locked_level;
+        set_LevelVisible(locked_level, 1);
+        ASSERT_EQ(add_record(r), 38);
+        set_LevelLocked(locked_level, 1);
+        before = stored(38);
+    });
+    open_palette(s);
+    press_fillet(s);
+    // On the line at (13, 11), on the arc at its top (10, 13).
+    if (kind == ok_line)
+        click_at(s, 13, 11);
+    else
+        click_at(s, 10, 13);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 39);
+        EXPECT_EQ(chge_cnt, 1);
+        // Still the first pick's prompt, as far as the message line keeps it.
+        char shown[256];
+        RetrieveCStringMessage(shown);
+        ASSERT_NE(shown[0], '\0');
+        EXPECT_EQ(prompt(tbl_construct_prompts, fillet::prompt_first).substr(0, std::strlen(shown)), shown);
+    });
+    click_at(s, 11, 4);
+    click_at(s, 6, 9);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, 42);
+        EXPECT_EQ(chge_cnt, 2);
+        EXPECT_EQ(chges[1][0], 36);
+        EXPECT_EQ(chges[1][1], 37);
+        expect_deleted(36);
+        expect_deleted(37);
+        // The corner (6, 4) rounded: the arc about (8, 6) meets the lines at
+        // (8, 4) and (6, 6).
+        expect_vector(39, 16, 4, -8, 0);
+        expect_arc(40, Arc{8, 6, 2, 1.5 * pi, pi, 1});
+        expect_vector(41, 6, 6, 0, 8);
+        EXPECT_TRUE(is_live_object(stored(38)));
+        EXPECT_EQ(std::memcmp(stored(38).b, before.b, sizeof before.b), 0);
+    });
+    key(s, 'Q');
+    s.then([] { set_LevelLocked(locked_level, 0); });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FilletLockedLevel, testing::Values(int{ok_line}, int{ok_ellipse}),
+                         [](const testing::TestParamInfo<int>& i) { return i.param == ok_line ? "Line" : "Arc"; });
 
 TEST(FilletRadius, AZeroRadiusReadFromADrawingChangesNothing) {
     Session s;
