@@ -345,8 +345,19 @@ bool mend_sizes() {
     return mended;
 }
 
-// The bytes of every settings slot as a save would write them, the view
-// shown left out: looking around changes no drawing.
+// Globals of the settings records left out of the drawing's changed mark:
+// the view shown, as looking around changes no drawing; and the level
+// sets, which the Levels window changes while it is open, puts back on
+// Cancel and marks itself on Accept, together with the level names that
+// no record holds.
+bool marks_nothing(const char* global) {
+    for (const char* g : {"cur_win", "levels_visible", "levels_locked"})
+        if (std::strcmp(global, g) == 0) return true;
+    return false;
+}
+
+// The bytes of every settings slot as a save would write them, but for
+// those left out.
 struct StoredSettings {
     ObjectRec slots[last_settings_slot + 1] = {};
     bool operator==(const StoredSettings& o) const {
@@ -356,11 +367,11 @@ struct StoredSettings {
 
 StoredSettings stored_settings() {
     StoredSettings s;
-    ObjectRec view{};
+    ObjectRec left_out{};
     for (int slot = first_settings_slot; slot <= last_settings_slot; ++slot) {
         ObjectRec& r = s.slots[slot];
         const auto at = [&](int base, const char* global) {
-            return Io{std::strcmp(global, "cur_win") == 0 ? view : r, base, true, nullptr};
+            return Io{marks_nothing(global) ? left_out : r, base, true, nullptr};
         };
         slot_tables(slot, at, true);
     }

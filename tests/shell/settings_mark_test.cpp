@@ -81,8 +81,9 @@ double stored(const std::filesystem::path& file, const std::string& global, cons
         }
     for (int slot = first_settings_slot; slot <= last_settings_slot; ++slot)
         for (const SettingsField& f : settings_fields(slot)) {
+            // A word that is a global of its own ("swaper") has no member.
             const char* dot = std::strchr(f.name, '.');
-            if (global != f.global || !dot || member != dot + 1) continue;
+            if (dot ? global != f.global || member != dot + 1 : !member.empty() || global != f.name) continue;
             if (f.bytes == 8) return rec_f64(slots[slot], f.offset);
             if (f.bytes == 2) {
                 const unsigned word = rec_u16(slots[slot], f.offset);
@@ -184,6 +185,17 @@ const Row changed_rows[] = {
          s.then([] { plat::set_item_value(front_control(3), 3); }).press("ok  ");  // polar
      },
      "units_defs", "coord_display", 2},
+    // The arrow's opening shows doubled, in degrees.
+    {"output units arrow", [](Session& s) {
+         s.menu(kMySettingMenu, "STou");
+         s.then([] { plat::set_item_text(GrabCRef(plat::front_dialog(), four_cc("Otun"), 2), "60"); }).press("ok  ");
+     },
+     "output_defs", "arrow_half_angle", pi / 6},
+    {"drawing options middle markers", [](Session& s) {
+         s.menu(kMySettingMenu, "STdo");
+         s.then([] { plat::set_item_value(front_control(3), 1); }).press("ok  ");
+     },
+     "swaper", "", (1 << 8) | 1},
 };
 
 class ASettingChanged : public testing::TestWithParam<std::tuple<Row, End>> {};
