@@ -37,6 +37,7 @@
 #include "store/rescale.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "store/strings.h"
 #include "store/symbol_library.h"
 #include "store/undo.h"
@@ -735,7 +736,8 @@ int open_drawing(const FSRef& named, std::int16_t, std::int32_t, const char* nam
         do_merge(merge, withplot);
     }
     // What was opened is what its file holds, unless it was converted on the way.
-    didsomething = merge || convert54 || dosfile ? 1 : 0;
+    drawing_unchanged();
+    if (merge || convert54 || dosfile) didsomething = 1;
     nomore_info();
     custom_event(10, 0, static_cast<std::int16_t>(merge), 0, g_file.name.c_str(), nullptr);
     // The file just read is the one held open from now on.

@@ -25,6 +25,7 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "store/strings.h"
 #include "store/symbol_library.h"
 #include "store/undo.h"
@@ -476,7 +477,7 @@ int save_file(const FSRef& named, FSRef* file) {
         // A copy of the group leaves the drawing itself as unsaved as it was.
         if (!savegroup) {
             needtosave = 0;
-            didsomething = 0;
+            drawing_unchanged();
         }
         if (file) *file = c.target;
         if (!savegroup) note_drawing_file(c.target);

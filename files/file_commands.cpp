@@ -36,6 +36,7 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "store/strings.h"
 #include "store/symbol_library.h"
 #include "store/undo.h"
@@ -137,7 +138,7 @@ void new_workfile() {
     nullghp();
     objdeleted = 0;
     closesegs();
-    didsomething = 0;
+    drawing_unchanged();
     needtosave = 0;
     custom_event(17, 0, 0, 0, "", nullptr);
 }
@@ -192,7 +193,7 @@ int closedraw() {
         document_exist = 0;
         nullohp();
         nullghp();
-        didsomething = 0;
+        drawing_unchanged();
     }
     swaper = static_cast<std::uint16_t>((swaper & ~grid_visible_bit) | grid);
     loop_clip_to_front();

@@ -93,6 +93,8 @@ void leave_notice(const std::filesystem::path& copy) {
 // The session's mark, and the last session's workfile and library set aside.
 constexpr const char* unsaved_mark = "unsaved";
 bool g_unsaved_marked = false;
+// Start-up marked the session running: there is a mark to keep up.
+bool g_session_marked = false;
 // The ending session's work is left to the next start to recover.
 bool g_keep_mark = false;
 // The copy this start recovered, named even when its notice could not be left.
@@ -186,12 +188,17 @@ void note_session_running() {
     write_mark("running\n");
     g_unsaved_marked = false;
     g_keep_mark = false;
+    g_session_marked = true;
 }
 
 void note_unsaved_work(bool unsaved) {
-    if (unsaved == g_unsaved_marked) return;
+    if (!g_session_marked || unsaved == g_unsaved_marked) return;
     write_mark(unsaved ? std::string(unsaved_mark) + "\n" + title_stem() + "\n" : std::string("running\n"));
     g_unsaved_marked = unsaved;
+}
+
+void forget_session_mark() {
+    g_session_marked = g_unsaved_marked = g_keep_mark = false;
 }
 
 void note_session_ended() {

@@ -29,11 +29,14 @@ void set_aside_crashed_session();
 // written is said once, until one can; the program goes on.
 void note_session_running();
 // Marks whether the session holds unsaved work, so that a kill from here on
-// leaves its workfile to recover or not. Writes only when that changes.
+// leaves its workfile to recover or not. Writes only when that changes, and
+// only in a session marked running.
 void note_unsaved_work(bool unsaved);
 // Marks the session as ended normally, unless its work is left for the
 // next start to recover.
 void note_session_ended();
+// No session is marked, as in a process just started.
+void forget_session_mark();
 // Writes what was set aside as a recovery copy ("Recovered <title>
 // <date>.drw" after the file name of the drawing the session was changing,
 // named by the next announce_recovery), whole with its companion or not at

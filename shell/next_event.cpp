@@ -16,6 +16,7 @@
 #include "files/library_window.h"
 #include "files/recovery.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "store/undo.h"
 
 namespace drav {
@@ -79,6 +80,7 @@ int getevent(int mask, plat::EventRecord* event) {
         return 0;
     }
     // Before any wait: a kill while it lasts must find the mark true.
+    note_settings_changes();
     note_unsaved_work(didsomething != 0);
     std::uint32_t sleep = std::exchange(next_sleep_ticks, pump_sleep_ticks);
     // With no command running and no marquee marching, nothing changes until

@@ -33,6 +33,7 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "store/strings.h"
 #include "store/undo.h"
 #include "store/units.h"
@@ -283,7 +284,7 @@ void init_variables() {
     remember_start_settings();
     // The first drawing is open and nothing is done to it yet; no folder
     // has been chosen in this run.
-    didsomething = 0;
+    drawing_unchanged();
     objdeleted = 0;
     needtosave = 0;
     document_exist = 1;

@@ -12,7 +12,9 @@
 #include "store/object_snap.h"
 #include "store/record_store.h"
 #include "store/records.h"
+#include "store/settings_changes.h"
 #include "store/strings.h"
+#include "store/undo.h"
 #include "store/units.h"
 
 namespace drav {
@@ -343,6 +345,44 @@ bool mend_sizes() {
     return mended;
 }
 
+// Globals of the settings records left out of the drawing's changed mark:
+// the view shown, as looking around changes no drawing; and the level
+// sets, which the Levels window changes while it is open, puts back on
+// Cancel and marks itself on Accept, together with the level names that
+// no record holds.
+bool marks_nothing(const char* global) {
+    for (const char* g : {"cur_win", "levels_visible", "levels_locked"})
+        if (std::strcmp(global, g) == 0) return true;
+    return false;
+}
+
+// The bytes of every settings slot as a save would write them, but for
+// those left out.
+struct StoredSettings {
+    ObjectRec slots[last_settings_slot + 1] = {};
+    bool operator==(const StoredSettings& o) const {
+        return std::memcmp(slots, o.slots, sizeof slots) == 0;
+    }
+};
+
+StoredSettings stored_settings() {
+    StoredSettings s;
+    ObjectRec left_out{};
+    for (int slot = first_settings_slot; slot <= last_settings_slot; ++slot) {
+        ObjectRec& r = s.slots[slot];
+        const auto at = [&](int base, const char* global) {
+            return Io{marks_nothing(global) ? left_out : r, base, true, nullptr};
+        };
+        slot_tables(slot, at, true);
+    }
+    return s;
+}
+
+StoredSettings g_last_seen;
+// Taken afresh at the next look: what the program does before it waits
+// again (the rest of start-up, of an open or a close) is the drawing's own.
+bool g_look_afresh = true;
+
 }  // namespace
 
 void put_header_counts() {
@@ -499,6 +539,18 @@ void make_settings_workable() {
 
 void remember_start_settings() {
     g_start = {true, cur_win, bse_win, grid_data, units_defs, output_defs, props_defs, users_defs};
+}
+
+void drawing_unchanged() {
+    didsomething = 0;
+    g_look_afresh = true;
+}
+
+void note_settings_changes() {
+    const StoredSettings now = stored_settings();
+    if (!g_look_afresh && !(now == g_last_seen)) didsomething = 1;
+    g_look_afresh = false;
+    g_last_seen = now;
 }
 
 }  // namespace drav

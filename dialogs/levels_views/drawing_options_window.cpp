@@ -9,7 +9,6 @@
 #include "display/graphics_unit.h"
 #include "platform/ui/dialogs.h"
 #include "store/settings.h"
-#include "store/undo.h"
 
 namespace drav {
 
@@ -35,9 +34,6 @@ void HarvestValues(DialogPtr window) {
         GetValueFromCheckBoxControl(control0(window, b.id), &on);
         word = static_cast<std::uint16_t>(on == 1 ? (word | b.mask) : (word & ~b.mask));
     }
-    // The word is saved with the drawing: a change must not be dropped
-    // unasked by New, Open or Close.
-    if (word != swaper) didsomething = 1;
     swaper = word;
 }
 

@@ -12,7 +12,6 @@
 #include "store/files.h"
 #include "store/parse.h"
 #include "store/settings.h"
-#include "store/undo.h"
 
 namespace drav {
 
@@ -165,15 +164,6 @@ bool SetLinestyle(DialogPtr window, OutputRec* o) {
 
 void SetText(DialogPtr window, OutputRec* o) { take_on_paper(window, 50, of_text_on_paper, &o->flags); }
 
-bool same_output(const OutputRec& a, const OutputRec& b) {
-    return a.plot_scale == b.plot_scale && a.paper_units == b.paper_units && a.flags == b.flags &&
-           a.arrow_length == b.arrow_length && a.arrow_half_angle == b.arrow_half_angle &&
-           a.style_length == b.style_length && a.width_size == b.width_size && a.width_factor == b.width_factor &&
-           a.marker_half_size == b.marker_half_size && a.dim_mark_half_size == b.dim_mark_half_size &&
-           a.ext_line_gap == b.ext_line_gap && a.outside_marker_length == b.outside_marker_length &&
-           a.dim_size_84 == b.dim_size_84;
-}
-
 void MyTabEventHandlerProc(DialogPtr window, ControlRef control) { follow_tab_click(window, control, &lastTabIndex); }
 
 bool OutputUnitsEventHandler(DialogPtr window, std::uint32_t command) {
@@ -185,8 +175,6 @@ bool OutputUnitsEventHandler(DialogPtr window, std::uint32_t command) {
             return false;
         SetText(window, &o);
         setlpatlen(o.style_length);
-        // The record is saved with the drawing.
-        if (!same_output(o, output_defs)) didsomething = 1;
         output_defs = o;
         ourdisposdialog1(window);
         lastTabIndex = 1;

@@ -13,7 +13,6 @@
 #include "store/parse.h"
 #include "store/records.h"
 #include "store/settings.h"
-#include "store/undo.h"
 #include "store/units.h"
 
 namespace drav {
@@ -89,11 +88,6 @@ void GetValues(DialogPtr window) {
     double size = 0;
     if (GetRealValueFromEditTextControl(control0(window, size_field), &size, 0.0, largest_size, unit_real) && size > 0)
         units.unit_size = size;
-    // Both records are saved with the drawing.
-    if (units.coord_display != units_defs.coord_display || units.angle_format != units_defs.angle_format ||
-        units.units_code != units_defs.units_code || units.real_unit != units_defs.real_unit ||
-        units.unit_size != units_defs.unit_size || output.paper_units != output_defs.paper_units)
-        didsomething = 1;
     units_defs = units;
     output_defs = output;
     setlpatlen(output_defs.style_length);

@@ -10,6 +10,7 @@
 #include "base/messages.h"
 #include "shell/message_palette.h"
 #include "store/record_store.h"
+#include "store/settings_changes.h"
 #include "tests/annotation/dimension_objects.h"
 #include "tests/annotation/dimension_steps.h"
 #include "tests/support/harness.h"
@@ -55,6 +56,7 @@ void start(Session& s) {
     s.then([] {
         settle_angular(false, 0);
         units_defs.increment = 0.001;
+        drawing_unchanged();  // the settings the drawing was opened with
         g_start = number_of_objects;
     });
     open_palette(s);

@@ -15,6 +15,7 @@
 #include "dialogs/info/area_dialog.h"
 #include "platform/ui/dialogs.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "tests/annotation/hatch_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
@@ -63,6 +64,8 @@ void reset_area_state() {
     area_results = AreaResults{};
     moments = 0;
     area_calculated = sections_calculated = 0;
+    // The divisions and the origin a measure was given are no change of the drawing.
+    drawing_unchanged();
 }
 
 // The area sweep with its moments.

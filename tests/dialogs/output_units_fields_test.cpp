@@ -13,6 +13,7 @@
 #include "store/files.h"
 #include "store/record_store.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "store/undo.h"
 #include "store/units.h"
 #include "tests/support/comma_locale.h"
@@ -160,7 +161,7 @@ TEST(OutputUnitsFields, ABadSizeIsRefusedWithTheWindowOpenAndNothingStored) {
         output_defs.flags = of_arrow_on_paper | of_widths_on_paper;
         for (const Size& z : sizes) output_defs.*z.field = z.before;
         write_sav_rec();
-        didsomething = 0;
+        drawing_unchanged();
         before = output_defs;
         before_record = stored(output_record);
     });

@@ -252,6 +252,9 @@ TEST_F(PlotScaleSizes, EveryPathThatChangesThePlotScaleKeepsTheTextSizesOnPaper)
         c.change(s, script);
         read_text_sizes(s, &after, &seen_after);
         s.then([&scale] { scale = output_defs.plot_scale; });
+        // The plot scale is stored with the drawing: every path but Cancel
+        // changed it, if only on the way (a refit and the set-up recalled).
+        if (std::string(c.path) != "Cancel") quit_without_saving(s);
         EXPECT_EQ(s.run({c.drawing.string()}), 0) << c.path;
         for (std::size_t i = 0; i < 4; ++i) {
             // Four decimals shown, or 64ths of an inch.

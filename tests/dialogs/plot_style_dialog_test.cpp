@@ -847,6 +847,8 @@ TEST_F(PlotStyleRun, AtOneToFortyEightADashOnPaperIsTwelveInchesOnScreenAndInPri
     s.then([this] { script.record(); });
     s.menu(1, "prnt");
     s.then([&printed] { printed = drawn_pieces(plat::last_recording()); });
+    // The plot scale is stored with the drawing.
+    quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
     // On paper: 15 dashes of 0.25 inch, 18 points.
     ASSERT_EQ(printed.size(), 15u);
@@ -907,6 +909,8 @@ TEST_F(PlotStyleRun, AScaleTypedIntoTheScaleFieldIsThePrintsScale) {
         EXPECT_NEAR(p.yt - p.yb, 5, 1e-9);
     });
     s.hit(pstl::cancel);
+    // The plot scale is stored with the drawing.
+    quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
     // 5 inches at 0.5: 2.5 inches of 72 points.
     EXPECT_NEAR(typed, 180, 0.01);
@@ -1123,9 +1127,11 @@ TEST_F(PlotStyleRun, TabloidLandscapeFromPageSetupPrintsAtOneToFortyEight) {
     s.then([this] { script.record(); });
     s.menu(1, "prnt");
     s.then([&] { recorded_line(&length, &clip); });
+    // The plot scale is stored with the drawing.
+    quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
     plat::set_print_answerer(&script);
-    EXPECT_TRUE(answers().shown().empty());
+    EXPECT_EQ(answers().shown(), std::vector<std::string>{"Save the changes to this drawing before going on?"});
     EXPECT_NE(file_text(pdf).find("/MediaBox [0 0 1224 792]"), std::string::npos);
     EXPECT_NEAR(length, 765, 0.01);
     EXPECT_NEAR(output_defs.plot_scale, 1.0 / 48, 1e-12);
@@ -1172,6 +1178,8 @@ TEST_F(PlotStyleRun, ThePaperChosenInThePrintDialogIsThePrintsPageRefitOrCut) {
         s.then([this] { script.record(); });
         s.menu(1, "prnt");
         s.then([&] { recorded_line(&length, &clip); });
+        // The plot scale is stored with the drawing.
+        quit_without_saving(s);
         EXPECT_EQ(s.run({path.string()}), 0);
         EXPECT_TRUE(answers().done()) << c.locked;
         EXPECT_NE(file_text(pdf).find("/MediaBox [0 0 612 792]"), std::string::npos) << c.locked;
@@ -1293,6 +1301,8 @@ TEST_F(PlotStyleRun, ASetUpRecalledOnASheetSharingASideWithThePageChangesThePage
         s.then([this] { script.record(); });
         s.menu(1, "prnt");
         s.then([&] { recorded_line(&length, &clip); });
+        // The plot scale is stored with the drawing.
+        quit_without_saving(s);
         EXPECT_EQ(s.run({path.string()}), 0);
         const std::string box = "/MediaBox [0 0 " + std::to_string(static_cast<int>(c.paper_w)) + " " +
                                 std::to_string(static_cast<int>(c.paper_h)) + "]";

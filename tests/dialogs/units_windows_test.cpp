@@ -17,6 +17,7 @@
 #include "store/record_store.h"
 #include "store/records.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "store/undo.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/drawing_steps.h"
@@ -220,7 +221,7 @@ TEST_F(UnitsWindows, OkChangesNoByteOfAnyObjectAndCancelNothingAtAll) {
             before = stored_records();
             units = units_defs;
             output = output_defs;
-            didsomething = 0;
+            drawing_unchanged();
         });
         s.menu(5, "STun");
         s.then([] {

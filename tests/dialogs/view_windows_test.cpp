@@ -34,6 +34,7 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "store/undo.h"
 #include "store/workfile.h"
 #include "tests/support/drawing_file.h"
@@ -125,7 +126,7 @@ TEST_F(ViewWindows, DrawingOptionsStoreTheirSixBitsOnlyOnOk) {
         Session s;
         s.then([&] {
             swaper = c.before;
-            didsomething = 0;
+            drawing_unchanged();
             mark_offscreen();
         });
         s.menu(5, "STdo");

@@ -29,6 +29,7 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "store/symbol_library.h"
 #include "store/undo.h"
 #include "store/workfile.h"
@@ -125,8 +126,10 @@ ObjectRec text_obj(double x, double y) {
     return r;
 }
 
+// The drawing as opened, with no increment.
 void start() {
     units_defs.increment = 0;
+    drawing_unchanged();
     n0 = number_of_objects;
 }
 

@@ -20,6 +20,7 @@
 #include "modules/lib/undo_file.h"
 #include "shell/message_palette.h"
 #include "store/record_store.h"
+#include "store/settings_changes.h"
 #include "tests/modules/dim_fixture.h"
 #include "tests/modules/module_steps.h"
 #include "tests/support/session.h"
@@ -126,6 +127,8 @@ std::vector<int> draw(const System& g) {
     in_module([&] {
         for (int d : dims) updateDimText(static_cast<std::int16_t>(d), 0, 0);
     });
+    // The drawing as opened: its settings are no change of it.
+    drawing_unchanged();
     return dims;
 }
 

@@ -448,6 +448,8 @@ TEST_P(CrossingInOneSymbol, OnePickFindsTheCrossingOfItsTwoPieces) {
         setidle(1);
         if (!with_list) initlist();
     });
+    // The snap mode is stored with the drawing.
+    drav::test::quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
 }
 

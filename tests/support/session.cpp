@@ -22,6 +22,7 @@
 #include "display/screen.h"
 #include "files/catalog_overlay.h"
 #include "files/drawing_writer.h"
+#include "files/recovery.h"
 #include "display/selection_display.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
@@ -47,6 +48,7 @@
 #include "store/object_snap.h"
 #include "store/record_store.h"
 #include "store/symbol_library.h"
+#include "store/settings_changes.h"
 #include "store/undo.h"
 #include "tests/support/harness.h"
 
@@ -102,9 +104,12 @@ void start_clean() {
     curpattern = 0;
     aPattern = plat::black_pattern;
     // The drawing of a run answered No to saving is no one's to save, nor
-    // changed: Quit asks when either says so.
+    // changed: Quit asks when either says so. The settings a test then
+    // finds are the drawing's own, as a new process finds its start values.
     needtosave = 0;
-    didsomething = 0;
+    drawing_unchanged();
+    // Nor the mark of its session, which a kill leaves behind.
+    forget_session_mark();
     // Nor a drawing file it read or wrote.
     forget_drawing_file();
 }

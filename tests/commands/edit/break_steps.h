@@ -22,6 +22,7 @@
 #include "store/record_store.h"
 #include "store/records.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "tests/support/session.h"
 #include "tests/support/drawing_steps.h"
 
@@ -149,6 +150,8 @@ inline void settle(int mode, int automatic = 1) {
     objopts->break_opt1 = static_cast<std::int16_t>(mode);
     objopts->break_opt5 = static_cast<std::int16_t>(automatic);
     objopts->break_opt6 = 1;
+    // Settings the drawing was opened with: no change of it.
+    drawing_unchanged();
 }
 
 // Opens the construct palette.

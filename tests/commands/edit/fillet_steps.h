@@ -10,6 +10,7 @@
 
 #include "commands/edit/fillet.h"
 #include "store/geometry.h"
+#include "store/settings_changes.h"
 #include "tests/commands/edit/break_steps.h"
 
 namespace drav::fillet_test {
@@ -25,6 +26,8 @@ inline void fillet_settings(double radius, int trim, int sense = 1) {
     users_defs.fillet_radius = radius;
     objopts->fillet_opt1 = static_cast<std::int16_t>(trim);
     objopts->fillet_opt2 = static_cast<std::int16_t>(sense);
+    // Settings the drawing was opened with: no change of it.
+    drawing_unchanged();
 }
 
 struct Arc {

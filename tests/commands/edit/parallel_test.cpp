@@ -18,6 +18,7 @@
 #include "display/pan_canvas.h"
 #include "shell/message_palette.h"
 #include "store/geometry.h"
+#include "store/settings_changes.h"
 #include "store/undo.h"
 #include "tests/commands/edit/break_steps.h"
 #include "tests/support/harness.h"
@@ -46,6 +47,8 @@ void options(double distance, bool chain, int copies = 1, double perp = 0) {
     objopts->par_opt3 = 1;
     objopts->par_opt4 = static_cast<std::int16_t>(copies);
     objopts->normal_value = perp;
+    // Settings the drawing was opened with: no change of it.
+    drawing_unchanged();
 }
 
 void press(Session& s, int item) {

@@ -13,6 +13,7 @@
 #include "base/menu_items.h"
 #include "commands/edit/construct.h"
 #include "store/selection_state.h"
+#include "store/settings_changes.h"
 #include "store/undo.h"
 #include "tests/commands/edit/break_steps.h"
 #include "tests/support/harness.h"
@@ -42,6 +43,8 @@ void settle_tangent(int mode) {
     props_defs.colour = 5;
     props_defs.width = 2;
     props_defs.style = 3;
+    // Settings the drawing was opened with: no change of it.
+    drawing_unchanged();
 }
 
 void press_tangent(Session& s) { press_palette_item(s, constDPtr, construct_tangent); }
