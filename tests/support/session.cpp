@@ -22,6 +22,7 @@
 #include "display/screen.h"
 #include "files/catalog_overlay.h"
 #include "files/drawing_writer.h"
+#include "files/recovery.h"
 #include "display/selection_display.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
@@ -107,6 +108,9 @@ void start_clean() {
     didsomething = 0;
     // Nor a drawing file it read or wrote.
     forget_drawing_file();
+    // Nor the session mark it kept: a later test without a program of its
+    // own would write the mark again into a data folder that is gone.
+    forget_session_mark();
 }
 
 Session& Session::then(std::function<void()> step) {
