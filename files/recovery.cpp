@@ -110,22 +110,24 @@ std::string roman(const std::filesystem::path& p) {
     return text;
 }
 
+// A mark that could not be written was said, and not since one was.
+bool g_mark_failure_told = false;
+
 // Without its mark a kill leaves nothing to recover: said once until a
 // mark is written again. An ending session asks nothing, so it is said on
 // standard error.
 void write_mark(const std::string& text) {
-    static bool told = false;
     bool written = false;
     {
         std::ofstream out(running_path(), std::ios::binary | std::ios::trunc);
         written = static_cast<bool>(out << text) && static_cast<bool>(out.flush());
     }
     if (written) {
-        told = false;
+        g_mark_failure_told = false;
         return;
     }
-    if (told) return;
-    told = true;
+    if (g_mark_failure_told) return;
+    g_mark_failure_told = true;
     if (!plat::termination_requested()) {
         show_insert_error(err_mark_not_written, 0, roman(running_path()).c_str(), "", "", "");
         return;
@@ -199,6 +201,7 @@ void note_unsaved_work(bool unsaved) {
 
 void forget_session_mark() {
     g_session_marked = g_unsaved_marked = g_keep_mark = false;
+    g_mark_failure_told = false;
 }
 
 void note_session_ended() {

@@ -35,7 +35,7 @@ void note_unsaved_work(bool unsaved);
 // Marks the session as ended normally, unless its work is left for the
 // next start to recover.
 void note_session_ended();
-// No session is marked, as in a process just started.
+// As a new process finds it: no mark written or kept, none failed.
 void forget_session_mark();
 // Writes what was set aside as a recovery copy ("Recovered <title>
 // <date>.drw" after the file name of the drawing the session was changing,

@@ -3,11 +3,17 @@
 // screen and no object it adds is taken for one a person could see.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "dialogs/command_dialogs/hatch_dialog.h"
+#include "platform/core/files.h"
 #include "store/hooks.h"
 #include "store/record_ops.h"
 #include "store/records.h"
 #include "store/settings.h"
+#include "store/undo.h"
 #include "tests/support/between_tests.h"
+#include "tests/support/harness.h"
 #include "tests/support/session.h"
 
 namespace drav::test {
@@ -30,6 +36,26 @@ TEST(BetweenTests, NothingIsOnScreenAfterAWholeRunEnds) {
     ASSERT_EQ(show_record(0, &line), 1) << "the run's view shows the line";
     release_earlier_test();
     EXPECT_EQ(show_record(0, &line), 0);
+}
+
+// A run that quit with its work unsaved had marked it so; the next test, a
+// dialog alone with no program run of its own, writes no mark into the data
+// folder the run's was in, which is gone, and so says nothing of it.
+TEST(BetweenTests, ADialogAfterARunThatLeftUnsavedWorkWritesNoSessionMark) {
+    Session run;
+    run.then([] { didsomething = 1; });
+    run.then([] { EXPECT_TRUE(std::filesystem::exists(plat::user_data_dir() / ".running")); });
+    quit_without_saving(run);
+    ASSERT_EQ(run.run(), 0);
+    // As between two tests.
+    clear_scratch_dir();
+    start_clean();
+    answers().reset();
+    Session alone;
+    alone.hit(2).ends();
+    alone.drive([] { EXPECT_EQ(define_hatch(), 0); });
+    EXPECT_TRUE(answers().shown().empty());
+    EXPECT_FALSE(std::filesystem::exists(plat::user_data_dir()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "base/menu_items.h"
 #include "base/tool_options.h"
 #include "dialogs/common/settings_window.h"
+#include "dialogs/properties/props_windows.h"
 #include "dialogs/restraints/restraint_windows.h"
 #include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
@@ -89,15 +90,14 @@ TEST(CheckBoxes, EachChangesAtAClickAndItsSettingFollows) {
             objopts->new_marker = 0;
             objopts->new_template = 0;
             // A Properties palette an earlier test left alive shows what it
-            // was given then; the settings start from what it shows, as the
-            // program's own never differ from it.
+            // was given then; the settings of its boxes, the property
+            // table's, start from what it shows, as the program's own never
+            // differ from it.
             if (plat::Dialog* p = properties_palette()) {
-                const auto shown = [p](int id) {
-                    return static_cast<std::int16_t>(plat::item_value(plat::find_control(p, 0, id)) == 1 ? 1 : 0);
-                };
-                objopts->new_arrow = shown(12);
-                objopts->new_marker = shown(13);
-                objopts->new_template = shown(14);
+                PropValues v = current_prop_values();
+                for (const PropRow& row : prop_rows())
+                    if (row.field == PropField::box) read_prop_field(p, row, 1, v);
+                take_prop_values(v);
             }
         });
         bool was = false;

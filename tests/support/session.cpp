@@ -108,7 +108,8 @@ void start_clean() {
     // finds are the drawing's own, as a new process finds its start values.
     needtosave = 0;
     drawing_unchanged();
-    // Nor the mark of its session, which a kill leaves behind.
+    // Nor the mark of its session, which a kill leaves behind: a later test
+    // without a program of its own would write it into a data folder that is gone.
     forget_session_mark();
     // Nor a drawing file it read or wrote.
     forget_drawing_file();
