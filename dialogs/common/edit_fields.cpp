@@ -22,6 +22,30 @@ namespace {
 
 constexpr int max_field_text = 255;
 
+// A value as a field was given it. The text shows it rounded to the
+// precision set; a field left as it was gives the value back whole, so OK
+// with nothing touched stores nothing new.
+struct Shown {
+    std::string text;
+    double value;
+    int kind;
+    UnitsRec units;
+    OutputRec output;
+};
+std::map<ControlRef, Shown> g_shown;
+
+bool shown_unchanged(ControlRef control, const std::string& text, int kind, double* value) {
+    const auto it = g_shown.find(control);
+    if (it == g_shown.end()) return false;
+    const Shown& s = it->second;
+    // Read under other units, the same text means another value.
+    if (s.text != text || s.kind != kind || std::memcmp(&s.units, &units_defs, sizeof s.units) != 0 ||
+        std::memcmp(&s.output, &output_defs, sizeof s.output) != 0)
+        return false;
+    *value = s.value;
+    return true;
+}
+
 // The field's text as Mac Roman bytes, at most 255 of them.
 std::string field_text(ControlRef field) {
     std::string roman;
@@ -244,7 +268,9 @@ bool GetRealValueFromEditTextControl(ControlRef control, double* out, double min
     *out = 0;
     if (!control) return false;
     double v = 0;
-    if (!str_to_unit(field_text(control).c_str(), &v, kind) || !check_rrange(v, min, max)) return false;
+    const std::string text = field_text(control);
+    if (!shown_unchanged(control, text, kind, &v) && !str_to_unit(text.c_str(), &v, kind)) return false;
+    if (!check_rrange(v, min, max)) return false;
     *out = v;
     return true;
 }
@@ -275,7 +301,9 @@ bool SetRealValueInEditTextControl(ControlRef control, double value, int kind) {
     // The formatter's kind 2 is a paper length: an angle is written as a
     // plain number of degrees, which the angle parser reads back.
     real_to_string(value, text, kind == unit_angle ? unit_real : kind);
-    return set_text(control, text);
+    if (!set_text(control, text)) return false;
+    g_shown[control] = Shown{text, value, kind, units_defs, output_defs};
+    return true;
 }
 
 bool SetIntegerValueInEditTextControl(ControlRef control, int value) {

@@ -106,12 +106,18 @@ std::string bytes_of(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A saved drawing of one line, in inches, away from the origin.
-std::filesystem::path saved_plan() {
+// A saved drawing of one line, in inches, away from the origin; with an
+// increment given, that increment stored.
+std::filesystem::path saved_plan(double increment = 0) {
     const std::filesystem::path plan = drav::test::scratch_dir() / "Site.drw";
     drav::test::DrawingFile f;
     f.default_settings(3);
     f.objects.push_back(drav::test::line_record(-4.5, 7.25, 3.125, -1.75));
+    if (increment > 0)
+        for (int slot = first_settings_slot; slot <= last_settings_slot; ++slot)
+            for (const SettingsField& field : settings_fields(slot))
+                if (std::strcmp(field.name, "u.increment") == 0)
+                    set_rec_f64(f.settings[slot - first_settings_slot], field.offset, increment);
     f.write(plan);
     return plan;
 }
@@ -232,11 +238,17 @@ namespace {
 struct Unmarked {
     const char* what;
     Change change;
+    // The drawing's increment as saved (0: the plain drawing's).
+    double increment = 0;
 };
 
 const Unmarked unmarked_rows[] = {
     {"OK with nothing changed", in_window([] { restraint_doubleclick(lock_step_item); },
                                           [](Session& s) { s.press("ok  "); })},
+    // 1/64 shows as 0.0156: the field left as it was gives back 1/64.
+    {"OK with a value finer than its field shows", in_window([] { restraint_doubleclick(snap_increment_item); },
+                                                             [](Session& s) { s.press("ok  "); }),
+     1.0 / 64},
     {"Cancel after a change", in_window([] { restraint_doubleclick(snap_increment_item); },
                                         [](Session& s) {
                                             s.then([] { plat::set_item_text(front_control(4), "0.125"); })
@@ -261,10 +273,11 @@ class NothingStored : public testing::TestWithParam<std::tuple<Unmarked, End>> {
 TEST_P(NothingStored, QuitsWithoutAQuestionAndTheSessionEndsWithoutACopy) {
     const auto& [row, end] = GetParam();
     SCOPED_TRACE(row.what);
-    const std::filesystem::path plan = saved_plan();
+    const std::filesystem::path plan = saved_plan(row.increment);
     const std::string before = bytes_of(plan);
     Session s;
     row.change(s);
+    if (row.increment > 0) s.then([&row] { EXPECT_EQ(units_defs.increment, row.increment); });
     end_with(s, end, false);
     EXPECT_EQ(s.run({plan.string()}), 0);
     EXPECT_TRUE(drav::test::answers().shown().empty());
