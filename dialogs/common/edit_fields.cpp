@@ -134,6 +134,8 @@ bool integer_of(ControlRef field, std::int16_t* out, int min, int max) {
 
 bool set_text(ControlRef control, const char* roman) {
     if (!control || plat::item_kind(control) != plat::ItemKind::edit_text) return false;
+    // A text put in anew is no longer the value shown there before.
+    g_shown.erase(control);
     plat::set_item_text(control, plat::macroman_to_utf8(roman));
     return true;
 }
