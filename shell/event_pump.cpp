@@ -19,6 +19,7 @@
 #include "files/library_window.h"
 #include "platform/core/clock.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/data_browser.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 #include "shell/apple_events.h"
@@ -76,6 +77,8 @@ int gobbleoskeys(int mask) {
         Handle_activate();
         break;
     case plat::app1Evt:
+        // A name being typed in a list is the drawing's before any command reads it.
+        plat::take_open_cells();
         MyMenuEventHandlerProc(myEvent);
         Do_command(static_cast<std::int32_t>(
             (static_cast<std::uint32_t>(static_cast<std::uint16_t>(myEvent.menu_id)) << 16) |
@@ -87,6 +90,8 @@ int gobbleoskeys(int mask) {
         if (myEvent.message == drawing_opened_event) {
             ReloadLevelBrowser();
             update_status_line();
+        } else {
+            plat::take_open_cells();
         }
         AEProcessAppleEvent(myEvent);
         break;

@@ -21,6 +21,7 @@
 #include "platform/core/files.h"
 #include "platform/core/text.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/data_browser.h"
 #include "platform/ui/events.h"
 #include "platform/ui/windows.h"
 #include "shell/event_pump.h"
@@ -117,7 +118,10 @@ int run_program(int argc, char** argv) {
     }
 
     // Ended by the session: nothing may be asked, so unsaved work goes to a recovery copy.
-    if (plat::termination_requested()) write_recovery_copy();
+    if (plat::termination_requested()) {
+        plat::take_open_cells();
+        write_recovery_copy();
+    }
     enableSystemCursor(ADBIndex);
     closeTablet(ADBIndex);
     show_system_cursor();

@@ -454,6 +454,31 @@ bool browser_event(const EventRecord& e) {
     return true;
 }
 
+void take_open_cells() {
+    for (auto& [it, b] : browsers()) {
+        if (!b.table) continue;
+        for (int row = 0; row < static_cast<int>(b.shown.size()); ++row)
+            for (int col = 0; col < static_cast<int>(b.columns.size()); ++col) {
+                QWidget* field = b.columns[static_cast<std::size_t>(col)].check ? nullptr : open_editor(b, row, col);
+                if (!field) continue;
+                QAbstractItemDelegate* delegate = b.table->itemDelegate();
+                emit delegate->commitData(field);
+                emit delegate->closeEditor(field, QAbstractItemDelegate::NoHint);
+            }
+    }
+    // The edits' notices are delivered now, not when the queue reaches them.
+    std::vector<std::uint32_t> edits;
+    for (const auto& [id, n] : notices())
+        if (n.kind == NoticeKind::text || n.kind == NoticeKind::check) edits.push_back(id);
+    for (const std::uint32_t id : edits) {
+        EventRecord e;
+        e.what = app1Evt;
+        e.message = browser_notice_command;
+        e.notice = id;
+        browser_event(e);
+    }
+}
+
 void post_browser_check(DItem* it, BrowserItem item, std::uint32_t property, int value) {
     Browser* b = browser_of(it);
     if (!b || !browser_cell(it, item, property).editable) return;

@@ -85,6 +85,10 @@ BrowserCell browser_cell(const DItem* it, BrowserItem item, std::uint32_t proper
 // The text in the cell's open editor; nothing when the cell is not being edited.
 std::optional<std::string> browser_edit_text(const DItem* it, BrowserItem item, std::uint32_t property);
 
+// Every cell being typed in is taken as Return takes it, at once: before
+// whatever reads or throws away what the lists hold (a save, a quit).
+void take_open_cells();
+
 // True when the record was a notice of a browser (it has been delivered,
 // or dropped when its browser has gone).
 bool browser_event(const EventRecord& e);
