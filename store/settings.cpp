@@ -475,6 +475,19 @@ void set_plot_scale(double scale) {
     props_defs.y_spacing *= f;
 }
 
+KeptPlotScale keep_plot_scale() {
+    return {output_defs.plot_scale, props_defs.text_width, props_defs.text_height, props_defs.x_spacing,
+            props_defs.y_spacing};
+}
+
+void restore_plot_scale(const KeptPlotScale& kept) {
+    output_defs.plot_scale = kept.scale;
+    props_defs.text_width = kept.text_width;
+    props_defs.text_height = kept.text_height;
+    props_defs.x_spacing = kept.x_spacing;
+    props_defs.y_spacing = kept.y_spacing;
+}
+
 void change_paper_unit(OutputRec& o, int unit) {
     if (o.paper_units == unit) return;
     // Dividing by the larger factor rather than multiplying by its

@@ -211,6 +211,15 @@ void change_paper_unit(OutputRec& o, int unit);
 // paper while `of_text_on_paper` is set: they follow the scale so that their
 // size on the sheet stays.
 void set_plot_scale(double scale);
+// The plot scale with the sizes that follow it, as they stand. A Cancel puts
+// them back byte for byte: computing back through set_plot_scale leaves the
+// sizes a last digit off, and the drawing changed.
+struct KeptPlotScale {
+    double scale = 0;
+    double text_width = 0, text_height = 0, x_spacing = 0, y_spacing = 0;
+};
+KeptPlotScale keep_plot_scale();
+void restore_plot_scale(const KeptPlotScale& kept);
 // 1 closed.
 inline int arrow_style(const OutputRec& o) { return get_bits(o.flags, 0, 3); }
 inline void set_arrow_style(OutputRec& o, int v) { put_bits(o.flags, 0, 3, v); }

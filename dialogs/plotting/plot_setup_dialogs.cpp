@@ -285,6 +285,7 @@ void doscaleitem() {
     PlotRec* rec = plot_record_if_any();
     if (!plotDPtr || !rec) return;
     const double s = output_defs.plot_scale;
+    const KeptPlotScale kept = keep_plot_scale();
     DialogPtr d = open_dialog(608);
     if (!d) return;
     plat::set_default_item(d, scl::ok);
@@ -345,7 +346,7 @@ void doscaleitem() {
         framescrn(scrnRect);
         if (std::fabs(output_defs.plot_scale - s) > 1e-7) hide_spec_fields();
     } else {
-        set_plot_scale(s);
+        restore_plot_scale(kept);
     }
     invalidate_previews();
 }

@@ -251,6 +251,7 @@ void fit_paper_on_sheet(PlotRec* r) {
 }
 
 struct Remembered {
+    KeptPlotScale kept;
     double scale = 0;
     WindowRec paper{}, world{};
     double sheet_xr = 0, sheet_yt = 0;
@@ -820,6 +821,7 @@ void PlStlDialog(PlotRec* record) {
     setidle(0);
 
     Remembered before;
+    before.kept = keep_plot_scale();
     before.scale = output_defs.plot_scale;
     before.paper = record->paper;
     before.world = record->world;
@@ -836,7 +838,7 @@ void PlStlDialog(PlotRec* record) {
 
     plotDPtr = open_dialog(604);
     if (!plotDPtr) {
-        set_plot_scale(before.scale);
+        restore_plot_scale(before.kept);
         screenPict = plat::Picture{};
         setidle(was_idle);
         return;
@@ -883,7 +885,7 @@ void PlStlDialog(PlotRec* record) {
             }
             break;
         case pstl::cancel:
-            set_plot_scale(before.scale);
+            restore_plot_scale(before.kept);
             record->paper = before.paper;
             record->world = before.world;
             g_cut = before.cut;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -312,6 +313,49 @@ TEST_F(PlotScaleSizes, AWideLineOnScreenIsAsWideAsItPrintsAtTheScale) {
         EXPECT_EQ(s.run({path.string()}), 0);
         EXPECT_GT(want, 4) << scale;
         EXPECT_NEAR(ink, want + 1, 1.5) << scale;
+    }
+}
+
+// Page Setup dismissed or taken as it was, then Cancel in Plot style: the
+// dialog fitted the scale to the view on opening and rescaled the sizes on
+// paper; Cancel gives back the stored scale and sizes to the last bit, so
+// nothing changed and Quit asks nothing. A millimetre drawing at 1:48 with
+// 3.5 by 5 mm text, spacings 5.25 and 7.5 mm; the view is off the origin and
+// its fit no round number, so that three sizes computed back come a last
+// digit off.
+TEST_F(PlotScaleSizes, CancelGivesBackTheScaleAndTheSizesBitForBit) {
+    const std::array<double, 4> mm48{168, 240, 252, 360};
+    struct Case {
+        const char* page_setup;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"dismissed", false}, Case{"OK on the same paper", true}}) {
+        const auto drawing = text_drawing("cancel-bits.2d", 8, 8, 1.0 / 48, mm48);
+        KeptPlotScale opened{}, after{};
+        double fitted = 0;
+        Session s;
+        s.then([&opened] {
+            cur_win = WindowRec{3.7, 487.3, -12.1, 301.9};
+            opened = keep_plot_scale();
+        });
+        s.then([this, &c] {
+            plat::PageSetupReply same;
+            same.accepted = c.accepted;
+            if (c.accepted) same.format = plat::kept_page_format();
+            script.setups.push_back(same);
+        });
+        s.menu(1, "page");
+        s.then([&fitted] { fitted = output_defs.plot_scale; });
+        s.hit(pstl::cancel);
+        s.then([&after] { after = keep_plot_scale(); });
+        // No quit_without_saving: a question at Quit fails the test.
+        EXPECT_EQ(s.run({drawing.string()}), 0) << c.page_setup;
+        EXPECT_GT(std::fabs(fitted - 1.0 / 48), 1e-6) << c.page_setup << ": the dialog fitted a scale of its own";
+        EXPECT_EQ(std::memcmp(&opened, &after, sizeof opened), 0)
+            << c.page_setup << ": scale " << after.scale << " sizes " << after.text_width << " " << after.text_height
+            << " " << after.x_spacing << " " << after.y_spacing;
+        plat::reset_page_format();
+        free_plot_record();
     }
 }
 
