@@ -345,16 +345,35 @@ bool mend_sizes() {
     return mended;
 }
 
-// Globals of the settings records left out of the drawing's changed mark:
-// the view shown, as looking around changes no drawing; and the level
+// What of the settings records is left out of the drawing's changed mark:
+// the view shown, as looking around changes no drawing; the snap mode,
+// which is the program's and no opened drawing reads back; and the level
 // sets, which the Levels window changes while it is open, puts back on
 // Cancel and marks itself on Accept, together with the level names that
-// no record holds.
-bool marks_nothing(const char* global) {
-    for (const char* g : {"cur_win", "levels_visible", "levels_locked"})
-        if (std::strcmp(global, g) == 0) return true;
+// no record holds. A member of null stands for the whole global.
+bool marks_nothing(const char* global, const char* member) {
+    static constexpr std::pair<const char*, const char*> left_out[] = {
+        {"cur_win", nullptr}, {"misc_defs", "m.snap_mode"}, {"levels_visible", nullptr}, {"levels_locked", nullptr}};
+    for (auto [g, m] : left_out)
+        if (std::strcmp(global, g) == 0 && (!m || std::strcmp(member, m) == 0)) return true;
     return false;
 }
+
+// Writes a global's fields into the compared record, but for those left
+// out, which go to a record nobody reads.
+struct Compared {
+    ObjectRec& r;
+    ObjectRec& left_out;
+    int base;
+    const char* global;
+    Io to(const char* name) { return Io{marks_nothing(global, name) ? left_out : r, base, true, nullptr}; }
+    void f64(int off, double& v, const char* name) { to(name).f64(off, v, name); }
+    void f32(int off, float& v, const char* name) { to(name).f32(off, v, name); }
+    void i16(int off, std::int16_t& v, const char* name) { to(name).i16(off, v, name); }
+    void u16(int off, std::uint16_t& v, const char* name) { to(name).u16(off, v, name); }
+    void bytes(int off, char* v, const char* name, int n) { to(name).bytes(off, v, name, n); }
+    void words(int off, std::uint16_t* v, const char* name, int n) { to(name).words(off, v, name, n); }
+};
 
 // The bytes of every settings slot as a save would write them, but for
 // those left out.
@@ -370,9 +389,7 @@ StoredSettings stored_settings() {
     ObjectRec left_out{};
     for (int slot = first_settings_slot; slot <= last_settings_slot; ++slot) {
         ObjectRec& r = s.slots[slot];
-        const auto at = [&](int base, const char* global) {
-            return Io{marks_nothing(global) ? left_out : r, base, true, nullptr};
-        };
+        const auto at = [&](int base, const char* global) { return Compared{r, left_out, base, global}; };
         slot_tables(slot, at, true);
     }
     return s;

@@ -3,9 +3,9 @@
 // store marks the drawing changed (`didsomething`), so that New, Open,
 // Close and Quit ask and an ended session keeps a recovery copy. No writer
 // of a setting marks the drawing by hand, and a field added to the
-// records' tables is covered as it is. The view shown (`cur_win`) and what
-// lives in memory only (`objopts`) mark nothing. Defined beside the
-// settings tables in store/settings.cpp.
+// records' tables is covered as it is. The view shown (`cur_win`), the
+// snap mode and what lives in memory only (`objopts`) mark nothing.
+// Defined beside the settings tables in store/settings.cpp.
 #pragma once
 
 namespace drav {

@@ -160,8 +160,6 @@ const Row changed_rows[] = {
                                     s.then([] { plat::set_item_text(front_control(4), "15"); }).press("ok  ");
                                 }),
      "units_defs", "rotation_step", pi / 12},
-    {"grid snap icon", [](Session& s) { s.then([] { restraint_singleclick(snap_grid_item); }); }, "misc_defs",
-     "snap_mode", 2},
     {"fillet radius", in_window([] { fillsetup(); }, [](Session& s) { s.type(4, "0.75").hit(1); }), "users_defs",
      "fillet_radius", 0.75},
     {"parallel distance", in_window([] { parallelsetup(); }, [](Session& s) { s.type(4, "1.5").hit(1); }),
@@ -254,6 +252,8 @@ const Unmarked unmarked_rows[] = {
                                             s.then([] { plat::set_item_text(front_control(4), "0.125"); })
                                                 .press("not!");
                                         })},
+    // Snap modes are the program's: no opened drawing reads them back.
+    {"a snap mode", [](Session& s) { s.then([] { restraint_singleclick(snap_grid_item); }); }},
     // The intersection choice lives in memory only.
     {"a memory-only option", in_window([] { restraint_doubleclick(snap_crossing_item); },
                                        [](Session& s) {
