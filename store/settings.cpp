@@ -1,5 +1,6 @@
 #include "store/settings.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -375,24 +376,50 @@ struct Compared {
     void words(int off, std::uint16_t* v, const char* name, int n) { to(name).words(off, v, name, n); }
 };
 
-// The bytes of every settings slot as a save would write them, but for
-// those left out.
+using SettingsSlots = std::array<ObjectRec, last_settings_slot + 1>;
+
+bool same(const SettingsSlots& a, const SettingsSlots& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
+
+// The settings records as a save would write them, and the same bytes but
+// for those left out of the changed mark.
 struct StoredSettings {
-    ObjectRec slots[last_settings_slot + 1] = {};
-    bool operator==(const StoredSettings& o) const {
-        return std::memcmp(slots, o.slots, sizeof slots) == 0;
-    }
+    SettingsSlots records{};
+    SettingsSlots compared{};
 };
 
 StoredSettings stored_settings() {
     StoredSettings s;
     ObjectRec left_out{};
     for (int slot = first_settings_slot; slot <= last_settings_slot; ++slot) {
-        ObjectRec& r = s.slots[slot];
-        const auto at = [&](int base, const char* global) { return Compared{r, left_out, base, global}; };
+        ObjectRec& r = s.records[static_cast<std::size_t>(slot)];
+        set_rec_kind(r, slot + 1);
+        slot_io(slot, r, true);
+        ObjectRec& c = s.compared[static_cast<std::size_t>(slot)];
+        const auto at = [&](int base, const char* global) { return Compared{c, left_out, base, global}; };
         slot_tables(slot, at, true);
     }
     return s;
+}
+
+// The settings records into the workfile, as a save writes them, and on to
+// its disk, so that a kill leaves there the settings the changed mark calls
+// unsaved. The record in hand stays in hand.
+void keep_settings_records() {
+    if (!buffer || workfileRefNum < 0 || worksize < records_per_block) return;
+    const ObjectRec saved = info;
+    const std::int16_t saved_index = prev_index;
+    for (int slot = first_settings_slot; slot <= last_settings_slot; ++slot) {
+        const auto n = static_cast<std::int16_t>(slot);
+        get_info(n);
+        set_rec_kind(info, slot + 1);
+        slot_io(slot, info, true);
+        put_info(n);
+    }
+    write_buffer();
+    if (saved_index != -1) {
+        get_info(saved_index);
+        info = saved;
+    }
 }
 
 StoredSettings g_last_seen;
@@ -565,7 +592,10 @@ void drawing_unchanged() {
 
 void note_settings_changes() {
     const StoredSettings now = stored_settings();
-    if (!g_look_afresh && !(now == g_last_seen)) didsomething = 1;
+    if (!g_look_afresh) {
+        if (!same(now.compared, g_last_seen.compared)) didsomething = 1;
+        if (!same(now.records, g_last_seen.records)) keep_settings_records();
+    }
     g_look_afresh = false;
     g_last_seen = now;
 }
