@@ -1,5 +1,6 @@
 #include "store/settings.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -345,37 +346,80 @@ bool mend_sizes() {
     return mended;
 }
 
-// Globals of the settings records left out of the drawing's changed mark:
-// the view shown, as looking around changes no drawing; and the level
+// What of the settings records is left out of the drawing's changed mark:
+// the view shown, as looking around changes no drawing; the snap mode,
+// which is the program's and no opened drawing reads back; and the level
 // sets, which the Levels window changes while it is open, puts back on
 // Cancel and marks itself on Accept, together with the level names that
-// no record holds.
-bool marks_nothing(const char* global) {
-    for (const char* g : {"cur_win", "levels_visible", "levels_locked"})
-        if (std::strcmp(global, g) == 0) return true;
+// no record holds. A member of null stands for the whole global.
+bool marks_nothing(const char* global, const char* member) {
+    static constexpr std::pair<const char*, const char*> left_out[] = {
+        {"cur_win", nullptr}, {"misc_defs", "m.snap_mode"}, {"levels_visible", nullptr}, {"levels_locked", nullptr}};
+    for (auto [g, m] : left_out)
+        if (std::strcmp(global, g) == 0 && (!m || std::strcmp(member, m) == 0)) return true;
     return false;
 }
 
-// The bytes of every settings slot as a save would write them, but for
-// those left out.
+// Writes a global's fields into the compared record, but for those left
+// out, which go to a record nobody reads.
+struct Compared {
+    ObjectRec& r;
+    ObjectRec& left_out;
+    int base;
+    const char* global;
+    Io to(const char* name) { return Io{marks_nothing(global, name) ? left_out : r, base, true, nullptr}; }
+    void f64(int off, double& v, const char* name) { to(name).f64(off, v, name); }
+    void f32(int off, float& v, const char* name) { to(name).f32(off, v, name); }
+    void i16(int off, std::int16_t& v, const char* name) { to(name).i16(off, v, name); }
+    void u16(int off, std::uint16_t& v, const char* name) { to(name).u16(off, v, name); }
+    void bytes(int off, char* v, const char* name, int n) { to(name).bytes(off, v, name, n); }
+    void words(int off, std::uint16_t* v, const char* name, int n) { to(name).words(off, v, name, n); }
+};
+
+using SettingsSlots = std::array<ObjectRec, last_settings_slot + 1>;
+
+bool same(const SettingsSlots& a, const SettingsSlots& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
+
+// The settings records as a save would write them, and the same bytes but
+// for those left out of the changed mark.
 struct StoredSettings {
-    ObjectRec slots[last_settings_slot + 1] = {};
-    bool operator==(const StoredSettings& o) const {
-        return std::memcmp(slots, o.slots, sizeof slots) == 0;
-    }
+    SettingsSlots records{};
+    SettingsSlots compared{};
 };
 
 StoredSettings stored_settings() {
     StoredSettings s;
     ObjectRec left_out{};
     for (int slot = first_settings_slot; slot <= last_settings_slot; ++slot) {
-        ObjectRec& r = s.slots[slot];
-        const auto at = [&](int base, const char* global) {
-            return Io{marks_nothing(global) ? left_out : r, base, true, nullptr};
-        };
+        ObjectRec& r = s.records[static_cast<std::size_t>(slot)];
+        set_rec_kind(r, slot + 1);
+        slot_io(slot, r, true);
+        ObjectRec& c = s.compared[static_cast<std::size_t>(slot)];
+        const auto at = [&](int base, const char* global) { return Compared{c, left_out, base, global}; };
         slot_tables(slot, at, true);
     }
     return s;
+}
+
+// The settings records into the workfile, as a save writes them, and on to
+// its disk, so that a kill leaves there the settings the changed mark calls
+// unsaved. The record in hand stays in hand.
+void keep_settings_records() {
+    if (!buffer || workfileRefNum < 0 || worksize < records_per_block) return;
+    const ObjectRec saved = info;
+    const std::int16_t saved_index = prev_index;
+    for (int slot = first_settings_slot; slot <= last_settings_slot; ++slot) {
+        const auto n = static_cast<std::int16_t>(slot);
+        get_info(n);
+        set_rec_kind(info, slot + 1);
+        slot_io(slot, info, true);
+        put_info(n);
+    }
+    write_buffer();
+    if (saved_index != -1) {
+        get_info(saved_index);
+        info = saved;
+    }
 }
 
 StoredSettings g_last_seen;
@@ -561,7 +605,10 @@ void drawing_unchanged() {
 
 void note_settings_changes() {
     const StoredSettings now = stored_settings();
-    if (!g_look_afresh && !(now == g_last_seen)) didsomething = 1;
+    if (!g_look_afresh) {
+        if (!same(now.compared, g_last_seen.compared)) didsomething = 1;
+        if (!same(now.records, g_last_seen.records)) keep_settings_records();
+    }
     g_look_afresh = false;
     g_last_seen = now;
 }

@@ -3,9 +3,11 @@
 // store marks the drawing changed (`didsomething`), so that New, Open,
 // Close and Quit ask and an ended session keeps a recovery copy. No writer
 // of a setting marks the drawing by hand, and a field added to the
-// records' tables is covered as it is. The view shown (`cur_win`) and what
-// lives in memory only (`objopts`) mark nothing. Defined beside the
-// settings tables in store/settings.cpp.
+// records' tables is covered as it is. The view shown (`cur_win`), the
+// snap mode and what lives in memory only (`objopts`) mark nothing. What
+// the mark calls unsaved is what a kill leaves: a change of the records
+// is written into the workfile at once. Defined beside the settings tables
+// in store/settings.cpp.
 #pragma once
 
 namespace drav {
@@ -14,7 +16,7 @@ namespace drav {
 // changed, with its settings as they stand when the loop next waits.
 void drawing_unchanged();
 // Before each wait for input: stored settings unlike those of the last
-// call mark the drawing changed.
+// call mark the drawing changed and are written into the workfile.
 void note_settings_changes();
 
 }  // namespace drav

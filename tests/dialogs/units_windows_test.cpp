@@ -445,8 +445,9 @@ TEST_F(UnitsWindows, TabsShowTheirPaneCancelKeepsEverythingAndTheNextOpeningShow
     Session s;
     OutputRec output{};
     ObjectRec output_record{};
+    s.then([] { output_defs.arrow_length = 0.375; });
+    // Taken once the program has waited with the length: the workfile holds it.
     s.then([&] {
-        output_defs.arrow_length = 0.375;
         output = output_defs;
         output_record = stored(3);
         mark_offscreen();

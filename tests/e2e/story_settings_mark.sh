@@ -4,8 +4,11 @@
 # angle-step square) takes "15": Ctrl+Q asks whether to save the changes,
 # and Return (Yes) stores a step of 15 degrees in plan.drw. Opened once
 # more, the window takes "30" and the session ends (SIGTERM): plan.drw
-# keeps 15 and the recovery copy holds 30. Opened a last time and only
-# looked at, Ctrl+Q asks nothing. Sourced by e2e.sh.
+# keeps 15 and the recovery copy holds 30. Opened again and only looked
+# at, Ctrl+Q asks nothing. Opened a last time, the fillet radius is set to
+# 0.3 (a double click on the Construct palette's fillet square) and the
+# program is killed (kill -9): the next start names a recovery copy, which
+# holds the radius, and plan.drw keeps its own. Sourced by e2e.sh.
 
 # The rotation step of a native drawing file in degrees: the units are its
 # third record (slot 2), the step, radians, at its byte 46 after the grid.
@@ -14,6 +17,21 @@ settings_mark_step() {
 import math, struct, sys
 d = open(sys.argv[1], "rb").read()
 print("%.6f" % math.degrees(struct.unpack(">d", d[2 * 128 + 46:2 * 128 + 54])[0]) if len(d) >= 3 * 128 else "none")' "$1"
+}
+
+# The fillet radius of a native drawing file: the user settings are its
+# sixth record (slot 5), the radius at its byte 32.
+settings_mark_radius() {
+  python3 -c '
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+print("%.6f" % struct.unpack(">d", d[5 * 128 + 32:5 * 128 + 40])[0] if len(d) >= 6 * 128 else "none")' "$1"
+}
+
+# The session's mark says its drawing holds unsaved changes (its first line).
+settings_mark_unsaved() {
+  local line
+  read -r line <"$XDG_DATA_HOME/Dravelin/.running" 2>/dev/null && [ "$line" = unsaved ]
 }
 
 # plan.drw opened, the step $1 typed into the Rotation step window.
@@ -79,4 +97,42 @@ story_settings_mark() {
   quit_program "$win"
   if [ "$status" -eq 0 ]; then pass "settings mark: an unchanged drawing quits without a question"
   else fail "settings mark: Quit of an unchanged drawing ended with $status (a question left waiting?)"; fi
+
+  settings_mark_killed
+}
+
+# A radius set only in its window, then a kill: the next start's copy holds it.
+settings_mark_killed() {
+  local was con alert copy radius
+  was=$(settings_mark_radius "$work/plan.drw")
+  [ "$was" != 0.300000 ] || { fail "settings mark: plan.drw starts with a fillet radius of 0.3"; return; }
+  start "$work/plan.drw"
+  win=$(wait_window '^plan\.drw$')
+  [ -n "$win" ] || { give_up "settings mark: plan.drw did not open for the kill"; return; }
+  move_messages 960 600
+  con=$(window_named '^Construct$')
+  [ -n "$con" ] || con=$(menu_window "$win" '^Construct$' Palettes Construction)
+  [ -n "$con" ] || { give_up "settings mark: Palettes > Construction showed no palette"; return; }
+  xdotool windowmove --sync "$con" 960 300 2>/dev/null
+  set_fillet_radius "$con" 0.3 || { give_up "settings mark: the Fillet settings window did not take 0.3"; return; }
+  # The mark says unsaved once the program waits again with the change noted.
+  poll "$e2e_wait" settings_mark_unsaved || fail "settings mark: the session's mark never said unsaved after the radius"
+  kill -9 "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  app_pid=
+  start
+  alert=$(wait_window '^Dravelin$')
+  if [ -n "$alert" ]; then
+    xdotool windowfocus --sync "$alert" 2>/dev/null
+    xdotool key Return
+  else
+    fail "settings mark: the start after the kill named no recovery copy"
+  fi
+  copy=$(ls "$XDG_DATA_HOME/Dravelin"/Recovered\ plan\ *.drw 2>/dev/null | head -n 1)
+  radius=$([ -n "$copy" ] && settings_mark_radius "$copy")
+  if [ "$radius" = 0.300000 ]; then pass "settings mark: after a kill the next start's copy holds the radius set only in its window"
+  else fail "settings mark: the copy '${copy}' after the kill holds a fillet radius of ${radius:-no}, not 0.3"; fi
+  radius=$(settings_mark_radius "$work/plan.drw")
+  [ "$radius" = "$was" ] || fail "settings mark: the kill changed plan.drw's fillet radius to $radius"
+  end_program
 }

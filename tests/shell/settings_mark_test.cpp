@@ -1,6 +1,7 @@
 // A value set only in a settings window or a palette marks the drawing
-// changed: Quit asks to save it, and a session ended by a signal leaves a
-// recovery copy holding it. What stores nothing marks nothing.
+// changed: Quit asks to save it, a session ended by a signal leaves a
+// recovery copy holding it, and so does the start after a kill. What
+// stores nothing marks nothing.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -24,8 +25,11 @@
 #include "dialogs/tool_settings/dimension_settings.h"
 #include "dialogs/tool_settings/tool_setting_dialogs.h"
 #include "platform/core/files.h"
+#include "platform/core/process.h"
+#include "platform/ui/data_browser.h"
 #include "platform/ui/dialogs.h"
 #include "shell/restraints_palette.h"
+#include "shell/startup.h"
 #include "store/files.h"
 #include "store/records.h"
 #include "store/settings.h"
@@ -122,17 +126,34 @@ std::filesystem::path saved_plan(double increment = 0) {
     return plan;
 }
 
-enum class End { quit, signal };
-void PrintTo(End e, std::ostream* os) { *os << (e == End::quit ? "quit" : "signal"); }
+enum class End { quit, signal, kill };
+void PrintTo(End e, std::ostream* os) { *os << (e == End::quit ? "quit" : e == End::signal ? "signal" : "kill"); }
 
-void end_with(Session& s, End end, bool asked) {
-    if (end == End::quit) {
+// Ends the session of `s` as `end` says; the status the run ends with.
+int end_with(Session& s, End end, bool asked) {
+    switch (end) {
+    case End::quit:
         // The quit that follows the script: Yes saves the drawing in its file.
         if (asked) s.then([] { drav::test::answers().expect("Save the changes", 1); });
-        return;
+        return 0;
+    case End::signal: s.then([] { std::raise(SIGTERM); }); break;
+    // No shut-down at all: what the store has not written is lost.
+    case End::kill: s.then([] { plat::exit_process(9); }); break;
     }
-    s.then([] { std::raise(SIGTERM); });
     s.ends();
+    return end == End::kill ? 9 : 0;
+}
+
+// After a kill: the next start, which keeps the killed session's work in a
+// recovery copy and names it (when `copy` is said), or says nothing.
+void start_after(End end, bool copy) {
+    if (end != End::kill) return;
+    // The killed process's lock goes with it.
+    release_data_folder();
+    if (copy) drav::test::answers().expect("Recovered Site");
+    Session again;
+    again.then([] {});
+    EXPECT_EQ(again.run(), 0);
 }
 
 const Row changed_rows[] = {
@@ -160,8 +181,6 @@ const Row changed_rows[] = {
                                     s.then([] { plat::set_item_text(front_control(4), "15"); }).press("ok  ");
                                 }),
      "units_defs", "rotation_step", pi / 12},
-    {"grid snap icon", [](Session& s) { s.then([] { restraint_singleclick(snap_grid_item); }); }, "misc_defs",
-     "snap_mode", 2},
     {"fillet radius", in_window([] { fillsetup(); }, [](Session& s) { s.type(4, "0.75").hit(1); }), "users_defs",
      "fillet_radius", 0.75},
     {"parallel distance", in_window([] { parallelsetup(); }, [](Session& s) { s.type(4, "1.5").hit(1); }),
@@ -202,6 +221,12 @@ const Row changed_rows[] = {
          s.then([] { plat::set_item_value(front_control(3), 1); }).press("ok  ");
      },
      "swaper", "", (1 << 8) | 1},
+    // Level 2 is bit 2 of the first word of the visible set.
+    {"levels window level shown", [](Session& s) {
+         s.menu(kMySettingMenu, "STlv");
+         s.then([] { plat::post_browser_check(front_control(4), 2, four_cc("Lvsh"), 1); }).press("ok  ");
+     },
+     "levels_visible", "", 4, 4},
 };
 
 class ASettingChanged : public testing::TestWithParam<std::tuple<Row, End>> {};
@@ -216,9 +241,10 @@ TEST_P(ASettingChanged, IsAskedAboutAtQuitAndKeptWhenTheSessionEnds) {
     ASSERT_NE(stored(plan, row.global, row.member, row.mask), row.want);
     Session s;
     row.change(s);
-    end_with(s, end, true);
-    EXPECT_EQ(s.run({plan.string()}), 0);
-    EXPECT_TRUE(drav::test::answers().done()) << "the save question never came";
+    const int status = end_with(s, end, true);
+    EXPECT_EQ(s.run({plan.string()}), status);
+    start_after(end, true);
+    EXPECT_TRUE(drav::test::answers().done()) << "the save question or the recovery's word never came";
     const auto copies = recovery_copies();
     if (end == End::quit) {
         EXPECT_TRUE(copies.empty());
@@ -231,7 +257,8 @@ TEST_P(ASettingChanged, IsAskedAboutAtQuitAndKeptWhenTheSessionEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ASettingChanged,
-                         testing::Combine(testing::ValuesIn(changed_rows), testing::Values(End::quit, End::signal)));
+                         testing::Combine(testing::ValuesIn(changed_rows),
+                                          testing::Values(End::quit, End::signal, End::kill)));
 
 namespace {
 
@@ -254,6 +281,8 @@ const Unmarked unmarked_rows[] = {
                                             s.then([] { plat::set_item_text(front_control(4), "0.125"); })
                                                 .press("not!");
                                         })},
+    // Snap modes are the program's: no opened drawing reads them back.
+    {"a snap mode", [](Session& s) { s.then([] { restraint_singleclick(snap_grid_item); }); }},
     // The intersection choice lives in memory only.
     {"a memory-only option", in_window([] { restraint_doubleclick(snap_crossing_item); },
                                        [](Session& s) {
@@ -278,12 +307,14 @@ TEST_P(NothingStored, QuitsWithoutAQuestionAndTheSessionEndsWithoutACopy) {
     Session s;
     row.change(s);
     if (row.increment > 0) s.then([&row] { EXPECT_EQ(units_defs.increment, row.increment); });
-    end_with(s, end, false);
-    EXPECT_EQ(s.run({plan.string()}), 0);
+    const int status = end_with(s, end, false);
+    EXPECT_EQ(s.run({plan.string()}), status);
+    start_after(end, false);
     EXPECT_TRUE(drav::test::answers().shown().empty());
     EXPECT_TRUE(recovery_copies().empty());
     EXPECT_EQ(bytes_of(plan), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, NothingStored,
-                         testing::Combine(testing::ValuesIn(unmarked_rows), testing::Values(End::quit, End::signal)));
+                         testing::Combine(testing::ValuesIn(unmarked_rows),
+                                          testing::Values(End::quit, End::signal, End::kill)));
