@@ -223,8 +223,10 @@ int stretch_dimension(std::int16_t index, unsigned char* r, const Fence& f, doub
     // Only its drawn lines fenced: it measures nothing new, and laying it
     // out again would lose a typed text or a second unit and turn markers.
     if (!s_in && !e_in) return 0;
+    char mode[undo_text_bytes] = {};
+    dim_mode_text(get_u16(r, mrec::dim_mode), mode);
     saveChanges(undo_reshaped, index, sx, sy, get_f64(r, mrec::dim_a), get_f64(r, mrec::dim_b),
-                get_f64(r, mrec::dim_gap_half), get_f64(r, mrec::dim_gap_centre), nullptr, ref);
+                get_f64(r, mrec::dim_gap_half), get_f64(r, mrec::dim_gap_centre), mode, ref);
     bool stretched = false;
     if (s_in && e_in) {
         move_whole(index, sx + dx, sy + dy);

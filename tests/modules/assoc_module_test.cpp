@@ -703,3 +703,48 @@ TEST_F(Assoc, AStretchThatFencesNeitherMeasuredPointLeavesTheDimensionAsItIs) {
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+// A vertical dimension turned -0.2 whose "12.00" in characters 1.5 wide
+// needs 15 with its markers, drawn with them inside (mode 0x4e). A stretch
+// of its first point by (0.5, -1), or an edit of it to 10, measures it
+// again and turns them outside; Undo gives every record of the drawing
+// back byte for byte, the markers' side with them.
+TEST_F(Assoc, UndoGivesAShortDimensionItsMarkersSideBack) {
+    for (const bool edit : {false, true}) {
+        static int dim = 0;
+        static std::vector<ObjectRec> before;
+        Session s;
+        s.then([] {
+            start_view();
+            units_defs.increment = 0.1;
+            dim = place_dim({12.5, 6.5, -0.2, 1.5, 12, -4, 0x4e, "12.00", 1.5, 1.5, -0.2 - std::numbers::pi / 2});
+            in_module([] { updateDimText(static_cast<std::int16_t>(dim), 0, 0); });
+            before = every_record();
+        });
+        s.menu(arch, edit ? "ARae" : "ARas");
+        click_at(s, 12, 6);
+        click_at(s, 13, 7);
+        if (edit) {
+            s.then([] { post_click(pixel_under(inside_text_of(dim).x, inside_text_of(dim).y)); });
+            s.type(3, "10").hit(1);
+        } else {
+            click_at(s, 0, 0);
+            click_at(s, 0.5, -1);
+        }
+        // (0.5, -1) turned back by 0.2 is (0.6887, -0.8807): 12.8807 along its own y.
+        s.then([edit] {
+            EXPECT_EQ(text_of(dim + 1), edit ? "10.00" : "12.88");
+            EXPECT_EQ(rec_u16(record_of(dim), ldim::mode), 0x6e) << edit;
+        });
+        s.menu(arch, "ARun");
+        s.then([edit] {
+            const std::vector<ObjectRec> now = every_record();
+            ASSERT_GE(now.size(), before.size());
+            for (std::size_t i = 0; i < before.size(); ++i)
+                EXPECT_EQ(std::memcmp(now[i].b, before[i].b, 128), 0)
+                    << (edit ? "edit" : "stretch") << ": record " << i;
+        });
+        quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
+}
