@@ -220,6 +220,13 @@ int stretch_dimension(std::int16_t index, unsigned char* r, const Fence& f, doub
     ex += sx;
     ey += sy;
     const bool s_in = f.inside(sx, sy), e_in = f.inside(ex, ey);
+    // Only its drawn lines fenced: it measures nothing new, and laying it
+    // out again would lose a typed text or a second unit and turn markers.
+    if (!s_in && !e_in) return 0;
+    char mode[undo_text_bytes] = {};
+    dim_mode_text(get_u16(r, mrec::dim_mode), mode);
+    saveChanges(undo_reshaped, index, sx, sy, get_f64(r, mrec::dim_a), get_f64(r, mrec::dim_b),
+                get_f64(r, mrec::dim_gap_half), get_f64(r, mrec::dim_gap_centre), mode, ref);
     bool stretched = false;
     if (s_in && e_in) {
         move_whole(index, sx + dx, sy + dy);
@@ -304,10 +311,7 @@ int stretch_object(std::int16_t index, const Fence& f, double dx, double dy, std
         stretch_two_ends(index, r, mrec::bez_endx, ex, ey, f, dx, dy);
         return 0;
     }
-    case api_type_lindim:
-        saveChanges(undo_reshaped, index, sx, sy, get_f64(r, mrec::dim_a), get_f64(r, mrec::dim_b),
-                    get_f64(r, mrec::dim_gap_half), get_f64(r, mrec::dim_gap_centre), nullptr, ref);
-        return stretch_dimension(index, r, f, dx, dy, ref);
+    case api_type_lindim: return stretch_dimension(index, r, f, dx, dy, ref);
     case api_type_rect:
         saveChanges(undo_reshaped, index, sx, sy, get_f64(r, mrec::rect_w), get_f64(r, mrec::rect_h), 0, 0, nullptr,
                     ref);

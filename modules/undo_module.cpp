@@ -64,6 +64,10 @@ void restore_shape(const UndoDataRec& u, std::int16_t type) {
         put_f64(r, 88, u.value[3]);
         put_f64(r, 104, u.value[4]);
         put_f64(r, 112, u.value[5]);
+        if (std::uint16_t mode = 0; dim_mode_of_text(u.text, &mode)) {
+            r[120] = static_cast<unsigned char>(mode >> 8);
+            r[121] = static_cast<unsigned char>(mode);
+        }
         break;
     default:
         return;

@@ -1,6 +1,7 @@
 #include "modules/lib/undo_file.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 #include "base/messages.h"
@@ -38,6 +39,22 @@ double get_f64(const std::uint8_t* p) {
 }
 
 }  // namespace
+
+void dim_mode_text(std::uint16_t mode, char out[undo_text_bytes]) {
+    std::snprintf(out, undo_text_bytes, "%u", static_cast<unsigned>(mode));
+}
+
+bool dim_mode_of_text(const char* text, std::uint16_t* mode) {
+    unsigned long v = 0;
+    int n = 0;
+    for (; text[n]; ++n) {
+        if (n == 5 || text[n] < '0' || text[n] > '9') return false;
+        v = v * 10 + static_cast<unsigned long>(text[n] - '0');
+    }
+    if (n == 0 || v > 0xFFFF) return false;
+    *mode = static_cast<std::uint16_t>(v);
+    return true;
+}
 
 void encode_undo_record(const UndoDataRec& rec, std::uint8_t out[undo_record_bytes]) {
     std::memset(out, 0, undo_record_bytes);

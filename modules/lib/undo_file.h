@@ -26,6 +26,13 @@ struct UndoDataRec {
     char text[undo_text_bytes] = {};
 };
 
+// A reshaped linear dimension's record carries its mode word in the text,
+// which that type leaves free, as decimal digits: the markers' side is
+// laid out anew with its length.
+void dim_mode_text(std::uint16_t mode, char out[undo_text_bytes]);
+// The mode word a record's text carries; false when it carries none.
+bool dim_mode_of_text(const char* text, std::uint16_t* mode);
+
 void encode_undo_record(const UndoDataRec& rec, std::uint8_t out[undo_record_bytes]);
 UndoDataRec decode_undo_record(const std::uint8_t in[undo_record_bytes]);
 

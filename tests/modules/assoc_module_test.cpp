@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "base/idle.h"
 #include "base/messages.h"
@@ -16,6 +18,7 @@
 #include "modules/lib/dim_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
+#include "shell/message_palette.h"
 #include "shell/palettes.h"
 #include "shell/tool_palette.h"
 #include "store/record_store.h"
@@ -574,6 +577,172 @@ TEST_F(Assoc, EditOfAHorizontalOrVerticalTurnedDimensionMovesAlongItsOwnAxis) {
             expect_at(vec_of(dim, ldim::second_x), own_frame(p2, q2, rho), c.what);
             expect_at(ref_of(circle), {c.circle.x + d.x, c.circle.y + d.y}, c.what);
             EXPECT_EQ(text_of(dim + 1), c.reads) << c.what;
+        });
+        quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
+}
+
+namespace {
+
+// A horizontal dimension turned 0.3 whose texts a stretch must leave as
+// they are when neither point it measures lies in the fence. `line` and
+// `extension` are a point of its drawn dimension line (a marker drawn
+// outside, for the short one) and of its first extension line, in its own
+// frame, that the fence is dragged about.
+struct Untouched {
+    const char* what;
+    P p;
+    double a;
+    std::uint16_t bits;
+    const char* text;
+    double w, h;
+    const char* lower;  // a lower limit under the text, or null
+    P line, extension;
+};
+
+constexpr double turn = 0.3, offset = 5;
+constexpr std::uint16_t arrows_ext = 0x40 | 12 | 1;
+
+// clang-format off
+const Untouched untouched[] = {
+    {"plain",   {-4, 2},  16, arrows_ext,      "16.00",         0.1, 0.125, nullptr, {4, offset},  {0, offset / 2}},
+    {"typed",   {36, 2},  10, arrows_ext,      "(10)",          0.1, 0.125, nullptr, {2.5, offset}, {0, offset / 2}},
+    {"dual",    {-4, 20}, 16, arrows_ext,      "16.00 [406.4]", 0.1, 0.125, nullptr, {4, offset},  {0, offset / 2}},
+    // "12.00" in characters 1.5 wide needs 15 with its markers: they
+    // stand outside, each 2 long.
+    {"short",   {36, 20}, 12, arrows_ext | 32, "12.00",         1.5, 1.5,   nullptr, {-1, offset}, {0, offset / 2}},
+    {"limits",  {-4, 38}, 16, arrows_ext,      "16.20",         0.1, 0.125, "15.90", {4, offset},  {0, offset / 2}},
+};
+// clang-format on
+
+P in_world(const Untouched& u, P v) {
+    return {u.p.x + v.x * std::cos(turn) - v.y * std::sin(turn), u.p.y + v.x * std::sin(turn) + v.y * std::cos(turn)};
+}
+
+// The picks snap to the tenth, the pixel: a fence 0.4 across about v.
+double tenth(double v) { return std::round(v * 10) / 10; }
+
+void drag_fence_about(Session& s, P v) {
+    click_at(s, tenth(v.x) - 0.2, tenth(v.y) - 0.2);
+    click_at(s, tenth(v.x) + 0.2, tenth(v.y) + 0.2);
+}
+
+std::vector<int> draw_untouched() {
+    start_view();
+    units_defs.increment = 0.1;
+    output_defs.outside_marker_length = 2;
+    output_defs.flags &= static_cast<std::uint16_t>(~of_dim_sizes_on_paper);
+    std::vector<int> dims;
+    for (const Untouched& u : untouched) {
+        const int d = place_dim({u.p.x, u.p.y, turn, u.a, -2, offset, u.bits, nullptr});
+        // The limits stand where they were moved by hand, off the middle.
+        const P at = u.lower ? in_world(u, {u.a / 2 - 2, offset + u.h}) : P{0, 0};
+        place_text(at.x, at.y, u.text, u.w, u.h, turn);
+        if (u.lower)
+            place_text(at.x + 1.5 * u.h * std::sin(turn), at.y - 1.5 * u.h * std::cos(turn), u.lower, u.w, u.h, turn);
+        else
+            in_module([d] { updateDimText(static_cast<std::int16_t>(d), 0, 0); });
+        dims.push_back(d);
+    }
+    return dims;
+}
+
+std::vector<ObjectRec> every_record() {
+    std::vector<ObjectRec> all;
+    for (int i = 0; i <= last_object(); ++i) all.push_back(record_of(i));
+    return all;
+}
+
+}  // namespace
+
+// Each dimension with a fence about a point of its dimension line or of
+// an extension line only, stretched: neither point it measures moved, so
+// it keeps its texts, typed or not, and its markers' side byte for byte,
+// gets no undo record and is counted nowhere. One with an end fenced
+// still measures again.
+TEST_F(Assoc, AStretchThatFencesNeitherMeasuredPointLeavesTheDimensionAsItIs) {
+    static std::vector<int> dims;
+    static std::vector<ObjectRec> before;
+    Session s;
+    s.then([] {
+        dims = draw_untouched();
+        ASSERT_TRUE(dim_has_limits(static_cast<std::int16_t>(dims[4])));
+        before = every_record();
+    });
+    for (std::size_t k = 0; k < std::size(untouched); ++k) {
+        const Untouched& u = untouched[k];
+        for (const bool on_line : {true, false}) {
+            const std::string what = std::string(u.what) + (on_line ? ", dimension line" : ", extension line");
+            s.menu(arch, "ARas");
+            drag_fence_about(s, in_world(u, on_line ? u.line : u.extension));
+            click_at(s, 0, 0);
+            click_at(s, 1, 0.5);
+            s.then([what] {
+                const std::vector<ObjectRec> now = every_record();
+                ASSERT_GE(now.size(), before.size()) << what;
+                for (std::size_t i = 0; i < before.size(); ++i)
+                    EXPECT_EQ(std::memcmp(now[i].b, before[i].b, 128), 0) << what << ": record " << i;
+                EXPECT_EQ(std::filesystem::file_size(UndoInDataFolder::path()), 0u) << what;
+                char said[256] = {};
+                RetrieveCStringMessage(said);
+                EXPECT_STREQ(said, "") << what;
+                before = now;
+            });
+        }
+    }
+    // The plain one's second point fenced and moved by (1, 0.5): it
+    // measures 16 + cos 0.3 + 0.5 sin 0.3 = 17.1031 along its own x.
+    const P q = in_world(untouched[0], {16, -2});
+    s.menu(arch, "ARas");
+    click_at(s, q.x - 0.5, q.y - 0.5);
+    click_at(s, q.x + 0.5, q.y + 0.5);
+    click_at(s, 0, 0);
+    click_at(s, 1, 0.5);
+    s.then([] { EXPECT_EQ(text_of(dims[0] + 1), "17.10"); });
+    quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// A vertical dimension turned -0.2 whose "12.00" in characters 1.5 wide
+// needs 15 with its markers, drawn with them inside (mode 0x4e). A stretch
+// of its first point by (0.5, -1), or an edit of it to 10, measures it
+// again and turns them outside; Undo gives every record of the drawing
+// back byte for byte, the markers' side with them.
+TEST_F(Assoc, UndoGivesAShortDimensionItsMarkersSideBack) {
+    for (const bool edit : {false, true}) {
+        static int dim = 0;
+        static std::vector<ObjectRec> before;
+        Session s;
+        s.then([] {
+            start_view();
+            units_defs.increment = 0.1;
+            dim = place_dim({12.5, 6.5, -0.2, 1.5, 12, -4, 0x4e, "12.00", 1.5, 1.5, -0.2 - std::numbers::pi / 2});
+            in_module([] { updateDimText(static_cast<std::int16_t>(dim), 0, 0); });
+            before = every_record();
+        });
+        s.menu(arch, edit ? "ARae" : "ARas");
+        click_at(s, 12, 6);
+        click_at(s, 13, 7);
+        if (edit) {
+            s.then([] { post_click(pixel_under(inside_text_of(dim).x, inside_text_of(dim).y)); });
+            s.type(3, "10").hit(1);
+        } else {
+            click_at(s, 0, 0);
+            click_at(s, 0.5, -1);
+        }
+        // (0.5, -1) turned back by 0.2 is (0.6887, -0.8807): 12.8807 along its own y.
+        s.then([edit] {
+            EXPECT_EQ(text_of(dim + 1), edit ? "10.00" : "12.88");
+            EXPECT_EQ(rec_u16(record_of(dim), ldim::mode), 0x6e) << edit;
+        });
+        s.menu(arch, "ARun");
+        s.then([edit] {
+            const std::vector<ObjectRec> now = every_record();
+            ASSERT_GE(now.size(), before.size());
+            for (std::size_t i = 0; i < before.size(); ++i)
+                EXPECT_EQ(std::memcmp(now[i].b, before[i].b, 128), 0)
+                    << (edit ? "edit" : "stretch") << ": record " << i;
         });
         quit_without_saving(s);
         EXPECT_EQ(s.run(), 0);

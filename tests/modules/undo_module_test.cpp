@@ -220,6 +220,26 @@ TEST_F(UndoModule, AnEmptyFileChangesNoObject) {
     EXPECT_EQ(sel, 37);
 }
 
+// The file is the running program's, but a damaged one must not set a
+// dimension's mode word from whatever its text holds.
+TEST_F(UndoModule, AModeWordIsReadOnlyFromDigitsItCanHold) {
+    char written[undo_text_bytes] = {};
+    dim_mode_text(0x6e, written);
+    EXPECT_STREQ(written, "110");
+    struct Case {
+        const char* text;
+        bool read;
+        std::uint16_t mode;
+    };
+    const Case cases[] = {{"110", true, 0x6e},  {"65535", true, 0xFFFF}, {"0", true, 0},   {"65536", false, 7},
+                          {"000110", false, 7}, {"11x", false, 7},       {"-1", false, 7}, {"", false, 7}};
+    for (const Case& c : cases) {
+        std::uint16_t mode = 7;
+        EXPECT_EQ(dim_mode_of_text(c.text, &mode), c.read) << c.text;
+        EXPECT_EQ(mode, c.mode) << c.text;
+    }
+}
+
 TEST_F(UndoModule, ShutDownDeletesTheFile) {
     std::int16_t ref = 0;
     createUndoFile(&ref);
