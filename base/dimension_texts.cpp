@@ -39,7 +39,7 @@ bool dim_bare_signs(const DimText& number, const DimText& plus, const DimText& m
 }
 
 bool dim_limits(const DimText& up, const DimText& low) {
-    if (!up.text || !low.text || up.s.empty() || up.s.size() != low.s.size()) return false;
+    if (!up.text || !low.text || up.s.empty()) return false;
     const auto numeric = [](const std::string& t) {
         const auto i = t.find_first_not_of(' ');
         return i != std::string::npos && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '-' || t[i] == '.');

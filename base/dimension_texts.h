@@ -26,8 +26,9 @@ struct DimText {
 bool dim_signs(const DimText& number, const DimText& plus, const DimText& minus);
 // The signs alone, set before the one value of equal tolerances.
 bool dim_bare_signs(const DimText& number, const DimText& plus, const DimText& minus);
-// An upper and a lower limit: numbers of one length (the shorter is padded
-// on the left), turned alike, the lower a row and a half straight under.
+// An upper and a lower limit: numbers of one height, turned alike, the
+// lower a row and a half straight under, whatever either's length (the
+// command pads the shorter, a limit typed later is not).
 bool dim_limits(const DimText& up, const DimText& low);
 // Which tolerances follow `number` among the `count` texts after it: the
 // one answer every reader of a dimension's texts goes by.
