@@ -1,6 +1,7 @@
-// Limits drawn by the linear dimension command, then moved by Associative
-// Stretch: a dimension moved whole takes every text along by exactly the
-// step, wherever it was set.
+// Limits drawn by the linear dimension command, then moved or stretched by
+// Associative Stretch: a dimension moved whole takes every text along by
+// exactly the step, wherever it was set; a stretched one gets its pair
+// where the command sets it on a line of the new length.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -116,6 +117,54 @@ TEST_F(DimLayout, AWholeMoveTakesThePairOnTheLineAlongByTheStep) {
 // The pair of a dimension too short to hold it, clicked left of it.
 TEST_F(DimLayout, AWholeMoveTakesAPairClickedBesideAShortDimensionAlongByTheStep) {
     move_whole(0.3, {dim_test::ox - 1.5, dim_test::oy + 1});
+}
+
+// The second end stretched by 0.5 and back: the pair where it was drawn.
+// Stretched by 0.5 only: the pair where the command sets it on a dimension
+// drawn at that length (4 higher), the limits as they were typed.
+TEST_F(DimLayout, AStretchedPairStandsWhereTheCommandSetsIt) {
+    using dim_test::ox;
+    using dim_test::oy;
+    static int d, fresh;
+    static std::vector<Place> drawn;
+    Session s;
+    s.then([] {
+        dim_test::settle(1);
+        d = number_of_objects;
+    });
+    dim_test::open_palette(s);
+    draw_limits(s, ox, oy, 3, {ox + 1, oy + 2});
+    s.then([] { drawn = places(d + 1, 2); });
+    const Place fence_a{ox + 2.7, oy - 0.8}, fence_b{ox + 3.3, oy - 0.2};
+    stretch(s, fence_a, fence_b, {ox + 3, oy - 0.5}, {ox + 3.5, oy - 0.5});
+    stretch(s, {ox + 3.2, oy - 0.8}, {ox + 3.8, oy - 0.2}, {ox + 3.5, oy - 0.5}, {ox + 3, oy - 0.5});
+    s.then([] {
+        const std::vector<Place> now = places(d + 1, 2);
+        for (int i = 0; i < 2; ++i) {
+            // The command centres the pair on its length pushed by 5e-6.
+            EXPECT_NEAR(now[i].x, drawn[i].x, 1e-5) << "back, " << i;
+            EXPECT_NEAR(now[i].y, drawn[i].y, 1e-9) << "back, " << i;
+        }
+    });
+    stretch(s, fence_a, fence_b, {ox + 3, oy - 0.5}, {ox + 3.5, oy - 0.5});
+    s.then([] {
+        objopts->lock_mode = 1;
+        fresh = number_of_objects;
+    });
+    draw_limits(s, ox, oy + 4, 3.5, {ox + 1, oy + 6});
+    s.then([] {
+        ASSERT_EQ(number_of_objects, fresh + 3);
+        EXPECT_EQ(dim_test::text_of(d + 1), "3.100");
+        EXPECT_EQ(dim_test::text_of(d + 2), "2.950");
+        EXPECT_EQ(dim_test::text_of(fresh + 1), "3.600");
+        for (int i = 1; i <= 2; ++i) {
+            // The command centres on its length pushed by 5e-6.
+            EXPECT_NEAR(ref_of(d + i).x, ref_of(fresh + i).x, 1e-5) << i;
+            EXPECT_NEAR(ref_of(d + i).y, ref_of(fresh + i).y - 4, 1e-9) << i;
+        }
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
 }
 
 }  // namespace

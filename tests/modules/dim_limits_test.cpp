@@ -175,7 +175,11 @@ void expect_laid_out(const System& g, int kind, int d, const After& after, const
         dist = std::hypot(after.ab.x, after.ab.y);
         theta = std::atan2(q.y - after.p.y, q.x - after.p.x);
     }
-    const P at = plus(after.p, turned({dist / 2 - block / 2, g.o + g.h / 2}, theta));
+    // The number's baseline above the unbroken line, as the dimension
+    // command sets each kind: a plain block's middle a height off the line,
+    // the plus and minus one's 1.75 heights, limits (2.5 heights) on it.
+    const double above[kinds] = {0.5, 1.25, 0.5, 0.25};
+    const P at = plus(after.p, turned({dist / 2 - block / 2, g.o + above[kind] * g.h}, theta));
     const P got = ref_of(d + 1);
     EXPECT_NEAR(got.x, at.x, 1e-9) << what << ": number";
     EXPECT_NEAR(got.y, at.y, 1e-9) << what << ": number";
