@@ -8,6 +8,7 @@
 #include "annotation/dimension_text.h"
 #include "annotation/linear_dimension.h"
 #include "base/command_loop.h"
+#include "base/dimension_texts.h"
 #include "base/loop_services.h"
 #include "base/menu_items.h"
 #include "base/messages.h"
@@ -141,9 +142,8 @@ void true_break(double tol, double g, bool centred) {
 void do_dim(double along, double across, bool breaks) {
     double n = 0;
     tol_textchars(&n, 0);
-    const int tm = tol_mode();
-    double h = rec_f32(info, text::char_height);
-    if (tm == 2) h *= 2.5;
+    const DimToleranceKind& row = dim_tolerance_written(tol_mode(), equaltol != 0);
+    const double h = rec_f32(info, text::char_height) * row.rows;
     const double w = rec_f32(info, text::char_width);
     const double a = rec_f64(info, obj::rotation);
     const int dir = direction();
@@ -155,8 +155,8 @@ void do_dim(double along, double across, bool breaks) {
         set_rec_f64(info, obj::ref_y, ry + across - ky);
     };
     place();
-    if (breaks || tm == 2) return;
-    const double h2 = (tm == 0 || equaltol) ? h : 1.75 * h;
+    if (breaks || row.off_line == 0) return;
+    const double h2 = row.off_line * h;
     const double refx = rec_f64(info, obj::ref_x), refy = rec_f64(info, obj::ref_y);
     const double rot = rec_f64(dinfo, obj::rotation);
     switch (dir) {

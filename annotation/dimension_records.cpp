@@ -65,11 +65,14 @@ int texts_before(int lines, bool radial) {
     if (!last.text) return lines;
     const bool suffix = radial && (last.s == " R" || last.s == " DIA");
     if (suffix) --k;
-    const Rec c = at(k - 1), d = at(k);
-    if (dim_signs(at(k - 2), c, d) && !dim_bare_signs(at(k - 2), c, d)) return k - 2;
-    if (at(k - 2).text && dim_bare_signs(at(k - 3), c, d)) return k - 3;
-    if (dim_limits(c, d)) return k - 1;
-    if (suffix || !d.text) return lines;
+    for (const auto& row : dim_tolerance_kinds) {
+        if (!row.texts) continue;
+        const int number = k - row.texts;
+        DimText next[3];
+        for (int j = 0; j < row.texts; ++j) next[j] = at(number + 1 + j);
+        if (row.known(at(number), next, row.texts)) return number;
+    }
+    if (suffix || !at(k).text) return lines;
     return k;
 }
 

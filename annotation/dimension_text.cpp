@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "annotation/dimension_chains.h"
+#include "base/dimension_texts.h"
 #include "base/command_loop.h"
 #include "base/tool_options.h"
 #include "display/object_renderer.h"
@@ -28,7 +29,6 @@ std::int16_t dim_item = 0;
 namespace {
 
 constexpr int max_places = 7;
-constexpr double small_factor = 0.6667;
 constexpr int item_angular = 3;
 
 // The whole strings of the tolerance records; a record holds only what
@@ -156,15 +156,12 @@ void dim_tol_texts(int kind) {
     const int tm = dim_tol_mode(kind);
     if (tm == 0 || !td) return;
     equaltol = tm == 1 && dim_tol_upper(kind) == dim_tol_lower(kind);
-    if (equaltol) {
-        tol_text(td[2], 1.0);
-        tol_text(td[1], small_factor);
-        set_td_string(1, "-");
-        tol_text(td[0], small_factor);
-        set_td_string(0, "+");
-    } else {
-        tol_text(td[1], 1.0);
-        tol_text(td[0], 1.0);
+    const DimToleranceKind& row = dim_tolerance_written(tm, equaltol != 0);
+    if (row.place_slot >= 0) tol_text(td[row.place_slot], 1.0);
+    for (int i = 0; i < row.texts; ++i) {
+        const DimTolText& t = row.text[i];
+        tol_text(td[t.slot], t.size);
+        if (t.fixed) set_td_string(t.slot, t.fixed);
     }
     select_dimension(kind);
 }
@@ -364,35 +361,32 @@ void calc_tol_text(double x, double y, double rot, int kind) {
         set_rec_f64(r, obj::ref_x, x + dx);
         set_rec_f64(r, obj::ref_y, y + dy);
     };
-    switch (dim_tol_mode(kind)) {
-    case 1: {
+    const int tm = dim_tol_mode(kind);
+    if (tm != 1 && tm != 2) return;
+    const DimToleranceKind& row = dim_tolerance_written(tm, equaltol != 0);
+    const double first = row.first_row * H;
+    if (row.place_slot >= 0) {
+        place(td[row.place_slot], 0, first);
+    } else {
         set_rec_f64(info, obj::ref_x, x);
         set_rec_f64(info, obj::ref_y, y);
-        const double e = txtwidth(textline) + 0.5 * W;
-        if (equaltol) {
-            place(td[1], e, -0.3333 * H);
-            place(td[0], e, 0.3333 * H);
-            place(td[2], W + e, 0);
-        } else {
-            place(td[1], e, -0.75 * H);
-            place(td[0], e, 0.75 * H);
-        }
-        break;
     }
-    case 2:
-        place(td[1], 0, 0);
-        place(td[0], 0, 1.5 * H);
-        break;
-    default: break;
+    const double cells = txtwidth(textline);
+    for (int i = 0; i < row.texts; ++i) {
+        const DimTolText& t = row.text[i];
+        place(td[t.slot], t.past_number * cells + t.u * W, first + t.v * H);
     }
 }
 
 void update_toltext(int kind) {
     if (!td) return;
     const int colour = obj_colour(info);
-    const double f = equaltol ? small_factor : 1.0;
+    const DimToleranceKind& row = dim_tolerance_written(dim_tol_mode(kind), equaltol != 0);
     const float w = rec_f32(info, text::char_width), h = rec_f32(info, text::char_height);
     for (int i = 0; i < 2; ++i) {
+        double f = 1.0;
+        for (int k = 0; k < row.texts; ++k)
+            if (row.text[k].slot == i) f = row.text[k].size;
         set_obj_kind_colour(td[i], ok_text, colour);
         set_rec_f32(td[i], text::char_width, static_cast<float>(w * f));
         set_rec_f32(td[i], text::char_height, static_cast<float>(h * f));

@@ -39,7 +39,7 @@ bool dim_bare_signs(const DimText& number, const DimText& plus, const DimText& m
 }
 
 bool dim_limits(const DimText& up, const DimText& low) {
-    if (!up.text || !low.text || up.s.empty() || up.s.size() != low.s.size()) return false;
+    if (!up.text || !low.text || up.s.empty()) return false;
     const auto numeric = [](const std::string& t) {
         const auto i = t.find_first_not_of(' ');
         return i != std::string::npos && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '-' || t[i] == '.');
@@ -49,28 +49,70 @@ bool dim_limits(const DimText& up, const DimText& low) {
         return false;
     double along = 0, across = 0;
     offset(up, low, &along, &across);
-    return std::fabs(along) <= 0.01 * up.h && std::fabs(std::fabs(across) - 1.5 * up.h) <= 0.01 * up.h;
+    const double under = dim_tolerance_row(DimTolerance::limits).text[0].v * up.h;
+    return std::fabs(along) <= 0.01 * up.h && std::fabs(std::fabs(across) - std::fabs(under)) <= 0.01 * up.h;
+}
+
+namespace {
+
+const DimText& nth(const DimText* next, int count, int k) {
+    static const DimText none;
+    return k < count ? next[k] : none;
+}
+
+bool no_texts(const DimText&, const DimText*, int) { return false; }
+bool signs_after(const DimText& number, const DimText* next, int count) {
+    return dim_signs(number, nth(next, count, 0), nth(next, count, 1)) &&
+           !dim_bare_signs(number, nth(next, count, 0), nth(next, count, 1));
+}
+bool bare_signs_after(const DimText& number, const DimText* next, int count) {
+    return nth(next, count, 0).text && dim_bare_signs(number, nth(next, count, 1), nth(next, count, 2));
+}
+bool limit_under(const DimText& up, const DimText* next, int count) { return dim_limits(up, nth(next, count, 0)); }
+
+}  // namespace
+
+// clang-format off
+const DimToleranceKind dim_tolerance_kinds[4] = {
+    {DimTolerance::none, 0, false, -1, 0, {}, 1, 1, 0, no_texts},
+    // "+" and the upper value over "-" and the lower, after the number.
+    {DimTolerance::signs, 1, false, -1, 2,
+     {{0, 1, 0.5, 0.75, 1, nullptr}, {1, 1, 0.5, -0.75, 1, nullptr}}, 1, 1.75, 0, signs_after},
+    // The one value after a small plus over a small minus.
+    {DimTolerance::bare_signs, 1, true, -1, 3,
+     {{2, 1, 1.5, 0, 1, nullptr}, {0, 1, 0.5, 0.3333, 0.6667, "+"}, {1, 1, 0.5, -0.3333, 0.6667, "-"}},
+     1, 1, 0, bare_signs_after},
+    // The upper limit in the number's place, the lower straight under it;
+    // the pair stands on the line's middle whether it breaks the line or not.
+    {DimTolerance::limits, 2, false, 0, 1, {{1, 0, 0, -1.5, 1, nullptr}}, 2.5, 0, 1.5, limit_under},
+};
+// clang-format on
+
+const DimToleranceKind& dim_tolerance_row(DimTolerance kind) {
+    for (const auto& row : dim_tolerance_kinds)
+        if (row.kind == kind) return row;
+    return dim_tolerance_kinds[0];
+}
+
+const DimToleranceKind& dim_tolerance_written(int mode, bool equal) {
+    for (const auto& row : dim_tolerance_kinds)
+        if (row.mode == mode && row.equal == (mode == 1 && equal)) return row;
+    return dim_tolerance_kinds[0];
+}
+
+double dim_number_across(const DimToleranceKind& row, bool broken) {
+    const double middle = broken ? 0 : row.off_line;
+    return middle - row.rows / 2 + row.first_row;
 }
 
 DimTolerance dim_tolerance_kind(const DimText& number, const DimText* next, int count) {
-    const DimText none;
-    const auto at = [&](int k) -> const DimText& { return k < count ? next[k] : none; };
     if (!number.text) return DimTolerance::none;
-    if (dim_signs(number, at(0), at(1)) && !dim_bare_signs(number, at(0), at(1))) return DimTolerance::signs;
-    if (at(0).text && dim_bare_signs(number, at(1), at(2))) return DimTolerance::bare_signs;
-    if (dim_limits(number, at(0))) return DimTolerance::limits;
+    for (const auto& row : dim_tolerance_kinds)
+        if (row.known(number, next, count)) return row.kind;
     return DimTolerance::none;
 }
 
-int dim_tolerance_texts(DimTolerance kind) {
-    switch (kind) {
-    case DimTolerance::signs: return 2;
-    case DimTolerance::bare_signs: return 3;
-    case DimTolerance::limits: return 1;
-    case DimTolerance::none: break;
-    }
-    return 0;
-}
+int dim_tolerance_texts(DimTolerance kind) { return dim_tolerance_row(kind).texts; }
 
 int dim_tolerances_after(const DimText& number, const DimText* next, int count) {
     return dim_tolerance_texts(dim_tolerance_kind(number, next, count));

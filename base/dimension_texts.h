@@ -26,12 +26,46 @@ struct DimText {
 bool dim_signs(const DimText& number, const DimText& plus, const DimText& minus);
 // The signs alone, set before the one value of equal tolerances.
 bool dim_bare_signs(const DimText& number, const DimText& plus, const DimText& minus);
-// An upper and a lower limit: numbers of one length (the shorter is padded
-// on the left), turned alike, the lower a row and a half straight under.
+// An upper and a lower limit: numbers of one height, turned alike, the
+// lower a row and a half straight under, whatever either's length (the
+// command pads the shorter, a limit typed later is not).
 bool dim_limits(const DimText& up, const DimText& low);
 // Which tolerances follow `number` among the `count` texts after it: the
 // one answer every reader of a dimension's texts goes by.
 enum class DimTolerance { none, signs, bare_signs, limits };
+
+// One kind of tolerance texts, as the dimension commands write it and as
+// every reader knows it again. A kind added here is written and known
+// from this table alone.
+struct DimTolText {
+    int slot;            // which of the command's three tolerance records holds it
+    double past_number;  // 1: starts after the number's cells (1.5 widths each); 0: under its start
+    double u, v;         // then along in character widths, across in character heights
+    double size;         // of the number's character size
+    const char* fixed;   // its text when it is always the same, else null
+};
+struct DimToleranceKind {
+    DimTolerance kind;
+    int mode;            // the tolerance mode setting that writes it
+    bool equal;          // mode 1 with equal plus and minus values
+    int place_slot;      // -1: the number stands in its place; else the
+                         // tolerance record that stands there instead
+    int texts;           // stored after the number's place
+    DimTolText text[3];  // in the order they are stored
+    double rows;         // height of the block laid out, in character heights
+    double off_line;     // an unbroken block's middle that far off the line, in
+                         // character heights; 0: it stays on the line
+    double first_row;    // the number's place above the block's foot, in heights
+    bool (*known)(const DimText& number, const DimText* next, int count);
+};
+extern const DimToleranceKind dim_tolerance_kinds[4];
+const DimToleranceKind& dim_tolerance_row(DimTolerance kind);
+// The row that tolerance mode `mode` writes (`equal`: mode 1 with equal values).
+const DimToleranceKind& dim_tolerance_written(int mode, bool equal);
+// Where the number's place stands across the dimension line, in character
+// heights of its text: its baseline from the line.
+double dim_number_across(const DimToleranceKind& row, bool broken);
+
 DimTolerance dim_tolerance_kind(const DimText& number, const DimText* next, int count);
 // How many texts after the number those are: the signs (2), a value and
 // its signs (3), the lower limit under an upper one (1), or none.

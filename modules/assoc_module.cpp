@@ -256,6 +256,19 @@ int stretch_dimension(std::int16_t index, unsigned char* r, const Fence& f, doub
                     0, 0, 0, s, ref);
     }
     if (!own) return 0;
+    if (s_in && e_in) {
+        // Moved whole it measures what it did: its texts go along by the
+        // step as they stand, wherever they were set.
+        for (int k = 1; k <= own; ++k) {
+            const auto text = static_cast<std::int16_t>(index + k);
+            unsigned char t[module_record_bytes];
+            if (!api_get_objrecord(text, t)) continue;
+            put_f64(t, mrec::ref_x, get_f64(t, mrec::ref_x) + dx);
+            put_f64(t, mrec::ref_y, get_f64(t, mrec::ref_y) + dy);
+            rewrite_object(text, t);
+        }
+        return 0;
+    }
     const bool limits = dim_has_limits(index);
     updateDimText(index, limits ? 0 : 1, 1);
     return limits && stretched ? 1 : 0;

@@ -211,17 +211,25 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
     if (text_in) std::snprintf(s, sizeof s, "%s", text_in);
     const double t0 = rotation ? *rotation : get_f64(t, mrec::rotation);
     Tolerance tol[most_tolerances];
-    const int tols = tolerance_texts(text, t, tol);
+    DimTolerance kind = DimTolerance::none;
+    const int tols = tolerance_texts(text, t, tol, &kind);
+    // The block stands across the line as the dimension command sets it.
+    const DimToleranceKind& row = dim_tolerance_row(kind);
     // Tolerances beside the number (not under it) widen the block laid
     // out by one cell and the widest of them; they start half a width
-    // after the number, keeping their steps from each other.
+    // after the number, keeping their steps from each other. One under it
+    // widens it to its own length.
     const double eps = 1e-6 * (1 + w + h);
     double first_beside = 0;
     const int widen = beside_cells(tol, tols, eps, &first_beside);
+    int under = 0;
+    for (int k = 0; k < tols; ++k)
+        if (tol[k].u <= eps) under = std::max(under, tol[k].chars);
     int n = 0, nb = 0, cells = 0;
     double dist = 0;
     double tx = get_f64(t, mrec::ref_x), ty = get_f64(t, mrec::ref_y), trot = t0;
     const bool broken = (bits & dim_broken) != 0;
+    const double above = dim_number_across(row, broken) * h;
     // The text at (x, y) in the frame turned by angle about (bx, by).
     const auto place = [&](double bx, double by, double x, double y, double angle) {
         double rx = 0, ry = 0;
@@ -234,7 +242,7 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
         if (reformat) my_real2str(dist, s);
         n = static_cast<int>(std::strlen(s));
         cells = value_chars >= 0 ? std::min(value_chars, n) : n;
-        nb = value_chars >= 0 ? std::max(n, cells + widen) : n + widen;
+        nb = std::max(value_chars >= 0 ? std::max(n, cells + widen) : n + widen, under);
     };
     // The second point in the dimension's own frame.
     double qpx = 0, qpy = 0;
@@ -250,7 +258,7 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
         const double o2 = from_p ? o : -o;
         const double theta = from_p ? api_getangle(qx - px, qy - py) : api_getangle(px - qx, py - qy);
         const double along = dist / 2 - dim_text_length(w, nb) / 2;
-        const double across = broken ? o2 - h / 2 : o2 + h / 2;
+        const double across = o2 + above;
         place(bx, by, along, across, theta);
         trot = theta;
     }
@@ -258,7 +266,7 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
         measure(std::fabs(qpx - px));
         const double along =
             px >= qpx ? -(dist / 2 + dim_text_length(w, nb) / 2) : dist / 2 - dim_text_length(w, nb) / 2;
-        const double across = broken ? o - h / 2 : o + h / 2;
+        const double across = o + above;
         place(px, py, along, across, rho);
         trot = rho;
     }
@@ -267,12 +275,12 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
         const double l = dim_text_length(w, nb);
         if (rho == 0) {
             const double yp = py >= qpy ? -(dist / 2 + l / 2) : dist / 2 - l / 2;
-            const double xp = broken ? o + h / 2 : o - h / 2;
+            const double xp = o - above;
             tx = px + xp;
             ty = py + yp;
         } else {
             const double along = py >= qpy ? l / 2 - dist / 2 : dist / 2 + l / 2;
-            const double across = broken ? o - h / 2 : o + h / 2;
+            const double across = o + above;
             place(px, py, across, along, rho);
             if (t0 != 0) trot = rho - quarter_turn;
         }

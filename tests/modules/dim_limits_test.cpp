@@ -175,7 +175,11 @@ void expect_laid_out(const System& g, int kind, int d, const After& after, const
         dist = std::hypot(after.ab.x, after.ab.y);
         theta = std::atan2(q.y - after.p.y, q.x - after.p.x);
     }
-    const P at = plus(after.p, turned({dist / 2 - block / 2, g.o + g.h / 2}, theta));
+    // The number's baseline above the unbroken line, as the dimension
+    // command sets each kind: a plain block's middle a height off the line,
+    // the plus and minus one's 1.75 heights, limits (2.5 heights) on it.
+    const double above[kinds] = {0.5, 1.25, 0.5, 0.25};
+    const P at = plus(after.p, turned({dist / 2 - block / 2, g.o + above[kind] * g.h}, theta));
     const P got = ref_of(d + 1);
     EXPECT_NEAR(got.x, at.x, 1e-9) << what << ": number";
     EXPECT_NEAR(got.y, at.y, 1e-9) << what << ": number";
@@ -426,6 +430,137 @@ TEST_F(DimLimits, EveryReaderAgreesOnADimensionsOwnTexts) {
     s.then([&] { agree("level 4"); });
     quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An upper limit retyped in Edit Dimensions, longer, shorter or as long as
+// the lower one, then each command that reads the dimension's texts again:
+// the typed limit stays byte for byte, the lower stays straight under it,
+// and both go with the dimension.
+enum class Then { stretch, move, edit, as_it_was, aligned, level, dual };
+
+TEST_F(DimLimits, ALimitTypedOfAnyLengthStaysALimit) {
+    static const System& g = systems[0];
+    const char* const typed[] = {"40,218", "40.2", "40.25"};
+    const Then thens[] = {Then::stretch, Then::move,  Then::edit, Then::as_it_was,
+                          Then::aligned, Then::level, Then::dual};
+    for (const char* t : typed)
+        for (const Then then : thens) {
+            static std::vector<int> dims;
+            static int d;
+            const std::string what = std::string(t) + ", command " + std::to_string(static_cast<int>(then));
+            Session s;
+            s.then([] {
+                dims = draw(g);
+                d = dims[3];
+                indx = static_cast<std::int16_t>(d);
+            });
+            s.menu(mech, "MCed");
+            s.then([] { plat::select_item_text(plat::dialog_item(plat::front_dialog(), 3), 0, 25); });
+            type_keys(s, t);
+            s.hit(1);
+            const P p = first_point(g, 3), q = plus(p, turned({g.a, g.b}, g.rho));
+            const double m = 3 * g.increment;
+            switch (then) {
+            case Then::stretch:
+                s.menu(mech, "MCas");
+                click_at(s, {p.x - m, p.y - m});
+                click_at(s, {p.x + m, p.y + m});
+                click_at(s, p);
+                click_at(s, plus(p, g.stretch));
+                break;
+            case Then::move:
+                s.menu(mech, "MCas");
+                click_at(s, {p.x - m, std::min(p.y, q.y) - m});
+                click_at(s, {q.x + m, std::max(p.y, q.y) + m});
+                click_at(s, {0, 0});
+                click_at(s, g.move);
+                break;
+            case Then::edit:
+                s.menu(mech, "MCae");
+                click_at(s, {p.x - m, p.y - m});
+                click_at(s, {p.x + m, p.y + m});
+                s.then([] {
+                    const P at = plus(ref_of(d + 1), turned({0.5 * g.w, 0.5 * g.h}, g.rho));
+                    post_click(pixel_under(at.x, at.y));
+                });
+                s.then([] { plat::select_item_text(plat::dialog_item(plat::front_dialog(), 3), 0, 25); });
+                type_keys(s, g.typed);
+                s.key('\r');
+                break;
+            case Then::as_it_was:
+            case Then::aligned:
+                s.then([] { indx = static_cast<std::int16_t>(d); });
+                s.menu(mech, "MCed");
+                s.hit(then == Then::aligned ? 22 : 23).hit(1);
+                break;
+            case Then::level:
+                s.then([] {
+                    get_info(static_cast<std::int16_t>(d));
+                    info.b[obj::level] = 4;
+                    modified = 1;
+                    level_whole_dimension(static_cast<std::int16_t>(d), 4);
+                });
+                break;
+            case Then::dual:
+                s.menu(mech, "MCdd");
+                s.hit(11).hit(1);
+                break;
+            }
+            s.then([&, t, then] {
+                EXPECT_EQ(dim_own_texts(static_cast<std::int16_t>(d)), 2) << what;
+                EXPECT_EQ(text_of(d + 1), t) << what;
+                EXPECT_EQ(text_of(d + 2), "39.90") << what;
+                const double rot = rec_f64(record_of(d + 1), obj::rotation);
+                const P up = ref_of(d + 1), under = plus(up, turned({0, -1.5 * g.h}, rot));
+                EXPECT_NEAR(ref_of(d + 2).x, under.x, 1e-9) << what;
+                EXPECT_NEAR(ref_of(d + 2).y, under.y, 1e-9) << what;
+                EXPECT_NEAR(rec_f64(record_of(d + 2), obj::rotation), rot, 1e-12) << what;
+                // With the dimension: within its length of its measured points' middle.
+                const ObjectRec r = record_of(d);
+                const P a{rec_f64(r, obj::ref_x), rec_f64(r, obj::ref_y)};
+                const P b = plus(
+                    a, turned({rec_f64(r, ldim::second_x), rec_f64(r, ldim::second_y)}, rec_f64(r, obj::rotation)));
+                const P mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+                EXPECT_LT(std::hypot(up.x - mid.x, up.y - mid.y), g.a) << what;
+                if (then == Then::level) {
+                    EXPECT_EQ(record_of(d + 1).b[obj::level], 4) << what;
+                    EXPECT_EQ(record_of(d + 2).b[obj::level], 4) << what;
+                }
+            });
+            // The module stretch and edit change the drawing; the dialogs do not.
+            if (then == Then::stretch || then == Then::move || then == Then::edit) quit_without_saving(s);
+            EXPECT_EQ(s.run(), 0);
+        }
+}
+
+// A note typed straight under a plain number, a row and a half down: of
+// another height it stays a note; of the number's own it is a lower limit.
+TEST_F(DimLimits, ANoteOfAnotherHeightUnderAPlainNumberStaysANote) {
+    static const System& g = systems[0];
+    for (const double size : {0.8, 1.0}) {
+        static double note_h;
+        note_h = size * g.h;
+        Session s;
+        s.then([] {
+            const P p = first_point(g, 0);
+            const int d = place_dim({p.x, p.y, g.rho, g.a, g.b, g.o, 1 | 12, "40.00", g.w, g.h, g.rho});
+            const int note = place_text(0, 0, "39.90", g.w, note_h, g.rho);
+            in_module([&] { updateDimText(static_cast<std::int16_t>(d), 0, 0); });
+            ObjectRec r = record_of(note);
+            const P under = plus(ref_of(d + 1), turned({0, -1.5 * g.h}, g.rho));
+            set_rec_f64(r, obj::ref_x, under.x);
+            set_rec_f64(r, obj::ref_y, under.y);
+            in_module([&] { api_set_objrecord(static_cast<std::int16_t>(note), r.b); });
+            const bool limits = note_h == g.h;
+            EXPECT_EQ(dim_own_texts(static_cast<std::int16_t>(d)), limits ? 2 : 1) << note_h;
+            EXPECT_EQ(dim_has_limits(static_cast<std::int16_t>(d)), limits) << note_h;
+        });
+        EXPECT_EQ(s.run(), 0);
+    }
 }
 
 }  // namespace

@@ -126,12 +126,13 @@ TEST_F(DualDims, TheTolerancesStayBesideTheFirstValue) {
     // Room for the tolerances, one cell and 5, between the two values.
     ASSERT_EQ(text_of(d + 1), "4.00      [101.6000]");
     // The block is the 20 characters, L(20) = 3.6875: the number starts
-    // 2 - 1.84375 = 0.15625 along, h / 2 above the line at 0.6; the
-    // tolerances stay at e = 0.8125 from it.
+    // 2 - 1.84375 = 0.15625 along, 1.25 h above the line at 0.6 (the
+    // command sets a plus and minus block's middle 1.75 h off the line);
+    // the tolerances stay at e = 0.8125 from it.
     const struct {
         int index;
         double u, v;
-    } want[] = {{d + 1, 0.15625, 0.725}, {d + 2, 0.96875, 0.9125}, {d + 3, 0.96875, 0.5375}};
+    } want[] = {{d + 1, 0.15625, 0.9125}, {d + 2, 0.96875, 1.1}, {d + 3, 0.96875, 0.725}};
     for (const auto& c : want) {
         const auto [x, y] = turned(2, 1, c.u, c.v);
         EXPECT_NEAR(f64(c.index, obj::ref_x), x, 1e-9) << text_of(c.index);
@@ -298,11 +299,11 @@ TEST_F(DualDims, ToleranceTextsStayWithTheFirstValueAndOffRestoresThem) {
         return std::pair{px + u * std::cos(rot) - v * std::sin(rot), py + u * std::sin(rot) + v * std::cos(rot)};
     };
     // "120.000" and 4 + 1 tolerance cells: L(12) = 43.75, so the number
-    // starts 60 - 21.875 = 38.125 along, 15 + h / 2 = 16.75 across; the
+    // starts 60 - 21.875 = 38.125 along, 15 + 1.25 h = 19.375 across; the
     // tolerances 1.5 w 7 + 0.5 w = 27.5 further on, 0.75 h above and below.
-    const auto [nx, ny] = at(38.125, 16.75);
-    const auto [ux, uy] = at(38.125 + 27.5, 16.75 + 2.625);
-    const auto [lx, ly] = at(38.125 + 27.5, 16.75 - 2.625);
+    const auto [nx, ny] = at(38.125, 19.375);
+    const auto [ux, uy] = at(38.125 + 27.5, 19.375 + 2.625);
+    const auto [lx, ly] = at(38.125 + 27.5, 19.375 - 2.625);
     const int d = add_dim({px, py, rot, 120, 17, 15, 1, nullptr});
     add_text(nx, ny, "120.000", w, h, rot);
     add_text(ux, uy, "+.05", w, h, rot);
@@ -323,7 +324,7 @@ TEST_F(DualDims, ToleranceTextsStayWithTheFirstValueAndOffRestoresThem) {
     const struct {
         int index;
         double u, v;
-    } want[] = {{d + 1, 11.875, 16.75}, {d + 2, 11.875 + 38.75, 19.375}, {d + 3, 11.875 + 38.75, 14.125}};
+    } want[] = {{d + 1, 11.875, 19.375}, {d + 2, 11.875 + 38.75, 22}, {d + 3, 11.875 + 38.75, 16.75}};
     for (const auto& c : want) {
         const auto [x, y] = at(c.u, c.v);
         EXPECT_NEAR(f64(c.index, obj::ref_x), x, 1e-9) << text_of(c.index);
