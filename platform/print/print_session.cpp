@@ -11,9 +11,12 @@
 #include <QPrinterInfo>
 #include <QtPrintSupport/qprintengine.h>
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
 
 #include "platform/print/vector_context_qt.h"
 #include "platform/ui/events.h"
@@ -23,12 +26,13 @@ namespace plat {
 
 namespace {
 
-PageFormat g_kept;
+std::optional<PageFormat> g_kept;
 std::vector<VectorCall> g_last_recording;
 VectorStats g_last_stats;
 PageSetupReply (*g_page_setup_window)(const PageFormat&) = nullptr;
 std::string g_chosen_queue;
 std::function<std::vector<OfferedPaper>(const std::string&)> g_offers;
+std::function<DefaultQueue()> g_default_queue;
 // Where the print dialog keeps the choices of its own that the print
 // service takes as they are (pages per sheet, banners and the like): a list
 // of names and values.
@@ -363,9 +367,72 @@ PrintReply queue_reply(std::unique_ptr<QPrinter> printer, const PageFormat& form
     return reply;
 }
 
-const PageFormat& kept_page_format() { return g_kept; }
+DefaultQueue default_queue() {
+    if (g_default_queue) return g_default_queue();
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) return {};
+    return DefaultQueue{info.printerName().toStdString(), info.defaultPageSize().key().toStdString()};
+}
+
+void set_default_queue(std::function<DefaultQueue()> answer) { g_default_queue = std::move(answer); }
+
+namespace {
+
+std::optional<Paper> default_queue_paper() {
+    const DefaultQueue q = default_queue();
+    if (q.queue.empty() || q.media.empty()) return std::nullopt;
+    for (const OfferedPaper& o : queue_offers(q.queue))
+        if (o.media == q.media) return o.paper;
+    return std::nullopt;
+}
+
+#ifdef __GLIBC__
+// The C library gives the paper's sides in millimetres, as numbers in the
+// place of the text.
+unsigned locale_number(nl_item item) {
+    const char* text = nl_langinfo(item);
+    unsigned n = 0;
+    std::memcpy(&n, &text, sizeof n);
+    return n;
+}
+#endif
+
+std::optional<Paper> locale_paper() {
+#ifdef __GLIBC__
+    const char* name = std::setlocale(LC_PAPER, nullptr);
+    // The C locale's A4 is nobody's choice.
+    if (!name || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 || std::strncmp(name, "C.", 2) == 0)
+        return std::nullopt;
+    const unsigned w = locale_number(_NL_PAPER_WIDTH), h = locale_number(_NL_PAPER_HEIGHT);
+    if (w < 10 || h < 10 || w > 10000 || h > 10000) return std::nullopt;
+    // Letter is 216 by 279 there: the standard paper near it, in its own
+    // whole points, by the short name the queues know it by.
+    const QPageSize::PageSizeId id = QPageSize::id(QSizeF(w, h), QPageSize::Millimeter, QPageSize::FuzzyMatch);
+    if (id != QPageSize::Custom) {
+        const QPageSize size(id);
+        const QSize pts = size.sizePoints();
+        return Paper{size.key().toStdString(), static_cast<double>(pts.width()), static_cast<double>(pts.height())};
+    }
+    return Paper{std::string(), w * 72 / 25.4, h * 72 / 25.4};
+#else
+    return std::nullopt;
+#endif
+}
+
+PageFormat first_page_format() {
+    if (const std::optional<Paper> p = default_queue_paper()) return paper_page_format(*p, false);
+    if (const std::optional<Paper> p = locale_paper()) return paper_page_format(*p, false);
+    return PageFormat{};
+}
+
+}  // namespace
+
+const PageFormat& kept_page_format() {
+    if (!g_kept) g_kept = first_page_format();
+    return *g_kept;
+}
 void keep_page_format(const PageFormat& f) { g_kept = f; }
-void reset_page_format() { g_kept = PageFormat{}; }
+void reset_page_format() { g_kept.reset(); }
 
 void set_page_setup_window(PageSetupReply (*window)(const PageFormat& current)) { g_page_setup_window = window; }
 

@@ -60,12 +60,24 @@ std::vector<OfferedPaper> queue_offers(const std::string& queue);
 // Replaces the print service's answer (tests); an empty one restores it.
 void set_queue_offers(std::function<std::vector<OfferedPaper>(const std::string& queue)> offers);
 
-// The format every job uses: made once with the defaults, changed by an
+// The print service's default queue and the paper it prints on unless
+// asked for another, by the queue's own name for it; no queue when the
+// service has none.
+struct DefaultQueue {
+    std::string queue;
+    std::string media;
+};
+DefaultQueue default_queue();
+// Replaces the print service's answer (tests); an empty one restores it.
+void set_default_queue(std::function<DefaultQueue()> answer);
+
+// The format every job uses: made at its first use on the default queue's
+// own paper, else the locale's (LC_PAPER), else Letter; changed by an
 // accepted page setup, a paper chosen in the print dialog and the sheet of
 // a recalled plot specification.
 const PageFormat& kept_page_format();
 void keep_page_format(const PageFormat& f);
-// Back to the defaults (a new run; tests).
+// Made anew at its next use (a new run; tests).
 void reset_page_format();
 
 enum class PrintTarget { pdf_file, queue, recording };

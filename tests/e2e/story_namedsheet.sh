@@ -2,7 +2,7 @@
 # with the ratio form, stores the set-up as "A3 1:50", OK, saves and quits:
 # record 7 of the file is that set-up, its sheet A3 landscape's printable
 # area (1155 by 784 points). Started again on the file, Page Setup (Letter,
-# as at every start), Return, the set-up recalled with a double click, OK,
+# as every start without a printer queue under the C locale), Return, the set-up recalled with a double click, OK,
 # Ctrl+P and Return: the PDF's page is A3 landscape, 1191 by 842 points, as
 # the preview showed, and the line prints its saved length over 50.
 # Sourced by e2e.sh, which gives the helpers of lib.sh, story_plotspec.sh,

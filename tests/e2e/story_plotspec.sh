@@ -69,6 +69,10 @@ open_named_specs() {
   plotstyle_named "$named_ps"
   named_win=$(wait_window '^Named plot specifications$')
   [ -n "$named_win" ] || { echo "Named... showed no named plot specifications"; return 1; }
+  # The window takes the keys as the program's last step before it waits
+  # for clicks there: the clicks go in only then.
+  poll "$e2e_wait" keys_in "Named plot specifications" ||
+    { echo "Named plot specifications never took the keys"; return 1; }
 }
 
 # In window $1: Page Setup, Return, Named…, a double click on the list's

@@ -39,10 +39,14 @@ bool locale_path(const std::string& name, std::string* locpath) {
     if (std::setlocale(LC_ALL, name.c_str())) {
         m.made = true;
     } else {
-        // The test process's own temporary HOME is removed when it ends.
+        // The test process's runtime folder lasts as long as the process;
+        // its HOME is emptied after every test, while the locale is made
+        // once.
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         const char* home = std::getenv("HOME");
+        const char* keep = runtime ? runtime : home;
         const std::filesystem::path dir =
-            std::filesystem::path(home ? home : std::filesystem::temp_directory_path().string()) / "locales";
+            std::filesystem::path(keep ? keep : std::filesystem::temp_directory_path().string()) / "locales";
         std::filesystem::create_directories(dir);
         const std::string language = name.substr(0, name.find('.'));
         const std::string cmd =

@@ -16,11 +16,13 @@ HandedJobs::HandedJobs() {
         return refuse;
     });
     plat::set_queue_offers([this](const std::string&) { return offered; });
+    plat::set_default_queue([this] { return default_queue; });
 }
 
 HandedJobs::~HandedJobs() {
     plat::set_queue_handover(nullptr);
     plat::set_queue_offers(nullptr);
+    plat::set_default_queue(nullptr);
 }
 
 }  // namespace drav::test

@@ -17,6 +17,8 @@ struct HandedJobs {
     std::string refuse;             // the queue's answer: empty takes the job
     // The papers the queue says it offers; none, it says nothing of them.
     std::vector<plat::OfferedPaper> offered;
+    // The print service's default queue and its paper; none, no queue.
+    plat::DefaultQueue default_queue;
     HandedJobs();
     ~HandedJobs();
     HandedJobs(const HandedJobs&) = delete;
