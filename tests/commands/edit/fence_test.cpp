@@ -346,6 +346,9 @@ struct CurveCase {
     double r1, r2, rotation;
     double fx, fy, fw, fh;  // the fence
     double begin, end;      // the arc left
+    // The curve cut: a whole ellipse where its ends are equal.
+    double from = 0, to = 0;
+    bool clockwise = false;
 };
 class FenceCurve : public testing::TestWithParam<CurveCase> {};
 
@@ -360,6 +363,9 @@ TEST_P(FenceCurve, ThePartInsideGoesAndAnArcIsLeft) {
         set_rec_f64(r, obj::rotation, c.rotation);
         set_rec_f64(r, ell::radius1, c.r1);
         set_rec_f64(r, ell::radius2, c.r2);
+        set_rec_f64(r, ell::begin, c.from);
+        set_rec_f64(r, ell::end, c.to);
+        set_rec_u16(r, ell::flags, c.clockwise ? ell::clockwise : 0);
         add_record(r);
         cut_release();
         ASSERT_EQ(link_init(), 1);
@@ -375,6 +381,7 @@ TEST_P(FenceCurve, ThePartInsideGoesAndAnArcIsLeft) {
             EXPECT_NEAR(rec_f64(p, ell::end), c.end, 1e-9);
             EXPECT_EQ(rec_f64(p, ell::radius1), c.r1);
             EXPECT_EQ(rec_f64(p, obj::rotation), c.rotation);
+            EXPECT_EQ((rec_u16(p, ell::flags) & ell::clockwise) != 0, c.clockwise);
         }
         EXPECT_EQ(left, 1);
     });
@@ -391,6 +398,14 @@ INSTANTIATE_TEST_SUITE_P(
         // fence over the upper half takes the part from 3/2 pi round to 1/2 pi.
         CurveCase{"turned_ellipse", 4, 2, pi / 2, 0, 6, 20, 14, pi / 2, 3 * pi / 2}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A mirrored arc of an ellipse 3 by 2, clockwise from its left end over the
+// top to its right end: the fence right of x = 10 crosses it at the top only;
+// the quarter from the top to the right, its middle at (10 + 3 cos 45°,
+// 6 + 2 sin 45°), goes, and the left quarter stays.
+INSTANTIATE_TEST_SUITE_P(Mirrored, FenceCurve,
+                         testing::Values(CurveCase{"arc", 3, 2, 0, 10, 0, 10, 20, pi, pi / 2, pi, 0, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // ---- how the fence follows the cursor ----
 
