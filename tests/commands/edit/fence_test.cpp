@@ -12,6 +12,7 @@
 #include "commands/edit/cut_links.h"
 #include "commands/edit/fence_cut.h"
 #include "store/files.h"
+#include "store/levels.h"
 #include "store/selection_state.h"
 #include "store/undo.h"
 #include "tests/commands/edit/break_steps.h"
@@ -94,6 +95,37 @@ TEST(FenceRemove, TheMiddleOfTheLineGoesAndUndoRedoFollow) {
     s.then([] {
         expect_deleted(36);
         expect_live_lines({{ox, oy, ox + 4, oy}, {ox + 6, oy, ox + 10, oy}});
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// A line on a hidden level across the fence is left whole, where the line
+// beside it is cut.
+TEST(FenceRemove, ALineOnAHiddenLevelIsLeftWhole) {
+    Session s;
+    s.then([] {
+        fence_mode(1);
+        add_line(ox, oy, ox + 10, oy);
+        ObjectRec hidden = blank_object(ok_line);
+        hidden.b[obj::level] = 6;
+        set_rec_f64(hidden, obj::ref_x, ox + 1.25);
+        set_rec_f64(hidden, obj::ref_y, oy + 0.5);
+        set_rec_f64(hidden, line::dx, 7.5);
+        set_rec_f64(hidden, line::dy, -0.75);
+        add_record(hidden);
+        set_LevelVisible(6, 0);
+    });
+    open_palette(s);
+    press_break(s);
+    lay_fence(s, 4, -1, 6, 1);
+    key(s, 'Q');
+    s.then([] {
+        expect_deleted(36);
+        expect_line(37, {ox + 1.25, oy + 0.5, ox + 8.75, oy - 0.25});
+        expect_live_lines(
+            {{ox, oy, ox + 4, oy}, {ox + 6, oy, ox + 10, oy}, {ox + 1.25, oy + 0.5, ox + 8.75, oy - 0.25}});
+        set_LevelVisible(6, 1);
     });
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
