@@ -501,6 +501,33 @@ TEST_F(Copies, InGroupModeTheDuplicateIsTheGroupAndUndoGivesTheGroupBack) {
     expect_lines(b + 1, {{2, -2, 1, 0}, {2, -1, 1, 0}});
 }
 
+// With "copies as a new group" off, the duplicates of a group keep their
+// originals' names, one named and one without a name, and take not the name
+// a new group of them would have.
+TEST_F(Copies, WithoutANewGroupTheDuplicatesKeepTheirOwnNames) {
+    const auto name = [](std::int16_t n, const char* text) {
+        get_info(n);
+        std::memset(info.b + obj::name, 0, obj::name_size);
+        std::memcpy(info.b + obj::name, text, std::strlen(text));
+        modified = 1;
+    };
+    const std::int16_t a = current(line(0.5, -1.25, 2.75, 0.5));
+    name(a, "Wall");
+    const std::int16_t b = current(line(-3, 2, 0, 1.5));
+    name(b, "");
+    objopts->group_opt1 = 0;
+    group_all();
+    objDuplicate();
+    ASSERT_EQ(number_of_objects, b + 3);
+    const auto name_of = [](int n) {
+        const ObjectRec r = record(n);
+        return std::string(reinterpret_cast<const char*>(r.b + obj::name),
+                           strnlen(reinterpret_cast<const char*>(r.b + obj::name), obj::name_size));
+    };
+    EXPECT_EQ(name_of(b + 1), "Wall");
+    EXPECT_EQ(name_of(b + 2), "");
+}
+
 // ---- Explode ----
 
 TEST_F(Copies, ExplodeSplitsALineIntoEqualParts) {
