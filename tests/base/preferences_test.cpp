@@ -126,6 +126,30 @@ TEST_F(Preferences, ValuesWrittenByOthersNeverComeBackAsGarbage) {
     EXPECT_EQ(r.library_window, plat::Point{});
 }
 
+// Sizes whose lowest 32 bits alone would be a size in range: each is held
+// by its whole value, so past the largest is the largest and below the least
+// the least.
+TEST_F(Preferences, ASizePast32BitsIsHeldByItsWholeValue) {
+    write_raw(
+        "[General]\n"
+        "ObjectSize=4294972296\n"          // 2^32 + 5000
+        "SymbolSize=-4294958296\n"         // -2^32 + 9000
+        "CtrlSize=18446744073709551916\n"  // 2^64 + 300, past 64 bits too
+        "HatchSize=8589935292\n");         // 2^33 + 700
+    PrefsRec r{};
+    take_clamped_prefs();
+    getprefs(&r);
+    EXPECT_EQ(r.object_size, 32767);
+    EXPECT_EQ(r.symbol_size, 200);
+    EXPECT_EQ(r.ctrl_size, 32767);
+    EXPECT_EQ(r.hatch_size, 30463);
+    const std::vector<ClampedPref> said = take_clamped_prefs();
+    ASSERT_EQ(said.size(), 4u);
+    EXPECT_EQ(said[0].stored, 4294972296);
+    EXPECT_EQ(said[1].stored, -4294958296);
+    EXPECT_EQ(said[3].stored, 8589935292);
+}
+
 TEST_F(Preferences, DefaultReadersTakeTheNumberAtTheStart) {
     const auto dir = drav::test::scratch_dir() / "bundle";
     std::filesystem::create_directories(dir / "strings");

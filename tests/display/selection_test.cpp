@@ -350,6 +350,33 @@ TEST_F(Selection, FullWindowFitsOneLineAndNothingWithoutObjects) {
     aspectratio = saved;
 }
 
+// A line and a text far out on a hidden level are no part of the full view:
+// the view fits the shown line from (2.5, -1.5) to (8.5, 0) alone. At 0.75
+// the height is 4.5, centred on it (-3 to 1.5), and 2% more each way but up.
+TEST_F(Selection, FullWindowLeavesOutHiddenLevels) {
+    add(line_rec(2.5, -1.5, 6, 1.5));
+    ObjectRec far = line_rec(-40, 30, 5, 2);
+    far.b[obj::level] = 6;
+    add(far);
+    ObjectRec note = drav::test::object_record(ok_text, 31.5, -17.25);
+    note.b[obj::level] = 6;
+    set_rec_f32(note, text::char_width, 0.4f);
+    set_rec_f32(note, text::char_height, 0.6f);
+    ObjectRec tail{};
+    ASSERT_EQ(set_text_chars(note, tail, "Well 4"), 0);
+    add(note);
+    set_LevelVisible(6, 0);
+    const double saved = aspectratio;
+    aspectratio = 0.75;
+    full_window();
+    aspectratio = saved;
+    set_LevelVisible(6, 1);
+    EXPECT_NEAR(cur_win.xl, 2.38, 1e-9);
+    EXPECT_NEAR(cur_win.xr, 8.62, 1e-9);
+    EXPECT_NEAR(cur_win.yb, -3.09, 1e-9);
+    EXPECT_NEAR(cur_win.yt, 1.59, 1e-9);
+}
+
 TEST_F(Selection, ValidWindowBoundsAndTheErrorsThatKeepTheView) {
     struct Case {
         WindowRec w;

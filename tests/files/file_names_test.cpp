@@ -300,5 +300,61 @@ TEST(FileNames, SaveAsKeepingTheProposedNameInTheToolkitsDialogWritesTheOpenedFi
     only_changed(before, root, file);
 }
 
+// Save As in the toolkit's own dialog into another folder, the name kept:
+// the copy goes into the folder chosen and becomes the drawing, and the
+// opened file, of that same name, is left as it was.
+TEST(FileNames, SaveAsIntoAnotherFolderKeepingTheNameWritesIntoThatFolder) {
+    const auto root = scratch_dir() / "names", opened = root / "site 3" / "Plan (rev 2).drw",
+               chosen = root / "copies" / "Plan (rev 2).drw";
+    std::filesystem::create_directories(opened.parent_path());
+    std::filesystem::create_directories(chosen.parent_path());
+    write_drawing(opened, 6.25);
+    const auto before = files_under(root);
+    plat::set_file_dialog_answerer(nullptr);
+    plat::answer_dialogs_offscreen(true);
+    // At each pass of the dialog's loop: the dialog, once shown, is turned
+    // to the other folder with the proposed name and accepted; shown again
+    // after it went, it is cancelled.
+    QTimer accept_elsewhere;
+    accept_elsewhere.setInterval(0);
+    int accepted = 0, shown_again = 0;
+    bool gone = false;
+    QObject::connect(&accept_elsewhere, &QTimer::timeout, [&] {
+        QFileDialog* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) shown = dialog;
+        if (shown && accepted == 0) {
+            shown->selectFile(QString::fromStdString(chosen.string()));
+            QMetaObject::invokeMethod(shown, "accept", Qt::QueuedConnection);
+            ++accepted;
+        } else if (!shown && accepted > 0) {
+            gone = true;
+        } else if (shown && gone) {
+            ++shown_again;
+            QMetaObject::invokeMethod(shown, "reject", Qt::QueuedConnection);
+            gone = false;
+        }
+    });
+    Session s;
+    s.then([&] {
+        add_line();
+        accept_elsewhere.start();
+    });
+    s.menu(kMyFileMenu, "svas");
+    s.then([&] {
+        accept_elsewhere.stop();
+        EXPECT_EQ(needtosave, 0);
+        EXPECT_EQ(current_drawing.ref.path, chosen);
+    });
+    EXPECT_EQ(s.run({opened.string()}), 0);
+    plat::answer_dialogs_offscreen(false);
+    plat::set_file_dialog_answerer(&file_dialogs());
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(shown_again, 0);
+    EXPECT_TRUE(answers().done());
+    holds_the_added_line(chosen);
+    only_changed(before, root, chosen);
+}
+
 }  // namespace
 }  // namespace drav::test

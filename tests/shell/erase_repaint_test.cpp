@@ -26,6 +26,7 @@
 #include "display/view_commands.h"
 #include "platform/core/raster.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/menus.h"
 #include "shell/event_pump.h"
 #include "shell/tool_palette.h"
 #include "store/object_walk.h"
@@ -616,15 +617,17 @@ void hidden_level_seven(Ink* empty) {
 }  // namespace
 
 // A group moved to a hidden level goes from the screen with its handle and
-// pivot markers, and stays gone when the window is next updated.
+// pivot markers, and stays gone when the window is next updated; Clear then
+// deletes none of its unseen members.
 TEST(GroupToHiddenLevel, TakesItsMarkersAlong) {
     Session s;
     Ink empty, after;
     int marked_before = 0;
+    std::int16_t a = 0, b = 0;
     s.then([&] {
         hidden_level_seven(&empty);
-        const std::int16_t a = store_line(a_x, a_y, a_dx, a_dy);
-        const std::int16_t b = store_line(b_x, b_y, b_dx, b_dy);
+        a = store_line(a_x, a_y, a_dx, a_dy);
+        b = store_line(b_x, b_y, b_dx, b_dy);
         do_operation(op_group_mode, 0, 0, 0, 0, 0, 0);
         put_in_group(a, 1);
         put_in_group(b, 1);
@@ -643,6 +646,11 @@ TEST(GroupToHiddenLevel, TakesItsMarkersAlong) {
         Get_Drawing();
         EXPECT_EQ(marked_pixels(), 0) << "markers left on screen";
     });
+    s.menu(kMyEditMenu, "clea");
+    s.then([&] {
+        EXPECT_TRUE(is_live_object(test::stored(a)));
+        EXPECT_TRUE(is_live_object(test::stored(b)));
+    });
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
     EXPECT_GT(marked_before, 20);
@@ -650,14 +658,16 @@ TEST(GroupToHiddenLevel, TakesItsMarkersAlong) {
 }
 
 // A single object given a hidden level in its properties window goes from
-// the screen with its handle and pivot markers.
+// the screen with its handle and pivot markers, and Clear then leaves it.
 TEST(ObjectToHiddenLevel, TakesItsMarkersAlong) {
     Session s;
     Ink empty;
     int marked_before = 0;
+    std::int16_t line = 0;
     s.then([&] {
         hidden_level_seven(&empty);
-        select_current(store_line(b_x, b_y, b_dx, b_dy));
+        line = store_line(b_x, b_y, b_dx, b_dy);
+        select_current(line);
         showcurrent(indx);
         marked_before = marked_pixels();
     });
@@ -673,6 +683,9 @@ TEST(ObjectToHiddenLevel, TakesItsMarkersAlong) {
         Get_Drawing();
         EXPECT_EQ(marked_pixels(), 0) << "markers left on screen";
     });
+    // Clear, offered or not, takes nothing unseen.
+    s.then([] { plat::choose_menu_item(kMyEditMenu, four_cc("clea")); });
+    s.then([&] { EXPECT_TRUE(is_live_object(test::stored(line))); });
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
     EXPECT_GT(marked_before, 20);

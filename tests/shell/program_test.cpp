@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Program, EndedBySessionOnAFullDisk,
 // the copy is whole with its companion or not there at all, and the killed
 // session's files stay, with a word on why and where; the next start, with
 // room again, recovers them.
-enum class RecoveryStep { copy, companion, rename };
+enum class RecoveryStep { copy, companion, rename, companion_rename };
 struct FailedRecovery {
     RecoveryStep step;
     // The bytes the disk still takes: -1 for all the records and the
@@ -519,6 +519,12 @@ TEST_P(AStartThatCannotCopyTheKilledSession, KeepsItsWorkForTheNextStart) {
                                          ". They are kept in the folder " + data.string());
             if (c.step == RecoveryStep::rename)
                 save_before_rename = [] { plat::refuse_changes(plat::user_data_dir()); };
+            else if (c.step == RecoveryStep::companion_rename)
+                // Its companion gone from under it, the copy's own rename would still succeed.
+                save_before_rename = [] {
+                    for (const auto& [name, bytes] : data_files_named("._.Recovered Plan 2"))
+                        std::filesystem::remove(plat::user_data_dir() / name);
+                };
             else
                 plat::fail_writes_after(c.room < 0 ? records + 70 : c.room);
             EXPECT_EQ(recover_crashed_session(), 0);
@@ -543,13 +549,14 @@ TEST_P(AStartThatCannotCopyTheKilledSession, KeepsItsWorkForTheNextStart) {
 
 // Nothing of the copy written; part of its records (the header and settings
 // alone are 7 x 128 bytes); the records and the start of the companion; all
-// written, the renames refused.
-INSTANTIATE_TEST_SUITE_P(Program, AStartThatCannotCopyTheKilledSession,
-                         testing::Values(FailedRecovery{RecoveryStep::copy, 0, "the disk is full"},
-                                         FailedRecovery{RecoveryStep::copy, 1000, "the disk is full"},
-                                         FailedRecovery{RecoveryStep::companion, -1, "the disk is full"},
-                                         FailedRecovery{RecoveryStep::rename, 0,
-                                                        "you may not change the folder or the file"}));
+// written, the renames refused; all written, the companion's temporary gone.
+INSTANTIATE_TEST_SUITE_P(
+    Program, AStartThatCannotCopyTheKilledSession,
+    testing::Values(FailedRecovery{RecoveryStep::copy, 0, "the disk is full"},
+                    FailedRecovery{RecoveryStep::copy, 1000, "the disk is full"},
+                    FailedRecovery{RecoveryStep::companion, -1, "the disk is full"},
+                    FailedRecovery{RecoveryStep::rename, 0, "you may not change the folder or the file"},
+                    FailedRecovery{RecoveryStep::companion_rename, 0, "the folder was not found"}));
 
 // Logging out while a box of the toolkit's own runs its own loop over a
 // changed drawing: the box ends, and the work is kept as at any other moment.

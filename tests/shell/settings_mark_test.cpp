@@ -36,6 +36,7 @@
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "tests/support/view_changes.h"
 
 using namespace drav;
 using drav::test::Session;
@@ -269,6 +270,25 @@ struct Unmarked {
     double increment = 0;
 };
 
+// A view changed as a person changes it, alone: the view shown is no
+// change of the drawing.
+Change view_alone(test::ViewChange c) {
+    return [c](Session& s) {
+        static WindowRec before;
+        s.then([c] {
+            before = cur_win;
+            test::change_view(c);
+        });
+        s.then([] { EXPECT_NE(cur_win.xl, before.xl) << "the view did not change"; });
+    };
+}
+
+const Unmarked view_rows[] = {
+    {"a zoom out by the strip's button", view_alone(test::ViewChange::zoom_out_button)},
+    {"the full view from keypad +", view_alone(test::ViewChange::full_view_key)},
+    {"a pan by the right scroll arrow", view_alone(test::ViewChange::pan_arrow)},
+};
+
 const Unmarked unmarked_rows[] = {
     {"OK with nothing changed", in_window([] { restraint_doubleclick(lock_step_item); },
                                           [](Session& s) { s.press("ok  "); })},
@@ -317,4 +337,7 @@ TEST_P(NothingStored, QuitsWithoutAQuestionAndTheSessionEndsWithoutACopy) {
 
 INSTANTIATE_TEST_SUITE_P(Program, NothingStored,
                          testing::Combine(testing::ValuesIn(unmarked_rows),
+                                          testing::Values(End::quit, End::signal, End::kill)));
+INSTANTIATE_TEST_SUITE_P(View, NothingStored,
+                         testing::Combine(testing::ValuesIn(view_rows),
                                           testing::Values(End::quit, End::signal, End::kill)));

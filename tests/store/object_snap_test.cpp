@@ -291,6 +291,12 @@ TEST_F(Snap, ObjectSnapTakesTheNearestPointAndEndsWithItsObject) {
 }
 
 TEST_F(Snap, CrossingsOfTwoObjects) {
+    // An arc of radius 5 about (2.5, -1.25), mirrored: clockwise from its top
+    // to its right end. The line through (-1.5, 1.75) and (5.5, 2.75), at
+    // (-4, 3) and (3, 4) from the centre, crosses the curve there; only the
+    // second crossing, at 53 degrees, lies on the drawn part.
+    ObjectRec mirrored_arc = ellipse(2.5, -1.25, 5, 5, std::numbers::pi / 2, 0);
+    set_rec_u16(mirrored_arc, ell::flags, ell::clockwise);
     const struct {
         const char* what;
         ObjectRec a, b;
@@ -305,6 +311,8 @@ TEST_F(Snap, CrossingsOfTwoObjects) {
          0, 1},
         {"a rectangle and a line", rectangle(0, 0, 4, 2), line_record(1, -1, 0, 4), snap_crossing, 2, 1, 0},
         {"a circle and a line", ellipse(0, 0, 1, 1, 0, 0), line_record(-3, 0, 1, 0), snap_crossing, 2, 1, 0},
+        {"a mirrored arc and a slanted line", mirrored_arc, line_record(-3.25, 1.5, 10.5, 1.5), snap_crossing, 2, 5.5,
+         2.75},
     };
     for (const auto& c : cases) {
         misc_defs.snap_mode = snap_increment;

@@ -236,6 +236,31 @@ TEST(SymbolCommand, ThreeTurnsOfThirtyDegreesMakeAQuarterTurn) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// Under the angle-step or the vertical restraint, set before the slot is
+// picked, the symbol is placed turned to the restraint's angle.
+TEST(SymbolCommand, APlacementUnderARestraintIsTurnedToItsAngle) {
+    const struct {
+        std::int16_t lock;
+        double step, want;
+    } cases[] = {{3, 5 * pi / 24, 5 * pi / 24}, {2, pi / 7, pi / 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lock);
+        Session s;
+        open_parts(s);
+        s.then([c] {
+            objopts->lock_mode = c.lock;
+            units_defs.rotation_step = c.step;
+        });
+        pick(s, 2);
+        place(s, 317, 286);
+        s.then([c] { EXPECT_NEAR(rec_f64(stored(n0), obj::rotation), c.want, 1e-12); });
+        finish(s);
+        s.then([] { objopts->lock_mode = 0; });
+        test::quit_without_saving(s);
+        EXPECT_EQ(s.run(), 0);
+    }
+}
+
 TEST(SymbolCommand, EditUndoAfterTheCommandTakesBackTheLastSymbol) {
     Session s;
     open_parts(s);

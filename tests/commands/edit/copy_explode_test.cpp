@@ -501,6 +501,76 @@ TEST_F(Copies, InGroupModeTheDuplicateIsTheGroupAndUndoGivesTheGroupBack) {
     expect_lines(b + 1, {{2, -2, 1, 0}, {2, -1, 1, 0}});
 }
 
+// With "copies as a new group" off, the duplicates of a group keep their
+// originals' names, one named and one without a name, and take not the name
+// a new group of them would have.
+TEST_F(Copies, WithoutANewGroupTheDuplicatesKeepTheirOwnNames) {
+    const auto name = [](std::int16_t n, const char* text) {
+        get_info(n);
+        std::memset(info.b + obj::name, 0, obj::name_size);
+        std::memcpy(info.b + obj::name, text, std::strlen(text));
+        modified = 1;
+    };
+    const std::int16_t a = current(line(0.5, -1.25, 2.75, 0.5));
+    name(a, "Wall");
+    const std::int16_t b = current(line(-3, 2, 0, 1.5));
+    name(b, "");
+    objopts->group_opt1 = 0;
+    group_all();
+    objDuplicate();
+    ASSERT_EQ(number_of_objects, b + 3);
+    const auto name_of = [](int n) {
+        const ObjectRec r = record(n);
+        return std::string(reinterpret_cast<const char*>(r.b + obj::name),
+                           strnlen(reinterpret_cast<const char*>(r.b + obj::name), obj::name_size));
+    };
+    EXPECT_EQ(name_of(b + 1), "Wall");
+    EXPECT_EQ(name_of(b + 2), "");
+}
+
+// ---- Explode turned ----
+
+// A rectangle 4 by 3 from (2, 1), turned by the angle whose cosine is 0.8 and
+// sine 0.6, and a hexagon of radius 2 about (-5, 7) turned by 30 degrees,
+// explode into lines along their drawn sides: the rectangle's from its
+// corner by (3.2, 2.4) and (-1.8, 2.4); the hexagon's from its first vertex
+// at 2 (cos 30°, sin 30°) = (√3, 1) off its centre.
+TEST_F(Copies, ExplodedTurnedOutlinesLieWhereTheyWereDrawn) {
+    // The vertex tables the program makes at its start.
+    opencossin();
+    init_poly();
+    ObjectRec box = rectangle(2, 1, 4, 3);
+    set_rec_f64(box, obj::rotation, std::atan2(0.6, 0.8));
+    ObjectRec hexagon = polygon(-5, 7, 2, 6);
+    set_rec_f64(hexagon, obj::rotation, std::numbers::pi / 6);
+    const double r3 = std::sqrt(3.0);
+    struct {
+        const char* what;
+        ObjectRec rec;
+        std::vector<std::vector<double>> want;
+    } const cases[] = {
+        {"rectangle", box, {{2, 1, 3.2, 2.4}, {5.2, 3.4, -1.8, 2.4}, {3.4, 5.8, -3.2, -2.4}, {0.2, 3.4, 1.8, -2.4}}},
+        {"hexagon",
+         hexagon,
+         {{-5 + r3, 8, -r3, 1},
+          {-5, 9, -r3, -1},
+          {-5 - r3, 8, 0, -2},
+          {-5 - r3, 6, r3, -1},
+          {-5, 5, r3, 1},
+          {-5 + r3, 6, 0, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        const std::int16_t n = current(c.rec);
+        modify_objects(6);
+        expect_lines(n + 1, c.want);
+        for (std::size_t k = 1; k <= c.want.size(); ++k)
+            EXPECT_EQ(rec_f64(record(n + static_cast<int>(k)), obj::rotation), 0);
+    }
+}
+
 // ---- Explode ----
 
 TEST_F(Copies, ExplodeSplitsALineIntoEqualParts) {

@@ -12,6 +12,7 @@
 #include "commands/edit/cut_links.h"
 #include "commands/edit/fence_cut.h"
 #include "store/files.h"
+#include "store/levels.h"
 #include "store/selection_state.h"
 #include "store/undo.h"
 #include "tests/commands/edit/break_steps.h"
@@ -94,6 +95,37 @@ TEST(FenceRemove, TheMiddleOfTheLineGoesAndUndoRedoFollow) {
     s.then([] {
         expect_deleted(36);
         expect_live_lines({{ox, oy, ox + 4, oy}, {ox + 6, oy, ox + 10, oy}});
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
+}
+
+// A line on a hidden level across the fence is left whole, where the line
+// beside it is cut.
+TEST(FenceRemove, ALineOnAHiddenLevelIsLeftWhole) {
+    Session s;
+    s.then([] {
+        fence_mode(1);
+        add_line(ox, oy, ox + 10, oy);
+        ObjectRec hidden = blank_object(ok_line);
+        hidden.b[obj::level] = 6;
+        set_rec_f64(hidden, obj::ref_x, ox + 1.25);
+        set_rec_f64(hidden, obj::ref_y, oy + 0.5);
+        set_rec_f64(hidden, line::dx, 7.5);
+        set_rec_f64(hidden, line::dy, -0.75);
+        add_record(hidden);
+        set_LevelVisible(6, 0);
+    });
+    open_palette(s);
+    press_break(s);
+    lay_fence(s, 4, -1, 6, 1);
+    key(s, 'Q');
+    s.then([] {
+        expect_deleted(36);
+        expect_line(37, {ox + 1.25, oy + 0.5, ox + 8.75, oy - 0.25});
+        expect_live_lines(
+            {{ox, oy, ox + 4, oy}, {ox + 6, oy, ox + 10, oy}, {ox + 1.25, oy + 0.5, ox + 8.75, oy - 0.25}});
+        set_LevelVisible(6, 1);
     });
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
@@ -346,6 +378,9 @@ struct CurveCase {
     double r1, r2, rotation;
     double fx, fy, fw, fh;  // the fence
     double begin, end;      // the arc left
+    // The curve cut: a whole ellipse where its ends are equal.
+    double from = 0, to = 0;
+    bool clockwise = false;
 };
 class FenceCurve : public testing::TestWithParam<CurveCase> {};
 
@@ -360,6 +395,9 @@ TEST_P(FenceCurve, ThePartInsideGoesAndAnArcIsLeft) {
         set_rec_f64(r, obj::rotation, c.rotation);
         set_rec_f64(r, ell::radius1, c.r1);
         set_rec_f64(r, ell::radius2, c.r2);
+        set_rec_f64(r, ell::begin, c.from);
+        set_rec_f64(r, ell::end, c.to);
+        set_rec_u16(r, ell::flags, c.clockwise ? ell::clockwise : 0);
         add_record(r);
         cut_release();
         ASSERT_EQ(link_init(), 1);
@@ -375,6 +413,7 @@ TEST_P(FenceCurve, ThePartInsideGoesAndAnArcIsLeft) {
             EXPECT_NEAR(rec_f64(p, ell::end), c.end, 1e-9);
             EXPECT_EQ(rec_f64(p, ell::radius1), c.r1);
             EXPECT_EQ(rec_f64(p, obj::rotation), c.rotation);
+            EXPECT_EQ((rec_u16(p, ell::flags) & ell::clockwise) != 0, c.clockwise);
         }
         EXPECT_EQ(left, 1);
     });
@@ -391,6 +430,14 @@ INSTANTIATE_TEST_SUITE_P(
         // fence over the upper half takes the part from 3/2 pi round to 1/2 pi.
         CurveCase{"turned_ellipse", 4, 2, pi / 2, 0, 6, 20, 14, pi / 2, 3 * pi / 2}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A mirrored arc of an ellipse 3 by 2, clockwise from its left end over the
+// top to its right end: the fence right of x = 10 crosses it at the top only;
+// the quarter from the top to the right, its middle at (10 + 3 cos 45°,
+// 6 + 2 sin 45°), goes, and the left quarter stays.
+INSTANTIATE_TEST_SUITE_P(Mirrored, FenceCurve,
+                         testing::Values(CurveCase{"arc", 3, 2, 0, 10, 0, 10, 20, pi, pi / 2, pi, 0, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // ---- how the fence follows the cursor ----
 

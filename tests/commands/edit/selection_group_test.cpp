@@ -183,6 +183,57 @@ TEST_F(SelectionGroup, TextSizesMatchWithinAFractionInFeetAndInchesOnly) {
     }
 }
 
+// A regular polygon is stored as a circle with its sides: circles only
+// leave it out and polygons only find it; a text of another height stays
+// out of texts of one width and height.
+TEST_F(SelectionGroup, EachKindTakesItsOwnCurvesAndTextSizes) {
+    ObjectRec c = object(ok_ellipse, 3.5, -2.25);
+    set_rec_f64(c, ell::radius1, 1.25);
+    set_rec_f64(c, ell::radius2, 1.25);
+    const int circle = store(c);
+    ObjectRec p = c;
+    set_init(7.75, 1.5, p);
+    set_rec_u16(p, ell::flags, ell::polygon);
+    set_rec_i16(p, ell::sides, 5);
+    const int pentagon = store(p);
+    ObjectRec t = text_object(-4.5, 6);
+    set_rec_f32(t, text::char_width, 0.15f);
+    set_rec_f32(t, text::char_height, 0.225f);
+    const int door = store(t, "Door");
+    set_rec_f32(t, text::char_height, 0.3f);
+    const int tall = store(t, "Door");
+    struct {
+        const char* what;
+        void (*choose)();
+        std::vector<int> want;
+    } const cases[] = {
+        {"circles only", [] { bycircle = 1; }, {circle}},
+        {"polygons only", [] { bypoly = 1; }, {pentagon}},
+        {"texts of one width and height",
+         [] {
+             bytext = 1;
+             texttype = 8;
+             textwidth = 0.15;
+             textheight = 0.225;
+         },
+         {door}},
+    };
+    (void)tall;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        clear_group();
+        static void (*chosen)();
+        chosen = k.choose;
+        kind_choice = [] {
+            byline = byrect = bypoly = bycircle = byellipse = byarc = bytext = 0;
+            chosen();
+        };
+        build_group(5);
+        EXPECT_EQ(members(), k.want);
+    }
+    kind_choice = nullptr;
+}
+
 TEST_F(SelectionGroup, ANameEndingInAnEllipsisMatchesItsBeginningWhateverTheCase) {
     const int wall12 = named("Wall12");
     const int walls = named("walls");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "base/command_loop.h"
@@ -111,6 +112,49 @@ TEST(SelectionProgram, SelectAllLeavesLockedLevelsOutAndTheWindowRemovesWhatItDo
     // Choosing what is selected changed nothing: the quit asks no question.
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.steps_left(), 0u);
+}
+
+// Group by Window over the first letters of a text too long for one record
+// takes the text and its continuation record.
+TEST(SelectionProgram, TheWindowTakesALongTextWithItsContinuation) {
+    Session s;
+    std::int16_t line = 0, text = 0;
+    double w = 0, x = 0, y = 0;
+    s.then([&] {
+        w = cur_win.xr - cur_win.xl;
+        x = cur_win.xl + 0.31 * w;
+        y = cur_win.yb + 0.43 * (cur_win.yt - cur_win.yb);
+        line = add_line(x + w / 5, y - w / 7, w / 11, w / 23);
+        get_info(number_of_objects);
+        ObjectRec r{};
+        set_rec_u16(r, o_word0, rk_object);
+        set_obj_kind_colour(r, ok_text, 7);
+        r.b[obj::level] = 1;
+        set_init(x, y, r);
+        set_rec_f32(r, text::char_width, static_cast<float>(w / 90));
+        set_rec_f32(r, text::char_height, static_cast<float>(w / 60));
+        info = r;
+        std::snprintf(textline, textline_size, "%s", "North stair, landing at +1.575, rail both sides");
+        text = number_of_objects;
+        const std::uint16_t was = idle;
+        idle = 0;
+        ASSERT_EQ(save_object(), 1);
+        idle = was;
+        ASSERT_TRUE(text_continued(drav::test::stored(text)));
+        objopts->dblclick_mode = 1;
+        setidle(1);
+    });
+    // Group mode with nothing selected, as Select All and Ungroup leave it.
+    s.menu(kMyEditMenu, "sall");
+    s.menu(kMyGroupMenu, "GPun");
+    s.then([] { EXPECT_TRUE(members().empty()); });
+    s.menu(kMyGroupMenu, "GPfn");
+    s.then([&] { drav::test::post_click(local_of(x - w / 70, y - w / 70)); });
+    s.then([&] { drav::test::post_click(local_of(x + w / 30, y + w / 25)); });
+    s.hit(1);
+    s.then([&] { EXPECT_EQ(members(), (std::vector<int>{text, text + 1})); });
+    EXPECT_EQ(s.run(), 0);
+    (void)line;
 }
 
 // Select All chooses the group tool for itself: a click the person makes just
