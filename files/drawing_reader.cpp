@@ -748,6 +748,10 @@ int open_drawing(const FSRef& named, std::int16_t, std::int32_t, const char* nam
     curlwidth = -1;
     if (macgroup) loop_tool_click(3);  // group mode: the group tool again
     loop_mark_restraints();
+    // The redraw of the view read with the settings highlighted a current
+    // object of the new drawing; nothing is selected after an open, so it
+    // takes its own colour back before it is forgotten.
+    if (!macgroup && currentitem >= first_object_slot) showonoff(currentitem, 0);
     nullohp();
     nullghp();
     if (there_are_objects()) indx = static_cast<std::int16_t>(last_valid_indx());

@@ -137,6 +137,9 @@ bool set_text(ControlRef control, const char* roman) {
     // A text put in anew is no longer the value shown there before.
     g_shown.erase(control);
     plat::set_item_text(control, plat::macroman_to_utf8(roman));
+    // A field written while it has the keys is typed over, as after Tab.
+    if (DialogPtr window = plat::item_dialog(control); window && plat::focus_item(window) == control)
+        reselect_text(window);
     return true;
 }
 

@@ -36,6 +36,7 @@ bool GetRealValueFromEditTextControl(ControlRef control, double* out, double min
 bool GetIntegerValueFromEditTextControl(ControlRef control, std::int16_t* out, int min, int max);
 bool GetValueFromCheckBoxControl(ControlRef control, std::int16_t* out);
 bool EditTextControlIsEmpty(ControlRef control);
+// A field written while it has the keys has its whole text selected.
 bool SetRealValueInEditTextControl(ControlRef control, double value, int kind);
 bool SetIntegerValueInEditTextControl(ControlRef control, int value);
 bool ClearValueInEditTextControl(ControlRef control);

@@ -62,8 +62,7 @@ bool field_editing_key(DialogPtr window, const plat::EventRecord& key) {
     case 'a':
     case 'c':
     case 'x':
-    case 'v':
-    case 'z': return true;
+    case 'v': return true;
     default: return false;
     }
 }

@@ -22,8 +22,9 @@ bool modeless_window_event(const plat::EventRecord& event);
 // as if typed there; false when no handler is installed for it.
 bool modeless_window_key(DialogPtr window, const plat::EventRecord& key);
 // Whether a key with the command key is one of the standard editing keys
-// (select all, copy, cut, paste, undo) of a field of `window` that has the
-// keys: those are the field's, every other one the menus'.
+// (select all, copy, cut, paste) of a field of `window` that has the keys:
+// those are the field's, every other one the menus' (undo too: it takes
+// back what was drawn, as from the drawing window).
 bool field_editing_key(DialogPtr window, const plat::EventRecord& key);
 
 }  // namespace drav

@@ -27,6 +27,8 @@ void watch_view_fields(DialogPtr window, const ViewFields& ids) {
         install_key_filter(control0(window, id), FilterRealValues);
         plat::report_focus_loss(control0(window, id));
     }
+    // The window opens with the keys in its left edge, its text selected once written.
+    plat::select_item_text(control0(window, ids.left), 0, 32767);
 }
 
 void fill_view_fields(DialogPtr window, const ViewFields& ids, const WindowRec& w) {

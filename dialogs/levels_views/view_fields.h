@@ -14,7 +14,7 @@ struct ViewFields {
 };
 
 // Real numbers only in the edge fields; leaving left, right or bottom
-// reports to the window's handler.
+// reports to the window's handler. The left edge has the keys.
 void watch_view_fields(DialogPtr window, const ViewFields& ids);
 void fill_view_fields(DialogPtr window, const ViewFields& ids, const WindowRec& w);
 // A field that does not read counts as 0.

@@ -16,6 +16,7 @@
 #include "base/messages.h"
 #include "base/tool_options.h"
 #include "dialogs/common/edit_fields.h"
+#include "dialogs/levels_views/view_fields.h"
 #include "dialogs/levels_views/view_windows.h"
 #include "platform/core/files.h"
 #include "display/graphics_unit.h"
@@ -986,6 +987,70 @@ TEST_F(ViewWindows, TheBaseWindowTakesTheCurrentViewAndKeepsItsTypedTop) {
         EXPECT_EQ(cur_win.xr, 5);
     });
     EXPECT_EQ(s.run(), 0);
+}
+
+namespace {
+
+QLineEdit* edge(int id) { return qobject_cast<QLineEdit*>(plat::item_widget(front_control(id))); }
+
+// The field that has the keys, with all of its text selected.
+void expect_keys_in(int id) {
+    ASSERT_EQ(plat::focus_item(plat::front_dialog()), front_control(id)) << "field " << id;
+    EXPECT_FALSE(edge(id)->text().isEmpty()) << "field " << id;
+    EXPECT_EQ(edge(id)->selectedText(), edge(id)->text()) << "field " << id;
+}
+
+}  // namespace
+
+// Each edge reached by Tab (the first one as the window opens) has its text
+// selected, so what is typed replaces it; the top, reached after the
+// others, follows them at the drawing area's proportions of 0.625.
+TEST_F(ViewWindows, TabSelectsEachEdgeSoThatTypingReplacesIt) {
+    const struct {
+        const char* what;
+        int strip_button;
+        ViewFields ids;
+        const WindowRec* kept;
+        bool typed_top_kept;
+    } windows[] = {{"current window", 4, {3, 4, 5, 10}, &cur_win, false},
+                   {"base window", 1, {4, 6, 5, 7}, &bse_win, true}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.what);
+        Session s;
+        s.then([] {
+            aspectratio = 0.625;
+            cur_win = bse_win = WindowRec{-2.5, 13.5, 1.25, 11.25};
+        });
+        s.then([&] { double_click_strip(w.strip_button); });
+        s.then(note_opened);
+        const std::pair<int, const char*> typed[] = {{w.ids.left, "7"}, {w.ids.right, "27"}, {w.ids.bottom, "3"}};
+        for (const auto& [id, text] : typed) {
+            s.then([id, text] {
+                expect_keys_in(id);
+                toolkit_type(edge(id), text);
+            });
+            s.then([id, text] {
+                EXPECT_EQ(edge(id)->text().toStdString(), text);
+                toolkit_key(edge(id), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            });
+        }
+        s.then([&] {
+            expect_keys_in(w.ids.top);
+            EXPECT_DOUBLE_EQ(field_value(w.ids.top), 15.5);  // 3 + (27 - 7) x 0.625
+            EXPECT_DOUBLE_EQ(field_value(w.ids.left), 7);
+            toolkit_type(edge(w.ids.top), "7");
+        });
+        s.then([&] { EXPECT_EQ(edge(w.ids.top)->text().toStdString(), "7"); });
+        s.press("ok  ");
+        s.then([&] {
+            EXPECT_TRUE(opened_gone());
+            EXPECT_EQ(w.kept->xl, 7);
+            EXPECT_EQ(w.kept->xr, 27);
+            EXPECT_EQ(w.kept->yb, 3);
+            EXPECT_EQ(w.kept->yt, w.typed_top_kept ? 7 : 15.5);
+        });
+        EXPECT_EQ(s.run(), 0);
+    }
 }
 
 // ---- Kept with the drawing ----

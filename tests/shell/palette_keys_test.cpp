@@ -20,6 +20,7 @@
 #include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
+#include "platform/ui/menus.h"
 #include "shell/dispatch.h"
 #include "shell/hatch_palette.h"
 #include "shell/properties_palette.h"
@@ -201,6 +202,61 @@ TEST(ModelessEdits, AClickOutsideThePropertiesPaletteEndsItsEditAndTheInputWindo
         EXPECT_EQ(finish_modeless(plat::inContent, drawing, nullptr), 1);
         EXPECT_EQ(finish_modeless(plat::inContent, nullptr, properties_palette()), 1);
         modelessActive = 0;
+    });
+    EXPECT_EQ(s.run(), 0);
+}
+
+// Ctrl+Z typed while the input window has the keys is Edit > Undo, as Ctrl+S
+// is Save; copy and paste there stay the field's.
+TEST(PaletteKeys, CtrlZFromTheInputWindowUndoesTheDrawingWhileCopyAndPasteStayTheFields) {
+    Session s;
+    std::int16_t rect = 0;
+    QWidget* x = nullptr;
+    QWidget* y = nullptr;
+    s.menu(kMyPaletteMenu, "PLin");
+    s.then([&] {
+        ASSERT_NE(windInput, nullptr);
+        x = plat::item_widget(GrabCRef(windInput, 0, 5));
+        y = plat::item_widget(GrabCRef(windInput, 0, 7));
+        objopts->dblclick_mode = 1;
+        objopts->rect_opt = 1;
+        objopts->lock_mode = 0;
+        rect = number_of_objects;
+        plat::post_item_hit(addDPtr, tool_rect);
+    });
+    s.click(plat::Point{210, 130});
+    s.click(plat::Point{355, 470});
+    s.then([] { post_key('Q'); });
+    s.then([] {});
+    s.then([&] {
+        ASSERT_EQ(getidle(), 1);
+        ASSERT_EQ(number_of_objects, rect + 1);
+        ASSERT_TRUE(is_live_object(test::stored(rect)));
+        press(GrabCRef(windInput, 0, 5));
+        ASSERT_EQ(typing_palette(), windInput);
+        drav::test::toolkit_key(x, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1A"));
+    });
+    s.then([] {});
+    s.then([&] {
+        EXPECT_EQ(number_of_objects, rect) << "Ctrl+Z left the rectangle";
+        EXPECT_EQ(plat::menu_item_text(kMyEditMenu, four_cc("undo")).rfind("Redo", 0), 0u)
+            << plat::menu_item_text(kMyEditMenu, four_cc("undo"));
+        // 12.375 copied from X, Tab, pasted over Y's -4.
+        plat::set_item_text(GrabCRef(windInput, 0, 5), "12.375");
+        plat::set_item_text(GrabCRef(windInput, 0, 7), "-4");
+        drav::test::toolkit_key(x, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+        drav::test::toolkit_key(x, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+        drav::test::toolkit_key(x, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    });
+    s.then([&] {
+        ASSERT_EQ(plat::focus_item(windInput), GrabCRef(windInput, 0, 7));
+        drav::test::toolkit_key(y, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    });
+    s.then([&] {
+        EXPECT_EQ(plat::item_text(GrabCRef(windInput, 0, 7)), "12.375");
+        EXPECT_EQ(plat::item_text(GrabCRef(windInput, 0, 5)), "12.375");
+        // Nor did the drawing's Copy and Paste run: nothing was added.
+        EXPECT_EQ(number_of_objects, rect);
     });
     EXPECT_EQ(s.run(), 0);
 }

@@ -14,6 +14,7 @@
 #include "commands/interaction/window_commands.h"
 #include "display/graphics_unit.h"
 #include "display/pan_canvas.h"
+#include "display/redraw.h"
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "platform/core/clock.h"
@@ -72,20 +73,29 @@ std::int16_t store_line(double x, double y, double dx, double dy, int level = -1
     return n;
 }
 
-// Whether the offscreen copy shows the world point (x, y) of a black line in
-// the highlight colour: a pixel near it that is neither paper nor black.
-bool lit(double x, double y) {
+// Whether some pixel of the offscreen copy near the world point (x, y) has
+// a colour (RGB) that `is` accepts.
+template <class Is>
+bool near_point(double x, double y, Is is) {
     world_screen(&x, &y);
     const int cx = static_cast<int>(std::lround(x - viewport.xl));
     const int cy = static_cast<int>(std::lround(viewport.yt - y));
-    const plat::Port& p = *myCGrafPtr;
-    const std::uint32_t paper = plat::pixel_of(p.back_color()) & 0xFFFFFF;
     for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            const std::uint32_t c = p.pixel(cx + dx, cy + dy) & 0xFFFFFF;
-            if (c != paper && c != 0) return true;
-        }
+        for (int dx = -2; dx <= 2; ++dx)
+            if (is(myCGrafPtr->pixel(cx + dx, cy + dy) & 0xFFFFFF)) return true;
     return false;
+}
+
+// Whether the offscreen copy shows the world point (x, y) of a black line in
+// the highlight colour: a pixel near it that is neither paper nor black.
+bool lit(double x, double y) {
+    const std::uint32_t paper = plat::pixel_of(myCGrafPtr->back_color()) & 0xFFFFFF;
+    return near_point(x, y, [paper](std::uint32_t c) { return c != paper && c != 0; });
+}
+
+// Whether a black line shows at the world point (x, y) in its own colour.
+bool black_at(double x, double y) {
+    return near_point(x, y, [](std::uint32_t c) { return c == 0; });
 }
 
 }  // namespace
@@ -480,4 +490,37 @@ TEST(Picking, ASymbolWhosePiecesAreAllLockedIsNeitherPickedMovedNorDeleted) {
         EXPECT_EQ(s.run({path.string()}), 0);
         EXPECT_EQ(s.steps_left(), 0u);
     }
+}
+
+// After an open nothing is selected yet; the line clicked becomes the only
+// one shown highlighted, and the others keep their own black, also after a
+// redraw of the whole view.
+TEST(Picking, AfterAnOpenTheLinePickedIsTheOnlyOneHighlighted) {
+    drav::test::DrawingFile d;
+    d.default_settings(3);
+    using drav::test::line_record;
+    d.objects = {line_record(2.5, 3.5, 6, 2.25, colour_black), line_record(4, 12, 7.5, -1.5, colour_black),
+                 line_record(16, 5.5, 9, 6.5, colour_black)};
+    const auto path = drav::test::scratch_dir() / "three.2d";
+    d.write(path);
+    // The middle of each line, and each line's record in the workfile.
+    const double mid[3][2] = {{5.5, 4.625}, {7.75, 11.25}, {20.5, 8.75}};
+    const std::int16_t third = first_object_slot + 2;
+    auto shown = [&] {
+        return std::vector<bool>{lit(mid[0][0], mid[0][1]), lit(mid[1][0], mid[1][1]), lit(mid[2][0], mid[2][1])};
+    };
+    Session s;
+    s.then([&] {
+        objopts->dblclick_mode = 1;
+        drav::test::post_click(local_of(mid[2][0], mid[2][1]));
+    });
+    s.then([&] {
+        EXPECT_EQ(currentitem, third);
+        EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
+        EXPECT_TRUE(black_at(mid[0][0], mid[0][1])) << "the first line is not drawn in its own black";
+        show_new_window(1);
+    });
+    s.then([&] { EXPECT_EQ(shown(), (std::vector<bool>{false, false, true})) << "after a redraw"; });
+    EXPECT_EQ(s.run({path.string()}), 0);
+    EXPECT_EQ(s.steps_left(), 0u);
 }
