@@ -129,7 +129,7 @@ void write_mark(const std::string& text) {
     if (g_mark_failure_told) return;
     g_mark_failure_told = true;
     if (!plat::termination_requested()) {
-        show_insert_error(err_mark_not_written, 0, roman(running_path()).c_str(), "", "", "");
+        show_error_naming(err_mark_not_written, running_path().string(), "");
         return;
     }
     char said[600];
@@ -237,7 +237,7 @@ std::int16_t give_level_names(const plat::FileRef& work, const plat::FileRef& co
 
 // The work stays where the crashed session left it, for the next start.
 void tell_not_recovered(std::int16_t err) {
-    show_insert_error(err_not_recovered, 0, save_reason(err).c_str(), roman(UserAppSupportFSRef.path).c_str(), "", "");
+    show_error_naming(err_not_recovered, plat::macroman_to_utf8(save_reason(err)), UserAppSupportFSRef.path.string());
 }
 
 }  // namespace
@@ -332,10 +332,7 @@ void announce_recovery() {
     if (copy.empty()) copy = g_recovered;
     g_recovered.clear();
     if (copy.empty()) return;
-    std::string name, folder;
-    plat::utf8_to_macroman(copy.filename().string(), name);
-    plat::utf8_to_macroman(copy.parent_path().string(), folder);
-    show_insert_error(err_recovered, 0, name.c_str(), folder.c_str(), "", "");
+    show_error_naming(err_recovered, copy.filename().string(), copy.parent_path().string());
 }
 
 }  // namespace drav

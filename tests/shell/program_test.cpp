@@ -673,10 +673,11 @@ TEST(Program, AfterAKillTheNextStartKeepsTheUnsavedWorkAsARecoveryCopy) {
 
 // A drawing whose name holds letters a drawing's text cannot (Polish): its
 // recovery copy, after a kill or a quit signal, is named with them, as the
-// file system spells the drawing's name.
+// file system spells the drawing's name, and the next start's alert names
+// it so.
 class TheRecoveryCopyOfAPolishDrawing : public testing::TestWithParam<bool> {};
 
-TEST_P(TheRecoveryCopyOfAPolishDrawing, KeepsItsLettersInTheCopysName) {
+TEST_P(TheRecoveryCopyOfAPolishDrawing, KeepsItsLettersInTheCopysNameAndInTheAlert) {
     const bool killed = GetParam();
     const std::filesystem::path plan = drav::test::scratch_dir() / "Plan sytuacyjny \u0142\u00f3d\u017a.drw";
     drav::test::DrawingFile f;
@@ -684,8 +685,9 @@ TEST_P(TheRecoveryCopyOfAPolishDrawing, KeepsItsLettersInTheCopysName) {
     f.objects.push_back(drav::test::line_record(-6.5, 1.25, 2.75, 8.5));
     f.write(plan);
     std::vector<std::filesystem::path> copies;
+    const std::string said = "They were kept in the drawing \"Recovered Plan sytuacyjny \u0142\u00f3d\u017a 2";
     if (killed) {
-        copies = killed_then_started({plan.string()}, "Recovered Plan sytuacyjny ");
+        copies = killed_then_started({plan.string()}, said);
     } else {
         Session s;
         s.then([] {
@@ -695,6 +697,9 @@ TEST_P(TheRecoveryCopyOfAPolishDrawing, KeepsItsLettersInTheCopysName) {
         s.ends();
         EXPECT_EQ(s.run({plan.string()}), 0);
         copies = recovery_copies();
+        drav::test::answers().expect(said);
+        start_empty_again();
+        EXPECT_TRUE(drav::test::answers().done());
     }
     ASSERT_EQ(copies.size(), 1u);
     const std::string name = copies[0].filename().string();
