@@ -1032,6 +1032,30 @@ TEST(Program, KilledAfterSavingTheChangesLeavesNothingToRecover) {
     EXPECT_EQ(saved_lines(folder / "Kept.drw"), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
 }
 
+// Saved, but the disk did not confirm the folder after both renames: the
+// file holds the drawing, which stays unsaved, and Quit asks.
+TEST(Program, ASaveTheDiskDidNotConfirmLeavesQuitAsking) {
+    const std::filesystem::path folder = drav::test::scratch_dir();
+    Session s;
+    s.then([folder] {
+        add_slanted_line();
+        save_after_rename = [](int renamed) {
+            if (renamed == 2) plat::fail_folder_syncs(true);
+        };
+        drav::test::answers().expect("The drawing was written to disk, but the disk did not confirm that it keeps it");
+        FSRef saved;
+        EXPECT_EQ(save(FSRef{folder}, "Kept.drw", &saved), 0);
+        save_after_rename = nullptr;
+        plat::fail_folder_syncs(false);
+    });
+    // As after any save that failed: Quit asks before the changes go.
+    s.then(
+        [] { drav::test::answers().expect("The drawing could not be saved. Quit anyway and lose the changes?", 1); });
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(drav::test::answers().done());
+    EXPECT_EQ(saved_lines(folder / "Kept.drw"), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
+}
+
 TEST(Program, EndedBySessionAnUnchangedDrawingWritesNothing) {
     Session s;
     s.then([] { std::raise(SIGHUP); });
