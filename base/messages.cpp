@@ -60,13 +60,13 @@ constexpr int alert_text_item = 2;
 // The standard alert window (506): its text, and OK as item 1. A person
 // answers there; a scripted answer is pressed in it. Without the window the
 // answerer's own box stands in, so the message is never lost.
-int run_alert(plat::AlertKind kind, const std::string& roman_text) {
+int run_alert_text(plat::AlertKind kind, const std::string& text) {
     clear_watch();
     // The drawing under the alert is repainted at the next update.
     drawing_area_valid(0);
     plat::AlertRequest r;
     r.kind = kind;
-    r.text = plat::macroman_to_utf8(roman_text);
+    r.text = text;
     plat::Dialog* d = plat::new_dialog(alert_standard, nullptr);
     if (!d) return plat::ask(r);
     plat::set_item_text(plat::dialog_item(d, alert_text_item), r.text);
@@ -88,6 +88,10 @@ int run_alert(plat::AlertKind kind, const std::string& roman_text) {
     // What the alert covered is redrawn by the windows' update events.
     plat::dispose_dialog(d);
     return item > 0 ? item : 1;
+}
+
+int run_alert(plat::AlertKind kind, const std::string& roman_text) {
+    return run_alert_text(kind, plat::macroman_to_utf8(roman_text));
 }
 
 }  // namespace
@@ -185,6 +189,25 @@ void show_insert_error(int n, int fatal, const char* s0, const char* s1, const c
     for (int i = 0; i < 4; ++i) replace_first(text, marks[i], values[i] ? values[i] : "", sizeof text);
     run_alert(plat::AlertKind::stop, text);
     if (fatal) leave_program();
+}
+
+void show_error_naming(int n, const std::string& s0, const std::string& s1) {
+    const std::string entry = GetMyLocalCFString(tbl_errors, n);
+    std::string text;
+    // One pass: a name holding "^1" stays as it is. The first mark of each
+    // is filled, as show_insert_error fills them.
+    bool filled[2] = {false, false};
+    for (std::size_t i = 0; i < entry.size(); ++i) {
+        const int mark = entry[i] == '^' && i + 1 < entry.size() ? entry[i + 1] - '0' : -1;
+        if ((mark == 0 || mark == 1) && !filled[mark]) {
+            text += mark == 0 ? s0 : s1;
+            filled[mark] = true;
+            ++i;
+        } else {
+            text += entry[i];
+        }
+    }
+    run_alert_text(plat::AlertKind::stop, text);
 }
 
 void show_error(int n, int fatal) { show_insert_error(n, fatal, "", "", "", ""); }

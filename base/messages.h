@@ -69,6 +69,9 @@ int pr_insert_alert(int n, const char* s0, const char* s1);
 // program after the alert when fatal is non-zero.
 void show_insert_error(int n, int fatal, const char* s0, const char* s1, const char* s2,
                        const char* s3);
+// Entry n of table 406 with ^0 and ^1 filled from UTF-8 text: a file's name
+// or folder shown as the file system spells it, whatever its letters.
+void show_error_naming(int n, const std::string& s0, const std::string& s1);
 void show_error(int n, int fatal);
 // The standard stop alert with one text (length-prefixed or C string, Mac Roman).
 void ShowPascalAlert(const unsigned char* text);

@@ -44,7 +44,7 @@ std::int16_t last_save_error = 0;
 namespace {
 
 constexpr int alert_not_saved = 29, alert_group_not_saved = 30, question_changed_on_disk = 48, alert_group_given = 87,
-              alert_saved_without_names = 95;
+              alert_saved_without_names = 95, alert_saved_unconfirmed = 96;
 constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
               str_stopped = 45, str_name_too_long = 62, str_not_a_file = 70, str_companion_blocked = 71,
@@ -166,14 +166,17 @@ std::string reason_text(std::int16_t err) {
     return text;
 }
 
-// `replaced`: the data file is in place, its companion not.
-void report_failure(std::int16_t err, bool replaced) {
+// What a failed save left in the target's place.
+enum class Left { as_before, data_without_names, unconfirmed };
+
+void report_failure(std::int16_t err, Left left) {
     if (save_untold) return;
     char text[600];
     GetMyLocalCString(text, tbl_alerts,
-                      replaced    ? alert_saved_without_names
-                      : savegroup ? alert_group_not_saved
-                                  : alert_not_saved);
+                      left == Left::data_without_names ? alert_saved_without_names
+                      : left == Left::unconfirmed      ? alert_saved_unconfirmed
+                      : savegroup                      ? alert_group_not_saved
+                                                       : alert_not_saved);
     strreplace(text, "^0", reason_text(err).c_str(), static_cast<int>(sizeof text) - 1);
     ShowCAlert(text);
 }
@@ -466,11 +469,15 @@ int save_file(const FSRef& named, FSRef* file) {
     if (err != plat::noErr) {
         last_save_error = save_failure(err);
         keep_workfile = 1;
-        const bool without_names = c.data_replaced && !c.companion_replaced;
+        // Both renamed, only the folder's sync failed: the new pair is
+        // there, but the disk may not keep it, so the drawing stays unsaved.
+        const Left left = !c.data_replaced        ? Left::as_before
+                          : !c.companion_replaced ? Left::data_without_names
+                                                  : Left::unconfirmed;
         // Our own bytes are no change by someone else at the next save.
-        if (without_names && g_known_file.valid() && g_known_file.path == c.target.path)
+        if (left != Left::as_before && g_known_file.valid() && g_known_file.path == c.target.path)
             g_known_identity = plat::file_identity(c.target);
-        report_failure(last_save_error, without_names);
+        report_failure(last_save_error, left);
     } else {
         keep_workfile = 0;
         last_save_time = static_cast<std::uint32_t>(abstime());

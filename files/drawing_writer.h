@@ -24,7 +24,9 @@ extern std::uint16_t firstobj, firstctrl, firstsymbol;
 // answered, and a save of the whole drawing clears `needtosave` and
 // `didsomething` (the group only leaves both). On failure the user was told
 // once (alert 29 or 30 with the reason), the file and its companion are as
-// they were, `keep_workfile` is set and the flags unchanged; 0. Either way
+// they were (unless they failed after the new file was renamed into place:
+// alert 95 without its companion, 96 when the folder's sync failed),
+// `keep_workfile` is set and the flags unchanged; 0. Either way
 // the current drawing's file is held open again (read-only when it may not
 // be written).
 int save(const FSRef& folder, const char* name, FSRef* file);

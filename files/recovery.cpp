@@ -28,8 +28,8 @@ namespace drav {
 
 namespace {
 
-constexpr int err_recovered = 200, err_no_recovery_copy = 202, err_not_recovered = 203,
-              err_mark_not_written = 204;  // table 406
+constexpr int err_recovered = 200, err_no_recovery_copy = 202, err_not_recovered = 203, err_mark_not_written = 204,
+              err_recovered_several = 205;  // table 406
 // The name of the last copy, until a start has named it.
 const char* const notice_name = ".recovered";
 
@@ -78,12 +78,25 @@ std::filesystem::path recovery_name(const std::string& stem_title) {
     return UserAppSupportFSRef.path / name;
 }
 
-// The notice is written after the copy, so it never names a missing file.
+// The names the notice holds, one a line, as written.
+std::vector<std::string> notice_names() {
+    std::vector<std::string> names;
+    std::ifstream in(notice_path(), std::ios::binary);
+    // A notice of more copies than any run of starts leaves is no notice of ours.
+    constexpr std::size_t most = 1000;
+    for (std::string name; names.size() < most && std::getline(in, name);) names.push_back(name);
+    return names;
+}
+
+// The notice is written after the copy, so it never names a missing file;
+// copies not yet named by a start stay in it.
 void leave_notice(const std::filesystem::path& copy) {
+    std::vector<std::string> names = notice_names();
+    names.push_back(copy.filename().string());
     const std::filesystem::path tmp = notice_path().string() + ".new";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << copy.filename().string();
+        for (const std::string& name : names) out << name << '\n';
         if (!out.flush()) return;
     }
     std::error_code ec;
@@ -97,11 +110,53 @@ bool g_unsaved_marked = false;
 bool g_session_marked = false;
 // The ending session's work is left to the next start to recover.
 bool g_keep_mark = false;
-// The copy this start recovered, named even when its notice could not be left.
-std::filesystem::path g_recovered;
+// The copies this start recovered, named even when its notice could not be left.
+std::vector<std::filesystem::path> g_recovered;
 std::filesystem::path running_path() { return UserAppSupportFSRef.path / ".running"; }
-std::filesystem::path aside_path(const char* scratch) {
-    return UserAppSupportFSRef.path / (std::string(".crashed ") + scratch);
+
+// Each crashed session's files are set aside as a set of their own, so that
+// a later crash never replaces work a start could not yet recover: set 1 is
+// ".crashed workfile" (and its companion), ".crashed worklibrary" and
+// ".crashed mark"; set n ".crashed n workfile" and so on. A lower number is
+// an older set.
+const char* const aside_parts[] = {"workfile", "worklibrary", "mark"};
+constexpr std::size_t most_set_digits = 9;
+constexpr int last_set = 999999999;
+
+std::filesystem::path aside_path(int set, const char* part) {
+    const std::string number = set > 1 ? std::to_string(set) + " " : std::string();
+    return UserAppSupportFSRef.path / (".crashed " + number + part);
+}
+
+// The set a data folder entry belongs to, or 0 when it is none's.
+int aside_set(std::string name) {
+    if (name.rfind("._", 0) == 0) name.erase(0, 2);
+    const std::string prefix = ".crashed ";
+    if (name.rfind(prefix, 0) != 0) return 0;
+    name.erase(0, prefix.size());
+    int set = 1;
+    const std::size_t digits = name.find_first_not_of("0123456789");
+    if (digits > 0 && digits != std::string::npos && name[digits] == ' ') {
+        // Only the numbers aside_path writes.
+        if (digits > most_set_digits || name[0] == '0') return 0;
+        set = std::stoi(name.substr(0, digits));
+        if (set < 2) return 0;
+        name.erase(0, digits + 1);
+    }
+    for (const char* part : aside_parts)
+        if (name == part) return set;
+    return 0;
+}
+
+// The sets found in the data folder, oldest first, whole or in part.
+std::vector<int> aside_sets() {
+    std::vector<int> sets;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(UserAppSupportFSRef.path, ec), end; !ec && it != end; it.increment(ec))
+        if (const int set = aside_set(it->path().filename().string())) sets.push_back(set);
+    std::sort(sets.begin(), sets.end());
+    sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
+    return sets;
 }
 
 std::string roman(const std::filesystem::path& p) {
@@ -129,7 +184,7 @@ void write_mark(const std::string& text) {
     if (g_mark_failure_told) return;
     g_mark_failure_told = true;
     if (!plat::termination_requested()) {
-        show_insert_error(err_mark_not_written, 0, roman(running_path()).c_str(), "", "", "");
+        show_error_naming(err_mark_not_written, running_path().string(), "");
         return;
     }
     char said[600];
@@ -175,15 +230,20 @@ void set_aside_crashed_session() {
     std::getline(std::ifstream(running_path(), std::ios::binary), mark);
     const bool changed = mark == unsaved_mark && std::filesystem::is_regular_file(work, ec);
     if (!changed || ec) return;
-    std::filesystem::rename(work, aside_path("workfile"), ec);
+    // After every set there, even one left in part, so no part of another
+    // set is ever taken for this one's.
+    const std::vector<int> sets = aside_sets();
+    if (!sets.empty() && sets.back() == last_set) return;
+    const int set = sets.empty() ? 1 : sets.back() + 1;
+    std::filesystem::rename(work, aside_path(set, "workfile"), ec);
     // The mark goes aside only with a workfile, whose recovery takes it away.
     if (ec) return;
     // The level names the running program kept beside its workfile.
     std::filesystem::rename(plat::companion_ref(plat::FileRef{work}).path,
-                            plat::companion_ref(plat::FileRef{aside_path("workfile")}).path, ec);
-    std::filesystem::rename(UserAppSupportFSRef.path / "worklibrary", aside_path("worklibrary"), ec);
+                            plat::companion_ref(plat::FileRef{aside_path(set, "workfile")}).path, ec);
+    std::filesystem::rename(UserAppSupportFSRef.path / "worklibrary", aside_path(set, "worklibrary"), ec);
     // Its second line names the drawing the copy is named after.
-    std::filesystem::rename(running_path(), aside_path("mark"), ec);
+    std::filesystem::rename(running_path(), aside_path(set, "mark"), ec);
 }
 
 void note_session_running() {
@@ -216,8 +276,8 @@ namespace {
 
 // The title of the drawing the crashed session was changing, as its mark
 // kept it; "Untitled" when the mark is gone or names none.
-std::string crashed_title() {
-    std::ifstream in(aside_path("mark"), std::ios::binary);
+std::string crashed_title(int set) {
+    std::ifstream in(aside_path(set, "mark"), std::ios::binary);
     std::string mark, title;
     std::getline(in, mark);
     std::getline(in, title);
@@ -237,15 +297,25 @@ std::int16_t give_level_names(const plat::FileRef& work, const plat::FileRef& co
 
 // The work stays where the crashed session left it, for the next start.
 void tell_not_recovered(std::int16_t err) {
-    show_insert_error(err_not_recovered, 0, save_reason(err).c_str(), roman(UserAppSupportFSRef.path).c_str(), "", "");
+    show_error_naming(err_not_recovered, plat::macroman_to_utf8(save_reason(err)), UserAppSupportFSRef.path.string());
 }
 
-}  // namespace
+// Removes what is left of a set.
+void remove_set(int set) {
+    const FSRef work{aside_path(set, "workfile")};
+    // The workfile first: what a kill leaves of a set part way is no work.
+    plat::delete_file(work);
+    plat::remove_companion(work);
+    plat::delete_file(FSRef{aside_path(set, "worklibrary")});
+    std::error_code ec;
+    std::filesystem::remove(aside_path(set, "mark"), ec);
+}
 
-int recover_crashed_session() {
-    const FSRef work{aside_path("workfile")}, lib{aside_path("worklibrary")};
-    if (!plat::file_exists(work)) return 0;
-    int written = 0;
+// Writes one set as a recovery copy and removes it, or leaves it whole; the
+// platform error. *written is 1 when a copy was written.
+std::int16_t recover_set(int set, int* written) {
+    *written = 0;
+    const FSRef work{aside_path(set, "workfile")}, lib{aside_path(set, "worklibrary")};
     std::int16_t work_fork = 0, lib_fork = 0;
     ObjectRec head{};
     std::int64_t got = 0;
@@ -287,55 +357,77 @@ int recover_crashed_session() {
             std::swap(workfileRefNum, work_fork);
             std::swap(worklibRefNum, lib_fork);
             forget_cached_records();
-            const plat::FileRef copy{recovery_name(crashed_title())};
+            const plat::FileRef copy{recovery_name(crashed_title(set))};
             err = made ? write_new_drawing(copy, bytes,
                                            [&work](const plat::FileRef& temp) { return give_level_names(work, temp); })
                        : static_cast<std::int16_t>(plat::paramErr);
             if (err == plat::noErr) {
                 leave_notice(copy.path);
-                g_recovered = copy.path;
-                written = 1;
+                g_recovered.push_back(copy.path);
+                *written = 1;
             }
         }
     }
     if (work_fork > 0) FSRef_CloseMyFile(&work_fork);
     if (lib_fork > 0) FSRef_CloseMyFile(&lib_fork);
-    if (err != plat::noErr) {
-        tell_not_recovered(err);
-        return 0;
+    if (err == plat::noErr) remove_set(set);
+    return err;
+}
+
+}  // namespace
+
+int recover_crashed_session() {
+    std::vector<int> whole;
+    for (const int set : aside_sets()) {
+        if (plat::file_exists(FSRef{aside_path(set, "workfile")}))
+            whole.push_back(set);
+        else
+            remove_set(set);
     }
-    plat::delete_file(work);
-    plat::remove_companion(work);
-    plat::delete_file(lib);
-    std::error_code ec;
-    std::filesystem::remove(aside_path("mark"), ec);
+    int written = 0;
+    for (const int set : whole) {
+        int one = 0;
+        const std::int16_t err = recover_set(set, &one);
+        // What failed for one set fails for the newer ones too: said once,
+        // and all wait for the next start.
+        if (err != plat::noErr) {
+            tell_not_recovered(err);
+            break;
+        }
+        written += one;
+    }
     return written;
 }
 
-std::filesystem::path take_recovery_notice() {
-    std::ifstream in(notice_path(), std::ios::binary);
-    if (!in) return {};
-    std::string name;
-    std::getline(in, name);
-    in.close();
+std::vector<std::filesystem::path> take_recovery_notice() {
+    const std::vector<std::string> names = notice_names();
     std::error_code ec;
     std::filesystem::remove(notice_path(), ec);
-    // Only a plain name of a file still there is named.
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return {};
-    const std::filesystem::path copy = UserAppSupportFSRef.path / name;
-    if (!std::filesystem::is_regular_file(copy, ec)) return {};
-    return copy;
+    std::vector<std::filesystem::path> copies;
+    for (const std::string& name : names) {
+        // Only a plain name of a file still there is named, once.
+        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") continue;
+        const std::filesystem::path copy = UserAppSupportFSRef.path / name;
+        if (std::filesystem::is_regular_file(copy, ec) && std::find(copies.begin(), copies.end(), copy) == copies.end())
+            copies.push_back(copy);
+    }
+    return copies;
 }
 
 void announce_recovery() {
-    std::filesystem::path copy = take_recovery_notice();
-    if (copy.empty()) copy = g_recovered;
+    std::vector<std::filesystem::path> copies = take_recovery_notice();
+    for (const std::filesystem::path& copy : g_recovered)
+        if (std::find(copies.begin(), copies.end(), copy) == copies.end()) copies.push_back(copy);
     g_recovered.clear();
-    if (copy.empty()) return;
-    std::string name, folder;
-    plat::utf8_to_macroman(copy.filename().string(), name);
-    plat::utf8_to_macroman(copy.parent_path().string(), folder);
-    show_insert_error(err_recovered, 0, name.c_str(), folder.c_str(), "", "");
+    if (copies.empty()) return;
+    if (copies.size() == 1) {
+        show_error_naming(err_recovered, copies[0].filename().string(), copies[0].parent_path().string());
+        return;
+    }
+    std::string names;
+    for (const std::filesystem::path& copy : copies)
+        names += (names.empty() ? "\"" : ", \"") + copy.filename().string() + "\"";
+    show_error_naming(err_recovered_several, names, UserAppSupportFSRef.path.string());
 }
 
 }  // namespace drav

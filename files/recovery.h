@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace drav {
 
@@ -15,14 +16,15 @@ namespace drav {
 // marked as a killed one is, so the next start recovers the workfile.
 int write_recovery_copy();
 
-// The recovery copy the last run wrote and no start has named yet, or an
-// empty path; taking it forgets it.
-std::filesystem::path take_recovery_notice();
+// The recovery copies the last runs wrote and no start has named yet;
+// taking them forgets them.
+std::vector<std::filesystem::path> take_recovery_notice();
 
 // A session that ended without its shut-down (killed, a crash, the power
 // went) leaves its workfile behind. At start-up, before the workfile is made
 // anew, the last session's is set aside when that session never ended and
-// had marked unsaved work.
+// had marked unsaved work: as a set of its own, beside the older sets no
+// start could recover yet.
 void set_aside_crashed_session();
 // Marks this session as running, and its drawing as just opened, saved or
 // made: nothing in the workfile needs recovering yet. A mark that cannot be
@@ -37,15 +39,16 @@ void note_unsaved_work(bool unsaved);
 void note_session_ended();
 // As a new process finds it: no mark written or kept, none failed.
 void forget_session_mark();
-// Writes what was set aside as a recovery copy ("Recovered <title>
-// <date>.drw" after the file name of the drawing the session was changing,
-// named by the next announce_recovery), whole with its companion or not at
-// all; 1 when one was written. Only then is what was set aside removed:
-// otherwise the person is told why and where the work stays, and the next
-// start tries again.
+// Writes each set that was set aside as a recovery copy, oldest first
+// ("Recovered <title> <date>.drw" after the file name of the drawing the
+// session was changing, named by the next announce_recovery), whole with its
+// own companion or not at all; the number of copies written. Only then is a
+// set removed: otherwise the person is told why and where the work stays,
+// and the next start tries again. What a stop left of a set being removed
+// (no workfile) goes.
 int recover_crashed_session();
 
-// At start-up: one alert naming the copy the last run wrote, if any.
+// At start-up: one alert naming the copies the last runs wrote, if any.
 void announce_recovery();
 
 }  // namespace drav

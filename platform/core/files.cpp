@@ -43,6 +43,7 @@ constexpr std::int64_t mirror_piece = 64 * 1024;
 std::vector<OpenFile> g_open;
 IoStats g_stats;
 std::int64_t g_write_budget = -1;  // bytes before an injected full disk; -1 none
+bool g_fail_folder_syncs = false;  // an injected disk that confirms no folder's entries
 std::vector<std::filesystem::path> g_unchangeable;  // injected read-only files and folders
 
 std::filesystem::path normal(const std::filesystem::path& p) {
@@ -470,7 +471,7 @@ std::int16_t sync_folder(const std::filesystem::path& folder) {
     if (fd < 0) return from_errno(errno);
     const int r = ::fsync(fd);
     ::close(fd);
-    return r == 0 ? noErr : ioErr;
+    return r == 0 && !g_fail_folder_syncs ? noErr : ioErr;
 }
 
 FileIdentity file_identity(const FileRef& ref) {
@@ -538,6 +539,8 @@ std::int16_t sync_file(const FileRef& ref) {
     ::close(fd);
     return r == 0 ? noErr : ioErr;
 }
+
+void fail_folder_syncs(bool fail) { g_fail_folder_syncs = fail; }
 
 void fail_writes_after(std::int64_t bytes) { g_write_budget = bytes < 0 ? -1 : bytes; }
 

@@ -74,6 +74,9 @@ std::int16_t flush(std::int16_t refnum);
 std::int16_t rename_file(const FileRef& from, const FileRef& to);
 // Makes the folder's entries (a rename just done) durable.
 std::int16_t sync_folder(const std::filesystem::path& folder);
+// For tests of a disk that does not confirm a rename: while set,
+// `sync_folder` fails (ioErr) after the folder's own sync.
+void fail_folder_syncs(bool fail);
 // For tests of a full disk: once `bytes` more bytes were written to files
 // opened after the call, their writes stop short with dskFulErr; a
 // negative value lifts it.

@@ -52,6 +52,7 @@ protected:
         save_before_rename = nullptr;
         save_after_rename = nullptr;
         plat::fail_writes_after(-1);
+        plat::fail_folder_syncs(false);
         plat::allow_changes();
         Reader::TearDown();
     }
@@ -763,6 +764,46 @@ TEST_F(FailedSave, ACompanionThatCannotBePutInPlaceIsSaidAsItIs) {
         EXPECT_EQ(save_as(c.name), 1);
         EXPECT_TRUE(answers().shown().empty());
         EXPECT_TRUE(std::filesystem::is_regular_file(g_blocked));
+    }
+}
+
+// Both renames done, the folder's sync fails: the new drawing is in the
+// file, which the words say, and the drawing stays unsaved so that Quit
+// still asks; the next save, with the disk well again, asks nothing more.
+TEST_F(FailedSave, AFolderNotSyncedAfterBothRenamesSaysTheDrawingWasWritten) {
+    for (const char* name : {"plan.drw", "copy.drw"}) {
+        SCOPED_TRACE(name);
+        closesegs();
+        for (const char* left : {"plan.drw", "._plan.drw", "copy.drw", "._copy.drw"})
+            std::filesystem::remove_all(path(left));
+        start();
+        answers().reset();
+        didsomething = 1;
+        // From the second rename on: the folder's sync that follows it fails.
+        save_after_rename = [](int renamed) {
+            if (renamed == 2) plat::fail_folder_syncs(true);
+        };
+        answers().expect("");
+        const int result = save_as(name);
+        save_after_rename = nullptr;
+        plat::fail_folder_syncs(false);
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(answers().shown().size(), 1u);
+        EXPECT_EQ(answers().shown()[0],
+                  "The drawing was written to disk, but the disk did not confirm that it keeps it: the disk failed "
+                  "while it was written. Your drawing is still open and unsaved; save it again to be sure of it.");
+        EXPECT_EQ(answers().shown()[0].find("as it was before"), std::string::npos);
+        // 12 objects opened, the line added: 13, with a companion that is its own.
+        EXPECT_EQ(rec_i16(file_record(bytes_of(path(name)), 0), hdr::object_count), 13);
+        EXPECT_EQ(plat::companion_pairing(FSRef{path(name)}), plat::Pairing::matches);
+        // What makes Quit ask.
+        EXPECT_EQ(needtosave, 1);
+        EXPECT_EQ(didsomething, 1);
+        EXPECT_EQ(keep_workfile, 1);
+        answers().reset();
+        EXPECT_EQ(save_as(name), 1);
+        EXPECT_TRUE(answers().shown().empty());
+        EXPECT_EQ(needtosave, 0);
     }
 }
 

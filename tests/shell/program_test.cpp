@@ -335,15 +335,15 @@ void next_start_recovers_the_line_and_both_names() {
     EXPECT_EQ(plat::companion_pairing(FSRef{copies[0]}), plat::Pairing::matches);
 }
 
-void add_slanted_line() {
+void add_line(double x, double y, double dx, double dy) {
     get_info(number_of_objects);
     ObjectRec r{};
     set_rec_u16(r, o_word0, rk_object);
     set_obj_kind_colour(r, ok_line, 7);
     r.b[obj::level] = 1;
-    set_init(3.25, 4.5, r);
-    set_rec_f64(r, line::dx, 7.125);
-    set_rec_f64(r, line::dy, -2.375);
+    set_init(x, y, r);
+    set_rec_f64(r, line::dx, dx);
+    set_rec_f64(r, line::dy, dy);
     info = r;
     indx = number_of_objects;
     setidle(0);
@@ -351,6 +351,8 @@ void add_slanted_line() {
     EXPECT_EQ(save_object(), 1);
     setidle(1);
 }
+
+void add_slanted_line() { add_line(3.25, 4.5, 7.125, -2.375); }
 
 }  // namespace
 
@@ -558,6 +560,120 @@ INSTANTIATE_TEST_SUITE_P(
                     FailedRecovery{RecoveryStep::rename, 0, "you may not change the folder or the file"},
                     FailedRecovery{RecoveryStep::companion_rename, 0, "the folder was not found"}));
 
+// Two sessions' work waiting at once: Plan's, which a start on a full disk
+// could not copy, and then that start's own, killed. The next start, with
+// room again, writes each as a copy of its own, the older first, each with
+// its own objects and level names, and names both in one alert. What a stop
+// left of a set being removed (no workfile) goes and is no one's.
+enum class FirstEnd { kill, signal_on_a_full_disk };
+struct TwoLeftWork {
+    FirstEnd first;
+    bool leftover;  // part of a set, left by a stop while it was removed
+};
+
+class TwoSessionsLeftWork : public testing::TestWithParam<TwoLeftWork> {};
+
+TEST_P(TwoSessionsLeftWork, TheNextStartRecoversEachWithItsOwnLevelNames) {
+    const TwoLeftWork c = GetParam();
+    const std::filesystem::path plan = plan_with_a_line_and_stairs(), data = plat::user_data_dir(),
+                                stash = drav::test::scratch_dir() / "stash";
+    testing::internal::CaptureStderr();
+    {
+        Session s;
+        s.then([] {
+            add_slanted_line();
+            const unsigned char roof[] = "\x04Roof";
+            EXPECT_EQ(api_setlevelname(5, roof), 1);
+        });
+        if (c.first == FirstEnd::kill) {
+            s.then([] {
+                nomore_info();
+                plat::exit_process(9);
+            });
+        } else {
+            s.then([] {
+                plat::fail_writes_after(0);
+                std::raise(SIGTERM);
+            });
+        }
+        s.ends();
+        const int status = s.run({plan.string()});
+        plat::fail_writes_after(-1);
+        EXPECT_EQ(status, c.first == FirstEnd::kill ? 9 : 0);
+    }
+    testing::internal::GetCapturedStderr();
+    release_data_folder();
+    EXPECT_TRUE(recovery_copies().empty());
+    // Set aside as a start sets it aside, and kept from the next start until
+    // its recovery is made to fail there.
+    set_aside_crashed_session();
+    const auto first = data_files_named("crashed");
+    ASSERT_EQ(first.size(), 4u);
+    std::filesystem::create_directory(stash);
+    for (const auto& [name, bytes] : first) std::filesystem::rename(data / name, stash / name);
+    {
+        Session s;
+        s.then([&] {
+             for (const auto& [name, bytes] : first) std::filesystem::rename(stash / name, data / name);
+             drav::test::answers().expect("could not be copied into a drawing: the disk is full");
+             plat::fail_writes_after(0);
+             EXPECT_EQ(recover_crashed_session(), 0);
+             plat::fail_writes_after(-1);
+             EXPECT_TRUE(drav::test::answers().done());
+             add_slanted_line();
+             add_line(-4.5, 2.0, -1.5, 6.25);
+             const unsigned char yard[] = "\x04Yard";
+             EXPECT_EQ(api_setlevelname(2, yard), 1);
+         }).then([] {
+            nomore_info();
+            plat::exit_process(9);
+        });
+        s.ends();
+        EXPECT_EQ(s.run(), 9);
+    }
+    release_data_folder();
+    EXPECT_TRUE(data_files_named("crashed") == first) << "the first session's work changed or went";
+    if (c.leftover) {
+        std::ofstream(data / ".crashed 3 mark", std::ios::binary) << "unsaved\nOld\n";
+        std::ofstream(data / ".crashed 3 worklibrary", std::ios::binary) << std::string(128, '\0');
+        // Its workfile went first, its companion not yet.
+        std::ofstream(data / ".crashed 3 workfile", std::ios::binary) << std::string(128 * 40, '\x01');
+        name_level_beside(data / ".crashed 3 workfile", 5, "Stale");
+        std::filesystem::remove(data / ".crashed 3 workfile");
+        ASSERT_TRUE(std::filesystem::exists(data / "._.crashed 3 workfile"));
+    }
+    drav::test::answers().expect(
+        "Dravelin was ended with unsaved changes more than once.", 1, [](const plat::AlertRequest& r) {
+            const auto copies = recovery_copies();
+            ASSERT_EQ(copies.size(), 2u);
+            for (const auto& copy : copies)
+                EXPECT_NE(r.text.find("\"" + copy.filename().string() + "\""), std::string::npos) << r.text;
+            EXPECT_LT(r.text.find("\"Recovered Plan 2"), r.text.find("\"Recovered Untitled 2")) << r.text;
+        });
+    start_empty_again();
+    EXPECT_TRUE(drav::test::answers().done());
+    std::map<std::string, std::filesystem::path> copies;
+    for (const auto& copy : recovery_copies()) copies[copy.filename().string().substr(0, 12)] = copy;
+    ASSERT_EQ(copies.size(), 2u);
+    const std::filesystem::path planned = copies["Recovered Pl"], untitled = copies["Recovered Un"];
+    EXPECT_EQ(saved_lines(planned), (std::vector<std::pair<double, double>>{{4.0, 3.0}, {7.125, -2.375}}));
+    EXPECT_EQ(kept_level_name(planned, 4), "Stairs");
+    EXPECT_EQ(kept_level_name(planned, 5), "Roof");
+    EXPECT_NE(kept_level_name(planned, 2), "Yard");
+    EXPECT_EQ(saved_lines(untitled), (std::vector<std::pair<double, double>>{{7.125, -2.375}, {-1.5, 6.25}}));
+    EXPECT_EQ(kept_level_name(untitled, 2), "Yard");
+    EXPECT_NE(kept_level_name(untitled, 4), "Stairs");
+    for (const char* other : {"Roof", "Stale"}) EXPECT_NE(kept_level_name(untitled, 5), other);
+    for (const auto& copy : {planned, untitled})
+        EXPECT_EQ(plat::companion_pairing(FSRef{copy}), plat::Pairing::matches) << copy;
+    EXPECT_TRUE(data_files_named("crashed").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, TwoSessionsLeftWork,
+                         testing::Values(TwoLeftWork{FirstEnd::kill, false},
+                                         TwoLeftWork{FirstEnd::signal_on_a_full_disk, false},
+                                         TwoLeftWork{FirstEnd::kill, true}));
+
 // Logging out while a box of the toolkit's own runs its own loop over a
 // changed drawing: the box ends, and the work is kept as at any other moment.
 TEST(Program, EndedBySessionInsideAToolkitBoxTheChangedDrawingIsKept) {
@@ -680,10 +796,11 @@ TEST(Program, AfterAKillTheNextStartKeepsTheUnsavedWorkAsARecoveryCopy) {
 
 // A drawing whose name holds letters a drawing's text cannot (Polish): its
 // recovery copy, after a kill or a quit signal, is named with them, as the
-// file system spells the drawing's name.
+// file system spells the drawing's name, and the next start's alert names
+// it so.
 class TheRecoveryCopyOfAPolishDrawing : public testing::TestWithParam<bool> {};
 
-TEST_P(TheRecoveryCopyOfAPolishDrawing, KeepsItsLettersInTheCopysName) {
+TEST_P(TheRecoveryCopyOfAPolishDrawing, KeepsItsLettersInTheCopysNameAndInTheAlert) {
     const bool killed = GetParam();
     const std::filesystem::path plan = drav::test::scratch_dir() / "Plan sytuacyjny \u0142\u00f3d\u017a.drw";
     drav::test::DrawingFile f;
@@ -691,8 +808,9 @@ TEST_P(TheRecoveryCopyOfAPolishDrawing, KeepsItsLettersInTheCopysName) {
     f.objects.push_back(drav::test::line_record(-6.5, 1.25, 2.75, 8.5));
     f.write(plan);
     std::vector<std::filesystem::path> copies;
+    const std::string said = "They were kept in the drawing \"Recovered Plan sytuacyjny \u0142\u00f3d\u017a 2";
     if (killed) {
-        copies = killed_then_started({plan.string()}, "Recovered Plan sytuacyjny ");
+        copies = killed_then_started({plan.string()}, said);
     } else {
         Session s;
         s.then([] {
@@ -702,6 +820,9 @@ TEST_P(TheRecoveryCopyOfAPolishDrawing, KeepsItsLettersInTheCopysName) {
         s.ends();
         EXPECT_EQ(s.run({plan.string()}), 0);
         copies = recovery_copies();
+        drav::test::answers().expect(said);
+        start_empty_again();
+        EXPECT_TRUE(drav::test::answers().done());
     }
     ASSERT_EQ(copies.size(), 1u);
     const std::string name = copies[0].filename().string();
@@ -915,6 +1036,30 @@ TEST(Program, KilledAfterSavingTheChangesLeavesNothingToRecover) {
     start_empty_again();
     EXPECT_TRUE(drav::test::answers().shown().empty());
     EXPECT_TRUE(recovery_copies().empty());
+    EXPECT_EQ(saved_lines(folder / "Kept.drw"), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
+}
+
+// Saved, but the disk did not confirm the folder after both renames: the
+// file holds the drawing, which stays unsaved, and Quit asks.
+TEST(Program, ASaveTheDiskDidNotConfirmLeavesQuitAsking) {
+    const std::filesystem::path folder = drav::test::scratch_dir();
+    Session s;
+    s.then([folder] {
+        add_slanted_line();
+        save_after_rename = [](int renamed) {
+            if (renamed == 2) plat::fail_folder_syncs(true);
+        };
+        drav::test::answers().expect("The drawing was written to disk, but the disk did not confirm that it keeps it");
+        FSRef saved;
+        EXPECT_EQ(save(FSRef{folder}, "Kept.drw", &saved), 0);
+        save_after_rename = nullptr;
+        plat::fail_folder_syncs(false);
+    });
+    // As after any save that failed: Quit asks before the changes go.
+    s.then(
+        [] { drav::test::answers().expect("The drawing could not be saved. Quit anyway and lose the changes?", 1); });
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(drav::test::answers().done());
     EXPECT_EQ(saved_lines(folder / "Kept.drw"), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
 }
 
