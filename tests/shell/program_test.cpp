@@ -28,6 +28,7 @@
 #include "store/record_store.h"
 #include "store/records.h"
 #include "tests/support/harness.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/session.h"
 #include "tests/support/toolkit_keys.h"
 
@@ -275,16 +276,7 @@ std::vector<std::pair<double, double>> saved_lines(const std::filesystem::path& 
     return lines;
 }
 
-// The name of level n in the companion of a drawing file on disk; "?" when
-// the companion holds no level names.
-std::string kept_level_name(const std::filesystem::path& file, int n) {
-    plat::ResourceFork kept;
-    if (kept.load(FSRef{file}) != plat::noErr) return "?";
-    const plat::Resource* r = kept.find(levels_resource_type, levels_resource_id);
-    if (!r || r->data.size() != static_cast<std::size_t>(level_table_bytes)) return "?";
-    const char* name = reinterpret_cast<const char*>(r->data.data() + n * level_name_bytes);
-    return std::string(name, strnlen(name, level_name_bytes));
-}
+using drav::test::kept_level_name;
 
 // Writes a companion beside `file` naming level n, as older programs write
 // one (no stamp).
@@ -296,12 +288,7 @@ void name_level_beside(const std::filesystem::path& file, int n, const std::stri
     ASSERT_EQ(fork.save(FSRef{file}), plat::noErr);
 }
 
-std::vector<std::filesystem::path> recovery_copies() {
-    std::vector<std::filesystem::path> found;
-    for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
-        if (e.path().filename().string().rfind("Recovered ", 0) == 0) found.push_back(e.path());
-    return found;
-}
+using drav::test::recovery_copies;
 
 // The next start, which does nothing but end: where a recovery shows.
 void start_empty_again() {

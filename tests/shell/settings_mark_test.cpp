@@ -35,10 +35,12 @@
 #include "store/settings.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/session.h"
 #include "tests/support/view_changes.h"
 
 using namespace drav;
+using drav::test::recovery_copies;
 using drav::test::Session;
 
 namespace {
@@ -97,13 +99,6 @@ double stored(const std::filesystem::path& file, const std::string& global, cons
         }
     ADD_FAILURE() << "no stored field " << global << "." << member;
     return -1;
-}
-
-std::vector<std::filesystem::path> recovery_copies() {
-    std::vector<std::filesystem::path> found;
-    for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
-        if (e.path().filename().string().rfind("Recovered ", 0) == 0) found.push_back(e.path());
-    return found;
 }
 
 std::string bytes_of(const std::filesystem::path& file) {
