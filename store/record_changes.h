@@ -24,5 +24,8 @@ void note_records_appended(long count);
 // written reaches the workfile, so that a kill from here on leaves the change
 // for the next start to recover.
 void keep_record_changes(bool idle);
+// Whether the drawing changed, the record in hand judged first: what New,
+// Open, Close, Quit and a session's end ask about.
+bool drawing_changed();
 
 }  // namespace drav

@@ -144,6 +144,11 @@ void keep_record_changes(bool idle) {
     if (cur_buff_num != -1 && block_modified) write_buffer();
 }
 
+bool drawing_changed() {
+    if (modified && prev_index >= 0) put_info(prev_index);
+    return didsomething != 0;
+}
+
 void get_copy_info(std::int16_t n, ObjectRec& rec) {
     const int b = n / records_per_block;
     const int s = n % records_per_block;
