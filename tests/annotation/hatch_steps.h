@@ -57,6 +57,10 @@ inline std::int16_t add_record(const ObjectRec& r) {
     info = r;
     modified = 1;
     EXPECT_EQ(save_object(), 1);
+    // The fixture's objects are the drawing as it was opened; a setting
+    // changed before them still counts.
+    nomore_info();
+    didsomething = 0;
     return indx;
 }
 

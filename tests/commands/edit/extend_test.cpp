@@ -567,7 +567,6 @@ TEST_P(ExtendRefused, ChangesNothing) {
         EXPECT_TRUE(same_bytes(37, before[1]));
     });
     key(s, 'Q');
-    test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 
