@@ -142,7 +142,8 @@ TEST_P(ExtendOptions, ChooseWhatTheCrossingLinesKeep) {
         EXPECT_EQ(number_of_objects, 38);
         expect_live_lines({c.left[0], c.left[1]});
     });
-    test::quit_without_saving(s);
+    // Crossing lines left as they are change nothing.
+    if (c.automatic) test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 
