@@ -61,7 +61,6 @@ std::int16_t finishobj() {
     // The modules heard of it and may have loaded other records.
     get_info(n);
     put_on_screen(n, show_record(0, &info));
-    didsomething = 1;
     return n;
 }
 

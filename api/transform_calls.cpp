@@ -52,7 +52,6 @@ bool still_sound(const ObjectRec& rec) {
 
 std::int16_t xtransobj(std::int16_t index, int op, double a, double b) {
     if (!objok(index, 1)) return 0;
-    didsomething = 1;
     const ObjectRec kept = info;
     double px = 0, py = 0, hx = 0, hy = 0;
     get_ogpivot(&px, &py);
@@ -126,8 +125,6 @@ std::int16_t api_copyobj(std::int16_t index) {
             number_of_objects = static_cast<std::int16_t>(n + 1);
             // The copy is one more user of its definition.
             if (kind == ok_symbol) accept_symbol(rec_i16(copy, sym::ctrl));
-            // The drawing changed: closing it must ask to save.
-            didsomething = 1;
             result = n;
         }
     }
@@ -139,7 +136,6 @@ std::int16_t api_delobj(std::int16_t index) {
     if (!objok(index, 1)) return 0;
     show_record(0, &info);
     delete_object(index, 0);
-    didsomething = 1;
     return 1;
 }
 
@@ -148,7 +144,6 @@ std::int16_t api_undelobj(std::int16_t index) {
     get_info(index);
     if ((rec_word0(info) & 63) != rk_object) return 0;
     undel_object(index, 0);
-    didsomething = 1;
     return 1;
 }
 

@@ -519,7 +519,6 @@ void do_overlay() {
         PlotDefault();
         default_spec();
         create_plot_spec();
-        didsomething = 1;
     } else {
         const std::uint16_t was_quit = quit, was_aborted = aborted;
         release_users(first);

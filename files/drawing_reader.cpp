@@ -31,6 +31,7 @@
 #include "store/levels.h"
 #include "store/object_walk.h"
 #include "store/pc_convert.h"
+#include "store/record_changes.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -406,6 +407,7 @@ void xferobjects(int group, int rescale) {
     store_out(0);
     // The caches forget what they held.
     forget_cached_records();
+    note_records_appended(stored);
     needtosave = 1;
     number_of_objects = static_cast<std::int16_t>(g_first + stored);
     write_sav_rec();
@@ -735,9 +737,9 @@ int open_drawing(const FSRef& named, std::int16_t, std::int32_t, const char* nam
     } else {
         do_merge(merge, withplot);
     }
-    // What was opened is what its file holds, unless it was converted on the way.
-    drawing_unchanged();
-    if (merge || convert54 || dosfile) didsomething = 1;
+    // What was opened is what its file holds, unless it was converted on the
+    // way: then its records read in count as changed, as merged ones do.
+    if (!merge && !convert54 && !dosfile) drawing_unchanged();
     nomore_info();
     custom_event(10, 0, static_cast<std::int16_t>(merge), 0, g_file.name.c_str(), nullptr);
     // The file just read is the one held open from now on.

@@ -31,6 +31,7 @@
 #include "store/object_snap.h"
 #include "store/object_walk.h"
 #include "store/pc_convert.h"
+#include "store/record_changes.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/records.h"
@@ -146,7 +147,7 @@ void new_workfile() {
 void want_exit(char* answer) {
     aborted = 0;
     *answer = 'Y';
-    if (number_of_objects == first_object_slot || !didsomething) return;
+    if (number_of_objects == first_object_slot || !drawing_changed()) return;
     if (keep_workfile) {
         if (ask_yes_cancel(tbl_alerts, question_quit_unsaved) != reply_yes) *answer = 0;
         return;
@@ -170,7 +171,7 @@ int closedraw() {
     int result = 0;
     bool go_on = true;
     if (number_of_objects != first_object_slot) {
-        const std::int16_t reply = didsomething ? ask_yes_no_cancel(tbl_alerts, question_save_changes) : reply_no;
+        const std::int16_t reply = drawing_changed() ? ask_yes_no_cancel(tbl_alerts, question_save_changes) : reply_no;
         if (reply == reply_yes) {
             result = saveas();
             swaper &= static_cast<std::uint16_t>(~grid_visible_bit);

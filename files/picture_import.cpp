@@ -553,8 +553,6 @@ int open_pict(const FSRef& ref, std::int16_t, std::int32_t, const char*, int mer
     } else {
         show_objects(0, 1, first);
     }
-    // The drawing made of a picture has no file of its own yet.
-    didsomething = 1;
     watch_off();
     return 1;
 }

@@ -17,6 +17,7 @@
 #include "store/current_drawing.h"
 #include "store/levels.h"
 #include "store/pc_convert.h"
+#include "store/record_changes.h"
 #include "store/record_store.h"
 #include "store/records.h"
 #include "store/strings.h"
@@ -196,7 +197,7 @@ void write_mark(const std::string& text) {
 }  // namespace
 
 int write_recovery_copy() {
-    if (number_of_objects == first_object_slot || !didsomething) return 0;
+    if (number_of_objects == first_object_slot || !drawing_changed()) return 0;
     const std::uint16_t was_group = savegroup, was_pc = dosfile;
     savegroup = 0;
     dosfile = 0;

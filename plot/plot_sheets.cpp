@@ -84,7 +84,6 @@ int save_spec(int is_new) {
     }
     put_window(info, pspec::screen, size_win);
     modified = 1;
-    didsomething = 1;
     return 1;
 }
 
@@ -113,7 +112,6 @@ void delete_spec_in_info() {
     if (rec_kind(info) != rk_plot_spec) return;
     set_rec_kind(info, rk_empty);
     modified = 1;
-    didsomething = 1;
 }
 
 // The page comes from the kept page format; a print job opened only to ask

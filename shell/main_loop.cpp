@@ -8,6 +8,7 @@
 #include "platform/ui/menus.h"
 #include "shell/menu_handler.h"
 #include "base/preferences.h"
+#include "store/record_changes.h"
 #include "store/record_store.h"
 #include "store/settings.h"
 #include "store/undo.h"
@@ -18,7 +19,7 @@ void do_quit_app() {
     quit = 1;
     plat::flush_events(plat::everyEvent & ~plat::highLevelEventMask);
     // A level name is the drawing's but no record: it leaves `needtosave` as it was.
-    if (needtosave || didsomething) {
+    if (drawing_changed() || needtosave) {
         write_sav_rec();
         want_exit(&globalch);
     } else {

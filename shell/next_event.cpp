@@ -15,6 +15,7 @@
 #include "api/custom_event.h"
 #include "files/library_window.h"
 #include "files/recovery.h"
+#include "store/record_changes.h"
 #include "store/settings.h"
 #include "store/settings_changes.h"
 #include "store/undo.h"
@@ -79,7 +80,9 @@ int getevent(int mask, plat::EventRecord* event) {
         replay(code, saveditem);
         return 0;
     }
-    // Before any wait: a kill while it lasts must find the mark true.
+    // Before any wait: a kill while it lasts must find the mark true and
+    // the change in the workfile.
+    keep_record_changes(getidle() != 0);
     note_settings_changes();
     note_unsaved_work(didsomething != 0);
     std::uint32_t sleep = std::exchange(next_sleep_ticks, pump_sleep_ticks);

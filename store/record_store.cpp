@@ -7,6 +7,8 @@
 #include "base/shutdown.h"
 #include "store/files.h"
 #include "store/object_snap.h"
+#include "store/record_changes.h"
+#include "store/undo.h"
 
 namespace drav {
 
@@ -36,6 +38,21 @@ constexpr int units_per_block = block_size / block_bytes;
 }
 
 bool block_in_range(int b) { return b >= 0 && b <= worksize / records_per_block - 1; }
+
+// What a record holds for the drawing: a live or deleted object, a text's
+// continuation, a named window or a plot specification.
+bool holds_drawing(const std::uint8_t* r) {
+    const std::uint16_t word0 = be_u16(r + o_word0);
+    const int kind = word0 & w0_kind_mask;
+    return kind == rk_object ? (word0 & w0_live) != 0 : kind != rk_empty;
+}
+
+// The one place an object record's write marks the drawing changed.
+void note_record_write(std::int16_t n, const std::uint8_t* was, const std::uint8_t* now) {
+    if (n < first_view_slot || n >= number_of_objects) return;
+    if (!holds_drawing(was) && !holds_drawing(now)) return;
+    if (std::memcmp(was, now, 128) != 0) didsomething = 1;
+}
 
 }  // namespace
 
@@ -96,17 +113,40 @@ void put_info(std::int16_t n) {
     if (n == snaprec) clear_object_snap();
     int offset = 0, block = 0;
     locate_info(n, &offset, &block, 1);
+    note_record_write(n, buffer + offset, info.b);
     std::memcpy(buffer + offset, info.b, 128);
     block_modified = 1;
     modified = 0;
 }
 
 void dir_put_info(std::int16_t n, const ObjectRec& rec) {
+    // Its block is not read: what the slot held is known only when cached.
+    const bool cached = cur_buff_num >= 0 && n >= 0 && n / records_per_block == cur_buff_num;
     int offset = 0, block = 0;
     locate_info(n, &offset, &block, 0);
+    if (cached) {
+        note_record_write(n, buffer + offset, rec.b);
+    } else {
+        const ObjectRec none{};
+        note_record_write(n, none.b, rec.b);
+    }
     std::memcpy(buffer + offset, rec.b, 128);
     block_modified = 1;
     needtosave = 1;
+}
+
+void note_records_appended(long count) {
+    if (count > 0) didsomething = 1;
+}
+
+void keep_record_changes(bool idle) {
+    if (idle && modified && prev_index >= 0) put_info(prev_index);
+    if (cur_buff_num != -1 && block_modified) write_buffer();
+}
+
+bool drawing_changed() {
+    if (modified && prev_index >= 0) put_info(prev_index);
+    return didsomething != 0;
 }
 
 void get_copy_info(std::int16_t n, ObjectRec& rec) {

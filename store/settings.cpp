@@ -599,6 +599,8 @@ void remember_start_settings() {
 }
 
 void drawing_unchanged() {
+    // A write still in hand is part of the drawing called unchanged.
+    if (modified && prev_index >= 0) put_info(prev_index);
     didsomething = 0;
     g_look_afresh = true;
 }

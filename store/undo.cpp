@@ -674,9 +674,6 @@ void do_operation(std::int16_t code, double r1, double r2, double r3, double r4,
     quit = 0;
     aborted = 0;
     const bool replay = code == op_undo;
-    // Choosing what is selected (and taking that back) leaves the drawing
-    // as it was: New and Quit have nothing to ask about it.
-    if ((replay ? sav_operation : code) != op_group_mode) didsomething = 1;
     int go = 1;
     bool changed_nothing = false, show_current = false;
     {

@@ -231,7 +231,6 @@ void undelete_object() {
                         get_info(i);
                         undel_object(i, 1);
                         accepted = 0;
-                        didsomething = 1;
                         --count;
                     }
                     backward = key == '<';

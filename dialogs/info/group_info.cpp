@@ -160,7 +160,6 @@ struct GroupForm : GeometryForm {
         mode = whichmarked(d, 20, 21, 20) == 1 ? 1 : 0;
         objopts->show_group_opt = static_cast<std::int16_t>(mode);
         if (any_mark()) {
-            didsomething = 1;
             if (mode == 1)
                 apply_each();
             else

@@ -152,7 +152,6 @@ public:
     bool finish(int item) override {
         if (!marks.empty()) {
             if (!check_and_show(result(stored))) return false;
-            didsomething = 1;
         }
         props_geom_mode = item == 3 ? 1 : 0;
         return true;
@@ -1000,7 +999,6 @@ void fit_large_text(std::int16_t* noroom, ObjectRec& record) {
 bool TextForm::finish(int item) {
     props_geom_mode = item == 3 ? 1 : 0;
     if (!changed()) return true;
-    didsomething = 1;
     if (!check_string_length(d, 5, 72)) return false;
     if (!check_roman_text(d, 5)) return false;
     char typed[256];

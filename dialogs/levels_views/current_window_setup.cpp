@@ -79,12 +79,9 @@ bool WindowNameExists(DialogPtr, const char* name, std::int16_t* slot) {
     return false;
 }
 
-// Written through at once: a named view is part of the drawing, and quitting
-// asks to save only once a record reached the workfile.
-void store_slot(std::int16_t slot) {
-    put_info(slot);
-    didsomething = 1;
-}
+// Written through at once: a named view is part of the drawing, and
+// quitting asks to save once its record reached the workfile changed.
+void store_slot(std::int16_t slot) { put_info(slot); }
 
 void SetInitialValues(DialogPtr window) { fill_view_fields(window, fields, temp_win); }
 

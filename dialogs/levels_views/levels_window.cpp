@@ -75,15 +75,12 @@ void MyGetSetItemDataCallback(plat::DItem*, plat::BrowserItem item, std::uint32_
                 cell->refused = true;
                 return;
             }
-            char name[256], was[level_name_bytes];
+            char name[256];
             std::memcpy(name, roman.c_str(), roman.size() + 1);
-            get_LevelName(level, was);
             set_LevelName(level, name);
             // A name takes hold as it is entered, so a crash with the window
-            // still open keeps it too; it is the drawing's, so a quit asks
-            // and a session's end keeps it, even as the only change.
+            // still open keeps it too.
             keep_level_names();
-            if (std::strcmp(was, get_LevelName(level, name)) != 0) didsomething = 1;
         }
         return;
     }

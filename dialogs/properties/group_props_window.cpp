@@ -172,7 +172,6 @@ void PropSetGroup(const GroupChange& c) {
             if (is_live_object(info) && info.b[obj::level] == v.level) level_whole_dimension(n, v.level);
         }
     if (any) {
-        didsomething = 1;
         setvalidrect(whichdrawWindow(), drawRect, 0);
         if (c.leveled) say_level_hidden(v.level);
         // No member left in view to carry the handle and pivot.

@@ -91,7 +91,6 @@ void UpdateObject() {
     const bool releveled = next.b[obj::level] != info.b[obj::level];
     info = next;
     modified = 1;
-    didsomething = 1;
     macshow(1, indx);
     put_on_screen(indx, clipped);
     if (releveled) level_whole_dimension(indx, info.b[obj::level]);

@@ -18,6 +18,7 @@
 #include "annotation/hatch_scratch.h"
 #include "store/geometry.h"
 #include "store/record_ops.h"
+#include "store/record_changes.h"
 #include "store/record_store.h"
 #include "store/records.h"
 #include "store/settings.h"
@@ -57,6 +58,10 @@ inline std::int16_t add_record(const ObjectRec& r) {
     info = r;
     modified = 1;
     EXPECT_EQ(save_object(), 1);
+    // The fixture's objects are the drawing as it was opened; a setting
+    // changed before them still counts.
+    nomore_info();
+    didsomething = 0;
     return indx;
 }
 
@@ -101,7 +106,7 @@ inline void pick_whole(std::initializer_list<std::int16_t> objects) {
 }
 
 inline void refuse_saving() {
-    if (number_of_objects != first_object_slot && didsomething) test::answers().expect("Save the changes", 3);
+    if (number_of_objects != first_object_slot && drawing_changed()) test::answers().expect("Save the changes", 3);
 }
 
 // A boundary written record by record from 1; the workspace must be open.

@@ -30,6 +30,7 @@
 #include "store/workfile.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/drawing_steps.h"
+#include "store/record_changes.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
@@ -459,7 +460,8 @@ TEST(GroupInfo, AFootDrawingShowsTheHandleInFeetAndInches) {
     s.run();
 }
 
-TEST(GroupInfo, OkAtOnceRewritesInTheWholeGroupModeOnly) {
+// Rewritten as they were, the members are no change of the drawing.
+TEST(GroupInfo, OkAtOnceLeavesTheDrawingUnchangedInEitherMode) {
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         Session s;
@@ -468,7 +470,7 @@ TEST(GroupInfo, OkAtOnceRewritesInTheWholeGroupModeOnly) {
         s.then([] { didsomething = 0; });
         s.menu(kMyEditMenu, "OBgm");
         s.hit(1);
-        s.then([&] { EXPECT_EQ(didsomething, mode == 0 ? 1 : 0); });
+        s.then([&] { EXPECT_FALSE(drawing_changed()); });
         quit_unchanged(s);
         s.run();
     }

@@ -30,6 +30,7 @@
 #include "store/record_store.h"
 #include "store/undo.h"
 #include "tests/dialogs/plot_dialog_fixture.h"
+#include "store/record_changes.h"
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/file_dialog_script.h"
@@ -402,7 +403,7 @@ TEST_F(PlotStyle, StoringAsksBeforeReplacingAndRefusesLongNames) {
         EXPECT_EQ(plat::front_dialog(), plotDPtr);
         EXPECT_TRUE(visible(pstl::spec_name));
         EXPECT_EQ(text_of(pstl::spec_name), "plan");
-        EXPECT_EQ(didsomething, 1);
+        EXPECT_TRUE(drawing_changed());
     });
     // Cancel to the question stores nothing and shows no name.
     s.hit(pstl::named);
@@ -413,7 +414,7 @@ TEST_F(PlotStyle, StoringAsksBeforeReplacingAndRefusesLongNames) {
     s.hit(1);
     s.then([] {
         EXPECT_FALSE(visible(pstl::spec_name));
-        EXPECT_EQ(didsomething, 0);
+        EXPECT_FALSE(drawing_changed());
     });
     // Eight characters are too many; seven are stored.
     s.hit(pstl::named);
@@ -455,7 +456,7 @@ TEST_F(PlotStyle, WithNoRoomTheNameIsRefusedAndTheDialogStays) {
     s.hit(1);
     s.then([] {
         EXPECT_NE(plat::front_dialog(), plotDPtr);
-        EXPECT_EQ(didsomething, 0);
+        EXPECT_FALSE(drawing_changed());
     });
     s.hit(2);
     s.then([] { EXPECT_FALSE(visible(pstl::spec_name)); });
@@ -624,7 +625,7 @@ TEST_F(PlotStyle, DeletingHidesTheNameAndMarksTheDrawingChanged) {
     s.then([] {
         EXPECT_FALSE(visible(pstl::spec_label));
         EXPECT_FALSE(visible(pstl::spec_name));
-        EXPECT_EQ(didsomething, 1);
+        EXPECT_TRUE(drawing_changed());
         EXPECT_EQ(spec_names(), std::vector<std::string>{"a"});
     });
     s.hit(pstl::named);
@@ -977,7 +978,7 @@ TEST_F(PlotStyleRun, ANamedPlotSpecIsSavedWithTheDrawingAndRecalledAfterReopenin
         s.then([] { EXPECT_EQ(text_of(pstl::spec_name), "A1"); });
         s.hit(pstl::ok);
         s.then([] {
-            EXPECT_EQ(didsomething, 1);
+            EXPECT_TRUE(drawing_changed());
             file_dialogs().expect_save(scratch_dir() / "plotted");
         });
         s.menu(1, "svas");

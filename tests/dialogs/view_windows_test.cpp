@@ -587,6 +587,7 @@ TEST_F(ViewWindows, SortingByNameIsByteOrderThenNumberAndByShownHiddenFirst) {
         EXPECT_EQ(std::vector<plat::BrowserItem>(rows.end() - 2, rows.end()), (std::vector<plat::BrowserItem>{1, 3}));
     });
     s.press("not!");
+    quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
 }
 

@@ -181,5 +181,6 @@ TEST(ClipboardWindow, ShowClipboardAfterCopyingASlantedLineShowsTheLineAtTheTopL
         // The window narrowed to the drawing and its margin.
         EXPECT_EQ(p->port_rect().right, right + 1 + 8 + 16);
     });
+    quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }

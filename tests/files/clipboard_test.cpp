@@ -25,6 +25,7 @@
 #include "store/files.h"
 #include "store/object_walk.h"
 #include "store/record_ops.h"
+#include "store/record_changes.h"
 #include "store/record_store.h"
 #include "store/records.h"
 #include "store/selection_state.h"
@@ -365,6 +366,9 @@ TEST(Clipboard, DamagedRecordBlocksAreRefusedAndTheDrawingStaysAsItWas) {
     s.then([] {
         start();
         store(line_rec(0, 0, 1, 1));
+        // The line is the drawing as it was opened.
+        nomore_info();
+        didsomething = 0;
         n0 = number_of_objects;
         for (const Case& c : cases) {
             auto* mime = new QMimeData;
@@ -376,7 +380,7 @@ TEST(Clipboard, DamagedRecordBlocksAreRefusedAndTheDrawingStaysAsItWas) {
             EXPECT_EQ(number_of_objects, n0) << c.what;
             EXPECT_TRUE(answers().done()) << c.what;
         }
-        EXPECT_EQ(didsomething, 0);
+        EXPECT_FALSE(drawing_changed());
     });
     EXPECT_EQ(s.run(), 0);
 }

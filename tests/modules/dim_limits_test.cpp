@@ -356,6 +356,8 @@ TEST_F(DimLimits, EditDimensionsLaysOutLimitsAsTheyAre) {
                                     std::string(g.name) + (turn ? ", aligned, " : ", as it was, ") + kind_name[k]);
                 });
             }
+            // Laid out anew, the dimensions are a change of the drawing.
+            quit_without_saving(s);
             EXPECT_EQ(s.run(), 0);
             for (int k = 0; k < kinds; ++k) EXPECT_EQ(said[k], k == 3 ? kept_message : "") << g.name << " " << k;
         }

@@ -9,6 +9,8 @@
 #include "platform/core/process.h"
 #include "plot/plot_sheets.h"
 #include "plot/plot_spec.h"
+#include "store/record_changes.h"
+#include "store/settings_changes.h"
 #include "store/record_store.h"
 #include "store/undo.h"
 #include "tests/plot/plot_fixture.h"
@@ -65,10 +67,11 @@ TEST_F(PlotSheets, ANewPlotSpecTakesTheLowestEmptySlotWithTheseBytes) {
     std::memset(old.b + 106, 0x5A, 22);
     dir_put_info(8, old);
     nomore_info();
+    drawing_unchanged();
     size_win = WindowRec{0, 8, 0, 734.0 / 72};
     store_as("A1", {0, 50, 0, 50}, {1, 5, 1, 5});
-    EXPECT_EQ(didsomething, 1);
     EXPECT_EQ(modified, 1);
+    EXPECT_TRUE(drawing_changed());
     nomore_info();
     const ObjectRec r = slot(8);
     EXPECT_EQ(r.b[0], 0xE0);
@@ -90,12 +93,13 @@ TEST_F(PlotSheets, WithEverySlotTakenStoringSaysSoAndChangesNothing) {
         dir_put_info(s, named(s % 2 ? rk_named_window : rk_plot_spec, name.c_str()));
     }
     nomore_info();
+    drawing_unchanged();
     std::vector<ObjectRec> before;
     for (std::int16_t s = 7; s <= 35; ++s) before.push_back(slot(s));
     std::snprintf(specname, specname_size, "%s", "new");
     answers().expect("no free place for \"new\"");
     EXPECT_EQ(save_spec(1), 0);
-    EXPECT_EQ(didsomething, 0);
+    EXPECT_FALSE(drawing_changed());
     EXPECT_EQ(modified, 0);
     nomore_info();
     for (std::int16_t s = 7; s <= 35; ++s)
@@ -152,7 +156,7 @@ TEST_F(PlotSheets, DeletingEmptiesTheSlotAndMarksTheDrawingChanged) {
     didsomething = 0;
     ASSERT_EQ(find_window("gone"), 1);
     delete_spec_in_info();
-    EXPECT_EQ(didsomething, 1);
+    EXPECT_TRUE(drawing_changed());
     nomore_info();
     EXPECT_EQ(rec_word0(slot(7)), 0);
     EXPECT_EQ(find_window("gone"), 0);
@@ -167,17 +171,17 @@ TEST_F(PlotSheets, StoringAndDeletingLeaveUndoAsItWasAndMarkTheDrawingChanged) {
     const int enabled = undo_item_enabled();
     didsomething = 0;
     store_as("kept", {0, 10, 0, 5}, {0, 4, 0, 2});
-    EXPECT_EQ(didsomething, 1);
+    EXPECT_TRUE(drawing_changed());
     didsomething = 0;
     nomore_info();
     ASSERT_EQ(find_window("kept"), 1);
     store_as("kept", {0, 20, 0, 10}, {0, 4, 0, 2});
-    EXPECT_EQ(didsomething, 1);
+    EXPECT_TRUE(drawing_changed());
     didsomething = 0;
     nomore_info();
     ASSERT_EQ(find_window("kept"), 1);
     delete_spec_in_info();
-    EXPECT_EQ(didsomething, 1);
+    EXPECT_TRUE(drawing_changed());
     const SavedOperation after = saved_operation();
     EXPECT_EQ(after.code, before.code);
     EXPECT_EQ(after.b1, before.b1);

@@ -67,6 +67,7 @@ TEST(ViewFirstSession, TheRestOfTheCanvasIsRecordedWhileTheProgramWaits) {
         EXPECT_TRUE(has_segment(first_object_slot + 1));
         EXPECT_TRUE(has_segment(first_object_slot + 2));
     });
+    quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 

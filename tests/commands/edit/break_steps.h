@@ -20,6 +20,7 @@
 #include "store/object_snap.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
+#include "store/undo.h"
 #include "store/records.h"
 #include "store/settings.h"
 #include "store/settings_changes.h"
@@ -51,6 +52,10 @@ inline std::int16_t add_record(const ObjectRec& r) {
     info = r;
     modified = 1;
     EXPECT_EQ(save_object(), 1);
+    // The fixture's objects are the drawing as it was opened; a setting
+    // changed before them still counts.
+    nomore_info();
+    didsomething = 0;
     return indx;
 }
 

@@ -165,7 +165,6 @@ TEST_P(ChamferWorkerRefused, ChangesNothing) {
         expect_line(36, c.first);
         expect_line(37, c.second);
     });
-    test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 

@@ -396,7 +396,6 @@ TEST_P(CrossingRefused, CutsNothing) {
     });
     key(s, 'Q');
     s.then([] { EXPECT_EQ(saved_operation().code, c.registered ? op_intersection_break : 0); });
-    if (c.registered) test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 

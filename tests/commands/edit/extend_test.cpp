@@ -142,7 +142,8 @@ TEST_P(ExtendOptions, ChooseWhatTheCrossingLinesKeep) {
         EXPECT_EQ(number_of_objects, 38);
         expect_live_lines({c.left[0], c.left[1]});
     });
-    test::quit_without_saving(s);
+    // Crossing lines left as they are change nothing.
+    if (c.automatic) test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -567,7 +568,6 @@ TEST_P(ExtendRefused, ChangesNothing) {
         EXPECT_TRUE(same_bytes(37, before[1]));
     });
     key(s, 'Q');
-    test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 

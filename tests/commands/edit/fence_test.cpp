@@ -367,7 +367,6 @@ TEST(FenceRoom, APolygonWithoutRoomForItsEdgesStaysWhole) {
         EXPECT_TRUE(live(36));
         worksize = kept_size;
     });
-    test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 

@@ -185,7 +185,6 @@ TEST(FilletTwoLinesRefused, ParallelLinesChangeNothing) {
         expect_line(37, {6, 8, 16, 8});
     });
     key(s, 'Q');
-    test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -548,7 +547,6 @@ TEST(FilletRadius, AZeroRadiusReadFromADrawingChangesNothing) {
         expect_line(37, {6, 4, 6, 14});
     });
     key(s, 'Q');
-    test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -847,7 +845,6 @@ TEST(FilletTwoCirclesChoice, TwoArcsOfOneCircleChangeNothing) {
         EXPECT_EQ(chge_cnt, 1);
     });
     key(s, 'Q');
-    test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 

@@ -20,6 +20,7 @@
 #include "store/selection_state.h"
 #include "shell/menu_handler.h"
 #include "store/settings.h"
+#include "store/undo.h"
 #include "tests/support/harness.h"
 #include "base/tool_options.h"
 #include "tests/support/session.h"
@@ -50,6 +51,9 @@ std::int16_t add_line(double x, double y, double dx, double dy, int level = 1) {
     EXPECT_EQ(save_object(), 1);
     idle = was;
     props_defs.level = was_level;
+    // The fixture's objects are the drawing as it was opened.
+    nomore_info();
+    didsomething = 0;
     return n;
 }
 
