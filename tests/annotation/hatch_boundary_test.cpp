@@ -242,9 +242,13 @@ TEST(HatchBoundary, APickWhoseObjectIsGoneIsSkippedAndCounted) {
         pick_whole({gone, kept});
         get_info(gone);
         delete_object(gone, 0);
-        answers().expect(GetMyLocalCFString(406, 231).replace(0, 2, "1"));
+        const std::string said = GetMyLocalCFString(406, 231).replace(0, 2, "1");
+        answers().expect(said);
         make_boundaries();
-        EXPECT_TRUE(answers().done());
+        // The deletion changed the drawing: the quit's question may already wait.
+        const auto& shown = answers().shown();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end());
+        EXPECT_NE(answers().next_expected(), said);
         EXPECT_EQ(picks_skipped, 1);
         EXPECT_EQ(boundary().size(), 4u);
     });
