@@ -73,23 +73,24 @@ stretch_limits_clicks() {
   done
 }
 
-story_stretch_limits() {
-  local win tools msg dim dlg input line x y yt ylt ux uy p0 fence1 fence2 to drawn got before said
-  desktop_locale sv_SE.UTF-8 , "$(printf '\342\200\257')" ||
-    { fail "stretch limits: no sv_SE.UTF-8 with a decimal comma (localedef, package locales)"; return; }
-  start_at_tools || { give_up "stretch limits: no drawing window or tool palette"; return; }
+# The start the limits stories share: a millimetre drawing with a slanted
+# line from pixel (150, 600) to (850, 250) ($line), the linear square set to
+# 0.00 with limits 0,2 over 0,1, and a dimension $2 mm long typed into
+# Coordinate Input with a decimal comma from ($x; $y), its first point on a
+# half millimetre near pixel (200, 500), its line and text 6 above; saved
+# as $work/drawn.drw. Sets win, tools, msg, dim, input, line, x, y, yt and
+# ylt; false, the story given up as $1 says, when a step fails.
+limits_dimension_typed() {
+  local story=$1 length=$2
+  start_at_tools || { give_up "$story: no drawing window or tool palette"; return 1; }
   msg=$(wait_window '^Messages$')
   wait_drawn "$win" || true
-  units_millimetres "$win" || { give_up "stretch limits: the drawing is not in millimetres"; return; }
-
-  # A line from pixel (150, 600) to (850, 250) tells where world points show.
+  units_millimetres "$win" || { give_up "$story: the drawing is not in millimetres"; return 1; }
   line_tool_line "$win" "$tools" 150 600 850 250
   between_clicks
-  save_as "$win" "$work/line.drw" || { give_up "stretch limits: the line was not saved"; return; }
+  save_as "$win" "$work/line.drw" || { give_up "$story: the line was not saved"; return 1; }
   line=$(drawing_lines "$work/line.drw" 6 | head -n 1)
-  [ -n "$line" ] || { give_up "stretch limits: no line was drawn"; return; }
-  # The dimension's first point on a half millimetre near pixel (200, 500),
-  # as typed with a comma ($x, $yt) and as a number ($y).
+  [ -n "$line" ] || { give_up "$story: no line was drawn"; return 1; }
   read -r x y < <(python3 - "$line" <<'PY'
 import sys
 x, y, dx, dy = map(float, sys.argv[1].split())
@@ -98,28 +99,31 @@ PY
 )
   yt=${y/./,}
   ylt=$(python3 -c "import sys; print(str(float(sys.argv[1]) + 6).replace('.', ','))" "$y")
-
-  # The linear square's settings: 0.00, limits 0,2 over 0,1.
-  linear_limits "$win" "stretch limits" 2 "0,2" "0,1" || return
+  linear_limits "$win" "$story" 2 "0,2" "0,1" || return 1
   dim=$linear_limits_palette
-
-  # Typed: (x; y,5) and (x + 40; y,5), the line and text 6 above.
   input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
-  [ -n "$input" ] || { give_up "stretch limits: Palettes > Coordinate Input opened no window"; return; }
+  [ -n "$input" ] || { give_up "$story: Palettes > Coordinate Input opened no window"; return 1; }
   xdotool windowmove --sync "$input" 960 80 2>/dev/null
   xdotool mousemove --window "$dim" 13 13 click 1
   between_clicks
   xdotool windowfocus --sync "$input" 2>/dev/null
-  poll 10 keys_in Input || { give_up "stretch limits: the Input window did not get the keys"; return; }
+  poll 10 keys_in Input || { give_up "$story: the Input window did not get the keys"; return 1; }
   type_point "$x" "$yt"
-  type_point "$((x + 40))" "$yt"
-  type_point "$((x + 40))" "$ylt"
-  type_point "$((x + 20))" "$ylt"
+  type_point "$((x + length))" "$yt"
+  type_point "$((x + length))" "$ylt"
+  type_point "$((x + length / 2))" "$ylt"
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool mousemove --window "$win" 450 200
   xdotool key q
   between_clicks
-  save_as "$win" "$work/drawn.drw" || { give_up "stretch limits: the dimension was not saved"; return; }
+  save_as "$win" "$work/drawn.drw" || { give_up "$story: the dimension was not saved"; return 1; }
+}
+
+story_stretch_limits() {
+  local win tools msg dim dlg input line x y yt ylt ux uy p0 fence1 fence2 to drawn got before said
+  desktop_locale sv_SE.UTF-8 , "$(printf '\342\200\257')" ||
+    { fail "stretch limits: no sv_SE.UTF-8 with a decimal comma (localedef, package locales)"; return; }
+  limits_dimension_typed "stretch limits" 40 || return
   drawn=$(stretch_limits_dimension "$work/drawn.drw")
   got=$(head -n 1 <<<"$drawn")
   case $got in

@@ -49,44 +49,7 @@ story_typed_limit() {
   local win tools msg dim dlg input line x y yt ylt ux uy fence1 fence2 p0 to drawn typed moved got places_typed
   desktop_locale pt_BR.UTF-8 , . ||
     { fail "typed limit: no pt_BR.UTF-8 with a decimal comma (localedef, package locales)"; return; }
-  start_at_tools || { give_up "typed limit: no drawing window or tool palette"; return; }
-  msg=$(wait_window '^Messages$')
-  wait_drawn "$win" || true
-  units_millimetres "$win" || { give_up "typed limit: the drawing is not in millimetres"; return; }
-
-  # A line from pixel (150, 600) to (850, 250) tells where world points show.
-  line_tool_line "$win" "$tools" 150 600 850 250
-  between_clicks
-  save_as "$win" "$work/line.drw" || { give_up "typed limit: the line was not saved"; return; }
-  line=$(drawing_lines "$work/line.drw" 6 | head -n 1)
-  [ -n "$line" ] || { give_up "typed limit: no line was drawn"; return; }
-  read -r x y < <(python3 - "$line" <<'PY'
-import sys
-x, y, dx, dy = map(float, sys.argv[1].split())
-print(round(x + (200 - 150) * dx / 700), round(y - (500 - 600) * dy / 350) + 0.5)
-PY
-)
-  yt=${y/./,}
-  ylt=$(python3 -c "import sys; print(str(float(sys.argv[1]) + 6).replace('.', ','))" "$y")
-
-  linear_limits "$win" "typed limit" 2 "0,2" "0,1" || return
-  dim=$linear_limits_palette
-  input=$(menu_window "$win" '^Input$' Palettes "Coordinate Input")
-  [ -n "$input" ] || { give_up "typed limit: Palettes > Coordinate Input opened no window"; return; }
-  xdotool windowmove --sync "$input" 960 80 2>/dev/null
-  xdotool mousemove --window "$dim" 13 13 click 1
-  between_clicks
-  xdotool windowfocus --sync "$input" 2>/dev/null
-  poll 10 keys_in Input || { give_up "typed limit: the Input window did not get the keys"; return; }
-  type_point "$x" "$yt"
-  type_point "$((x + 12))" "$yt"
-  type_point "$((x + 12))" "$ylt"
-  type_point "$((x + 6))" "$ylt"
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool mousemove --window "$win" 450 200
-  xdotool key q
-  between_clicks
-  save_as "$win" "$work/drawn.drw" || { give_up "typed limit: the dimension was not saved"; return; }
+  limits_dimension_typed "typed limit" 12 || return
   drawn=$(stretch_limits_dimension "$work/drawn.drw")
   case $(head -n 1 <<<"$drawn") in
   "12.0000|12.20|11.90|0.000|-1.500") pass "typed limit: the typed dimension reads 12.20 over 11.90" ;;
