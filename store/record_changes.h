@@ -3,7 +3,9 @@
 // a text's continuation, a named window, a plot specification) marks the
 // drawing changed (`didsomething`), whoever writes it: a command, a dialog,
 // Undo, a module through the extension calls. So does a level name set to
-// another (set_LevelName). No writer marks the drawing by hand. A write of
+// another (set_LevelName), and an object stored in a slot new to the
+// drawing, whatever a command built there first. No writer marks the drawing
+// by hand. A write of
 // the same bytes, of a slot past the drawing's end or of a deleted object
 // that stays deleted marks nothing, nor do the header and settings slots
 // that opening, a save and a tool's end keep up: the settings are
@@ -19,6 +21,8 @@ namespace drav {
 // end on (a drawing read in): they change the drawing, unless an opening
 // then calls it unchanged.
 void note_records_appended(long count);
+// The drawing is as its file has it: the objects it holds now are its own.
+void records_judged_unchanged();
 // Before each wait for input: with no command running, the record a finished
 // command left in hand is written back and so judged; and whatever was
 // written reaches the workfile, so that a kill from here on leaves the change

@@ -1,5 +1,6 @@
 #include "store/record_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -47,9 +48,20 @@ bool holds_drawing(const std::uint8_t* r) {
     return kind == rk_object ? (word0 & w0_live) != 0 : kind != rk_empty;
 }
 
+// Slots below this were the drawing's when it was last judged unchanged; one
+// at or past it that comes to hold an object is new to the drawing, whatever
+// the slot held before (a command may build its object there first).
+std::int16_t g_slots_known = 0;
+
 // The one place an object record's write marks the drawing changed.
 void note_record_write(std::int16_t n, const std::uint8_t* was, const std::uint8_t* now) {
+    g_slots_known = std::min(g_slots_known, number_of_objects);
     if (n < first_view_slot || n >= number_of_objects) return;
+    if (n >= g_slots_known && holds_drawing(now)) {
+        didsomething = 1;
+        g_slots_known = number_of_objects;
+        return;
+    }
     if (!holds_drawing(was) && !holds_drawing(now)) return;
     if (std::memcmp(was, now, 128) != 0) didsomething = 1;
 }
@@ -134,6 +146,8 @@ void dir_put_info(std::int16_t n, const ObjectRec& rec) {
     block_modified = 1;
     needtosave = 1;
 }
+
+void records_judged_unchanged() { g_slots_known = number_of_objects; }
 
 void note_records_appended(long count) {
     if (count > 0) didsomething = 1;

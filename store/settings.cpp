@@ -12,6 +12,7 @@
 #include "store/hooks.h"
 #include "store/object_snap.h"
 #include "store/record_store.h"
+#include "store/record_changes.h"
 #include "store/records.h"
 #include "store/settings_changes.h"
 #include "store/strings.h"
@@ -602,6 +603,7 @@ void drawing_unchanged() {
     // A write still in hand is part of the drawing called unchanged.
     if (modified && prev_index >= 0) put_info(prev_index);
     didsomething = 0;
+    records_judged_unchanged();
     g_look_afresh = true;
 }
 

@@ -533,8 +533,8 @@ TEST_F(DimLimits, ALimitTypedOfAnyLengthStaysALimit) {
                     EXPECT_EQ(record_of(d + 2).b[obj::level], 4) << what;
                 }
             });
-            // The module stretch and edit change the drawing; the dialogs do not.
-            if (then == Then::stretch || then == Then::move || then == Then::edit) quit_without_saving(s);
+            // Every one of them changes the dimension's records, and so the drawing.
+            quit_without_saving(s);
             EXPECT_EQ(s.run(), 0);
         }
 }

@@ -144,6 +144,9 @@ TEST(SelectionProgram, TheWindowTakesALongTextWithItsContinuation) {
         idle = 0;
         ASSERT_EQ(save_object(), 1);
         idle = was;
+        // The fixture's objects are the drawing as it was opened.
+        nomore_info();
+        didsomething = 0;
         ASSERT_TRUE(text_continued(drav::test::stored(text)));
         objopts->dblclick_mode = 1;
         setidle(1);
