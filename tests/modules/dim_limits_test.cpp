@@ -561,6 +561,7 @@ TEST_F(DimLimits, ANoteOfAnotherHeightUnderAPlainNumberStaysANote) {
             EXPECT_EQ(dim_own_texts(static_cast<std::int16_t>(d)), limits ? 2 : 1) << note_h;
             EXPECT_EQ(dim_has_limits(static_cast<std::int16_t>(d)), limits) << note_h;
         });
+        quit_without_saving(s);
         EXPECT_EQ(s.run(), 0);
     }
 }

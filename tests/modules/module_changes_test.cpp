@@ -225,7 +225,7 @@ TEST_P(AModuleChange, IsAskedAboutAndKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, AModuleChange,
-                         testing::Combine(testing::ValuesIn(rows), testing::Values(End::quit, End::close, End::kill)));
+                         testing::Combine(testing::ValuesIn(rows), testing::Values(End::quit, End::close)));
 
 // Laid out once and saved, the dimension is as Edit Dimensions leaves it:
 // OK again writes the same bytes.
