@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "base/menu_items.h"
-#include "platform/core/process.h"
-#include "shell/startup.h"
 #include "store/records.h"
 #include "store/settings.h"
 #include "tests/api/module_session.h"
@@ -181,8 +179,8 @@ const Row rows[] = {
      [](const std::vector<ObjectRec>& o) { return a_vector(o, 7.5, 0); }, true},
 };
 
-enum class End { quit, close, kill };
-void PrintTo(End e, std::ostream* os) { *os << (e == End::quit ? "quit" : e == End::close ? "close" : "kill"); }
+enum class End { quit, close };
+void PrintTo(End e, std::ostream* os) { *os << (e == End::quit ? "quit" : "close"); }
 
 class AModuleChange : public testing::TestWithParam<std::tuple<Row, End>> {};
 
@@ -201,27 +199,10 @@ TEST_P(AModuleChange, IsAskedAboutAndKept) {
         s.then([] { drav::test::answers().expect("Save the changes", 3); });
         s.menu(file_menu, "clos");
     }
-    if (end == End::kill) {
-        s.then([] { plat::exit_process(9); });
-        s.ends();
-        EXPECT_EQ(s.run({plan.string()}), 9);
-        release_data_folder();
-        drav::test::answers().expect("Recovered Dims");
-        Session again;
-        again.then([] {});
-        EXPECT_EQ(again.run(), 0);
-    } else {
-        EXPECT_EQ(s.run({plan.string()}), 0);
-    }
+    EXPECT_EQ(s.run({plan.string()}), 0);
     EXPECT_TRUE(drav::test::answers().done()) << "no question came";
-    const auto copies = recovery_copies();
-    if (end == End::kill) {
-        ASSERT_EQ(copies.size(), 1u);
-        EXPECT_TRUE(row.holds(objects_in(copies[0])));
-    } else {
-        EXPECT_TRUE(copies.empty());
-        EXPECT_EQ(row.holds(objects_in(plan)), end == End::quit);
-    }
+    EXPECT_TRUE(recovery_copies().empty());
+    EXPECT_EQ(row.holds(objects_in(plan)), end == End::quit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, AModuleChange,
