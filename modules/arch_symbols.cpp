@@ -54,6 +54,7 @@ plat::FileRef library_in_data(const char* name) {
 void doOpen() {
     g_arch.archlib1FSRef = library_in_data("Archlib1");
     g_arch.archlib2FSRef = library_in_data("Archlib2");
+    plat::raw_free(g_arch.memory);  // left by a start that never reached its quit
     g_arch.memory = plat::raw_alloc(sizeof(std::int32_t));
 }
 

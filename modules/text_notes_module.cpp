@@ -213,7 +213,11 @@ void note_undo(std::int16_t base, unsigned char* undoText) {
     GetMyLocalPascalString(undoText, 5100, 1);
 }
 
-void doOpen(std::int32_t* memory) { *memory = notes::new_note_block(); }
+void doOpen(std::int32_t* memory) {
+    // There is one block: a start that never reached its quit still holds it.
+    notes::dispose_note_block(memory);
+    *memory = notes::new_note_block();
+}
 void doClose(std::int32_t* memory) { notes::dispose_note_block(memory); }
 
 void doMenus(std::int16_t menu, std::int16_t item) {

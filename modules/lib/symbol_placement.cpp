@@ -51,6 +51,9 @@ void dispose_track_block(std::int32_t* handle) {
 
 void open_symbol_module(SymbolModule* m, std::int16_t alert_table) {
     GetMyLocalCString(m->myLibrary, 5500, 7);
+    // A start before this one in the process that never reached its quit
+    // still holds a block; the pool is small.
+    dispose_track_block(&m->ourMemory);
     m->ourMemory = new_track_block();
     m->alert_table = alert_table;
     m->mechlibFSRef = {};

@@ -14,14 +14,18 @@
 #include <vector>
 
 #include "base/menu_items.h"
+#include "platform/core/process.h"
+#include "shell/startup.h"
 #include "store/records.h"
 #include "store/settings.h"
 #include "tests/api/module_session.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/harness.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/session.h"
 
 using namespace drav;
+using drav::test::recovery_copies;
 using drav::test::Session;
 
 namespace {
@@ -80,13 +84,6 @@ std::string text_in(const ObjectRec& t) { return std::string(rec_str(t, text::ch
 std::string bytes_of(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::filesystem::path> recovery_copies() {
-    std::vector<std::filesystem::path> found;
-    for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
-        if (e.path().filename().string().rfind("Recovered ", 0) == 0) found.push_back(e.path());
-    return found;
 }
 
 Session& click_at(Session& s, double x, double y) {
@@ -179,8 +176,8 @@ const Row rows[] = {
      [](const std::vector<ObjectRec>& o) { return a_vector(o, 7.5, 0); }, true},
 };
 
-enum class End { quit, close };
-void PrintTo(End e, std::ostream* os) { *os << (e == End::quit ? "quit" : "close"); }
+enum class End { quit, close, kill };
+void PrintTo(End e, std::ostream* os) { *os << (e == End::quit ? "quit" : e == End::close ? "close" : "kill"); }
 
 class AModuleChange : public testing::TestWithParam<std::tuple<Row, End>> {};
 
@@ -199,14 +196,31 @@ TEST_P(AModuleChange, IsAskedAboutAndKept) {
         s.then([] { drav::test::answers().expect("Save the changes", 3); });
         s.menu(file_menu, "clos");
     }
-    EXPECT_EQ(s.run({plan.string()}), 0);
+    if (end == End::kill) {
+        s.then([] { plat::exit_process(9); });
+        s.ends();
+        EXPECT_EQ(s.run({plan.string()}), 9);
+        release_data_folder();
+        drav::test::answers().expect("Recovered Dims");
+        Session again;
+        again.then([] {});
+        EXPECT_EQ(again.run(), 0);
+    } else {
+        EXPECT_EQ(s.run({plan.string()}), 0);
+    }
     EXPECT_TRUE(drav::test::answers().done()) << "no question came";
-    EXPECT_TRUE(recovery_copies().empty());
-    EXPECT_EQ(row.holds(objects_in(plan)), end == End::quit);
+    const auto copies = recovery_copies();
+    if (end == End::kill) {
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_TRUE(row.holds(objects_in(copies[0])));
+    } else {
+        EXPECT_TRUE(copies.empty());
+        EXPECT_EQ(row.holds(objects_in(plan)), end == End::quit);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, AModuleChange,
-                         testing::Combine(testing::ValuesIn(rows), testing::Values(End::quit, End::close)));
+                         testing::Combine(testing::ValuesIn(rows), testing::Values(End::quit, End::close, End::kill)));
 
 // Laid out once and saved, the dimension is as Edit Dimensions leaves it:
 // OK again writes the same bytes.
