@@ -38,6 +38,7 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "store/strings.h"
 #include "store/undo.h"
 #include "tests/support/drawing_file.h"
@@ -83,8 +84,9 @@ std::string title() { return plat::window_title(whichdrawWindow()); }
 plat::Point at(int h, int v) { return plat::Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)}; }
 constexpr double unit = 30.0 / 952.0;
 
-// A slanted line drawn with the line tool from pixel (120, 90) to (410, 230), ended with Q.
-void draw_line(Session& s) {
+// A slanted line drawn with the line tool from pixel (120, 90) to (410, 230),
+// ended with Q, into the first free slot.
+void draw_line(Session& s, int slot = 36) {
     s.then([] {
         objopts->dblclick_mode = 1;
         units_defs.increment = 0;  // clicks land on their own pixels
@@ -94,9 +96,9 @@ void draw_line(Session& s) {
     s.click(at(410, 230));
     s.key('q');
     s.then([] {});
-    s.then([] {
-        ASSERT_EQ(number_of_objects, 37);
-        get_info(36);
+    s.then([slot] {
+        ASSERT_EQ(number_of_objects, slot + 1);
+        get_info(static_cast<std::int16_t>(slot));
         EXPECT_NEAR(rec_f64(info, obj::ref_x), 120 * unit, 1e-9);
         EXPECT_NEAR(rec_f64(info, line::dy), -140 * unit, 1e-9);
         EXPECT_EQ(didsomething, 1);
@@ -481,6 +483,51 @@ TEST(FileCommands, AfterSaveAsOrAnOpenTheDrawingIsUnchanged) {
     const auto b = bytes_of(scratch_dir() / "house.drw");
     ASSERT_GE(b.size(), 128u);
     EXPECT_EQ(b[6] << 8 | b[7], 1);
+}
+
+// A line drawn into an opened drawing, or a new one, makes each command
+// that leaves the drawing ask first.
+TEST(FileCommands, ALineDrawnIsAskedAboutByEveryCommandThatLeavesTheDrawing) {
+    const auto plan = drawing("plan.drw", false, 1);
+    const auto other = drawing("other.drw", false, 2);
+    struct Case {
+        const char* what;
+        bool opened;
+        std::function<void(Session&)> leave;
+    };
+    const Case cases[] = {
+        {"opened, then New", true, [](Session& s) { s.menu(kMyFileMenu, "new "); }},
+        {"opened, then Close", true, [](Session& s) { s.menu(kMyFileMenu, "clos"); }},
+        {"opened, then Open", true,
+         [&other](Session& s) {
+             file_dialogs().expect_open(other);
+             s.menu(kMyFileMenu, "open");
+         }},
+        {"new, then New", false, [](Session& s) { s.menu(kMyFileMenu, "new "); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers().reset();
+        Session s;
+        // The line tool's own settings, taken as the drawing's: only the line changes it.
+        s.then([] {
+            objopts->dblclick_mode = 1;
+            units_defs.increment = 0;
+            drawing_unchanged();
+        });
+        draw_line(s, c.opened ? 37 : 36);
+        answers().expect(save_question, cancel);
+        c.leave(s);
+        // Cancel kept the drawing and its line.
+        s.then([&c] {
+            EXPECT_EQ(number_of_objects, c.opened ? 38 : 37);
+            EXPECT_EQ(didsomething, 1);
+        });
+        quit_without_saving(s);
+        EXPECT_EQ(s.run(c.opened ? std::vector<std::string>{plan.string()} : std::vector<std::string>{}), 0);
+        EXPECT_TRUE(answers().done());
+        file_dialogs().reset();
+    }
 }
 
 TEST(FileCommands, SavingTheGroupOnlyLeavesTheDrawingUnsaved) {
