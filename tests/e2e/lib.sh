@@ -209,6 +209,29 @@ wait_end() {
   fi
   app_pid=
 }
+# The session's mark says its drawing holds unsaved changes (its first line).
+session_unsaved() {
+  local line
+  read -r line <"$XDG_DATA_HOME/Dravelin/.running" 2>/dev/null && [ "$line" = unsaved ]
+}
+# Once the mark says unsaved, kills the program (kill -9) and starts it
+# again, answering the alert that names the recovery copy; the copy of
+# drawing $1 ("plan" for plan.drw) in $recovered. Returns 1 when the mark
+# never said unsaved, 2 when the start named no copy.
+killed_and_recovered() {
+  local alert
+  recovered=
+  poll "$e2e_wait" session_unsaved || return 1
+  kill -9 "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  app_pid=
+  start
+  alert=$(wait_window '^Dravelin$')
+  [ -n "$alert" ] || return 2
+  xdotool windowfocus --sync "$alert" 2>/dev/null
+  xdotool key Return
+  recovered=$(ls "$XDG_DATA_HOME/Dravelin"/Recovered\ "$1"\ *.drw 2>/dev/null | head -n 1)
+}
 # Ends the program as the session does (SIGTERM) and waits for it.
 end_program() { [ -n "$app_pid" ] && kill -TERM "$app_pid" 2>/dev/null; wait_end; }
 # Ends it with File > Quit (its key) in window $1 and waits for it.

@@ -28,12 +28,6 @@ d = open(sys.argv[1], "rb").read()
 print("%.6f" % struct.unpack(">d", d[5 * 128 + 32:5 * 128 + 40])[0] if len(d) >= 6 * 128 else "none")' "$1"
 }
 
-# The session's mark says its drawing holds unsaved changes (its first line).
-settings_mark_unsaved() {
-  local line
-  read -r line <"$XDG_DATA_HOME/Dravelin/.running" 2>/dev/null && [ "$line" = unsaved ]
-}
-
 # plan.drw opened, the step $1 typed into the Rotation step window.
 settings_mark_step_typed() {
   local res dlg
@@ -103,7 +97,7 @@ story_settings_mark() {
 
 # A radius set only in its window, then a kill: the next start's copy holds it.
 settings_mark_killed() {
-  local was con alert copy radius
+  local was con copy radius
   was=$(settings_mark_radius "$work/plan.drw")
   [ "$was" != 0.300000 ] || { fail "settings mark: plan.drw starts with a fillet radius of 0.3"; return; }
   start "$work/plan.drw"
@@ -116,19 +110,12 @@ settings_mark_killed() {
   xdotool windowmove --sync "$con" 960 300 2>/dev/null
   set_fillet_radius "$con" 0.3 || { give_up "settings mark: the Fillet settings window did not take 0.3"; return; }
   # The mark says unsaved once the program waits again with the change noted.
-  poll "$e2e_wait" settings_mark_unsaved || fail "settings mark: the session's mark never said unsaved after the radius"
-  kill -9 "$app_pid" 2>/dev/null
-  wait "$app_pid" 2>/dev/null
-  app_pid=
-  start
-  alert=$(wait_window '^Dravelin$')
-  if [ -n "$alert" ]; then
-    xdotool windowfocus --sync "$alert" 2>/dev/null
-    xdotool key Return
-  else
-    fail "settings mark: the start after the kill named no recovery copy"
-  fi
-  copy=$(ls "$XDG_DATA_HOME/Dravelin"/Recovered\ plan\ *.drw 2>/dev/null | head -n 1)
+  killed_and_recovered plan
+  case $? in
+  1) fail "settings mark: the session's mark never said unsaved after the radius" ;;
+  2) fail "settings mark: the start after the kill named no recovery copy" ;;
+  esac
+  copy=$recovered
   radius=$([ -n "$copy" ] && settings_mark_radius "$copy")
   if [ "$radius" = 0.300000 ]; then pass "settings mark: after a kill the next start's copy holds the radius set only in its window"
   else fail "settings mark: the copy '${copy}' after the kill holds a fillet radius of ${radius:-no}, not 0.3"; fi
