@@ -19,13 +19,13 @@ open_name_editing() { [ "$(open_name_strip_ink "$1")" -eq 0 ]; }
 
 # In the Levels window $1, level 1's row chosen by its number, then its name
 # cell opened with a double click and $2 typed over its text; false when
-# the row or the cell never showed so.
+# the row or the cell never showed so, or the window never took the keys.
 open_name_type() {
   xdotool mousemove --window "$1" 40 $open_name_row click 1
   poll "$e2e_wait" open_name_chosen "$1" || return 1
   between_clicks
   xdotool mousemove --window "$1" 150 $open_name_row click --repeat 2 --delay 80 1
-  poll "$e2e_wait" open_name_editing "$1" || return 1
+  poll "$e2e_wait" open_name_editing "$1" && poll "$e2e_wait" keys_in Levels || return 1
   xdotool key ctrl+a
   xdotool type --delay 20 "$2"
 }
