@@ -516,6 +516,64 @@ end = min(len(d), (S + O + C + P) * 128)
 sys.stdout.buffer.write(d[S * 128:end])
 PY
 }
+# The name of level $2 as the file that keeps the level names beside the
+# drawing $1 holds it (its companion "._NAME": a double file whose resource
+# fork entry holds the level table, 16 bytes a level); "?" when it holds
+# none, does not add up, or its stamp says it was written for other bytes
+# than the drawing's (the program then reads none of its names).
+kept_level_name() {
+  local dir=${1%/*}
+  [ "$dir" != "$1" ] || dir=.
+  python3 - "$dir/._${1##*/}" "$2" "$1" <<'PY'
+import struct, sys
+def stamp_differs(e, drawing):
+    if len(e) != 20 or struct.unpack('>I', e[:4])[0] != 1: return False
+    size, want = struct.unpack('>QQ', e[4:20])
+    h = 0xcbf29ce484222325
+    for b in drawing: h = (h ^ b) * 0x100000001b3 & 0xFFFFFFFFFFFFFFFF
+    return len(drawing) != size or h != want
+def table(d, drawing):
+    if len(d) < 26 or d[:8] != bytes.fromhex('0005160700020000'): return None
+    n = struct.unpack('>H', d[24:26])[0]
+    if 26 + 12 * n > len(d): return None
+    found = None
+    for i in range(n):
+        kind, at, size = struct.unpack('>3I', d[26 + 12 * i:38 + 12 * i])
+        if at + size > len(d): return None
+        if kind == 0x80445256 and stamp_differs(d[at:at + size], drawing): return None
+        if kind == 2: found = fork(d[at:at + size])
+    return found
+def fork(f):
+    if len(f) < 16: return None
+    data_at, map_at, data_len, map_len = struct.unpack('>4I', f[:16])
+    if data_at + data_len > len(f) or map_at + map_len > len(f) or map_len < 30: return None
+    m = f[map_at:map_at + map_len]
+    types_at = struct.unpack('>H', m[24:26])[0]
+    if types_at + 2 > len(m): return None
+    types = (struct.unpack('>H', m[types_at:types_at + 2])[0] + 1) & 0xFFFF
+    for t in range(types):
+        e = types_at + 2 + 8 * t
+        if e + 8 > len(m): return None
+        kind, count, refs = struct.unpack('>4sHH', m[e:e + 8])
+        for r in range(count + 1):
+            at = types_at + refs + 12 * r
+            if at + 12 > len(m): return None
+            rid = struct.unpack('>h', m[at:at + 2])[0]
+            if kind != b'LEVL' or rid != 128: continue
+            off = int.from_bytes(m[at + 5:at + 8], 'big')
+            if off + 4 > data_len: return None
+            size = struct.unpack('>I', f[data_at + off:data_at + off + 4])[0]
+            if size > data_len - off - 4: return None
+            return f[data_at + off + 4:data_at + off + 4 + size]
+    return None
+try: t = table(open(sys.argv[1], 'rb').read(), open(sys.argv[3], 'rb').read())
+except OSError: t = None
+n = int(sys.argv[2])
+if t is None or len(t) != 251 * 16 or not 0 <= n < 251: print('?')
+else: print(t[16 * n:16 * n + 16].split(b'\0')[0].decode('mac_roman'))
+PY
+}
+
 # The lines of a drawing file as "x y dx dy" rows, rounded to 1/1000 (or
 # to $2 decimals).
 drawing_lines() {
