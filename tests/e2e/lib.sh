@@ -936,7 +936,6 @@ popup_pick() {
 }
 menus_closed() { ! menus_open 1; }
 
-# Text typed into the field that has the keys, key by key.
 # True while the window titled $1 has the keys.
 keys_in() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
 
@@ -953,6 +952,7 @@ open_coordinate_input() {
   echo "$input"
 }
 
+# Text typed into the field that has the keys, key by key.
 type_text() { xdotool type --delay 40 -- "$1"; }
 # One point into Coordinate Input, whose X field has the keys: X, Tab, Y, Return.
 type_point() {
