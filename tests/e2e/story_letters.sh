@@ -46,7 +46,10 @@ place_text_shot() {
   xdotool mousemove --window "$win" 600 $((HEIGHT - 120))
   wait_ink_above "$win" 100 $band || fail "letters: the text does not show"
   before=$(window_ink "$win" $band)
-  xdotool mousemove --window "$win" 23 $((HEIGHT - 7)) click --repeat 2 --delay 40 1
+  # The two clicks of the double click close together: the first one's zoom
+  # busies the X server, which on a loaded machine could stamp a second
+  # click that came later past the double-click time.
+  xdotool mousemove --window "$win" 23 $((HEIGHT - 7)) click --repeat 2 --delay 1 1
   between_clicks
   xdotool mousemove --window "$win" 340 436 click 1
   xdotool mousemove --window "$win" 400 450
@@ -62,10 +65,10 @@ place_text_shot() {
 story_letters() {
   # The zoom is a double click and a rectangle: on a busy machine the double
   # click may come as two single clicks, and the two sessions then show the
-  # texts at different sizes. A second pair of sessions settles that; a
-  # question mark in place of a letter differs in both.
+  # texts at different sizes. Another pair of sessions settles that; a
+  # question mark in place of a letter differs in every pair.
   local out runs ink try
-  for try in 1 2; do
+  for try in 1 2 3; do
     place_text_shot "Salle à manger – 5 €" "$work/letters.xwd" || return
     place_text_shot "Salle ˇ manger ˇ 5 ˇ" "$work/carons.xwd" || return
     # The middle of the window, where the text now stands.
