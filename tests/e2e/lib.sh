@@ -239,6 +239,23 @@ quit_program() {
   [ -n "$1" ] && { xdotool windowfocus --sync "$1" 2>/dev/null; xdotool key --clearmodifiers ctrl+q; }
   wait_end
 }
+# Quit by its key (in window $1 when one is given), the question whether
+# to save answered Yes (Return), and the end waited for; false when the
+# program asked nothing.
+quit_answering_yes() {
+  local q
+  [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+q
+  poll "$e2e_wait" quit_asked
+  q=$(window_named '^Dravelin$')
+  if [ -n "$q" ]; then
+    xdotool windowfocus --sync "$q" 2>/dev/null
+    xdotool key Return
+  fi
+  wait_end
+  [ -n "$q" ]
+}
+quit_asked() { has_window '^Dravelin$' || app_ended; }
 # The server outlives each story: what a window manager the story ended left
 # on the root window goes too, so that the next story's program does not
 # take it for one still running.

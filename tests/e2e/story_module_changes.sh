@@ -21,7 +21,7 @@ module_changes_open() {
 }
 
 story_module_changes() {
-  local dlg q got before
+  local dlg got before
   start
   win=$(drawing_window)
   [ -n "$win" ] || { give_up "module changes: no drawing window"; return; }
@@ -40,17 +40,8 @@ story_module_changes() {
   [ -n "$dlg" ] || { give_up "module changes: Edit Dimensions… showed no dialog"; return; }
   xdotool mousemove --window "$dlg" 246 116 click 1
   dialog_ok "$dlg" || { give_up "module changes: the edit dimension dialog stayed open"; return; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+q
-  q=$(wait_window '^Dravelin$')
-  if [ -n "$q" ]; then
-    pass "module changes: Quit asks to save a dimension Edit Dimensions changed"
-    xdotool windowfocus --sync "$q" 2>/dev/null
-    xdotool key Return
-  else
-    fail "module changes: Quit asked nothing after Edit Dimensions"
-  fi
-  wait_end
+  if quit_answering_yes "$win"; then pass "module changes: Quit asks to save a dimension Edit Dimensions changed"
+  else fail "module changes: Quit asked nothing after Edit Dimensions"; fi
   got=$(assoc_dimension "$work/dims.drw")
   if [ "$(cut -d'|' -f3 <<<"$got")" = 2 ]; then pass "module changes: Yes wrote the new marker into dims.drw"
   else fail "module changes: after Yes dims.drw holds $got"; fi

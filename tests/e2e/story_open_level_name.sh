@@ -44,9 +44,6 @@ open_name_leave() {
   return 1
 }
 
-# The question to save, or the program ended without one.
-open_name_asked() { has_window '^Dravelin$' || app_ended; }
-
 # plan.drw opened and the Levels window shown (it may come back open).
 open_name_start() {
   start "$work/plan.drw"
@@ -62,7 +59,7 @@ open_name_start() {
 open_name_is() { [ "$(kept_level_name "$1" 1)" = "$2" ]; }
 
 story_open_level_name() {
-  local win tools lv q copy plan="$work/plan.drw"
+  local win tools lv copy plan="$work/plan.drw"
   needs_window_manager story_open_level_name || return
   start_at_tools || { give_up "open level name: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "open level name: the line did not show"; return; }
@@ -79,17 +76,9 @@ story_open_level_name() {
 
   open_name_type "$lv" Doors || { give_up "open level name: the name cell did not open again"; return; }
   open_name_leave "$win" "$lv" "after Doors" || return
-  xdotool key --clearmodifiers ctrl+q
-  poll "$e2e_wait" open_name_asked
-  q=$(app_ended || wait_window '^Dravelin$')
-  if [ -n "$q" ]; then
-    pass "open level name: Quit asks to save a name left open"
-    xdotool windowfocus --sync "$q" 2>/dev/null
-    xdotool key Return
-  else
-    fail "open level name: Quit asked nothing with a name left open"
-  fi
-  wait_end
+  # The drawing window has the keys already: focusing it again is not what a person does.
+  if quit_answering_yes ""; then pass "open level name: Quit asks to save a name left open"
+  else fail "open level name: Quit asked nothing with a name left open"; fi
   [ "$status" -eq 0 ] || fail "open level name: Quit ended the program with $status"
   if open_name_is "$plan" Doors; then pass "open level name: Yes keeps the name beside plan.drw"
   else fail "open level name: after Quit plan.drw's level 1 is '$(kept_level_name "$plan" 1)', not Doors"; fi

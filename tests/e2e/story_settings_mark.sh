@@ -48,7 +48,7 @@ settings_mark_step_typed() {
 }
 
 story_settings_mark() {
-  local q copy step
+  local copy step
   needs_window_manager story_settings_mark || return
   start_at_tools || { give_up "settings mark: no drawing window or tool palette"; return; }
   draw_test_line "$win" "$tools" || { give_up "settings mark: the line did not show"; return; }
@@ -58,17 +58,8 @@ story_settings_mark() {
   [ "$step" = 45.000000 ] || fail "settings mark: plan.drw starts with a step of $step degrees, not 45"
 
   settings_mark_step_typed 15 || { give_up "settings mark: the Rotation step window did not take 15"; return; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+q
-  q=$(wait_window '^Dravelin$')
-  if [ -n "$q" ]; then
-    pass "settings mark: Quit asks to save a step set only in its window"
-    xdotool windowfocus --sync "$q" 2>/dev/null
-    xdotool key Return
-  else
-    fail "settings mark: Quit asked nothing after the step was set"
-  fi
-  wait_end
+  if quit_answering_yes "$win"; then pass "settings mark: Quit asks to save a step set only in its window"
+  else fail "settings mark: Quit asked nothing after the step was set"; fi
   step=$(settings_mark_step "$work/plan.drw")
   if [ "$step" = 15.000000 ]; then pass "settings mark: Yes stores the step in plan.drw"
   else fail "settings mark: plan.drw holds a step of $step degrees, not 15"; fi
