@@ -25,6 +25,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/core/clock.h"
 #include "platform/core/process.h"
@@ -69,6 +70,10 @@ public:
     int font_size = 0;
     KeysHolder keys_before;  // a modal dialog's, while it is shown
     bool select_on_activation = false;
+    // The place a click took the keys from while keys typed there were
+    // still queued, with its selection then.
+    QPointer<QWidget> keys_taken_from;
+    int taken_start = 0, taken_length = 0, taken_cursor = 0;
 };
 
 namespace {
@@ -160,6 +165,36 @@ void show_value(DItem* it) {
 
 QLineEdit* line_of(const DItem* it);
 
+// Keys are read from the queue, but a click moves them at once: keys typed
+// just before a click, on a machine slower than the hand, would land where
+// the click went, or nowhere. So the click's place gets the keys only once
+// the keys typed before it have been read.
+bool g_keys_put_back = false;  // the field that had them takes them back
+bool g_keys_moving_on = false;  // the click's place takes them, in turn
+
+void keys_back_until_read(Dialog* d) {
+    QPointer<QWidget> from = std::exchange(d->keys_taken_from, nullptr);
+    QPointer<QWidget> clicked = d->top->focusWidget();
+    if (!from || !clicked || clicked == from) return;
+    g_keys_put_back = true;
+    from->setFocus(Qt::OtherFocusReason);
+    if (auto* le = qobject_cast<QLineEdit*>(from.data())) {
+        if (d->taken_start >= 0 && d->taken_cursor == d->taken_start)
+            le->setSelection(d->taken_start + d->taken_length, -d->taken_length);
+        else if (d->taken_start >= 0)
+            le->setSelection(d->taken_start, d->taken_length);
+        else
+            le->setCursorPosition(d->taken_cursor);
+    }
+    g_keys_put_back = false;
+    post_step([d, clicked] {
+        if (!dialog_alive(d) || !clicked || !clicked->isVisible() || !clicked->isEnabled()) return;
+        g_keys_moving_on = true;
+        clicked->setFocus(Qt::MouseFocusReason);
+        g_keys_moving_on = false;
+    });
+}
+
 // Routes input of dialog widgets into the queue and shows the dialogs' ports.
 class DialogFilter final : public QObject {
 protected:
@@ -242,13 +277,31 @@ protected:
             // window itself going to the back.
             const auto reason = static_cast<QFocusEvent*>(e)->reason();
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+            if (g_keys_put_back) return false;
+            if (reason == Qt::MouseFocusReason && !g_keys_moving_on && keys_queued(d)) {
+                // The click comes next; the keys typed before it are not yet
+                // read, and still belong here (the leaving is told then).
+                d->keys_taken_from = w;
+                if (auto* le = qobject_cast<QLineEdit*>(w)) {
+                    d->taken_start = le->hasSelectedText() ? le->selectionStart() : -1;
+                    d->taken_length = static_cast<int>(le->selectedText().size());
+                    d->taken_cursor = le->cursorPosition();
+                }
+                return false;
+            }
             DItem* it = item_of_widget(d, w);
-            if (it && it->report_focus && it->widget == w) queue_command(d, focus_lost_command);
+            if (it && it->report_focus && it->widget == w) {
+                if (g_keys_moving_on)
+                    post_event_first(app_event(d, focus_lost_command));
+                else
+                    queue_command(d, focus_lost_command);
+            }
             return false;
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(e);
+            if (d->keys_taken_from) keys_back_until_read(d);
             if (me->button() == Qt::LeftButton) {
                 note_dialog_press(d);
                 // A new press ends any held before it, even one whose release

@@ -326,7 +326,18 @@ namespace {
 
 bool admits(std::uint16_t mask, const EventRecord& r) { return (mask & event_mask_of(r.what)) != 0; }
 
+void run_front_steps() {
+    while (!g_queue.empty() && g_queue.front().what == layer_step) {
+        std::function<void()> step = std::move(g_queue.front().step);
+        g_queue.pop_front();
+        if (step) step();
+    }
+}
+
 bool take_matching(std::uint16_t mask, EventRecord* rec, bool remove) {
+    // A step waits until the record before it was taken and acted on: the
+    // next take.
+    if (remove) run_front_steps();
     for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
         if (!admits(mask, *it)) continue;
         *rec = *it;
@@ -618,6 +629,21 @@ void post_event(EventRecord rec) {
     if (rec.what == mouseDown || rec.what == mouseUp) g_mouse = rec.where;
     if (rec.what == mouseDown) g_pressed_dialog = rec.dialog;
     g_queue.push_back(std::move(rec));
+}
+
+void post_event_first(EventRecord rec) { g_queue.push_front(std::move(rec)); }
+
+void post_step(std::function<void()> step) {
+    EventRecord r;
+    r.what = layer_step;
+    r.step = std::move(step);
+    g_queue.push_back(std::move(r));
+}
+
+bool keys_queued(const Dialog* d) {
+    return d && std::any_of(g_queue.begin(), g_queue.end(), [d](const EventRecord& r) {
+               return r.dialog == d && (r.what == keyDown || r.what == autoKey);
+           });
 }
 
 void begin_held_press(Point global) {

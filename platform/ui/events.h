@@ -79,7 +79,12 @@ struct EventRecord {
     std::int16_t part = inContent;  // mouse down: the part of `window` it hit
     std::uint32_t notice = 0;     // a data browser's notice: its number (data_browser.h)
     DItem* control = nullptr;     // a control hit (control_hit_command): the control
+    // A step of the layer's own (what == layer_step): run once every record
+    // queued before it has been taken; never handed out.
+    std::function<void()> step;
 };
+
+constexpr std::int16_t layer_step = -1;
 
 // Lets Qt run (waiting up to `sleep_ticks` when nothing is queued), then
 // takes the first record the mask admits, leaving the others queued. False
@@ -102,6 +107,13 @@ bool event_avail(std::uint16_t mask, EventRecord* rec);
 // Drops the queued records the mask admits.
 void flush_events(std::uint16_t mask);
 void post_event(EventRecord rec);
+// Queues rec before every other record: what a layer step brings about
+// comes where the step stood.
+void post_event_first(EventRecord rec);
+// Queues a layer step behind the records already queued.
+void post_step(std::function<void()> step);
+// Keys typed into the dialog are queued, not yet taken.
+bool keys_queued(const Dialog* d);
 
 // The dialog the last press went to, or nullptr when it went to a program
 // window: the window a person clicked last is the one in front for typing.

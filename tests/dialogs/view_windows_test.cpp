@@ -1054,6 +1054,71 @@ TEST_F(ViewWindows, TabSelectsEachEdgeSoThatTypingReplacesIt) {
     }
 }
 
+// Keys typed, then a click, all before the program reads them (a busy
+// machine, a quick hand): the keys go to the field they were typed into,
+// not to the place the click gave the keys to. A Tab among them moves them
+// on as it would have, and the click still has the last word.
+TEST_F(ViewWindows, KeysTypedBeforeAClickGoToTheFieldTheyWereTypedInto) {
+    const struct {
+        const char* what;
+        int typed_in;
+        std::vector<const char*> keys;  // "\t": Tab
+        int clicked;                    // 8: Save
+        std::vector<std::pair<int, const char*>> after;
+        int keys_after;  // the field with the keys then (0: none)
+    } cases[] = {
+        {"name, then Save", 6, {"front"}, 8, {{6, "front"}}, 0},
+        {"name, then x right", 6, {"plan"}, 4, {{6, "plan"}, {4, "13.5"}}, 4},
+        {"x left, Tab, x right, then the name", 3, {"7", "\t", "27"}, 6, {{3, "7"}, {4, "27"}, {6, ""}}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        s.then([] {
+            aspectratio = 0.625;
+            cur_win = WindowRec{-2.5, 13.5, 1.25, 11.25};
+            for (std::int16_t slot = 7; slot <= 35; ++slot) {
+                get_info(slot);
+                zero_info(info);
+                put_info(slot);
+            }
+        });
+        s.then([] { double_click_strip(4); });
+        s.then(note_opened);
+        s.then([&] {
+            // The window opens with the keys in x left, its text selected.
+            if (plat::focus_item(plat::front_dialog()) != front_control(c.typed_in)) toolkit_click(edge(c.typed_in));
+        });
+        s.then([&] {
+            ASSERT_EQ(plat::focus_item(plat::front_dialog()), front_control(c.typed_in));
+            for (const char* k : c.keys) {
+                if (std::strcmp(k, "\t") == 0)
+                    toolkit_key(edge(c.typed_in), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                else
+                    toolkit_type(plat::item_widget(plat::focus_item(plat::front_dialog())), k);
+            }
+            toolkit_click(plat::item_widget(front_control(c.clicked)));
+        });
+        s.then([&] {
+            for (const auto& [id, text] : c.after) {
+                if (id == 6)
+                    EXPECT_EQ(edge(id)->text().toStdString(), text);
+                else
+                    EXPECT_DOUBLE_EQ(field_value(id), std::atof(text)) << "field " << id;
+            }
+            if (c.keys_after) {
+                EXPECT_EQ(plat::focus_item(plat::front_dialog()), front_control(c.keys_after));
+            }
+            if (c.clicked == 8) {
+                EXPECT_STREQ(rec_str(slot_record(7), 34), "front");
+            }
+        });
+        s.press("not!");
+        s.then([] { EXPECT_TRUE(opened_gone()); });
+        EXPECT_EQ(s.run(), 0);
+    }
+}
+
 // ---- Kept with the drawing ----
 
 TEST_F(ViewWindows, ADrawingSavedWithANamedViewAndAHiddenLevelReopensWithBoth) {

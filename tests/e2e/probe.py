@@ -7,6 +7,8 @@ second starts no interpreter each time. One request a line on stdin,
   ink PATH X Y W H     the pixels of the rectangle that are not pure white
   dark PATH X Y W H    the pixels of the rectangle darker than mid-grey
   colours PATH X Y W H the number of different colours in the rectangle
+  tones PATH X Y W H   "DARK COLOURED": the rectangle's pixels near black
+                       (r + g + b under 300), and the others of a strong hue
   highlight PATH       the content's pixels in the highlight colour
   pixels PATH X Y R G B [X Y R G B...]   1 when each pixel has that colour
   title PATH L T R B L T R B   1 when the title bar of the second rectangle
@@ -76,6 +78,17 @@ def answer(command, args):
     if command == 'colours':
         x0, y0, w, h = values[:4]
         return len({d.rgb(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)} - {None})
+    if command == 'tones':
+        x0, y0, w, h = values[:4]
+        dark = coloured = 0
+        for y in range(y0, y0 + h):
+            for x in range(x0, x0 + w):
+                c = d.rgb(x, y) or (255, 255, 255)
+                if sum(c) < 300:
+                    dark += 1
+                elif max(c) - min(c) > 60:
+                    coloured += 1
+        return '%d %d' % (dark, coloured)
     if command == 'highlight':
         return highlight(d)
     if command == 'pixels':

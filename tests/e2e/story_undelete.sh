@@ -10,22 +10,11 @@
 # brought back, at the places worked out from the view (40 pixels an inch,
 # window pixel (300, 400) at (7.5, 8)). Sourced by e2e.sh.
 
-# "dark coloured" pixels of window $1's rows $2-6..$2+6 over columns 350-650.
+# "dark coloured" pixels of window $1's rows $2-6..$2+6 over columns 350-650,
+# read by the story's probe: a flash lasts a tenth of a second, and a
+# reader started for each dump of a loaded machine sees too few of them.
 story_undelete_row() {
-  window_shot "$1" "$work/undel.xwd" || { echo "0 0"; return; }
-  python3 - "$work/undel.xwd" "$2" <<'PY'
-import sys
-from xwd import Dump
-d = Dump(sys.argv[1])
-y0 = int(sys.argv[2])
-dark = coloured = 0
-for y in range(y0 - 6, y0 + 7):
-    for x in range(350, 651):
-        c = d.rgb(x, y) or (255, 255, 255)
-        if sum(c) < 300: dark += 1
-        elif max(c) - min(c) > 60: coloured += 1
-print(dark, coloured)
-PY
+  window_shot "$1" "$work/undel.xwd" && probe tones "$work/undel.xwd" 350 $(($2 - 6)) 301 13 || echo "0 0"
 }
 # True once the line of row $2 shows dark in window $1 (a flash is caught
 # in one dump of several).

@@ -327,6 +327,34 @@ TEST(TypedPoints, AValueTypedAfterTheInputWindowIsActivatedAgainReplacesTheOldTe
     EXPECT_EQ(s.run(), 0);
 }
 
+// A value typed over X, then a click into Y, all before the program reads
+// them (a busy machine): the value is X's, and Y has the keys after.
+TEST(TypedPoints, AValueTypedJustBeforeAClickIntoTheOtherFieldStaysInItsField) {
+    Session s;
+    std::int16_t n0 = 0;
+    start_typing(s, uc_millimetre, &n0);
+    s.then([] { activate(field(x_field)); });
+    s.then([] {
+        retype(x_field, "-12.5");
+        toolkit_click(field(y_field));
+    });
+    s.then([] {});
+    s.then([] {
+        EXPECT_EQ(plat::item_text(GrabCRef(windInput, 0, x_field)), "-12.5");
+        EXPECT_EQ(plat::focus_item(windInput), GrabCRef(windInput, 0, y_field));
+        toolkit_type(field(y_field), "3");
+    });
+    s.then([] {});
+    s.then([] {
+        EXPECT_EQ(plat::item_text(GrabCRef(windInput, 0, x_field)), "-12.5");
+        EXPECT_NE(plat::item_text(GrabCRef(windInput, 0, y_field)).find('3'), std::string::npos);
+        plat::post_item_hit(addDPtr, tool_select);
+    });
+    s.then([] {});
+    s.quit();
+    EXPECT_EQ(s.run(), 0);
+}
+
 namespace {
 
 // The field that has the keys in the window `top` shows.
