@@ -343,6 +343,10 @@ protected:
             if (it->kind == ItemKind::edit_text) queue_hit(d, it->number, global_of(w, me->position()));
             return false;
         }
+        case QEvent::Wheel:
+            // A wheel moves the keys to a list or menu as a press does.
+            if (d->keys_taken_from) keys_back_until_read(d);
+            return false;
         case QEvent::MouseMove:
             // The pointer while a press is held goes where the pop-up follows it.
             if (pressed_) follow_held_pointer(global_of(w, static_cast<QMouseEvent*>(e)->position()));
