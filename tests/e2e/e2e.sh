@@ -29,7 +29,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 python=${E2E_PYTHON:-}
 [ -x "$python" ] || python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3)
-for tool in Xvfb xdotool xwd "$python"; do
+for tool in Xvfb xdotool xwd xkbcomp "$python"; do
   command -v "$tool" >/dev/null || { echo "e2e: skipped: ${tool##*/} is not installed"; exit 77; }
 done
 

@@ -1050,6 +1050,29 @@ print_with_return() {
   xdotool key Return
 }
 
+# The keysyms named ($@) given keys of their own on the story's X server, so
+# that xdotool types them as it types a letter. Otherwise it binds a spare
+# key for each and unbinds it at once, and a program slower than that reads
+# the key with the binding gone: another character.
+own_keys_for() {
+  xkbcomp -xkb "$DISPLAY" "$work/keymap.xkb" 2>/dev/null || return 1
+  python3 - "$work/keymap.xkb" "$@" <<'PY' || return 1
+import re, sys
+path, syms = sys.argv[1], sys.argv[2:]
+s = open(path).read()
+at = s.index('xkb_symbols')
+codes = s[s.index('xkb_keycodes'):s.index('xkb_types')]
+bound = set(re.findall(r'key\s+<(\w+)>', s[at:]))
+free = [n for n, _ in re.findall(r'<(\w+)>\s*=\s*(\d+);', codes) if n not in bound]
+if len(free) < len(syms):
+    sys.exit(1)
+inside = s.index('{', at) + 1
+keys = ''.join('\n    key <%s> { [ %s ] };' % (n, k) for n, k in zip(free, syms))
+open(path, 'w').write(s[:inside] + keys + s[inside:])
+PY
+  xkbcomp "$work/keymap.xkb" "$DISPLAY" 2>/dev/null
+}
+
 # Ends the text tool's first line as a person does: $3 typed into the Text
 # dialog $2 ($5 ms a key: slower for letters the keyboard lacks, which
 # xdotool types by remapping a key), Return, the text carried to window

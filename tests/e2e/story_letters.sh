@@ -68,6 +68,7 @@ story_letters() {
   # texts at different sizes. Another pair of sessions settles that; a
   # question mark in place of a letter differs in every pair.
   local out runs ink try
+  own_keys_for agrave endash EuroSign caron || { fail "letters: à, –, € and ˇ were given no keys of their own"; return; }
   for try in 1 2 3; do
     place_text_shot "Salle à manger – 5 €" "$work/letters.xwd" || return
     place_text_shot "Salle ˇ manger ˇ 5 ˇ" "$work/carons.xwd" || return
