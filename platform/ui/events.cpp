@@ -326,8 +326,10 @@ namespace {
 
 bool admits(std::uint16_t mask, const EventRecord& r) { return (mask & event_mask_of(r.what)) != 0; }
 
+bool step_at_front() { return !g_queue.empty() && g_queue.front().what == layer_step; }
+
 void run_front_steps() {
-    while (!g_queue.empty() && g_queue.front().what == layer_step) {
+    while (step_at_front()) {
         std::function<void()> step = std::move(g_queue.front().step);
         g_queue.pop_front();
         if (step) step();
@@ -414,7 +416,10 @@ void run_toolkit(std::uint16_t mask, std::uint32_t sleep_ticks) {
     // Records the mask does not admit wait for another caller: a modal
     // toolkit dialog pumped with mask 0 would otherwise spin on a queued
     // key-up until it closes.
+    // A layer step at the front runs at the take that follows, not after a
+    // sleep: the keys it moves would stay where they were until then.
     const bool nothing_to_do =
+        !step_at_front() &&
         std::none_of(g_queue.begin(), g_queue.end(), [mask](const EventRecord& r) { return admits(mask, r); }) &&
         !((mask & updateMask) && update_pending());
     if (nothing_to_do) {
