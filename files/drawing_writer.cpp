@@ -48,7 +48,8 @@ constexpr int alert_not_saved = 29, alert_group_not_saved = 30, question_changed
 constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
               str_stopped = 45, str_name_too_long = 62, str_not_a_file = 70, str_companion_blocked = 71,
-              str_name_taken = 72, str_too_many_open = 73, str_link_loop = 74, str_not_laid_out = 75;
+              str_name_taken = 72, str_too_many_open = 73, str_link_loop = 74, str_not_laid_out = 75,
+              str_taken_away = 76;
 constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2, companion_blocked = 3, not_laid_out = 4;
 
 bool saved_kind(int kind) { return (kind >= rk_header && kind <= rk_settings_last) || kind == rk_named_window || kind == rk_plot_spec; }
@@ -155,6 +156,7 @@ std::string reason_text(std::int16_t err) {
     case plat::dupFNErr: n = str_name_taken; break;
     case plat::tmfoErr: n = str_too_many_open; break;
     case plat::loopErr: n = str_link_loop; break;
+    case plat::goneErr: n = str_taken_away; break;
     case not_laid_out: n = str_not_laid_out; break;
     default: break;
     }

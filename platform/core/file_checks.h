@@ -11,9 +11,13 @@
 namespace plat {
 
 // Errors beside FileError's: a folder, a pipe or a device where a file was
-// wanted (the system's own number), and links that lead round in a loop.
+// wanted (the system's own number), links that lead round in a loop, and a
+// file gone from its folder.
 constexpr std::int16_t notAFileErr = -1302;
 constexpr std::int16_t loopErr = -1303;
+// A file to be renamed was no longer there while its folder still was:
+// something took it away after it was written.
+constexpr std::int16_t goneErr = -1304;
 
 // Something is at the path (a link followed) and it is not a regular file:
 // a folder, a pipe, a socket or a device, which no reader may wait on.

@@ -463,7 +463,12 @@ std::int16_t flush(std::int16_t refnum) {
 
 std::int16_t rename_file(const FileRef& from, const FileRef& to) {
     if (in_unchangeable_folder(from) || in_unchangeable_folder(to)) return permErr;
-    return ::rename(from.path.c_str(), to.path.c_str()) == 0 ? static_cast<std::int16_t>(noErr) : from_errno(errno);
+    if (::rename(from.path.c_str(), to.path.c_str()) == 0) return noErr;
+    const int e = errno;
+    // ENOENT names no folder when the folder is there: the file itself went.
+    const FileRef folder{from.path.has_parent_path() ? from.path.parent_path() : std::filesystem::path(".")};
+    if (e == ENOENT && !file_exists(from) && is_folder(folder)) return goneErr;
+    return from_errno(e);
 }
 
 std::int16_t sync_folder(const std::filesystem::path& folder) {

@@ -70,7 +70,8 @@ std::int16_t get_eof(std::int16_t refnum, std::int64_t* eof);
 std::int16_t set_eof(std::int16_t refnum, std::int64_t eof);
 std::int16_t flush(std::int16_t refnum);
 // Puts `from` in place of `to` in one step (both in one folder); an existing
-// `to` is replaced, never left half-written.
+// `to` is replaced, never left half-written. goneErr when `from` is no
+// longer there while its folder is.
 std::int16_t rename_file(const FileRef& from, const FileRef& to);
 // Makes the folder's entries (a rename just done) durable.
 std::int16_t sync_folder(const std::filesystem::path& folder);

@@ -598,6 +598,14 @@ protected:
         ASSERT_EQ(needtosave, 1);
         keep_workfile = 0;
     }
+    // plan.drw opened anew, with nothing of an earlier save (or copy.drw) left.
+    void start_again() {
+        closesegs();
+        for (const char* left : {"plan.drw", "._plan.drw", "copy.drw", "._copy.drw"})
+            std::filesystem::remove_all(path(left));
+        start();
+        answers().reset();
+    }
     void expect_untouched() {
         EXPECT_EQ(bytes_of(path()), old_data_);
         EXPECT_EQ(bytes_of(plat::companion_ref(FSRef{path()}).path), old_companion_);
@@ -721,11 +729,7 @@ TEST_F(FailedSave, ACompanionThatCannotBePutInPlaceIsSaidAsItIs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        closesegs();
-        for (const char* left : {"plan.drw", "._plan.drw", "copy.drw", "._copy.drw"})
-            std::filesystem::remove_all(path(left));
-        start();
-        answers().reset();
+        start_again();
         g_blocked = plat::companion_ref(FSRef{path(c.name)}).path;
         const bool save_as_copy = std::strcmp(c.name, "plan.drw") != 0;
         if (c.after_data_rename) {
@@ -767,17 +771,43 @@ TEST_F(FailedSave, ACompanionThatCannotBePutInPlaceIsSaidAsItIs) {
     }
 }
 
+// The companion's temporary taken away after the data file's rename (by
+// another program): the words name what went, not a folder that is there.
+TEST_F(FailedSave, ACompanionTakenAwayBeforeItsRenameIsSaidAsItIs) {
+    for (const char* name : {"plan.drw", "copy.drw"}) {
+        SCOPED_TRACE(name);
+        start_again();
+        save_after_rename = [](int renamed) {
+            if (renamed != 1) return;
+            for (const auto& e : std::filesystem::directory_iterator(scratch_dir()))
+                if (e.path().filename().string().starts_with("._.")) std::filesystem::remove(e.path());
+        };
+        answers().expect("");
+        const int result = save_as(name);
+        save_after_rename = nullptr;
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(answers().shown().size(), 1u);
+        EXPECT_EQ(answers().shown()[0],
+                  "The drawing was written to disk, but not the file beside it that keeps its level names: the file "
+                  "it had written was taken away from the folder before it could take its name. Opened from disk it "
+                  "has the standard level names; your drawing is still open and unsaved.");
+        EXPECT_EQ(needtosave, 1);
+        // 12 objects opened, the line added: 13.
+        EXPECT_EQ(rec_i16(file_record(bytes_of(path(name)), 0), hdr::object_count), 13);
+        answers().reset();
+        EXPECT_EQ(save_as(name), 1);
+        EXPECT_TRUE(answers().shown().empty());
+        EXPECT_EQ(plat::companion_pairing(FSRef{path(name)}), plat::Pairing::matches);
+    }
+}
+
 // Both renames done, the folder's sync fails: the new drawing is in the
 // file, which the words say, and the drawing stays unsaved so that Quit
 // still asks; the next save, with the disk well again, asks nothing more.
 TEST_F(FailedSave, AFolderNotSyncedAfterBothRenamesSaysTheDrawingWasWritten) {
     for (const char* name : {"plan.drw", "copy.drw"}) {
         SCOPED_TRACE(name);
-        closesegs();
-        for (const char* left : {"plan.drw", "._plan.drw", "copy.drw", "._copy.drw"})
-            std::filesystem::remove_all(path(left));
-        start();
-        answers().reset();
+        start_again();
         didsomething = 1;
         // From the second rename on: the folder's sync that follows it fails.
         save_after_rename = [](int renamed) {

@@ -545,7 +545,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FailedRecovery{RecoveryStep::copy, 1000, "the disk is full"},
                     FailedRecovery{RecoveryStep::companion, -1, "the disk is full"},
                     FailedRecovery{RecoveryStep::rename, 0, "you may not change the folder or the file"},
-                    FailedRecovery{RecoveryStep::companion_rename, 0, "the folder was not found"}));
+                    FailedRecovery{
+                        RecoveryStep::companion_rename, 0,
+                        "the file it had written was taken away from the folder before it could take its name"}));
 
 // Two sessions' work waiting at once: Plan's, which a start on a full disk
 // could not copy, and then that start's own, killed. The next start, with
