@@ -567,13 +567,12 @@ void BM_GroupInfoWhole(benchmark::State& state) {
     double hx0 = 0, hy0 = 0, hx1 = 0, hy1 = 0;
     get_oghandle(&hx0, &hy0);
     for (auto _ : state) {
-        didsomething = 0;
         show_group();
         step = -step;
     }
     get_oghandle(&hx1, &hy1);
     plat::set_feeder(nullptr);
-    if (!didsomething || typed == 0 || hx0 == hx1 || quiet.alerts) state.SkipWithError("OK moved nothing");
+    if (typed == 0 || hx0 == hx1 || quiet.alerts) state.SkipWithError("OK moved nothing");
     state.counters["members"] = objs_in_grp;
     macgroup = 0;
 }

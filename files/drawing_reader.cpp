@@ -312,6 +312,7 @@ void xferobjects(int group, int rescale) {
         const std::size_t n = out.size() > kept ? out.size() - kept : 0;
         if (n == 0) return;
         std::int64_t done = 0;
+        note_records_stored(static_cast<std::int16_t>(g_first + stored), out.data(), static_cast<long>(n));
         plat::write_at(workfileRefNum, (std::int64_t{g_first} + stored) * 128, out.data(),
                        static_cast<std::int64_t>(n) * 128, &done);
         stored += static_cast<long>(n);
@@ -407,7 +408,6 @@ void xferobjects(int group, int rescale) {
     store_out(0);
     // The caches forget what they held.
     forget_cached_records();
-    note_records_appended(stored);
     needtosave = 1;
     number_of_objects = static_cast<std::int16_t>(g_first + stored);
     write_sav_rec();

@@ -112,6 +112,9 @@ void zeroworkfile() {
     keep_worklib_in_memory();
     for (std::int16_t& m : cachemap) m = -1;  // nothing cached is in the new work library
     write_sav_rec();
+    // Whatever is read in from here on is judged against an empty drawing:
+    // an opening judges its drawing again once it is the file's.
+    drawing_unchanged();
 }
 
 void new_workfile() {

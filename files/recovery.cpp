@@ -20,6 +20,7 @@
 #include "store/record_changes.h"
 #include "store/record_store.h"
 #include "store/records.h"
+#include "store/settings.h"
 #include "store/strings.h"
 #include "store/symbol_library.h"
 #include "store/workfile.h"
@@ -30,7 +31,7 @@ namespace drav {
 namespace {
 
 constexpr int err_recovered = 200, err_no_recovery_copy = 202, err_not_recovered = 203, err_mark_not_written = 204,
-              err_recovered_several = 205;  // table 406
+              err_recovered_several = 205, err_recovered_damaged = 206;  // table 406
 // The name of the last copy, until a start has named it.
 const char* const notice_name = ".recovered";
 
@@ -106,6 +107,9 @@ void leave_notice(const std::filesystem::path& copy) {
 
 // The session's mark, and the last session's workfile and library set aside.
 constexpr const char* unsaved_mark = "unsaved";
+// The mark's third line: the workfile's header holds the drawing's count at
+// every wait. A workfile of an earlier version may hold a stale one.
+constexpr const char* count_kept_mark = "count kept";
 bool g_unsaved_marked = false;
 // Start-up marked the session running: there is a mark to keep up.
 bool g_session_marked = false;
@@ -113,6 +117,8 @@ bool g_session_marked = false;
 bool g_keep_mark = false;
 // The copies this start recovered, named even when its notice could not be left.
 std::vector<std::filesystem::path> g_recovered;
+// Those of them read from a damaged workfile.
+std::vector<std::filesystem::path> g_recovered_damaged;
 std::filesystem::path running_path() { return UserAppSupportFSRef.path / ".running"; }
 
 // Each crashed session's files are set aside as a set of their own, so that
@@ -256,7 +262,8 @@ void note_session_running() {
 
 void note_unsaved_work(bool unsaved) {
     if (!g_session_marked || unsaved == g_unsaved_marked) return;
-    write_mark(unsaved ? std::string(unsaved_mark) + "\n" + title_stem() + "\n" : std::string("running\n"));
+    write_mark(unsaved ? std::string(unsaved_mark) + "\n" + title_stem() + "\n" + count_kept_mark + "\n"
+                       : std::string("running\n"));
     g_unsaved_marked = unsaved;
 }
 
@@ -288,6 +295,15 @@ std::string crashed_title(int set) {
     return plat::macroman_to_utf8(untitled_name);
 }
 
+// Whether the crashed session kept its count in the header at every wait.
+bool count_kept(int set) {
+    std::ifstream in(aside_path(set, "mark"), std::ios::binary);
+    std::string line;
+    for (int n = 0; n < 3 && std::getline(in, line); ++n)
+        if (n == 2) return line == count_kept_mark;
+    return false;
+}
+
 // The level names the crashed session kept beside its workfile, into the
 // copy's companion; none kept, none given.
 std::int16_t give_level_names(const plat::FileRef& work, const plat::FileRef& copy) {
@@ -312,6 +328,28 @@ void remove_set(int set) {
     std::filesystem::remove(aside_path(set, "mark"), ec);
 }
 
+// A workfile whose header or settings records were damaged is mended in
+// place, as far as a copy needs: a header for the count found, and the
+// settings in force for those not whole. Its objects are kept as they are.
+void mend_damaged_head(std::int16_t fork, long count) {
+    ObjectRec head{};
+    set_rec_kind(head, rk_header);
+    set_rec_i16(head, hdr::version, twddbrel);
+    set_rec_i16(head, hdr::first_slot, first_object_slot);
+    set_rec_i16(head, hdr::object_count, static_cast<std::int16_t>(count));
+    std::int64_t done = 0;
+    plat::write_at(fork, 0, head.b, 128, &done);
+    for (int slot = first_settings_slot; slot <= last_settings_slot; ++slot) {
+        ObjectRec r{};
+        std::int64_t got = 0;
+        plat::read_at(fork, std::int64_t{slot} * 128, r.b, 128, &got);
+        if (got == 128 && rec_kind(r) == slot + 1) continue;
+        zero_info(r);
+        settings_in_force(slot, r);
+        plat::write_at(fork, std::int64_t{slot} * 128, r.b, 128, &done);
+    }
+}
+
 // Writes one set as a recovery copy and removes it, or leaves it whole; the
 // platform error. *written is 1 when a copy was written.
 std::int16_t recover_set(int set, int* written) {
@@ -324,20 +362,28 @@ std::int16_t recover_set(int set, int* written) {
     std::int16_t err = FSRef_OpenMyFileWithPermission(work, fsRdWrPerm, &work_fork);
     if (err == plat::noErr && plat::read_at(work_fork, 0, head.b, 128, &got) == plat::noErr && got == 128) {
         if (plat::file_exists(lib)) FSRef_OpenMyFileWithPermission(lib, fsRdWrPerm, &lib_fork);
-        // The header's count is stored only now and then: the objects end
-        // where the records stop.
         std::int64_t size = 0;
         plat::get_eof(work_fork, &size);
         const long slots = std::min<long>(static_cast<long>(size / 128), worksize);
         std::vector<ObjectRec> records(static_cast<std::size_t>(std::max(slots, 0L)));
         if (!records.empty()) plat::read_at(work_fork, 0, records.data(), slots * 128, &got);
-        long count = std::min<long>(rec_i16(head, hdr::object_count), static_cast<long>(got / 128));
-        for (long n = static_cast<long>(got / 128) - 1; n >= count; --n)
-            if (rec_kind(records[static_cast<std::size_t>(n)]) != rk_empty) {
-                count = n + 1;
-                break;
-            }
-        if (rec_kind(head) == rk_header && count > first_object_slot) {
+        // A damaged header holds no count to trust.
+        const bool damaged = rec_kind(head) != rk_header;
+        long count = damaged ? 0 : std::min<long>(rec_i16(head, hdr::object_count), static_cast<long>(got / 128));
+        // The header holds the count of the drawing on screen at the last
+        // wait: what lies past it is an earlier drawing's. An earlier
+        // version stored it only now and then: its objects end where the
+        // records stop.
+        if (damaged || !count_kept(set))
+            for (long n = static_cast<long>(got / 128) - 1; n >= count; --n)
+                if (rec_kind(records[static_cast<std::size_t>(n)]) != rk_empty) {
+                    count = n + 1;
+                    break;
+                }
+        // Crashed work is never removed unread: a damaged header is mended
+        // and what can be read is kept, with a word.
+        if (damaged && count > first_object_slot) mend_damaged_head(work_fork, count);
+        if (count > first_object_slot) {
             // The writer lays out a file from the workfile and library it is
             // given: for a moment, the crashed session's.
             nomore_info();
@@ -365,6 +411,7 @@ std::int16_t recover_set(int set, int* written) {
             if (err == plat::noErr) {
                 leave_notice(copy.path);
                 g_recovered.push_back(copy.path);
+                if (damaged) g_recovered_damaged.push_back(copy.path);
                 *written = 1;
             }
         }
@@ -420,6 +467,9 @@ void announce_recovery() {
     for (const std::filesystem::path& copy : g_recovered)
         if (std::find(copies.begin(), copies.end(), copy) == copies.end()) copies.push_back(copy);
     g_recovered.clear();
+    for (const std::filesystem::path& copy : g_recovered_damaged)
+        show_error_naming(err_recovered_damaged, copy.filename().string(), copy.parent_path().string());
+    g_recovered_damaged.clear();
     if (copies.empty()) return;
     if (copies.size() == 1) {
         show_error_naming(err_recovered, copies[0].filename().string(), copies[0].parent_path().string());

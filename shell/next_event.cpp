@@ -82,8 +82,8 @@ int getevent(int mask, plat::EventRecord* event) {
     }
     // Before any wait: a kill while it lasts must find the mark true and
     // the change in the workfile.
-    keep_record_changes(getidle() != 0);
     note_settings_changes();
+    keep_record_changes(getidle() != 0);
     note_unsaved_work(didsomething != 0);
     std::uint32_t sleep = std::exchange(next_sleep_ticks, pump_sleep_ticks);
     // With no command running and no marquee marching, nothing changes until

@@ -8,7 +8,6 @@
 #include "base/messages.h"
 #include "platform/core/forks.h"
 #include "store/settings.h"
-#include "store/undo.h"
 #include "store/workfile.h"
 
 namespace drav {
@@ -93,12 +92,8 @@ void set_LevelName(int n, char* name) {
     if (!valid_level(n) || !name) return;
     if (std::strlen(name) > level_name_bytes - 1) name[level_name_bytes - 1] = '\0';
     if (!thelevls) return;
-    char was[level_name_bytes];
-    std::memcpy(was, level_entry(n), level_name_bytes);
     std::memset(level_entry(n), 0, level_name_bytes);
     std::memcpy(level_entry(n), name, std::strlen(name));
-    // A level name is the drawing's, as its records are (store/record_changes.h).
-    if (std::memcmp(was, level_entry(n), level_name_bytes) != 0) didsomething = 1;
 }
 
 std::int16_t LevelShowable(int n) {

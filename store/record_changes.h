@@ -1,35 +1,45 @@
-// The drawing's changed mark as its records decide it: a write that changes
-// the bytes of a record the drawing holds (an object, live or made deleted,
-// a text's continuation, a named window, a plot specification) marks the
-// drawing changed (`didsomething`), whoever writes it: a command, a dialog,
-// Undo, a module through the extension calls. So does a level name set to
-// another (set_LevelName), and an object stored in a slot new to the
-// drawing, whatever a command built there first. No writer marks the drawing
-// by hand. A write of
-// the same bytes, of a slot past the drawing's end or of a deleted object
-// that stays deleted marks nothing, nor do the header and settings slots
-// that opening, a save and a tool's end keep up: the settings are
-// note_settings_changes' (store/settings_changes.h). Defined beside the
-// record store in store/record_store.cpp.
+// Whether the drawing changed: the one owner of the mark. The drawing as a
+// save would write it (the objects below the count, in order, with the named
+// windows and plot specifications; the level names; the settings an opening
+// reads back, level sets included) is compared with the drawing as it stood
+// when last judged unchanged (opened, new, saved, closed). Nobody marks the
+// drawing by hand, and the order of writes does not matter: an Undo that
+// gives back exactly the saved drawing leaves nothing to ask about, a Redo
+// away from it marks again, and a band a command drew and took back leaves
+// nothing. The record store keeps, at the first write to a slot after a
+// judgement, what the slot held then; the settings hand over their own
+// verdict (store/settings_changes.h). Defined beside the record store in
+// store/record_store.cpp.
 #pragma once
 
 #include <cstdint>
 
+#include "store/records.h"
+
 namespace drav {
 
-// Records were written into the workfile around the store from the drawing's
-// end on (a drawing read in): they change the drawing, unless an opening
-// then calls it unchanged.
-void note_records_appended(long count);
-// The drawing is as its file has it: the objects it holds now are its own.
+// The drawing differs from the one last judged unchanged, as of the last
+// look (before each wait, and at drawing_changed): what New, Open, Close,
+// Quit and the session's mark go by.
+extern std::uint16_t didsomething;
+
+// Records were written into the workfile around the store (a drawing read
+// in), from slot `first` on: called before they are written.
+void note_records_stored(std::int16_t first, const ObjectRec* recs, long count);
+// The drawing is as its file has it: the records and the count it holds
+// now, and the level names it holds when it next waits, are its own.
 void records_judged_unchanged();
+// Whether the stored settings differ from those judged, as the settings
+// decide it.
+void note_settings_verdict(bool differ);
 // Before each wait for input: with no command running, the record a finished
-// command left in hand is written back and so judged; and whatever was
-// written reaches the workfile, so that a kill from here on leaves the change
-// for the next start to recover.
+// command left in hand is written back; the count goes into the workfile's
+// header and whatever was written reaches the workfile, so that a kill from
+// here on leaves the drawing on screen for the next start to recover; then
+// `didsomething` is looked at afresh.
 void keep_record_changes(bool idle);
-// Whether the drawing changed, the record in hand judged first: what New,
-// Open, Close, Quit and a session's end ask about.
+// Looks now, the record in hand written back first: what New, Open, Close,
+// Quit and a session's end ask about.
 bool drawing_changed();
 
 }  // namespace drav

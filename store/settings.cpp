@@ -348,14 +348,12 @@ bool mend_sizes() {
 }
 
 // What of the settings records is left out of the drawing's changed mark:
-// the view shown, as looking around changes no drawing; the snap mode,
-// which is the program's and no opened drawing reads back; and the level
-// sets, which the Levels window changes while it is open, puts back on
-// Cancel and marks itself on Accept, together with the level names that
-// no record holds. A member of null stands for the whole global.
+// the view shown, as looking around changes no drawing; and the snap mode,
+// which is the program's and no opened drawing reads back. A member of
+// null stands for the whole global.
 bool marks_nothing(const char* global, const char* member) {
-    static constexpr std::pair<const char*, const char*> left_out[] = {
-        {"cur_win", nullptr}, {"misc_defs", "m.snap_mode"}, {"levels_visible", nullptr}, {"levels_locked", nullptr}};
+    static constexpr std::pair<const char*, const char*> left_out[] = {{"cur_win", nullptr},
+                                                                       {"misc_defs", "m.snap_mode"}};
     for (auto [g, m] : left_out)
         if (std::strcmp(global, g) == 0 && (!m || std::strcmp(member, m) == 0)) return true;
     return false;
@@ -424,6 +422,8 @@ void keep_settings_records() {
 }
 
 StoredSettings g_last_seen;
+// The settings as they stood when the drawing was last judged unchanged.
+SettingsSlots g_judged{};
 // Taken afresh at the next look: what the program does before it waits
 // again (the rest of start-up, of an open or a close) is the drawing's own.
 bool g_look_afresh = true;
@@ -602,19 +602,19 @@ void remember_start_settings() {
 void drawing_unchanged() {
     // A write still in hand is part of the drawing called unchanged.
     if (modified && prev_index >= 0) put_info(prev_index);
-    didsomething = 0;
     records_judged_unchanged();
     g_look_afresh = true;
 }
 
 void note_settings_changes() {
     const StoredSettings now = stored_settings();
-    if (!g_look_afresh) {
-        if (!same(now.compared, g_last_seen.compared)) didsomething = 1;
-        if (!same(now.records, g_last_seen.records)) keep_settings_records();
-    }
+    if (g_look_afresh)
+        g_judged = now.compared;
+    else if (!same(now.records, g_last_seen.records))
+        keep_settings_records();
     g_look_afresh = false;
     g_last_seen = now;
+    note_settings_verdict(!same(now.compared, g_judged));
 }
 
 }  // namespace drav

@@ -30,7 +30,6 @@
 
 namespace drav {
 
-std::uint16_t didsomething = 0;
 char name_new_group[group_name_size] = {};
 
 namespace {

@@ -38,7 +38,6 @@ enum OpCode : std::int16_t {
 constexpr int tbl_edit_names = 428;
 constexpr int group_name_size = 16;
 
-extern std::uint16_t didsomething;            // the drawing changed (store/record_changes.h)
 extern char name_new_group[group_name_size];  // the name of copies that form a new group
 
 // Code 20 undoes or redoes the remembered operation. A code whose command

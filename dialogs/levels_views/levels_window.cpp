@@ -52,14 +52,6 @@ void take_save_copies() {
     if (thelevls) std::memcpy(saveLevelNames.data(), *thelevls, level_table_bytes);
 }
 
-// Whether the sets or names differ from the save copies: they go into the
-// drawing, so a change marks it changed.
-bool differs_from_save_copies() {
-    return std::memcmp(saveLevelVisible, levels_visible, sizeof saveLevelVisible) != 0 ||
-           std::memcmp(saveLevelLocked, levels_locked, sizeof saveLevelLocked) != 0 ||
-           (thelevls && std::memcmp(saveLevelNames.data(), *thelevls, level_table_bytes) != 0);
-}
-
 void MyGetSetItemDataCallback(plat::DItem*, plat::BrowserItem item, std::uint32_t property, plat::BrowserCell* cell,
                               bool set) {
     const int level = static_cast<int>(item);
@@ -175,17 +167,11 @@ NewLevel new_level_before() {
     return NewLevel{n, get_boolean(saveLevelVisible, 0) || get_boolean(saveLevelVisible, n)};
 }
 
-// Accept, Apply and the close box keep the edits; they are the drawing's.
-void note_change() {
-    if (differs_from_save_copies()) didsomething = 1;
-}
-
 bool DialogEventHandlerProc(DialogPtr window, std::uint32_t command) {
     if (window != windLevel) return false;
     if (command == cmd_ok) {
         watch_on();
         set_LevelVisible(0, showAllLevels);
-        note_change();
         SketchWindow();
         say_new_level_hidden(new_level_before());
         hide_levels();
@@ -212,7 +198,6 @@ bool DialogEventHandlerProc(DialogPtr window, std::uint32_t command) {
     }
     if (command == cmd_apply) {
         set_LevelVisible(0, showAllLevels);
-        note_change();
         SketchWindow();
         say_new_level_hidden(new_level_before());
         take_save_copies();
@@ -221,7 +206,6 @@ bool DialogEventHandlerProc(DialogPtr window, std::uint32_t command) {
     }
     if (command == cmd_close) {
         // LevelCloseEventHandlerProc: hidden with the edits kept as they are.
-        note_change();
         say_new_level_hidden(new_level_before());
         hide_levels();
         keep_level_names();

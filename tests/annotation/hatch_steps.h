@@ -26,6 +26,7 @@
 #include "store/workfile.h"
 #include "tests/support/harness.h"
 #include "tests/support/drawing_steps.h"
+#include "tests/support/session.h"
 
 namespace drav::hatch_test {
 
@@ -61,7 +62,7 @@ inline std::int16_t add_record(const ObjectRec& r) {
     // The fixture's objects are the drawing as it was opened; a setting
     // changed before them still counts.
     nomore_info();
-    didsomething = 0;
+    test::judge_unchanged_now();
     return indx;
 }
 

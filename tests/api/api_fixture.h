@@ -19,6 +19,7 @@
 #include "tests/api/probe_module.h"
 #include "tests/store/drawing_fixture.h"
 #include "tests/support/workfile.h"
+#include "tests/support/session.h"
 
 namespace drav::test {
 
@@ -36,7 +37,7 @@ protected:
         currentitem = groupitem = 0;
         pivotx = pivoty = ohandx = ohandy = 0;
         accepted = 0;
-        didsomething = 0;
+        judge_unchanged_now();
     }
     void TearDown() override {
         for (ModuleEntry& m : module_table) m = nullptr;

@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "api/call_frame.h"
+#include "store/record_changes.h"
 #include "platform/core/files.h"
 #include "store/symbol_library.h"
 #include "tests/api/api_fixture.h"
+#include "tests/support/session.h"
 
 using namespace drav;
 using drav::test::Api;
@@ -62,7 +64,7 @@ TEST_F(Api, AnAddInsideAHandlerReachesAllTenBeforeTheHandlerResumes) {
     EXPECT_EQ(r.b[obj::level], 1);
     EXPECT_EQ(r.b[obj::style], 4);
     EXPECT_EQ(obj_colour(r), 9);
-    EXPECT_EQ(didsomething, 1);
+    EXPECT_TRUE(drawing_changed());
     EXPECT_EQ(number_of_objects, 37);
 }
 
@@ -247,12 +249,12 @@ TEST_F(Api, DeleteAndUndeleteAreAnnouncedWithTheSameIndex) {
     const int n = place(line(-3, 2, 2, 0.5));
     // Each call changes the drawing: closing it asks to save.
     ASSERT_EQ(run1(Command::del, {static_cast<double>(n)}), 1);
-    EXPECT_EQ(didsomething, 1);
-    didsomething = 0;
+    EXPECT_TRUE(drawing_changed());
+    test::judge_unchanged_now();
     EXPECT_EQ(run1(Command::del, {static_cast<double>(n)}), 0);
     ASSERT_EQ(run1(Command::undel, {static_cast<double>(n)}), 1);
-    EXPECT_EQ(didsomething, 1);
-    didsomething = 0;
+    EXPECT_TRUE(drawing_changed());
+    test::judge_unchanged_now();
     EXPECT_EQ(run1(Command::undel, {static_cast<double>(n)}), 0);
     const auto h = heard_except_menu();
     ASSERT_EQ(h.size(), 20u);
@@ -265,7 +267,7 @@ TEST_F(Api, DeleteAndUndeleteAreAnnouncedWithTheSameIndex) {
     // A copy takes the next free slot, and is announced to nobody.
     probe::heard().clear();
     EXPECT_EQ(run1(Command::copy, {static_cast<double>(n)}), 38);
-    EXPECT_EQ(didsomething, 1);
+    EXPECT_TRUE(drawing_changed());
     EXPECT_TRUE(heard_except_menu().empty());
     const ObjectRec a = rec_at(n), b = rec_at(38);
     EXPECT_TRUE(same(a, b));
@@ -328,7 +330,7 @@ TEST_F(Api, TransformsAboutTheSelectionPivot) {
         EXPECT_NEAR(g[6], c.x2, 1e-9) << c.c;
         EXPECT_NEAR(g[7], c.y2, 1e-9) << c.c;
     }
-    EXPECT_EQ(didsomething, 1);
+    EXPECT_TRUE(drawing_changed());
 }
 
 TEST_F(Api, AWholeTurnAndANullScaleLeaveTheLine) {

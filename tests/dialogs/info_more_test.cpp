@@ -44,7 +44,7 @@ namespace {
 
 void quit_unchanged(Session& s) {
     s.then([] {
-        didsomething = 0;
+        test::judge_unchanged_now();
         needtosave = 0;
     });
 }
@@ -467,7 +467,7 @@ TEST(GroupInfo, OkAtOnceLeavesTheDrawingUnchangedInEitherMode) {
         Session s;
         s.then([&] { group_of_one_line(mode); });
         group_step(s);
-        s.then([] { didsomething = 0; });
+        s.then([] { test::judge_unchanged_now(); });
         s.menu(kMyEditMenu, "OBgm");
         s.hit(1);
         s.then([&] { EXPECT_FALSE(drawing_changed()); });

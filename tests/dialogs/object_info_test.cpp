@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/idle.h"
+#include "store/record_changes.h"
 #include "base/menu_items.h"
 #include "dialogs/info/info_dialogs.h"
 #include "display/graphics_unit.h"
@@ -35,7 +36,7 @@ namespace {
 // The last step: the drawing counts as saved, so quitting asks nothing.
 void quit_unchanged(Session& s) {
     s.then([] {
-        didsomething = 0;
+        test::judge_unchanged_now();
         needtosave = 0;
     });
 }
@@ -130,7 +131,7 @@ protected:
             n = add(make());
             before = record_at(n);
             indx = n;
-            didsomething = 0;
+            test::judge_unchanged_now();
             setidle(1);
         });
         s.menu(kMyEditMenu, "OBgm");
@@ -648,7 +649,7 @@ TEST_F(ObjectInfo, OkThenPropertiesWritesTheTypedLengthAndOpensTheProperties) {
         set_rec_f64(r, line::dy, -8);
         n = add(r);
         indx = n;
-        didsomething = 0;
+        test::judge_unchanged_now();
         setidle(1);
     });
     s.menu(kMyEditMenu, "OBgm");
@@ -663,7 +664,7 @@ TEST_F(ObjectInfo, OkThenPropertiesWritesTheTypedLengthAndOpensTheProperties) {
         const ObjectRec r = record_at(n);
         EXPECT_NEAR(rec_f64(r, line::dx), -22.5, 1e-9);
         EXPECT_NEAR(rec_f64(r, line::dy), -12, 1e-9);
-        EXPECT_EQ(didsomething, 1);
+        EXPECT_TRUE(drawing_changed());
         ASSERT_TRUE(plat::modal_running());
         plat::Dialog* d = plat::front_dialog();
         const bool props = plat::command_control(d, four_cc("not!")) != nullptr;

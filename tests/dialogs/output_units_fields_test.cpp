@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogs/common/edit_fields.h"
+#include "store/record_changes.h"
 #include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "store/files.h"
@@ -103,7 +104,7 @@ TEST(OutputUnitsFields, EveryFieldShowsItsOwnValueAndStoresBackIntoItsOwnField) 
             read_sav_rec();
             check("read back from the settings record");
             output_defs = written;
-            didsomething = 0;
+            judge_unchanged_now();
             needtosave = 0;
         });
         s.run();
@@ -204,7 +205,7 @@ TEST(OutputUnitsFields, ABadSizeIsRefusedWithTheWindowOpenAndNothingStored) {
         EXPECT_FALSE(plat::dialog_alive(window));
         EXPECT_EQ(std::memcmp(&output_defs, &before, sizeof before), 0);
         EXPECT_EQ(std::memcmp(stored(output_record).b, before_record.b, sizeof before_record.b), 0);
-        didsomething = 0;
+        judge_unchanged_now();
         needtosave = 0;
     });
     s.run();
@@ -268,7 +269,7 @@ TEST(OutputUnitsFields, ACommaTypedIsReadByTheDesktopsLocale) {
             if (plat::dialog_alive(window)) plat::post_command(window, four_cc("not!"));
         });
         s.then([] {
-            didsomething = 0;
+            judge_unchanged_now();
             needtosave = 0;
         });
         s.run();

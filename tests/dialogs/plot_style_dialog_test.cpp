@@ -391,7 +391,7 @@ TEST_F(PlotStyle, WithNoneStoredOnlyTypingEnablesStore) {
 
 TEST_F(PlotStyle, StoringAsksBeforeReplacingAndRefusesLongNames) {
     put_specs({spec_record("plan", {0, 10, 0, 5}, {0, 2, 0, 1}, {0, 0, 0, 0})});
-    didsomething = 0;
+    judge_unchanged_now();
     Session s;
     // An existing name: Yes replaces, keeping the slot and the name.
     s.hit(pstl::named);
@@ -407,7 +407,7 @@ TEST_F(PlotStyle, StoringAsksBeforeReplacingAndRefusesLongNames) {
     });
     // Cancel to the question stores nothing and shows no name.
     s.hit(pstl::named);
-    s.then([] { didsomething = 0; });
+    s.then([] { judge_unchanged_now(); });
     s.type(8, "plan");
     s.hit(8);
     s.then([] { answers().expect("exists already", 2); });
@@ -447,7 +447,7 @@ TEST_F(PlotStyle, WithNoRoomTheNameIsRefusedAndTheDialogStays) {
     std::vector<ObjectRec> full;
     for (int i = 0; i < 29; ++i) full.push_back(spec_record(("s" + std::to_string(i)).c_str(), {0, 1, 0, 1}, {0, 1, 0, 1}, {}));
     put_specs(full);
-    didsomething = 0;
+    judge_unchanged_now();
     Session s;
     s.hit(pstl::named);
     s.type(8, "more");
@@ -576,7 +576,7 @@ TEST_F(PlotStyle, ReturnWithTheNameEmptyDoesNothingAndRecallTakesTheHighlightedS
 // another choice.
 TEST_F(PlotStyle, ReturnStoresATypedNameAndAnUnknownNameIsSaidAtRecallAndDelete) {
     put_specs({qtr48()});
-    didsomething = 0;
+    judge_unchanged_now();
     Session s;
     s.hit(pstl::named);
     s.then([] { toolkit_type(plat::item_widget(item_of(8)), "Q2"); });
@@ -614,7 +614,7 @@ TEST_F(PlotStyle, ReturnStoresATypedNameAndAnUnknownNameIsSaidAtRecallAndDelete)
 
 TEST_F(PlotStyle, DeletingHidesTheNameAndMarksTheDrawingChanged) {
     put_specs({spec_record("a", {0, 50, 0, 50}, {1, 5, 1, 5}, {}), spec_record("b", {0, 10, 0, 5}, {0, 2, 0, 1}, {})});
-    didsomething = 0;
+    judge_unchanged_now();
     Session s;
     s.hit(pstl::named);
     s.then([] { plat::post_row_double_click(item_of(4), 2); });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/idle.h"
+#include "store/record_changes.h"
 #include "base/menu_items.h"
 #include "base/tool_options.h"
 #include "dialogs/common/choosers.h"
@@ -130,7 +131,7 @@ std::string text_of(int id) { return plat::item_text(control(id)); }
 
 void quit_unchanged(Session& s) {
     s.then([] {
-        didsomething = 0;
+        test::judge_unchanged_now();
         needtosave = 0;
     });
 }
@@ -288,7 +289,7 @@ void run_obj_case(const ObjCase& c) {
         before = record_at(n);
         defs_before = props_defs;
         indx = n;
-        didsomething = 0;
+        test::judge_unchanged_now();
         setidle(1);
     });
     s.menu(kMyEditMenu, "OBpp");
@@ -381,7 +382,7 @@ void run_group_case(const GroupCase& c) {
         for (std::int16_t n : members) put_in_group(n, 1);
         set_group_limits();
         for (std::int16_t n : members) before.push_back(record_at(n));
-        didsomething = 0;
+        test::judge_unchanged_now();
         setidle(1);
     });
     s.menu(kMyEditMenu, "OBpp");
@@ -583,7 +584,7 @@ TEST(PropsWindows, GeometryButtonsWriteTheChangeMarkTheDrawingAndOpenTheGeometry
                 set_group_limits();
             }
             indx = members[0];
-            didsomething = 0;
+            test::judge_unchanged_now();
             setidle(1);
         });
         s.menu(kMyEditMenu, "OBpp");
@@ -597,7 +598,7 @@ TEST(PropsWindows, GeometryButtonsWriteTheChangeMarkTheDrawingAndOpenTheGeometry
             ASSERT_TRUE(plat::modal_running());
             EXPECT_EQ(obj_colour(record_at(members[0])), 3);
             EXPECT_EQ(obj_colour(record_at(members[1])), c.group ? 3 : 7);
-            EXPECT_EQ(didsomething, 1);
+            EXPECT_TRUE(drawing_changed());
             plat::post_item_hit(plat::front_dialog(), 2);
         });
         s.then([&] {
@@ -623,7 +624,7 @@ TEST(PropsWindows, APlainDoubleClickOnALineOpensItsPropertiesAndOkRecolours) {
         set_rec_f64(r, line::dy, 0);
         n = add(r);
         indx = n;
-        didsomething = 0;
+        test::judge_unchanged_now();
         setidle(1);
         const plat::Point p = drav::test::local_under(x + (cur_win.xr - cur_win.xl) / 8, y);
         drav::test::post_click(p);

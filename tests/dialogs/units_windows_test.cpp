@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/common/edit_fields.h"
+#include "store/record_changes.h"
 #include "dialogs/settings/units_windows.h"
 #include "display/line_styles.h"
 #include "display/screen.h"
@@ -56,7 +57,7 @@ int rec_word(const ObjectRec& r, int at) { return static_cast<std::int16_t>(r.b[
 // The drawing is left as if saved, so the quit asks nothing.
 void quit_unchanged(Session& s) {
     s.then([] {
-        didsomething = 0;
+        judge_unchanged_now();
         needtosave = 0;
     });
 }
@@ -175,7 +176,7 @@ TEST_F(UnitsWindows, OkStoresByTheTablesAndRewritesOnlyTheSettingsRecords) {
             units_defs.real_unit = 1;
             units_defs.unit_size = 3.0;
             output_defs.paper_units = 1;
-            didsomething = 0;
+            judge_unchanged_now();
         });
         s.menu(5, "STun");
         s.then([&] {
@@ -315,7 +316,7 @@ TEST_F(UnitsWindows, OutputSizesShowDoubledAndInDegreesAndStoreBack) {
         output_defs.marker_half_size = 0.05;
         output_defs.style_length = 2.0;
         output_defs.width_factor = 1.5;
-        didsomething = 0;
+        judge_unchanged_now();
     });
     s.menu(5, "STou");
     s.then([] {

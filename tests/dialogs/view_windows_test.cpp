@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/idle.h"
+#include "store/record_changes.h"
 #include "base/menu_items.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
@@ -223,7 +224,7 @@ TEST_F(ViewWindows, HidingALevelTakesEffectOnAcceptAndCancelPutsItBack) {
     s.then([&] {
         with_line = drawn_pixels();
         EXPECT_GT(with_line, 10);
-        didsomething = 0;
+        judge_unchanged_now();
     });
     s.menu(5, "STlv");
     s.then([] {
@@ -629,7 +630,7 @@ TEST_F(ViewWindows, CancelAfterOpeningAnotherDrawingKeepsItsOwnLevels) {
         char name[] = "OldWalls";
         set_LevelName(7, name);
         set_LevelVisible(2, 1);
-        didsomething = 0;
+        judge_unchanged_now();
     });
     s.menu(5, "STlv");
     s.then([&] {
@@ -741,7 +742,7 @@ ObjectRec slot_record(int slot) {
 void quarter_view() {
     aspectratio = 0.75;
     cur_win = WindowRec{0, 10, 0, 7.5};
-    didsomething = 0;
+    judge_unchanged_now();
 }
 
 }  // namespace
@@ -773,7 +774,7 @@ TEST_F(ViewWindows, TheCurrentWindowKeepsItsProportionsAndSavesANamedView) {
         EXPECT_EQ(rec_f64(r, 18), 0);
         EXPECT_EQ(rec_f64(r, 26), 15);
         EXPECT_STREQ(rec_str(r, 34), "plan");
-        EXPECT_EQ(didsomething, 1);
+        EXPECT_TRUE(drawing_changed());
         EXPECT_EQ(plat::item_hilite(front_control(9)), 0);
         EXPECT_EQ(plat::browser_rows(front_control(7)), (std::vector<plat::BrowserItem>{7}));
         EXPECT_EQ(plat::browser_cell(front_control(7), 7, four_cc("Cwwn")).text, "plan");
@@ -900,7 +901,7 @@ TEST_F(ViewWindows, ReplacingDeletingAndGoingToNamedViews) {
         EXPECT_EQ(rec_f64(r, 26), 9.5);
         EXPECT_STREQ(rec_str(r, 34), "plan");
         EXPECT_EQ(rec_word0(slot_record(8)), 0);
-        EXPECT_EQ(didsomething, 1);
+        EXPECT_TRUE(drawing_changed());
         EXPECT_EQ(plat::browser_rows(front_control(7)), (std::vector<plat::BrowserItem>{7}));
         type_into(6, "elevation");
     });
@@ -1167,7 +1168,7 @@ TEST_F(ViewWindows, ADrawingSavedWithANamedViewAndAHiddenLevelReopensWithBoth) {
 TEST_F(ViewWindows, TheCloseBoxOfLevelsKeepsTheEditsAndMarksTheDrawingChanged) {
     const auto path = line_drawing("close.2d");
     Session s;
-    s.then([] { didsomething = 0; });
+    s.then([] { judge_unchanged_now(); });
     s.menu(5, "STlv");
     s.then([] {
         note_opened();

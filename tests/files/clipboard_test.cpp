@@ -368,7 +368,7 @@ TEST(Clipboard, DamagedRecordBlocksAreRefusedAndTheDrawingStaysAsItWas) {
         store(line_rec(0, 0, 1, 1));
         // The line is the drawing as it was opened.
         nomore_info();
-        didsomething = 0;
+        test::judge_unchanged_now();
         n0 = number_of_objects;
         for (const Case& c : cases) {
             auto* mime = new QMimeData;

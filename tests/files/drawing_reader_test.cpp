@@ -1,5 +1,6 @@
 // Opening and merging drawing files written by the test's own builder.
 #include "tests/files/reader_fixture.h"
+#include "store/record_changes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "store/levels.h"
 #include "store/rescale.h"
 #include "tests/support/workfile.h"
+#include "tests/support/session.h"
 
 namespace drav::test {
 namespace {
@@ -86,7 +88,7 @@ TEST_F(Reader, EveryKindReadsTheSameFromNativeAndPcFiles) {
     const std::vector<ObjectRec> pc = objects();
     ASSERT_EQ(pc.size(), native.size());
     for (std::size_t i = 0; i < pc.size(); ++i) EXPECT_TRUE(same(pc[i], native[i])) << i;
-    EXPECT_EQ(didsomething, 1);  // a PC file needs saving in the native form
+    EXPECT_TRUE(drawing_changed());  // a PC file needs saving in the native form
 }
 
 TEST_F(Reader, OldVersionsAreConverted) {
@@ -135,7 +137,7 @@ TEST_F(Reader, OldVersionsAreConverted) {
     EXPECT_EQ(rec_u16(record(5), 122), 0x0010);
     EXPECT_EQ(record(6).b[62], '.');
     EXPECT_EQ(record(6).b[63], 0);
-    EXPECT_EQ(didsomething, 1);
+    EXPECT_TRUE(drawing_changed());
 }
 
 // A note already up is replaced by the reader's own, which it closes when

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "base/messages.h"
+#include "store/record_changes.h"
 #include "base/shutdown.h"
 #include "files/drawing_writer.h"
 #include "files/file_commands.h"
@@ -21,6 +22,7 @@
 #include "store/strings.h"
 #include "store/undo.h"
 #include "tests/files/reader_fixture.h"
+#include "tests/support/session.h"
 
 namespace drav::test {
 namespace {
@@ -671,7 +673,7 @@ TEST_F(FailedSave, AReadOnlyPlaceGivesOneAlertAndKeepsTheFileHeld) {
     for (const Case c : {Case{"folder and file", true}, Case{"folder only", false}}) {
         SCOPED_TRACE(c.what);
         keep_workfile = 0;
-        didsomething = 1;
+        make_a_change();
         plat::refuse_changes(scratch_dir());
         if (c.file_read_only) plat::refuse_changes(path());
         answers().expect("may not change");
@@ -808,7 +810,7 @@ TEST_F(FailedSave, AFolderNotSyncedAfterBothRenamesSaysTheDrawingWasWritten) {
     for (const char* name : {"plan.drw", "copy.drw"}) {
         SCOPED_TRACE(name);
         start_again();
-        didsomething = 1;
+        make_a_change();
         // From the second rename on: the folder's sync that follows it fails.
         save_after_rename = [](int renamed) {
             if (renamed == 2) plat::fail_folder_syncs(true);

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "base/command_loop.h"
+#include "store/record_changes.h"
 #include "base/menu_items.h"
 #include "base/messages.h"
 #include "base/shutdown.h"

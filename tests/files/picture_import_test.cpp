@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plot/plot_record.h"
+#include "store/record_changes.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "store/selection_state.h"
 #include "store/units.h"
 #include "tests/files/picture_fixture.h"
+#include "tests/support/session.h"
 
 namespace drav::test {
 namespace {
@@ -254,7 +256,7 @@ TEST_F(PictureImport, MergeAsAGroupLeavesExactlyTheImportedObjectsInTheGroup) {
     EXPECT_EQ(get_in_group(old), 0);
     EXPECT_NE(get_in_group(first_), 0);
     EXPECT_NE(get_in_group(first_ + 1), 0);
-    EXPECT_EQ(didsomething, 1);
+    EXPECT_TRUE(drawing_changed());
 }
 
 TEST_F(PictureImport, PastingAddsWithoutTouchingTheGroup) {

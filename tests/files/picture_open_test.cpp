@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/menu_items.h"
+#include "store/record_changes.h"
 #include "files/file_commands.h"
 #include "files/file_dialogs.h"
 #include "platform/core/forks.h"

@@ -390,7 +390,10 @@ TEST_F(Assoc, AFenceFromTheOriginLeavesTheHeaderAlone) {
     // A tool chosen instead of the from-point ends the command.
     s.then([] { plat::post_item_hit(addDPtr, tool_select); });
     s.then([] {
-        EXPECT_TRUE(std::memcmp(record_of(0).b, header.b, 128) == 0);
+        // Nothing of it but its count, which follows the drawing's.
+        ObjectRec now = record_of(0);
+        set_rec_i16(now, hdr::object_count, rec_i16(header, hdr::object_count));
+        EXPECT_TRUE(std::memcmp(now.b, header.b, 128) == 0);
         // The band was a real object for the drag; it stays as a deleted record.
         std::int16_t live = 1;
         EXPECT_TRUE(api_getobj_valid(static_cast<std::int16_t>(line + 1), &live));
@@ -648,9 +651,12 @@ std::vector<int> draw_untouched() {
     return dims;
 }
 
+// The header's count is left out: it follows the drawing's at every wait,
+// the band a stretch draws and deletes included.
 std::vector<ObjectRec> every_record() {
     std::vector<ObjectRec> all;
     for (int i = 0; i <= last_object(); ++i) all.push_back(record_of(i));
+    set_rec_i16(all[0], hdr::object_count, 0);
     return all;
 }
 

@@ -99,7 +99,7 @@ TEST(SymbolPlacement, ItFirstAppearsHalfTheWindowFromTheOrigin) {
         EXPECT_NEAR(px, 15, 1e-9);
         dispose_track_block(&m.ourMemory);
     });
-    quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -115,7 +115,7 @@ TEST(SymbolPlacement, EscapeTakesTheSymbolAway) {
 
         dispose_track_block(&m.ourMemory);
     });
-    quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -267,7 +267,7 @@ TEST(Symbols, AReferenceTextTooLongIsRefusedWithTheQuestionOpenAndCancelTakesThe
     s.then([] {
         for (int i = before + 1; i <= last_object(); ++i) EXPECT_FALSE(live(static_cast<std::int16_t>(i))) << i;
     });
-    quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 

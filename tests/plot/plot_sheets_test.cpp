@@ -15,6 +15,7 @@
 #include "store/undo.h"
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/comma_locale.h"
+#include "tests/support/session.h"
 
 namespace drav::test {
 namespace {
@@ -48,7 +49,7 @@ protected:
         PlotDefault();
         specname[0] = '\0';
         size_win = WindowRec{};
-        didsomething = 0;
+        judge_unchanged_now();
     }
     void store_as(const char* name, const WindowRec& world, const WindowRec& paper) {
         PlotRec* r = plot_record_if_any();
@@ -153,7 +154,7 @@ TEST_F(PlotSheets, StoringOverAFoundRecordKeepsItsSlotAndName) {
 TEST_F(PlotSheets, DeletingEmptiesTheSlotAndMarksTheDrawingChanged) {
     store_as("gone", {0, 10, 0, 5}, {0, 4, 0, 2});
     nomore_info();
-    didsomething = 0;
+    judge_unchanged_now();
     ASSERT_EQ(find_window("gone"), 1);
     delete_spec_in_info();
     EXPECT_TRUE(drawing_changed());
@@ -169,15 +170,15 @@ TEST_F(PlotSheets, StoringAndDeletingLeaveUndoAsItWasAndMarkTheDrawingChanged) {
     const SavedOperation before = saved_operation();
     const std::string item = undo_item_text();
     const int enabled = undo_item_enabled();
-    didsomething = 0;
+    judge_unchanged_now();
     store_as("kept", {0, 10, 0, 5}, {0, 4, 0, 2});
     EXPECT_TRUE(drawing_changed());
-    didsomething = 0;
+    judge_unchanged_now();
     nomore_info();
     ASSERT_EQ(find_window("kept"), 1);
     store_as("kept", {0, 20, 0, 10}, {0, 4, 0, 2});
     EXPECT_TRUE(drawing_changed());
-    didsomething = 0;
+    judge_unchanged_now();
     nomore_info();
     ASSERT_EQ(find_window("kept"), 1);
     delete_spec_in_info();

@@ -43,7 +43,7 @@ TEST(BetweenTests, NothingIsOnScreenAfterAWholeRunEnds) {
 // folder the run's was in, which is gone, and so says nothing of it.
 TEST(BetweenTests, ADialogAfterARunThatLeftUnsavedWorkWritesNoSessionMark) {
     Session run;
-    run.then([] { didsomething = 1; });
+    run.then([] { make_a_change(); });
     run.then([] { EXPECT_TRUE(std::filesystem::exists(plat::user_data_dir() / ".running")); });
     quit_without_saving(run);
     ASSERT_EQ(run.run(), 0);

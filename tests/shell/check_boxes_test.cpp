@@ -120,7 +120,7 @@ TEST(CheckBoxes, EachChangesAtAClickAndItsSettingFollows) {
         }
         // Nothing of the drawing's own to save.
         s.then([] {
-            didsomething = 0;
+            test::judge_unchanged_now();
             needtosave = 0;
         });
         EXPECT_EQ(s.run(), 0);

@@ -240,7 +240,7 @@ TEST(CoordinatePalette, WritesPointsAsTheUnitsWindowSays) {
             EXPECT_EQ(item(5), c.second);
         });
         s.then([] {
-            didsomething = 0;
+            test::judge_unchanged_now();
             needtosave = 0;
         });
         EXPECT_EQ(s.run(), 0);

@@ -129,7 +129,7 @@ TEST(PaletteKeys, KeysAfterAPressInThePropertiesPaletteGoToItsFocusedField) {
         EXPECT_EQ(field_text(prop(4)), "3");
         EXPECT_EQ(props_defs.colour, 3);
         // The line was stored behind the program's back: nothing to save.
-        didsomething = 0;
+        test::judge_unchanged_now();
         needtosave = 0;
     });
     EXPECT_EQ(s.run(), 0);

@@ -52,7 +52,7 @@ ControlRef pref_control(std::uint32_t sig, int id) { return GrabCRef(plat::front
 
 void quit_unchanged(Session& s) {
     s.then([] {
-        didsomething = 0;
+        judge_unchanged_now();
         needtosave = 0;
     });
 }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "base/idle.h"
+#include "store/record_changes.h"
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/levels_views/view_windows.h"
 #include "platform/ui/data_browser.h"

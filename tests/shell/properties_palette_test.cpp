@@ -45,7 +45,7 @@ void harvest() { plat::post_command(properties_palette(), four_cc("Pphv")); }
 
 void quit_unchanged(Session& s) {
     s.then([] {
-        didsomething = 0;
+        test::judge_unchanged_now();
         needtosave = 0;
     });
 }

@@ -169,7 +169,7 @@ TEST(WindowUpdate, AGroupDeletedByBackspaceAndUndoneReachesTheWindowBeforeTheNex
     });
     s.menu(kMyEditMenu, "clea");  // Edit > Clear: the group goes again
     s.then([&] { EXPECT_EQ(shown(), empty) << "the cleared group still shows"; });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.steps_left(), 0u);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/core/files.h"
 #include "store/files.h"
+#include "store/record_changes.h"
 #include "store/record_store.h"
 #include "tests/support/harness.h"
 
@@ -119,9 +120,13 @@ TEST_F(RecordStore, NomoreInfoWithNoCachedBlockStillWritesAChangedInfo) {
     EXPECT_EQ(modified, 0);
 }
 
+// Past the drawing's end nothing a slot held is the drawing's: a block
+// filled there is not read first.
 TEST_F(RecordStore, DirPutInfoFillsWithoutReading) {
-    open_workfile(36);
-    for (int n = 12; n < 24; ++n) {
+    open_workfile(72);
+    number_of_objects = first_object_slot;
+    records_judged_unchanged();
+    for (int n = 48; n < 60; ++n) {
         ObjectRec r{};
         set_rec_i16(r, 2, static_cast<std::int16_t>(1000 + n));
         dir_put_info(static_cast<std::int16_t>(n), r);
@@ -129,7 +134,7 @@ TEST_F(RecordStore, DirPutInfoFillsWithoutReading) {
     EXPECT_EQ(reads(), 0u);
     EXPECT_EQ(prev_index, -1);
     nomore_info();
-    EXPECT_EQ(rec_i16(on_file(20), 2), 1020);
+    EXPECT_EQ(rec_i16(on_file(56), 2), 1056);
 }
 
 TEST_F(RecordStore, GetCopyInfoUsesItsOwnCacheAndSeesTheMainCache) {

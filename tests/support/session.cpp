@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "commands/interaction/marquee.h"
 #include "dialogs/common/dialog_filters.h"
@@ -23,6 +24,9 @@
 #include "files/catalog_overlay.h"
 #include "files/drawing_writer.h"
 #include "files/recovery.h"
+#include "store/levels.h"
+#include "store/record_changes.h"
+#include "store/settings_changes.h"
 #include "display/selection_display.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
@@ -55,6 +59,22 @@
 namespace drav::test {
 
 Session::Session() { setenv("DRAVELIN_SCREEN", "1024x768", 0); }
+
+void judge_unchanged_now() {
+    drawing_unchanged();
+    // The settings and level names as they stand, not as the next wait finds them.
+    note_settings_changes();
+    drawing_changed();
+}
+
+void make_a_change() {
+    char name[level_name_bytes] = {};
+    get_LevelName(level_count - 1, name);
+    char other[level_name_bytes] = "changed";
+    if (std::strcmp(name, other) == 0) other[0] = 'C';
+    set_LevelName(level_count - 1, other);
+    drawing_changed();
+}
 
 void start_clean() {
     // The program's windows and palettes outlive a run that ended by a

@@ -70,6 +70,13 @@ private:
 // and asks to save it; the answer is No.
 void quit_without_saving(Session& s);
 
+// The drawing as it stands now is the one judged unchanged: what the test
+// does from here on is what the changed mark sees.
+void judge_unchanged_now();
+// A change a save would write (the last level's name), whatever the
+// drawing holds: the changed mark sees it from the next look on.
+void make_a_change();
+
 // Leaves no window, palette or dialog of an earlier run or test in the
 // process: every test, and every run, starts as a process of its own would.
 void start_clean();

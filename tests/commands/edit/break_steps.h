@@ -55,7 +55,7 @@ inline std::int16_t add_record(const ObjectRec& r) {
     // The fixture's objects are the drawing as it was opened; a setting
     // changed before them still counts.
     nomore_info();
-    didsomething = 0;
+    test::judge_unchanged_now();
     return indx;
 }
 

@@ -244,7 +244,7 @@ TEST(BreakChoosingPieces, DoneAtOnceLeavesTheLineWholeUndeletedOnce) {
         g_recorder.reset();
     });
     key(s, 'Q');
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -374,7 +374,7 @@ TEST(BreakUndo, UInsideTheCommandTakesBackOneBreakAtATime) {
         expect_line(36, {ox, oy, ox + 10, oy});
     });
     key(s, 'Q');
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -395,7 +395,7 @@ TEST(BreakUndo, EscAtTheNextFirstPointTakesBackTheLastBreakAndEnds) {
         EXPECT_EQ(number_of_objects, 37);
         expect_line(36, {ox, oy, ox + 10, oy});
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -417,7 +417,7 @@ TEST(BreakUndo, EditUndoWhileTheCommandRunsIsItsU) {
         expect_line(36, {ox, oy, ox + 10, oy});
     });
     key(s, 'Q');
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -477,7 +477,7 @@ TEST(BreakUndo, NoRedoOfABreakWhosePiecesWereChosen) {
         expect_line(36, {ox, oy, ox + 10, oy});
         EXPECT_EQ(undo_item_enabled(), 0);
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -558,7 +558,7 @@ TEST(BreakCircle, OnePointTwiceLeavesTheCircleAsItWas) {
         EXPECT_EQ(number_of_objects, 37);
         EXPECT_EQ(std::memcmp(stored(36).b, before.b, sizeof before.b), 0);
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 

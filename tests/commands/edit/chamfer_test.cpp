@@ -218,7 +218,7 @@ TEST(ChamferUndo, UTakesBackTheThirdAndEscTheRest) {
         EXPECT_EQ(number_of_objects, 42);
         expect_live_lines({{1, 1, 6, 1}, {4, 0, 4, 5}, {1, 7, 6, 7}, {4, 6, 4, 11}, {1, 13, 6, 13}, {4, 12, 4, 17}});
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 

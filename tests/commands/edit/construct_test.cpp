@@ -50,6 +50,8 @@ void scene() {
     add_record(r);
     add_line(ox, oy, ox + 10, oy);
     set_LevelLocked(locked_level, 1);
+    // The lock is the drawing's as opened.
+    test::judge_unchanged_now();
 }
 
 void press_square(Session& s, int item) {

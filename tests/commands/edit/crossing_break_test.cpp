@@ -108,7 +108,7 @@ TEST(CrossingBreak, AnXBrokenAtOneClickLeavesTheCornerChosen) {
         // The pieces were chosen by hand: nothing to replay.
         EXPECT_EQ(undo_item_enabled(), 0);
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -128,7 +128,7 @@ TEST(CrossingBreak, DoneAtOnceLeavesBothWhole) {
         expect_line(37, {0, 10, 10, 0});
     });
     key(s, 'Q');
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -172,7 +172,7 @@ TEST_P(CrossingPieces, AreTheHandWorkedOnes) {
         EXPECT_TRUE(is_live_object(stored(37)));
     });
     key(s, 'Q');
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -215,7 +215,7 @@ TEST(CrossingBreak, TwoCirclesBecomeFourArcs) {
     });
     key(s, 'D');
     key(s, 'Q');
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -274,7 +274,7 @@ TEST(CrossingBreak, ATurnedEllipseAndALineBreakAtTheTurnedCrossings) {
     });
     key(s, 'D');
     key(s, 'Q');
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -351,7 +351,7 @@ TEST(CrossingBreak, ATurnedArcCrossedByACircleKeepsItsPiecesInItsOwnOrder) {
     });
     key(s, 'D');
     key(s, 'Q');
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 

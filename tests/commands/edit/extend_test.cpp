@@ -292,7 +292,7 @@ TEST(ExtendArc, EscWhileChoosingPutsBothBackAndEnds) {
         EXPECT_TRUE(same_bytes(36, arc));
         EXPECT_TRUE(same_bytes(37, line));
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -320,7 +320,7 @@ TEST(ExtendArc, DoneAfterTheCurveKeepsItAndUndoBringsItBack) {
         EXPECT_TRUE(same_bytes(36, arc));
         EXPECT_TRUE(same_bytes(37, line));
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -471,7 +471,7 @@ TEST(ExtendUndo, EscTakesBackEveryExtensionOfTheRun) {
         EXPECT_EQ(constnum, 0);
         for (int i = 0; i < 6; ++i) EXPECT_TRUE(same_bytes(36 + i, g_before[i])) << 36 + i;
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -496,7 +496,7 @@ TEST(ExtendUndo, UTakesBackOneAndEndsWhenNoneIsLeft) {
     s.then([] { EXPECT_TRUE(same_bytes(36, g_before[0])); });
     key(s, 'U');
     s.then([] { EXPECT_EQ(constnum, 0); });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 

@@ -253,7 +253,7 @@ TEST_P(FenceInside, AWholeObjectGoesOnlyWhenItLiesInside) {
         EXPECT_TRUE(live(36));
         EXPECT_TRUE(live(37));
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -342,7 +342,7 @@ TEST(FenceRoom, FewerThanEightFreeRecordsStopTheCutAndUndoRestoresAll) {
         expect_line(37, {ox, oy + 0.5, ox + 10, oy + 0.5});
         worksize = kept_size;
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 

@@ -283,7 +283,7 @@ TEST(FilletTakingBack, UTakesTheThirdAndEscTheOthersByteForByte) {
         EXPECT_EQ(chge_cnt, 1);
         expect_same(snapshot(), g_before);
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -339,7 +339,7 @@ TEST(FilletTakingBack, WithEveryFilletTakenBackUndoIsGrey) {
         EXPECT_EQ(plat::menu_item_text(kMyEditMenu, four_cc("undo")).find("Fillet"), std::string::npos);
         expect_same(snapshot(), g_before);
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -725,7 +725,7 @@ TEST(FilletLineAndCircleChoosing, KeepsTheCircleOnScreen) {
         for (const plat::Point& p : drawn) lost += (drawCWindow->pixel(p.h, p.v) & 0xFFFFFF) == back;
     });
     key(s, 'Q');
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
     EXPECT_GT(drawn.size(), 100u);
     EXPECT_EQ(lost, 0);
@@ -891,7 +891,8 @@ TEST_P(FilletLeavingTheChoice, OnTheThirdFillet) {
             expect_same(snapshot(), g_before);
         }
     });
-    test::quit_without_saving(s);
+    // Only what is kept is asked about: the drawing taken back is as opened.
+    if (c.keeps_earlier) test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
 

@@ -235,7 +235,7 @@ TEST(OperationDrawsWhileWaiting, TheLinesCopyShowsWhileACandidateBlinks) {
     });
     key(s, 'Q');
     key(s, 'Q');
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 

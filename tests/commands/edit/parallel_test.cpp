@@ -421,7 +421,7 @@ TEST_P(ChainOffset, EveryPieceIsOffsetAndTheCornersMeet) {
     key(s, 'U');  // the whole result at once
     s.then([] { EXPECT_EQ(number_of_objects, before); });
     key(s, 'Q');
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -685,7 +685,7 @@ TEST(ParallelUndo, EscWhilePlacingTheThirdTakesBackTheTwoBefore) {
         expect_gone(37);
         expect_gone(38);
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 

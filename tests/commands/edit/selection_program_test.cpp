@@ -53,7 +53,7 @@ std::int16_t add_line(double x, double y, double dx, double dy, int level = 1) {
     props_defs.level = was_level;
     // The fixture's objects are the drawing as it was opened.
     nomore_info();
-    didsomething = 0;
+    test::judge_unchanged_now();
     return n;
 }
 
@@ -80,6 +80,7 @@ TEST(SelectionProgram, SelectAllLeavesLockedLevelsOutAndTheWindowRemovesWhatItDo
         add_line(xm, ym + w / 6, w / 9, 0, 2);
         add_line(xm - w / 3, ym - w / 6, w / 9, 0, 2);
         set_LevelLocked(2, 1);
+        test::judge_unchanged_now();  // the lock is the drawing's as opened
         objopts->dblclick_mode = 1;  // the group tool's click asks no second one
         setidle(1);
     });
@@ -146,7 +147,7 @@ TEST(SelectionProgram, TheWindowTakesALongTextWithItsContinuation) {
         idle = was;
         // The fixture's objects are the drawing as it was opened.
         nomore_info();
-        didsomething = 0;
+        test::judge_unchanged_now();
         ASSERT_TRUE(text_continued(drav::test::stored(text)));
         objopts->dblclick_mode = 1;
         setidle(1);

@@ -84,7 +84,7 @@ TEST(SymbolBreakingLines, UInTheCommandPutsTheLineBackAndTakesTheSymbol) {
     });
     key(s, 'Q');
     s.then([] {});
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -115,6 +115,6 @@ TEST(SymbolBreakingLines, EditUndoAndRedoAfterTheCommand) {
     });
     s.menu(kMyEditMenu, "undo");
     s.then([] { expect_whole(); });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }

@@ -626,7 +626,7 @@ TEST(TangentUndo, UAtThePromptTakesBackOneTangentAtATimeThenEnds) {
         EXPECT_EQ(number_of_objects, 37);
         EXPECT_EQ(constnum, 0);
     });
-    test::quit_without_saving(s);
+    // The drawing is back as it was opened: Quit asks nothing.
     EXPECT_EQ(s.run(), 0);
 }
 
