@@ -487,7 +487,6 @@ TEST_P(AStartThatCannotCopyTheKilledSession, KeepsItsWorkForTheNextStart) {
             ASSERT_EQ(makefile(&bytes), 1);
             close_symbusers();
             records = static_cast<std::int64_t>(bytes.size());
-            nomore_info();
             plat::exit_process(9);
         });
         s.ends();
@@ -577,7 +576,6 @@ TEST_P(TwoSessionsLeftWork, TheNextStartRecoversEachWithItsOwnLevelNames) {
         });
         if (c.first == FirstEnd::kill) {
             s.then([] {
-                nomore_info();
                 plat::exit_process(9);
             });
         } else {
@@ -615,7 +613,6 @@ TEST_P(TwoSessionsLeftWork, TheNextStartRecoversEachWithItsOwnLevelNames) {
              const unsigned char yard[] = "\x04Yard";
              EXPECT_EQ(api_setlevelname(2, yard), 1);
          }).then([] {
-            nomore_info();
             plat::exit_process(9);
         });
         s.ends();
@@ -756,8 +753,6 @@ std::vector<std::filesystem::path> killed_then_started(const std::vector<std::st
     {
         Session s;
         s.then([] { add_slanted_line(); }).then([] {
-            // What the store holds reaches the workfile, as the running program's next read does.
-            nomore_info();
             plat::exit_process(9);
         });
         s.ends();
@@ -890,7 +885,6 @@ TEST(Program, AfterAKillTheRecoveryCopyKeepsTheLevelNames) {
              const unsigned char roof[] = "\x04Roof";
              EXPECT_EQ(api_setlevelname(5, roof), 1);
          }).then([] {
-            nomore_info();
             plat::exit_process(9);
         });
         s.ends();
@@ -947,7 +941,6 @@ TEST_P(AfterAKillWithTheLevelsWindowOpenTheRecoveryCopyKeepsTheNameEntered, AsAn
          }).then([c] {
             ASSERT_TRUE(LevelBrowserShown());
             if (c.end == LevelsEnd::kill) {
-                nomore_info();
                 plat::exit_process(9);
             } else if (c.end == LevelsEnd::signal) {
                 std::raise(SIGTERM);
@@ -993,7 +986,6 @@ TEST(Program, KilledAfterOpeningAndLookingLeavesNothingToRecover) {
     {
         Session s;
         s.then([] { full_window(); }).then([] {
-            nomore_info();
             plat::exit_process(9);
         });
         s.ends();
@@ -1016,7 +1008,6 @@ TEST(Program, KilledAfterSavingTheChangesLeavesNothingToRecover) {
                 EXPECT_EQ(save(FSRef{folder}, "Kept.drw", &saved), 1);
             })
             .then([] {
-                nomore_info();
                 plat::exit_process(9);
             });
         s.ends();
