@@ -280,6 +280,8 @@ namespace {
 struct Before {
     const char* what;
     Steps steps;
+    // The larger drawing ends with placed symbols.
+    bool symbols = false;
 };
 void PrintTo(const Before& b, std::ostream* os) { *os << b.what; }
 
@@ -305,7 +307,33 @@ const Before befores[] = {
          draw_line(s, 2.5, 14.75);
          undo(s);
      }},
+    {"with placed symbols: New, a line", [](Session& s) {
+         s.menu(kMyFileMenu, "new ");
+         draw_line(s, 5.25, 9.5);
+     },
+     true},
+    {"with placed symbols: Open of a 3-line drawing, a line", [](Session& s) {
+         const std::filesystem::path other = yard("Kerb.drw");
+         s.then([other] { test::file_dialogs().expect_open(other); });
+         s.menu(kMyFileMenu, "open");
+         draw_line(s, 5.25, 9.5);
+     },
+     true},
 };
+
+// 200 slanted lines, the last ten of them placed symbols of two lines.
+std::filesystem::path quarry(bool symbols) {
+    if (!symbols) return yard("Quarry.drw", 200);
+    const std::filesystem::path plan = test::scratch_dir() / "Quarry.drw";
+    test::DrawingFile f;
+    f.default_settings(3);
+    for (int i = 0; i < 190; ++i) f.objects.push_back(test::line_record(4.25 + 0.125 * i, 3.5, 2.75, 1.125));
+    for (int i = 0; i < 10; ++i) f.objects.push_back(test::symbol_ref(0, 6.5 + i, 13.25, 1.5, 0.75));
+    const int ctrl = f.add_symbol("LIB", 4, {test::line_record(0.25, 0.5, 1.75, 0.625), test::line_record(0, 0, 0.5, 1.125)}, 3);
+    for (std::size_t i = 190; i < f.objects.size(); ++i) set_rec_i16(f.objects[i], sym::ctrl, static_cast<std::int16_t>(ctrl));
+    f.write(plan);
+    return plan;
+}
 
 class AfterAKill : public testing::TestWithParam<Before> {};
 
@@ -315,7 +343,7 @@ class AfterAKill : public testing::TestWithParam<Before> {};
 // copy holds exactly the objects on screen, none of the larger drawing's.
 TEST_P(AfterAKill, TheCopyHoldsOnlyTheDrawingOnScreen) {
     const Before& b = GetParam();
-    const std::filesystem::path big = yard("Quarry.drw", 200);
+    const std::filesystem::path big = quarry(b.symbols);
     answers().reset();
     test::file_dialogs().reset();
     Session s;
@@ -384,4 +412,35 @@ TEST(Program, AKilledRunsDamagedWorkFileIsKeptWithAWord) {
         EXPECT_EQ(opened.run({copies[0].string()}), 0);
         EXPECT_TRUE(answers().shown().empty());
     }
+}
+
+// A run that quit after a larger drawing, and the next run, killed after it
+// opened a smaller one and drew a line: that copy holds the smaller drawing
+// and the line alone.
+TEST(Program, AKilledRunAfterARunWithALargerDrawingKeepsOnlyItsOwn) {
+    const std::filesystem::path large = yard("Flange.drw", 42), plate = yard("Plate.drw", 13);
+    answers().reset();
+    {
+        Session s;
+        s.then([] { ASSERT_EQ(number_of_objects, first_object_slot + 42); });
+        EXPECT_EQ(s.run({large.string()}), 0);
+    }
+    Session s;
+    draw_line(s, 5.25, 9.5);
+    static std::vector<Placed> seen;
+    s.then([] {
+        seen = on_screen();
+        ASSERT_EQ(seen.size(), 14u);
+    });
+    s.then([] { plat::exit_process(9); }).ends();
+    EXPECT_EQ(s.run({plate.string()}), 9);
+    release_data_folder();
+    answers().expect("Recovered Plate");
+    Session again;
+    again.then([] {});
+    EXPECT_EQ(again.run(), 0);
+    EXPECT_TRUE(answers().done());
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(in_file(copies[0]), seen);
 }
