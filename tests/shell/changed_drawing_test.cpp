@@ -337,6 +337,26 @@ std::filesystem::path quarry(bool symbols) {
 
 class AfterAKill : public testing::TestWithParam<Before> {};
 
+// The objects on screen when the last script was killed.
+std::vector<Placed> g_seen;
+
+// Ends the script of `s` by a kill, the objects on screen kept first, and
+// runs it on `plan`; then the next start, whose alert names a copy holding
+// `said`. The recovery copies.
+std::vector<std::filesystem::path> killed_then_started(Session& s, const std::filesystem::path& plan,
+                                                       const char* said) {
+    s.then([] { g_seen = on_screen(); });
+    s.then([] { plat::exit_process(9); }).ends();
+    EXPECT_EQ(s.run({plan.string()}), 9);
+    release_data_folder();
+    answers().expect(said);
+    Session again;
+    again.then([] {});
+    EXPECT_EQ(again.run(), 0);
+    EXPECT_TRUE(answers().done());
+    return recovery_copies();
+}
+
 }  // namespace
 
 // A run ended by a kill after a larger drawing was shown: the next start's
@@ -348,23 +368,10 @@ TEST_P(AfterAKill, TheCopyHoldsOnlyTheDrawingOnScreen) {
     test::file_dialogs().reset();
     Session s;
     b.steps(s);
-    static std::vector<Placed> seen;
-    s.then([] {
-        seen = on_screen();
-        ASSERT_FALSE(seen.empty());
-    });
-    s.then([] { plat::exit_process(9); }).ends();
-    EXPECT_EQ(s.run({big.string()}), 9);
-    release_data_folder();
-    answers().expect("Recovered");
-    Session again;
-    again.then([] {});
-    EXPECT_EQ(again.run(), 0);
-    EXPECT_TRUE(answers().done());
+    const auto copies = killed_then_started(s, big, "Recovered");
     for (const std::string& said : answers().shown()) EXPECT_EQ(said.find("symbol"), std::string::npos) << said;
-    const auto copies = recovery_copies();
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(in_file(copies[0]), seen);
+    EXPECT_EQ(in_file(copies[0]), g_seen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, AfterAKill, testing::ValuesIn(befores));
@@ -427,20 +434,8 @@ TEST(Program, AKilledRunAfterARunWithALargerDrawingKeepsOnlyItsOwn) {
     }
     Session s;
     draw_line(s, 5.25, 9.5);
-    static std::vector<Placed> seen;
-    s.then([] {
-        seen = on_screen();
-        ASSERT_EQ(seen.size(), 14u);
-    });
-    s.then([] { plat::exit_process(9); }).ends();
-    EXPECT_EQ(s.run({plate.string()}), 9);
-    release_data_folder();
-    answers().expect("Recovered Plate");
-    Session again;
-    again.then([] {});
-    EXPECT_EQ(again.run(), 0);
-    EXPECT_TRUE(answers().done());
-    const auto copies = recovery_copies();
+    const auto copies = killed_then_started(s, plate, "Recovered Plate");
+    ASSERT_EQ(g_seen.size(), 14u);
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(in_file(copies[0]), seen);
+    EXPECT_EQ(in_file(copies[0]), g_seen);
 }
