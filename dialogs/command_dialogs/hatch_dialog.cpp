@@ -4,8 +4,13 @@
 #include <numbers>
 
 #include "base/messages.h"
+#include "dialogs/common/dialog_filters.h"
+#include "dialogs/common/edit_fields.h"
 #include "dialogs/tool_settings/tool_setting_frame.h"
+#include "platform/ui/data_browser.h"
+#include "platform/ui/dialogs.h"
 #include "store/geometry.h"
+#include "store/parse.h"
 #include "store/settings.h"
 
 namespace drav {
@@ -14,6 +19,21 @@ namespace {
 constexpr double pi = std::numbers::pi;
 constexpr int item_spacing = 8, item_offset = 9, item_angle = 10, item_number = 11;
 constexpr double biggest = 1e200;
+
+// The angle field tells when it is left, by Tab or a click anywhere, so
+// that it shows at once the folded angle OK will take. A text that does
+// not read is left for the field's check.
+bool fold_when_left(DialogPtr d, plat::EventRecord* e, std::int16_t* item) {
+    if (e->what != plat::app1Evt || e->message != plat::focus_lost_command) return dlgFilter(d, e, item);
+    ControlRef field = plat::dialog_item(d, item_angle);
+    double typed = 0;
+    if (GetRealValueFromEditTextControl(field, &typed, -360, 360, unit_real)) {
+        const double folded = raddeg(adjust_angle(degrad(typed)));
+        if (std::fabs(folded - typed) > 1e-9) SetRealValueInEditTextControl(field, folded, unit_real);
+    }
+    return false;
+}
+
 }  // namespace
 
 double adjust_angle(double a) {
@@ -41,6 +61,8 @@ int define_hatch() {
                           {item_number, FieldKind::integer, 1, 32767}},
                          true);
     if (!frame.dialog()) return 0;
+    frame.use_filter(fold_when_left);
+    plat::report_focus_loss(plat::dialog_item(frame.dialog(), item_angle));
     frame.put(item_spacing, users_defs.hatch_spacing);
     frame.put(item_offset, users_defs.hatch_offset);
     frame.put(item_angle, raddeg(users_defs.hatch_angle));

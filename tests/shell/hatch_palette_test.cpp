@@ -12,6 +12,7 @@
 #include "base/messages.h"
 #include "dialogs/command_dialogs/hatch_dialog.h"
 #include "display/screen.h"
+#include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "shell/hatch_palette.h"
 #include "store/undo.h"
@@ -20,6 +21,7 @@
 #include "tests/support/harness.h"
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
+#include "tests/support/toolkit_keys.h"
 
 using namespace drav;
 using namespace drav::hatch_test;
@@ -84,6 +86,42 @@ TEST(HatchDialogValues, AnAngleLeftShowsFolded) {
     s.type(10, "135").hit(1).ends();
     s.drive([] { EXPECT_EQ(define_hatch(), 1); });
     EXPECT_NEAR(users_defs.hatch_angle, 7 * pi / 4, 1e-12);
+}
+
+// Tab out of the angle field, and typing on in the next one: the angle
+// shows folded as it is left, before any button is touched.
+TEST(HatchDialogValues, AnAngleShowsFoldedAsSoonAsTabLeavesIt) {
+    const double pi = std::numbers::pi;
+    users_defs.hatch_angle = 0;
+    users_defs.hatch_number = 1;
+    const auto field = [](int id) { return plat::item_widget(plat::dialog_item(plat::front_dialog(), id)); };
+    const auto shown = [](int id) { return plat::item_text(plat::dialog_item(plat::front_dialog(), id)); };
+    const auto tab = [field](int id) {
+        test::toolkit_key(field(id), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    };
+    Session s;
+    // The spacing has the keys; two Tabs give them to the angle.
+    s.then([tab] {
+        tab(8);
+        tab(9);
+    });
+    s.then([field] { test::toolkit_type(field(10), "135"); });
+    s.then([shown, tab] {
+        EXPECT_EQ(shown(10), "135");
+        tab(10);
+    });
+    s.then([field, shown] {
+        EXPECT_DOUBLE_EQ(std::stod(shown(10)), 315);
+        test::toolkit_type(field(11), "4");
+    });
+    s.then([shown] {
+        EXPECT_DOUBLE_EQ(std::stod(shown(10)), 315);
+        EXPECT_EQ(shown(11), "4");
+    });
+    s.hit(1).ends();
+    s.drive([] { EXPECT_EQ(define_hatch(), 1); });
+    EXPECT_NEAR(users_defs.hatch_angle, 7 * pi / 4, 1e-12);
+    EXPECT_EQ(users_defs.hatch_number, 4);
 }
 
 TEST(HatchPalette, PickBuildAndHatchARectangleThenHideAndUndoTheLines) {

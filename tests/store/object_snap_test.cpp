@@ -94,14 +94,18 @@ TEST_F(Snap, IncrementGridAndOriginShift) {
         std::int16_t mode;
         double increment, gx, gy;
         bool from_origin;
+        double ox, oy;  // the user origin
         double x, y, want_x, want_y;
     } cases[] = {
-        {snap_increment, 0.25, 0, 0, false, 0.37, -0.12, 0.25, 0.0},
-        {snap_increment, 0.25, 0, 0, false, -0.375, 0.375, -0.5, 0.5},  // half away from zero
-        {snap_increment, 1.0, 0, 0, true, 2.3, 2.3, 2.1, 2.1},          // user origin (0.1, 0.1)
-        {snap_grid, 0, 0.5, 2.0, false, 0.74, 2.9, 0.5, 2.0},
-        {snap_grid, 0, 0.0, 2.0, false, 1.0079, 1.0078, 1.015625, 1.0},  // no lattice: fractions
-        {snap_increment, 0.0, 0, 0, false, 0.37, 0.12, 0.37, 0.12},     // no increment: the point stays
+        {snap_increment, 0.25, 0, 0, false, 0, 0, 0.37, -0.12, 0.25, 0.0},
+        {snap_increment, 0.25, 0, 0, false, 0, 0, -0.375, 0.375, -0.5, 0.5},  // half away from zero
+        {snap_increment, 1.0, 0, 0, true, 0.1, 0.1, 2.3, 2.3, 2.1, 2.1},
+        {snap_grid, 0, 0.5, 2.0, false, 0, 0, 0.74, 2.9, 0.5, 2.0},
+        // Crossings at (0.1 + 0.5 i, 0.3 + 2 j): (1.6, 4.3) and (-0.4, -1.7).
+        {snap_grid, 0, 0.5, 2.0, true, 0.1, 0.3, 1.68, 4.1, 1.6, 4.3},
+        {snap_grid, 0, 0.5, 2.0, true, 0.1, 0.3, -0.33, -1.4, -0.4, -1.7},
+        {snap_grid, 0, 0.0, 2.0, false, 0, 0, 1.0079, 1.0078, 1.015625, 1.0},  // no lattice: fractions
+        {snap_increment, 0.0, 0, 0, false, 0, 0, 0.37, 0.12, 0.37, 0.12},      // no increment: the point stays
     };
     units_defs.units_code = 1;
     for (const auto& c : cases) {
@@ -110,7 +114,8 @@ TEST_F(Snap, IncrementGridAndOriginShift) {
         grid_data.x_spacing = c.gx;
         grid_data.y_spacing = c.gy;
         swaper = c.from_origin ? sw_grid_from_origin : 0;
-        misc_defs.user_origin_x = misc_defs.user_origin_y = c.from_origin ? 0.1 : 0;
+        misc_defs.user_origin_x = c.ox;
+        misc_defs.user_origin_y = c.oy;
         double x = c.x, y = c.y;
         snap_it(&x, &y);
         EXPECT_NEAR(x, c.want_x, 1e-12) << c.x;
