@@ -5,22 +5,29 @@
 // objects on screen, never an earlier drawing's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "base/messages.h"
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
+#include "display/selection_display.h"
 #include "files/file_commands.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/ui/data_browser.h"
 #include "platform/ui/dialogs.h"
+#include "shell/construct_palette.h"
+#include "shell/dimension_palette.h"
 #include "shell/startup.h"
 #include "shell/tool_palette.h"
 #include "store/files.h"
@@ -29,6 +36,7 @@
 #include "store/record_store.h"
 #include "store/levels.h"
 #include "store/records.h"
+#include "store/settings.h"
 #include "store/settings_changes.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/drawing_steps.h"
@@ -44,7 +52,11 @@ using drav::test::Session;
 
 namespace {
 
-constexpr int kMyFileMenu = 1, kMyEditMenu = 2;
+constexpr int kMyFileMenu = 1, kMyEditMenu = 2, kMyPaletteMenu = 4, kMyArchMenu = 6;
+constexpr int item_parallel = 7, dim_linear = 2;
+// The length Associative Edit asks for.
+constexpr int assoc_prompts = 5400, prompt_length = 5;
+constexpr char key_escape = 27;
 constexpr int yes = 1, no = 3;
 
 // An object as a drawing holds it: its kind and where it stands.
@@ -149,6 +161,201 @@ Steps then_saved_and_undone(Steps op) {
     };
 }
 
+// A click on an item of a palette, read when the step runs: the palette
+// may open only then.
+void press(Session& s, plat::Dialog* const& palette, int item) {
+    s.then([&palette, item] {
+        ASSERT_NE(palette, nullptr);
+        plat::post_item_hit(palette, item);
+    });
+}
+
+// A click at a world point, and a wait for the poll that reads it.
+void click_at(Session& s, double x, double y) {
+    s.then([x, y] { test::post_click(test::local_of(x, y)); });
+    s.then([] {});
+}
+
+void key(Session& s, char c) {
+    s.key(c);
+    s.then([] {});
+}
+
+// The objects on screen when the operation starts.
+std::vector<Placed>& before_op() {
+    static std::vector<Placed> v;
+    return v;
+}
+
+// The operation adds `added` objects and leaves those on screen before it
+// where they were.
+Steps adding(int added, Steps op) {
+    return [added, op](Session& s) {
+        s.then([] { before_op() = on_screen(); });
+        op(s);
+        s.then([added] {
+            const std::vector<Placed> now = on_screen();
+            ASSERT_EQ(now.size(), before_op().size() + added);
+            EXPECT_TRUE(std::equal(before_op().begin(), before_op().end(), now.begin()));
+        });
+    };
+}
+
+// A rubber band, added at the operation's first corner and deleted: the
+// slot past the objects holds a deleted rectangle, and nothing on screen
+// changed.
+Steps band_only(Steps op) {
+    return [op](Session& s) {
+        static std::int16_t count;
+        s.then([] {
+            before_op() = on_screen();
+            count = number_of_objects;
+        });
+        op(s);
+        s.then([] {
+            EXPECT_EQ(on_screen(), before_op());
+            ASSERT_EQ(number_of_objects, count + 1);
+            const ObjectRec band = test::stored(count);
+            EXPECT_EQ(rec_kind(band), rk_object);
+            EXPECT_EQ(obj_kind(band), ok_rect);
+            EXPECT_FALSE(is_live_object(band));
+        });
+    };
+}
+
+// The current object's handle, moved by (h, v) pixels.
+plat::Point off_handle(int h, int v) {
+    double hx = 0, hy = 0;
+    get_oghandle(&hx, &hy);
+    plat::Point p = test::local_of(hx, hy);
+    p.h = static_cast<std::int16_t>(p.h + h);
+    p.v = static_cast<std::int16_t>(p.v - v);
+    return p;
+}
+
+// A tool of the palette started under a restraint (none by default).
+void start_tool(Session& s, int tool, int lock = 0) {
+    s.then([tool, lock] {
+        objopts->lock_mode = static_cast<std::int16_t>(lock);
+        plat::post_item_hit(addDPtr, tool);
+    });
+}
+
+void copy_by_pointer(Session& s) {
+    s.then([] { objopts->copy_mode = 1; });
+    start_tool(s, tool_copy);
+    s.then([] { test::post_click(off_handle(37, 21)); });
+    key(s, 'Q');
+}
+
+// About the vertical through (16.5, 7.25), the line kept.
+void mirror_kept(Session& s) {
+    s.then([] { objopts->mirror_opt = 1; });
+    start_tool(s, tool_mirror, 2);
+    click_at(s, 16.5, 7.25);
+}
+
+// 1.5 above the first line, picked half way along.
+void parallel_at_a_distance(Session& s) {
+    s.then([] {
+        users_defs.parallel_distance = 1.5;
+        objopts->par_opt1 = 0;
+        objopts->par_opt4 = 1;
+        objopts->lock_mode = 0;
+    });
+    s.menu(kMyPaletteMenu, "PLcs");
+    press(s, constDPtr, item_parallel);
+    click_at(s, 5.625, 4.0625);
+    click_at(s, 4.75, 6.5);
+    click_at(s, 9.5, 7.25);
+    key(s, 'Q');
+}
+
+// A circle of radius 2 about (16.5, 12.25), then the line from (22.5,
+// 12.25) that touches it.
+void circle_and_tangent(Session& s) {
+    s.then([] { objopts->circle_method = 1; });
+    start_tool(s, tool_circle);
+    click_at(s, 16.5, 12.25);
+    click_at(s, 18.5, 12.25);
+    key(s, 'Q');
+    s.then([] { objopts->tangent_opt = 1; });
+    s.menu(kMyPaletteMenu, "PLcs");
+    press(s, constDPtr, construct_tangent);
+    click_at(s, 18.5, 12.25);
+    click_at(s, 22.5, 12.25);
+    key(s, 'Q');
+}
+
+// The three lines projected onto the top plane at 30 degrees, a copy
+// placed by a click.
+void isometric_copy(Session& s) {
+    s.menu(kMyEditMenu, "sall");
+    s.then([] {
+        users_defs.iso_angle = std::numbers::pi / 6;
+        objopts->iso_opt1 = 3;
+        objopts->iso_opt2 = 1;
+        objopts->iso_opt3 = 0;
+    });
+    s.menu(kMyPaletteMenu, "PLcs");
+    press(s, constDPtr, construct_iso);
+    click_at(s, 15.5, 13.75);
+    key(s, 'Q');
+}
+
+void move_by_pointer(Session& s) {
+    s.then([] { before_op() = on_screen(); });
+    start_tool(s, tool_move);
+    s.then([] { test::post_click(off_handle(37, 21)); });
+    s.then([] {});
+    s.then([] {
+        const std::vector<Placed> now = on_screen();
+        ASSERT_EQ(now.size(), before_op().size());
+        int moved = 0;
+        for (std::size_t i = 0; i < now.size(); ++i) moved += now[i] == before_op()[i] ? 0 : 1;
+        EXPECT_EQ(moved, 1);
+    });
+}
+
+// From (15, 10) to (19, 10), its line and text 1.5 above.
+void linear_dimension(Session& s) {
+    s.then([] {
+        set_lindim_points(users_defs, 1);
+        objopts->lock_mode = 0;
+    });
+    s.menu(kMyPaletteMenu, "PLdm");
+    press(s, dimDPtr, dim_linear);
+    click_at(s, 15, 10);
+    click_at(s, 19, 10);
+    click_at(s, 17, 11.5);
+    click_at(s, 17, 11.5);
+    key(s, 'Q');
+}
+
+// Associative Edit's fence about the dimension's first end, the dimension
+// picked, and Cancel at the length it asks for.
+void edit_cancelled(Session& s) {
+    s.menu(kMyArchMenu, "ARae");
+    click_at(s, 14.25, 9.25);
+    click_at(s, 15.75, 10.75);
+    click_at(s, 17, 11.5);
+    s.then([] {
+        char prompt[256];
+        GetMyLocalCString(prompt, assoc_prompts, prompt_length);
+        plat::Dialog* asked = plat::front_dialog();
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(plat::item_text(plat::dialog_item(asked, 4)), prompt);
+        EXPECT_EQ(std::stod(plat::item_text(plat::dialog_item(asked, 3))), 4);
+    });
+    s.hit(2);
+}
+
+void stretch_escaped(Session& s) {
+    s.menu(kMyArchMenu, "ARas");
+    click_at(s, 3.5, 2.75);
+    key(s, key_escape);
+}
+
 const Row rows[] = {
     {"a line, a save, Undo", then_saved_and_undone([](Session& s) { draw_line(s, 5.25, 9.5); }), true},
     {"a rectangle, a save, Undo", then_saved_and_undone(draw_rectangle), true},
@@ -165,6 +372,12 @@ const Row rows[] = {
      }),
      true},
     {"a Delete, a save, Undo", then_saved_and_undone([](Session& s) { s.menu(kMyEditMenu, "clea"); }), true},
+    {"the copy tool, a save, Undo", then_saved_and_undone(adding(1, copy_by_pointer)), true},
+    {"Mirror keeping the line, a save, Undo", then_saved_and_undone(adding(1, mirror_kept)), true},
+    {"a parallel at a distance, a save, Undo", then_saved_and_undone(adding(1, parallel_at_a_distance)), true},
+    {"a circle and a tangent, a save, Undo", then_saved_and_undone(adding(2, circle_and_tangent)), true},
+    {"an isometric copy, a save, Undo", then_saved_and_undone(adding(3, isometric_copy)), true},
+    {"a Move, a save, Undo", then_saved_and_undone(move_by_pointer), true},
     {"a line added, then Undo", [](Session& s) {
          draw_line(s, 5.25, 9.5);
          undo(s);
@@ -197,6 +410,13 @@ const Row rows[] = {
          s.then([] { ASSERT_EQ(number_of_objects, first_object_slot); });
      },
      false, true},
+    {"a dimension, a save, Associative Edit cancelled at its length", [](Session& s) {
+         adding(2, linear_dimension)(s);
+         save(s);
+         band_only(edit_cancelled)(s);
+     },
+     false},
+    {"Associative Stretch, Esc at its second corner", band_only(stretch_escaped), false},
 };
 
 enum class End { quit, new_drawing, close, signal, kill };
