@@ -1,6 +1,7 @@
 #include "platform/core/files.h"
 #include "platform/core/file_checks.h"
 #include "platform/core/memory.h"
+#include "platform/core/own_folder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -200,6 +201,7 @@ std::int16_t delete_file(const FileRef& ref) {
 }
 
 bool file_exists(const FileRef& ref) {
+    if (in_own_folder(ref.path)) return entry_kind(ref) == EntryKind::file;
     struct stat st;
     return ::stat(ref.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -225,6 +227,7 @@ std::int16_t open_file(const FileRef& ref, Perm perm, std::int16_t* refnum) {
     *refnum = 0;
     if (perm != Perm::read && unchangeable(ref.path)) return permErr;
     int flags = perm == Perm::read ? O_RDONLY : perm == Perm::write ? O_WRONLY : O_RDWR;
+    if (in_own_folder(ref.path)) flags |= O_NOFOLLOW;
     ++g_stats.opens;
     int fd = ::open(ref.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return from_errno(errno);
