@@ -84,14 +84,15 @@ void use_session_file(const std::string& name) {
 }  // namespace
 
 // A start that waited would never come back from run(); a start is ended
-// by the quit signal.
+// by the quit signal, and the work file and library refuse as the lock does.
 TEST_P(AnEntryOfTheDataFolderLeftBySomeoneElse, IsNeitherWaitedOnNorWrittenThrough) {
     const Entry e = GetParam();
     const std::string name = e.name;
     const fs::path data = plat::user_data_dir(), outside = drav::test::scratch_dir() / "outside.txt";
     std::ofstream(outside, std::ios::binary) << outside_bytes;
     fs::create_directories(data);
-    const bool killed = name == ".crashed mark", in_session = name == "hatch scratch" || name == undo_file_name;
+    const bool refused = name == "workfile" || name == "worklibrary", killed = name == ".crashed mark",
+               in_session = name == "hatch scratch" || name == undo_file_name;
     if (killed) {
         Session s;
         s.then([] { ASSERT_GT(api_addline1(2.5, -1.25, 9.75, 4.0), 0); }).then([] {
@@ -108,30 +109,36 @@ TEST_P(AnEntryOfTheDataFolderLeftBySomeoneElse, IsNeitherWaitedOnNorWrittenThrou
     fs::path at = data / name;
     if (!in_session) plant(at, e.planted, outside);
     Session s;
-    if (killed) answers().expect("They were kept in the drawing \"Recovered Untitled ");
-    s.then([&] {
-        if (const std::optional<fs::path> known = session_name(name)) {
-            at = *known;
-            plant(at, e.planted, outside);
-            use_session_file(name);
-        }
-        if (!killed) {
-            ASSERT_GT(api_addline1(2.5, -1.25, 9.75, 4.0), 0);
-        }
-        std::raise(SIGTERM);
-    });
-    s.ends();
-    EXPECT_EQ(s.run(), 0);
+    if (refused) {
+        answers().expect("Dravelin cannot start: \"" + at.string() +
+                         "\" has the name of its work file or work library but is a folder, a link, a pipe or a "
+                         "device, which Dravelin did not make and leaves as it is.");
+    } else {
+        if (killed) answers().expect("They were kept in the drawing \"Recovered Untitled ");
+        s.then([&] {
+            if (const std::optional<fs::path> known = session_name(name)) {
+                at = *known;
+                plant(at, e.planted, outside);
+                use_session_file(name);
+            }
+            if (!killed) {
+                ASSERT_GT(api_addline1(2.5, -1.25, 9.75, 4.0), 0);
+            }
+            std::raise(SIGTERM);
+        });
+        s.ends();
+    }
+    EXPECT_EQ(s.run(), refused ? 1 : 0);
     EXPECT_TRUE(answers().done());
     EXPECT_EQ(bytes_of(outside), outside_bytes);
-    // Replaced, or gone with the session.
-    EXPECT_NE(plat::entry_kind(plat::FileRef{at}), plat::EntryKind::other);
-    EXPECT_EQ(drav::test::recovery_copies().size(), 1u);
+    // Left as it stands when refused; else replaced, or gone with the session.
+    EXPECT_EQ(plat::entry_kind(plat::FileRef{at}) == plat::EntryKind::other, refused);
+    EXPECT_EQ(drav::test::recovery_copies().size(), refused ? 0u : 1u);
 }
 
-// Its marks and notices; the level names kept beside the work file; the
-// module undo file and the hatch scratch file, which a session makes when
-// it needs them.
+// Its marks and notices; the work file, the work library and the level
+// names kept beside the work file; the module undo file and the hatch
+// scratch file, which a session makes when it needs them.
 INSTANTIATE_TEST_SUITE_P(
     Program, AnEntryOfTheDataFolderLeftBySomeoneElse,
     testing::Values(Entry{".running", Planted::pipe}, Entry{".running", Planted::endless_device},
@@ -140,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Entry{".recovered.new", Planted::pipe}, Entry{".recovered.new", Planted::endless_device},
                     Entry{".recovered.new", Planted::outside_file}, Entry{".crashed mark", Planted::pipe},
                     Entry{".crashed mark", Planted::endless_device}, Entry{".crashed mark", Planted::outside_file},
+                    Entry{"workfile", Planted::pipe}, Entry{"workfile", Planted::endless_device},
+                    Entry{"workfile", Planted::outside_file}, Entry{"worklibrary", Planted::pipe},
+                    Entry{"worklibrary", Planted::endless_device}, Entry{"worklibrary", Planted::outside_file},
                     Entry{"._workfile", Planted::pipe}, Entry{"._workfile", Planted::endless_device},
                     Entry{"._workfile", Planted::outside_file}, Entry{"._workfile.tmp", Planted::pipe},
                     Entry{"._workfile.tmp", Planted::endless_device}, Entry{"._workfile.tmp", Planted::outside_file},
