@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -83,11 +84,25 @@ std::int16_t from_errno(int e) {
     }
 }
 
+// Without HOME, the home the password database gives the user: a folder
+// in the temporary folder is anyone's to make first, and is taken only by
+// a user the database does not know.
+std::filesystem::path home_dir() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(static_cast<std::size_t>(size > 0 ? size : 16384));
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) == ERANGE && buf.size() < (1u << 20))
+        buf.resize(buf.size() * 2);
+    if (found && found->pw_dir && *found->pw_dir) return found->pw_dir;
+    return "/tmp";
+}
+
 std::filesystem::path env_dir(const char* var, const char* fallback_under_home) {
     const char* v = std::getenv(var);
     if (v && *v) return std::filesystem::path(v);
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : "/tmp") / fallback_under_home;
+    return home_dir() / fallback_under_home;
 }
 
 void set_mirror_size(OpenFile& f, std::int64_t size) {

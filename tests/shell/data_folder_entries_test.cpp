@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,3 +158,29 @@ INSTANTIATE_TEST_SUITE_P(
                     Entry{undo_file_name, Planted::pipe}, Entry{undo_file_name, Planted::endless_device},
                     Entry{undo_file_name, Planted::outside_file}, Entry{"hatch scratch", Planted::pipe},
                     Entry{"hatch scratch", Planted::endless_device}, Entry{"hatch scratch", Planted::outside_file}));
+
+// Without HOME (or with an empty one) the data and settings folders lie in
+// the user's home as the password database gives it, not in the temporary
+// folder, where another user could make them first.
+class WithoutHome : public testing::TestWithParam<const char*> {};
+
+TEST_P(WithoutHome, TheFoldersLieInTheHomeOfThePasswordDatabase) {
+    const std::string home = std::getenv("HOME"), data = std::getenv("XDG_DATA_HOME"),
+                      config = std::getenv("XDG_CONFIG_HOME");
+    if (GetParam())
+        setenv("HOME", GetParam(), 1);
+    else
+        unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    const fs::path data_dir = plat::user_data_dir(), config_dir = plat::user_config_dir();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const struct passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(data_dir, fs::path(user->pw_dir) / ".local/share/Dravelin");
+    EXPECT_EQ(config_dir, fs::path(user->pw_dir) / ".config/Dravelin");
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFolder, WithoutHome, testing::Values(nullptr, ""));
