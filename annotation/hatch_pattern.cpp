@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <numbers>
 
@@ -20,6 +19,7 @@
 #include "display/line_styles.h"
 #include "display/screen.h"
 #include "platform/core/numbers.h"
+#include "platform/core/own_folder.h"
 #include "store/geometry.h"
 #include "store/settings.h"
 
@@ -210,14 +210,8 @@ int read_pattern(std::string_view text, std::string_view name, PatHeaderRec** to
 bool pattern_file_text(std::string* text) {
     text->clear();
     if (UserAppSupportFSRef.path.empty()) return false;
-    std::ifstream in(UserAppSupportFSRef.path / hatch_pattern_file, std::ios::binary);
-    if (!in) return false;
-    char buf[4096];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        if (text->size() + static_cast<std::size_t>(in.gcount()) > pattern_file_max) break;
-        text->append(buf, static_cast<std::size_t>(in.gcount()));
-    }
-    return true;
+    return plat::read_own_file(plat::FileRef{UserAppSupportFSRef.path / hatch_pattern_file}, pattern_file_max, text) ==
+           plat::noErr;
 }
 
 int open_hpattern(std::string_view name) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "files/drawing_writer.h"
 #include "platform/core/forks.h"
 #include "platform/core/clock.h"
+#include "platform/core/own_folder.h"
 #include "platform/core/text.h"
 #include "platform/ui/events.h"
 #include "store/current_drawing.h"
@@ -80,14 +80,29 @@ std::filesystem::path recovery_name(const std::string& stem_title) {
     return UserAppSupportFSRef.path / name;
 }
 
+// The first `most` lines of a mark or notice, read to `limit` bytes; none
+// when what has its name is no file of its own (a pipe, a device, a link),
+// which the next one written replaces.
+std::vector<std::string> own_lines(const std::filesystem::path& p, std::size_t limit, std::size_t most) {
+    std::string bytes;
+    plat::read_own_file(plat::FileRef{p}, limit, &bytes);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; lines.size() < most && at < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Its word and a title safe_stem cut, with room to spare.
+constexpr std::size_t mark_bytes = 1024;
+
 // The names the notice holds, one a line, as written.
 std::vector<std::string> notice_names() {
-    std::vector<std::string> names;
-    std::ifstream in(notice_path(), std::ios::binary);
     // A notice of more copies than any run of starts leaves is no notice of ours.
-    constexpr std::size_t most = 1000;
-    for (std::string name; names.size() < most && std::getline(in, name);) names.push_back(name);
-    return names;
+    constexpr std::size_t most = 1000, longest_name = 256;
+    return own_lines(notice_path(), most * longest_name, most);
 }
 
 // The notice is written after the copy, so it never names a missing file;
@@ -95,14 +110,9 @@ std::vector<std::string> notice_names() {
 void leave_notice(const std::filesystem::path& copy) {
     std::vector<std::string> names = notice_names();
     names.push_back(copy.filename().string());
-    const std::filesystem::path tmp = notice_path().string() + ".new";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        for (const std::string& name : names) out << name << '\n';
-        if (!out.flush()) return;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, notice_path(), ec);
+    std::string text;
+    for (const std::string& name : names) text += name + '\n';
+    plat::replace_own_file(plat::FileRef{notice_path()}, plat::FileRef{notice_path().string() + ".new"}, text);
 }
 
 // The session's mark, and the last session's workfile and library set aside.
@@ -179,12 +189,8 @@ bool g_mark_failure_told = false;
 // mark is written again. An ending session asks nothing, so it is said on
 // standard error.
 void write_mark(const std::string& text) {
-    bool written = false;
-    {
-        std::ofstream out(running_path(), std::ios::binary | std::ios::trunc);
-        written = static_cast<bool>(out << text) && static_cast<bool>(out.flush());
-    }
-    if (written) {
+    const plat::FileRef mark{running_path()}, temp{running_path().string() + ".new"};
+    if (plat::replace_own_file(mark, temp, text) == plat::noErr) {
         g_mark_failure_told = false;
         return;
     }
@@ -233,9 +239,8 @@ void set_aside_crashed_session() {
     const std::filesystem::path work = UserAppSupportFSRef.path / "workfile";
     // The mark says so: the workfile's time cannot, as reading a drawing in
     // writes it too, and a change within one clock tick of the mark looks unchanged.
-    std::string mark;
-    std::getline(std::ifstream(running_path(), std::ios::binary), mark);
-    const bool changed = mark == unsaved_mark && std::filesystem::is_regular_file(work, ec);
+    const std::vector<std::string> mark = own_lines(running_path(), mark_bytes, 1);
+    const bool changed = !mark.empty() && mark[0] == unsaved_mark && std::filesystem::is_regular_file(work, ec);
     if (!changed || ec) return;
     // After every set there, even one left in part, so no part of another
     // set is ever taken for this one's.
@@ -285,11 +290,8 @@ namespace {
 // The title of the drawing the crashed session was changing, as its mark
 // kept it; "Untitled" when the mark is gone or names none.
 std::string crashed_title(int set) {
-    std::ifstream in(aside_path(set, "mark"), std::ios::binary);
-    std::string mark, title;
-    std::getline(in, mark);
-    std::getline(in, title);
-    if (mark == unsaved_mark && !title.empty()) return safe_stem(title);
+    const std::vector<std::string> mark = own_lines(aside_path(set, "mark"), mark_bytes, 2);
+    if (mark.size() == 2 && mark[0] == unsaved_mark && !mark[1].empty()) return safe_stem(mark[1]);
     char untitled_name[256];
     GetMyLocalCString(untitled_name, tbl_names, 1);
     return plat::macroman_to_utf8(untitled_name);

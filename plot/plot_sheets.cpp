@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "base/messages.h"
 #include "base/paths.h"
 #include "platform/core/files.h"
 #include "platform/core/numbers.h"
+#include "platform/core/own_folder.h"
 #include "platform/core/text.h"
 #include "plot/plot_record.h"
 #include "store/record_store.h"
@@ -44,6 +44,16 @@ bool is_spec_named(const ObjectRec& r, const char* name) {
 
 constexpr std::size_t sheet_line_max = 300;
 constexpr double sheet_inches_max = 1000;
+// Far more than the few hundred sheets anyone names.
+constexpr std::size_t sheets_file_max = 4u << 20;
+
+// The file's first `limit` bytes; none when it is missing or no file of its own.
+std::string sheets_text(const std::filesystem::path& path, std::size_t limit, bool* found = nullptr) {
+    std::string text;
+    const bool read = plat::read_own_file(plat::FileRef{path}, limit, &text) == plat::noErr;
+    if (found) *found = read;
+    return text;
+}
 
 }  // namespace
 
@@ -203,9 +213,9 @@ bool parse_sheet_line(const std::string& line, NamedSheet* out) {
 std::vector<NamedSheet> named_sheets() {
     std::vector<NamedSheet> sheets;
     if (UserAppSupportFSRef.path.empty()) return sheets;
-    std::ifstream in(UserAppSupportFSRef.path / sheets_file);
+    std::istringstream in(sheets_text(UserAppSupportFSRef.path / sheets_file, sheets_file_max));
     std::string line;
-    // A file of any length is read a line at a time; a few hundred sheets are plenty.
+    // A few hundred sheets are plenty.
     while (sheets.size() < 500 && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         NamedSheet s;
@@ -224,11 +234,14 @@ SheetStore store_named_sheet(const std::string& name, const WindowRec& sheet) {
     std::vector<std::string> lines;
     bool found = false;
     {
-        std::ifstream in(path);
-        if (!in) return SheetStore::no_such_name;
+        bool there = false;
+        const std::string text = sheets_text(path, sheets_file_max + 1, &there);
+        if (!there) return SheetStore::no_such_name;
+        // Rewriting only part of a file would lose the rest.
+        if (text.size() > sheets_file_max) return SheetStore::failed;
+        std::istringstream in(text);
         std::string line;
         while (std::getline(in, line)) {
-            // Rewriting only part of a file would lose the rest.
             if (lines.size() >= 5000) return SheetStore::failed;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             NamedSheet s;

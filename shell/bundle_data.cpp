@@ -9,6 +9,7 @@
 #include "base/paths.h"
 #include "base/window_places.h"
 #include "platform/core/forks.h"
+#include "platform/core/own_folder.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
 #include "store/files.h"
@@ -99,6 +100,8 @@ void InitBundleInfo() {
         return;
     }
     UserAppSupportFSRef = FSRef{folder};
+    // A link at a data file's name counts as missing: the shipped file replaces it.
+    plat::set_own_folder(folder);
     FSRef bundle;
     if (GetMyBundleFSRef(&bundle) != plat::noErr) return;
     for (const char* name : bundle_files) CopyFile(bundle, name, UserAppSupportFSRef, name);

@@ -95,7 +95,8 @@ namespace {
 
 // Table 406: why the data folder could not be locked.
 constexpr int err_already_running = 144, err_file_for_folder = 146, err_folder_unwritable = 147,
-              err_lock_in_the_way = 148, err_lock_disk_full = 149, err_lock_failed = 150;
+              err_lock_in_the_way = 148, err_lock_disk_full = 149, err_lock_failed = 150,
+              err_work_file_in_the_way = 151;
 constexpr int str_scratch1 = 20, str_scratch2 = 21, str_hatch_scratch = 22, str_font_list = 23;
 
 plat::FolderLock g_folder_lock;
@@ -103,7 +104,16 @@ plat::FolderLock g_folder_lock;
 // One instance at a time: the lock comes before any file of the folder is touched.
 void lock_data_folder() {
     g_folder_lock = plat::lock_folder(plat::user_data_dir());
-    if (g_folder_lock.held()) return;
+    if (g_folder_lock.held()) {
+        // Refused as the lock's own name is, before anything is read or written.
+        const std::filesystem::path blocked = work_file_in_the_way(plat::user_data_dir());
+        if (blocked.empty()) return;
+        g_folder_lock.unlock();
+        std::string where;
+        plat::utf8_to_macroman(blocked.string(), where);
+        show_insert_error(err_work_file_in_the_way, 0, where.c_str(), "", "", "");
+        plat::exit_process(1);
+    }
     // Only a running Dravelin is reported as one; every other cause names its path.
     std::string where;
     plat::utf8_to_macroman(g_folder_lock.where().string(), where);

@@ -10,6 +10,7 @@
 #include "base/messages.h"
 #include "platform/core/forks.h"
 #include "platform/core/memory.h"
+#include "platform/core/own_folder.h"
 #include "platform/core/text.h"
 
 namespace drav {
@@ -334,6 +335,9 @@ std::int16_t CreateMyFile(std::int16_t vol, std::int32_t dir, const char* name,
     const std::filesystem::path p = path_in(vol, dir, name);
     if (p.empty() || nblocks < 0) return 0;
     const plat::FileRef fr{p};
+    // In the data folder a link, a pipe or a device at one of the program's
+    // own names is none of its files: made anew in its place.
+    if (plat::in_own_folder(p) && plat::entry_kind(fr) == plat::EntryKind::other) plat::delete_file(fr);
     std::int16_t e = plat::create_file(fr);
     if (e != plat::noErr && e != plat::dupFNErr) return 0;
     if (e == plat::dupFNErr && (plat::is_folder(fr) || !size_data_fork(p, 0))) return 0;

@@ -7,6 +7,7 @@
 #include "base/menu_items.h"
 #include "base/messages.h"
 #include "base/paths.h"
+#include "platform/core/own_folder.h"
 #include "platform/core/text.h"
 #include "store/current_drawing.h"
 #include "store/library_file.h"
@@ -25,6 +26,7 @@ std::int16_t worklibRefNum = -1;
 namespace {
 
 constexpr int err_scratch_file = 142;
+const char* const work_names[] = {"workfile", "worklibrary"};
 constexpr int units_per_record_block = 4;  // records in one 512-byte unit
 
 std::uint16_t whole_blocks(long records) {
@@ -84,14 +86,20 @@ int FSRef_init_workfile(const FSRef& ref, std::int64_t bytes) {
     return ok ? 1 : 0;
 }
 
+std::filesystem::path work_file_in_the_way(const std::filesystem::path& folder) {
+    for (const char* name : work_names)
+        if (plat::entry_kind(plat::FileRef{folder / name}) == plat::EntryKind::other) return folder / name;
+    return {};
+}
+
 int create_workfile(std::int32_t units_w, std::int32_t units_l) {
     const FSRef folder = UserAppSupportFSRef;
-    if (!create_or_take(folder, "workfile", &workfileFSRef) ||
+    if (!create_or_take(folder, work_names[0], &workfileFSRef) ||
         !FSRef_init_workfile(workfileFSRef, std::int64_t{units_w} * block_bytes)) {
         report_scratch_failure(workfileFSRef);
         return 0;
     }
-    if (!create_or_take(folder, "worklibrary", &worklibFSRef) ||
+    if (!create_or_take(folder, work_names[1], &worklibFSRef) ||
         !FSRef_init_library(worklibFSRef, std::int64_t{units_l} * block_bytes, ctrlsize, 0)) {
         report_scratch_failure(worklibFSRef);
         return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 #include "store/files.h"
 
@@ -22,6 +23,10 @@ std::uint16_t worklib_records(int symbol_size, int ctrl_size);
 // Sets `worksize`, `libsize` and `ctrlsize` from the three preference values.
 void set_work_sizes(int object_size, int symbol_size, int ctrl_size);
 
+// The work file or library in `folder` that something other than a file
+// of its own stands at (a folder, a link, a pipe, a device), which neither
+// is made or taken through; empty when neither is.
+std::filesystem::path work_file_in_the_way(const std::filesystem::path& folder);
 // Creates (or takes) both files, sizes and clears them, opens them for the
 // run and stores the settings. 1 on success; a failure has been reported.
 int setup_workfile();

@@ -1,12 +1,14 @@
 #include "platform/core/files.h"
 #include "platform/core/file_checks.h"
 #include "platform/core/memory.h"
+#include "platform/core/own_folder.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -82,11 +84,25 @@ std::int16_t from_errno(int e) {
     }
 }
 
+// Without HOME, the home the password database gives the user: a folder
+// in the temporary folder is anyone's to make first, and is taken only by
+// a user the database does not know.
+std::filesystem::path home_dir() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(static_cast<std::size_t>(size > 0 ? size : 16384));
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) == ERANGE && buf.size() < (1u << 20))
+        buf.resize(buf.size() * 2);
+    if (found && found->pw_dir && *found->pw_dir) return found->pw_dir;
+    return "/tmp";
+}
+
 std::filesystem::path env_dir(const char* var, const char* fallback_under_home) {
     const char* v = std::getenv(var);
     if (v && *v) return std::filesystem::path(v);
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : "/tmp") / fallback_under_home;
+    return home_dir() / fallback_under_home;
 }
 
 void set_mirror_size(OpenFile& f, std::int64_t size) {
@@ -200,6 +216,7 @@ std::int16_t delete_file(const FileRef& ref) {
 }
 
 bool file_exists(const FileRef& ref) {
+    if (in_own_folder(ref.path)) return entry_kind(ref) == EntryKind::file;
     struct stat st;
     return ::stat(ref.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -225,6 +242,7 @@ std::int16_t open_file(const FileRef& ref, Perm perm, std::int16_t* refnum) {
     *refnum = 0;
     if (perm != Perm::read && unchangeable(ref.path)) return permErr;
     int flags = perm == Perm::read ? O_RDONLY : perm == Perm::write ? O_WRONLY : O_RDWR;
+    if (in_own_folder(ref.path)) flags |= O_NOFOLLOW;
     ++g_stats.opens;
     int fd = ::open(ref.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return from_errno(errno);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/own_folder.h"
+
 namespace plat {
 
 namespace {
@@ -67,8 +69,10 @@ std::int16_t errno_error(int e) {
 
 std::int16_t read_whole(const std::filesystem::path& path, std::vector<std::uint8_t>* out) {
     out->clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno_error(errno);
+    const bool own = in_own_folder(path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (own ? O_NOFOLLOW : 0));
+    // A link there is no companion of the program's own: it is replaced as a malformed one is.
+    if (fd < 0) return own && errno == ELOOP ? static_cast<std::int16_t>(eofErr) : errno_error(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_companion_bytes) {
         ::close(fd);
@@ -90,7 +94,9 @@ std::int16_t read_whole(const std::filesystem::path& path, std::vector<std::uint
 std::int16_t write_whole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::path tmp = path;
     tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Made afresh: whatever stood at the name (a link, a pipe) is not written through or waited on.
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return errno_error(errno);
     std::size_t done = 0;
     // A test's full disk reaches companions as it reaches data files.
