@@ -95,7 +95,7 @@ std::vector<std::string> own_lines(const std::filesystem::path& p, std::size_t l
     return lines;
 }
 
-// Its word and a title safe_stem cut, with room to spare.
+// Its word, a title safe_stem cut and the count's word, with room to spare.
 constexpr std::size_t mark_bytes = 1024;
 
 // The names the notice holds, one a line, as written.
@@ -299,11 +299,8 @@ std::string crashed_title(int set) {
 
 // Whether the crashed session kept its count in the header at every wait.
 bool count_kept(int set) {
-    std::ifstream in(aside_path(set, "mark"), std::ios::binary);
-    std::string line;
-    for (int n = 0; n < 3 && std::getline(in, line); ++n)
-        if (n == 2) return line == count_kept_mark;
-    return false;
+    const std::vector<std::string> mark = own_lines(aside_path(set, "mark"), mark_bytes, 3);
+    return mark.size() == 3 && mark[0] == unsaved_mark && mark[2] == count_kept_mark;
 }
 
 // The level names the crashed session kept beside its workfile, into the
