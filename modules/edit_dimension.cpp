@@ -150,12 +150,13 @@ void editDim() {
     // they are.
     const bool limits = has_text && dim_has_limits(dim);
     double w = 0, h = 0;
-    char text[256] = {};
+    char text[256] = {}, shown[256] = {};
     if (has_text) {
         api_gettext_width(text_index, &w);
         api_gettext_height(text_index, &h);
-        api_gettext_string(text_index, text);
+        api_gettext_string(text_index, shown);
     }
+    std::memcpy(text, shown, sizeof text);
 
     api_clear_message();
     api_cursoroff();
@@ -201,6 +202,14 @@ void editDim() {
 
     // The record's field holds 29 characters; a longer text would spill.
     text[mrec::text_field_chars] = 0;
+    // Nothing chosen anew writes nothing: laid out again, the texts would
+    // leave the places the dimension command gave them.
+    const bool untouched = !touched && std::strcmp(text, shown) == 0 && exts.current == ext_first + ext &&
+                           markers.current == marker_first + marker && places.current == place_first + placement;
+    if (untouched) {
+        api_set_selobj(dim);
+        return;
+    }
     const int orientation = orient.current - orient_first;
     // The new text and turn go in with the layout: written before it, they
     // would hide which texts beside the number are its tolerances.
