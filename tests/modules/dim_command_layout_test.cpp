@@ -1,6 +1,10 @@
 // Linear dimensions drawn by the dimension command, then worked by the
-// dimension modules from either menu: OK in Edit Dimensions with nothing
-// chosen writes nothing, so Quit asks nothing.
+// dimension modules from either menu. OK in Edit Dimensions with nothing
+// chosen writes nothing, so Quit asks nothing; Dual Dimensions on and then
+// off gives the dimension back byte for byte; a text typed in Edit
+// Dimensions, or Associative Stretch to another length, lays the dimension
+// out as the command draws one fresh with that text or length: the same
+// gap, markers side and text places.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -128,6 +132,10 @@ void draw_row(Session& s) {
     });
 }
 
+void pick(Session& s, P at) {
+    s.then([at] { test::post_click(test::pixel_under(at.x, at.y)); });
+}
+
 // The live linear dimensions in their order: the one edited, the one
 // stretched, the longer one drawn fresh and the one drawn fresh with the
 // typed text.
@@ -140,10 +148,46 @@ std::vector<int> dimensions() {
     return found;
 }
 
+// The text records after dimension d, up to the next dimension.
+int texts_after(int d) {
+    int n = 0;
+    while (d + 1 + n < number_of_objects && obj_kind(test::stored(d + 1 + n)) == ok_text) ++n;
+    return n;
+}
+
 std::vector<ObjectRec> all_records() {
     std::vector<ObjectRec> r;
     for (int n = first_object_slot; n < number_of_objects; ++n) r.push_back(test::stored(n));
     return r;
+}
+
+std::string text_in(int n) { return dim_test::text_of(n); }
+
+// Dimension d laid out as the command laid out `fresh`: its mode word
+// (markers side included), its gap and, in a broken line, the gap's place;
+// its texts where fresh's stand from fresh's first point. The command
+// centres on its length pushed by 5e-6; a vertical text that Edit
+// Dimensions turned stands at 1.570796.
+void expect_laid_out_as(int d, int fresh, const std::string& what) {
+    const ObjectRec a = test::stored(d), b = test::stored(fresh);
+    EXPECT_EQ(rec_u16(a, ldim::mode), rec_u16(b, ldim::mode)) << what;
+    EXPECT_NEAR(rec_f64(a, ldim::half_gap), rec_f64(b, ldim::half_gap), 1e-9) << what;
+    if (rec_u16(b, ldim::mode) & ldim::broken) {
+        EXPECT_NEAR(rec_f64(a, ldim::text_pos), rec_f64(b, ldim::text_pos), 1e-9) << what;
+    }
+    ASSERT_EQ(texts_after(d), texts_after(fresh)) << what;
+    // Limits are kept through a stretch, not measured again.
+    if (row->tol != limits || d == dimensions()[0]) {
+        EXPECT_EQ(text_in(d + 1), text_in(fresh + 1)) << what;
+    }
+    for (int i = 1; i <= texts_after(d); ++i) {
+        const ObjectRec t = test::stored(d + i), u = test::stored(fresh + i);
+        for (int off : {int(obj::ref_x), int(obj::ref_y)}) {
+            EXPECT_NEAR(rec_f64(t, off) - rec_f64(a, off), rec_f64(u, off) - rec_f64(b, off), 1e-5)
+                << what << ", text " << i << " at " << off;
+        }
+        EXPECT_NEAR(rec_f64(t, obj::rotation), rec_f64(u, obj::rotation), 1e-6) << what << ", text " << i;
+    }
 }
 
 class CommandDrawn : public test::DimModuleSession, public testing::WithParamInterface<Row> {};
@@ -174,6 +218,43 @@ TEST_P(CommandDrawn, EditDimensionsOkUntouchedWritesNothing) {
     EXPECT_EQ(s.run(), 0);
     EXPECT_TRUE(test::file_dialogs().done());
     EXPECT_TRUE(test::answers().shown().empty()) << "Quit asked";
+}
+
+// The first dimension given the text of the last, the second stretched to
+// the length of the third; then Dual Dimensions on and off, which gives
+// the third back.
+TEST_P(CommandDrawn, LaidOutAgainAsTheCommandDrawsIt) {
+    row = &GetParam();
+    static std::vector<int> d;
+    static std::vector<ObjectRec> drawn;
+    Session s;
+    draw_row(s);
+    s.then([] {
+        d = dimensions();
+        drawn.clear();
+        for (int n : d) drawn.push_back(test::stored(n));
+        indx = static_cast<std::int16_t>(d[0]);
+    });
+    module_item(s, "ARed", "MCed");
+    s.then([] { plat::set_item_text(plat::dialog_item(plat::front_dialog(), text_item), text_in(d[3] + 1)); });
+    s.hit(ok);
+    s.then([] { expect_laid_out_as(d[0], d[3], "a text typed"); });
+    // The command leaves its lock, which would hold the step to one axis.
+    s.then([] { objopts->lock_mode = 0; });
+    module_item(s, "ARas", "MCas");
+    const P q = row->first + row->step + row->drawn.q;
+    pick(s, q + P{-0.2, -0.2});
+    pick(s, q + P{0.2, 0.2});
+    pick(s, q);
+    pick(s, q + row->stretch);
+    s.then([] { expect_laid_out_as(d[1], d[2], "stretched"); });
+    module_item(s, "ARdd", "MCdd");
+    s.hit(ok);
+    module_item(s, "ARdo", "MCdo");
+    // The one drawn with the drawing's number format, which Off writes.
+    s.then([] { EXPECT_EQ(std::memcmp(test::stored(d[2]).b, drawn[2].b, sizeof drawn[2].b), 0); });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandDrawn, testing::ValuesIn(rows),
