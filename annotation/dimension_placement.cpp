@@ -88,7 +88,9 @@ void turn(double x, double y, double a, double* ox, double* oy) { rotate_cr(x, y
 
 void true_break(double tol, double g, bool centred) {
     if (centred) {
-        boffset = dimlen / 2;
+        // Half the length itself, as the modules centre it: `dimlen` is
+        // pushed for the number's rounding.
+        boffset = dim_lngth(dinfo) / 2;
         return;
     }
     const double dx = rfx, dy = rfy;
@@ -214,26 +216,13 @@ void set_dim(double offset, bool breaks, bool on_line) {
     do_dim(along, across, breaks);
 }
 
-// Half the length the text box covers along the measured line.
-double gap_half(double px, double py, double ux, double uy, double vx, double vy) {
-    auto half_between = [](double ax, double ay, double bx, double by, double dx, double dy) {
-        double c1x = 0, c1y = 0, c2x = 0, c2y = 0;
-        if (!intersect(rx, ry, rfx, rfy, ax, ay, dx, dy, &c1x, &c1y, 0, 0)) return large_limit;
-        if (!intersect(rx, ry, rfx, rfy, bx, by, dx, dy, &c2x, &c2y, 0, 0)) return large_limit;
-        return distance(c2x - c1x, c2y - c1y) / 2;
-    };
-    const double g1 = half_between(px, py, px + vx, py + vy, ux, uy);
-    const double g2 = half_between(px, py, px + ux, py + uy, vx, vy);
-    return std::min(g1, g2);
-}
-
 void calculate_break() {
     bool on_line = lindim_on_line(users_defs) != 0, centred = lindim_centred(users_defs) != 0;
     bool breaks = lindim_breaks(users_defs) != 0;
     const std::uint16_t saved_dts = drawtoscreen;
     drawtoscreen = 1;
-    double px, py, p1x, p1y, ux, uy, vx, vy;
-    setup_toltext(&px, &py, &p1x, &p1y, &ux, &uy, &vx, &vy, 0);
+    double cells = 0;
+    tol_textchars(&cells, 0);
     const ObjectRec text = info;
     // The text in hand goes back to its own free slot, never to another record.
     if (prev_index != textrec) modified = 0;
@@ -253,12 +242,12 @@ void calculate_break() {
     set_rec_f64(info, ldim::text_pos, boffset);
     const int dir = direction();
     const double rot = rec_f64(info, obj::rotation);
-    if (dir == dir_rotated) {
-        turn(ux, uy, -rot, &ux, &uy);
-        turn(vx, vy, -rot, &vx, &vy);
-    }
-    const double g = gap_half(px, py, ux, uy, vx, vy);
-    if (2 * g <= dimlen - 2 * tol) {
+    // The measured line runs along (rfx, rfy) in the dimension's own frame.
+    const double text_turn = rec_f64(text, obj::rotation) - (dir == dir_rotated ? rot : 0) - std::atan2(rfy, rfx);
+    const double w = rec_f32(text, text::char_width), h = rec_f32(text, text::char_height);
+    const double g =
+        dim_gap_half(dim_block_length(w, cells), dim_block_height(tol_mode(), equaltol != 0, h), text_turn);
+    if (dim_block_fits(g, dimlen, tol)) {
         set_rec_f64(info, ldim::half_gap, g);
     } else {
         breaks = centred = on_line = false;

@@ -342,8 +342,8 @@ void setup_toltext(double* p0x, double* p0y, double* p1x, double* p1y, double* u
     tol_textchars(&n, kind);
     const double w = rec_f32(info, text::char_width), h = rec_f32(info, text::char_height);
     const double a = rec_f64(info, obj::rotation);
-    const double length = w * (1.5 * n - 0.5) + w;
-    const double height = (dim_tol_mode(kind) == 0 || equaltol) ? 2 * h : 3 * h;
+    const double length = dim_block_length(w, n);
+    const double height = dim_block_height(dim_tol_mode(kind), equaltol != 0, h);
     double cx = 0, cy = 0;
     rotate_cr(w / 2, h / 2, &cx, &cy, a);
     *p0x = *p1x = rec_f64(info, obj::ref_x) - cx;

@@ -1,5 +1,6 @@
 #include "base/dimension_texts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <numbers>
@@ -100,10 +101,25 @@ const DimToleranceKind& dim_tolerance_written(int mode, bool equal) {
     return dim_tolerance_kinds[0];
 }
 
-double dim_number_across(const DimToleranceKind& row, bool broken) {
+double dim_number_across(const DimToleranceKind& row, bool broken, bool fits) {
+    if (!broken && !fits) return row.first_row;
     const double middle = broken ? 0 : row.off_line;
     return middle - row.rows / 2 + row.first_row;
 }
+
+double dim_block_length(double w, double cells) { return w * (1.5 * cells - 0.5) + w; }
+
+double dim_block_height(int tol_mode, bool equal, double h) { return (tol_mode == 0 || equal ? 2 : 3) * h; }
+
+double dim_gap_half(double length, double height, double turn) {
+    // A side parallel to the line is never crossed.
+    const double c = std::fabs(std::cos(turn)), s = std::fabs(std::sin(turn));
+    const double across_ends = c > 0 ? length / (2 * c) : HUGE_VAL;
+    const double across_rows = s > 0 ? height / (2 * s) : HUGE_VAL;
+    return std::min(across_ends, across_rows);
+}
+
+bool dim_block_fits(double gap_half, double length, double slack) { return 2 * gap_half <= length - 2 * slack; }
 
 DimTolerance dim_tolerance_kind(const DimText& number, const DimText* next, int count) {
     if (!number.text) return DimTolerance::none;

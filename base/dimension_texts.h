@@ -63,8 +63,23 @@ const DimToleranceKind& dim_tolerance_row(DimTolerance kind);
 // The row that tolerance mode `mode` writes (`equal`: mode 1 with equal values).
 const DimToleranceKind& dim_tolerance_written(int mode, bool equal);
 // Where the number's place stands across the dimension line, in character
-// heights of its text: its baseline from the line.
-double dim_number_across(const DimToleranceKind& row, bool broken);
+// heights of its text: its baseline from the line. A block that does not
+// fit an unbroken line is not set off it: it stands where the command's
+// pointer puts it, on the line, with its foot there.
+double dim_number_across(const DimToleranceKind& row, bool broken, bool fits = true);
+
+// The box the dimension command measures a text block of `cells` character
+// cells of w by h by: half a width past each end, and two rows high, three
+// where a second text stands under the first (tolerance mode 1 with unequal
+// values, mode 2).
+double dim_block_length(double w, double cells);
+double dim_block_height(int tol_mode, bool equal, double h);
+// Half the gap a dimension line breaks for that box, the line turned `turn`
+// from the text: half the line's run across the box through its middle.
+double dim_gap_half(double length, double height, double turn);
+// The block is set on the line's middle when its gap leaves `slack` of the
+// line of `length` at each end.
+bool dim_block_fits(double gap_half, double length, double slack);
 
 DimTolerance dim_tolerance_kind(const DimText& number, const DimText* next, int count);
 // How many texts after the number those are: the signs (2), a value and

@@ -149,13 +149,9 @@ void editDim() {
     // length over the upper one, so an orientation hit lays them out as
     // they are.
     const bool limits = has_text && dim_has_limits(dim);
-    double w = 0, h = 0;
-    char text[256] = {};
-    if (has_text) {
-        api_gettext_width(text_index, &w);
-        api_gettext_height(text_index, &h);
-        api_gettext_string(text_index, text);
-    }
+    char text[256] = {}, shown[256] = {};
+    if (has_text) api_gettext_string(text_index, shown);
+    std::memcpy(text, shown, sizeof text);
 
     api_clear_message();
     api_cursoroff();
@@ -201,6 +197,14 @@ void editDim() {
 
     // The record's field holds 29 characters; a longer text would spill.
     text[mrec::text_field_chars] = 0;
+    // Nothing chosen anew writes nothing: laid out again, the texts would
+    // leave the places the dimension command gave them.
+    const bool untouched = !touched && std::strcmp(text, shown) == 0 && exts.current == ext_first + ext &&
+                           markers.current == marker_first + marker && places.current == place_first + placement;
+    if (untouched) {
+        api_set_selobj(dim);
+        return;
+    }
     const int orientation = orient.current - orient_first;
     // The new text and turn go in with the layout: written before it, they
     // would hide which texts beside the number are its tolerances.
@@ -213,10 +217,6 @@ void editDim() {
     }
     std::uint16_t mode = get_u16(r, mrec::dim_mode);
     mode = static_cast<std::uint16_t>((mode & ~marker_mask) | (markers.current - marker_first) << 6);
-    if (has_text) {
-        const double n = static_cast<double>(std::strlen(text));
-        put_f64(r, mrec::dim_gap_half, 0.75 * n * w + 0.5 * w);
-    }
     mode &= static_cast<std::uint16_t>(~(dim_broken | dim_outside | ext_mask | dim_horizontal | dim_vertical));
     if (places.current - place_first == 1) mode |= dim_broken;
     if (places.current - place_first == 2) mode |= dim_outside;

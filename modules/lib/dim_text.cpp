@@ -226,10 +226,11 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
     for (int k = 0; k < tols; ++k)
         if (tol[k].u <= eps) under = std::max(under, tol[k].chars);
     int n = 0, nb = 0, cells = 0;
-    double dist = 0;
+    double dist = 0, gap = 0;
+    bool fits = true;
     double tx = get_f64(t, mrec::ref_x), ty = get_f64(t, mrec::ref_y), trot = t0;
     const bool broken = (bits & dim_broken) != 0;
-    const double above = dim_number_across(row, broken) * h;
+    double above = 0;
     // The text at (x, y) in the frame turned by angle about (bx, by).
     const auto place = [&](double bx, double by, double x, double y, double angle) {
         double rx = 0, ry = 0;
@@ -237,13 +238,20 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
         tx = bx + rx;
         ty = by + ry;
     };
-    const auto measure = [&](double length) {
+    // The block's gap as the dimension command takes it, for a line and a
+    // text of these turns; a block too long for the line stands where the
+    // command's pointer would put it: on the line, from its middle.
+    const auto measure = [&](double length, double line_turn, double text_turn) {
         dist = length;
         if (reformat) my_real2str(dist, s);
         n = static_cast<int>(std::strlen(s));
         cells = value_chars >= 0 ? std::min(value_chars, n) : n;
         nb = std::max(value_chars >= 0 ? std::max(n, cells + widen) : n + widen, under);
+        gap = dim_gap_half(dim_block_length(w, nb), dim_block_height(row.mode, row.equal, h), text_turn - line_turn);
+        fits = dim_block_fits(gap, dist, 0);
+        above = dim_number_across(row, broken, fits) * h;
     };
+    const auto block = [&] { return fits || broken ? dim_text_length(w, nb) : 0.0; };
     // The second point in the dimension's own frame.
     double qpx = 0, qpy = 0;
     api_rotcoor(qx - px, qy - py, -rho, &qpx, &qpy);
@@ -251,28 +259,27 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
     qpy += py;
 
     if (!(bits & (dim_horizontal | dim_vertical))) {
-        measure(api_dist(px, py, qx, qy));
         // Laid out from the left end so the text reads from left to right.
         const bool from_p = px < qx || (px == qx && py <= qy);
         const double bx = from_p ? px : qx, by = from_p ? py : qy;
         const double o2 = from_p ? o : -o;
         const double theta = from_p ? api_getangle(qx - px, qy - py) : api_getangle(px - qx, py - qy);
-        const double along = dist / 2 - dim_text_length(w, nb) / 2;
+        measure(std::sqrt(a * a + b * b), theta, theta);
+        const double along = dist / 2 - block() / 2;
         const double across = o2 + above;
         place(bx, by, along, across, theta);
         trot = theta;
     }
     if (bits & dim_horizontal) {
-        measure(std::fabs(qpx - px));
-        const double along =
-            px >= qpx ? -(dist / 2 + dim_text_length(w, nb) / 2) : dist / 2 - dim_text_length(w, nb) / 2;
+        measure(std::fabs(a), rho, rho);
+        const double along = px >= qpx ? -(dist / 2 + block() / 2) : dist / 2 - block() / 2;
         const double across = o + above;
         place(px, py, along, across, rho);
         trot = rho;
     }
     if (bits & dim_vertical) {
-        measure(std::fabs(qpy - py));
-        const double l = dim_text_length(w, nb);
+        measure(std::fabs(b), rho + quarter_turn, rho == 0 || t0 == 0 ? t0 : rho - quarter_turn);
+        const double l = block();
         if (rho == 0) {
             const double yp = py >= qpy ? -(dist / 2 + l / 2) : dist / 2 - l / 2;
             const double xp = o - above;
@@ -306,16 +313,14 @@ void updateDimText(std::int16_t dim, std::int16_t reformat, std::int16_t adjust,
     if (!api_get_objrecord(dim, d)) return;
     std::uint16_t mode = get_u16(d, mrec::dim_mode);
     if (adjust) {
-        if (dim_text_length(w, nb + 2) > dist)
+        if (dim_text_length(w, n + 2) > dist)
             mode ^= dim_outside;
         else
             mode &= static_cast<std::uint16_t>(~dim_outside);
     }
-    if (mode & dim_broken) {
-        put_f64(d, mrec::dim_gap_centre, dist / 2);
-        const bool upright_vertical = (mode & dim_vertical) && t0 == 0;
-        put_f64(d, mrec::dim_gap_half, upright_vertical ? 1.25 * h : 0.75 * nb * w + 0.5 * w);
-    }
+    // As the command keeps it: the block's gap, none for one that does not fit.
+    put_f64(d, mrec::dim_gap_half, fits || broken ? gap : 0);
+    if (mode & dim_broken) put_f64(d, mrec::dim_gap_centre, dist / 2);
     put_u16(d, mrec::dim_mode, mode);
     rewrite_object(dim, d);
     api_show_object(1, text);

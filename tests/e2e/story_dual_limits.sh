@@ -27,6 +27,18 @@ for i, r in enumerate(recs):
 PY
 }
 
+# Palettes > Dimensions from drawing window $1, put aside, and its linear
+# square's settings opened with a double click; the palette's id is left
+# in linear_limits_palette, the settings window's in linear_settings_window.
+# False, having given up for the story named $2, when a window did not come.
+linear_settings() {
+  linear_limits_palette=$(assoc_dimension_palette "$1")
+  [ -n "$linear_limits_palette" ] || { give_up "$2: Palettes > Dimensions showed no palette"; return 1; }
+  xdotool mousemove --window "$linear_limits_palette" 13 13 click --repeat 2 --delay 80 1
+  linear_settings_window=$(wait_window '^Linear dimension settings$')
+  [ -n "$linear_settings_window" ] || { give_up "$2: a double click on the linear square opened no settings"; return 1; }
+}
+
 # Palettes > Dimensions from drawing window $1, and in the linear square's
 # settings the precision pop-up's entry $3 (0 for 0, 2 for 0.00) and
 # "Upper and lower limits" $4 over $5; the palette's id is left in
@@ -34,11 +46,8 @@ PY
 # when a window did not come or go.
 linear_limits() {
   local dlg keys=(Home) n
-  linear_limits_palette=$(assoc_dimension_palette "$1")
-  [ -n "$linear_limits_palette" ] || { give_up "$2: Palettes > Dimensions showed no palette"; return 1; }
-  xdotool mousemove --window "$linear_limits_palette" 13 13 click --repeat 2 --delay 80 1
-  dlg=$(wait_window '^Linear dimension settings$')
-  [ -n "$dlg" ] || { give_up "$2: a double click on the linear square opened no settings"; return 1; }
+  linear_settings "$1" "$2" || return 1
+  dlg=$linear_settings_window
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool mousemove --window "$dlg" 390 207 click 1
   poll "$e2e_wait" menus_open 1 || fail "$2: the precision pop-up showed no list"
@@ -49,22 +58,28 @@ linear_limits() {
   dialog_ok "$dlg" || { give_up "$2: OK left the settings open"; return 1; }
 }
 
-# The points of a linear dimension typed into the Input window $1 (started
-# from the palette $2): the two ends, the line 1000 above the first, the
-# text in its middle; Q in the drawing window $3 ends the command.
-dual_limits_dimension() {
+# The four points of a linear dimension ("x y" each from $4 on: its ends,
+# its line, its text) typed into the Input window $1, the command started
+# from the palette $2; Q in the drawing window $3 ends the command. False
+# when the Input window did not get the keys.
+typed_dimension() {
+  local p
   xdotool mousemove --window "$2" 13 13 click 1
   between_clicks
   xdotool windowfocus --sync "$1" 2>/dev/null
   poll 10 keys_in Input || return 1
-  type_point "$4" "$5"
-  type_point "$6" "$5"
-  type_point "$6" $(($5 + 1000))
-  type_point $((($4 + $6) / 2)) $(($5 + 1000))
+  for p in "${@:4}"; do type_point "${p% *}" "${p#* }"; done
   xdotool windowfocus --sync "$3" 2>/dev/null
   xdotool mousemove --window "$3" 450 200
   xdotool key q
   between_clicks
+}
+
+# The points of a linear dimension typed into the Input window $1 (started
+# from the palette $2): the two ends, the line 1000 above the first, the
+# text in its middle; Q in the drawing window $3 ends the command.
+dual_limits_dimension() {
+  typed_dimension "$1" "$2" "$3" "$4 $5" "$6 $5" "$6 $(($5 + 1000))" "$((($4 + $6) / 2)) $(($5 + 1000))"
 }
 
 # The message palette $1's pixels as a digest, and how many are dark.

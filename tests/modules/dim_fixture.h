@@ -77,6 +77,25 @@ inline void set_dim_format(int format, int precision) {
     write_sav_rec();
 }
 
+// The dimension modules in the slots their menus call.
+inline void dim_module_slots() {
+    probe::commander() = 0;
+    module_table[3] = AssocMain;
+    module_table[4] = UndoMain;
+    module_table[6] = DualDimMain;
+}
+
+// The real program run with the dimension modules in their slots and their
+// undo file in the data folder.
+class DimModuleSession : public ModuleSession {
+protected:
+    void SetUp() override {
+        ModuleSession::SetUp();
+        dim_module_slots();
+    }
+    UndoInDataFolder undo_folder_;
+};
+
 class DimModules : public Api {
 public:
     static ObjectRec rec(int n) { return record_of(n); }
@@ -84,10 +103,7 @@ public:
 protected:
     void SetUp() override {
         Api::SetUp();
-        probe::commander() = 0;
-        module_table[3] = AssocMain;
-        module_table[4] = UndoMain;
-        module_table[6] = DualDimMain;
+        dim_module_slots();
         custom_event(0, 0, 0, 0, "", nullptr);
         users_ = users_defs;
         set_dim_format(0, 2);

@@ -27,16 +27,7 @@ Place ref_of(int n) {
     return {rec_f64(r, obj::ref_x), rec_f64(r, obj::ref_y)};
 }
 
-class DimLayout : public test::ModuleSession {
-protected:
-    void SetUp() override {
-        ModuleSession::SetUp();
-        probe::commander() = 0;
-        module_table[3] = AssocMain;
-        module_table[4] = UndoMain;
-    }
-    test::UndoInDataFolder undo_folder_;
-};
+using DimLayout = test::DimModuleSession;
 
 // Limits of 0.1 and 0.05, the pair on the line's middle (the start values
 // break the line there); a dimension from (x, y) to (x + length, y - 0.5)

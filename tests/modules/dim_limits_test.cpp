@@ -356,8 +356,14 @@ TEST_F(DimLimits, EditDimensionsLaysOutLimitsAsTheyAre) {
                                     std::string(g.name) + (turn ? ", aligned, " : ", as it was, ") + kind_name[k]);
                 });
             }
-            // Laid out anew, the dimensions are a change of the drawing.
-            quit_without_saving(s);
+            // Aligned, the dimensions are a change of the drawing. Measured
+            // again as they were, they stand where they stood, the signs
+            // read back from their places maybe an ulp off: what Quit asks
+            // then is not this test's matter.
+            if (item == aligned_item)
+                quit_without_saving(s);
+            else
+                s.then([] { drawing_unchanged(); });
             EXPECT_EQ(s.run(), 0);
             for (int k = 0; k < kinds; ++k) EXPECT_EQ(said[k], k == 3 ? kept_message : "") << g.name << " " << k;
         }

@@ -74,7 +74,8 @@ TEST_F(DimText, ATextInTheLineSetsTheGapAroundIt) {
     const int d = add_dim({10, 0, 0, -10, 0, 2, 16, "10.00"});
     in_module([&] { updateDimText(static_cast<std::int16_t>(d), 0, 0); });
     EXPECT_DOUBLE_EQ(f64(d, ldim::text_pos), 5);
-    EXPECT_NEAR(f64(d, ldim::half_gap), 0.75 * 5 * 0.1 + 0.05, 1e-7);
+    // Half the box the dimension command measures "10.00" by: L(5) and a width.
+    EXPECT_NEAR(f64(d, ldim::half_gap), 0.75 * 5 * 0.1 + 0.025, 1e-7);
 }
 
 TEST_F(DimText, TheMarkersGoOutsideByTheFitOfTheText) {

@@ -305,6 +305,10 @@ TEST_F(DualDims, ToleranceTextsStayWithTheFirstValueAndOffRestoresThem) {
     const auto [ux, uy] = at(38.125 + 27.5, 19.375 + 2.625);
     const auto [lx, ly] = at(38.125 + 27.5, 19.375 - 2.625);
     const int d = add_dim({px, py, rot, 120, 17, 15, 1, nullptr});
+    // The gap the dimension command keeps for that block: half of L(12) + w.
+    ObjectRec drawn = rec(d);
+    set_rec_f64(drawn, ldim::half_gap, 23.125);
+    api_set_objrecord(static_cast<std::int16_t>(d), drawn.b);
     add_text(nx, ny, "120.000", w, h, rot);
     add_text(ux, uy, "+.05", w, h, rot);
     add_text(lx, ly, "-.02", w, h, rot);

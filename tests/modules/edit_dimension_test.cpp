@@ -43,7 +43,8 @@ TEST_F(EditDim, AMarkerAloneKeepsTheTypedTextAndPlacesItAgain) {
     // "custom": L(6) = 0.85; 5 - 0.425 along, 1 + 0.0625 above.
     EXPECT_NEAR(f64(d + 1, obj::ref_x), 4.575, 1e-6);
     EXPECT_NEAR(f64(d + 1, obj::ref_y), 1.0625, 1e-6);
-    EXPECT_NEAR(f64(d, ldim::half_gap), 0.75 * 6 * 0.1 + 0.05, 1e-7);
+    // Half the box the dimension command measures "custom" by: L(6) and a width.
+    EXPECT_NEAR(f64(d, ldim::half_gap), 0.75 * 6 * 0.1 + 0.025, 1e-7);
     EXPECT_EQ(indx, d);
 }
 
