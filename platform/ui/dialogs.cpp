@@ -474,6 +474,15 @@ void show_dialog(Dialog* d) {
     // typed in; a modal dialog takes them and gives them back as it goes.
     const bool keys_stay = !modal && typing_window(d->top);
     if (modal && !d->top->isVisible()) d->keys_before.take_note(d->top);
+    // The field is chosen and its text selected before the window shows: a
+    // window manager activates it while it shows, and that gives the keys
+    // to its first field with nothing selected.
+    if (!focus_item(d))
+        for (auto& it : d->items)
+            if (is_edit(it.get()) && !it->widget->isHidden() && it->widget->isEnabled()) {
+                focus_field(it.get());
+                break;
+            }
     const bool was_quiet = d->top->testAttribute(Qt::WA_ShowWithoutActivating);
     if (keys_stay) d->top->setAttribute(Qt::WA_ShowWithoutActivating);
     show_top_level(d->top);
@@ -485,12 +494,6 @@ void show_dialog(Dialog* d) {
         d->top->raise();
         if (!keys_stay) d->top->activateWindow();
     }
-    if (!focus_item(d))
-        for (auto& it : d->items)
-            if (is_edit(it.get()) && !it->widget->isHidden() && it->widget->isEnabled()) {
-                focus_field(it.get());
-                break;
-            }
     invalidate_dialog_rect(d, Rect{0, 0, clamp16(d->port.height()), clamp16(d->port.width())});
     draw_dialog(d);
 }
