@@ -56,6 +56,8 @@ const NumberWindow windows[] = {
      [] { return units_defs.increment; }, 0.05, nullptr},
     {"Rotation step", [] { units_defs.rotation_step = pi / 4; ShowRotationWindow(); }, true, 4, "45.0000", "22.5",
      [] { return units_defs.rotation_step; }, pi / 8, nullptr},
+    {"Grid", [] { grid_data.x_spacing = 1.25; grid_data.y_spacing = 0.5; ShowGridWindow(); }, true, 3, "1.2500",
+     "0.75", [] { return grid_data.x_spacing; }, 0.75, nullptr},
     {"Arc setup", [] { objopts->arc_opt1 = 3; objopts->arc_value = 1.5; ShowArcToolSettingWindow(); }, true, 5,
      "1.5000", "2.25", [] { return objopts->arc_value; }, 2.25, nullptr},
     {"Circle setup", [] { objopts->circle_method = 3; objopts->circle_value1 = 1.5; ShowCircleToolSettingWindow(); },
