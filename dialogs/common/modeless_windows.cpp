@@ -51,6 +51,17 @@ bool modeless_window_event(const plat::EventRecord& event) {
         plat::post_event(close);
         return true;
     }
+    if (const int ch = event.message & 0xFF; (ch == 13 || ch == 3) && !(event.modifiers & plat::cmdKey)) {
+        // Return and Enter press a nib window's default button, as in a modal one.
+        plat::EventRecord pressed = event;
+        std::int16_t item = 0;
+        plat::standard_filter(event.dialog, &pressed, &item);
+        if (pressed.what == plat::app1Evt) {
+            const WindowHandler handler = found->second;
+            handler(event.dialog, pressed.message);
+            return true;
+        }
+    }
     return modeless_window_key(event.dialog, event);
 }
 

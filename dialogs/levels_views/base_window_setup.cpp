@@ -39,7 +39,7 @@ bool BaseWindowEventHandlerProc(DialogPtr window, std::uint32_t command) {
         window, command,
         [](DialogPtr w) {
             temp_win = read_view_fields(w, fields);
-            if (!view_acceptable(temp_win)) return false;
+            if (!view_acceptable(w, fields, temp_win)) return false;
             bse_win = temp_win;
             return true;
         },

@@ -105,7 +105,7 @@ void SaveWindow(DialogPtr window) {
         return;
     }
     const WindowRec w = read_view_fields(window, fields);
-    if (!view_acceptable(w)) return;
+    if (!view_acceptable(window, fields, w)) return;
     std::int16_t slot = 0;
     if (WindowNameExists(window, name.c_str(), &slot)) {
         std::int16_t answer = 2;
@@ -211,7 +211,7 @@ bool CurrentWindowEventHandlerProc(DialogPtr window, std::uint32_t command) {
         return false;
     }
     return close_on_ok_cancel(window, command, [](DialogPtr w) {
-        if (!view_acceptable(read_view_fields(w, fields))) return false;
+        if (!view_acceptable(w, fields, read_view_fields(w, fields))) return false;
         HarvestValues(w);
         return true;
     });

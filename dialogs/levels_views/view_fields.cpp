@@ -50,9 +50,18 @@ WindowRec proportional_view(DialogPtr window, const ViewFields& ids) {
     return w;
 }
 
-bool view_acceptable(const WindowRec& w) {
+bool view_acceptable(DialogPtr window, const ViewFields& ids, const WindowRec& w) {
     if (valid_window(&w)) return true;
     pr_alert(alert_out_of_range, 506);
+    // The value is typed again where it was typed; else in a field at fault.
+    const int fields[] = {ids.left, ids.right, ids.bottom, ids.top};
+    int refused = w.xl <= -large_limit   ? ids.left
+                  : w.yb <= -large_limit ? ids.bottom
+                  : w.yt >= large_limit  ? ids.top
+                                         : ids.right;
+    for (int id : fields)
+        if (plat::focus_item(window) == control0(window, id)) refused = id;
+    plat::select_item_text(control0(window, refused), 0, 32767);
     return false;
 }
 

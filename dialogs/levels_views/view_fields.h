@@ -23,7 +23,8 @@ WindowRec read_view_fields(DialogPtr window, const ViewFields& ids);
 // shown in the fields.
 WindowRec proportional_view(DialogPtr window, const ViewFields& ids);
 // A view of no width (or beyond the drawing's range) would divide by zero
-// where it is shown: false, with the out-of-range alert.
-bool view_acceptable(const WindowRec& w);
+// where it is shown: false, with the out-of-range alert and the field to
+// type again selected (the one that has the keys, else one at fault).
+bool view_acceptable(DialogPtr window, const ViewFields& ids, const WindowRec& w);
 
 }  // namespace drav

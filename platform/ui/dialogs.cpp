@@ -9,13 +9,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,48 +30,13 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/data_browser.h"
 #include "platform/ui/data_browser_qt.h"
+#include "platform/ui/dialogs_qt.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/layout_reader_qt.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
 
 namespace plat {
-
-class DItem {
-public:
-    Dialog* owner = nullptr;
-    int number = 0;  // 0: a nib control, found by (signature, id) or command
-    ItemKind kind = ItemKind::none;
-    QPointer<QWidget> widget;
-    std::uint32_t signature = 0;
-    std::int32_t id = 0;
-    std::uint32_t command = 0;
-    int value = 0;  // check boxes, radio buttons, user items, pictures
-    int hilite = 0;
-    DrawProc draw;
-    KeyFilter key_filter;
-    bool report_focus = false;  // losing the focus sends focus_lost_command
-};
-
-class Dialog {
-public:
-    QWidget* top = nullptr;
-    bool nib = false;
-    std::vector<std::unique_ptr<DItem>> items;
-    Port port;
-    int default_item = 1;
-    int cancel_item = 0;
-    bool has_invalid = false;
-    Rect invalid;
-    int font = 0;
-    int font_size = 0;
-    KeysHolder keys_before;  // a modal dialog's, while it is shown
-    bool select_on_activation = false;
-    // The place a click took the keys from while keys typed there were
-    // still queued, with its selection then.
-    QPointer<QWidget> keys_taken_from;
-    int taken_start = 0, taken_length = 0, taken_cursor = 0;
-};
 
 namespace {
 
@@ -83,8 +45,7 @@ std::string g_last_error;
 int g_modal_depth = 0;
 std::function<void(const EventRecord&)> g_update_handler;
 
-constexpr std::uint32_t cancel_command = 0x6E6F7421;  // 'not!'
-
+}  // namespace
 
 Dialog* dialog_of_widget(const QWidget* w) {
     if (!w) return nullptr;
@@ -94,7 +55,6 @@ Dialog* dialog_of_widget(const QWidget* w) {
     return nullptr;
 }
 
-// The item a widget belongs to (the widget itself or one of its parents).
 DItem* item_of_widget(Dialog* d, const QWidget* w) {
     for (; w && w != d->top; w = w->parentWidget())
         for (auto& it : d->items)
@@ -107,8 +67,7 @@ Point global_of(const QWidget* w, QPointF local) {
     return Point{clamp16(g.y()), clamp16(g.x())};
 }
 
-void queue_hit(Dialog* d, int item, Point where, std::uint16_t modifiers = btnState,
-               const QInputEvent* source = nullptr) {
+void queue_hit(Dialog* d, int item, Point where, std::uint16_t modifiers, const QInputEvent* source) {
     EventRecord r;
     r.what = mouseDown;
     r.when = source ? input_when(source) : ticks();
@@ -119,7 +78,6 @@ void queue_hit(Dialog* d, int item, Point where, std::uint16_t modifiers = btnSt
     post_event(std::move(r));
 }
 
-// A command event for the dialog, from where the mouse is now.
 EventRecord app_event(Dialog* d, std::uint32_t message) {
     EventRecord r;
     r.what = app1Evt;
@@ -132,6 +90,12 @@ EventRecord app_event(Dialog* d, std::uint32_t message) {
 }
 
 void queue_command(Dialog* d, std::uint32_t command) { post_event(app_event(d, command)); }
+
+QLineEdit* line_of(const DItem* it) {
+    return it && it->kind == ItemKind::edit_text && it->widget ? static_cast<QLineEdit*>(it->widget.data()) : nullptr;
+}
+
+namespace {
 
 void queue_control_hit(Dialog* d, DItem* control) {
     EventRecord r = app_event(d, control_hit_command);
@@ -163,227 +127,8 @@ void show_value(DItem* it) {
     }
 }
 
-QLineEdit* line_of(const DItem* it);
-
-// Keys are read from the queue, but a click moves them at once: keys typed
-// just before a click, on a machine slower than the hand, would land where
-// the click went, or nowhere. So the click's place gets the keys only once
-// the keys typed before it have been read.
-bool g_keys_put_back = false;  // the field that had them takes them back
-bool g_keys_moving_on = false;  // the click's place takes them, in turn
-
-void keys_back_until_read(Dialog* d) {
-    QPointer<QWidget> from = std::exchange(d->keys_taken_from, nullptr);
-    QPointer<QWidget> clicked = d->top->focusWidget();
-    if (!from || !clicked || clicked == from) return;
-    g_keys_put_back = true;
-    from->setFocus(Qt::OtherFocusReason);
-    if (auto* le = qobject_cast<QLineEdit*>(from.data())) {
-        if (d->taken_start >= 0 && d->taken_cursor == d->taken_start)
-            le->setSelection(d->taken_start + d->taken_length, -d->taken_length);
-        else if (d->taken_start >= 0)
-            le->setSelection(d->taken_start, d->taken_length);
-        else
-            le->setCursorPosition(d->taken_cursor);
-    }
-    g_keys_put_back = false;
-    post_step([d, clicked] {
-        if (!dialog_alive(d) || !clicked || !clicked->isVisible() || !clicked->isEnabled()) return;
-        g_keys_moving_on = true;
-        clicked->setFocus(Qt::MouseFocusReason);
-        g_keys_moving_on = false;
-    });
-}
-
-// Routes input of dialog widgets into the queue and shows the dialogs' ports.
-class DialogFilter final : public QObject {
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override {
-        auto* w = qobject_cast<QWidget*>(obj);
-        if (!w) return false;
-        Dialog* d = dialog_of_widget(w);
-        if (!d) return false;
-        switch (e->type()) {
-        case QEvent::Paint:
-            if (w == d->top && d->port.width() > 0) {
-                QPainter painter(w);
-                paint_port(painter, d->port, static_cast<QPaintEvent*>(e)->rect());
-            }
-            return false;
-        case QEvent::KeyPress: {
-            // Typing into a list's cell, or moving and ticking in it, is the
-            // list's own: only its finished edits reach the program.
-            if (DItem* it = item_of_widget(d, w); it && it->kind == ItemKind::data_browser) return false;
-            EventRecord r;
-            if (key_record(static_cast<QKeyEvent*>(e), &r)) {
-                r.dialog = d;
-                post_event(std::move(r));
-            }
-            return true;
-        }
-        case QEvent::KeyRelease:
-            return true;
-        case QEvent::ShortcutOverride: {
-            // A field's standard editing keys are the field's, not the
-            // menus': they reach the queue as keys. Other keys go on to the
-            // menus' shortcuts.
-            const DItem* it = item_of_widget(d, w);
-            const auto* ke = static_cast<QKeyEvent*>(e);
-            const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
-            const int k = ke->key();
-            const bool editing = mods == Qt::ControlModifier &&
-                                 (k == Qt::Key_A || k == Qt::Key_C || k == Qt::Key_X || k == Qt::Key_V || k == Qt::Key_Z);
-            // Alt with a letter in a palette is the program's: it opens a
-            // menu only while menus can be used.
-            const bool alt_letter =
-                mods == Qt::AltModifier && ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9));
-            if (alt_letter && d->top->property("modeless").toBool()) {
-                e->accept();
-                return true;
-            }
-            if (!editing || !it || it->kind != ItemKind::edit_text) return false;
-            e->accept();
-            return true;
-        }
-        case QEvent::WindowActivate:
-            // A palette the window system gives the keys to stands in front for typing.
-            if (w == d->top && d->top->property("modeless").toBool()) note_dialog_press(d);
-            // The click that brings a window up comes after this and places the caret.
-            if (w == d->top && d->select_on_activation)
-                if (QLineEdit* le = line_of(focus_item(d))) le->selectAll();
-            return false;
-        case QEvent::Close:
-            if (w != d->top) return false;
-            // The window's close box cancels, as the program's own cancel does.
-            e->ignore();
-            if (const std::uint32_t own = code_of_property(d->top->property("close_command")); d->nib && own) {
-                // A window whose close box does something of its own.
-                queue_command(d, own);
-            } else if (d->nib) {
-                if (command_control(d, cancel_command))
-                    queue_command(d, cancel_command);
-                else if (d->top->property("modeless").toBool())
-                    // A nib palette without Cancel: its close box is the program's, as an old palette's.
-                    queue_hit(d, close_box_item, mouse_global());
-            } else if (d->cancel_item > 0) {
-                queue_hit(d, d->cancel_item, mouse_global());
-            } else if (d->top->property("modeless").toBool()) {
-                // A palette: the program decides what its close box does.
-                queue_hit(d, close_box_item, mouse_global());
-            }
-            return true;
-        case QEvent::FocusOut: {
-            // Leaving a field for another place of the window, not the
-            // window itself going to the back.
-            const auto reason = static_cast<QFocusEvent*>(e)->reason();
-            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
-            if (g_keys_put_back) return false;
-            if (reason == Qt::MouseFocusReason && !g_keys_moving_on && keys_queued(d)) {
-                // The click comes next; the keys typed before it are not yet
-                // read, and still belong here (the leaving is told then).
-                d->keys_taken_from = w;
-                if (auto* le = qobject_cast<QLineEdit*>(w)) {
-                    d->taken_start = le->hasSelectedText() ? le->selectionStart() : -1;
-                    d->taken_length = static_cast<int>(le->selectedText().size());
-                    d->taken_cursor = le->cursorPosition();
-                }
-                return false;
-            }
-            DItem* it = item_of_widget(d, w);
-            if (it && it->report_focus && it->widget == w) {
-                if (g_keys_moving_on)
-                    post_event_first(app_event(d, focus_lost_command));
-                else
-                    queue_command(d, focus_lost_command);
-            }
-            return false;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            auto* me = static_cast<QMouseEvent*>(e);
-            if (d->keys_taken_from) keys_back_until_read(d);
-            if (me->button() == Qt::LeftButton) {
-                note_dialog_press(d);
-                // A new press ends any held before it, even one whose release
-                // went to a window a modal dialog blocked meanwhile: that one
-                // would otherwise take this press's release from its control.
-                pressed_ = nullptr;
-            }
-            DItem* it = item_of_widget(d, w);
-            if (!it) return false;
-            if (me->button() != Qt::LeftButton) return false;
-            if (!it->number && it->kind == ItemKind::button && it->command && w->property("on_press").toBool()) {
-                // A chooser's button: its command runs at the press and follows
-                // the held button until the release, wherever that is.
-                if (it->hilite == 255 || !w->isEnabled()) return true;
-                begin_held_press(global_of(w, me->position()));
-                queue_command(d, it->command);
-                pressed_ = it->widget;
-                return true;
-            }
-            if (!it->number) {
-                // A drawn nib control (user item, picture, label) that sends a command.
-                const bool drawn = it->kind == ItemKind::user || it->kind == ItemKind::picture ||
-                                   it->kind == ItemKind::static_text;
-                if (!drawn || !it->command || it->hilite == 255) return false;
-                queue_command(d, it->command);
-                return true;
-            }
-            if (it->kind == ItemKind::user || it->kind == ItemKind::picture || it->kind == ItemKind::static_text) {
-                // A press on a drawn item (a palette square) is a real mouse-down: its
-                // time, place and keys, and later its release, tell a double click
-                // or an Alt/Shift click.
-                if (it->hilite != 255) {
-                    queue_hit(d, it->number, global_of(w, me->position()), modifier_bits(me->modifiers()), me);
-                    pressed_ = it->widget;
-                }
-                return true;
-            }
-            // A click into a field places the caret as usual and reports the hit.
-            if (it->kind == ItemKind::edit_text) queue_hit(d, it->number, global_of(w, me->position()));
-            return false;
-        }
-        case QEvent::Wheel:
-            // A wheel moves the keys to a list or menu as a press does.
-            if (d->keys_taken_from) keys_back_until_read(d);
-            return false;
-        case QEvent::MouseMove:
-            // The pointer while a press is held goes where the pop-up follows it.
-            if (pressed_) follow_held_pointer(global_of(w, static_cast<QMouseEvent*>(e)->position()));
-            return false;
-        case QEvent::MouseButtonRelease: {
-            auto* me = static_cast<QMouseEvent*>(e);
-            // Whichever widget the release comes to, the held press ends.
-            if (me->button() != Qt::LeftButton || !pressed_) return false;
-            pressed_ = nullptr;
-            EventRecord r;
-            r.what = mouseUp;
-            r.when = input_when(me);
-            r.where = global_of(w, me->position());
-            r.modifiers = static_cast<std::uint16_t>(modifier_bits(me->modifiers()) | btnState);
-            r.dialog = d;
-            post_event(std::move(r));
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    QPointer<QWidget> pressed_;  // the drawn item whose press was queued
-};
-
-std::unique_ptr<DialogFilter> g_filter;
-
 // The keys held at a click, as event records carry them.
 std::uint16_t click_modifiers() { return modifier_bits(QGuiApplication::keyboardModifiers()); }
-
-void ensure_filter() {
-    if (g_filter || !QCoreApplication::instance()) return;
-    g_filter = std::make_unique<DialogFilter>();
-    QCoreApplication::instance()->installEventFilter(g_filter.get());
-}
 
 // The program's own items in a layout.
 QWidget* make_program_widget(const QString& cls, QWidget* parent) {
@@ -634,7 +379,6 @@ bool is_edit(const DItem* it) { return it && it->kind == ItemKind::edit_text && 
 // A greyed item answers no key and no click.
 bool greyed(const DItem* it) { return it && (it->hilite == 255 || (it->widget && !it->widget->isEnabled())); }
 
-QLineEdit* line_of(const DItem* it) { return is_edit(it) ? static_cast<QLineEdit*>(it->widget.data()) : nullptr; }
 
 void focus_field(DItem* it) {
     if (QLineEdit* le = line_of(it)) {
@@ -730,6 +474,15 @@ void show_dialog(Dialog* d) {
     // typed in; a modal dialog takes them and gives them back as it goes.
     const bool keys_stay = !modal && typing_window(d->top);
     if (modal && !d->top->isVisible()) d->keys_before.take_note(d->top);
+    // The field is chosen and its text selected before the window shows: a
+    // window manager activates it while it shows, and that gives the keys
+    // to its first field with nothing selected.
+    if (!focus_item(d))
+        for (auto& it : d->items)
+            if (is_edit(it.get()) && !it->widget->isHidden() && it->widget->isEnabled()) {
+                focus_field(it.get());
+                break;
+            }
     const bool was_quiet = d->top->testAttribute(Qt::WA_ShowWithoutActivating);
     if (keys_stay) d->top->setAttribute(Qt::WA_ShowWithoutActivating);
     show_top_level(d->top);
@@ -741,12 +494,6 @@ void show_dialog(Dialog* d) {
         d->top->raise();
         if (!keys_stay) d->top->activateWindow();
     }
-    if (!focus_item(d))
-        for (auto& it : d->items)
-            if (is_edit(it.get()) && !it->widget->isHidden() && it->widget->isEnabled()) {
-                focus_field(it.get());
-                break;
-            }
     invalidate_dialog_rect(d, Rect{0, 0, clamp16(d->port.height()), clamp16(d->port.width())});
     draw_dialog(d);
 }

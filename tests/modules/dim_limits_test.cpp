@@ -10,11 +10,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "annotation/dimension_records.h"
+#include "base/dimension_texts.h"
 #include "dialogs/properties/props_windows.h"
 #include "modules/lib/dim_text.h"
 #include "modules/lib/undo_file.h"
@@ -31,8 +33,17 @@ using namespace drav::test;
 namespace {
 
 constexpr int mech = 7;
-constexpr int kinds = 4;  // none, plus and minus, bare signs, limits
-const char* const kind_name[kinds] = {"none", "plus/minus", "bare signs", "limits"};
+// One dimension of each kind the tolerance table holds, in its order: a
+// kind added there is drawn and read here, or the tests fail.
+constexpr int kinds = static_cast<int>(std::size(dim_tolerance_kinds));
+const char* const kind_name[] = {"none", "plus/minus", "bare signs", "limits"};
+static_assert(std::size(kind_name) == kinds, "a name for each kind of tolerance texts");
+bool is_limits(int kind) { return dim_tolerance_kinds[kind].kind == DimTolerance::limits; }
+int limits_kind() {
+    int k = 0;
+    while (k + 1 < kinds && !is_limits(k)) ++k;
+    return k;
+}
 const char* const kept_message = "Dimensions that kept their upper and lower limits, to be checked: 1.";
 
 struct P {
@@ -49,7 +60,7 @@ struct Text {
     double u, v, size;
 };
 
-// A drawing in its units: four horizontal dimensions, one of each kind,
+// A drawing in its units: horizontal dimensions, one of each kind,
 // turned by rho and measuring a along their own x, b across, one above
 // the other by `step`; the view and the lattice the picks snap to.
 struct System {
@@ -103,7 +114,7 @@ int texts_of(const System& g, int kind) {
 
 P first_point(const System& g, int kind) { return {g.first.x, g.first.y + g.step * kind}; }
 
-// The drawing: the view, units and four dimensions, each laid out as the
+// The drawing: the view, units and the dimensions, each laid out as the
 // modules lay a text out, so that a move takes every text along alike.
 std::vector<int> draw(const System& g) {
     const double width = g.view[2] * 95.2 / 67.5;
@@ -160,7 +171,7 @@ struct After {
 // the dimension `after`, and reading what it should.
 void expect_laid_out(const System& g, int kind, int d, const After& after, const std::string& what) {
     const Text* t = g.texts[kind];
-    const bool limits = kind == 3;
+    const bool limits = is_limits(kind);
     const std::string number = limits || !after.number ? t[0].s : after.number;
     EXPECT_EQ(text_of(d + 1), number) << what;
     // The block laid out: the number and, beside it, one cell and the widest tolerance.
@@ -220,10 +231,10 @@ void expect_same_bytes(const Records& before, int d, const std::string& what) {
         EXPECT_EQ(std::memcmp(record_of(d + static_cast<int>(i)).b, before[i].b, 128), 0) << what << ": record " << i;
 }
 
-// Associative Stretch of the four first points, then of the four
-// dimensions whole, each undone: the plain kinds read the new length with
-// their tolerances beside it, the limits stay and the message line counts
-// them; every text moves once; Undo gives back every byte.
+// Associative Stretch of the first points, then of the dimensions whole,
+// each undone: the plain kinds read the new length with their tolerances
+// beside it, the limits stay and the message line counts them; every text
+// moves once; Undo gives back every byte.
 TEST_F(DimLimits, AStretchMeasuresAgainButKeepsLimitsAndUndoGivesAllBack) {
     for (const System& g : systems) {
         static const System* sys;
@@ -237,13 +248,13 @@ TEST_F(DimLimits, AStretchMeasuresAgainButKeepsLimitsAndUndoGivesAllBack) {
             before.clear();
             for (int k = 0; k < kinds; ++k) before.push_back(records(dims[k], texts_of(*sys, k)));
         });
-        const P p0 = first_point(g, 0), p3 = first_point(g, 3);
-        const P q0 = plus(p0, turned({g.a, g.b}, g.rho)), q3 = plus(p3, turned({g.a, g.b}, g.rho));
+        const P p0 = first_point(g, 0), pn = first_point(g, kinds - 1);
+        const P q0 = plus(p0, turned({g.a, g.b}, g.rho)), qn = plus(pn, turned({g.a, g.b}, g.rho));
         const double m = 3 * g.increment;
         // The fence round the first points only.
         s.menu(mech, "MCas");
         click_at(s, {p0.x - 6 * m, p0.y - m});
-        click_at(s, {p3.x + 6 * m, p3.y + m});
+        click_at(s, {pn.x + 6 * m, pn.y + m});
         click_at(s, p0);
         click_at(s, plus(p0, g.stretch));
         s.then([&] {
@@ -261,10 +272,10 @@ TEST_F(DimLimits, AStretchMeasuresAgainButKeepsLimitsAndUndoGivesAllBack) {
             for (int k = 0; k < kinds; ++k)
                 expect_same_bytes(before[k], dims[k], std::string("undone, ") + kind_name[k]);
         });
-        // The fence round all four: each record moves by the displacement.
+        // The fence round them all: each record moves by the displacement.
         s.menu(mech, "MCas");
         click_at(s, {p0.x - m, std::min(p0.y, q0.y) - m});
-        click_at(s, {q3.x + m, std::max(p3.y, q3.y) + m});
+        click_at(s, {qn.x + m, std::max(pn.y, qn.y) + m});
         click_at(s, {0, 0});
         click_at(s, g.move);
         s.then([&] {
@@ -326,7 +337,7 @@ TEST_F(DimLimits, AnEditToATypedLengthKeepsLimits) {
             });
             quit_without_saving(s);
             EXPECT_EQ(s.run(), 0);
-            EXPECT_EQ(said, k == 3 ? kept_message : "") << g.name << " " << kind_name[k];
+            EXPECT_EQ(said, is_limits(k) ? kept_message : "") << g.name << " " << kind_name[k];
         }
     }
 }
@@ -365,7 +376,7 @@ TEST_F(DimLimits, EditDimensionsLaysOutLimitsAsTheyAre) {
             else
                 s.then([] { drawing_unchanged(); });
             EXPECT_EQ(s.run(), 0);
-            for (int k = 0; k < kinds; ++k) EXPECT_EQ(said[k], k == 3 ? kept_message : "") << g.name << " " << k;
+            for (int k = 0; k < kinds; ++k) EXPECT_EQ(said[k], is_limits(k) ? kept_message : "") << g.name << " " << k;
         }
     }
 }
@@ -381,8 +392,9 @@ TEST_F(DimLimits, EveryReaderAgreesOnADimensionsOwnTexts) {
         for (int k = 0; k < kinds; ++k) {
             const int d = dims[k], own = texts_of(g, k);
             const std::string what = std::string(after) + ", " + kind_name[k];
+            EXPECT_EQ(dim_tolerance(static_cast<std::int16_t>(d)), dim_tolerance_kinds[k].kind) << what;
             EXPECT_EQ(dim_own_texts(static_cast<std::int16_t>(d)), own) << what;
-            EXPECT_EQ(dim_has_limits(static_cast<std::int16_t>(d)), k == 3) << what;
+            EXPECT_EQ(dim_has_limits(static_cast<std::int16_t>(d)), is_limits(k)) << what;
             for (int i = 0; i <= own; ++i) {
                 const RecordSpan span = dimension_records(static_cast<std::int16_t>(d + i));
                 EXPECT_EQ(span.first, d) << what << " " << i;
@@ -396,10 +408,10 @@ TEST_F(DimLimits, EveryReaderAgreesOnADimensionsOwnTexts) {
     Session s;
     s.then([] { dims = draw(g); });
     s.then([&] { agree("drawn"); });
-    const P p0 = first_point(g, 0), p3 = first_point(g, 3);
+    const P p0 = first_point(g, 0), pn = first_point(g, kinds - 1);
     s.menu(mech, "MCas");
     click_at(s, {p0.x - 1.5, p0.y - 1.5});
-    click_at(s, {p3.x + 1.5, p3.y + 1.5});
+    click_at(s, {pn.x + 1.5, pn.y + 1.5});
     click_at(s, p0);
     click_at(s, {p0.x + 3, p0.y - 1});
     s.then([&] { agree("stretched"); });
@@ -463,7 +475,7 @@ TEST_F(DimLimits, ALimitTypedOfAnyLengthStaysALimit) {
             Session s;
             s.then([] {
                 dims = draw(g);
-                d = dims[3];
+                d = dims[limits_kind()];
                 indx = static_cast<std::int16_t>(d);
             });
             s.menu(mech, "MCed");

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/core/clock.h"
@@ -204,6 +205,59 @@ TEST_F(Dialogs, KeysGoToTheFocusedFieldThroughItsFilter) {
     item_selection(item(4), &s, &e);
     EXPECT_EQ(s, 0);
     EXPECT_EQ(e, 2);
+}
+
+// A window opens with the whole text of its first field selected, so that
+// what is typed at once replaces it, whether or not the window system
+// gives the window the keys as it shows it; a field and a selection the
+// program chose before showing it stay.
+TEST_F(Dialogs, AWindowOpensWithItsFieldsTextSelectedWhenTheKeysArriveAsItShows) {
+    // Fields first in the order of the keys, as in the program's small windows.
+    drav::test::write_layout("ui/drav/Two Fields.ui", R"(<ui version="4.0"><widget class="QWidget" name="w">
+      <property name="geometry"><rect><x>0</x><y>0</y><width>240</width><height>110</height></rect></property>
+      <widget class="QLineEdit" name="first">
+       <property name="geometry"><rect><x>10</x><y>10</y><width>100</width><height>22</height></rect></property>
+       <property name="sig" stdset="0"><string>0</string></property>
+       <property name="id" stdset="0"><number>4</number></property>
+      </widget>
+      <widget class="QLineEdit" name="second">
+       <property name="geometry"><rect><x>10</x><y>40</y><width>100</width><height>22</height></rect></property>
+       <property name="sig" stdset="0"><string>0</string></property>
+       <property name="id" stdset="0"><number>5</number></property>
+      </widget>
+      <widget class="QPushButton" name="ok">
+       <property name="geometry"><rect><x>150</x><y>76</y><width>80</width><height>26</height></rect></property>
+       <property name="text"><string>OK</string></property>
+       <property name="command" stdset="0"><string>ok  </string></property>
+       <property name="default"><bool>true</bool></property>
+      </widget></widget></ui>)");
+    const struct {
+        bool activated;
+        bool chosen;  // the program selected "25" of the second field
+        int field, start, end;
+    } cases[] = {{false, false, 4, 0, 6}, {true, false, 4, 0, 6}, {false, true, 5, 0, 2}, {true, true, 5, 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.activated ? "activated as it shows" : "activated later") +
+                     (c.chosen ? ", a field chosen" : ""));
+        std::string error;
+        Dialog* w = new_nib_window("drav", "Two Fields", &error);
+        ASSERT_NE(w, nullptr) << error;
+        set_item_text(find_control(w, 0, 4), "0.2500");
+        set_item_text(find_control(w, 0, 5), "250.75");
+        if (c.chosen) select_item_text(find_control(w, 0, 5), 0, 2);
+        {
+            std::optional<drav::test::ActivatedAsShown> wm;
+            if (c.activated) wm.emplace();
+            show_dialog(w);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(focus_item(w), find_control(w, 0, c.field));
+        int start = -1, end = -1;
+        item_selection(find_control(w, 0, c.field), &start, &end);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+        dispose_dialog(w);
+    }
 }
 
 TEST_F(Dialogs, TheStandardFilterPressesTheDefaultAndCancelItems) {

@@ -47,4 +47,18 @@ void click_check_box(QWidget* box) {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, square.center());
 }
 
+ActivatedAsShown::ActivatedAsShown() { QApplication::instance()->installEventFilter(this); }
+
+ActivatedAsShown::~ActivatedAsShown() { QApplication::instance()->removeEventFilter(this); }
+
+bool ActivatedAsShown::eventFilter(QObject* obj, QEvent* e) {
+    auto* top = qobject_cast<QWidget*>(obj);
+    if (e->type() != QEvent::Show || !top || !top->isWindow()) return false;
+    QWidget* keys = top->focusWidget();
+    for (QWidget* w = top->nextInFocusChain(); !keys && w && w != top; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(top)) keys = w;
+    if (keys) keys->setFocus(Qt::ActiveWindowFocusReason);
+    return false;
+}
+
 }  // namespace drav::test

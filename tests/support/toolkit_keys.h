@@ -2,6 +2,7 @@
 // shortcuts first, then pressed and released on the widget that has them.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -17,5 +18,18 @@ void toolkit_type(QWidget* w, const std::string& utf8);
 void toolkit_click(QWidget* w);
 // A mouse click on the square of a check box, through the toolkit's test driver.
 void click_check_box(QWidget* box);
+
+// While one lives, each window is given the keys as it shows, as a window
+// manager activates a new window before the program has gone on: its
+// field that takes them then (the one chosen, else the first of its tab
+// order) has them, with whatever it shows selected, and nothing more.
+class ActivatedAsShown final : public QObject {
+public:
+    ActivatedAsShown();
+    ~ActivatedAsShown() override;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+};
 
 }  // namespace drav::test
