@@ -65,24 +65,6 @@ OpenFile* lookup(std::int16_t refnum) {
     return f.fd >= 0 ? &f : nullptr;
 }
 
-std::int16_t from_errno(int e) {
-    switch (e) {
-    case ENOENT: return fnfErr;
-    case EEXIST: return dupFNErr;
-    case EACCES:
-    case EPERM: return permErr;
-    case EROFS: return wPrErr;
-    case ENOSPC: return dskFulErr;
-    case ENOTDIR: return dirNFErr;
-    case EMFILE:
-    case ENFILE: return tmfoErr;
-    case ENAMETOOLONG: return bdNamErr;
-    case EISDIR:
-    case ENXIO: return notAFileErr;
-    case ELOOP: return loopErr;
-    default: return ioErr;
-    }
-}
 
 // Without HOME, the home the password database gives the user: a folder
 // in the temporary folder is anyone's to make first, and is taken only by
@@ -199,6 +181,25 @@ void mirror_resize(OpenFile& f, std::int64_t eof) {
 }
 
 }  // namespace
+
+std::int16_t from_errno(int e) {
+    switch (e) {
+    case ENOENT: return fnfErr;
+    case EEXIST: return dupFNErr;
+    case EACCES:
+    case EPERM: return permErr;
+    case EROFS: return wPrErr;
+    case ENOSPC: return dskFulErr;
+    case ENOTDIR: return dirNFErr;
+    case EMFILE:
+    case ENFILE: return tmfoErr;
+    case ENAMETOOLONG: return bdNamErr;
+    case EISDIR:
+    case ENXIO: return notAFileErr;
+    case ELOOP: return loopErr;
+    default: return ioErr;
+    }
+}
 
 std::int16_t create_file(const FileRef& ref) {
     if (in_unchangeable_folder(ref)) return permErr;

@@ -37,6 +37,9 @@ enum class Perm { read, write, read_write };
 enum class SeekFrom { start = 0, mark = 1, end = 2 };
 
 // Creates an empty file; dupFNErr (and nothing changed) when it exists.
+// The platform error that stands for an errno value of a file call.
+std::int16_t from_errno(int e);
+
 std::int16_t create_file(const FileRef& ref);
 std::int16_t delete_file(const FileRef& ref);
 bool file_exists(const FileRef& ref);

@@ -18,22 +18,6 @@ std::filesystem::path normal(const std::filesystem::path& p) {
     return n.has_filename() ? n : n.parent_path();
 }
 
-std::int16_t open_error(int e) {
-    switch (e) {
-    case ENOENT: return fnfErr;
-    case ENOTDIR: return dirNFErr;
-    case EACCES:
-    case EPERM: return permErr;
-    case EROFS: return wPrErr;
-    case ENOSPC: return dskFulErr;
-    case EEXIST: return dupFNErr;
-    case EISDIR:
-    case ENXIO: return notAFileErr;
-    case ELOOP: return loopErr;
-    default: return ioErr;
-    }
-}
-
 }  // namespace
 
 void set_own_folder(const std::filesystem::path& folder) { g_own_folder = normal(folder); }
@@ -51,7 +35,7 @@ EntryKind entry_kind(const FileRef& ref) {
 std::int16_t read_own_file(const FileRef& ref, std::size_t limit, std::string* bytes) {
     bytes->clear();
     const int fd = ::open(ref.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return open_error(errno);
+    if (fd < 0) return from_errno(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -74,7 +58,7 @@ std::int16_t replace_own_file(const FileRef& ref, const FileRef& temp, const std
     if (changes_refused(ref.path.parent_path())) return permErr;
     ::unlink(temp.path.c_str());
     const int fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return open_error(errno);
+    if (fd < 0) return from_errno(errno);
     std::size_t done = 0;
     int e = 0;
     while (done < bytes.size() && e == 0) {
@@ -88,7 +72,7 @@ std::int16_t replace_own_file(const FileRef& ref, const FileRef& temp, const std
     if (e == 0 && ::rename(temp.path.c_str(), ref.path.c_str()) != 0) e = errno;
     if (e == 0) return noErr;
     ::unlink(temp.path.c_str());
-    return open_error(e);
+    return from_errno(e);
 }
 
 }  // namespace plat
