@@ -59,8 +59,7 @@ bool holds_drawing(const std::uint8_t* r) {
 struct KeptSlot {
     bool judged = false;  // held drawing when judged
     std::array<std::uint8_t, 128> was{};
-    bool now = false;      // holds drawing now, were it below the count
-    bool differs = false;  // now's form is not the judged one
+    bool differs = false;  // its form now, were it below the count, is not the judged one
 };
 std::unordered_map<std::int16_t, KeptSlot> g_kept;
 std::int16_t g_judged_count = first_object_slot;
@@ -111,7 +110,6 @@ KeptSlot& keep_slot(std::int16_t n, const std::uint8_t* was, bool to_write) {
     // another drawing's tail, or a band a command drew there first.
     k.judged = n < g_judged_count && holds;
     if (k.judged) k.was = bytes;
-    k.now = holds;
     k.differs = holds && !k.judged;
     return k;
 }
@@ -119,8 +117,8 @@ KeptSlot& keep_slot(std::int16_t n, const std::uint8_t* was, bool to_write) {
 void note_record_write(std::int16_t n, const std::uint8_t* was, const std::uint8_t* now) {
     if (n < first_view_slot) return;
     KeptSlot& k = keep_slot(n, was, true);
-    k.now = holds_drawing(now);
-    k.differs = k.now != k.judged || (k.now && std::memcmp(k.was.data(), now, 128) != 0);
+    const bool holds = holds_drawing(now);
+    k.differs = holds != k.judged || (holds && std::memcmp(k.was.data(), now, 128) != 0);
     g_written_since_look = true;
 }
 
