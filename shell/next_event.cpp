@@ -81,7 +81,9 @@ int getevent(int mask, plat::EventRecord* event) {
         return 0;
     }
     // Before any wait: a kill while it lasts must find the mark true and
-    // the change in the workfile.
+    // the change in the workfile. The settings go first: what they write
+    // into the workfile is flushed by this look, and their verdict is in
+    // before it sets didsomething, or the mark would lag a wait behind.
     note_settings_changes();
     keep_record_changes(getidle() != 0);
     note_unsaved_work(didsomething != 0);
