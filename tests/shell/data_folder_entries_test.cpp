@@ -3,15 +3,22 @@
 // file of theirs. The program neither waits on it nor writes through it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "annotation/hatch_scratch.h"
@@ -83,6 +90,58 @@ void use_session_file(const std::string& name) {
     close_hatch();
 }
 
+// A row's deadline: a start that waits on a planted pipe would never come
+// back from run(), and the test program would hang until ctest's limit. At
+// the deadline the pipe is opened at its other end, which lets the waiting
+// open go on and fails the row; what no open can free (an endless read)
+// ends the test program, naming the row, a little later.
+class Deadline {
+public:
+    explicit Deadline(std::string row) : row_(std::move(row)), watch_([this] { watch(); }) {}
+    ~Deadline() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        watch_.join();
+    }
+    void watch_pipe(const fs::path& p) {
+        std::lock_guard<std::mutex> lock(m_);
+        pipe_ = p;
+    }
+    bool expired() const { return expired_; }
+
+private:
+    static constexpr std::chrono::seconds limit{10}, grace{10};
+    void watch() {
+        std::unique_lock<std::mutex> lock(m_);
+        if (cv_.wait_for(lock, limit, [this] { return done_; })) return;
+        expired_ = true;
+        // A writer let go finds no reader: its signal must not end the test program.
+        std::signal(SIGPIPE, SIG_IGN);
+        // Each open of the pipe that waits is let go, however many there are.
+        const auto end = std::chrono::steady_clock::now() + grace;
+        do {
+            if (!pipe_.empty()) {
+                const int fd = ::open(pipe_.c_str(), O_RDWR | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+            if (cv_.wait_for(lock, std::chrono::milliseconds(50), [this] { return done_; })) return;
+        } while (std::chrono::steady_clock::now() < end);
+        std::fprintf(stderr, "%s: still waiting after %lld s; the test program ends here\n", row_.c_str(),
+                     static_cast<long long>((limit + grace).count()));
+        std::_Exit(1);
+    }
+    std::string row_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::atomic<bool> expired_{false};
+    fs::path pipe_;
+    std::thread watch_;
+};
+
 }  // namespace
 
 // A start that waited would never come back from run(); a start is ended
@@ -90,6 +149,7 @@ void use_session_file(const std::string& name) {
 TEST_P(AnEntryOfTheDataFolderLeftBySomeoneElse, IsNeitherWaitedOnNorWrittenThrough) {
     const Entry e = GetParam();
     const std::string name = e.name;
+    Deadline deadline(testing::PrintToString(e));
     const fs::path data = plat::user_data_dir(), outside = drav::test::scratch_dir() / "outside.txt";
     std::ofstream(outside, std::ios::binary) << outside_bytes;
     fs::create_directories(data);
@@ -109,6 +169,7 @@ TEST_P(AnEntryOfTheDataFolderLeftBySomeoneElse, IsNeitherWaitedOnNorWrittenThrou
         ASSERT_TRUE(fs::remove(data / name));
     }
     fs::path at = data / name;
+    if (e.planted == Planted::pipe && !in_session) deadline.watch_pipe(at);
     if (!in_session) plant(at, e.planted, outside);
     Session s;
     if (refused) {
@@ -120,6 +181,7 @@ TEST_P(AnEntryOfTheDataFolderLeftBySomeoneElse, IsNeitherWaitedOnNorWrittenThrou
         s.then([&] {
             if (const std::optional<fs::path> known = session_name(name)) {
                 at = *known;
+                if (e.planted == Planted::pipe) deadline.watch_pipe(at);
                 plant(at, e.planted, outside);
                 use_session_file(name);
             }
@@ -131,6 +193,7 @@ TEST_P(AnEntryOfTheDataFolderLeftBySomeoneElse, IsNeitherWaitedOnNorWrittenThrou
         s.ends();
     }
     EXPECT_EQ(s.run(), refused ? 1 : 0);
+    EXPECT_FALSE(deadline.expired()) << "the start waited on " << at;
     EXPECT_TRUE(answers().done());
     EXPECT_EQ(bytes_of(outside), outside_bytes);
     // Left as it stands when refused; else replaced, or gone with the session.
