@@ -28,6 +28,22 @@ inline void open_display(const char* screen) {
     closelinstk();
 }
 
+// What open_display made.
+inline void close_display() {
+    delete objopts;
+    objopts = nullptr;
+}
+
+// A display a test opens for itself, given back at the test's end however
+// it ends.
+class OpenDisplay {
+public:
+    explicit OpenDisplay(const char* screen) { open_display(screen); }
+    ~OpenDisplay() { close_display(); }
+    OpenDisplay(const OpenDisplay&) = delete;
+    OpenDisplay& operator=(const OpenDisplay&) = delete;
+};
+
 // Every pixel different, so that a changed byte anywhere shows.
 inline void fill_gradient(plat::Port& p) {
     for (int y = 0; y < p.height(); ++y)
@@ -46,10 +62,7 @@ inline bool all_white(const plat::Port& p) {
 class Display : public testing::Test {
 protected:
     void SetUp() override { open_display("200x100"); }
-    void TearDown() override {
-        delete objopts;
-        objopts = nullptr;
-    }
+    void TearDown() override { close_display(); }
     static int v(int y) { return 100 - y; }
 };
 

@@ -180,7 +180,7 @@ TEST_F(Renderer, WideObjectsAndDashesBelowAPixelDrawSolid) {
 // The styles shipped with the program, on a 1280-pixel screen showing the
 // 30 units of the start window.
 TEST(LineStyles, TheShippedStylesAreAllThereAndDotsShow) {
-    test::open_display("1280x800");
+    const test::OpenDisplay display("1280x800");
     std::filesystem::copy_file(plat::bundle_dir() / line_styles_file, test::use_data_folder() / line_styles_file,
                                std::filesystem::copy_options::overwrite_existing);
     openlinstk();

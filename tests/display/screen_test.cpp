@@ -265,7 +265,7 @@ TEST(OpenGraphics, ScreenBuffersThatCannotBeMadeEndTheProgram) {
 
 // The viewport's top is 800, so viewport pixel (x, y) is window pixel (x, 800 - y).
 TEST(CrossHair, SmallCrossAtItsPixel) {
-    test::open_display("200x800");
+    const test::OpenDisplay display("200x800");
     plat::Port& window = *whichdrawPort();
     togglecursor(100, 50, 0);
     // (94, 750)-(106, 750) and (100, 756)-(100, 744); XOR leaves the centre.
@@ -287,12 +287,10 @@ TEST(CrossHair, SmallCrossAtItsPixel) {
                     "..............."}));
     togglecursor(100, 50, 0);
     EXPECT_TRUE(test::all_white(window));
-    delete objopts;
-    objopts = nullptr;
 }
 
 TEST(CrossHair, FullCrossStaysInsideTheDrawingArea) {
-    test::open_display("200x800");
+    const test::OpenDisplay display("200x800");
     plat::Port& window = *whichdrawPort();
     togglecursor(100, 50, 1);
     EXPECT_EQ(window.pixel(100, 0), plat::black_pixel);
@@ -301,8 +299,6 @@ TEST(CrossHair, FullCrossStaysInsideTheDrawingArea) {
     EXPECT_EQ(window.pixel(0, 750), plat::black_pixel);
     EXPECT_EQ(window.pixel(drawRect.right - 1, 750), plat::black_pixel);
     EXPECT_EQ(window.pixel(drawRect.right, 750), plat::white_pixel);
-    delete objopts;
-    objopts = nullptr;
 }
 
 }  // namespace
