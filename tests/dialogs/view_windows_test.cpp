@@ -2,12 +2,14 @@
 // driven in the running program as a person would.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -354,6 +356,92 @@ TEST_F(ViewWindows, CancelPutsBackShownLockedAndName) {
     }
     // The name marked the drawing changed as it was entered; Cancel cannot
     // tell that mark from one a change made meanwhile set, and leaves it.
+    quit_without_saving(s);
+    EXPECT_EQ(s.run({path.string()}), 0);
+}
+
+// Return in Levels ends a name being typed and presses nothing: the window
+// stays open with every edit in it, and Cancel still puts them all back.
+// Keys as from the keyboard: to the list, or to the cell being typed in.
+TEST_F(ViewWindows, ReturnInLevelsEndsANameAndLeavesTheWindowOpen) {
+    const auto path = line_drawing("return.2d");
+    static QPointer<QTableWidget> table;
+    constexpr int name_column = 1, shown_column = 2;  // as the window lays them out
+    const auto row_of = [](int level) {
+        const auto rows = plat::browser_rows(levels_list());
+        return static_cast<int>(std::find(rows.begin(), rows.end(), level) - rows.begin());
+    };
+    const auto press_return = [](QWidget* w) { toolkit_key(w, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); };
+    const struct {
+        const char* what;
+        bool name;  // a name typed in level 9's cell, else level 3's Shown box clicked twice
+    } cases[] = {{"a box clicked twice, Return", false}, {"a name typed, Return, Return", true}};
+    Session s;
+    s.then([] {
+        set_LevelLocked(11, 1);
+        char beams[] = "Beams";
+        set_LevelName(9, beams);
+    });
+    for (const auto& c : cases) {
+        s.menu(5, "STlv");
+        s.then([&] {
+            SCOPED_TRACE(c.what);
+            table = qobject_cast<QTableWidget*>(plat::item_widget(levels_list()));
+            ASSERT_NE(table, nullptr);
+            // An edit of its own for Cancel to take back: level 6 locked.
+            plat::post_browser_check(levels_list(), 6, Lvlc, 1);
+            if (c.name) {
+                const int row = row_of(9);
+                table->setCurrentCell(row, name_column);
+                table->editItem(table->item(row, name_column));
+                auto* field = qobject_cast<QLineEdit*>(table->indexWidget(table->model()->index(row, name_column)));
+                ASSERT_NE(field, nullptr);
+                field->selectAll();
+                toolkit_type(field, "Roof");
+                press_return(field);
+            } else {
+                click_cell_box(table, table->model()->index(row_of(3), shown_column));
+            }
+        });
+        if (!c.name) {
+            s.then([&] {
+                SCOPED_TRACE(c.what);
+                EXPECT_EQ(get_LevelVisible(3), 0) << "the click missed the box";
+                click_cell_box(table, table->model()->index(row_of(3), shown_column));
+            });
+            s.then([&] {
+                SCOPED_TRACE(c.what);
+                EXPECT_EQ(get_LevelVisible(3), 1);
+                press_return(table);
+            });
+        } else {
+            s.then([&] {
+                SCOPED_TRACE(c.what);
+                EXPECT_EQ(level_name(9), "Roof");
+                EXPECT_EQ(plat::browser_edit_text(levels_list(), 9, Lvnm), std::nullopt) << "the cell is still open";
+                QWidget* keys = QApplication::focusWidget();
+                press_return(keys && table->isAncestorOf(keys) ? keys : table.data());
+            });
+        }
+        s.then([&] {
+            SCOPED_TRACE(c.what);
+            EXPECT_TRUE(LevelBrowserShown());
+            EXPECT_TRUE(table && table->window()->isVisible()) << "Return closed the window";
+            EXPECT_EQ(get_LevelLocked(6), 1);
+            EXPECT_EQ(level_name(9), c.name ? "Roof" : "Beams");
+            EXPECT_EQ(plat::browser_cell(levels_list(), 9, Lvnm).text, c.name ? "Roof" : "Beams");
+        });
+        s.press("not!");
+        s.then([&] {
+            SCOPED_TRACE(c.what);
+            EXPECT_FALSE(LevelBrowserShown());
+            EXPECT_EQ(get_LevelVisible(3), 1);
+            EXPECT_EQ(get_LevelVisible(1), 1);
+            EXPECT_EQ(get_LevelLocked(6), 0);
+            EXPECT_EQ(get_LevelLocked(11), 1);
+            EXPECT_EQ(level_name(9), "Beams");
+        });
+    }
     quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
 }

@@ -350,31 +350,45 @@ TEST_F(Selection, FullWindowFitsOneLineAndNothingWithoutObjects) {
     aspectratio = saved;
 }
 
-// A line and a text far out on a hidden level are no part of the full view:
-// the view fits the shown line from (2.5, -1.5) to (8.5, 0) alone. At 0.75
-// the height is 4.5, centred on it (-3 to 1.5), and 2% more each way but up.
+// A line and a text far out are no part of the full view when they are not
+// shown: on a hidden level, or templates while templates are hidden. The
+// view fits the shown line from (2.5, -1.5) to (8.5, 0) alone. At 0.75 the
+// height is 4.5, centred on it (-3 to 1.5), and 2% more each way but up.
 TEST_F(Selection, FullWindowLeavesOutHiddenLevels) {
-    add(line_rec(2.5, -1.5, 6, 1.5));
-    ObjectRec far = line_rec(-40, 30, 5, 2);
-    far.b[obj::level] = 6;
-    add(far);
-    ObjectRec note = drav::test::object_record(ok_text, 31.5, -17.25);
-    note.b[obj::level] = 6;
-    set_rec_f32(note, text::char_width, 0.4f);
-    set_rec_f32(note, text::char_height, 0.6f);
-    ObjectRec tail{};
-    ASSERT_EQ(set_text_chars(note, tail, "Well 4"), 0);
-    add(note);
-    set_LevelVisible(6, 0);
-    const double saved = aspectratio;
-    aspectratio = 0.75;
-    full_window();
-    aspectratio = saved;
-    set_LevelVisible(6, 1);
-    EXPECT_NEAR(cur_win.xl, 2.38, 1e-9);
-    EXPECT_NEAR(cur_win.xr, 8.62, 1e-9);
-    EXPECT_NEAR(cur_win.yb, -3.09, 1e-9);
-    EXPECT_NEAR(cur_win.yt, 1.59, 1e-9);
+    const struct {
+        const char* what;
+        bool templates;  // the far ones are templates on a shown level, else on hidden level 6
+    } cases[] = {{"hidden level", false}, {"hidden templates", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        number_of_objects = first_object_slot;
+        swaper = static_cast<std::uint16_t>(c.templates ? swaper & ~sw_templates : swaper | sw_templates);
+        const auto far_out = [&](ObjectRec r) {
+            if (c.templates)
+                set_rec_u16(r, o_word0, static_cast<std::uint16_t>(rec_word0(r) | w0_template));
+            else
+                r.b[obj::level] = 6;
+            return r;
+        };
+        add(line_rec(2.5, -1.5, 6, 1.5));
+        add(far_out(line_rec(-40, 30, 5, 2)));
+        ObjectRec note = drav::test::object_record(ok_text, 31.5, -17.25);
+        set_rec_f32(note, text::char_width, 0.4f);
+        set_rec_f32(note, text::char_height, 0.6f);
+        ObjectRec tail{};
+        ASSERT_EQ(set_text_chars(note, tail, "Well 4"), 0);
+        add(far_out(note));
+        set_LevelVisible(6, 0);
+        const double saved = aspectratio;
+        aspectratio = 0.75;
+        full_window();
+        aspectratio = saved;
+        set_LevelVisible(6, 1);
+        EXPECT_NEAR(cur_win.xl, 2.38, 1e-9);
+        EXPECT_NEAR(cur_win.xr, 8.62, 1e-9);
+        EXPECT_NEAR(cur_win.yb, -3.09, 1e-9);
+        EXPECT_NEAR(cur_win.yt, 1.59, 1e-9);
+    }
 }
 
 TEST_F(Selection, ValidWindowBoundsAndTheErrorsThatKeepTheView) {

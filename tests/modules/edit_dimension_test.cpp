@@ -3,6 +3,7 @@
 // the dimension line on its side when the orientation changes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,26 +94,47 @@ TEST_F(EditDim, HorizontalToAlignedKeepsTheLineOnItsSide) {
 }
 
 // Each placement and each extension-line choice once, on a dimension
-// turned 0.7 off the origin, a new text typed key by key: the bits each
-// names and the typed text kept.
+// turned 0.7 off the origin, a new text typed key by key or none: the bits
+// each names, the text kept and placed again for the placement chosen. A
+// placement alone is a change too. The dimension runs sqrt(40) from
+// (-4, -7) at 0.7 + atan2(-2, 6); a text of n cells is 0.1 (1.5 n - 0.5)
+// long, set on the middle of the line, its foot half a height (0.0625)
+// off the line offset 1.5 away: above it, or below it through the break.
 TEST_F(EditDim, EachPlacementAndExtensionLineChoiceSetsItsBits) {
     struct Case {
         int place, ext;
+        const char* typed;   // null: the text left as shown
         std::uint16_t bits;  // placement bits 4 and 5, extension lines bits 2 and 3
     };
-    const Case cases[] = {{15, 7, 16 | 12}, {16, 4, 32}, {14, 5, 4}, {16, 6, 32 | 8}};
+    const Case cases[] = {
+        {15, 7, "Q9", 16 | 12},
+        {16, 4, "Q9", 32},
+        {14, 5, "Q9", 4},
+        {16, 6, "Q9", 32 | 8},
+        // The placement alone, the text as shown: broken, then unbroken.
+        {15, 7, nullptr, 16 | 12},
+        {14, 7, nullptr, 12},
+    };
+    const double theta = 0.7 + std::atan2(-2.0, 6.0);
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.place << " " << c.ext << " " << (c.typed ? c.typed : "none typed"));
         // Starts broken, outside, with both extension lines and marker 1.
         const int d = add_dim({-4, -7, 0.7, 6, -2, 1.5, 16 | 32 | 12 | 64, "6.32"});
         indx = static_cast<std::int16_t>(d);
         Session s;
         s.hit(c.place).hit(c.ext);
-        type_keys(s, "Q9");
+        if (c.typed) type_keys(s, c.typed);
         s.hit(1);
         edit(s);
-        EXPECT_EQ(mode_of(d) & (16 | 32 | 12), c.bits) << c.place << " " << c.ext;
-        EXPECT_EQ(marker_of(d), 1) << c.place;
-        EXPECT_EQ(text_of(d + 1), "Q9") << c.place;
+        EXPECT_EQ(mode_of(d) & (16 | 32 | 12), c.bits);
+        EXPECT_EQ(marker_of(d), 1);
+        const std::string text = c.typed ? c.typed : "6.32";
+        EXPECT_EQ(text_of(d + 1), text);
+        const double along = std::sqrt(40.0) / 2 - 0.1 * (1.5 * static_cast<double>(text.size()) - 0.5) / 2;
+        const double across = 1.5 + (c.bits & 16 ? -0.0625 : 0.0625);
+        EXPECT_NEAR(f64(d + 1, obj::ref_x), -4 + along * std::cos(theta) - across * std::sin(theta), 1e-6);
+        EXPECT_NEAR(f64(d + 1, obj::ref_y), -7 + along * std::sin(theta) + across * std::cos(theta), 1e-6);
+        EXPECT_NEAR(f64(d + 1, obj::rotation), theta, 1e-6);
     }
 }
 

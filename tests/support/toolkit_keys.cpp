@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 // What the toolkit's own key simulation uses to offer a key to the shortcuts.
@@ -45,6 +46,18 @@ void click_check_box(QWidget* box) {
     option.initFrom(box);
     const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, square.center());
+}
+
+void click_cell_box(QAbstractItemView* view, const QModelIndex& cell) {
+    if (!view || !cell.isValid()) return;
+    // Where the view's own delegate lays the box out in the cell.
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(cell);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    option.checkState = cell.data(Qt::CheckStateRole).value<Qt::CheckState>();
+    const QRect square = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, square.center());
 }
 
 ActivatedAsShown::ActivatedAsShown() { QApplication::instance()->installEventFilter(this); }

@@ -2,6 +2,8 @@
 // shortcuts first, then pressed and released on the widget that has them.
 #pragma once
 
+#include <QAbstractItemView>
+#include <QModelIndex>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -18,6 +20,8 @@ void toolkit_type(QWidget* w, const std::string& utf8);
 void toolkit_click(QWidget* w);
 // A mouse click on the square of a check box, through the toolkit's test driver.
 void click_check_box(QWidget* box);
+// The same on the tick box of a list's cell.
+void click_cell_box(QAbstractItemView* view, const QModelIndex& cell);
 
 // While one lives, each window is given the keys as it shows, as a window
 // manager activates a new window before the program has gone on: its

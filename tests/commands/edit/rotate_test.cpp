@@ -1,10 +1,12 @@
 // Turning the current object and the group, worked out by hand.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "commands/edit/rotate.h"
+#include "store/handles.h"
 #include "tests/commands/edit/transform_steps.h"
 
 using namespace drav;
@@ -96,6 +98,68 @@ TEST_F(Rotate, ALineOffThePivotTurnsAboutItAndTakesItsHandleMarkerAlong) {
     EXPECT_NEAR(hx, 3, 1e-9);
     EXPECT_NEAR(hy, -4, 1e-9);
     currentitem = 0;
+}
+
+// An ellipse turned 20 degrees, radii 4 and 1.5, centred at (7.5, -3.25),
+// its handle on the pivot: its stored handle (2, 1) in its own frame, or
+// its centre (location 1). The turn, 37.5 degrees, is measured from the
+// next handle place off the pivot (its centre, or the end of its long axis
+// at 20 degrees); the handle stays on the pivot, and the marker a Move
+// grips with it. H walks the reference on, to the point of the ellipse at
+// 45 degrees of its own (4 cos 45, 1.5 sin 45), and the marker goes with
+// that point; the stored place is kept all the same.
+TEST_F(Rotate, AHandleOnThePivotStaysThereUnlessHChoseAnother) {
+    const double rho = 20 * deg, turn = 37.5 * deg, cx = 7.5, cy = -3.25;
+    const auto at = [](double r, double a) { return std::array<double, 2>{r * std::cos(a), r * std::sin(a)}; };
+    const double sh = std::hypot(2.0, 1.0), sa = std::atan2(1.0, 2.0);  // the stored handle, polar
+    const auto stored = at(sh, rho + sa);
+    const double eh = std::hypot(4 * std::cos(pi / 4), 1.5 * std::sin(pi / 4)), ea = std::atan(1.5 / 4);
+    const struct {
+        const char* what;
+        int location;         // the handle's place
+        bool walk;            // H pressed first
+        double px, py, from;  // the pivot; the direction the turn is measured from
+        double x, y;          // the centre after
+        double mx, my;        // the marker after
+    } cases[] = {
+        {"the stored handle", 0, false, cx + stored[0], cy + stored[1], rho + sa + pi,
+         cx + stored[0] - at(sh, rho + turn + sa)[0], cy + stored[1] - at(sh, rho + turn + sa)[1], cx + stored[0],
+         cy + stored[1]},
+        {"the centre", 1, false, cx, cy, rho, cx, cy, cx, cy},
+        {"the centre, H", 1, true, cx, cy, rho + ea, cx, cy, cx + at(eh, rho + ea + turn)[0],
+         cy + at(eh, rho + ea + turn)[1]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        erase_many_objects(first_object_slot);
+        number_of_objects = first_object_slot;
+        ObjectRec e = with_handle(object(ok_ellipse, cx, cy), 2, 1);
+        set_rec_f64(e, ell::radius1, 4);
+        set_rec_f64(e, ell::radius2, 1.5);
+        set_rec_f64(e, obj::rotation, rho);
+        set_rec_handle_location(e, c.location);
+        const std::int16_t n = current(e, c.px, c.py);
+        currentitem = n;
+        lock(0);
+        polls().clear();
+        if (c.walk) polls().push_back(Poll{c.px, c.py + 10, 'H', false});
+        polls().push_back(at_angle((c.from + turn) / deg, true, 10, c.px, c.py));
+        modify_objects(3);
+        expect_saved(op_rotate, c.px, c.py, turn, 0, 0, 0);
+        ObjectRec r = record(n);
+        EXPECT_NEAR(rec_f64(r, obj::ref_x), c.x, 1e-9);
+        EXPECT_NEAR(rec_f64(r, obj::ref_y), c.y, 1e-9);
+        EXPECT_NEAR(std::remainder(rec_f64(r, obj::rotation) - (rho + turn), 2 * pi), 0, 1e-9);
+        EXPECT_EQ(rec_handle_location(r), c.location);
+        double hx = 0, hy = 0;
+        abs_handle(r, 0, &hx, &hy);
+        EXPECT_NEAR(hx, c.px, 1e-9);
+        EXPECT_NEAR(hy, c.py, 1e-9);
+        get_oghandle(&hx, &hy);
+        EXPECT_NEAR(hx, c.mx, 1e-9);
+        EXPECT_NEAR(hy, c.my, 1e-9);
+        currentitem = 0;
+    }
 }
 
 TEST_F(Rotate, UndoTurnsBackAndRedoTurnsAgain) {
