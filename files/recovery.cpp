@@ -363,18 +363,23 @@ std::int16_t recover_set(int set, int* written) {
         if (plat::file_exists(lib)) FSRef_OpenMyFileWithPermission(lib, fsRdWrPerm, &lib_fork);
         std::int64_t size = 0;
         plat::get_eof(work_fork, &size);
-        const long slots = std::min<long>(static_cast<long>(size / 128), worksize);
+        const long held = static_cast<long>(size / 128), slots = std::min<long>(held, worksize);
         std::vector<ObjectRec> records(static_cast<std::size_t>(std::max(slots, 0L)));
         if (!records.empty()) plat::read_at(work_fork, 0, records.data(), slots * 128, &got);
-        // A damaged header holds no count to trust.
-        const bool damaged = rec_kind(head) != rk_header;
-        long count = damaged ? 0 : std::min<long>(rec_i16(head, hdr::object_count), static_cast<long>(got / 128));
+        const long read = static_cast<long>(got / 128);
         // The header holds the count of the drawing on screen at the last
         // wait: what lies past it is an earlier drawing's. An earlier
         // version stored it only now and then: its objects end where the
         // records stop.
-        if (damaged || !count_kept(set))
-            for (long n = static_cast<long>(got / 128) - 1; n >= count; --n)
+        const bool kept = count_kept(set);
+        const long head_count = rec_i16(head, hdr::object_count);
+        // A damaged header holds no count to trust; nor does a kept one that
+        // no drawing has or that the file stops short of.
+        const bool damaged =
+            rec_kind(head) != rk_header || (kept && (head_count < first_object_slot || head_count > held));
+        long count = damaged ? 0 : std::clamp(head_count, 0L, read);
+        if (damaged || !kept)
+            for (long n = read - 1; n >= count; --n)
                 if (rec_kind(records[static_cast<std::size_t>(n)]) != rk_empty) {
                     count = n + 1;
                     break;
