@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/messages.h"
@@ -31,7 +33,7 @@ namespace drav {
 namespace {
 
 constexpr int err_recovered = 200, err_no_recovery_copy = 202, err_not_recovered = 203, err_mark_not_written = 204,
-              err_recovered_several = 205, err_recovered_damaged = 206;  // table 406
+              err_recovered_several = 205, err_recovered_damaged = 206, err_recovered_in_part = 207;  // table 406
 // The name of the last copy, until a start has named it.
 const char* const notice_name = ".recovered";
 
@@ -127,8 +129,8 @@ bool g_session_marked = false;
 bool g_keep_mark = false;
 // The copies this start recovered, named even when its notice could not be left.
 std::vector<std::filesystem::path> g_recovered;
-// Those of them read from a damaged workfile.
-std::vector<std::filesystem::path> g_recovered_damaged;
+// Those of them read from a damaged workfile, each with what is said of it.
+std::vector<std::pair<std::filesystem::path, int>> g_recovered_damaged;
 std::filesystem::path running_path() { return UserAppSupportFSRef.path / ".running"; }
 
 // Each crashed session's files are set aside as a set of their own, so that
@@ -349,6 +351,9 @@ void mend_damaged_head(std::int16_t fork, long count) {
     }
 }
 
+// The slots one drawing has: its count is a signed 16-bit number.
+constexpr long copy_slots = std::numeric_limits<std::int16_t>::max();
+
 // Writes one set as a recovery copy and removes it, or leaves it whole; the
 // platform error. *written is 1 when a copy was written.
 std::int16_t recover_set(int set, int* written) {
@@ -363,7 +368,8 @@ std::int16_t recover_set(int set, int* written) {
         if (plat::file_exists(lib)) FSRef_OpenMyFileWithPermission(lib, fsRdWrPerm, &lib_fork);
         std::int64_t size = 0;
         plat::get_eof(work_fork, &size);
-        const long held = static_cast<long>(size / 128), slots = std::min<long>(held, worksize);
+        // The crashed session's Object size may have been larger than this start's.
+        const long held = static_cast<long>(size / 128), slots = std::min(held, copy_slots);
         std::vector<ObjectRec> records(static_cast<std::size_t>(std::max(slots, 0L)));
         if (!records.empty()) plat::read_at(work_fork, 0, records.data(), slots * 128, &got);
         const long read = static_cast<long>(got / 128);
@@ -378,12 +384,16 @@ std::int16_t recover_set(int set, int* written) {
         const bool damaged =
             rec_kind(head) != rk_header || (kept && (head_count < first_object_slot || head_count > held));
         long count = damaged ? 0 : std::clamp(head_count, 0L, read);
-        if (damaged || !kept)
+        const bool scanned = damaged || !kept;
+        if (scanned)
             for (long n = read - 1; n >= count; --n)
                 if (rec_kind(records[static_cast<std::size_t>(n)]) != rk_empty) {
                     count = n + 1;
                     break;
                 }
+        // What lies past the slots a drawing has is left out, with a word.
+        const bool in_part = scanned && held > copy_slots;
+        if (in_part) count = copy_slots;
         // Crashed work is never removed unread: a damaged header is mended
         // and what can be read is kept, with a word.
         if (damaged && count > first_object_slot) mend_damaged_head(work_fork, count);
@@ -415,7 +425,9 @@ std::int16_t recover_set(int set, int* written) {
             if (err == plat::noErr) {
                 leave_notice(copy.path);
                 g_recovered.push_back(copy.path);
-                if (damaged) g_recovered_damaged.push_back(copy.path);
+                if (damaged || in_part)
+                    g_recovered_damaged.emplace_back(copy.path,
+                                                     in_part ? err_recovered_in_part : err_recovered_damaged);
                 *written = 1;
             }
         }
@@ -471,8 +483,8 @@ void announce_recovery() {
     for (const std::filesystem::path& copy : g_recovered)
         if (std::find(copies.begin(), copies.end(), copy) == copies.end()) copies.push_back(copy);
     g_recovered.clear();
-    for (const std::filesystem::path& copy : g_recovered_damaged)
-        show_error_naming(err_recovered_damaged, copy.filename().string(), copy.parent_path().string());
+    for (const auto& [copy, err] : g_recovered_damaged)
+        show_error_naming(err, copy.filename().string(), copy.parent_path().string());
     g_recovered_damaged.clear();
     if (copies.empty()) return;
     if (copies.size() == 1) {

@@ -635,14 +635,21 @@ void add_mark_line(const std::filesystem::path& mark, const char* added) {
     std::ofstream(mark, std::ios::binary | std::ios::app) << added;
 }
 
+// A slanted line planted in the work file past what the killed run drew.
+const ObjectRec planted = test::line_record(-7.25, 11.5, 3.125, -1.75);
+
+// One drawing can hold slots 0 to 32766: its count is a signed 16-bit number.
+constexpr long copy_slots = 32767;
+
 struct DamagedRun {
     const char* what;
     Damage damage;
     bool copied;
     // The alert before the copy's, which says what was wrong; none when nothing was.
     const char* word = nullptr;
-    // The killed run's objects the copy holds (-1: all of them).
+    // The killed run's objects the copy holds (-1: all of them), and after them the planted line.
     int kept = -1;
+    bool with_planted = false;
 };
 
 const DamagedRun damaged_runs[] = {
@@ -672,6 +679,25 @@ const DamagedRun damaged_runs[] = {
      true, "was damaged"},
     // The empty drawing.
     {"count 36", count_bytes(0, 36), false},
+    // A count a run with a larger Object size kept: slot `held` + 5 is past this start's.
+    {"count past this start's Object size",
+     [](const auto& work, const auto&) {
+         const long held = static_cast<long>(std::filesystem::file_size(work) / 128);
+         std::filesystem::resize_file(work, (held + 12) * 128);
+         write_record(work, held + 5, planted);
+         ObjectRec head = record_at(work, 0);
+         set_rec_i16(head, hdr::object_count, static_cast<std::int16_t>(held + 6));
+         write_record(work, 0, head);
+     },
+     true, nullptr, -1, true},
+    // Scanned for its objects, it holds one past the slots a drawing has.
+    {"header zeroed, an object past what one drawing can hold",
+     [](const auto& work, const auto&) {
+         zero_records(work, 0, 0);
+         std::filesystem::resize_file(work, (copy_slots + 12) * 128);
+         write_record(work, copy_slots + 3, planted);
+     },
+     true, "more than one drawing can hold"},
 };
 
 // A run of Yard and a line, killed, its work file damaged; the next start
@@ -701,6 +727,7 @@ void start_after_damage(const DamagedRun& row) {
     if (!row.copied) return;
     static std::vector<Placed> kept;
     kept.assign(seen.begin(), row.kept < 0 ? seen.end() : seen.begin() + row.kept);
+    if (row.with_planted) kept.push_back(placed(planted));
     EXPECT_EQ(in_file(copies[0]), kept);
     // The copy opens as any drawing.
     answers().reset();
@@ -714,7 +741,8 @@ void start_after_damage(const DamagedRun& row) {
 
 // A killed run's work file whose header contradicts itself or the file: its
 // objects are kept in a copy, and the start says the work file was damaged.
-// An empty drawing's count leaves nothing to keep.
+// An empty drawing's count leaves nothing to keep; a count past this start's
+// Object size keeps the objects up to it.
 TEST(Program, AKilledRunsDamagedWorkFileIsKeptWithAWord) {
     for (const DamagedRun& row : damaged_runs) {
         SCOPED_TRACE(row.what);
