@@ -84,7 +84,8 @@ std::filesystem::path recovery_name(const std::string& stem_title) {
 
 // The first `most` lines of a mark or notice, read to `limit` bytes; none
 // when what has its name is no file of its own (a pipe, a device, a link),
-// which the next one written replaces.
+// which the next one written replaces. A line ended by CR LF, as an editor
+// elsewhere may save it, reads as the same line.
 std::vector<std::string> own_lines(const std::filesystem::path& p, std::size_t limit, std::size_t most) {
     std::string bytes;
     plat::read_own_file(plat::FileRef{p}, limit, &bytes);
@@ -92,6 +93,7 @@ std::vector<std::string> own_lines(const std::filesystem::path& p, std::size_t l
     for (std::size_t at = 0; lines.size() < most && at < bytes.size();) {
         const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
         lines.push_back(bytes.substr(at, end - at));
+        if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
         at = end + 1;
     }
     return lines;
@@ -299,10 +301,11 @@ std::string crashed_title(int set) {
     return plat::macroman_to_utf8(untitled_name);
 }
 
-// Whether the crashed session kept its count in the header at every wait.
+// Whether the crashed session kept its count in the header at every wait;
+// lines after the third are no matter.
 bool count_kept(int set) {
     const std::vector<std::string> mark = own_lines(aside_path(set, "mark"), mark_bytes, 3);
-    return mark.size() == 3 && mark[0] == unsaved_mark && mark[2] == count_kept_mark;
+    return mark.size() >= 3 && mark[0] == unsaved_mark && mark[2] == count_kept_mark;
 }
 
 // The level names the crashed session kept beside its workfile, into the

@@ -629,10 +629,12 @@ void zero_records(const std::filesystem::path& work, long from, long to) {
     for (long n = from; n <= to; ++n) write_record(work, n, ObjectRec{});
 }
 
-// The mark with a line added.
-void add_mark_line(const std::filesystem::path& mark, const char* added) {
-    ASSERT_EQ(bytes_of(mark), "unsaved\nYard\ncount kept\n");
-    std::ofstream(mark, std::ios::binary | std::ios::app) << added;
+// The mark rewritten: its lines ended by CR LF, or a line added.
+void rewrite_mark(const std::filesystem::path& mark, bool crlf, const char* added) {
+    std::string text = bytes_of(mark), out;
+    ASSERT_EQ(text, "unsaved\nYard\ncount kept\n");
+    for (const char c : text) out += crlf && c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::ofstream(mark, std::ios::binary | std::ios::trunc) << out << added;
 }
 
 // A slanted line planted in the work file past what the killed run drew.
@@ -671,10 +673,16 @@ const DamagedRun damaged_runs[] = {
      true, "was damaged", 2},
     {"header and settings zeroed", [](const auto& work, const auto&) { zero_records(work, 0, 6); }, true,
      "was damaged"},
+    {"count 0, the mark's lines ended by CR LF",
+     [](const auto& work, const auto& mark) {
+         count_bytes(0, 0)(work, mark);
+         rewrite_mark(mark, true, "");
+     },
+     true, "was damaged"},
     {"count 0, the mark with a fourth line",
      [](const auto& work, const auto& mark) {
          count_bytes(0, 0)(work, mark);
-         add_mark_line(mark, "later\n");
+         rewrite_mark(mark, false, "later\n");
      },
      true, "was damaged"},
     // The empty drawing.
@@ -740,8 +748,9 @@ void start_after_damage(const DamagedRun& row) {
 }  // namespace
 
 // A killed run's work file whose header contradicts itself or the file: its
-// objects are kept in a copy, and the start says the work file was damaged.
-// An empty drawing's count leaves nothing to keep; a count past this start's
+// objects are kept in a copy, and the start says the work file was damaged,
+// under a mark whose lines end in CR LF or go on past the third too. An
+// empty drawing's count leaves nothing to keep; a count past this start's
 // Object size keeps the objects up to it.
 TEST(Program, AKilledRunsDamagedWorkFileIsKeptWithAWord) {
     for (const DamagedRun& row : damaged_runs) {
