@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/messages.h"
@@ -31,7 +33,7 @@ namespace drav {
 namespace {
 
 constexpr int err_recovered = 200, err_no_recovery_copy = 202, err_not_recovered = 203, err_mark_not_written = 204,
-              err_recovered_several = 205, err_recovered_damaged = 206;  // table 406
+              err_recovered_several = 205, err_recovered_damaged = 206, err_recovered_in_part = 207;  // table 406
 // The name of the last copy, until a start has named it.
 const char* const notice_name = ".recovered";
 
@@ -82,7 +84,8 @@ std::filesystem::path recovery_name(const std::string& stem_title) {
 
 // The first `most` lines of a mark or notice, read to `limit` bytes; none
 // when what has its name is no file of its own (a pipe, a device, a link),
-// which the next one written replaces.
+// which the next one written replaces. A line ended by CR LF, as an editor
+// elsewhere may save it, reads as the same line.
 std::vector<std::string> own_lines(const std::filesystem::path& p, std::size_t limit, std::size_t most) {
     std::string bytes;
     plat::read_own_file(plat::FileRef{p}, limit, &bytes);
@@ -90,6 +93,7 @@ std::vector<std::string> own_lines(const std::filesystem::path& p, std::size_t l
     for (std::size_t at = 0; lines.size() < most && at < bytes.size();) {
         const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
         lines.push_back(bytes.substr(at, end - at));
+        if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
         at = end + 1;
     }
     return lines;
@@ -127,8 +131,8 @@ bool g_session_marked = false;
 bool g_keep_mark = false;
 // The copies this start recovered, named even when its notice could not be left.
 std::vector<std::filesystem::path> g_recovered;
-// Those of them read from a damaged workfile.
-std::vector<std::filesystem::path> g_recovered_damaged;
+// Those of them read from a damaged workfile, each with what is said of it.
+std::vector<std::pair<std::filesystem::path, int>> g_recovered_damaged;
 std::filesystem::path running_path() { return UserAppSupportFSRef.path / ".running"; }
 
 // Each crashed session's files are set aside as a set of their own, so that
@@ -297,10 +301,11 @@ std::string crashed_title(int set) {
     return plat::macroman_to_utf8(untitled_name);
 }
 
-// Whether the crashed session kept its count in the header at every wait.
+// Whether the crashed session kept its count in the header at every wait;
+// lines after the third are no matter.
 bool count_kept(int set) {
     const std::vector<std::string> mark = own_lines(aside_path(set, "mark"), mark_bytes, 3);
-    return mark.size() == 3 && mark[0] == unsaved_mark && mark[2] == count_kept_mark;
+    return mark.size() >= 3 && mark[0] == unsaved_mark && mark[2] == count_kept_mark;
 }
 
 // The level names the crashed session kept beside its workfile, into the
@@ -349,6 +354,9 @@ void mend_damaged_head(std::int16_t fork, long count) {
     }
 }
 
+// The slots one drawing has: its count is a signed 16-bit number.
+constexpr long copy_slots = std::numeric_limits<std::int16_t>::max();
+
 // Writes one set as a recovery copy and removes it, or leaves it whole; the
 // platform error. *written is 1 when a copy was written.
 std::int16_t recover_set(int set, int* written) {
@@ -363,22 +371,32 @@ std::int16_t recover_set(int set, int* written) {
         if (plat::file_exists(lib)) FSRef_OpenMyFileWithPermission(lib, fsRdWrPerm, &lib_fork);
         std::int64_t size = 0;
         plat::get_eof(work_fork, &size);
-        const long slots = std::min<long>(static_cast<long>(size / 128), worksize);
+        // The crashed session's Object size may have been larger than this start's.
+        const long held = static_cast<long>(size / 128), slots = std::min(held, copy_slots);
         std::vector<ObjectRec> records(static_cast<std::size_t>(std::max(slots, 0L)));
         if (!records.empty()) plat::read_at(work_fork, 0, records.data(), slots * 128, &got);
-        // A damaged header holds no count to trust.
-        const bool damaged = rec_kind(head) != rk_header;
-        long count = damaged ? 0 : std::min<long>(rec_i16(head, hdr::object_count), static_cast<long>(got / 128));
+        const long read = static_cast<long>(got / 128);
         // The header holds the count of the drawing on screen at the last
         // wait: what lies past it is an earlier drawing's. An earlier
         // version stored it only now and then: its objects end where the
         // records stop.
-        if (damaged || !count_kept(set))
-            for (long n = static_cast<long>(got / 128) - 1; n >= count; --n)
+        const bool kept = count_kept(set);
+        const long head_count = rec_i16(head, hdr::object_count);
+        // A damaged header holds no count to trust; nor does a kept one that
+        // no drawing has or that the file stops short of.
+        const bool damaged =
+            rec_kind(head) != rk_header || (kept && (head_count < first_object_slot || head_count > held));
+        long count = damaged ? 0 : std::clamp(head_count, 0L, read);
+        const bool scanned = damaged || !kept;
+        if (scanned)
+            for (long n = read - 1; n >= count; --n)
                 if (rec_kind(records[static_cast<std::size_t>(n)]) != rk_empty) {
                     count = n + 1;
                     break;
                 }
+        // What lies past the slots a drawing has is left out, with a word.
+        const bool in_part = scanned && held > copy_slots;
+        if (in_part) count = copy_slots;
         // Crashed work is never removed unread: a damaged header is mended
         // and what can be read is kept, with a word.
         if (damaged && count > first_object_slot) mend_damaged_head(work_fork, count);
@@ -410,7 +428,9 @@ std::int16_t recover_set(int set, int* written) {
             if (err == plat::noErr) {
                 leave_notice(copy.path);
                 g_recovered.push_back(copy.path);
-                if (damaged) g_recovered_damaged.push_back(copy.path);
+                if (damaged || in_part)
+                    g_recovered_damaged.emplace_back(copy.path,
+                                                     in_part ? err_recovered_in_part : err_recovered_damaged);
                 *written = 1;
             }
         }
@@ -466,8 +486,8 @@ void announce_recovery() {
     for (const std::filesystem::path& copy : g_recovered)
         if (std::find(copies.begin(), copies.end(), copy) == copies.end()) copies.push_back(copy);
     g_recovered.clear();
-    for (const std::filesystem::path& copy : g_recovered_damaged)
-        show_error_naming(err_recovered_damaged, copy.filename().string(), copy.parent_path().string());
+    for (const auto& [copy, err] : g_recovered_damaged)
+        show_error_naming(err, copy.filename().string(), copy.parent_path().string());
     g_recovered_damaged.clear();
     if (copies.empty()) return;
     if (copies.size() == 1) {

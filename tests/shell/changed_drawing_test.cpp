@@ -596,48 +596,167 @@ TEST_P(AfterAKill, TheCopyHoldsOnlyTheDrawingOnScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Program, AfterAKill, testing::ValuesIn(befores));
 
-// A killed run's work file whose first record was damaged: its objects are
-// kept in a copy, and the start says the work file was damaged.
+namespace {
+
+// A killed run's work file (and mark) as the next start finds it.
+using Damage = std::function<void(const std::filesystem::path& work, const std::filesystem::path& mark)>;
+
+ObjectRec record_at(const std::filesystem::path& work, long slot) {
+    std::ifstream in(work, std::ios::binary);
+    ObjectRec r{};
+    in.seekg(slot * 128);
+    in.read(reinterpret_cast<char*>(r.b), 128);
+    return r;
+}
+
+void write_record(const std::filesystem::path& work, long slot, const ObjectRec& r) {
+    std::fstream out(work, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(slot * 128);
+    ASSERT_TRUE(out.write(reinterpret_cast<const char*>(r.b), 128));
+}
+
+// The header's object count as two bytes, high byte first.
+Damage count_bytes(std::uint8_t high, std::uint8_t low) {
+    return [high, low](const std::filesystem::path& work, const std::filesystem::path&) {
+        ObjectRec head = record_at(work, 0);
+        head.b[hdr::object_count] = high;
+        head.b[hdr::object_count + 1] = low;
+        write_record(work, 0, head);
+    };
+}
+
+void zero_records(const std::filesystem::path& work, long from, long to) {
+    for (long n = from; n <= to; ++n) write_record(work, n, ObjectRec{});
+}
+
+// The mark rewritten: its lines ended by CR LF, or a line added.
+void rewrite_mark(const std::filesystem::path& mark, bool crlf, const char* added) {
+    std::string text = bytes_of(mark), out;
+    ASSERT_EQ(text, "unsaved\nYard\ncount kept\n");
+    for (const char c : text) out += crlf && c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::ofstream(mark, std::ios::binary | std::ios::trunc) << out << added;
+}
+
+// A slanted line planted in the work file past what the killed run drew.
+const ObjectRec planted = test::line_record(-7.25, 11.5, 3.125, -1.75);
+
+// One drawing can hold slots 0 to 32766: its count is a signed 16-bit number.
+constexpr long copy_slots = 32767;
+
+struct DamagedRun {
+    const char* what;
+    Damage damage;
+    bool copied;
+    // The alert before the copy's, which says what was wrong; none when nothing was.
+    const char* word = nullptr;
+    // The killed run's objects the copy holds (-1: all of them), and after them the planted line.
+    int kept = -1;
+    bool with_planted = false;
+};
+
+const DamagedRun damaged_runs[] = {
+    {"header zeroed", [](const auto& work, const auto&) { zero_records(work, 0, 0); }, true, "was damaged"},
+    {"header's kind changed",
+     [](const auto& work, const auto&) {
+         ObjectRec head = record_at(work, 0);
+         set_rec_kind(head, rk_empty);
+         write_record(work, 0, head);
+     },
+     true, "was damaged"},
+    {"count 0", count_bytes(0, 0), true, "was damaged"},
+    {"count 35", count_bytes(0, 35), true, "was damaged"},
+    {"count -1", count_bytes(0xFF, 0xFF), true, "was damaged"},
+    {"count -32768", count_bytes(0x80, 0), true, "was damaged"},
+    // Slots 36 and 37 whole, slot 38 half.
+    {"cut half-way through the third object",
+     [](const auto& work, const auto&) { std::filesystem::resize_file(work, (first_object_slot + 2) * 128 + 64); },
+     true, "was damaged", 2},
+    {"header and settings zeroed", [](const auto& work, const auto&) { zero_records(work, 0, 6); }, true,
+     "was damaged"},
+    {"count 0, the mark's lines ended by CR LF",
+     [](const auto& work, const auto& mark) {
+         count_bytes(0, 0)(work, mark);
+         rewrite_mark(mark, true, "");
+     },
+     true, "was damaged"},
+    {"count 0, the mark with a fourth line",
+     [](const auto& work, const auto& mark) {
+         count_bytes(0, 0)(work, mark);
+         rewrite_mark(mark, false, "later\n");
+     },
+     true, "was damaged"},
+    // The empty drawing.
+    {"count 36", count_bytes(0, 36), false},
+    // A count a run with a larger Object size kept: slot `held` + 5 is past this start's.
+    {"count past this start's Object size",
+     [](const auto& work, const auto&) {
+         const long held = static_cast<long>(std::filesystem::file_size(work) / 128);
+         std::filesystem::resize_file(work, (held + 12) * 128);
+         write_record(work, held + 5, planted);
+         ObjectRec head = record_at(work, 0);
+         set_rec_i16(head, hdr::object_count, static_cast<std::int16_t>(held + 6));
+         write_record(work, 0, head);
+     },
+     true, nullptr, -1, true},
+    // Scanned for its objects, it holds one past the slots a drawing has.
+    {"header zeroed, an object past what one drawing can hold",
+     [](const auto& work, const auto&) {
+         zero_records(work, 0, 0);
+         std::filesystem::resize_file(work, (copy_slots + 12) * 128);
+         write_record(work, copy_slots + 3, planted);
+     },
+     true, "more than one drawing can hold"},
+};
+
+// A run of Yard and a line, killed, its work file damaged; the next start
+// and the copy it leaves opened.
+void start_after_damage(const DamagedRun& row) {
+    test::start_clean();
+    test::clear_scratch_dir();
+    const std::filesystem::path plan = yard();
+    answers().reset();
+    Session s;
+    draw_line(s, 5.25, 9.5);
+    static std::vector<Placed> seen;
+    s.then([] { seen = on_screen(); });
+    s.then([] { plat::exit_process(9); }).ends();
+    EXPECT_EQ(s.run({plan.string()}), 9);
+    release_data_folder();
+    ASSERT_EQ(seen.size(), 4u);
+    row.damage(plat::user_data_dir() / "workfile", plat::user_data_dir() / ".running");
+    if (row.word) answers().expect(row.word);
+    if (row.copied) answers().expect("Recovered Yard");
+    Session again;
+    again.then([] {});
+    EXPECT_EQ(again.run(), 0);
+    EXPECT_TRUE(answers().done());
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), row.copied ? 1u : 0u);
+    if (!row.copied) return;
+    static std::vector<Placed> kept;
+    kept.assign(seen.begin(), row.kept < 0 ? seen.end() : seen.begin() + row.kept);
+    if (row.with_planted) kept.push_back(placed(planted));
+    EXPECT_EQ(in_file(copies[0]), kept);
+    // The copy opens as any drawing.
+    answers().reset();
+    Session opened;
+    opened.then([] { EXPECT_EQ(on_screen(), kept); });
+    EXPECT_EQ(opened.run({copies[0].string()}), 0);
+    EXPECT_TRUE(answers().shown().empty());
+}
+
+}  // namespace
+
+// A killed run's work file whose header contradicts itself or the file: its
+// objects are kept in a copy, and the start says the work file was damaged,
+// under a mark whose lines end in CR LF or go on past the third too. An
+// empty drawing's count leaves nothing to keep; a count past this start's
+// Object size keeps the objects up to it.
 TEST(Program, AKilledRunsDamagedWorkFileIsKeptWithAWord) {
-    for (const bool zeroed : {true, false}) {
-        SCOPED_TRACE(zeroed ? "header zeroed" : "header's kind changed");
-        test::start_clean();
-        test::clear_scratch_dir();
-        const std::filesystem::path plan = yard();
+    for (const DamagedRun& row : damaged_runs) {
+        SCOPED_TRACE(row.what);
+        start_after_damage(row);
         answers().reset();
-        Session s;
-        draw_line(s, 5.25, 9.5);
-        static std::vector<Placed> seen;
-        s.then([] { seen = on_screen(); });
-        s.then([] { plat::exit_process(9); }).ends();
-        EXPECT_EQ(s.run({plan.string()}), 9);
-        release_data_folder();
-        {
-            std::fstream work(plat::user_data_dir() / "workfile", std::ios::binary | std::ios::in | std::ios::out);
-            ObjectRec head{};
-            ASSERT_TRUE(work.read(reinterpret_cast<char*>(head.b), 128));
-            if (zeroed)
-                zero_info(head);
-            else
-                set_rec_kind(head, rk_empty);
-            work.seekp(0);
-            ASSERT_TRUE(work.write(reinterpret_cast<const char*>(head.b), 128));
-        }
-        answers().expect("was damaged");
-        answers().expect("Recovered Yard");
-        Session again;
-        again.then([] {});
-        EXPECT_EQ(again.run(), 0);
-        EXPECT_TRUE(answers().done());
-        const auto copies = recovery_copies();
-        ASSERT_EQ(copies.size(), 1u);
-        EXPECT_EQ(in_file(copies[0]), seen);
-        // The copy opens as any drawing.
-        answers().reset();
-        Session opened;
-        opened.then([] { EXPECT_EQ(on_screen(), seen); });
-        EXPECT_EQ(opened.run({copies[0].string()}), 0);
-        EXPECT_TRUE(answers().shown().empty());
     }
 }
 
