@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -354,8 +353,24 @@ void mend_damaged_head(std::int16_t fork, long count) {
     }
 }
 
-// The slots one drawing has: its count is a signed 16-bit number.
-constexpr long copy_slots = std::numeric_limits<std::int16_t>::max();
+// The largest drawing any start can open: at the largest Object size, its
+// count with the five slots kept free above it.
+constexpr long copy_slots = long{max_work_records} - 6;
+
+// Whether the work file holds a record of drawing from slot `from` on.
+bool holds_past(std::int16_t fork, long from, long held) {
+    constexpr long chunk = 1024;
+    std::vector<ObjectRec> recs(chunk);
+    for (long n = from; n < held; n += chunk) {
+        const long want = std::min(chunk, held - n);
+        std::int64_t got = 0;
+        if (plat::read_at(fork, std::int64_t{n} * 128, recs.data(), want * 128, &got) != plat::noErr) return false;
+        for (long i = 0; i < static_cast<long>(got / 128); ++i)
+            if (rec_kind(recs[static_cast<std::size_t>(i)]) != rk_empty) return true;
+        if (got < want * 128) return false;
+    }
+    return false;
+}
 
 // Writes one set as a recovery copy and removes it, or leaves it whole; the
 // platform error. *written is 1 when a copy was written.
@@ -394,9 +409,8 @@ std::int16_t recover_set(int set, int* written) {
                     count = n + 1;
                     break;
                 }
-        // What lies past the slots a drawing has is left out, with a word.
-        const bool in_part = scanned && held > copy_slots;
-        if (in_part) count = copy_slots;
+        // What lies past the largest drawing is left out, with a word.
+        const bool in_part = scanned && held > copy_slots && holds_past(work_fork, copy_slots, held);
         // Crashed work is never removed unread: a damaged header is mended
         // and what can be read is kept, with a word.
         if (damaged && count > first_object_slot) mend_damaged_head(work_fork, count);

@@ -640,8 +640,9 @@ void rewrite_mark(const std::filesystem::path& mark, bool crlf, const char* adde
 // A slanted line planted in the work file past what the killed run drew.
 const ObjectRec planted = test::line_record(-7.25, 11.5, 3.125, -1.75);
 
-// One drawing can hold slots 0 to 32766: its count is a signed 16-bit number.
-constexpr long copy_slots = 32767;
+// The largest drawing a start can open: 32,004 work records at the largest
+// Object size, five of them kept free above the count.
+constexpr long copy_slots = 31998;
 
 struct DamagedRun {
     const char* what;
