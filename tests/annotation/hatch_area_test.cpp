@@ -509,6 +509,75 @@ TEST(AreaDialog, ComputesShowsAndKeepsItsResults) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// The rectangle (1.5, -2.5)-(4.5, -1), 3 by 1.5, its centroid (3, -1.75):
+// area 4.5, about its centroid Ix = 3 x 1.5^3 / 12 and Iy = 1.5 x 3^3 / 12,
+// carried to the origin (ux, uy) by the parallel-axis theorem, each
+// modulus over the corner farthest from its axis.
+struct OriginMove {
+    const char* name;
+    double ux, uy;  // the origin of the second Moments
+};
+
+std::vector<std::pair<int, double>> rectangle_moments(double ux, double uy) {
+    const double a = 4.5, ixc = 3 * 1.5 * 1.5 * 1.5 / 12, iyc = 1.5 * 3 * 3 * 3 / 12;
+    const double cx = 3 - ux, cy = -1.75 - uy;
+    const double ix = ixc + a * cy * cy, iy = iyc + a * cx * cx;
+    const double fy = std::max(std::fabs(-2.5 - uy), std::fabs(-1 - uy));
+    const double fx = std::max(std::fabs(1.5 - ux), std::fabs(4.5 - ux));
+    return {{13, a * cy},
+            {14, a * cx},
+            {16, cx},
+            {17, cy},
+            {19, ix},
+            {20, iy},
+            {22, std::sqrt(ix / a)},
+            {23, std::sqrt(iy / a)},
+            {25, ix / fy},
+            {26, iy / fx},
+            {29, ixc},
+            {30, iyc},
+            {32, std::sqrt(ixc / a)},
+            {33, std::sqrt(iyc / a)},
+            {35, ixc / 0.75},
+            {36, iyc / 1.5}};
+}
+
+// Area, Moments about (-0.5, 0.75), the origin moved along one axis only,
+// Moments again: the moments about the new origin, not the ones kept.
+TEST(AreaDialog, MomentsAgainAfterTheOriginMovedAlongOneAxis) {
+    const OriginMove moves[] = {{"down", -0.5, -3}, {"up", -0.5, 2.25}, {"right", 5.25, 0.75}};
+    for (const OriginMove& m : moves) {
+        SCOPED_TRACE(m.name);
+        Session s;
+        s.then([] {
+            ASSERT_EQ(open_hatch_file(), 1);
+            put_boundary(polygon({{1.5, -2.5}, {4.5, -2.5}, {4.5, -1}, {1.5, -1}}));
+            users_defs.area_divisions = 100;
+            misc_defs.user_origin_x = -0.5, misc_defs.user_origin_y = 0.75;
+            calculate();
+        });
+        s.hit(5);
+        s.hit(6);
+        s.then([m] {
+            for (const auto& [item, v] : rectangle_moments(-0.5, 0.75))
+                EXPECT_NEAR(shown_number(item), v, 1e-8) << item;
+            misc_defs.user_origin_x = m.ux, misc_defs.user_origin_y = m.uy;
+        });
+        s.hit(6);
+        s.then([m] {
+            EXPECT_NEAR(shown_number(8), 4.5, 1e-9);
+            for (const auto& [item, v] : rectangle_moments(m.ux, m.uy))
+                EXPECT_NEAR(shown_number(item), v, 1e-8) << item;
+            EXPECT_EQ(dx_origin, m.ux);
+            EXPECT_EQ(dy_origin, m.uy);
+        });
+        s.hit(2);
+        s.then([] { reset_area_state(); });
+        s.then(refuse_saving);
+        EXPECT_EQ(s.run(), 0);
+    }
+}
+
 // More than 100 cuts on a sweep line: error 74, nothing shown, nothing marked.
 TEST(AreaDialog, TooManyCutsLeaveTheResultsUnshown) {
     std::vector<std::pair<double, double>> pts{{0, 0}, {0, 102}};
