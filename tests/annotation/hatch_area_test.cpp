@@ -34,6 +34,10 @@ struct AreaCase {
     int divisions;
     AreaResults want;
     double perimeter;
+    // Picks objects and builds the boundary in place of `boundary`.
+    std::function<void()> pick = {};
+    // The strips' own error where a corner falls inside one.
+    double tol = 1e-9;
 };
 
 class AreaSweep : public testing::TestWithParam<AreaCase> {};
@@ -83,13 +87,16 @@ TEST_P(AreaSweep, GivesTheHandWorkedSums) {
     Session s;
     s.then([c] {
         ASSERT_EQ(open_hatch_file(), 1);
-        put_boundary(c.boundary);
+        if (c.pick)
+            c.pick();
+        else
+            put_boundary(c.boundary);
         misc_defs.user_origin_x = c.ux;
         misc_defs.user_origin_y = c.uy;
         users_defs.area_divisions = static_cast<std::int16_t>(c.divisions);
         const std::int16_t objects = number_of_objects, number = users_defs.hatch_number;
         ASSERT_TRUE(sweep_with_moments());
-        expect_results(area_results, c.want, 1e-9);
+        expect_results(area_results, c.want, c.tol);
         EXPECT_NEAR(perimeter, c.perimeter, 1e-9);
         EXPECT_EQ(sections_calculated, 1);
         EXPECT_EQ(area_calculated, 0);
@@ -114,6 +121,39 @@ const AreaResults rect_about_1_1{8,           0,           8,           1,      
                                  56.0 / 3,    1 / r3,      std::sqrt(56.0 / 24), 8.0 / 3, 56.0 / 9,
                                  8.0 / 3,     32.0 / 3,    1 / r3,      2 / r3,      8.0 / 3,     16.0 / 3};
 
+// A regular hexagon of radius 2 turned `turn` about (cx, cy): area 6 sqrt 3;
+// about any axis through its centre I = n R^4 sin(2pi/n) (2 + cos(2pi/n)) / 24
+// = 5 sqrt 3; carried to the origin by parallel axes; each modulus over the
+// corner farthest from its axis.
+AreaResults hexagon_about(double cx, double cy, double turn, double ux, double uy) {
+    const double a = 6 * r3, ic = 5 * r3, dx = cx - ux, dy = cy - uy;
+    double fx = 0, fy = 0, fxc = 0, fyc = 0;
+    for (int k = 0; k < 6; ++k) {
+        const double x = 2 * std::cos(turn + k * std::numbers::pi / 3),
+                     y = 2 * std::sin(turn + k * std::numbers::pi / 3);
+        fxc = std::max(fxc, std::fabs(x)), fyc = std::max(fyc, std::fabs(y));
+        fx = std::max(fx, std::fabs(dx + x)), fy = std::max(fy, std::fabs(dy + y));
+    }
+    const double ix = ic + a * dy * dy, iy = ic + a * dx * dx;
+    return AreaResults{a,
+                       a * dy,
+                       a * dx,
+                       dx,
+                       dy,
+                       ix,
+                       iy,
+                       std::sqrt(ix / a),
+                       std::sqrt(iy / a),
+                       ix / fy,
+                       iy / fx,
+                       ic,
+                       ic,
+                       std::sqrt(ic / a),
+                       std::sqrt(ic / a),
+                       ic / fyc,
+                       ic / fxc};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AreaSweep,
     testing::Values(AreaCase{"rectangle", polygon({{0, 0}, {4, 0}, {4, 2}, {0, 2}}), 0, 0, 100, rect_at_origin, 12},
@@ -124,6 +164,25 @@ INSTANTIATE_TEST_SUITE_P(
                     AreaCase{"off_origin_clockwise", polygon({{3.5, -1.25}, {3.5, 0.75}, {7.5, 0.75}, {7.5, -1.25}}),
                              3.5, -1.25, 37, rect_at_origin, 12}),
     [](const testing::TestParamInfo<AreaCase>& i) { return std::string(i.param.name); });
+
+// The hexagon record picked whole, its sides and not its circle: perimeter
+// 6 sides of 2. The strips that hold a corner miss a sliver of order
+// (width)^2.
+AreaCase picked_hexagon(const char* name, double cx, double cy, double turn, double ux, double uy) {
+    AreaCase c{name, {}, ux, uy, 4000, hexagon_about(cx, cy, turn, ux, uy), 12};
+    c.pick = [cx, cy, turn] {
+        pick_whole({add_regular_polygon(cx, cy, 2, 6, turn)});
+        make_boundaries();
+    };
+    c.tol = 5e-5;
+    return c;
+}
+const AreaCase picked_hexagons[] = {
+    picked_hexagon("hexagon_turned_off_origin", 2.75, -1.25, 0.4, 0.5, 0.25),
+    picked_hexagon("hexagon_flats_upright_below_zero", -4.5, -2.5, std::numbers::pi / 2, -1, 3),
+};
+INSTANTIATE_TEST_SUITE_P(Picked, AreaSweep, testing::ValuesIn(picked_hexagons),
+                         [](const testing::TestParamInfo<AreaCase>& i) { return std::string(i.param.name); });
 
 // A right triangle, legs 3 along x and 6 along y, hypotenuse falling,
 // measured in the middle of each strip: 100 strips of 0.03 at
