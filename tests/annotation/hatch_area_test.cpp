@@ -34,6 +34,10 @@ struct AreaCase {
     int divisions;
     AreaResults want;
     double perimeter;
+    // Picks objects and builds the boundary in place of `boundary`.
+    std::function<void()> pick = {};
+    // The strips' own error where a corner falls inside one.
+    double tol = 1e-9;
 };
 
 class AreaSweep : public testing::TestWithParam<AreaCase> {};
@@ -83,13 +87,16 @@ TEST_P(AreaSweep, GivesTheHandWorkedSums) {
     Session s;
     s.then([c] {
         ASSERT_EQ(open_hatch_file(), 1);
-        put_boundary(c.boundary);
+        if (c.pick)
+            c.pick();
+        else
+            put_boundary(c.boundary);
         misc_defs.user_origin_x = c.ux;
         misc_defs.user_origin_y = c.uy;
         users_defs.area_divisions = static_cast<std::int16_t>(c.divisions);
         const std::int16_t objects = number_of_objects, number = users_defs.hatch_number;
         ASSERT_TRUE(sweep_with_moments());
-        expect_results(area_results, c.want, 1e-9);
+        expect_results(area_results, c.want, c.tol);
         EXPECT_NEAR(perimeter, c.perimeter, 1e-9);
         EXPECT_EQ(sections_calculated, 1);
         EXPECT_EQ(area_calculated, 0);
@@ -114,6 +121,39 @@ const AreaResults rect_about_1_1{8,           0,           8,           1,      
                                  56.0 / 3,    1 / r3,      std::sqrt(56.0 / 24), 8.0 / 3, 56.0 / 9,
                                  8.0 / 3,     32.0 / 3,    1 / r3,      2 / r3,      8.0 / 3,     16.0 / 3};
 
+// A regular hexagon of radius 2 turned `turn` about (cx, cy): area 6 sqrt 3;
+// about any axis through its centre I = n R^4 sin(2pi/n) (2 + cos(2pi/n)) / 24
+// = 5 sqrt 3; carried to the origin by parallel axes; each modulus over the
+// corner farthest from its axis.
+AreaResults hexagon_about(double cx, double cy, double turn, double ux, double uy) {
+    const double a = 6 * r3, ic = 5 * r3, dx = cx - ux, dy = cy - uy;
+    double fx = 0, fy = 0, fxc = 0, fyc = 0;
+    for (int k = 0; k < 6; ++k) {
+        const double x = 2 * std::cos(turn + k * std::numbers::pi / 3),
+                     y = 2 * std::sin(turn + k * std::numbers::pi / 3);
+        fxc = std::max(fxc, std::fabs(x)), fyc = std::max(fyc, std::fabs(y));
+        fx = std::max(fx, std::fabs(dx + x)), fy = std::max(fy, std::fabs(dy + y));
+    }
+    const double ix = ic + a * dy * dy, iy = ic + a * dx * dx;
+    return AreaResults{a,
+                       a * dy,
+                       a * dx,
+                       dx,
+                       dy,
+                       ix,
+                       iy,
+                       std::sqrt(ix / a),
+                       std::sqrt(iy / a),
+                       ix / fy,
+                       iy / fx,
+                       ic,
+                       ic,
+                       std::sqrt(ic / a),
+                       std::sqrt(ic / a),
+                       ic / fyc,
+                       ic / fxc};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AreaSweep,
     testing::Values(AreaCase{"rectangle", polygon({{0, 0}, {4, 0}, {4, 2}, {0, 2}}), 0, 0, 100, rect_at_origin, 12},
@@ -124,6 +164,25 @@ INSTANTIATE_TEST_SUITE_P(
                     AreaCase{"off_origin_clockwise", polygon({{3.5, -1.25}, {3.5, 0.75}, {7.5, 0.75}, {7.5, -1.25}}),
                              3.5, -1.25, 37, rect_at_origin, 12}),
     [](const testing::TestParamInfo<AreaCase>& i) { return std::string(i.param.name); });
+
+// The hexagon record picked whole, its sides and not its circle: perimeter
+// 6 sides of 2. The strips that hold a corner miss a sliver of order
+// (width)^2.
+AreaCase picked_hexagon(const char* name, double cx, double cy, double turn, double ux, double uy) {
+    AreaCase c{name, {}, ux, uy, 4000, hexagon_about(cx, cy, turn, ux, uy), 12};
+    c.pick = [cx, cy, turn] {
+        pick_whole({add_regular_polygon(cx, cy, 2, 6, turn)});
+        make_boundaries();
+    };
+    c.tol = 5e-5;
+    return c;
+}
+const AreaCase picked_hexagons[] = {
+    picked_hexagon("hexagon_turned_off_origin", 2.75, -1.25, 0.4, 0.5, 0.25),
+    picked_hexagon("hexagon_flats_upright_below_zero", -4.5, -2.5, std::numbers::pi / 2, -1, 3),
+};
+INSTANTIATE_TEST_SUITE_P(Picked, AreaSweep, testing::ValuesIn(picked_hexagons),
+                         [](const testing::TestParamInfo<AreaCase>& i) { return std::string(i.param.name); });
 
 // A right triangle, legs 3 along x and 6 along y, hypotenuse falling,
 // measured in the middle of each strip: 100 strips of 0.03 at
@@ -507,6 +566,75 @@ TEST(AreaDialog, ComputesShowsAndKeepsItsResults) {
     });
     s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
+}
+
+// The rectangle (1.5, -2.5)-(4.5, -1), 3 by 1.5, its centroid (3, -1.75):
+// area 4.5, about its centroid Ix = 3 x 1.5^3 / 12 and Iy = 1.5 x 3^3 / 12,
+// carried to the origin (ux, uy) by the parallel-axis theorem, each
+// modulus over the corner farthest from its axis.
+struct OriginMove {
+    const char* name;
+    double ux, uy;  // the origin of the second Moments
+};
+
+std::vector<std::pair<int, double>> rectangle_moments(double ux, double uy) {
+    const double a = 4.5, ixc = 3 * 1.5 * 1.5 * 1.5 / 12, iyc = 1.5 * 3 * 3 * 3 / 12;
+    const double cx = 3 - ux, cy = -1.75 - uy;
+    const double ix = ixc + a * cy * cy, iy = iyc + a * cx * cx;
+    const double fy = std::max(std::fabs(-2.5 - uy), std::fabs(-1 - uy));
+    const double fx = std::max(std::fabs(1.5 - ux), std::fabs(4.5 - ux));
+    return {{13, a * cy},
+            {14, a * cx},
+            {16, cx},
+            {17, cy},
+            {19, ix},
+            {20, iy},
+            {22, std::sqrt(ix / a)},
+            {23, std::sqrt(iy / a)},
+            {25, ix / fy},
+            {26, iy / fx},
+            {29, ixc},
+            {30, iyc},
+            {32, std::sqrt(ixc / a)},
+            {33, std::sqrt(iyc / a)},
+            {35, ixc / 0.75},
+            {36, iyc / 1.5}};
+}
+
+// Area, Moments about (-0.5, 0.75), the origin moved along one axis only,
+// Moments again: the moments about the new origin, not the ones kept.
+TEST(AreaDialog, MomentsAgainAfterTheOriginMovedAlongOneAxis) {
+    const OriginMove moves[] = {{"down", -0.5, -3}, {"up", -0.5, 2.25}, {"right", 5.25, 0.75}};
+    for (const OriginMove& m : moves) {
+        SCOPED_TRACE(m.name);
+        Session s;
+        s.then([] {
+            ASSERT_EQ(open_hatch_file(), 1);
+            put_boundary(polygon({{1.5, -2.5}, {4.5, -2.5}, {4.5, -1}, {1.5, -1}}));
+            users_defs.area_divisions = 100;
+            misc_defs.user_origin_x = -0.5, misc_defs.user_origin_y = 0.75;
+            calculate();
+        });
+        s.hit(5);
+        s.hit(6);
+        s.then([m] {
+            for (const auto& [item, v] : rectangle_moments(-0.5, 0.75))
+                EXPECT_NEAR(shown_number(item), v, 1e-8) << item;
+            misc_defs.user_origin_x = m.ux, misc_defs.user_origin_y = m.uy;
+        });
+        s.hit(6);
+        s.then([m] {
+            EXPECT_NEAR(shown_number(8), 4.5, 1e-9);
+            for (const auto& [item, v] : rectangle_moments(m.ux, m.uy))
+                EXPECT_NEAR(shown_number(item), v, 1e-8) << item;
+            EXPECT_EQ(dx_origin, m.ux);
+            EXPECT_EQ(dy_origin, m.uy);
+        });
+        s.hit(2);
+        s.then([] { reset_area_state(); });
+        s.then(refuse_saving);
+        EXPECT_EQ(s.run(), 0);
+    }
 }
 
 // More than 100 cuts on a sweep line: error 74, nothing shown, nothing marked.

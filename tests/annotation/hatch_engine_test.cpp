@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <string>
 
+#include "annotation/hatch_boundary.h"
 #include "base/messages.h"
 #include "display/screen.h"
 #include "platform/core/raster.h"
@@ -50,6 +52,8 @@ struct SweepCase {
     std::vector<Seg> boundary;
     double spacing, offset, degrees;
     std::vector<Seg> expected;
+    // Picks objects and builds the boundary in place of `boundary`.
+    std::function<void()> pick = {};
 };
 
 class HatchSweep : public testing::TestWithParam<SweepCase> {};
@@ -58,7 +62,10 @@ TEST_P(HatchSweep, MakesTheHandWorkedLines) {
     const SweepCase c = GetParam();
     run_in_program([c] {
         ASSERT_EQ(users_defs.hatch_number, 1);
-        put_boundary(c.boundary);
+        if (c.pick)
+            c.pick();
+        else
+            put_boundary(c.boundary);
         const std::vector<Seg> got = hatch_with(c.spacing, c.offset, c.degrees);
         ASSERT_EQ(got.size(), c.expected.size());
         for (std::size_t i = 0; i < got.size(); ++i)
@@ -67,6 +74,9 @@ TEST_P(HatchSweep, MakesTheHandWorkedLines) {
         for (int n = number_of_objects - static_cast<int>(got.size()); n < number_of_objects; ++n)
             EXPECT_EQ(rec_i16(stored(n), line::hatch), 1);
         EXPECT_EQ(users_defs.hatch_number, 2);
+        // The build polls for Escape, a wait at which the session's last
+        // step has already run, on the drawing as it was before the lines.
+        if (c.pick) refuse_saving();
     });
 }
 
@@ -98,6 +108,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 0, 2, 0}, {2, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}}, 1, 0, 90,
                   {{0, 0, 0, 4}, {1, 4, 1, 0}, {2, 0, 2, 4}, {3, 4, 3, 0}, {4, 0, 4, 4}}}),
     [](const testing::TestParamInfo<SweepCase>& i) { return std::string(i.param.name); });
+
+// A regular hexagon of radius 2 about (3.25, -1.5) turned a quarter turn:
+// corners at its top and bottom, its flats upright at x = 3.25 +- sqrt 3.
+// The lines at 0.75 apart from y = -3 to 0: within 1 of the centre they
+// end on the flats, further out on the slanted sides, sqrt 3 (2 - |dy|)
+// either side. The sweep starts at -3.75 under the corner at -3.5, so the
+// line at -3 is its second and runs back.
+const double hex_x = 3.25, hex_far = std::sqrt(3.0), hex_near = std::sqrt(3.0) / 2;
+const std::vector<Seg> hexagon_lines = {{hex_x + hex_near, -3, hex_x - hex_near, -3},
+                                        {hex_x - hex_far, -2.25, hex_x + hex_far, -2.25},
+                                        {hex_x + hex_far, -1.5, hex_x - hex_far, -1.5},
+                                        {hex_x - hex_far, -0.75, hex_x + hex_far, -0.75},
+                                        {hex_x + hex_near, 0, hex_x - hex_near, 0}};
+
+// The hexagon record picked whole fills its sides, not its circle.
+void pick_hexagon() {
+    pick_whole({add_regular_polygon(hex_x, -1.5, 2, 6, std::numbers::pi / 2)});
+    make_boundaries();
+}
+const SweepCase picked_sweeps[] = {
+    {"hexagon_picked_whole", {}, 0.75, 0, 0, hexagon_lines, pick_hexagon},
+};
+INSTANTIATE_TEST_SUITE_P(Picked, HatchSweep, testing::ValuesIn(picked_sweeps),
+                         [](const testing::TestParamInfo<SweepCase>& i) { return std::string(i.param.name); });
 
 TEST(HatchSweep, FortyFiveDegreesGivesTheDiagonalLengths) {
     run_in_program([] {

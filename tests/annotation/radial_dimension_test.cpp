@@ -27,8 +27,10 @@ constexpr double pi = std::numbers::pi;
 std::int16_t g_start = 0;
 ObjectRec g_kept[4];
 
-// A circle (begin = end) or an arc about (cx, cy) with radii r1 and r2.
-void add_round(double cx, double cy, double r1, double r2, double begin, double end, double rotation = 0) {
+// A circle (begin = end) or an arc about (cx, cy) with radii r1 and r2; a
+// regular polygon of that circle when given its sides.
+void add_round(double cx, double cy, double r1, double r2, double begin, double end, double rotation = 0,
+               int sides = 0) {
     ObjectRec r{};
     set_obj_kind_colour(r, ok_ellipse, 3);
     r.b[obj::level] = 1;
@@ -39,6 +41,10 @@ void add_round(double cx, double cy, double r1, double r2, double begin, double 
     set_rec_f64(r, ell::begin, begin);
     set_rec_f64(r, ell::end, end);
     set_rec_f64(r, obj::rotation, rotation);
+    if (sides) {
+        set_rec_i16(r, ell::sides, static_cast<std::int16_t>(sides));
+        set_rec_u16(r, ell::flags, ell::polygon);
+    }
     get_info(number_of_objects);
     info = r;
     modified = 1;
@@ -242,19 +248,30 @@ INSTANTIATE_TEST_SUITE_P(
                    -4, 5}),
     [](const testing::TestParamInfo<TurnedCase>& i) { return std::string(i.param.name); });
 
+// A regular hexagon of the ellipse family, radius 4, turned 0.3 about
+// (ox + 25, oy - 12): picked at the middle of a side, 4 cos 30 from its centre.
+void add_hexagon() { add_round(ox + 25, oy - 12, 4, 4, 0, 0, 0.3, 6); }
+void pick_hexagon_side(Session& s) {
+    const double a = 0.3 + pi / 6, d = 4 * std::cos(pi / 6);
+    click_at(s, ox + 25 + d * std::cos(a), oy - 12 + d * std::sin(a));
+}
+
 TEST(RadialDimensionPicks, AnArcInDiameterModeGetsItsRadiusAndWrongPicksSaySo) {
     Session s;
     start(s, 0);
     s.then([] {
         add_round(ox + 40, oy, 5, 5, 0, pi / 2);      // an arc
         add_round(ox, oy + 30, 8, 4, 0, 0);           // an ellipse
+        add_hexagon();
         g_start = number_of_objects;
         set_rdim_diameter(users_defs, 1);
         answers().expect(error_text(115));
         answers().expect(error_text(114));
+        answers().expect(error_text(114));
     });
     click_at(s, ox + 25, oy + 25);  // nothing there
     click_at(s, ox + 8, oy + 30);   // the ellipse
+    pick_hexagon_side(s);           // a diameter of a polygon
     s.then([] {
         EXPECT_TRUE(answers().done());
         EXPECT_EQ(number_of_objects, g_start);
@@ -267,6 +284,12 @@ TEST(RadialDimensionPicks, AnArcInDiameterModeGetsItsRadiusAndWrongPicksSaySo) {
         EXPECT_EQ(rdim_diameter(users_defs), 0);
         const ObjectRec r = stored(g_start + 1);
         EXPECT_NEAR(distance(rec_f64(r, line::dx), rec_f64(r, line::dy)), 5, 1e-9);
+        answers().expect(error_text(114));
+    });
+    pick_hexagon_side(s);  // a radius of a polygon
+    s.then([] {
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, g_start + 4);
     });
     key(s, 'Q');
     test::quit_without_saving(s);

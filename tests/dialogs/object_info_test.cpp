@@ -568,6 +568,43 @@ ObjectRec bezier_off() {
     return r;
 }
 
+// Clockwise from 1.2 down to 0.4 of its own, turned 0.5: a sweep of 0.8.
+constexpr double cw_turn = 0.5, cw_b = 1.2, cw_e = 0.4;
+ObjectRec clockwise_arc() {
+    ObjectRec r = turned(ellipse_kind(-1.5, 2, 1.5, 1.5, cw_b, cw_e), cw_turn);
+    set_rec_u16(r, ell::flags, ell::clockwise);
+    return r;
+}
+// Measured up and down, its second point 2.5 to the left in its own frame.
+constexpr double vdim_turn = 0.3;
+ObjectRec vertical_dim() {
+    ObjectRec r = turned(lindim(), vdim_turn);
+    set_rec_f64(r, ldim::second_x, -2.5);
+    set_rec_u16(r, ldim::mode, ldim::vertical);
+    return r;
+}
+// The outer side of an included angle of 0.7, the vertex 1.25 before the
+// first point.
+constexpr float outer_theta = 0.7f;
+ObjectRec outer_angdim() {
+    ObjectRec r = turned(angdim(), 0.2);
+    set_rec_f64(r, adim::vertex_dist, 1.25);
+    set_rec_f64(r, adim::second_x, 1.25 * std::cos(double(outer_theta)) - 1.25);
+    set_rec_f64(r, adim::second_y, 1.25 * std::sin(double(outer_theta)));
+    set_rec_f32(r, adim::angle, outer_theta);
+    set_rec_u16(r, adim::mode, adim::clockwise);
+    return r;
+}
+constexpr double sym_turn = 0.4;
+ObjectRec unequal_symbol() {
+    ObjectRec r = turned(symbol(), sym_turn);
+    set_rec_f64(r, obj::handle_x, 1.5);
+    set_rec_f64(r, obj::handle_y, -0.8);
+    set_rec_f64(r, sym::scale_x, 2);
+    set_rec_f64(r, sym::scale_y, 0.5);
+    return r;
+}
+
 // Ramanujan's second approximation of an ellipse's perimeter.
 double ellipse_perimeter(double a, double b) {
     const double h = (a - b) * (a - b) / ((a + b) * (a + b));
@@ -596,6 +633,19 @@ TEST_F(ObjectInfo, EveryKindsFieldsInGeneralPosition) {
     // The end moved to x = 2.5 keeps its y; its angle is taken in the arc's frame.
     const double moved_r = std::hypot(2.5 - 1, ey + 1), moved_e = std::atan2(ey + 1, 2.5 - 1) - arc_turn;
     const std::string doubled_ellipse = typed(2 * ellipse_perimeter(3, 2.5));
+    // The clockwise arc's ends, and its end moved up to y = 3: the sweep
+    // still runs clockwise from the begin angle down to the new end.
+    const double cbx = -1.5 + 1.5 * std::cos(cw_turn + cw_b), cby = 2 + 1.5 * std::sin(cw_turn + cw_b);
+    const double cex = -1.5 + 1.5 * std::cos(cw_turn + cw_e), cey = 2 + 1.5 * std::sin(cw_turn + cw_e);
+    const double cw_r = std::hypot(cex + 1.5, 3 - 2), cw_moved = std::atan2(3 - 2, cex + 1.5) - cw_turn;
+    const double cw_100 = cw_b - 100 * pi / 180 + 2 * pi;
+    // The vertical dimension's second point, (-2.5, 4) turned 0.3 from (1.5, 0.5).
+    const double vx = 1.5 - 2.5 * std::cos(vdim_turn) - 4 * std::sin(vdim_turn);
+    const double vy = 0.5 - 2.5 * std::sin(vdim_turn) + 4 * std::cos(vdim_turn);
+    const double outer_shown = (2 * pi - double(outer_theta)) * 180 / pi, a70 = 70 * pi / 180;
+    // The y scale 0.5 made 1.5: the handle's y offset three times as far.
+    const double hx = 1 + 1.5 * std::cos(sym_turn) + 2.4 * std::sin(sym_turn);
+    const double hy = 1 + 1.5 * std::sin(sym_turn) - 2.4 * std::cos(sym_turn);
     const std::vector<Case> cases = {
         {"slanted line start y", slanted_line, {{7, "-1.25"}}, 4, {{15, -4}, {19, std::hypot(4.0, 4.0)}, {9, 5.5}},
          {{obj::ref_y, -1.25}, {line::dy, -4}, {line::dx, 4}}, {{obj::ref_y, 8}, {line::dy, 8}}},
@@ -633,7 +683,57 @@ TEST_F(ObjectInfo, EveryKindsFieldsInGeneralPosition) {
         {"bezier second control y", bezier_off, {{19, "0.25"}}, 4, {{19, 0.25}, {17, 4.5}},
          {{bez::c2y, 1.25}, {bez::c2x, 2}, {bez::c1y, 1.5}}, {{bez::c2y, 8}}},
     };
+    // Each kind in its other sense: clockwise, vertical, outer, unequally scaled.
+    const std::vector<Case> other_sense = {
+        {"clockwise arc shown",
+         clockwise_arc,
+         {},
+         4,
+         {{9, cbx}, {11, cby}, {13, cex}, {15, cey}, {21, 0.8 * 180 / pi}, {25, 0.8 * 1.5}},
+         {},
+         {}},
+        {"clockwise arc sweep",
+         clockwise_arc,
+         {{21, "100"}},
+         4,
+         {{21, 100}, {25, 1.5 * 100 * pi / 180}},
+         {{ell::end, cw_100}, {ell::begin, cw_b}},
+         {{ell::end, 8}}},
+        {"clockwise arc end y",
+         clockwise_arc,
+         {{15, "3"}},
+         4,
+         {{13, cex}, {15, 3}, {21, (cw_b - cw_moved) * 180 / pi}, {25, (cw_b - cw_moved) * cw_r}},
+         {{ell::end, cw_moved}, {ell::radius1, cw_r}, {ell::begin, cw_b}},
+         {{ell::end, 8}, {ell::radius1, 8}, {ell::radius2, 8}}},
+        {"vertical dimension shown", vertical_dim, {}, 4, {{9, vx}, {11, vy}, {13, 4}}, {}, {}},
+        {"vertical dimension length",
+         vertical_dim,
+         {{13, "6"}},
+         4,
+         {{13, 6}},
+         {{ldim::second_x, -2.5}, {ldim::second_y, 6}},
+         {{ldim::second_x, 8}, {ldim::second_y, 8}}},
+        {"outer angle shown", outer_angdim, {}, 4, {{13, outer_shown}}, {}, {}},
+        {"outer angle typed",
+         outer_angdim,
+         {{13, "290"}},
+         4,
+         {{13, 290}},
+         {{adim::angle, a70, true},
+          {adim::second_x, 1.25 * std::cos(a70) - 1.25},
+          {adim::second_y, 1.25 * std::sin(a70)}},
+         {{adim::second_x, 8}, {adim::second_y, 8}, {adim::angle, 4}}},
+        {"unequal scales, y scale",
+         unequal_symbol,
+         {{17, "1.5"}},
+         4,
+         {{9, hx}, {11, hy}, {15, 2}, {17, 1.5}},
+         {{sym::scale_y, 1.5}, {obj::handle_y, -2.4}, {obj::handle_x, 1.5}, {sym::height, 9}, {sym::scale_x, 2}},
+         {{sym::scale_y, 8}, {obj::handle_y, 8}, {sym::height, 8}}},
+    };
     for (const Case& c : cases) run_case(c);
+    for (const Case& c : other_sense) run_case(c);
 }
 
 // The second finishing button writes what was typed, then opens the
