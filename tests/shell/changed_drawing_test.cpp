@@ -419,6 +419,25 @@ const Row rows[] = {
      },
      false},
     {"Associative Stretch, Esc at its second corner", band_only(stretch_escaped), false},
+    // What a larger drawing left past the count is no part of the new one.
+    {"a 200-line drawing opened, New, a line, Undo", [](Session& s) {
+         const std::filesystem::path quarry = yard("Quarry.drw", 200);
+         s.then([quarry] { test::file_dialogs().expect_open(quarry); });
+         s.menu(kMyFileMenu, "open");
+         // The line tool's own settings, which New keeps for the new drawing.
+         s.then([] {
+             ASSERT_EQ(number_of_objects, first_object_slot + 200);
+             units_defs.increment = 0;
+         });
+         s.menu(kMyFileMenu, "new ");
+         draw_line(s, 5.25, 9.5);
+         undo(s);
+         s.then([] {
+             ASSERT_EQ(number_of_objects, first_object_slot);
+             EXPECT_EQ(didsomething, 0) << "the earlier drawing's records count as changed";
+         });
+     },
+     false},
 };
 
 enum class End { quit, new_drawing, close, signal, kill };
