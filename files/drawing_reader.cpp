@@ -23,6 +23,7 @@
 #include "files/drawing_writer.h"
 #include "files/file_commands.h"
 #include "files/picture_import.h"
+#include "files/recovery.h"
 #include "platform/core/file_checks.h"
 #include "platform/core/forks.h"
 #include "platform/core/text.h"
@@ -549,6 +550,8 @@ void do_get(const FSRef& ref) {
     if (converting) ShowLocalAsyncMessageWindow(2005, 2);
     watch_on();
     stop_symbolscan();
+    // Until the opening judges what it read, a kill leaves nothing to recover.
+    note_opening(true);
     zeroworkfile();
     units_defs.units_code = g_file.units_code;
     units_defs.real_unit = g_file.real_unit;
@@ -740,6 +743,7 @@ int open_drawing(const FSRef& named, std::int16_t, std::int32_t, const char* nam
     // What was opened is what its file holds, unless it was converted on the
     // way: then its records read in count as changed, as merged ones do.
     if (!merge && !convert54 && !dosfile) drawing_unchanged();
+    note_opening(false);
     nomore_info();
     custom_event(10, 0, static_cast<std::int16_t>(merge), 0, g_file.name.c_str(), nullptr);
     // The file just read is the one held open from now on.

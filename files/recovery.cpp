@@ -124,6 +124,8 @@ constexpr const char* unsaved_mark = "unsaved";
 // every wait. A workfile of an earlier version may hold a stale one.
 constexpr const char* count_kept_mark = "count kept";
 bool g_unsaved_marked = false;
+// An opening is replacing the drawing and has not judged it yet.
+bool g_opening = false;
 // Start-up marked the session running: there is a mark to keep up.
 bool g_session_marked = false;
 // The ending session's work is left to the next start to recover.
@@ -269,14 +271,20 @@ void note_session_running() {
 }
 
 void note_unsaved_work(bool unsaved) {
+    if (g_opening) unsaved = false;
     if (!g_session_marked || unsaved == g_unsaved_marked) return;
     write_mark(unsaved ? std::string(unsaved_mark) + "\n" + title_stem() + "\n" + count_kept_mark + "\n"
                        : std::string("running\n"));
     g_unsaved_marked = unsaved;
 }
 
+void note_opening(bool opening) {
+    g_opening = opening;
+    if (opening) note_unsaved_work(false);
+}
+
 void forget_session_mark() {
-    g_session_marked = g_unsaved_marked = g_keep_mark = false;
+    g_session_marked = g_unsaved_marked = g_keep_mark = g_opening = false;
     g_mark_failure_told = false;
 }
 

@@ -34,6 +34,11 @@ void note_session_running();
 // leaves its workfile to recover or not. Writes only when that changes, and
 // only in a session marked running.
 void note_unsaved_work(bool unsaved);
+// An opening starts replacing the workfile's drawing (true) or has judged
+// the drawing it read (false). What it has read by a wait between the two
+// is its file's, not unsaved work: the session stays marked running, at
+// once when it was marked otherwise.
+void note_opening(bool opening);
 // Marks the session as ended normally, unless its work is left for the
 // next start to recover.
 void note_session_ended();

@@ -17,11 +17,13 @@
 #include <tuple>
 #include <vector>
 
+#include "api/custom_event.h"
 #include "base/messages.h"
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
 #include "display/selection_display.h"
 #include "files/file_commands.h"
+#include "modules/modules.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/ui/data_browser.h"
@@ -417,6 +419,25 @@ const Row rows[] = {
      },
      false},
     {"Associative Stretch, Esc at its second corner", band_only(stretch_escaped), false},
+    // What a larger drawing left past the count is no part of the new one.
+    {"a 200-line drawing opened, New, a line, Undo", [](Session& s) {
+         const std::filesystem::path quarry = yard("Quarry.drw", 200);
+         s.then([quarry] { test::file_dialogs().expect_open(quarry); });
+         s.menu(kMyFileMenu, "open");
+         // The line tool's own settings, which New keeps for the new drawing.
+         s.then([] {
+             ASSERT_EQ(number_of_objects, first_object_slot + 200);
+             units_defs.increment = 0;
+         });
+         s.menu(kMyFileMenu, "new ");
+         draw_line(s, 5.25, 9.5);
+         undo(s);
+         s.then([] {
+             ASSERT_EQ(number_of_objects, first_object_slot);
+             EXPECT_EQ(didsomething, 0) << "the earlier drawing's records count as changed";
+         });
+     },
+     false},
 };
 
 enum class End { quit, new_drawing, close, signal, kill };
@@ -595,6 +616,132 @@ TEST_P(AfterAKill, TheCopyHoldsOnlyTheDrawingOnScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, AfterAKill, testing::ValuesIn(befores));
+
+namespace {
+
+// How the 300-line drawing comes to be opened: at the start, or by the
+// steps, whose last chooses File > Open. One an older version wrote is
+// converted on the way, and changed from then on.
+enum class StartWith { stones, old_stones, nothing, yard };
+struct Opening {
+    const char* what;
+    StartWith start;
+    Steps steps;
+};
+void PrintTo(const Opening& o, std::ostream* os) { *os << o.what; }
+
+enum class AtTheWaits { looked_at, killed };
+void PrintTo(AtTheWaits a, std::ostream* os) { *os << (a == AtTheWaits::killed ? "killed" : "looked at"); }
+
+// 300 slanted lines, in a file of this version or of an older one.
+std::filesystem::path stones(bool old = false) {
+    const std::filesystem::path plan = test::scratch_dir() / "Stones.drw";
+    test::DrawingFile f;
+    if (old) f.version = 54;
+    f.default_settings(3);
+    for (int i = 0; i < 300; ++i)
+        f.objects.push_back(test::line_record(2.75 + 0.0625 * i, 1.5 + 0.03125 * i, 3.25, 0.875));
+    f.write(plan);
+    return plan;
+}
+
+// The first line of the session's mark.
+std::string mark_word() {
+    std::ifstream in(plat::user_data_dir() / ".running");
+    std::string word;
+    std::getline(in, word);
+    return word;
+}
+
+void open_stones(Session& s) {
+    s.then([] { test::file_dialogs().expect_open(stones()); });
+    s.menu(kMyFileMenu, "open");
+}
+
+const Opening openings[] = {
+    {"a start with it", StartWith::stones, [](Session&) {}},
+    {"a start with it as an older version wrote it", StartWith::old_stones, [](Session&) {}},
+    {"File > Open of it from an untitled drawing", StartWith::nothing, open_stones},
+    {"a titled drawing changed, then File > Open of it answered No", StartWith::yard, [](Session& s) {
+         draw_line(s, 5.25, 9.5);
+         s.then([] {
+             EXPECT_EQ(mark_word(), "unsaved");
+             answers().expect("Save the changes", no);
+         });
+         open_stones(s);
+     }},
+};
+
+// Between an opening's word to the modules that it reads a drawing in and
+// its word that the drawing is read.
+bool g_opening = false;
+void watching_opens(CustomEventRec* e) {
+    if (e->code == 9 && e->b == 0) g_opening = true;
+    if (e->code == 10) g_opening = false;
+    ArchMain(e);
+}
+
+class OpeningADrawing : public testing::TestWithParam<std::tuple<Opening, AtTheWaits>> {};
+
+}  // namespace
+
+// The records an opening has read by a wait inside it are no unsaved work:
+// at every such wait the mark says running, and a kill there leaves
+// nothing to recover. A converted drawing is unsaved work once opened.
+TEST_P(OpeningADrawing, NeverLooksLikeUnsavedWork) {
+    const auto& [opening, at] = GetParam();
+    answers().reset();
+    test::file_dialogs().reset();
+    const bool converted = opening.start == StartWith::old_stones;
+    std::vector<std::string> args;
+    if (opening.start == StartWith::yard) args.push_back(yard().string());
+    if (opening.start == StartWith::stones || converted) args.push_back(stones(converted).string());
+    module_table[0] = watching_opens;
+    g_opening = false;
+    Session s;
+    opening.steps(s);
+    if (at == AtTheWaits::killed) {
+        s.then([] {
+            EXPECT_TRUE(g_opening) << "the wait is not inside the open";
+            plat::exit_process(9);
+        });
+        s.ends();
+    } else {
+        // Every wait from the first inside the open until it ends, and a few after it.
+        for (int n = 0; n < 12; ++n)
+            s.then([n, converted] {
+                if (n == 0) {
+                    EXPECT_TRUE(g_opening) << "the wait is not inside the open";
+                }
+                EXPECT_EQ(mark_word(), converted && !g_opening ? "unsaved" : "running")
+                    << "wait " << n << (g_opening ? ", inside the open" : "");
+            });
+        s.then([converted] {
+            EXPECT_FALSE(g_opening) << "the open had not ended";
+            ASSERT_EQ(number_of_objects, first_object_slot + 300);
+            if (converted) answers().expect("Save the changes", no);
+        });
+    }
+    const int status = s.run(args);
+    EXPECT_TRUE(answers().done());
+    if (at == AtTheWaits::killed) {
+        EXPECT_EQ(status, 9);
+        release_data_folder();
+        answers().reset();
+        Session again;
+        again.then([] {});
+        EXPECT_EQ(again.run(), 0);
+        EXPECT_TRUE(answers().shown().empty()) << answers().shown()[0];
+        EXPECT_TRUE(recovery_copies().empty());
+    } else {
+        EXPECT_EQ(status, 0);
+    }
+    module_table[0] = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, OpeningADrawing,
+                         testing::Combine(testing::ValuesIn(openings),
+                                          testing::Values(AtTheWaits::looked_at, AtTheWaits::killed)));
 
 namespace {
 
