@@ -14,7 +14,7 @@ void set_closing_work(ClosingWork f) { g_closing_work = f; }
 
 void exit_program(int abnormal) {
     if (g_closing_work) g_closing_work(abnormal);
-    plat::exit_process(abnormal ? -1 : 0);
+    plat::exit_after_shutdown(abnormal ? -1 : 0);
 }
 
 void leave_program() { exit_program(1); }

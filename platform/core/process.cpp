@@ -16,6 +16,12 @@ void exit_process(int status) {
     std::exit(status);
 }
 
+void exit_after_shutdown(int status) {
+    std::fflush(stdout);
+    if (g_exit_throws) throw ProgramExit{status, true};
+    std::exit(status);
+}
+
 void set_exit_throws(bool on) { g_exit_throws = on; }
 
 std::filesystem::path bundle_dir() {

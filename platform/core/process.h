@@ -8,9 +8,13 @@ namespace plat {
 // Thrown instead of ending the process while exits are caught (tests).
 struct ProgramExit {
     int status;
+    // The program's own shut-down ran first; else it ended as a kill would.
+    bool shut_down = false;
 };
 
 [[noreturn]] void exit_process(int status);
+// The end of the program's own shut-down.
+[[noreturn]] void exit_after_shutdown(int status);
 // Tests make exit_process throw ProgramExit so the harness can check the status.
 void set_exit_throws(bool on);
 

@@ -29,6 +29,7 @@
 #include "store/settings_changes.h"
 #include "display/selection_display.h"
 #include "platform/core/clock.h"
+#include "platform/core/process.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "platform/ui/menus.h"
@@ -55,6 +56,7 @@
 #include "store/settings_changes.h"
 #include "store/undo.h"
 #include "tests/support/harness.h"
+#include "tests/support/run_memory.h"
 
 namespace drav::test {
 
@@ -298,7 +300,16 @@ int Session::run(const std::vector<std::string>& args) {
     plat::clear_termination_request();
     start_clean();
     feed();
-    const std::optional<int> status = exit_status_of([&] { run_program(argc, argv.data()); });
+    std::optional<int> status;
+    bool shut_down = false;
+    run_memory_begin();
+    try {
+        run_program(argc, argv.data());
+    } catch (const plat::ProgramExit& e) {
+        status = e.status;
+        shut_down = e.shut_down;
+    }
+    run_memory_end(shut_down);
     plat::set_feeder(nullptr);
     EXPECT_TRUE(status.has_value()) << "the program returned instead of exiting";
     check_all_ran();
