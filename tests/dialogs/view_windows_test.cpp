@@ -209,6 +209,18 @@ std::string level_name(int n) {
     return get_LevelName(n, buf);
 }
 
+// The window closed by Cancel, the levels as the Cancel tests set them up
+// before opening it: level 11 locked, level 9 named "Beams", the rest shown
+// and free.
+void expect_levels_as_opened() {
+    EXPECT_FALSE(LevelBrowserShown());
+    EXPECT_EQ(get_LevelVisible(3), 1);
+    EXPECT_EQ(get_LevelVisible(1), 1);
+    EXPECT_EQ(get_LevelLocked(6), 0);
+    EXPECT_EQ(get_LevelLocked(11), 1);
+    EXPECT_EQ(level_name(9), "Beams");
+}
+
 // The names of the workfile's fork, as Accept wrote them.
 std::vector<std::uint8_t> workfile_level_names() {
     plat::ResourceFork fork;
@@ -346,12 +358,7 @@ TEST_F(ViewWindows, CancelPutsBackShownLockedAndName) {
         s.press("not!");
         s.then([&] {
             SCOPED_TRACE(c.level);
-            EXPECT_FALSE(LevelBrowserShown());
-            EXPECT_EQ(get_LevelVisible(3), 1);
-            EXPECT_EQ(get_LevelVisible(1), 1);
-            EXPECT_EQ(get_LevelLocked(6), 0);
-            EXPECT_EQ(get_LevelLocked(11), 1);
-            EXPECT_EQ(level_name(9), "Beams");
+            expect_levels_as_opened();
         });
     }
     // The name marked the drawing changed as it was entered; Cancel cannot
@@ -434,12 +441,7 @@ TEST_F(ViewWindows, ReturnInLevelsEndsANameAndLeavesTheWindowOpen) {
         s.press("not!");
         s.then([&] {
             SCOPED_TRACE(c.what);
-            EXPECT_FALSE(LevelBrowserShown());
-            EXPECT_EQ(get_LevelVisible(3), 1);
-            EXPECT_EQ(get_LevelVisible(1), 1);
-            EXPECT_EQ(get_LevelLocked(6), 0);
-            EXPECT_EQ(get_LevelLocked(11), 1);
-            EXPECT_EQ(level_name(9), "Beams");
+            expect_levels_as_opened();
         });
     }
     quit_without_saving(s);
