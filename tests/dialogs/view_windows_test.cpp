@@ -209,9 +209,15 @@ std::string level_name(int n) {
     return get_LevelName(n, buf);
 }
 
-// The window closed by Cancel, the levels as the Cancel tests set them up
-// before opening it: level 11 locked, level 9 named "Beams", the rest shown
-// and free.
+// What the Cancel tests set up before opening the window: level 11 locked,
+// level 9 named "Beams", the rest shown and free.
+void set_up_levels() {
+    set_LevelLocked(11, 1);
+    char beams[] = "Beams";
+    set_LevelName(9, beams);
+}
+
+// The window closed by Cancel, the levels as set_up_levels left them.
 void expect_levels_as_opened() {
     EXPECT_FALSE(LevelBrowserShown());
     EXPECT_EQ(get_LevelVisible(3), 1);
@@ -333,11 +339,7 @@ TEST_F(ViewWindows, CancelPutsBackShownLockedAndName) {
         const char* name;  // the name typed, for Name
     } cases[] = {{Lvsh, 3, 0, nullptr}, {Lvlc, 6, 1, nullptr}, {Lvnm, 9, 0, "Roof"}};
     Session s;
-    s.then([] {
-        set_LevelLocked(11, 1);
-        char beams[] = "Beams";
-        set_LevelName(9, beams);
-    });
+    s.then(set_up_levels);
     for (const auto& c : cases) {
         s.menu(5, "STlv");
         s.then([&] {
@@ -384,11 +386,7 @@ TEST_F(ViewWindows, ReturnInLevelsEndsANameAndLeavesTheWindowOpen) {
         bool name;  // a name typed in level 9's cell, else level 3's Shown box clicked twice
     } cases[] = {{"a box clicked twice, Return", false}, {"a name typed, Return, Return", true}};
     Session s;
-    s.then([] {
-        set_LevelLocked(11, 1);
-        char beams[] = "Beams";
-        set_LevelName(9, beams);
-    });
+    s.then(set_up_levels);
     for (const auto& c : cases) {
         s.menu(5, "STlv");
         s.then([&] {
