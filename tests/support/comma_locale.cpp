@@ -48,9 +48,16 @@ bool locale_path(const std::string& name, std::string* locpath) {
         const std::filesystem::path dir =
             std::filesystem::path(keep ? keep : std::filesystem::temp_directory_path().string()) / "locales";
         std::filesystem::create_directories(dir);
-        const std::string language = name.substr(0, name.find('.'));
+        // "de_DE.ISO-8859-1@euro": the source de_DE@euro in ISO-8859-1; a
+        // name without a character set is made in UTF-8.
+        const std::size_t at = name.find('@');
+        const std::string modifier = at == std::string::npos ? "" : name.substr(at);
+        const std::string base = name.substr(0, at);
+        const std::size_t dot = base.find('.');
+        const std::string source = base.substr(0, dot) + modifier;
+        const std::string charset = dot == std::string::npos ? "UTF-8" : base.substr(dot + 1);
         const std::string cmd =
-            "localedef -i '" + language + "' -f UTF-8 '" + (dir / name).string() + "' >/dev/null 2>&1";
+            "localedef -i '" + source + "' -f '" + charset + "' '" + (dir / name).string() + "' >/dev/null 2>&1";
         const int rc = std::system(cmd.c_str());
         // localedef answers 1 for warnings while still writing the locale.
         if ((rc == 0 || rc == 256) && std::filesystem::exists(dir / name)) {
@@ -67,6 +74,8 @@ bool locale_path(const std::string& name, std::string* locpath) {
 bool comma_locale_path(std::string* locpath) { return locale_path(comma_name, locpath); }
 
 DesktopLocale::DesktopLocale(const std::string& name) : before_(std::setlocale(LC_ALL, nullptr)) {
+    if (const char* p = std::getenv("LOCPATH")) locpath_before_ = p;
+    had_locpath_ = std::getenv("LOCPATH") != nullptr;
     std::string locpath;
     if (!locale_path(name, &locpath)) {
         ADD_FAILURE() << "no locale " << name << ": it is not installed and localedef could not make it (package locales)";
@@ -78,8 +87,12 @@ DesktopLocale::DesktopLocale(const std::string& name) : before_(std::setlocale(L
 }
 
 DesktopLocale::~DesktopLocale() {
+    // The folder the earlier locale was found in comes back first.
+    if (had_locpath_)
+        ::setenv("LOCPATH", locpath_before_.c_str(), 1);
+    else
+        ::unsetenv("LOCPATH");
     std::setlocale(LC_ALL, before_.c_str());
-    ::unsetenv("LOCPATH");
 }
 
 CommaLocale::CommaLocale() : DesktopLocale(comma_name) {

@@ -1,6 +1,7 @@
-// A desktop's locale for the C library's numbers, set for the test's
-// length: made with localedef into a folder of the test's own when the
-// system has none. CommaLocale is the one with a decimal comma (de_DE).
+// A desktop's locale for the C library, set for the test's length: made
+// with localedef, in the character set its name gives, into a folder of the
+// test's own when the system has none. CommaLocale is the one with a
+// decimal comma (de_DE).
 #pragma once
 
 #include <string>
@@ -22,6 +23,8 @@ protected:
 
 private:
     std::string before_;
+    std::string locpath_before_;
+    bool had_locpath_ = false;
 };
 
 class CommaLocale : public DesktopLocale {
