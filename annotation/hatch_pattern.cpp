@@ -1,7 +1,6 @@
 #include "annotation/hatch_pattern.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "platform/core/own_folder.h"
 #include "store/geometry.h"
 #include "store/settings.h"
+#include "store/strings.h"
 
 namespace drav {
 
@@ -90,7 +90,7 @@ PatHeaderRec* read_family(char* line, bool* bad) {
         return nullptr;
     }
     remheader(line);
-    for (char* c = line; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    for (char* c = line; *c; ++c) *c = static_cast<char>(chtolower(static_cast<unsigned char>(*c)));
     LineStkRec* head = nullptr;
     LineStkRec* last = nullptr;
     double period = 0;
@@ -150,7 +150,7 @@ std::string pattern_name(std::string_view line) {
     std::string name;
     if (line.empty() || line[0] != '*') return name;
     for (std::size_t i = 1; i < line.size() && !name_end(line[i]); ++i)
-        name += static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
+        name += static_cast<char>(chtolower(static_cast<unsigned char>(line[i])));
     return name;
 }
 
@@ -176,7 +176,7 @@ int read_pattern(std::string_view text, std::string_view name, PatHeaderRec** to
     *top = nullptr;
     if (!name.empty() && name[0] == '*') name.remove_prefix(1);
     std::string wanted;
-    for (char c : name) wanted += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : name) wanted += static_cast<char>(chtolower(static_cast<unsigned char>(c)));
     const std::vector<std::string> lines = pattern_lines(text);
     std::size_t at = 0;
     // A whole name line matches: brick is found though brick2 comes first.

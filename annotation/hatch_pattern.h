@@ -37,7 +37,8 @@ extern std::uint16_t hpatavail;
 // pattern_line_max is read on as a further line.
 std::vector<std::string> pattern_lines(std::string_view text);
 // The lower-case name of a name line ("*name ..."), ended by a blank, a
-// comma or the line's end; empty when the line is no name line.
+// comma or the line's end; empty when the line is no name line. Only A-Z
+// are lowered, the same in every locale; other bytes stay as they are.
 std::string pattern_name(std::string_view line);
 // Every name, in file order, each once.
 std::vector<std::string> pattern_names(std::string_view text);

@@ -1,6 +1,5 @@
 #include "commands/edit/selection_group.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +24,7 @@
 #include "store/records.h"
 #include "store/selection_state.h"
 #include "store/settings.h"
+#include "store/strings.h"
 
 namespace drav {
 
@@ -62,16 +62,14 @@ struct {
 // A bit of a set with `bits` values; value 0 has none.
 bool chosen(const std::uint16_t* set, int bits, int value) { return value >= 1 && value <= bits && get_boolean(set, value - 1); }
 
-void lower(char* s) {
-    for (; *s; ++s) *s = static_cast<char>(std::tolower(static_cast<unsigned char>(*s)));
-}
-
+// Names fold their letters a-z alone, the same in every locale: the
+// desktop's would turn other bytes, the ellipsis among them.
 bool name_matches() {
-    lower(groupname);
+    strtolc(groupname);
     char name[obj::name_size + 1] = {};
     std::memcpy(name, info.b + obj::name, obj::name_size);
     name[obj::name_size - 1] = '\0';
-    lower(name);
+    strtolc(name);
     if (const char* e = std::strchr(groupname, static_cast<char>(ellipsis)))
         return std::strncmp(name, groupname, static_cast<std::size_t>(e - groupname)) == 0;
     return std::strcmp(name, groupname) == 0;
@@ -283,7 +281,7 @@ bool match_class() {
         char lib[sym::library_size + 1] = {};
         std::memcpy(lib, info.b + sym::library, sym::library_size);
         lib[sym::library_size - 1] = '\0';
-        lower(lib);
+        strtolc(lib);
         const bool same_lib = std::strcmp(lib, libname) == 0;
         const int number = ((info.b[sym::number_hi] & 0x7F) << 8 | info.b[sym::number_lo]) + 1;
         return (symbtype == 5 && same_lib) || (symbtype == 6 && same_lib && number == symbnum);

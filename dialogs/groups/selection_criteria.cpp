@@ -1,6 +1,5 @@
 #include "dialogs/groups/selection_criteria.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,6 +22,7 @@
 #include "store/levels.h"
 #include "store/number_text.h"
 #include "store/settings.h"
+#include "store/strings.h"
 
 namespace drav {
 
@@ -37,10 +37,6 @@ struct Field {
     Kind kind;
     double min, max;
 };
-
-void lower(char* s) {
-    for (; *s; ++s) *s = static_cast<char>(std::tolower(static_cast<unsigned char>(*s)));
-}
 
 // A sub-dialog of fields and one radio group: a field is checked when
 // another item but Cancel is hit after it; a radio choice stands even when
@@ -116,7 +112,7 @@ public:
         char buf[256] = {};
         get_item(d_, item, buf);
         std::snprintf(out, size, "%s", buf);
-        if (field(item)->kind == Kind::lower_name) lower(out);
+        if (field(item)->kind == Kind::lower_name) strtolc(out);
     }
 
 private:
@@ -144,7 +140,7 @@ private:
         case Kind::lower_name: {
             char buf[256] = {};
             get_item(d_, item, buf);
-            lower(buf);
+            strtolc(buf);
             set_item(d_, item, buf);
             return true;
         }

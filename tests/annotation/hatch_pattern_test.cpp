@@ -16,6 +16,7 @@
 #include "base/tool_options.h"
 #include "tests/annotation/hatch_steps.h"
 #include "display/screen.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/harness.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/pixels.h"
@@ -95,6 +96,34 @@ TEST(PatternNames, ListsNameLinesInLowerCaseWhateverTheLineEnds) {
     EXPECT_EQ(pattern_names(text), (std::vector<std::string>{"brick", "brick2", "dash"}));
     EXPECT_EQ(pattern_lines(text).size(), 7u);
     EXPECT_TRUE(pattern_names("").empty());
+}
+
+// A name line folds its letters a-z alone, whatever the desktop's locale;
+// the file's other bytes stay as they are.
+TEST(PatternNames, FoldOnlyTheLettersAToZInEveryLocale) {
+    struct {
+        const char* locale;
+        const char* line;  // the name line
+        const char* listed;
+        const char* asked;  // the name read_pattern is given
+        bool found;
+    } const cases[] = {
+        {"tr_TR.UTF-8", "*BRICK, courses", "brick", "*brick", true},
+        {"tr_TR.UTF-8", "*Islak", "islak", "ISLAK", true},
+        {"tr_TR.UTF-8", "*KAPI", "kapi", "*kap\u0131", false},
+        {"tr_TR.UTF-8", "*\u00D6L\u00C7\u00DC", "\u00D6l\u00C7\u00DC", "*\u00F6l\u00E7\u00FC", false},
+        {"de_DE.ISO-8859-1", "*CAF\u00C9", "caf\u00C9", "*Caf\u00C9", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.line);
+        const test::DesktopLocale desktop(c.locale);
+        ASSERT_TRUE(desktop.ok());
+        const std::string text = std::string(c.line) + "\r\n0,0,0,0,.25\r\n";
+        EXPECT_EQ(pattern_names(text), (std::vector<std::string>{c.listed}));
+        PatHeaderRec* top = nullptr;
+        EXPECT_EQ(read_pattern(text, c.asked, &top, nullptr), c.found ? 1 : -1);
+        free_pattern(top);
+    }
 }
 
 TEST(PatternSearch, FindsAWholeNameLineOnly) {

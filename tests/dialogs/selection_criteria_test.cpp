@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "commands/edit/selection_group.h"
 #include "dialogs/groups/selection_criteria.h"
+#include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "store/files.h"
 #include "store/group_build.h"
 #include "tests/store/drawing_fixture.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 
@@ -125,6 +128,65 @@ TEST_F(SelectionCriteria, ALibraryNameTypedInCapitalsIsStoredInLowerCase) {
     EXPECT_STREQ(libname, "archlib1");
     EXPECT_EQ(symbnum, 12);
     EXPECT_EQ(symbtype, 6);
+}
+
+// A name or library typed in the criteria matches folding its letters a-z
+// alone, whatever the desktop's locale.
+TEST_F(SelectionCriteria, TypedNamesAndLibrariesFoldOnlyTheLettersAToZInEveryLocale) {
+    struct {
+        const char* locale;
+        bool library;        // Add by Kind, symbols of one library; else Add by Properties, name
+        const char* stored;  // UTF-8, stored in Mac Roman as the program does
+        const char* typed;
+        bool matched;
+    } const cases[] = {
+        {"tr_TR.UTF-8", false, "ISLAK", "islak", true},
+        {"tr_TR.UTF-8", true, "archlib1", "ARCHLIB1", true},
+        {"tr_TR.UTF-8", true, "ARCHLIB", "archlib", true},
+        {"tr_TR.UTF-8", false, "KAPI", "kap\u0131", false},
+        {"tr_TR.UTF-8", false, "\u00D6L\u00C7\u00DC", "\u00F6l\u00E7\u00FC", false},
+        {"de_DE.ISO-8859-1", false, "WALL12", "wall\u2026", true},
+    };
+    macgroup = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.stored + " " + c.typed);
+        std::string stored;
+        ASSERT_TRUE(plat::utf8_to_macroman(c.stored, stored));
+        ObjectRec r = line(1.5, -2.25, 3, 1);
+        if (c.library) {
+            r = object(ok_symbol, 1.5, -2.25);
+            set_rec_f64(r, sym::scale_x, 1);
+            set_rec_f64(r, sym::scale_y, 1);
+            set_rec_f64(r, sym::width, 3);
+            set_rec_f64(r, sym::height, 2);
+            std::memcpy(r.b + sym::library, stored.data(), stored.size());
+        }
+        const int n = store(r);
+        ASSERT_GE(n, 0);
+        if (!c.library) {
+            get_info(static_cast<std::int16_t>(n));
+            std::memset(info.b + obj::name, 0, obj::name_size);
+            std::memcpy(info.b + obj::name, stored.data(), stored.size());
+            modified = 1;
+        }
+        const test::DesktopLocale desktop(c.locale);
+        ASSERT_TRUE(desktop.ok());
+        Session s;
+        if (c.library) {
+            s.hit(11).hit(18);                 // symbols, their options
+            s.hit(5).type(7, c.typed).hit(1);  // of one library
+            s.hit(1).ends();
+            s.drive(buildbyobject);
+        } else {
+            s.hit(15).hit(23);  // the name, its field
+            s.type(4, c.typed).hit(1);
+            s.hit(1).ends();
+            s.drive(buildbyprop);
+        }
+        EXPECT_EQ(get_in_group(n) != 0, c.matched);
+        clear_group();
+    }
+    macgroup = 0;
 }
 
 TEST_F(SelectionCriteria, CommandClickOnAChosenRowClearsAllAndShiftClickTakesThePreviousRowsState) {

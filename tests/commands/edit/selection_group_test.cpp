@@ -10,11 +10,13 @@
 #include "base/idle.h"
 #include "base/loop_services.h"
 #include "commands/edit/selection_group.h"
+#include "platform/core/text.h"
 #include "store/group_build.h"
 #include "store/levels.h"
 #include "store/object_walk.h"
 #include "store/settings.h"
 #include "tests/store/drawing_fixture.h"
+#include "tests/support/comma_locale.h"
 
 using namespace drav;
 
@@ -250,6 +252,68 @@ TEST_F(SelectionGroup, ANameEndingInAnEllipsisMatchesItsBeginningWhateverTheCase
     set_props();
     EXPECT_EQ(members(), (std::vector<int>{walls}));
     bygroupname = 0;
+}
+
+// Names fold their letters a-z alone, whatever the desktop's locale: a
+// Turkish one keeps I apart from i, a Latin-1 one would turn Mac Roman
+// bytes such as the ellipsis into others.
+TEST_F(SelectionGroup, NamesAndLibrariesFoldOnlyTheLettersAToZInEveryLocale) {
+    enum By { name, library, library_and_number };
+    struct {
+        const char* locale;
+        By by;
+        const char* stored;  // UTF-8, stored in Mac Roman as the program does
+        const char* chosen;  // as the criteria dialogs keep it
+        bool matched;
+    } const cases[] = {
+        {"tr_TR.UTF-8", name, "ISLAK", "islak", true},
+        {"tr_TR.UTF-8", name, "KAPI", "kap\u0131", false},
+        {"tr_TR.UTF-8", name, "\u00D6L\u00C7\u00DC", "\u00F6l\u00E7\u00FC", false},
+        {"tr_TR.UTF-8", library_and_number, "ARCHLIB1", "archlib1", true},
+        {"tr_TR.UTF-8", library, "ARCHLIB", "archlib", true},
+        {"de_DE.ISO-8859-1", name, "WALL12", "wall\u2026", true},
+    };
+    adding = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.stored + " " + c.chosen);
+        std::string stored, chosen;
+        ASSERT_TRUE(plat::utf8_to_macroman(c.stored, stored));
+        ASSERT_TRUE(plat::utf8_to_macroman(c.chosen, chosen));
+        int n = -1;
+        if (c.by == name) {
+            n = named(stored.c_str());
+        } else {
+            ObjectRec r = object(ok_symbol, 2.5, -1.75);
+            set_rec_f64(r, sym::scale_x, 1);
+            set_rec_f64(r, sym::scale_y, 1);
+            set_rec_f64(r, sym::width, 3);
+            set_rec_f64(r, sym::height, 2);
+            std::memcpy(r.b + sym::library, stored.data(), stored.size());
+            set_sym_number(r, 11);
+            n = store(r);
+            ASSERT_GE(n, 0);
+        }
+        clear_group();
+        bygroupname = 0;
+        bysymbol = 0;
+        const test::DesktopLocale desktop(c.locale);
+        ASSERT_TRUE(desktop.ok());
+        if (c.by == name) {
+            bygroupname = 1;
+            std::snprintf(groupname, groupname_size, "%s", chosen.c_str());
+            set_props();
+        } else {
+            bysymbol = 1;
+            symbtype = c.by == library ? 5 : 6;
+            std::snprintf(libname, libname_size, "%s", chosen.c_str());
+            symbnum = 12;
+            set_objects();
+        }
+        EXPECT_EQ(members(), c.matched ? std::vector<int>{n} : std::vector<int>{});
+    }
+    bygroupname = 0;
+    bysymbol = 0;
+    symbtype = 4;
 }
 
 TEST_F(SelectionGroup, RemovingTestsOnlyMembersAndAddingOnlyOthers) {
