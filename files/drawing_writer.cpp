@@ -413,7 +413,7 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
     return save_file(FSRef{folder.path / plat::macroman_to_utf8(name)}, file);
 }
 
-int save_file(const FSRef& named, FSRef* file) {
+int save_file(const FSRef& named, FSRef* file, bool moving) {
     write_sav_rec();
     last_save_error = plat::noErr;
     const std::int16_t kept_indx = indx;
@@ -492,7 +492,9 @@ int save_file(const FSRef& named, FSRef* file) {
         if (!savegroup) note_drawing_file(c.target);
         if (group_lost.happened()) report_group_change(group_lost);
     }
-    hold_current_drawing(err == plat::noErr);
+    // A file the drawing no longer lives in is not the person's concern:
+    // gone or not, nothing is said of it.
+    if (err != plat::noErr || !moving) hold_current_drawing(err == plat::noErr);
     indx = kept_indx;
     okindx(&indx);
     return err == plat::noErr ? 1 : 0;

@@ -31,8 +31,10 @@ extern std::uint16_t firstobj, firstctrl, firstsymbol;
 // be written).
 int save(const FSRef& folder, const char* name, FSRef* file);
 // The same for the file `named` (its folder and its own file-system name,
-// whatever characters it holds).
-int save_file(const FSRef& named, FSRef* file);
+// whatever characters it holds). `moving`: the drawing moves to the saved
+// file (Save As of the whole drawing); after a save that succeeds the
+// caller holds that file, and the one it leaves is not opened again.
+int save_file(const FSRef& named, FSRef* file, bool moving = false);
 
 // The drawing file as this program last read or wrote it (the file a link
 // leads to): a later save over it first asks when the file on disk is no

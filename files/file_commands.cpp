@@ -236,7 +236,7 @@ int saveas_dialog() {
     dosfile = format == format_pc ? 1 : 0;
     savegroup = choice == 2 ? 1 : 0;
     FSRef file;
-    const int ok = save_file(chosen, &file);
+    const int ok = save_file(chosen, &file, savegroup == 0);
     if (ok && !savegroup) {
         closesegs();
         current_drawing.vref = vref;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <fstream>
 #include <functional>
@@ -42,6 +43,7 @@
 #include "store/settings_changes.h"
 #include "store/strings.h"
 #include "store/undo.h"
+#include "store/units.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/harness.h"
@@ -287,6 +289,79 @@ TEST(FileCommands, SaveAsNamesTheDrawingAndAddsTheExtension) {
     // Saved: the quit asks nothing.
     EXPECT_EQ(s.run(), 0);
     EXPECT_TRUE(answers().shown().empty());
+}
+
+// Save As moves the drawing to the new file: the file it came from, gone or
+// not, is no longer the drawing's and is never opened again.
+TEST(FileCommands, SaveAsToANewNameAfterTheFileWentAwayKeepsTheNewFileOpen) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> outside;
+    };
+    const Case cases[] = {
+        {"removed", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
+        {"renamed",
+         [](const std::filesystem::path& p) { std::filesystem::rename(p, p.parent_path() / "old plan.drw"); }},
+        {"left in place", [](const std::filesystem::path&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_scratch_dir();
+        answers().reset();
+        // Slanted lines off the origin, in feet.
+        DrawingFile d;
+        d.default_settings(uc_foot_inches);
+        d.objects.push_back(line_record(-12.5, 40.25, 3.75, -1.5));
+        d.objects.push_back(line_record(7.125, -3.5, -2.25, 6.5));
+        const auto plan = scratch_dir() / "plan.drw";
+        d.write(plan);
+        static double drawn_y;
+        Session s;
+        draw_line(s, 38);
+        s.then([&c, &plan] {
+            get_info(38);
+            drawn_y = rec_f64(info, obj::ref_y);
+            c.outside(plan);
+        });
+        file_dialogs().expect_save(scratch_dir() / "house");
+        s.menu(kMyFileMenu, "svas");
+        s.then([] {
+            EXPECT_EQ(title(), "house.drw");
+            EXPECT_STREQ(current_drawing.name, "house.drw");
+            EXPECT_EQ(current_drawing.ref.path, scratch_dir() / "house.drw");
+            EXPECT_EQ(needtosave, 0);
+            // The file held open is the new one: three objects.
+            ASSERT_GT(currentdrawingRefNum, 0);
+            std::uint8_t head[block_bytes] = {};
+            ASSERT_EQ(FSRef_blockread(currentdrawingRefNum, head, 1, 0), 1);
+            EXPECT_EQ(head[6] << 8 | head[7], 3);
+        });
+        EXPECT_EQ(s.run({plan.string()}), 0);
+        EXPECT_TRUE(answers().shown().empty());
+        EXPECT_TRUE(file_dialogs().done());
+        // The new file holds the drawing whole: its two lines and the one drawn.
+        const auto b = bytes_of(scratch_dir() / "house.drw");
+        ASSERT_GE(b.size(), 128u);
+        EXPECT_EQ(b[6] << 8 | b[7], 3);
+        ASSERT_GE(b.size(), static_cast<std::size_t>((b[4] << 8 | b[5]) + 3) * 128);
+        const auto record = [&b](std::size_t n) {
+            ObjectRec r;
+            std::memcpy(r.b, b.data() + n * 128, 128);
+            return r;
+        };
+        const int first = rec_i16(record(0), hdr::first_slot);
+        const double expected[3][4] = {
+            {-12.5, 40.25, 3.75, -1.5}, {7.125, -3.5, -2.25, 6.5}, {120 * unit, drawn_y, 290 * unit, -140 * unit}};
+        for (int i = 0; i < 3; ++i) {
+            const ObjectRec r = record(static_cast<std::size_t>(first + i));
+            EXPECT_TRUE(is_live_object(r)) << i;
+            EXPECT_EQ(obj_kind(r), ok_line) << i;
+            EXPECT_NEAR(rec_f64(r, obj::ref_x), expected[i][0], 1e-9) << i;
+            EXPECT_NEAR(rec_f64(r, obj::ref_y), expected[i][1], 1e-9) << i;
+            EXPECT_NEAR(rec_f64(r, line::dx), expected[i][2], 1e-9) << i;
+            EXPECT_NEAR(rec_f64(r, line::dy), expected[i][3], 1e-9) << i;
+        }
+    }
 }
 
 TEST(FileCommands, APcDrawingSavedWithSaveStaysPc) {
