@@ -44,7 +44,7 @@ constexpr int c_new = 1, c_pick = 2, c_build = 3, c_hatch = 4, c_pattern = 5, c_
 constexpr int c_whole = 8, c_part = 9, c_done = 10, c_back = 11, c_forward = 12, c_here = 13, c_cancel = 14,
               c_all = 15;
 constexpr int err_no_memory = 69;
-constexpr int msg_no_pattern_line = 5;  // table 409
+constexpr int msg_no_pattern_line = 5, msg_no_hatch_line = 6;  // table 409
 
 plat::DItem* control(int id) { return windHatch ? plat::find_control(windHatch, 0, id) : nullptr; }
 
@@ -131,12 +131,16 @@ void plain_hatch() {
     watch_on();
     cur_stop();
     do_operation(32, 0, 0, 0, 0, 0, 0);
+    const std::int16_t before = number_of_objects;
     draw_hatch(0);
     if (graphwasinit) setvalidrect(whichdrawWindow(), drawRect, 0);
     free_lookat();
     cur_go();
     watch_off();
     mess_clear();
+    // A boundary that encloses nothing, or less than the spacing, is hatched
+    // with nothing: said, as for a pattern.
+    if (number_of_objects == before && !aborted && !quit) pr_hatmsg(msg_no_hatch_line);
 }
 
 void pattern_hatch() {

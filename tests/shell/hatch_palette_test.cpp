@@ -15,6 +15,7 @@
 #include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "shell/hatch_palette.h"
+#include "shell/message_palette.h"
 #include "store/undo.h"
 #include "tests/annotation/hatch_steps.h"
 #include "tests/shell/hatch_palette_steps.h"
@@ -195,6 +196,70 @@ TEST(HatchPalette, PickBuildAndHatchARectangleThenHideAndUndoTheLines) {
     s.then(refuse_saving);
     EXPECT_EQ(s.run(), 0);
 }
+
+namespace {
+
+struct MissCase {
+    const char* what;
+    std::int16_t (*boundary)();
+    int lines;
+};
+class HatchMisses : public ::testing::TestWithParam<MissCase> {};
+
+}  // namespace
+
+// Hatch lines 1 apart at angle 0 lie at y = k + 0.5: an open line encloses
+// none of them, a strip between two holds none. A boundary that gets no
+// line stores nothing, and the message line says so.
+
+TEST_P(HatchMisses, NothingDrawnIsSaidOnTheMessageLine) {
+    static const MissCase* c;
+    static std::int16_t first;
+    c = &GetParam();
+    static const char* const word = "No hatch line falls inside the boundary.";
+    Session s;
+    // Picked as a person picks it: Pick, A for the object just drawn, Done.
+    s.then([] {
+        c->boundary();
+        ASSERT_EQ(sett_htch(), 0);
+    });
+    press(s, 2);
+    s.key('A');
+    press(s, 10);
+    build(s);
+    // Joining an open object's ends polls for an escape at each end.
+    s.then([] {});
+    s.then([] {});
+    s.then([] {
+        ASSERT_GT(coor_number, 1);
+        ASSERT_TRUE(control_enabled(4));
+        first = number_of_objects;
+    });
+    press(s, 4);
+    s.type(8, "1");
+    s.type(9, "0.5");
+    s.type(10, "0");
+    s.hit(1);
+    s.then([] {
+        EXPECT_EQ(number_of_objects, first + c->lines);
+        char text[80] = {};
+        RetrieveCStringMessage(text);
+        if (c->lines == 0) {
+            EXPECT_STREQ(text, word);
+        } else {
+            EXPECT_STRNE(text, word);
+        }
+    });
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HatchPalette, HatchMisses,
+    ::testing::Values(MissCase{"OneOpenLine", [] { return add_line(3.25, 7.5, 14.75, 1.125); }, 0},
+                      MissCase{"AStripBetweenTwoLines", [] { return add_rectangle(1.5, 2.625, 4, 0.75); }, 0},
+                      MissCase{"ARectangleAcrossThreeLines", [] { return add_rectangle(1.5, 2, 4, 2.5); }, 3}),
+    [](const ::testing::TestParamInfo<MissCase>& i) { return std::string(i.param.what); });
 
 TEST(HatchPalette, ThePaletteMenuShowsItThePickButtonFollowsTheDrawingTheCloseBoxHidesIt) {
     Session s;
