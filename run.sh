@@ -4,7 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "Dravelin needs a desktop: no display was found (DISPLAY or WAYLAND_DISPLAY is not set)." >&2
-  echo "Start ./run.sh from a desktop session." >&2
   exit 1
 fi
 tools/bootstrap
