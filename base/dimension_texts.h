@@ -31,12 +31,13 @@ bool dim_bare_signs(const DimText& number, const DimText& plus, const DimText& m
 // command pads the shorter, a limit typed later is not).
 bool dim_limits(const DimText& up, const DimText& low);
 // Which tolerances follow `number` among the `count` texts after it: the
-// one answer every reader of a dimension's texts goes by.
+// one answer every reader goes by to know a dimension's texts again.
 enum class DimTolerance { none, signs, bare_signs, limits };
 
 // One kind of tolerance texts, as the dimension commands write it and as
-// every reader knows it again. A kind added here is written and known
-// from this table alone.
+// every reader knows it again. A kind added here is known again from this
+// table alone; what the commands write, and the gap about the number
+// (`dim_block_height`), still go by the mode's number.
 struct DimTolText {
     int slot;            // which of the command's three tolerance records holds it
     double past_number;  // 1: starts after the number's cells (1.5 widths each); 0: under its start
