@@ -363,8 +363,8 @@ TEST_F(ViewWindows, CancelPutsBackShownLockedAndName) {
             expect_levels_as_opened();
         });
     }
-    // The name marked the drawing changed as it was entered; Cancel cannot
-    // tell that mark from one a change made meanwhile set, and leaves it.
+    // Cancel put the levels back as set_up_levels left them, and those are
+    // not the file's (level 9's name, level 11's lock): Quit asks for them.
     quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
 }
