@@ -138,8 +138,8 @@ void plain_hatch() {
     cur_go();
     watch_off();
     mess_clear();
-    // A boundary that encloses nothing, or less than the spacing, is hatched
-    // with nothing: said, as for a pattern.
+    // An open line encloses nothing, a strip may lie between two lines:
+    // said, or the person is left guessing.
     if (number_of_objects == before && !aborted && !quit) pr_hatmsg(msg_no_hatch_line);
 }
 
