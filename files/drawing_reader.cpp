@@ -575,6 +575,10 @@ void do_get(const FSRef& ref) {
 }
 
 void do_merge(int mode, int withplot) {
+    // No wait comes between the merge's first record in the workfile and
+    // its count in the header: a kill from here on keeps the drawing as it
+    // was or the whole merge.
+    note_unsaved_work(true);
     stop_symbolscan();
     if (mode == 2) clear_group();
     bad_seg_count = 0;

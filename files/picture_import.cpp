@@ -16,6 +16,7 @@
 #include "display/redraw.h"
 #include "display/view_commands.h"
 #include "files/file_commands.h"
+#include "files/recovery.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "store/geometry.h"
@@ -543,6 +544,10 @@ int open_pict(const FSRef& ref, std::int16_t, std::int32_t, const char*, int mer
     pictmerge = static_cast<std::int16_t>(merge);
     const std::int16_t first = number_of_objects;
     if (merge == 2) clear_group();
+    // The drawing replaced may have been dropped unsaved: until the picture
+    // is read, a kill leaves nothing, and the next wait marks the untitled
+    // drawing it makes.
+    if (merge == 0) note_opening(true);
     if (merge == 0) new_workfile();
     play_picture(picture, picture.frame);
     if (merge == 0) {
@@ -550,6 +555,7 @@ int open_pict(const FSRef& ref, std::int16_t, std::int32_t, const char*, int mer
         // The new view meets the paper area anew, even for a record kept from earlier.
         PlotDefault();
         default_spec();
+        note_opening(false);
     } else {
         show_objects(0, 1, first);
     }

@@ -25,6 +25,7 @@
 #include "files/file_commands.h"
 #include "modules/modules.h"
 #include "platform/core/files.h"
+#include "platform/core/picture.h"
 #include "platform/core/process.h"
 #include "platform/ui/data_browser.h"
 #include "platform/ui/dialogs.h"
@@ -742,6 +743,196 @@ TEST_P(OpeningADrawing, NeverLooksLikeUnsavedWork) {
 INSTANTIATE_TEST_SUITE_P(Program, OpeningADrawing,
                          testing::Combine(testing::ValuesIn(openings),
                                           testing::Values(AtTheWaits::looked_at, AtTheWaits::killed)));
+
+namespace {
+
+constexpr double pt = 1.0 / 72;
+constexpr int picture_lines = 40;
+
+// A picture file of 40 lines, each 120 points right and 40 up from (20 + 3 i, 100 + i)
+// points, the picture's top-left corner the origin.
+std::filesystem::path gravel() {
+    plat::Picture p;
+    p.frame = {0, 0, 300, 400};
+    for (int i = 0; i < picture_lines; ++i) {
+        std::vector<std::uint8_t> d;
+        for (int w : {100 + i, 20 + 3 * i, 60 + i, 140 + 3 * i}) {
+            d.push_back(static_cast<std::uint8_t>(w >> 8));
+            d.push_back(static_cast<std::uint8_t>(w & 0xFF));
+        }
+        p.ops.push_back({plat::pict::op_line, d});
+    }
+    std::vector<std::uint8_t> bytes(plat::pict_file_header_bytes, 0);
+    const std::vector<std::uint8_t> pict = plat::picture_bytes(p);
+    bytes.insert(bytes.end(), pict.begin(), pict.end());
+    const std::filesystem::path file = test::scratch_dir() / "Gravel.pict";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file;
+}
+
+// The objects a copy of the merge holds: Yard's three lines, then Stones' 300.
+std::vector<Placed> yard_and_stones() {
+    std::vector<Placed> v;
+    for (int i = 0; i < 3; ++i) v.push_back({ok_line, 4.25 + 3 * i, 3.5 + i, 2.75, 1.125 + i});
+    for (int i = 0; i < 300; ++i) v.push_back({ok_line, 2.75 + 0.0625 * i, 1.5 + 0.03125 * i, 3.25, 0.875});
+    return v;
+}
+
+// The picture's lines as the drawing holds them, in inches: their y counts
+// up from the bottom of the window, which the check takes from `seen`.
+void expect_gravel(const std::vector<Placed>& seen) {
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(picture_lines));
+    for (int i = 0; i < picture_lines; ++i) {
+        SCOPED_TRACE(i);
+        const Placed& p = seen[static_cast<std::size_t>(i)];
+        EXPECT_EQ(p.kind, ok_line);
+        EXPECT_NEAR(p.x, (20 + 3 * i) * pt, 1e-9);
+        EXPECT_NEAR(p.a, 120 * pt, 1e-9);
+        EXPECT_NEAR(p.b, 40 * pt, 1e-9);
+        EXPECT_NEAR(p.y - seen[0].y, -i * pt, 1e-9);
+    }
+}
+
+// How a run that merges or opens a picture is killed, and what the next
+// start keeps of it.
+struct Arrival {
+    const char* what;
+    Steps steps;
+    // The start of the copy's name, or none kept.
+    const char* copy;
+    // The objects the copy holds; empty: those on screen at the kill.
+    std::vector<Placed> (*holds)() = nullptr;
+    bool picture = false;
+    // The first line of the mark at the kill.
+    const char* mark = "unsaved";
+};
+void PrintTo(const Arrival& a, std::ostream* os) { *os << a.what; }
+
+// Whether a merge's word that its drawing is read ends the run.
+bool g_kill_at_merge_read = false;
+// Whether the next emptying of the workfile ends the run, once it is emptied.
+bool g_kill_at_emptied = false;
+// The first line of the mark when the run was killed.
+std::string g_mark_at_kill;
+
+// The objects on screen and the mark kept, and the run killed.
+[[noreturn]] void kill_here() {
+    g_seen = on_screen();
+    g_mark_at_kill = mark_word();
+    plat::exit_process(9);
+}
+
+void killing_at_arrivals(CustomEventRec* e) {
+    if (e->code == 10 && e->b != 0 && g_kill_at_merge_read) kill_here();
+    if (e->code == 17 && g_kill_at_emptied) kill_here();
+    ArchMain(e);
+}
+
+void merge_stones(Session& s) {
+    s.then([] {
+        EXPECT_EQ(mark_word(), "running");
+        test::file_dialogs().expect_open(stones());
+    });
+    s.menu(kMyFileMenu, "FMrg");
+}
+
+void kill_now(Session& s) {
+    s.then([] { kill_here(); });
+}
+
+// A line drawn on Yard, then File > Open of the picture; the save question
+// answered No after `at_question` ran.
+void gravel_over_a_change(Session& s, std::function<void()> at_question) {
+    draw_line(s, 5.25, 9.5);
+    s.then([at_question] {
+        EXPECT_EQ(mark_word(), "unsaved");
+        answers().expect("Save the changes", no, [at_question](const plat::AlertRequest&) { at_question(); });
+        test::file_dialogs().expect_open(gravel());
+    });
+    s.menu(kMyFileMenu, "open");
+}
+
+const Arrival arrivals[] = {
+    {"a merge of 300 lines into a saved drawing, killed at its word that the drawing is read",
+     [](Session& s) {
+         s.then([] { g_kill_at_merge_read = true; });
+         merge_stones(s);
+     },
+     "Recovered Yard", yard_and_stones},
+    {"a merge of 300 lines into a saved drawing, killed at the first wait after it",
+     [](Session& s) {
+         merge_stones(s);
+         kill_now(s);
+     },
+     "Recovered Yard", yard_and_stones},
+    {"a picture opened over a changed drawing answered No, killed at the first wait after it is read",
+     [](Session& s) {
+         gravel_over_a_change(s, [] {});
+         kill_now(s);
+     },
+     "Recovered Untitled", nullptr, true},
+    {"a picture opened over a changed drawing, killed at the question answered No",
+     [](Session& s) { gravel_over_a_change(s, [] { kill_here(); }); }, "Recovered Yard"},
+    {"a picture opened over a changed drawing answered No, killed once the workfile is emptied for it",
+     [](Session& s) { gravel_over_a_change(s, [] { g_kill_at_emptied = true; }); }, nullptr, nullptr, false, "running"},
+};
+
+class KilledWhileADrawingComesIn : public testing::TestWithParam<Arrival> {};
+
+}  // namespace
+
+// A merge writes its records into the workfile without a wait between:
+// a kill from its first record on keeps the drawing before it or the whole
+// merge. A picture opened over a drawing the person dropped is held as an
+// opening is, then kept as the untitled drawing it is.
+TEST_P(KilledWhileADrawingComesIn, KeepsWhatIsOnScreenUnderItsOwnName) {
+    const Arrival& a = GetParam();
+    answers().reset();
+    test::file_dialogs().reset();
+    module_table[0] = killing_at_arrivals;
+    g_kill_at_merge_read = g_kill_at_emptied = false;
+    g_seen.clear();
+    g_mark_at_kill.clear();
+    Session s;
+    a.steps(s);
+    s.ends();
+    EXPECT_EQ(s.run({yard().string()}), 9);
+    module_table[0] = nullptr;
+    EXPECT_TRUE(answers().done());
+    EXPECT_TRUE(test::file_dialogs().done());
+    EXPECT_EQ(g_mark_at_kill, a.mark);
+    release_data_folder();
+    answers().reset();
+    if (a.copy) answers().expect(a.copy);
+    Session again;
+    again.then([] {});
+    EXPECT_EQ(again.run(), 0);
+    EXPECT_TRUE(answers().done()) << "no copy was named";
+    const auto copies = recovery_copies();
+    if (!a.copy) {
+        EXPECT_TRUE(copies.empty()) << copies[0];
+        EXPECT_TRUE(answers().shown().empty()) << answers().shown()[0];
+        return;
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].filename().string().rfind(a.copy, 0), 0u) << copies[0];
+    const std::vector<Placed> kept = in_file(copies[0]);
+    if (a.holds) {
+        EXPECT_EQ(kept, a.holds());
+        EXPECT_EQ(g_seen, a.holds()) << "the kill came before the merge was on screen";
+    } else {
+        EXPECT_EQ(kept, g_seen);
+    }
+    if (a.picture) {
+        expect_gravel(kept);
+    } else if (!a.holds) {
+        // Yard's three lines and the line drawn on it.
+        EXPECT_EQ(kept.size(), 4u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, KilledWhileADrawingComesIn, testing::ValuesIn(arrivals));
 
 namespace {
 
