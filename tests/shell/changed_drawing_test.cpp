@@ -801,7 +801,7 @@ struct Arrival {
     Steps steps;
     // The start of the copy's name, or none kept.
     const char* copy;
-    // The objects the copy holds; empty: those on screen at the kill.
+    // The objects the copy holds; without it, those on screen at the kill.
     std::vector<Placed> (*holds)() = nullptr;
     bool picture = false;
     // The first line of the mark at the kill.
