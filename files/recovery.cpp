@@ -32,7 +32,8 @@ namespace drav {
 namespace {
 
 constexpr int err_recovered = 200, err_no_recovery_copy = 202, err_not_recovered = 203, err_mark_not_written = 204,
-              err_recovered_several = 205, err_recovered_damaged = 206, err_recovered_in_part = 207;  // table 406
+              err_recovered_several = 205, err_recovered_damaged = 206, err_recovered_in_part = 207,
+              err_nothing_recovered = 208;  // table 406
 // The name of the last copy, until a start has named it.
 const char* const notice_name = ".recovered";
 
@@ -244,8 +245,11 @@ void set_aside_crashed_session() {
     const std::filesystem::path work = UserAppSupportFSRef.path / "workfile";
     // The mark says so: the workfile's time cannot, as reading a drawing in
     // writes it too, and a change within one clock tick of the mark looks unchanged.
+    // A clean end removes the mark: one there that says neither word (empty,
+    // cut, its bytes lost with the power) is the trace of a run that did not end.
     const std::vector<std::string> mark = own_lines(running_path(), mark_bytes, 1);
-    const bool changed = !mark.empty() && mark[0] == unsaved_mark && std::filesystem::is_regular_file(work, ec);
+    const bool marked = plat::entry_kind(plat::FileRef{running_path()}) == plat::EntryKind::file;
+    const bool changed = marked && (mark.empty() || mark[0] != "running") && std::filesystem::is_regular_file(work, ec);
     if (!changed || ec) return;
     // After every set there, even one left in part, so no part of another
     // set is ever taken for this one's.
@@ -298,29 +302,85 @@ void note_session_ended() {
 
 namespace {
 
+// What a crashed session's mark says of its work.
+struct CrashedMark {
+    // The drawing the copy is named after; none: Untitled.
+    std::string title;
+    // The header held the drawing's count at every wait.
+    bool count_kept = false;
+    // Lines this program never writes: the mark was damaged, so the work is
+    // said to be, and its count is the header's when that is sound, as this
+    // version always keeps it.
+    bool damaged = false;
+};
+
+// `unsaved`, the title and `count kept` (lines after the third are no
+// matter); an earlier version's `unsaved` alone or with its title. A mark
+// gone, or no file of its own, says nothing of damage.
+CrashedMark read_crashed_mark(int set) {
+    CrashedMark m;
+    const plat::FileRef at{aside_path(set, "mark")};
+    if (plat::entry_kind(at) != plat::EntryKind::file) return m;
+    const std::vector<std::string> lines = own_lines(at.path, mark_bytes, 3);
+    if (!lines.empty() && lines[0] == unsaved_mark) {
+        if (lines.size() >= 3 && lines[2] == count_kept_mark) {
+            m.title = lines[1];
+            m.count_kept = true;
+            return m;
+        }
+        if (lines.size() == 1) return m;
+        if (lines.size() == 2 && lines[1] != count_kept_mark) {
+            m.title = lines[1];
+            return m;
+        }
+    }
+    m.damaged = m.count_kept = true;
+    return m;
+}
+
 // The title of the drawing the crashed session was changing, as its mark
 // kept it; "Untitled" when the mark is gone or names none.
-std::string crashed_title(int set) {
-    const std::vector<std::string> mark = own_lines(aside_path(set, "mark"), mark_bytes, 2);
-    if (mark.size() == 2 && mark[0] == unsaved_mark && !mark[1].empty()) return safe_stem(mark[1]);
+std::string crashed_title(const CrashedMark& mark) {
+    if (!mark.title.empty()) return safe_stem(mark.title);
     char untitled_name[256];
     GetMyLocalCString(untitled_name, tbl_names, 1);
     return plat::macroman_to_utf8(untitled_name);
 }
 
-// Whether the crashed session kept its count in the header at every wait;
-// lines after the third are no matter.
-bool count_kept(int set) {
-    const std::vector<std::string> mark = own_lines(aside_path(set, "mark"), mark_bytes, 3);
-    return mark.size() >= 3 && mark[0] == unsaved_mark && mark[2] == count_kept_mark;
+// The level names the crashed session kept beside its workfile, when they
+// can be read whole.
+const plat::Resource* kept_level_names(const plat::FileRef& work, plat::ResourceFork& names) {
+    if (names.load(work) != plat::noErr) return nullptr;
+    const plat::Resource* r = names.find(levels_resource_type, levels_resource_id);
+    return r && r->data.size() == static_cast<std::size_t>(level_table_bytes) ? r : nullptr;
+}
+
+// The names kept beside the workfile cannot be read whole; none kept (no
+// name was changed) is no damage.
+bool level_names_damaged(const plat::FileRef& work) {
+    plat::ResourceFork names;
+    const std::int16_t err = names.load(work);
+    if (err == plat::fnfErr) return false;
+    return err != plat::noErr ||
+           (names.find(levels_resource_type, levels_resource_id) && !kept_level_names(work, names));
 }
 
 // The level names the crashed session kept beside its workfile, into the
-// copy's companion; none kept, none given.
+// copy's companion; none read, none given.
 std::int16_t give_level_names(const plat::FileRef& work, const plat::FileRef& copy) {
     plat::ResourceFork names;
-    if (names.load(work) != plat::noErr || !names.find(levels_resource_type, levels_resource_id)) return plat::noErr;
+    if (!kept_level_names(work, names)) return plat::noErr;
     return names.save(copy);
+}
+
+// A record among the objects that this program never writes there: a
+// damaged one, which the copy leaves out.
+bool holds_foreign_record(const std::vector<ObjectRec>& records, long count) {
+    for (long n = first_object_slot; n < count && n < static_cast<long>(records.size()); ++n) {
+        const int kind = rec_kind(records[static_cast<std::size_t>(n)]);
+        if (kind != rk_empty && kind != rk_object && kind != rk_text_tail) return true;
+    }
+    return false;
 }
 
 // The work stays where the crashed session left it, for the next start.
@@ -339,26 +399,45 @@ void remove_set(int set) {
     std::filesystem::remove(aside_path(set, "mark"), ec);
 }
 
-// A workfile whose header or settings records were damaged is mended in
-// place, as far as a copy needs: a header for the count found, and the
+// The records of a workfile whose header or settings records were damaged,
+// mended as far as a copy needs: a header for the count found, and the
 // settings in force for those not whole. Its objects are kept as they are.
-void mend_damaged_head(std::int16_t fork, long count) {
-    ObjectRec head{};
+void mend_damaged_head(std::vector<ObjectRec>& records, long count) {
+    if (records.empty()) return;
+    ObjectRec& head = records[0];
+    zero_info(head);
     set_rec_kind(head, rk_header);
     set_rec_i16(head, hdr::version, twddbrel);
     set_rec_i16(head, hdr::first_slot, first_object_slot);
     set_rec_i16(head, hdr::object_count, static_cast<std::int16_t>(count));
-    std::int64_t done = 0;
-    plat::write_at(fork, 0, head.b, 128, &done);
-    for (int slot = first_settings_slot; slot <= last_settings_slot; ++slot) {
-        ObjectRec r{};
-        std::int64_t got = 0;
-        plat::read_at(fork, std::int64_t{slot} * 128, r.b, 128, &got);
-        if (got == 128 && rec_kind(r) == slot + 1) continue;
+    for (int slot = first_settings_slot; slot <= last_settings_slot && slot < static_cast<int>(records.size()); ++slot) {
+        ObjectRec& r = records[static_cast<std::size_t>(slot)];
+        if (rec_kind(r) == slot + 1) continue;
         zero_info(r);
         settings_in_force(slot, r);
-        plat::write_at(fork, std::int64_t{slot} * 128, r.b, 128, &done);
     }
+}
+
+// The crashed workfile's first `count` records, mended, in a file of no
+// name for the writer to read: the crashed one stays as the crash left it
+// until its copy is whole, so a start that cannot write the copy leaves the
+// damage for the next one to see and say.
+std::int16_t mended_work(const std::vector<ObjectRec>& work, long count, std::int16_t* fork) {
+    *fork = 0;
+    std::vector<ObjectRec> records(work.begin(), work.begin() + std::clamp(count, 0L, static_cast<long>(work.size())));
+    mend_damaged_head(records, count);
+    const FSRef temp{UserAppSupportFSRef.path / ".crashed mending"};
+    plat::delete_file(temp);
+    std::int16_t err = plat::create_file(temp);
+    if (err == plat::noErr) err = FSRef_OpenMyFileWithPermission(temp, fsRdWrPerm, fork);
+    // Open, it needs no name: a stop leaves nothing behind.
+    plat::delete_file(temp);
+    if (err != plat::noErr) return err;
+    std::int64_t done = 0;
+    err = plat::write_at(*fork, 0, records.data(), static_cast<std::int64_t>(records.size()) * 128, &done);
+    if (err == plat::noErr && done != static_cast<std::int64_t>(records.size()) * 128) err = plat::dskFulErr;
+    if (err != plat::noErr) FSRef_CloseMyFile(fork);
+    return err;
 }
 
 // The largest drawing any start can open: at the largest Object size, its
@@ -386,6 +465,8 @@ std::int16_t recover_set(int set, int* written) {
     *written = 0;
     const FSRef work{aside_path(set, "workfile")}, lib{aside_path(set, "worklibrary")};
     std::int16_t work_fork = 0, lib_fork = 0;
+    // The writer reads a damaged workfile through a mended one of no name.
+    std::int16_t mended = 0;
     ObjectRec head{};
     std::int64_t got = 0;
     // Anything short of a whole copy with its companion keeps the work.
@@ -403,7 +484,8 @@ std::int16_t recover_set(int set, int* written) {
         // wait: what lies past it is an earlier drawing's. An earlier
         // version stored it only now and then: its objects end where the
         // records stop.
-        const bool kept = count_kept(set);
+        const CrashedMark mark = read_crashed_mark(set);
+        const bool kept = mark.count_kept;
         const long head_count = rec_i16(head, hdr::object_count);
         // A damaged header holds no count to trust; nor does a kept one that
         // no drawing has or that the file stops short of.
@@ -421,8 +503,13 @@ std::int16_t recover_set(int set, int* written) {
         const bool in_part = scanned && held > copy_slots && holds_past(work_fork, copy_slots, held);
         // Crashed work is never removed unread: a damaged header is mended
         // and what can be read is kept, with a word.
-        if (damaged && count > first_object_slot) mend_damaged_head(work_fork, count);
-        if (count > first_object_slot) {
+        const bool said_damaged = damaged || mark.damaged || holds_foreign_record(records, count) ||
+                                  level_names_damaged(work);
+        if (damaged && count > first_object_slot) err = mended_work(records, count, &mended);
+        // Nothing of it could be read: said, and there is nothing to keep.
+        if (damaged && count <= first_object_slot) g_recovered_damaged.emplace_back(std::filesystem::path(), err_nothing_recovered);
+        if (count > first_object_slot && err == plat::noErr) {
+            if (mended > 0) std::swap(work_fork, mended);  // back after the writer
             // The writer lays out a file from the workfile and library it is
             // given: for a moment, the crashed session's.
             nomore_info();
@@ -443,20 +530,22 @@ std::int16_t recover_set(int set, int* written) {
             std::swap(workfileRefNum, work_fork);
             std::swap(worklibRefNum, lib_fork);
             forget_cached_records();
-            const plat::FileRef copy{recovery_name(crashed_title(set))};
+            if (mended > 0) std::swap(work_fork, mended);
+            const plat::FileRef copy{recovery_name(crashed_title(mark))};
             err = made ? write_new_drawing(copy, bytes,
                                            [&work](const plat::FileRef& temp) { return give_level_names(work, temp); })
                        : static_cast<std::int16_t>(plat::paramErr);
             if (err == plat::noErr) {
                 leave_notice(copy.path);
                 g_recovered.push_back(copy.path);
-                if (damaged || in_part)
+                if (said_damaged || in_part)
                     g_recovered_damaged.emplace_back(copy.path,
                                                      in_part ? err_recovered_in_part : err_recovered_damaged);
                 *written = 1;
             }
         }
     }
+    if (mended > 0) FSRef_CloseMyFile(&mended);
     if (work_fork > 0) FSRef_CloseMyFile(&work_fork);
     if (lib_fork > 0) FSRef_CloseMyFile(&lib_fork);
     if (err == plat::noErr) remove_set(set);
@@ -488,10 +577,9 @@ int recover_crashed_session() {
     return written;
 }
 
-std::vector<std::filesystem::path> take_recovery_notice() {
+std::vector<std::filesystem::path> recovery_notice() {
     const std::vector<std::string> names = notice_names();
     std::error_code ec;
-    std::filesystem::remove(notice_path(), ec);
     std::vector<std::filesystem::path> copies;
     for (const std::string& name : names) {
         // Only a plain name of a file still there is named, once.
@@ -503,23 +591,34 @@ std::vector<std::filesystem::path> take_recovery_notice() {
     return copies;
 }
 
+void forget_recovery_notice() {
+    std::error_code ec;
+    std::filesystem::remove(notice_path(), ec);
+}
+
 void announce_recovery() {
-    std::vector<std::filesystem::path> copies = take_recovery_notice();
+    std::vector<std::filesystem::path> copies = recovery_notice();
     for (const std::filesystem::path& copy : g_recovered)
         if (std::find(copies.begin(), copies.end(), copy) == copies.end()) copies.push_back(copy);
     g_recovered.clear();
-    for (const auto& [copy, err] : g_recovered_damaged)
-        show_error_naming(err, copy.filename().string(), copy.parent_path().string());
+    for (const auto& [copy, err] : g_recovered_damaged) {
+        if (copy.empty())
+            show_error(err, 0);
+        else
+            show_error_naming(err, copy.filename().string(), copy.parent_path().string());
+    }
     g_recovered_damaged.clear();
-    if (copies.empty()) return;
     if (copies.size() == 1) {
         show_error_naming(err_recovered, copies[0].filename().string(), copies[0].parent_path().string());
-        return;
+    } else if (!copies.empty()) {
+        std::string names;
+        for (const std::filesystem::path& copy : copies)
+            names += (names.empty() ? "\"" : ", \"") + copy.filename().string() + "\"";
+        show_error_naming(err_recovered_several, names, UserAppSupportFSRef.path.string());
     }
-    std::string names;
-    for (const std::filesystem::path& copy : copies)
-        names += (names.empty() ? "\"" : ", \"") + copy.filename().string() + "\"";
-    show_error_naming(err_recovered_several, names, UserAppSupportFSRef.path.string());
+    // Only once the person has seen the names: a stop while they are up
+    // leaves them for the next start to say again.
+    forget_recovery_notice();
 }
 
 }  // namespace drav

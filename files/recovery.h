@@ -16,15 +16,17 @@ namespace drav {
 // marked as a killed one is, so the next start recovers the workfile.
 int write_recovery_copy();
 
-// The recovery copies the last runs wrote and no start has named yet;
-// taking them forgets them.
-std::vector<std::filesystem::path> take_recovery_notice();
+// The recovery copies the last runs wrote and no start has named yet.
+std::vector<std::filesystem::path> recovery_notice();
+// Forgets them, once named.
+void forget_recovery_notice();
 
 // A session that ended without its shut-down (killed, a crash, the power
 // went) leaves its workfile behind. At start-up, before the workfile is made
 // anew, the last session's is set aside when that session never ended and
-// had marked unsaved work: as a set of its own, beside the older sets no
-// start could recover yet.
+// had marked unsaved work, or left a mark that says neither (damaged, its
+// work then recovered as damaged): as a set of its own, beside the older
+// sets no start could recover yet.
 void set_aside_crashed_session();
 // Marks this session as running, and its drawing as just opened, saved or
 // made: nothing in the workfile needs recovering yet. A mark that cannot be
@@ -53,7 +55,9 @@ void forget_session_mark();
 // (no workfile) goes.
 int recover_crashed_session();
 
-// At start-up: one alert naming the copies the last runs wrote, if any.
+// At start-up: one alert naming the copies the last runs wrote, if any,
+// after a word for each that was damaged; the copies stay to be named until
+// that alert has been seen.
 void announce_recovery();
 
 }  // namespace drav

@@ -22,9 +22,12 @@
 #include "base/tool_options.h"
 #include "commands/draw/draw_frame.h"
 #include "display/selection_display.h"
+#include "files/drawing_writer.h"
 #include "files/file_commands.h"
+#include "files/recovery.h"
 #include "modules/modules.h"
 #include "platform/core/files.h"
+#include "platform/core/forks.h"
 #include "platform/core/picture.h"
 #include "platform/core/process.h"
 #include "platform/ui/data_browser.h"
@@ -744,6 +747,23 @@ INSTANTIATE_TEST_SUITE_P(Program, OpeningADrawing,
                          testing::Combine(testing::ValuesIn(openings),
                                           testing::Values(AtTheWaits::looked_at, AtTheWaits::killed)));
 
+// An opening that begins turns an unsaved mark running at once, before the
+// first wait inside it: a kill there leaves nothing to recover.
+TEST(Program, AnOpeningThatBeginsMarksTheSessionRunningAtOnce) {
+    answers().reset();
+    Session s;
+    draw_line(s, 5.25, 9.5);
+    s.then([] {
+        ASSERT_EQ(mark_word(), "unsaved");
+        note_opening(true);
+        EXPECT_EQ(mark_word(), "running");
+        note_opening(false);
+    });
+    test::quit_without_saving(s);
+    EXPECT_EQ(s.run({yard().string()}), 0);
+    EXPECT_TRUE(answers().done());
+}
+
 namespace {
 
 constexpr double pt = 1.0 / 72;
@@ -982,6 +1002,16 @@ const ObjectRec planted = test::line_record(-7.25, 11.5, 3.125, -1.75);
 // Object size, five of them kept free above the count.
 constexpr long copy_slots = 31998;
 
+// How the start after the damage goes.
+enum class Retried {
+    // The start writes the copy.
+    no,
+    // A start whose copy cannot take its name, then the next.
+    after_a_failed_copy,
+    // A start killed from the answer to the alert that names the copy, then the next.
+    after_a_kill_at_the_alert,
+};
+
 struct DamagedRun {
     const char* what;
     Damage damage;
@@ -991,7 +1021,28 @@ struct DamagedRun {
     // The killed run's objects the copy holds (-1: all of them), and after them the planted line.
     int kept = -1;
     bool with_planted = false;
+    // What the alert that names the copy says of it.
+    const char* named = "Recovered Yard";
+    // The copy keeps the level name the killed run typed.
+    bool names_kept = true;
+    Retried retried = Retried::no;
 };
+
+// The mark's bytes replaced.
+Damage mark_of(std::string bytes) {
+    return [bytes](const std::filesystem::path&, const std::filesystem::path& mark) {
+        std::ofstream(mark, std::ios::binary | std::ios::trunc) << bytes;
+    };
+}
+
+// The work file sized to `slots` records, with the planted line at `at` and its header zeroed.
+Damage planted_past_a_zeroed_header(long slots, long at) {
+    return [slots, at](const std::filesystem::path& work, const std::filesystem::path&) {
+        zero_records(work, 0, 0);
+        std::filesystem::resize_file(work, slots * 128);
+        write_record(work, at, planted);
+    };
+}
 
 const DamagedRun damaged_runs[] = {
     {"header zeroed", [](const auto& work, const auto&) { zero_records(work, 0, 0); }, true, "was damaged"},
@@ -1045,7 +1096,78 @@ const DamagedRun damaged_runs[] = {
          write_record(work, copy_slots + 3, planted);
      },
      true, "more than one drawing can hold"},
+    {"sound", [](const auto&, const auto&) {}, true},
+    // A clean end removes the mark: one that says neither word is a run that did not end.
+    {"the mark empty", mark_of(""), true, "was damaged", -1, false, "Recovered Untitled"},
+    {"the mark of NUL bytes", mark_of(std::string(24, '\0')), true, "was damaged", -1, false, "Recovered Untitled"},
+    {"the mark's first line damaged", mark_of("unsave\nYard\ncount kept\n"), true, "was damaged", -1, false,
+     "Recovered Untitled"},
+    {"the mark's first line capitalised", mark_of("Unsaved\nYard\ncount kept\n"), true, "was damaged", -1, false,
+     "Recovered Untitled"},
+    {"the mark saying running", mark_of("running\n"), false},
+    {"the mark without its title line", mark_of("unsaved\ncount kept\n"), true, "was damaged", -1, false,
+     "Recovered Untitled"},
+    // The drawn line, the last of the four objects, made a record no run writes.
+    {"a record's kind byte 0x42 inside the count",
+     [](const auto& work, const auto&) {
+         ObjectRec r = record_at(work, first_object_slot + 3);
+         r.b[1] = 0x42;
+         write_record(work, first_object_slot + 3, r);
+     },
+     true, "was damaged", 3},
+    {"readable only to slot 36",
+     [](const auto& work, const auto&) { std::filesystem::resize_file(work, first_object_slot * 128); }, false,
+     "nothing of the drawing could be read"},
+    {"the level names beside it cut half-way",
+     [](const auto& work, const auto&) {
+         const std::filesystem::path names = plat::companion_ref(plat::FileRef{work}).path;
+         std::filesystem::resize_file(names, std::filesystem::file_size(names) / 2);
+     },
+     true, "was damaged", -1, false, "Recovered Yard", false},
+    // The last slot a copy keeps, and the first past them.
+    {"header zeroed, an object at the last slot a drawing can hold",
+     planted_past_a_zeroed_header(copy_slots + 12, copy_slots - 1), true, "was damaged. What could be read", -1,
+     true},
+    {"header zeroed, an object at the first slot past them", planted_past_a_zeroed_header(copy_slots + 12, copy_slots),
+     true, "more than one drawing can hold"},
+    {"header zeroed, the first copy failed", [](const auto& work, const auto&) { zero_records(work, 0, 0); }, true,
+     "was damaged", -1, false, "Recovered Yard", true, Retried::after_a_failed_copy},
+    {"sound, a start killed at the alert naming the copy", [](const auto&, const auto&) {}, true, nullptr, -1, false,
+     "Recovered Yard", true, Retried::after_a_kill_at_the_alert},
 };
+
+// The set the start sets aside, out of its way while it starts.
+std::vector<std::string> crashed_set() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
+        if (e.path().filename().string().find(".crashed") != std::string::npos)
+            names.push_back(e.path().filename().string());
+    return names;
+}
+
+// A start whose copy of the set is written whole but cannot take its name:
+// the set is kept for the next start.
+void start_whose_copy_fails() {
+    set_aside_crashed_session();
+    const std::filesystem::path data = plat::user_data_dir(), stash = test::scratch_dir() / "stash";
+    static std::vector<std::string> set;
+    set = crashed_set();
+    ASSERT_EQ(set.size(), 4u);  // the workfile, its level names, the work library, the mark
+    std::filesystem::create_directory(stash);
+    for (const std::string& name : set) std::filesystem::rename(data / name, stash / name);
+    Session s;
+    s.then([data, stash] {
+        for (const std::string& name : set) std::filesystem::rename(stash / name, data / name);
+        answers().expect("could not be copied into a drawing");
+        save_before_rename = [] { plat::refuse_changes(plat::user_data_dir()); };
+        EXPECT_EQ(recover_crashed_session(), 0);
+        save_before_rename = nullptr;
+        plat::allow_changes();
+        EXPECT_TRUE(answers().done());
+    });
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(crashed_set(), set) << "the set was not kept";
+}
 
 // A run of Yard and a line, killed, its work file damaged; the next start
 // and the copy it leaves opened.
@@ -1057,14 +1179,27 @@ void start_after_damage(const DamagedRun& row) {
     Session s;
     draw_line(s, 5.25, 9.5);
     static std::vector<Placed> seen;
-    s.then([] { seen = on_screen(); });
+    s.then([] {
+        seen = on_screen();
+        char kerb[] = "Kerb";
+        set_LevelName(7, kerb);
+        ASSERT_EQ(keep_level_names(), 1);
+    });
     s.then([] { plat::exit_process(9); }).ends();
     EXPECT_EQ(s.run({plan.string()}), 9);
     release_data_folder();
     ASSERT_EQ(seen.size(), 4u);
     row.damage(plat::user_data_dir() / "workfile", plat::user_data_dir() / ".running");
+    if (row.retried == Retried::after_a_failed_copy) start_whose_copy_fails();
+    if (row.retried == Retried::after_a_kill_at_the_alert) {
+        answers().expect(row.named, 1, [](const plat::AlertRequest&) { plat::exit_process(9); });
+        Session killed;
+        EXPECT_EQ(killed.run(), 9);
+        release_data_folder();
+        EXPECT_TRUE(answers().done());
+    }
     if (row.word) answers().expect(row.word);
-    if (row.copied) answers().expect("Recovered Yard");
+    if (row.copied) answers().expect(row.named);
     Session again;
     again.then([] {});
     EXPECT_EQ(again.run(), 0);
@@ -1076,6 +1211,7 @@ void start_after_damage(const DamagedRun& row) {
     kept.assign(seen.begin(), row.kept < 0 ? seen.end() : seen.begin() + row.kept);
     if (row.with_planted) kept.push_back(placed(planted));
     EXPECT_EQ(in_file(copies[0]), kept);
+    EXPECT_EQ(test::kept_level_name(copies[0], 7) == "Kerb", row.names_kept);
     // The copy opens as any drawing.
     answers().reset();
     Session opened;
@@ -1086,11 +1222,14 @@ void start_after_damage(const DamagedRun& row) {
 
 }  // namespace
 
-// A killed run's work file whose header contradicts itself or the file: its
-// objects are kept in a copy, and the start says the work file was damaged,
-// under a mark whose lines end in CR LF or go on past the third too. An
-// empty drawing's count leaves nothing to keep; a count past this start's
-// Object size keeps the objects up to it.
+// A killed run's work file whose header contradicts itself or the file, or
+// that holds a record no run writes, or whose level names cannot be read
+// whole, or a mark that says neither word: its objects are kept in a copy,
+// and the start says the work file was damaged, under a mark whose lines
+// end in CR LF or go on past the third too; with nothing readable, the word
+// alone. An empty drawing's count leaves nothing to keep; a count past this
+// start's Object size keeps the objects up to it. The word outlives a copy
+// that failed, and the copy's name is said until its alert was answered.
 TEST(Program, AKilledRunsDamagedWorkFileIsKeptWithAWord) {
     for (const DamagedRun& row : damaged_runs) {
         SCOPED_TRACE(row.what);
