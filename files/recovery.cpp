@@ -121,6 +121,7 @@ void leave_notice(const std::filesystem::path& copy) {
 
 // The session's mark, and the last session's workfile and library set aside.
 constexpr const char* unsaved_mark = "unsaved";
+constexpr const char* running_mark = "running";
 // The mark's third line: the workfile's header holds the drawing's count at
 // every wait. A workfile of an earlier version may hold a stale one.
 constexpr const char* count_kept_mark = "count kept";
@@ -244,12 +245,14 @@ void set_aside_crashed_session() {
     std::error_code ec;
     const std::filesystem::path work = UserAppSupportFSRef.path / "workfile";
     // The mark says so: the workfile's time cannot, as reading a drawing in
-    // writes it too, and a change within one clock tick of the mark looks unchanged.
-    // A clean end removes the mark: one there that says neither word (empty,
-    // cut, its bytes lost with the power) is the trace of a run that did not end.
+    // writes it too, and a change within one clock tick of the mark looks
+    // unchanged. A clean end removes the mark: one there that says neither
+    // word (empty, its bytes lost with the power) is the trace of a run that
+    // did not end, whose work is recovered as damaged.
     const std::vector<std::string> mark = own_lines(running_path(), mark_bytes, 1);
     const bool marked = plat::entry_kind(plat::FileRef{running_path()}) == plat::EntryKind::file;
-    const bool changed = marked && (mark.empty() || mark[0] != "running") && std::filesystem::is_regular_file(work, ec);
+    const bool changed =
+        marked && (mark.empty() || mark[0] != running_mark) && std::filesystem::is_regular_file(work, ec);
     if (!changed || ec) return;
     // After every set there, even one left in part, so no part of another
     // set is ever taken for this one's.
@@ -410,13 +413,16 @@ void mend_damaged_head(std::vector<ObjectRec>& records, long count) {
     set_rec_i16(head, hdr::version, twddbrel);
     set_rec_i16(head, hdr::first_slot, first_object_slot);
     set_rec_i16(head, hdr::object_count, static_cast<std::int16_t>(count));
-    for (int slot = first_settings_slot; slot <= last_settings_slot && slot < static_cast<int>(records.size()); ++slot) {
+    for (int slot = first_settings_slot; slot <= last_settings_slot && slot < static_cast<int>(records.size());
+         ++slot) {
         ObjectRec& r = records[static_cast<std::size_t>(slot)];
         if (rec_kind(r) == slot + 1) continue;
         zero_info(r);
         settings_in_force(slot, r);
     }
 }
+
+std::filesystem::path mending_path() { return UserAppSupportFSRef.path / ".crashed mending"; }
 
 // The crashed workfile's first `count` records, mended, in a file of no
 // name for the writer to read: the crashed one stays as the crash left it
@@ -426,7 +432,7 @@ std::int16_t mended_work(const std::vector<ObjectRec>& work, long count, std::in
     *fork = 0;
     std::vector<ObjectRec> records(work.begin(), work.begin() + std::clamp(count, 0L, static_cast<long>(work.size())));
     mend_damaged_head(records, count);
-    const FSRef temp{UserAppSupportFSRef.path / ".crashed mending"};
+    const FSRef temp{mending_path()};
     plat::delete_file(temp);
     std::int16_t err = plat::create_file(temp);
     if (err == plat::noErr) err = FSRef_OpenMyFileWithPermission(temp, fsRdWrPerm, fork);
@@ -503,11 +509,12 @@ std::int16_t recover_set(int set, int* written) {
         const bool in_part = scanned && held > copy_slots && holds_past(work_fork, copy_slots, held);
         // Crashed work is never removed unread: a damaged header is mended
         // and what can be read is kept, with a word.
-        const bool said_damaged = damaged || mark.damaged || holds_foreign_record(records, count) ||
-                                  level_names_damaged(work);
+        const bool said_damaged =
+            damaged || mark.damaged || holds_foreign_record(records, count) || level_names_damaged(work);
         if (damaged && count > first_object_slot) err = mended_work(records, count, &mended);
         // Nothing of it could be read: said, and there is nothing to keep.
-        if (damaged && count <= first_object_slot) g_recovered_damaged.emplace_back(std::filesystem::path(), err_nothing_recovered);
+        if (damaged && count <= first_object_slot)
+            g_recovered_damaged.emplace_back(std::filesystem::path(), err_nothing_recovered);
         if (count > first_object_slot && err == plat::noErr) {
             if (mended > 0) std::swap(work_fork, mended);  // back after the writer
             // The writer lays out a file from the workfile and library it is
@@ -555,6 +562,8 @@ std::int16_t recover_set(int set, int* written) {
 }  // namespace
 
 int recover_crashed_session() {
+    // What a stop left while a damaged workfile was being mended.
+    plat::delete_file(FSRef{mending_path()});
     std::vector<int> whole;
     for (const int set : aside_sets()) {
         if (plat::file_exists(FSRef{aside_path(set, "workfile")}))

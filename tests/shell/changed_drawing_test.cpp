@@ -1126,8 +1126,7 @@ const DamagedRun damaged_runs[] = {
      true, "was damaged", -1, false, "Recovered Yard", false},
     // The last slot a copy keeps, and the first past them.
     {"header zeroed, an object at the last slot a drawing can hold",
-     planted_past_a_zeroed_header(copy_slots + 12, copy_slots - 1), true, "was damaged. What could be read", -1,
-     true},
+     planted_past_a_zeroed_header(copy_slots + 12, copy_slots - 1), true, "was damaged. What could be read", -1, true},
     {"header zeroed, an object at the first slot past them", planted_past_a_zeroed_header(copy_slots + 12, copy_slots),
      true, "more than one drawing can hold"},
     {"header zeroed, the first copy failed", [](const auto& work, const auto&) { zero_records(work, 0, 0); }, true,
