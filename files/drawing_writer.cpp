@@ -1,5 +1,6 @@
 #include "files/drawing_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -90,40 +91,83 @@ void count_objects(Layout& l) {
     }
 }
 
-void count_ctrls_and_symbols(Layout& l) {
-    ObjectRec head{};
+// The most pieces and control records one drawing a start can open holds:
+// a start with Symbols at its largest and CtrlSize at its least (or at the
+// drawing's count of definitions), five records kept free; and file record
+// numbers within 16 bits.
+constexpr long least_ctrlsize = 200, last_file_record = 32767;
+bool one_drawing_holds(long before_ctrls, long ctrls, long pieces) {
+    return std::max(ctrls, least_ctrlsize) + first_ctrl_record + pieces <= long{max_work_records} - 5 &&
+           before_ctrls + ctrls + pieces <= last_file_record + 1;
+}
+
+// A crashed run's definition is written only whole: its first piece opens
+// the run, and every record of it is a live piece or a text's continuation.
+bool whole_definition(const std::vector<ObjectRec>& lib, long first, long count) {
+    for (long i = first; i < first + count; ++i) {
+        const ObjectRec& p = lib[static_cast<std::size_t>(i)];
+        const bool piece = is_live_object(p) && ((rec_word0(p) & w0_first_piece) != 0) == (i == first);
+        if (!piece && !(i > first && rec_kind(p) == rk_text_tail)) return false;
+    }
+    return true;
+}
+
+// `losses` is set for a crashed run's library: its repairs are made without a
+// word, and definitions go whole or not at all, as many as one drawing holds
+// after `before_ctrls` settings and objects.
+void count_ctrls_and_symbols(Layout& l, const WorkLibLayout& lib, long before_ctrls, LayoutLosses* losses) {
     std::int64_t got = 0;
-    plat::read_at(worklibRefNum, 0, head.b, 128, &got);
-    const long lib_records = static_cast<long>(libsize);
-    long lastctrl = rec_i16(head, hdr::lib_lastctrl), lastsymb = rec_i16(head, hdr::lib_lastsymb);
-    const long pieces_first = long{ctrlsize} + first_ctrl_record;
-    if (lastctrl > pieces_first) lastctrl = pieces_first;
-    if (lastsymb > lib_records) lastsymb = lib_records;
+    const long pieces_first = lib.pieces_first, lastsymb = lib.lastsymb;
+    struct Run {
+        std::int16_t ctrl;
+        long first, count;
+    };
+    std::vector<Run> runs;
     // Repairs first: they change the records read afterwards.
-    std::vector<char> marked;
-    for (long c = first_ctrl_record; c < lastctrl; ++c) {
+    for (long c = first_ctrl_record; c < lib.lastctrl; ++c) {
         ObjectRec ctrl{};
-        if (plat::read_at(worklibRefNum, c * 128, ctrl.b, 128, &got) != plat::noErr || got != 128 ||
+        if (plat::read_at(lib.fork, c * 128, ctrl.b, 128, &got) != plat::noErr || got != 128 ||
             rec_kind(ctrl) != rk_symbol_ctrl)
             continue;
         const auto n = static_cast<std::int16_t>(c);
+        const long first = rec_i16(ctrl, sctl::first_piece), count = rec_i16(ctrl, sctl::piece_count);
+        if (losses && (count <= 0 || first < pieces_first || first + count > lastsymb)) {
+            if (rec_u16(ctrl, sctl::valid) || cnt_symbusers(n) > 0) ++losses->not_whole;
+            continue;
+        }
         if (!savegroup) {
             if (bad_symbusers(n, rec_i16(ctrl, sctl::users))) {
-                fix_symbol(worklibRefNum, n, ctrl);
+                fix_symbol(lib.fork, n, ctrl, losses ? 0 : 1);
+                if (losses) ++losses->mended;
             }
-            if (rec_u16(ctrl, sctl::valid)) l.ctrls.push_back(n);
+            if (rec_u16(ctrl, sctl::valid)) runs.push_back({n, first, count});
         } else if (cnt_symbusers(n) > 0) {
-            l.ctrls.push_back(n);
-            marked.resize(static_cast<std::size_t>(lib_records), 0);
-            const long first = rec_i16(ctrl, sctl::first_piece), count = rec_i16(ctrl, sctl::piece_count);
-            for (long i = first; i < first + count && i < lib_records; ++i)
-                if (i >= pieces_first) marked[static_cast<std::size_t>(i)] = 1;
+            runs.push_back({n, first, count});
         }
     }
-    l.lib = read_all(worklibRefNum, lastsymb);
+    l.lib = read_all(lib.fork, lastsymb);
+    // Only the pieces of the definitions written, when not all are.
+    const bool by_definition = savegroup || losses;
+    std::vector<char> marked(by_definition ? static_cast<std::size_t>(std::max(lastsymb, 0L)) : 0, 0);
+    long pieces = 0;
+    for (const Run& r : runs) {
+        if (losses && !whole_definition(l.lib, r.first, r.count)) {
+            ++losses->not_whole;
+            continue;
+        }
+        if (losses && !one_drawing_holds(before_ctrls, static_cast<long>(l.ctrls.size()) + 1, pieces + r.count)) {
+            ++losses->over;
+            continue;
+        }
+        l.ctrls.push_back(r.ctrl);
+        pieces += r.count;
+        if (by_definition)
+            for (long i = std::max(r.first, pieces_first); i < r.first + r.count && i < lastsymb; ++i)
+                marked[static_cast<std::size_t>(i)] = 1;
+    }
     for (long i = pieces_first; i < lastsymb; ++i) {
         const ObjectRec& p = l.lib[static_cast<std::size_t>(i)];
-        const bool in = !savegroup || (!marked.empty() && marked[static_cast<std::size_t>(i)]);
+        const bool in = !by_definition || marked[static_cast<std::size_t>(i)];
         if (!is_live_object(p) || !in) continue;
         l.pieces.push_back(static_cast<std::int16_t>(i));
         if (obj_kind(p) == ok_text && text_continued(p) && i + 1 < lastsymb) {
@@ -302,18 +346,34 @@ void finish_stopped_save(const plat::FileRef& target) {
         plat::rename_file(waiting, plat::companion_ref(target));
 }
 
-int makefile(std::string* bytes) {
+WorkLibLayout this_runs_library() {
+    ObjectRec head{};
+    std::int64_t got = 0;
+    plat::read_at(worklibRefNum, 0, head.b, 128, &got);
+    WorkLibLayout lib;
+    lib.fork = worklibRefNum;
+    lib.pieces_first = long{ctrlsize} + first_ctrl_record;
+    lib.lastctrl = std::min<long>(rec_i16(head, hdr::lib_lastctrl), lib.pieces_first);
+    lib.lastsymb = std::min<long>(rec_i16(head, hdr::lib_lastsymb), libsize);
+    return lib;
+}
+
+namespace {
+
+// A save tells its losses itself; a recovery (`losses` set) is told them.
+int lay_out(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses) {
     bytes->clear();
-    if (!open_symbusers()) return 0;
+    // One count for every control record the library can hold.
+    if (!open_symbusers(static_cast<std::int32_t>(std::max(lib.pieces_first - first_ctrl_record, 0L)))) return 0;
     nomore_info();
     Layout l;
     l.work = read_all(workfileRefNum, number_of_objects);
-    count_objects(l);
-    count_ctrls_and_symbols(l);
-
     std::vector<std::int16_t> settings;
     for (int n = 0; n < first_object_slot && n < static_cast<int>(l.work.size()); ++n)
         if (saved_kind(rec_kind(l.work[static_cast<std::size_t>(n)]))) settings.push_back(static_cast<std::int16_t>(n));
+    count_objects(l);
+    count_ctrls_and_symbols(l, lib, static_cast<long>(settings.size() + l.objects.size()), losses);
+
     validsavs = static_cast<std::uint16_t>(settings.size());
     validobjects = static_cast<std::uint16_t>(l.objects.size());
     validctrls = static_cast<std::uint16_t>(l.ctrls.size());
@@ -366,7 +426,7 @@ int makefile(std::string* bytes) {
     for (std::int16_t n : l.ctrls) {
         ObjectRec r{};
         std::int64_t got = 0;
-        plat::read_at(worklibRefNum, std::int64_t{n} * 128, r.b, 128, &got);
+        plat::read_at(lib.fork, std::int64_t{n} * 128, r.b, 128, &got);
         const std::int16_t first = rec_i16(r, sctl::first_piece);
         if (first >= 0 && first < static_cast<int>(symbmap.size()) && symbmap[static_cast<std::size_t>(first)] >= 0)
             set_rec_i16(r, sctl::first_piece, symbmap[static_cast<std::size_t>(first)]);
@@ -376,8 +436,13 @@ int makefile(std::string* bytes) {
         out.push_back(r);
     }
     for (std::int16_t n : l.pieces) out.push_back(l.lib[static_cast<std::size_t>(n)]);
-    count_error(err_lost_pieces, lost_pieces);
-    count_error(err_lost_ctrls, lost_ctrls);
+    if (losses) {
+        losses->lost_pieces = lost_pieces;
+        losses->lost_ctrls = lost_ctrls;
+    } else {
+        count_error(err_lost_pieces, lost_pieces);
+        count_error(err_lost_ctrls, lost_ctrls);
+    }
 
     out.resize((total + 3) / 4 * 4, ObjectRec{});
     bytes->resize(out.size() * 128);
@@ -393,6 +458,15 @@ int makefile(std::string* bytes) {
     }
     std::memset(bytes->data() + total * 128, 0, (out.size() - total) * 128);
     return 1;
+}
+
+}  // namespace
+
+int makefile(std::string* bytes) { return lay_out(bytes, this_runs_library(), nullptr); }
+
+int makefile_recovered(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses) {
+    *losses = LayoutLosses{};
+    return lay_out(bytes, lib, losses);
 }
 
 namespace {

@@ -48,6 +48,30 @@ void forget_drawing_file();
 // converted for a PC file.
 int makefile(std::string* bytes);
 
+// A work library as a file is laid out from it: the open file, where its
+// pieces begin (its control records end there) and the records read.
+struct WorkLibLayout {
+    std::int16_t fork = 0;
+    long pieces_first = 0;
+    long lastctrl = 0, lastsymb = 0;
+};
+// This run's work library: its header within this run's sizes.
+WorkLibLayout this_runs_library();
+
+// What laying out a crashed run's work left out or mended: placed symbols
+// without a definition, definitions without their first piece, definitions
+// dropped as not whole in the library, definitions left out as more than one
+// drawing holds, and user counts mended.
+struct LayoutLosses {
+    int lost_ctrls = 0, lost_pieces = 0, not_whole = 0, over = 0, mended = 0;
+    bool any() const { return lost_ctrls || lost_pieces || not_whole || over; }
+};
+// Lays out the whole drawing of the workfile open as `workfileRefNum` from
+// the library `lib`, as a crashed run left them: its pieces are read where
+// its own layout put them, a definition is written whole or not at all, and
+// nothing is said: what was left out or mended goes to *losses.
+int makefile_recovered(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses);
+
 // Removes the temporary files a save of `target` writes beside it (the data
 // file `.name.saving`, its companion and the companion's own temporary),
 // as a stopped save may have left them.

@@ -17,6 +17,7 @@
 #include "platform/ui/events.h"
 #include "store/current_drawing.h"
 #include "store/levels.h"
+#include "store/library_file.h"
 #include "store/pc_convert.h"
 #include "store/record_changes.h"
 #include "store/record_store.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr int err_recovered = 200, err_no_recovery_copy = 202, err_not_recovered = 203, err_mark_not_written = 204,
               err_recovered_several = 205, err_recovered_damaged = 206, err_recovered_in_part = 207,
-              err_nothing_recovered = 208;  // table 406
+              err_nothing_recovered = 208, err_recovered_short = 212;  // table 406
 // The name of the last copy, until a start has named it.
 const char* const notice_name = ".recovered";
 
@@ -465,6 +466,56 @@ bool holds_past(std::int16_t fork, long from, long held) {
     return false;
 }
 
+// The crashed run's work library as its own header lays it out, whatever
+// this start's sizes. *damaged when the header cannot be trusted or the file
+// stops short of what it says (what lies before the cut is read); without a
+// library, or with a damaged header, no definition is read.
+WorkLibLayout crashed_library(std::int16_t fork, bool* damaged) {
+    WorkLibLayout lib;
+    lib.fork = fork;
+    lib.pieces_first = lib.lastctrl = lib.lastsymb = first_ctrl_record;
+    *damaged = false;
+    if (fork <= 0) return lib;
+    ObjectRec head{};
+    std::int64_t eof = 0, got = 0;
+    LibHeader h;
+    // Its fields alone first: the file's length is judged apart.
+    if (plat::get_eof(fork, &eof) != plat::noErr || plat::read_at(fork, 0, head.b, 128, &got) != plat::noErr ||
+        got != 128 || !lib_header_sound(head, lib_max_records, &h)) {
+        *damaged = true;
+        return lib;
+    }
+    const long held = static_cast<long>(eof / 128);
+    *damaged = held < h.lastsymb;
+    lib.pieces_first = long{h.maxctrls} + first_ctrl_record;
+    lib.lastctrl = std::min<long>(h.lastctrl, held);
+    lib.lastsymb = std::min<long>(h.lastsymb, held);
+    return lib;
+}
+
+// The word for a copy: definitions left out as more than one drawing holds,
+// objects left out, or anything else missing or damaged; 0 for a whole copy.
+// A user count mended on the way is no loss.
+int copy_word(bool head_damaged, bool in_part, bool lib_damaged, const LayoutLosses& losses) {
+    if (losses.over) return err_recovered_short;
+    if (in_part) return err_recovered_in_part;
+    return head_damaged || lib_damaged || losses.any() ? err_recovered_damaged : 0;
+}
+
+// A copy short of definitions: the set stays in the data folder beside it,
+// under its name ("... workfile", "... worklibrary"), where no start takes it
+// for work to recover again.
+void keep_beside(int set, const std::filesystem::path& copy) {
+    const std::filesystem::path stem = copy.parent_path() / copy.stem();
+    const plat::FileRef work{aside_path(set, "workfile")}, kept{stem.string() + " workfile"};
+    std::error_code ec;
+    std::filesystem::rename(plat::companion_ref(work).path, plat::companion_ref(kept).path, ec);
+    std::filesystem::rename(aside_path(set, "worklibrary"), stem.string() + " worklibrary", ec);
+    std::filesystem::rename(work.path, kept.path, ec);
+    // Only what could not be moved goes.
+    remove_set(set);
+}
+
 // Writes one set as a recovery copy and removes it, or leaves it whole; the
 // platform error. *written is 1 when a copy was written.
 std::int16_t recover_set(int set, int* written) {
@@ -473,6 +524,8 @@ std::int16_t recover_set(int set, int* written) {
     std::int16_t work_fork = 0, lib_fork = 0;
     // The writer reads a damaged workfile through a mended one of no name.
     std::int16_t mended = 0;
+    // The copy that could not hold every definition, when one could not.
+    std::filesystem::path short_copy;
     ObjectRec head{};
     std::int64_t got = 0;
     // Anything short of a whole copy with its companion keeps the work.
@@ -522,20 +575,21 @@ std::int16_t recover_set(int set, int* written) {
             nomore_info();
             forget_cached_records();
             std::swap(workfileRefNum, work_fork);
-            std::swap(worklibRefNum, lib_fork);
             const std::int16_t kept_count = number_of_objects;
             const std::uint16_t was_group = savegroup, was_pc = dosfile;
             savegroup = 0;
             dosfile = 0;
             number_of_objects = static_cast<std::int16_t>(count);
             std::string bytes;
-            const int made = makefile(&bytes);
+            // Its definitions are read by its own library's layout.
+            bool lib_damaged = false;
+            LayoutLosses losses;
+            const int made = makefile_recovered(&bytes, crashed_library(lib_fork, &lib_damaged), &losses);
             close_symbusers();
             number_of_objects = kept_count;
             savegroup = was_group;
             dosfile = was_pc;
             std::swap(workfileRefNum, work_fork);
-            std::swap(worklibRefNum, lib_fork);
             forget_cached_records();
             if (mended > 0) std::swap(work_fork, mended);
             const plat::FileRef copy{recovery_name(crashed_title(mark))};
@@ -545,9 +599,9 @@ std::int16_t recover_set(int set, int* written) {
             if (err == plat::noErr) {
                 leave_notice(copy.path);
                 g_recovered.push_back(copy.path);
-                if (said_damaged || in_part)
-                    g_recovered_damaged.emplace_back(copy.path,
-                                                     in_part ? err_recovered_in_part : err_recovered_damaged);
+                if (const int word = copy_word(said_damaged, in_part, lib_damaged, losses))
+                    g_recovered_damaged.emplace_back(copy.path, word);
+                if (losses.over) short_copy = copy.path;
                 *written = 1;
             }
         }
@@ -555,7 +609,10 @@ std::int16_t recover_set(int set, int* written) {
     if (mended > 0) FSRef_CloseMyFile(&mended);
     if (work_fork > 0) FSRef_CloseMyFile(&work_fork);
     if (lib_fork > 0) FSRef_CloseMyFile(&lib_fork);
-    if (err == plat::noErr) remove_set(set);
+    if (err == plat::noErr && !short_copy.empty())
+        keep_beside(set, short_copy);
+    else if (err == plat::noErr)
+        remove_set(set);
     return err;
 }
 

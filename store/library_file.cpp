@@ -256,8 +256,8 @@ int FSRef_init_library(const FSRef& ref, std::int64_t bytes, std::int16_t nctrl,
     return ok ? 1 : 0;
 }
 
-int fix_symbol(std::int16_t file, std::int16_t n, ObjectRec& ctrl) {
-    show_error(err_users_repaired, 0);
+int fix_symbol(std::int16_t file, std::int16_t n, ObjectRec& ctrl, int told) {
+    if (told) show_error(err_users_repaired, 0);
     const std::int16_t users = cnt_symbusers(n);
     set_rec_i16(ctrl, sctl::users, users);
     const bool valid = rec_u16(ctrl, sctl::valid) != 0;

@@ -15,9 +15,9 @@ int FSRef_init_library(const FSRef& ref, std::int64_t bytes, std::int16_t nctrl,
 
 // Repairs control record n of the open library `file`, held in `ctrl`,
 // against the symbol-users table: its user count, and with it its valid flag
-// and the live bit of its pieces. Error 48 first. 1 when every write went
-// through.
-int fix_symbol(std::int16_t file, std::int16_t n, ObjectRec& ctrl);
+// and the live bit of its pieces. Error 48 first, unless `told` is 0 (a
+// caller that says it in words of its own). 1 when every write went through.
+int fix_symbol(std::int16_t file, std::int16_t n, ObjectRec& ctrl, int told = 1);
 
 // ---- Library files: creation, grid size, slots and compaction ----
 

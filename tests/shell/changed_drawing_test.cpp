@@ -32,6 +32,7 @@
 #include "platform/core/process.h"
 #include "platform/ui/data_browser.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/preferences.h"
 #include "shell/construct_palette.h"
 #include "shell/dimension_palette.h"
 #include "shell/startup.h"
@@ -44,6 +45,7 @@
 #include "store/records.h"
 #include "store/settings.h"
 #include "store/settings_changes.h"
+#include "store/workfile.h"
 #include "tests/support/drawing_file.h"
 #include "tests/support/drawing_steps.h"
 #include "tests/support/file_dialog_script.h"
@@ -1012,6 +1014,27 @@ enum class Retried {
     after_a_kill_at_the_alert,
 };
 
+// Yard's three lines, then two placed symbols of one definition of two
+// pieces, turned and scaled: the last objects of the drawing.
+std::filesystem::path yard_with_symbols() {
+    const std::filesystem::path plan = test::scratch_dir() / "Yard.drw";
+    test::DrawingFile f;
+    f.default_settings(3);
+    for (int i = 0; i < 3; ++i) f.objects.push_back(test::line_record(4.25 + 3 * i, 3.5 + i, 2.75, 1.125 + i));
+    f.objects.push_back(test::symbol_ref(0, 17.5, 6.25, 1.5, 0.75));
+    f.objects.push_back(test::symbol_ref(0, 21.125, 9.75, -1, 1));
+    set_rec_f64(f.objects.back(), obj::rotation, 0.5);
+    const int ctrl = f.add_symbol(
+        "LIB", 6, {test::line_record(0.25, 0.5, 1.75, 0.625), test::line_record(-0.5, 0.125, 0.5, 1.125)}, 3);
+    for (std::size_t i = 3; i < f.objects.size(); ++i)
+        set_rec_i16(f.objects[i], sym::ctrl, static_cast<std::int16_t>(ctrl));
+    f.write(plan);
+    return plan;
+}
+
+// The killed run's work library, beside its work file.
+std::filesystem::path library_of(const std::filesystem::path& work) { return work.parent_path() / "worklibrary"; }
+
 struct DamagedRun {
     const char* what;
     Damage damage;
@@ -1026,6 +1049,9 @@ struct DamagedRun {
     // The copy keeps the level name the killed run typed.
     bool names_kept = true;
     Retried retried = Retried::no;
+    // The drawing the killed run opens (Yard when none), and what opening the copy says.
+    std::filesystem::path (*drawing)() = nullptr;
+    const char* opened_word = nullptr;
 };
 
 // The mark's bytes replaced.
@@ -1133,6 +1159,23 @@ const DamagedRun damaged_runs[] = {
      "was damaged", -1, false, "Recovered Yard", true, Retried::after_a_failed_copy},
     {"sound, a start killed at the alert naming the copy", [](const auto&, const auto&) {}, true, nullptr, -1, false,
      "Recovered Yard", true, Retried::after_a_kill_at_the_alert},
+    // Slots 36-38 whole: the placed symbols, whose definition counts two
+    // users, are cut off, and the count mended on the way is no word of its own.
+    {"cut before its placed symbols",
+     [](const auto& work, const auto&) { std::filesystem::resize_file(work, (first_object_slot + 3) * 128); }, true,
+     "was damaged", 3, false, "Recovered Yard", true, Retried::no, yard_with_symbols},
+    // Its control records (4 on) whole, its pieces gone: the placed symbols
+    // stay, without their definition.
+    {"work library cut before the pieces",
+     [](const auto& work, const auto&) {
+         const long pieces_first = 5000 + 4;
+         std::filesystem::resize_file(library_of(work), pieces_first * 128);
+     },
+     true, "was damaged", -1, false, "Recovered Yard", true, Retried::no, yard_with_symbols, "no symbol definition in the file: 2"},
+    {"work library's header zeroed", [](const auto& work, const auto&) { zero_records(library_of(work), 0, 0); }, true,
+     "was damaged", -1, false, "Recovered Yard", true, Retried::no, yard_with_symbols, "no symbol definition in the file: 2"},
+    {"work library gone", [](const auto& work, const auto&) { std::filesystem::remove(library_of(work)); }, true,
+     "was damaged", -1, false, "Recovered Yard", true, Retried::no, yard_with_symbols, "no symbol definition in the file: 2"},
 };
 
 // The set the start sets aside, out of its way while it starts.
@@ -1173,7 +1216,7 @@ void start_whose_copy_fails() {
 void start_after_damage(const DamagedRun& row) {
     test::start_clean();
     test::clear_scratch_dir();
-    const std::filesystem::path plan = yard();
+    const std::filesystem::path plan = row.drawing ? row.drawing() : yard();
     answers().reset();
     Session s;
     draw_line(s, 5.25, 9.5);
@@ -1187,7 +1230,7 @@ void start_after_damage(const DamagedRun& row) {
     s.then([] { plat::exit_process(9); }).ends();
     EXPECT_EQ(s.run({plan.string()}), 9);
     release_data_folder();
-    ASSERT_EQ(seen.size(), 4u);
+    ASSERT_EQ(seen.size(), in_file(plan).size() + 1);
     row.damage(plat::user_data_dir() / "workfile", plat::user_data_dir() / ".running");
     if (row.retried == Retried::after_a_failed_copy) start_whose_copy_fails();
     if (row.retried == Retried::after_a_kill_at_the_alert) {
@@ -1213,10 +1256,12 @@ void start_after_damage(const DamagedRun& row) {
     EXPECT_EQ(test::kept_level_name(copies[0], 7) == "Kerb", row.names_kept);
     // The copy opens as any drawing.
     answers().reset();
+    if (row.opened_word) answers().expect(row.opened_word);
     Session opened;
     opened.then([] { EXPECT_EQ(on_screen(), kept); });
     EXPECT_EQ(opened.run({copies[0].string()}), 0);
-    EXPECT_TRUE(answers().shown().empty());
+    EXPECT_TRUE(answers().done());
+    EXPECT_EQ(answers().shown().size(), row.opened_word ? 1u : 0u);
 }
 
 }  // namespace
@@ -1235,6 +1280,252 @@ TEST(Program, AKilledRunsDamagedWorkFileIsKeptWithAWord) {
         start_after_damage(row);
         answers().reset();
     }
+}
+
+namespace {
+
+// The work library's sizes in the preferences file the next start reads.
+void work_sizes(int symbols, int ctrls) {
+    plat::close_prefs();
+    std::filesystem::create_directories(plat::preferences_file().parent_path());
+    std::ofstream(plat::preferences_file()) << "[General]\nSymbolSize=" << symbols << "\nCtrlSize=" << ctrls << "\n";
+}
+
+// A symbol definition as a drawing file holds it: its library and number,
+// the objects placing it and its pieces in order.
+struct Definition {
+    std::string library;
+    int number, users;
+    std::vector<Placed> pieces;
+    bool operator==(const Definition&) const = default;
+};
+void PrintTo(const Definition& d, std::ostream* os) {
+    *os << "{" << d.library << " " << d.number << ", " << d.users << " users, " << d.pieces.size() << " pieces";
+    if (!d.pieces.empty()) *os << ", last ";
+    if (!d.pieces.empty()) PrintTo(d.pieces.back(), os);
+    *os << "}";
+}
+
+std::vector<Definition> definitions_in(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<ObjectRec> recs;
+    for (ObjectRec r; in.read(reinterpret_cast<char*>(r.b), 128);) recs.push_back(r);
+    std::vector<Definition> v;
+    if (recs.empty()) return v;
+    const long held = static_cast<long>(recs.size());
+    const long ctrls = long{rec_i16(recs[0], hdr::first_slot)} + rec_i16(recs[0], hdr::object_count);
+    for (long k = ctrls; k < ctrls + rec_i16(recs[0], hdr::ctrl_count) && k < held; ++k) {
+        const ObjectRec& c = recs[static_cast<std::size_t>(k)];
+        Definition d{rec_str(c, sctl::library), rec_i16(c, sctl::number), rec_i16(c, sctl::users), {}};
+        const long first = rec_i16(c, sctl::first_piece);
+        for (long n = first; n >= 0 && n < first + rec_i16(c, sctl::piece_count) && n < held; ++n)
+            d.pieces.push_back(placed(recs[static_cast<std::size_t>(n)]));
+        v.push_back(d);
+    }
+    return v;
+}
+
+// The sizes of the killed run: control records 4-253, pieces from 254 on.
+constexpr int crashed_symbols = 600, crashed_ctrls = 250;
+
+// A long definition (230 pieces, more than the least Symbols a start takes)
+// placed twice and a short one placed once, after four slanted lines.
+struct Porch {
+    std::vector<ObjectRec> railing, post;
+    std::filesystem::path plan;
+};
+Porch porch() {
+    Porch p;
+    for (int i = 0; i < 230; ++i)
+        p.railing.push_back(test::line_record(0.125 * i - 3.5, 0.0625 * (i % 9) + 0.25, 0.75, -0.375 + 0.03125 * i));
+    p.post = {test::line_record(-0.25, -0.25, 0.5, 0), test::line_record(0.25, -0.25, 0, 2.75),
+              test::line_record(0.25, 2.5, -0.5, 0.125)};
+    p.plan = test::scratch_dir() / "Porch.drw";
+    test::DrawingFile f;
+    f.default_settings(3);
+    for (int i = 0; i < 4; ++i) f.objects.push_back(test::line_record(2.5 + 2.25 * i, 1.75 + i, 1.5, 3.125 - i));
+    f.objects.push_back(test::symbol_ref(0, 8.5, 11.25, 1.25, 1.25));
+    f.objects.push_back(test::symbol_ref(0, 14.75, 3.5, 1, 1));
+    f.objects.push_back(test::symbol_ref(0, 19.25, 12.5, 0.5, 2));
+    set_rec_f64(f.objects[5], obj::rotation, -0.75);
+    const int railing = f.add_symbol("LIB", 12, p.railing, 3), post = f.add_symbol("LIB", 3, p.post, 3);
+    set_rec_i16(f.objects[4], sym::ctrl, static_cast<std::int16_t>(railing));
+    set_rec_i16(f.objects[5], sym::ctrl, static_cast<std::int16_t>(post));
+    set_rec_i16(f.objects[6], sym::ctrl, static_cast<std::int16_t>(railing));
+    f.write(p.plan);
+    return p;
+}
+
+std::vector<Placed> placed_all(const std::vector<ObjectRec>& recs) {
+    std::vector<Placed> v;
+    for (const ObjectRec& r : recs) v.push_back(placed(r));
+    return v;
+}
+
+struct NextStart {
+    const char* what;
+    int symbols, ctrls;
+    // The pieces in use need Symbols of at least 230 + 3 + 5: a start with
+    // fewer refuses the copy, naming the field to raise.
+    bool holds_the_copy = true;
+};
+void PrintTo(const NextStart& n, std::ostream* os) { *os << n.what; }
+
+class RestartedWithOtherSizes : public testing::TestWithParam<NextStart> {};
+
+}  // namespace
+
+// A killed run with placed symbols, started again under other work library
+// sizes: the copy keeps every definition piece for piece, read where the
+// killed run's own layout put them, and opens without a word.
+TEST_P(RestartedWithOtherSizes, TheCopyKeepsEveryDefinition) {
+    const NextStart& next = GetParam();
+    const Porch p = porch();
+    answers().reset();
+    work_sizes(crashed_symbols, crashed_ctrls);
+    Session s;
+    draw_line(s, 5.25, 9.5);
+    static std::vector<Placed> seen;
+    s.then([] {
+        ASSERT_EQ(ctrlsize, crashed_ctrls);
+        seen = on_screen();
+    });
+    s.then([] { plat::exit_process(9); }).ends();
+    EXPECT_EQ(s.run({p.plan.string()}), 9);
+    release_data_folder();
+    ASSERT_EQ(seen.size(), 8u);
+
+    work_sizes(next.symbols, next.ctrls);
+    answers().expect("Recovered Porch");
+    Session again;
+    again.then([&next] { EXPECT_EQ(ctrlsize, next.ctrls); });
+    EXPECT_EQ(again.run(), 0);
+    EXPECT_TRUE(answers().done());
+    const auto copies = recovery_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(in_file(copies[0]), seen);
+    const std::vector<Definition> want{{"LIB", 12, 2, placed_all(p.railing)}, {"LIB", 3, 1, placed_all(p.post)}};
+    EXPECT_EQ(definitions_in(copies[0]), want);
+
+    // Opened where it fits: every placed symbol finds its definition.
+    if (!next.holds_the_copy) work_sizes(crashed_symbols, crashed_ctrls);
+    answers().reset();
+    Session opened;
+    opened.then([] { EXPECT_EQ(on_screen(), seen); });
+    EXPECT_EQ(opened.run({copies[0].string()}), 0);
+    EXPECT_TRUE(answers().shown().empty()) << answers().shown()[0];
+    if (next.holds_the_copy) return;
+    work_sizes(next.symbols, next.ctrls);
+    answers().reset();
+    answers().expect("needs room for 238 symbol pieces. Raise \"Symbols (records)\" under Preferences > Working files");
+    Session refused;
+    refused.then([] {});
+    EXPECT_EQ(refused.run({copies[0].string()}), 0);
+    EXPECT_TRUE(answers().done());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, RestartedWithOtherSizes,
+    testing::Values(NextStart{"the same sizes", crashed_symbols, crashed_ctrls},
+                    NextStart{"Symbols lowered below the pieces in use", 200, crashed_ctrls, false},
+                    NextStart{"Symbols raised", 4000, crashed_ctrls},
+                    NextStart{"CtrlSize raised", crashed_symbols, 400},
+                    NextStart{"CtrlSize lowered", crashed_symbols, 200}, NextStart{"both raised", 3000, 1200}));
+
+namespace {
+
+std::vector<std::filesystem::path> drawings_among(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::filesystem::path> v;
+    for (const auto& f : files)
+        if (f.extension() == ".drw") v.push_back(f);
+    return v;
+}
+
+}  // namespace
+
+// A killed run whose work library was laid out for two control records, its
+// placed definition of 31,990 pieces, more than any drawing holds (at least
+// 200 control records and 32,004 records in all), and an unplaced one of two
+// after it: the copy keeps every object and the definition that fits, the
+// start says so, and the work file and library stay beside the copy, where
+// no later start takes them for work to recover.
+TEST(Program, DefinitionsPastWhatOneDrawingHoldsAreLeftOutAndTheWorkKept) {
+    const std::filesystem::path plan = yard_with_symbols();
+    answers().reset();
+    Session s;
+    draw_line(s, 5.25, 9.5);
+    static std::vector<Placed> seen;
+    s.then([] { seen = on_screen(); });
+    s.then([] { plat::exit_process(9); }).ends();
+    EXPECT_EQ(s.run({plan.string()}), 9);
+    release_data_folder();
+
+    const std::filesystem::path lib = plat::user_data_dir() / "worklibrary";
+    constexpr long first = 6, huge = 31990, records = 32004;
+    std::filesystem::resize_file(lib, records * 128);
+    ObjectRec head = record_at(lib, 0), gate = record_at(lib, 4);
+    ASSERT_EQ(rec_kind(gate), rk_symbol_ctrl);
+    set_rec_i16(head, hdr::lib_maxctrls, 2);
+    set_rec_i16(head, hdr::lib_lastctrl, 6);
+    set_rec_i16(head, hdr::lib_lastsymb, static_cast<std::int16_t>(first + huge + 2));
+    set_rec_i16(gate, sctl::first_piece, first);
+    set_rec_i16(gate, sctl::piece_count, huge);
+    ObjectRec post = gate;
+    set_rec_i16(post, sctl::number, 9);
+    set_rec_i16(post, sctl::users, 0);
+    set_rec_i16(post, sctl::first_piece, first + huge);
+    set_rec_i16(post, sctl::piece_count, 2);
+    write_record(lib, 0, head);
+    write_record(lib, 4, gate);
+    write_record(lib, 5, post);
+    const std::vector<ObjectRec> post_pieces{test::line_record(-1.25, 0.5, 0.75, 2.5),
+                                             test::line_record(-0.5, 3, 1.125, -0.25)};
+    {
+        std::string run;
+        for (long i = 0; i < huge + 2; ++i) {
+            ObjectRec p = i < huge ? test::line_record(0.0625 * (i % 400), 0.125 * (i / 400), 0.5, 0.25)
+                                   : post_pieces[static_cast<std::size_t>(i - huge)];
+            if (i == 0 || i == huge) set_rec_word0_bits(p, w0_first_piece, true);
+            run.append(reinterpret_cast<const char*>(p.b), 128);
+        }
+        std::fstream out(lib, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(first * 128);
+        ASSERT_TRUE(out.write(run.data(), static_cast<std::streamsize>(run.size())));
+    }
+
+    answers().expect("more symbol pieces than one drawing can hold");
+    answers().expect("Recovered Yard");
+    Session again;
+    again.then([] {});
+    EXPECT_EQ(again.run(), 0);
+    EXPECT_TRUE(answers().done());
+    // The work kept beside the copy is named after it.
+    const auto copies = drawings_among(recovery_copies());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(in_file(copies[0]), seen);
+    const std::vector<Definition> want{{"LIB", 9, 0, placed_all(post_pieces)}};
+    EXPECT_EQ(definitions_in(copies[0]), want);
+    const std::string kept = (copies[0].parent_path() / copies[0].stem()).string();
+    EXPECT_EQ(std::filesystem::file_size(kept + " worklibrary"), std::uintmax_t{records} * 128);
+    EXPECT_TRUE(std::filesystem::is_regular_file(kept + " workfile"));
+    for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
+        EXPECT_EQ(e.path().filename().string().find(".crashed"), std::string::npos) << e.path();
+
+    // The copy opens, its placed symbols of the definition left out showing nothing.
+    answers().reset();
+    answers().expect("no symbol definition in the file: 2");
+    Session opened;
+    opened.then([] { EXPECT_EQ(on_screen(), seen); });
+    EXPECT_EQ(opened.run({copies[0].string()}), 0);
+    EXPECT_TRUE(answers().done());
+
+    // Nothing is recovered twice.
+    answers().reset();
+    Session later;
+    later.then([] {});
+    EXPECT_EQ(later.run(), 0);
+    EXPECT_TRUE(answers().shown().empty()) << answers().shown()[0];
+    EXPECT_EQ(drawings_among(recovery_copies()).size(), 1u);
 }
 
 // A run that quit after a larger drawing, and the next run, killed after it
