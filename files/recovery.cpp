@@ -504,15 +504,18 @@ int copy_word(bool head_damaged, bool in_part, bool lib_damaged, const LayoutLos
 
 // A copy short of definitions: the set stays in the data folder beside it,
 // under its name ("... workfile", "... worklibrary"), where no start takes it
-// for work to recover again.
+// for work to recover again. The library goes first: a set that could not
+// be moved whole stays for the next start rather than lose its pieces.
 void keep_beside(int set, const std::filesystem::path& copy) {
     const std::filesystem::path stem = copy.parent_path() / copy.stem();
     const plat::FileRef work{aside_path(set, "workfile")}, kept{stem.string() + " workfile"};
     std::error_code ec;
-    std::filesystem::rename(plat::companion_ref(work).path, plat::companion_ref(kept).path, ec);
     std::filesystem::rename(aside_path(set, "worklibrary"), stem.string() + " worklibrary", ec);
+    if (ec) return;
+    std::filesystem::rename(plat::companion_ref(work).path, plat::companion_ref(kept).path, ec);
     std::filesystem::rename(work.path, kept.path, ec);
-    // Only what could not be moved goes.
+    if (ec) return;
+    // The mark is all that is left.
     remove_set(set);
 }
 
