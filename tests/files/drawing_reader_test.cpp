@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <tuple>
 
 #include "dialogs/info/info_windows.h"
 #include "files/file_commands.h"
+#include "platform/core/process.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/events.h"
 #include "store/levels.h"
@@ -426,6 +429,52 @@ TEST_F(Reader, ALargeDrawingReadsEveryRecordWhereverItsTextsContinue) {
             EXPECT_EQ(text_count(r), 11) << i;
             EXPECT_STREQ(rec_str(r, text::chars), "Inline part") << i;
         }
+    }
+}
+
+// A drawing past this start's work file sizes (100 objects, 50 symbol
+// pieces, 20 control records: 144 records, and 84 with 20 controls) is
+// refused naming what to raise where it is set: the Preferences window's
+// own fields, and the preferences file for the controls it has no field for.
+TEST_F(Reader, ADrawingPastTheWorkSizesNamesTheSettingToRaise) {
+    const std::string window = [] {
+        std::ifstream in(plat::bundle_dir() / "ui" / "pemu" / "Preferences.ui");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    struct Past {
+        const char* what;
+        int objects, definitions, pieces;
+        const char* said;
+        const char* field;  // the window's label, or none
+    };
+    // 36 + 110 + 5 > 144; 21 + 4 > 20 + 4; 60 + 20 + 4 > 84 - 5, needing 60 + 5.
+    const Past cases[] = {
+        {"objects", 110, 0, 0,
+         "needs room for 115 objects. Raise \"Objects (records)\" under Preferences > Working files",
+         "Objects (records)"},
+        {"definitions", 1, 21, 1, "needs room for 21 symbol definitions. Raise CtrlSize in the preferences file",
+         nullptr},
+        {"pieces", 1, 1, 60,
+         "needs room for 65 symbol pieces. Raise \"Symbols (records)\" under Preferences > Working files",
+         "Symbols (records)"},
+    };
+    for (const Past& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.field) {
+            EXPECT_NE(window.find(std::string("<string>") + c.field + "</string>"), std::string::npos);
+        }
+        DrawingFile d;
+        d.default_settings(3);
+        for (int i = 0; i < c.objects; ++i) d.objects.push_back(line_record(1.5 + 0.25 * i, -2.75, 0.5, 1.25));
+        for (int k = 0; k < c.definitions; ++k) {
+            std::vector<ObjectRec> run;
+            for (int i = 0; i < (k == 0 ? c.pieces : 1); ++i) run.push_back(line_record(0.125 * i, 0.5, 0.75, -0.25));
+            d.add_symbol("LIB", k + 1, run, 3);
+        }
+        answers().expect(c.said);
+        EXPECT_EQ(open(d), 0);
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(number_of_objects, first_object_slot);
     }
 }
 
