@@ -1171,11 +1171,14 @@ const DamagedRun damaged_runs[] = {
          const long pieces_first = 5000 + 4;
          std::filesystem::resize_file(library_of(work), pieces_first * 128);
      },
-     true, "was damaged", -1, false, "Recovered Yard", true, Retried::no, yard_with_symbols, "no symbol definition in the file: 2"},
+     true, "was damaged", -1, false, "Recovered Yard", true, Retried::no, yard_with_symbols,
+     "no symbol definition in the file: 2"},
     {"work library's header zeroed", [](const auto& work, const auto&) { zero_records(library_of(work), 0, 0); }, true,
-     "was damaged", -1, false, "Recovered Yard", true, Retried::no, yard_with_symbols, "no symbol definition in the file: 2"},
+     "was damaged", -1, false, "Recovered Yard", true, Retried::no, yard_with_symbols,
+     "no symbol definition in the file: 2"},
     {"work library gone", [](const auto& work, const auto&) { std::filesystem::remove(library_of(work)); }, true,
-     "was damaged", -1, false, "Recovered Yard", true, Retried::no, yard_with_symbols, "no symbol definition in the file: 2"},
+     "was damaged", -1, false, "Recovered Yard", true, Retried::no, yard_with_symbols,
+     "no symbol definition in the file: 2"},
 };
 
 // The set the start sets aside, out of its way while it starts.
