@@ -191,24 +191,30 @@ void show_insert_error(int n, int fatal, const char* s0, const char* s1, const c
     if (fatal) leave_program();
 }
 
-void show_error_naming(int n, const std::string& s0, const std::string& s1) {
-    const std::string entry = GetMyLocalCFString(tbl_errors, n);
+std::string local_text_naming(int table, int index, std::initializer_list<std::string_view> values) {
+    const std::string entry = GetMyLocalCFString(table, index);
     std::string text;
     // One pass: a name holding "^1" stays as it is. The first mark of each
     // is filled, as show_insert_error fills them.
-    bool filled[2] = {false, false};
+    bool filled[4] = {false, false, false, false};
     for (std::size_t i = 0; i < entry.size(); ++i) {
         const int mark = entry[i] == '^' && i + 1 < entry.size() ? entry[i + 1] - '0' : -1;
-        if ((mark == 0 || mark == 1) && !filled[mark]) {
-            text += mark == 0 ? s0 : s1;
+        if (mark >= 0 && mark < 4 && !filled[mark]) {
+            if (static_cast<std::size_t>(mark) < values.size()) text += values.begin()[mark];
             filled[mark] = true;
             ++i;
         } else {
             text += entry[i];
         }
     }
-    run_alert_text(plat::AlertKind::stop, text);
+    return text;
 }
+
+void show_error_naming(int n, std::string_view s0, std::string_view s1, std::string_view s2, std::string_view s3) {
+    run_alert_text(plat::AlertKind::stop, local_text_naming(tbl_errors, n, {s0, s1, s2, s3}));
+}
+
+void show_text_alert(const std::string& text) { run_alert_text(plat::AlertKind::stop, text); }
 
 void show_error(int n, int fatal) { show_insert_error(n, fatal, "", "", "", ""); }
 

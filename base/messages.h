@@ -1,7 +1,9 @@
 // Prompts, alerts and errors by table and index of the localized strings.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace drav {
 
@@ -69,9 +71,15 @@ int pr_insert_alert(int n, const char* s0, const char* s1);
 // program after the alert when fatal is non-zero.
 void show_insert_error(int n, int fatal, const char* s0, const char* s1, const char* s2,
                        const char* s3);
-// Entry n of table 406 with ^0 and ^1 filled from UTF-8 text: a file's name
-// or folder shown as the file system spells it, whatever its letters.
-void show_error_naming(int n, const std::string& s0, const std::string& s1);
+// Entry (table, index) as UTF-8 with the first ^0-^3 filled from `values`
+// (UTF-8) in one pass: a value holding a mark stays as it is.
+std::string local_text_naming(int table, int index, std::initializer_list<std::string_view> values);
+// Entry n of table 406 with ^0-^3 filled from UTF-8 text: a file's name,
+// folder or print queue shown as the system spells it, whatever its letters.
+void show_error_naming(int n, std::string_view s0, std::string_view s1, std::string_view s2 = {},
+                       std::string_view s3 = {});
+// The standard stop alert with one UTF-8 text.
+void show_text_alert(const std::string& text);
 void show_error(int n, int fatal);
 // The standard stop alert with one text (length-prefixed or C string, Mac Roman).
 void ShowPascalAlert(const unsigned char* text);

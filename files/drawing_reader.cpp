@@ -73,7 +73,8 @@ constexpr int why_missing = 22, why_folder = 23, why_not_a_file = 24, why_no_per
 // The file being read and what its check found.
 struct Candidate {
     std::int16_t fork = 0;
-    std::string name;  // Mac Roman
+    std::string name;   // Mac Roman
+    std::string shown;  // the file's own name on disk, for what is said of it
     int version = 0;
     long S = 0, O = 0, K = 0, P = 0;
     std::int16_t units_code = 0, real_unit = 0;
@@ -96,13 +97,9 @@ int read_record(long n, ObjectRec& rec) {
     return FSRef_convget(g_file.fork, rec);
 }
 
-void damaged(int why) {
-    char reason[256];
-    GetMyLocalCString(reason, tbl_names, why);
-    show_insert_error(err_damaged_drawing, 0, g_file.name.c_str(), reason, "", "");
-}
+void damaged(int why) { show_error_naming(err_damaged_drawing, g_file.shown, GetMyLocalCFString(tbl_names, why)); }
 
-void not_a_drawing() { show_insert_error(err_not_a_drawing, 0, g_file.name.c_str(), "", "", ""); }
+void not_a_drawing() { show_error_naming(err_not_a_drawing, g_file.shown, ""); }
 
 void size_error(int n, long value) {
     char head[256], tail[256], text[600];
@@ -661,13 +658,8 @@ void report_open_failure(const FSRef& ref, std::int16_t err) {
     case plat::loopErr: why = why_loop; break;
     default: break;
     }
-    char reason[256], code[16];
-    GetMyLocalCString(reason, tbl_names, why);
-    std::snprintf(code, sizeof code, "%d", err);
-    strreplace(reason, "^0", code, static_cast<int>(sizeof reason) - 1);
-    std::string name;
-    plat::utf8_to_macroman(ref.path.filename().string(), name);
-    show_insert_error(err_open_drawing, 0, name.c_str(), reason, "", "");
+    const std::string reason = local_text_naming(tbl_names, why, {std::to_string(err)});
+    show_error_naming(err_open_drawing, ref.path.filename().string(), reason);
 }
 
 int opensegs(const FSRef& ref, std::int16_t, std::int32_t, const char* name) {
@@ -700,6 +692,8 @@ int open_drawing(const FSRef& named, std::int16_t, std::int32_t, const char* nam
     merging = static_cast<std::uint16_t>(merge);
     g_file = Candidate{};
     g_file.name = roman_name(named, name);
+    g_file.shown = named.path.filename().string();
+    if (g_file.shown.empty()) g_file.shown = plat::macroman_to_utf8(g_file.name);
     finish_stopped_save(ref);
     const auto finish = [](int result) {
         xfree(&ctrlmap);
@@ -711,12 +705,8 @@ int open_drawing(const FSRef& named, std::int16_t, std::int32_t, const char* nam
     // A companion nobody can read whole (a pipe would never end) refuses the drawing.
     const plat::FileRef companion = plat::companion_ref(ref);
     if (plat::not_a_file(companion)) {
-        char reason[256];
-        GetMyLocalCString(reason, tbl_names, why_companion);
-        std::string roman;
-        plat::utf8_to_macroman(companion.path.filename().string(), roman);
-        strreplace(reason, "^0", roman.c_str(), static_cast<int>(sizeof reason) - 1);
-        show_insert_error(err_open_drawing, 0, g_file.name.c_str(), reason, "", "");
+        show_error_naming(err_open_drawing, g_file.shown,
+                          local_text_naming(tbl_names, why_companion, {companion.path.filename().string()}));
         return finish(0);
     }
     // The candidate is checked through a fork of its own: a refused file

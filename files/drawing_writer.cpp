@@ -182,7 +182,7 @@ std::int16_t save_failure(std::int16_t err) { return err == plat::noErr ? static
 // The companion's name of the last save, for its reasons.
 std::string g_companion_name;
 
-// The reason shown in alerts 29, 30 and 95, in words.
+// The reason shown in alerts 29, 30 and 95, in words (UTF-8).
 std::string reason_text(std::int16_t err) {
     int n = str_disk_error;
     switch (err) {
@@ -204,12 +204,7 @@ std::string reason_text(std::int16_t err) {
     case not_laid_out: n = str_not_laid_out; break;
     default: break;
     }
-    char text[256];
-    GetMyLocalCString(text, tbl_names, n);
-    std::string name;
-    plat::utf8_to_macroman(g_companion_name, name);
-    strreplace(text, "^0", name.c_str(), static_cast<int>(sizeof text) - 1);
-    return text;
+    return local_text_naming(tbl_names, n, {g_companion_name});
 }
 
 // What a failed save left in the target's place.
@@ -217,24 +212,17 @@ enum class Left { as_before, data_without_names, unconfirmed };
 
 void report_failure(std::int16_t err, Left left) {
     if (save_untold) return;
-    char text[600];
-    GetMyLocalCString(text, tbl_alerts,
-                      left == Left::data_without_names ? alert_saved_without_names
-                      : left == Left::unconfirmed      ? alert_saved_unconfirmed
-                      : savegroup                      ? alert_group_not_saved
-                                                       : alert_not_saved);
-    strreplace(text, "^0", reason_text(err).c_str(), static_cast<int>(sizeof text) - 1);
-    ShowCAlert(text);
+    const int n = left == Left::data_without_names ? alert_saved_without_names
+                  : left == Left::unconfirmed      ? alert_saved_unconfirmed
+                  : savegroup                      ? alert_group_not_saved
+                                                   : alert_not_saved;
+    show_text_alert(local_text_naming(tbl_alerts, n, {reason_text(err)}));
 }
 
 // Saved, but no longer shared with the file's own group.
 void report_group_change(const plat::GroupChange& lost) {
     if (save_untold) return;
-    char text[600];
-    GetMyLocalCString(text, tbl_alerts, alert_group_given);
-    strreplace(text, "^0", lost.kept_from.c_str(), static_cast<int>(sizeof text) - 1);
-    strreplace(text, "^1", lost.given.c_str(), static_cast<int>(sizeof text) - 1);
-    ShowCAlert(text);
+    show_text_alert(local_text_naming(tbl_alerts, alert_group_given, {lost.kept_from, lost.given}));
 }
 
 void count_error(int n, int count) {

@@ -94,7 +94,8 @@ extern void (*save_before_rename)();
 // or for a PC file the old companion's removal): tests stop a save there.
 extern void (*save_after_rename)(int renamed);
 
-// The reason shown when a save failed with the platform error `err`.
+// The reason shown when a save failed with the platform error `err`, as
+// UTF-8 text that names the companion as it is named on disk.
 std::string save_reason(std::int16_t err);
 // Writes the bytes as a new file (replacing one of that name), flushed to
 // disk; the platform error.

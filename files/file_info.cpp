@@ -116,7 +116,7 @@ void file_info() {
     char name[file_name_bytes] = {};
     FSRef ref;
     if (!openanyfile_dialog(four_cc("2D  "), &vref, &dir, name, prompt, &ref)) return;
-    // The file chosen, by its own name: `name` is only its Mac Roman form, shown.
+    // The file chosen, by its own name: `name` is only its Mac Roman form.
     std::int16_t file = 0;
     const std::int16_t err = FSRef_OpenMyFileWithPermission(ref, fsCurPerm, &file);
     if (err != plat::noErr || file <= 0) {
@@ -137,7 +137,7 @@ void file_info() {
     DialogPtr d = open_dialog(file_info_dialog);
     if (d) {
         plat::set_default_item(d, 1);
-        set_item(d, 3, name);
+        plat::set_item_text(plat::dialog_item(d, 3), ref.path.filename().string());
         setup_dialog(d);
         plat::show_dialog(d);
         do_saved_file(d, file, pc);

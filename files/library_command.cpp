@@ -76,7 +76,7 @@ int openlib_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* name
     // The library's name is kept in the drawing: a character drawing text
     // cannot hold is refused with a word, never stored as "?".
     const bool held = plat::utf8_to_macroman(reply.file.filename().string(), roman);
-    if (offered && !held) show_insert_error(err_library_name_not_held, 0, roman.c_str(), "", "", "");
+    if (offered && !held) show_error_naming(err_library_name_not_held, reply.file.filename().string(), "");
     if (offered && held && !roman.empty() && roman.size() < file_name_bytes) {
         ref->path = std::filesystem::absolute(reply.file);
         last_library_folder = ref->path.parent_path();

@@ -48,7 +48,7 @@ int save_pict(const FSRef& folder, const char* name, int group) {
     plat::delete_file(temp);
     plat::delete_file(plat::companion_ref(temp));
     if (err == plat::noErr) return 1;
-    show_insert_error(err_picture_not_saved, 0, save_reason(err).c_str(), "", "", "");
+    show_error_naming(err_picture_not_saved, save_reason(err), "");
     return 0;
 }
 

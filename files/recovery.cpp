@@ -184,12 +184,6 @@ std::vector<int> aside_sets() {
     return sets;
 }
 
-std::string roman(const std::filesystem::path& p) {
-    std::string text;
-    plat::utf8_to_macroman(p.string(), text);
-    return text;
-}
-
 // A mark that could not be written was said, and not since one was.
 bool g_mark_failure_told = false;
 
@@ -208,10 +202,8 @@ void write_mark(const std::string& text) {
         show_error_naming(err_mark_not_written, running_path().string(), "");
         return;
     }
-    char said[600];
-    GetMyLocalCString(said, tbl_errors, err_mark_not_written);
-    strreplace(said, "^0", roman(running_path()).c_str(), static_cast<int>(sizeof said) - 1);
-    std::fprintf(stderr, "Dravelin: %s\n", plat::macroman_to_utf8(said).c_str());
+    std::fprintf(stderr, "Dravelin: %s\n",
+                 local_text_naming(tbl_errors, err_mark_not_written, {running_path().string()}).c_str());
 }
 
 }  // namespace
@@ -235,10 +227,8 @@ int write_recovery_copy() {
     // work, so the session is left as a crash leaves it.
     note_unsaved_work(true);
     g_keep_mark = true;
-    char text[600];
-    GetMyLocalCString(text, tbl_errors, err_no_recovery_copy);
-    strreplace(text, "^0", save_reason(last_save_error).c_str(), static_cast<int>(sizeof text) - 1);
-    std::fprintf(stderr, "Dravelin: %s\n", plat::macroman_to_utf8(text).c_str());
+    std::fprintf(stderr, "Dravelin: %s\n",
+                 local_text_naming(tbl_errors, err_no_recovery_copy, {save_reason(last_save_error)}).c_str());
     return 0;
 }
 
@@ -389,7 +379,7 @@ bool holds_foreign_record(const std::vector<ObjectRec>& records, long count) {
 
 // The work stays where the crashed session left it, for the next start.
 void tell_not_recovered(std::int16_t err) {
-    show_error_naming(err_not_recovered, plat::macroman_to_utf8(save_reason(err)), UserAppSupportFSRef.path.string());
+    show_error_naming(err_not_recovered, save_reason(err), UserAppSupportFSRef.path.string());
 }
 
 // Removes what is left of a set.

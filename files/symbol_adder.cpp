@@ -195,7 +195,7 @@ void symbadd(std::int16_t slot) {
     // hold is refused, never stored as "?".
     std::string roman;
     if (!plat::utf8_to_macroman(chosen.path.filename().string(), roman)) {
-        show_insert_error(err_name_not_held, 0, name, "", "", "");
+        show_error_naming(err_name_not_held, chosen.path.filename().string(), "");
         return;
     }
     if (!open_default_library(2)) return;

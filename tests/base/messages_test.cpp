@@ -86,28 +86,34 @@ TEST_F(Messages, ShowInsertErrorFillsPlaceholdersInOrder) {
 }
 
 // A file's name or folder is shown as the file system spells it, letters
-// outside the drawing's characters too.
+// outside the drawing's characters too, in each of the four marks.
 TEST_F(Messages, ShowErrorNamingShowsTheNamesAsTheyAre) {
     use_strings(
         "406,40\tKept in \"^0\" in the folder ^1.\n"
-        "406,41\t^1 and ^1 and ^0\n");
+        "406,41\t^1 and ^1 and ^0\n"
+        "406,42\tIn ^3: ^0=^1, ^2 used.\n");
     struct Case {
         int n;
         const char* s0;
         const char* s1;
+        const char* s2;
+        const char* s3;
         const char* shown;
     };
     const Case cases[] = {
-        {40, "Recovered Plan sytuacyjny \u0142\u00f3d\u017a 2026-03-07 09.05.drw", "/home/zo\u0107ka/.local/share",
+        {40, "Recovered Plan sytuacyjny \u0142\u00f3d\u017a 2026-03-07 09.05.drw", "/home/zo\u0107ka/.local/share", "",
+         "",
          "Kept in \"Recovered Plan sytuacyjny \u0142\u00f3d\u017a 2026-03-07 09.05.drw\" in the folder "
          "/home/zo\u0107ka/.local/share."},
-        {40, "\u56f3\u9762 ^1.drw", "/data", "Kept in \"\u56f3\u9762 ^1.drw\" in the folder /data."},
-        {41, "Z", "one", "one and ^1 and Z"},
-        {99, "a", "b", "406,99"},
+        {40, "\u56f3\u9762 ^1.drw", "/data", "", "", "Kept in \"\u56f3\u9762 ^1.drw\" in the folder /data."},
+        {41, "Z", "one", "", "", "one and ^1 and Z"},
+        {42, "SymbSize", "12", "200", "/home/\u0436\u0435\u043d\u044f/.config/Dravelin/Dravelin.conf",
+         "In /home/\u0436\u0435\u043d\u044f/.config/Dravelin/Dravelin.conf: SymbSize=12, 200 used."},
+        {99, "a", "b", "", "", "406,99"},
     };
     for (const Case& c : cases) {
         answers().expect(c.shown);
-        show_error_naming(c.n, c.s0, c.s1);
+        show_error_naming(c.n, c.s0, c.s1, c.s2, c.s3);
         ASSERT_FALSE(answers().shown().empty());
         EXPECT_EQ(answers().shown().back(), c.shown);
     }

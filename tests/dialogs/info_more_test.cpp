@@ -528,10 +528,11 @@ TEST(FileInfo, LevelsAndPensInUseAndTheDrawingTime) {
         const char* file = nullptr;
     };
     // A name Mac Roman cannot hold is read from its own file, not from the
-    // one its Mac Roman form names, which holds no objects.
-    for (const Case c : {Case{"native", false, drav::test::DrawingFile::unset}, Case{"pc", true, drav::test::DrawingFile::unset},
-                         Case{"header claims more", false, 4000},
-                         Case{"Polish name", false, drav::test::DrawingFile::unset, "poziomy Łódź"}}) {
+    // one its Mac Roman form names, which holds no objects, and shown whole.
+    for (const Case c : {Case{"native", false, drav::test::DrawingFile::unset},
+                         Case{"pc", true, drav::test::DrawingFile::unset}, Case{"header claims more", false, 4000},
+                         Case{"Polish name", false, drav::test::DrawingFile::unset, "poziomy Łódź"},
+                         Case{"Turkish name", false, drav::test::DrawingFile::unset, "Doğru.drw"}}) {
         SCOPED_TRACE(c.name);
         drav::test::DrawingFile f = levels_file(c.pc);
         f.O = c.header_objects;
@@ -544,6 +545,7 @@ TEST(FileInfo, LevelsAndPensInUseAndTheDrawingTime) {
         s.then([&] { file_dialogs().expect_open(path); });
         s.menu(kMyFileMenu, "GIsv");
         s.then([&] {
+            EXPECT_EQ(text_of(3), path.filename().string());
             EXPECT_EQ(text_of(12), marked(50, {0, 2, 49}));
             EXPECT_EQ(text_of(13), marked(50, {0}));
             EXPECT_EQ(text_of(14), marked(50, {}));

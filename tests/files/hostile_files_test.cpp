@@ -329,8 +329,9 @@ TEST_F(Hostile, TheFormatRuleReadsMislabelledFilesNatively) {
 }
 
 // Names that hold no drawing file: each refused in one message that names
-// the file and the reason, never waiting on a pipe (each pipe here has a
-// writer, so that a reader that opened it would read rather than hang).
+// the file as it stands on disk, whatever its letters, and the reason,
+// never waiting on a pipe (each pipe here has a writer, so that a reader
+// that opened it would read rather than hang).
 TEST_F(Hostile, WhatIsNoDrawingFileIsRefusedNamingTheFileAndTheReason) {
     const auto good = [&](const char* name) {
         DrawingFile d;
@@ -347,6 +348,8 @@ TEST_F(Hostile, WhatIsNoDrawingFileIsRefusedNamingTheFileAndTheReason) {
     writers.push_back(fifo(path("pipe.drw")));
     good("piped.drw");
     writers.push_back(fifo(path("._piped.drw")));
+    good("Łódź.drw");
+    writers.push_back(fifo(path("._Łódź.drw")));
     std::filesystem::create_directory(path("folder.drw"));
     std::filesystem::create_symlink("loop2.drw", path("loop1.drw"));
     std::filesystem::create_symlink("loop1.drw", path("loop2.drw"));
@@ -356,8 +359,11 @@ TEST_F(Hostile, WhatIsNoDrawingFileIsRefusedNamingTheFileAndTheReason) {
     } cases[] = {
         {"pipe.drw", "\"pipe.drw\" could not be opened: it is not a file but a pipe or a device."},
         {"piped.drw", "\"piped.drw\" could not be opened: its companion \"._piped.drw\" is not a file."},
+        {"Łódź.drw", "\"Łódź.drw\" could not be opened: its companion \"._Łódź.drw\" is not a file."},
         {"folder.drw", "\"folder.drw\" could not be opened: it is a folder."},
         {"missing.drw", "\"missing.drw\" could not be opened: it was not found."},
+        {"Doğru.drw", "\"Doğru.drw\" could not be opened: it was not found."},
+        {"敷地計画.drw", "\"敷地計画.drw\" could not be opened: it was not found."},
         {"loop1.drw", "\"loop1.drw\" could not be opened: its name leads round a loop of symbolic links."},
     };
     for (const auto& c : cases) {

@@ -185,8 +185,9 @@ TEST_F(SymbolAdder, TheOpenDrawingIsClosedForTheAddAndOpenedAgain) {
 }
 
 // A file's name becomes the symbol's or the library's name, which is drawing
-// text: a name it cannot hold is refused with a word, and nothing is added
-// or opened, not even the file its Mac Roman form ("?ód?") would name.
+// text: a name it cannot hold is refused with a word that names the file as
+// it is, and nothing is added or opened, not even the file its Mac Roman
+// form ("?ód?") would name.
 TEST_F(SymbolAdder, AFileNameDrawingTextCannotHoldIsRefusedWithAWord) {
     drawing({line_record(0, 0, 1, 0)}).write(path("Łódź.drw"));
     drawing({line_record(0, 0, 2, 0), line_record(0, 0, 0, 2)}).write(path("?ód?.drw"));
@@ -197,7 +198,8 @@ TEST_F(SymbolAdder, AFileNameDrawingTextCannotHoldIsRefusedWithAWord) {
         const char* symbol;  // its name in the library, cut to 8 bytes (ç is Mac Roman 0x8D, octal 215)
         int pieces;
     };
-    const Case cases[] = {{"Łódź.drw", "was not added as a symbol", "", 0}, {"Façade.drw", "", "Fa\215ade.d", 3}};
+    const Case cases[] = {{"Łódź.drw", "The drawing \"Łódź.drw\" was not added as a symbol", "", 0},
+                          {"Façade.drw", "", "Fa\215ade.d", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         file_dialogs().expect_open(path(c.file));
@@ -217,7 +219,7 @@ TEST_F(SymbolAdder, AFileNameDrawingTextCannotHoldIsRefusedWithAWord) {
     fs::copy_file(lib_.path, path("Biblioteka Łódź.2dl"));
     fs::copy_file(plat::companion_ref(lib_).path, plat::companion_ref(FSRef{path("Biblioteka Łódź.2dl")}).path);
     file_dialogs().expect_open(path("Biblioteka Łódź.2dl"));
-    answers().expect("was not opened: its file name holds characters");
+    answers().expect("The library \"Biblioteka Łódź.2dl\" was not opened: its file name holds characters");
     FSRef ref;
     std::int16_t vref = 0;
     std::int32_t dir = 0;
