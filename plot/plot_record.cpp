@@ -191,10 +191,7 @@ void PlOpenDoc() {
     }
     if (!reply.paper_missing.empty()) {
         r->abortPlot = 1;
-        std::string queue, paper;
-        plat::utf8_to_macroman(reply.queue, queue);
-        plat::utf8_to_macroman(reply.paper_missing, paper);
-        show_insert_error(err_queue_lacks_paper, 0, queue.c_str(), paper.c_str(), "", "");
+        show_error_naming(err_queue_lacks_paper, reply.queue, reply.paper_missing);
         return;
     }
     if (reply.format && reply.format->area_width() > 0 && reply.format->area_height() > 0) {
@@ -227,14 +224,15 @@ void PlCloseDoc() {
         watch_on();
         const bool ok = g_job && g_job->end();
         watch_off();
+        // The queue as the print service names it.
         std::string queue, why;
         if (g_job && !g_job->queue_failure().empty()) {
-            plat::utf8_to_macroman(g_job->queue(), queue);
-            plat::utf8_to_macroman(g_job->queue_failure(), why);
+            queue = g_job->queue();
+            why = g_job->queue_failure();
         }
         g_job.reset();
         if (!why.empty())
-            show_insert_error(err_queue_refused_job, 0, queue.c_str(), why.c_str(), "", "");
+            show_error_naming(err_queue_refused_job, queue, why);
         else if (!ok)
             show_error(err_print_failed, 0);
     }

@@ -21,11 +21,11 @@
 namespace drav::test {
 namespace {
 
-plat::PrintReply office(const std::vector<plat::QueueOption>& options) {
+plat::PrintReply office(const std::vector<plat::QueueOption>& options, const std::string& queue = "Office") {
     plat::PrintReply r;
     r.accepted = true;
     r.target = plat::PrintTarget::queue;
-    r.queue = "Office";
+    r.queue = queue;
     r.job_name = "site plan";
     r.queue_options = options;
     return r;
@@ -58,17 +58,23 @@ TEST_F(Plotting, AQueueIsHandedThePageAPrintToAFileWrites) {
     std::filesystem::remove(file);
 }
 
+// The queue is named as the print service names it, whatever its letters.
 TEST_F(Plotting, AQueueThatRefusesTheJobSaysWhyAndKeepsNoCopy) {
     store({line_rec(-5, 7.25, 60, -3)});
     setup_0x40();
-    HandedJobs handed;
-    handed.refuse = "client-error-not-found";
-    script.prints.push_back(office({}));
-    answers().expect("could not be sent to the printer \"Office\" (client-error-not-found), so nothing was printed");
-    plotdoc();
-    EXPECT_TRUE(answers().done());
-    ASSERT_EQ(handed.jobs.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(handed.jobs[0].file.parent_path()));
+    for (const char* queue : {"Office", "Плоттер отдела"}) {
+        SCOPED_TRACE(queue);
+        HandedJobs handed;
+        handed.refuse = "client-error-not-found";
+        script.prints.push_back(office({}, queue));
+        answers().expect(std::string("could not be sent to the printer \"") + queue +
+                         "\" (client-error-not-found), so nothing was printed");
+        plotdoc();
+        EXPECT_TRUE(answers().done());
+        ASSERT_EQ(handed.jobs.size(), 1u);
+        EXPECT_EQ(handed.jobs[0].queue, queue);
+        EXPECT_FALSE(std::filesystem::exists(handed.jobs[0].file.parent_path()));
+    }
 }
 
 // The print dialog on the queue "Atelier", whose own paper is A4: on that
@@ -77,6 +83,7 @@ TEST_F(Plotting, AQueueThatRefusesTheJobSaysWhyAndKeepsNoCopy) {
 class AtelierDialog final : public plat::PrintAnswerer {
 public:
     std::deque<std::optional<QPageSize::PageSizeId>> picks;
+    std::string queue = "Atelier";
     // Whether the queue's engine takes the layout picked; a queue whose own
     // margins for that paper are wider keeps A4.
     bool layout_taken = true;
@@ -93,7 +100,7 @@ public:
             return QPageLayout(QPageSize(paper), QPageLayout::Portrait, QMarginsF(18, 18, 18, 40), QPageLayout::Point);
         };
         auto printer = std::make_unique<QueuePrinter>(300, layout(QPageSize::A4));
-        printer->engine.props[QPrintEngine::PPK_PrinterName] = QString("Atelier");
+        printer->engine.props[QPrintEngine::PPK_PrinterName] = QString::fromStdString(queue);
         const std::optional<QPageSize::PageSizeId> pick = picks.front();
         picks.pop_front();
         if (pick && layout_taken) printer->setPageLayout(layout(*pick));
@@ -160,6 +167,7 @@ TEST_F(Plotting, AQueueIsAskedForThePaperPickedByItsOwnNameAndAPaperItLacksIsRef
         const char* media;  // nothing: refused
         const char* box;
         const char* refusal;
+        const char* queue = "Atelier";
     } cases[] = {
         {"A4 picked on Letter and A4", {letter, a4}, QPageSize::A4, "iso_a4_210x297mm", "/MediaBox [0 0 595 842]", ""},
         {"Letter kept on Letter and A4",
@@ -171,6 +179,14 @@ TEST_F(Plotting, AQueueIsAskedForThePaperPickedByItsOwnNameAndAPaperItLacksIsRef
         {"A5 picked on Letter and A4", {letter, a4}, QPageSize::A5, nullptr, nullptr, "has no A5 paper"},
         {"A4 picked on Letter only", {letter}, QPageSize::A4, nullptr, nullptr, "has no A4 paper"},
         {"Letter kept on Letter only", {letter}, std::nullopt, "na_letter_8.5x11in", "/MediaBox [0 0 612 792]", ""},
+        // The queue named as the print service names it.
+        {"A4 picked on a Cyrillic queue of Letter only",
+         {letter},
+         QPageSize::A4,
+         nullptr,
+         nullptr,
+         "has no A4 paper",
+         "Плоттер отдела"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,10 +194,11 @@ TEST_F(Plotting, AQueueIsAskedForThePaperPickedByItsOwnNameAndAPaperItLacksIsRef
         setup_0x40();
         AtelierDialog atelier;
         atelier.picks = {c.pick};
+        atelier.queue = c.queue;
         plat::set_print_answerer(&atelier);
         HandedJobs handed;
         handed.offered = c.offered;
-        if (!c.media) answers().expect(std::string("\"Atelier\" ") + c.refusal);
+        if (!c.media) answers().expect("\"" + std::string(c.queue) + "\" " + c.refusal);
         plotdoc();
         plat::set_print_answerer(&script);
         EXPECT_TRUE(answers().done());
