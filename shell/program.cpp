@@ -42,11 +42,10 @@ constexpr int err_pref_clamped = 201;  // table 406
 
 // A size in the preferences outside what Dravelin can use is said once, at start.
 void announce_clamped_prefs() {
-    std::string file;
-    plat::utf8_to_macroman((plat::user_config_dir() / "Dravelin.conf").string(), file);
+    const std::string file = (plat::user_config_dir() / "Dravelin.conf").string();
     for (const ClampedPref& c : take_clamped_prefs()) {
         const std::string stored = std::to_string(c.stored), used = std::to_string(c.used);
-        show_insert_error(err_pref_clamped, 0, c.key.c_str(), stored.c_str(), used.c_str(), file.c_str());
+        show_error_naming(err_pref_clamped, c.key, stored, used, file);
     }
 }
 

@@ -109,14 +109,11 @@ void lock_data_folder() {
         const std::filesystem::path blocked = work_file_in_the_way(plat::user_data_dir());
         if (blocked.empty()) return;
         g_folder_lock.unlock();
-        std::string where;
-        plat::utf8_to_macroman(blocked.string(), where);
-        show_insert_error(err_work_file_in_the_way, 0, where.c_str(), "", "", "");
+        show_error_naming(err_work_file_in_the_way, blocked.string(), "");
         plat::exit_process(1);
     }
     // Only a running Dravelin is reported as one; every other cause names its path.
-    std::string where;
-    plat::utf8_to_macroman(g_folder_lock.where().string(), where);
+    const std::string where = g_folder_lock.where().string();
     if (g_folder_lock.fault() == plat::LockFault::held) {
         show_error(err_already_running, 0);
         plat::exit_process(1);
@@ -131,7 +128,7 @@ void lock_data_folder() {
     }
     // Only the catch-all message has room for the system's error number.
     const std::string code = message == err_lock_failed ? std::to_string(g_folder_lock.error()) : "";
-    show_insert_error(message, 0, where.c_str(), code.c_str(), "", "");
+    show_error_naming(message, where, code);
     plat::exit_process(1);
 }
 

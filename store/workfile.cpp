@@ -37,12 +37,7 @@ std::uint16_t whole_blocks(long records) {
 }
 
 // Says which scratch file could not be made, and why it matters.
-void report_scratch_failure(const FSRef& ref) {
-    const std::string path = ref.path.string();
-    std::string roman;
-    plat::utf8_to_macroman(path, roman);
-    show_insert_error(err_scratch_file, 0, roman.c_str(), "", "", "");
-}
+void report_scratch_failure(const FSRef& ref) { show_error_naming(err_scratch_file, ref.path.string(), ""); }
 
 // A scratch file with no type or creator; one left by an earlier run is taken as it is.
 bool create_or_take(const FSRef& folder, const char* name, FSRef* ref) {

@@ -20,12 +20,7 @@ constexpr std::uint32_t cmd_cancel = 0x6E6F7421;  // 'not!'
 constexpr std::int32_t question_text_id = 4;
 
 // Tells the user why the window could not be made, in plain words.
-void report_missing_window() {
-    std::string roman;
-    plat::utf8_to_macroman(plat::last_dialog_error(), roman);
-    if (roman.size() > 254) roman.resize(254);
-    ShowCAlert(roman.c_str());
-}
+void report_missing_window() { show_text_alert(plat::last_dialog_error()); }
 
 }  // namespace
 
