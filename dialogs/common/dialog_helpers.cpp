@@ -261,11 +261,8 @@ void settcontrol(plat::Control* control, int state) {
 DialogPtr open_dialog(int resource_id) {
     std::string error;
     DialogPtr d = plat::new_dialog(resource_id, &error);
-    if (!d) {
-        std::string roman = roman_of(error);
-        if (roman.size() > 254) roman.resize(254);
-        ShowCAlert(roman.c_str());
-    }
+    // The layout's path is said as it is on disk.
+    if (!d) show_text_alert(error);
     return d;
 }
 
