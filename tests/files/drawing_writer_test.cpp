@@ -703,7 +703,8 @@ void put_folder_where_companion_goes() {
 // A folder where the companion goes, there before the save (found before
 // anything is replaced) or put there after the data file's rename (the
 // drawing written without its level names, and said so). Save writes the
-// opened plan.drw, Save As a new copy.drw.
+// opened plan.drw, Save As a new copy.drw or Doğru.drw, each companion
+// named as it is on disk.
 TEST_F(FailedSave, ACompanionThatCannotBePutInPlaceIsSaidAsItIs) {
     struct Case {
         const char* what;
@@ -720,6 +721,10 @@ TEST_F(FailedSave, ACompanionThatCannotBePutInPlaceIsSaidAsItIs) {
          "The drawing was not saved: \"._copy.drw\", the name of the file that keeps its level names, is taken by a "
          "folder or another thing that is not a file. The file on disk is as it was before; your drawing is still open "
          "and unsaved."},
+        {"Save As under a name Mac Roman lacks, a folder there before", "Doğru.drw", false,
+         "The drawing was not saved: \"._Doğru.drw\", the name of the file that keeps its level names, is taken by "
+         "a folder or another thing that is not a file. The file on disk is as it was before; your drawing is still "
+         "open and unsaved."},
         {"Save, the folder put there after the data file's rename", "plan.drw", true,
          "The drawing was written to disk, but not the file beside it that keeps its level names: a folder or another "
          "thing that is not a file has its name. Opened from disk it has the standard level names; your drawing is "
@@ -742,7 +747,9 @@ TEST_F(FailedSave, ACompanionThatCannotBePutInPlaceIsSaidAsItIs) {
             put_folder_where_companion_goes();
         }
         answers().expect("");
-        const int result = save_as(c.name);
+        // By the file itself, as the save dialog names it.
+        FSRef file;
+        const int result = save_file(FSRef{path(c.name)}, &file);
         save_after_rename = nullptr;
         EXPECT_EQ(result, 0);
         ASSERT_EQ(answers().shown().size(), 1u);
@@ -767,7 +774,7 @@ TEST_F(FailedSave, ACompanionThatCannotBePutInPlaceIsSaidAsItIs) {
         // The folder gone, the next save goes through and asks nothing.
         std::filesystem::remove(g_blocked);
         answers().reset();
-        EXPECT_EQ(save_as(c.name), 1);
+        EXPECT_EQ(save_file(FSRef{path(c.name)}, &file), 1);
         EXPECT_TRUE(answers().shown().empty());
         EXPECT_TRUE(std::filesystem::is_regular_file(g_blocked));
     }
