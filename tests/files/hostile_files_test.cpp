@@ -350,6 +350,14 @@ TEST_F(Hostile, WhatIsNoDrawingFileIsRefusedNamingTheFileAndTheReason) {
     writers.push_back(fifo(path("._piped.drw")));
     good("Łódź.drw");
     writers.push_back(fifo(path("._Łódź.drw")));
+    {
+        std::ofstream(path("Łódź notes.drw"), std::ios::binary) << "Rooms: kitchen, hall, two bedrooms.\n";
+        // A header cut at 100 bytes: a drawing cut short.
+        DrawingFile d;
+        d.default_settings(3);
+        const std::vector<std::uint8_t> b = d.bytes();
+        std::ofstream(path("敷地計画 cut.drw"), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), 100);
+    }
     std::filesystem::create_directory(path("folder.drw"));
     std::filesystem::create_symlink("loop2.drw", path("loop1.drw"));
     std::filesystem::create_symlink("loop1.drw", path("loop2.drw"));
@@ -365,6 +373,8 @@ TEST_F(Hostile, WhatIsNoDrawingFileIsRefusedNamingTheFileAndTheReason) {
         {"Doğru.drw", "\"Doğru.drw\" could not be opened: it was not found."},
         {"敷地計画.drw", "\"敷地計画.drw\" could not be opened: it was not found."},
         {"loop1.drw", "\"loop1.drw\" could not be opened: its name leads round a loop of symbolic links."},
+        {"Łódź notes.drw", "The file \"Łódź notes.drw\" is not a Dravelin drawing"},
+        {"敷地計画 cut.drw", "The file \"敷地計画 cut.drw\" is not a readable drawing: it is shorter than its header."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
