@@ -75,6 +75,23 @@ void onto_circle(const CoorRec& c, double x, double* y) {
     *y = cy + std::copysign(std::sqrt(r * r - u * u), *y - cy);
 }
 
+// A cut within intersect's slack of an end of the record is that end, at
+// its foot on the hatch line: the two records that meet there then give
+// one point, which the vertex rules pair, not a true cut beside another on
+// the neighbour's extension that would pair with the wrong partner.
+void onto_near_end(const CoorRec& c, double* x, double* y) {
+    constexpr double slack = 0.0001;
+    const double len2 = c.dx * c.dx + c.dy * c.dy;
+    if (!(len2 > 0)) return;
+    const double t = ((*x - c.x) * c.dx + (*y - c.y) * c.dy) / len2;
+    const bool start = t < 0.5;
+    const double px = start ? c.x : c.x + c.dx, py = start ? c.y : c.y + c.dy;
+    const double s = hatch_side(px, py);
+    if (std::fabs(s) >= slack) return;
+    *x = px + s * hdy;
+    *y = py - s * hdx;
+}
+
 // The length of a boundary record: a chord of a traced circle counts as
 // its arc.
 double record_length(int n, const CoorRec& c) {
@@ -571,6 +588,7 @@ void object_intersection() {
         } else {
             double ix = 0, iy = 0;
             if (intersect(c.x, c.y, c.dx, c.dy, hx, hy, hdx, hdy, &ix, &iy, 1, 0)) {
+                onto_near_end(c, &ix, &iy);
                 if (do_area) onto_circle(c, ix, &iy);
                 stuff_intersections(0, ix, iy);
             }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "annotation/hatch_boundary.h"
 #include "annotation/hatch_engine.h"
@@ -182,6 +183,69 @@ const AreaCase picked_hexagons[] = {
     picked_hexagon("hexagon_flats_upright_below_zero", -4.5, -2.5, std::numbers::pi / 2, -1, 3),
 };
 INSTANTIATE_TEST_SUITE_P(Picked, AreaSweep, testing::ValuesIn(picked_hexagons),
+                         [](const testing::TestParamInfo<AreaCase>& i) { return std::string(i.param.name); });
+
+// An ellipse of radii a, b about (cx, cy) turned `turn` is traced as 180
+// chords between the points of parameter 0, 2, 4 ... degrees: the regular
+// 180-gon of radius 1 stretched by (a, b) and turned. Its area is
+// 90 a b sin 2deg (3 by 2: 18.846, 6 pi less 0.004); the 180-gon's
+// I = n sin(2pi/n) (2 + cos(2pi/n)) / 24 about any axis through its centre
+// becomes a b I (a^2 sin^2 + b^2 cos^2) about the horizontal and
+// a b I (a^2 cos^2 + b^2 sin^2) about the upright; the perimeter is the
+// chords' sum, each modulus over the corner farthest from its axis.
+struct TracedEllipse {
+    AreaResults want;
+    double perimeter;
+};
+TracedEllipse traced_ellipse(double cx, double cy, double ra, double rb, double turn, double ux, double uy) {
+    constexpr int n = 180;
+    const double h = 2 * std::numbers::pi / n, c = std::cos(turn), s = std::sin(turn);
+    const double a = n * ra * rb * std::sin(h) / 2, i0 = n * std::sin(h) * (2 + std::cos(h)) / 24;
+    const double icx = ra * rb * i0 * (ra * ra * s * s + rb * rb * c * c);
+    const double icy = ra * rb * i0 * (ra * ra * c * c + rb * rb * s * s);
+    const double dx = cx - ux, dy = cy - uy;
+    const auto corner = [&](int k) {
+        const double u = ra * std::cos(k * h), v = rb * std::sin(k * h);
+        return std::pair{u * c - v * s, u * s + v * c};
+    };
+    double fx = 0, fy = 0, fxc = 0, fyc = 0, length = 0;
+    for (int k = 0; k < n; ++k) {
+        const auto [x, y] = corner(k);
+        const auto [x2, y2] = corner(k + 1);
+        fxc = std::max(fxc, std::fabs(x)), fyc = std::max(fyc, std::fabs(y));
+        fx = std::max(fx, std::fabs(dx + x)), fy = std::max(fy, std::fabs(dy + y));
+        length += std::hypot(x2 - x, y2 - y);
+    }
+    const double ix = icx + a * dy * dy, iy = icy + a * dx * dx;
+    return {AreaResults{a, a * dy, a * dx, dx, dy, ix, iy, std::sqrt(ix / a), std::sqrt(iy / a), ix / fy, iy / fx, icx,
+                        icy, std::sqrt(icx / a), std::sqrt(icy / a), icx / fyc, icy / fxc},
+            length};
+}
+
+// The ellipse record picked whole: its own chords, not its larger circle's
+// nor its unturned outline's.
+AreaCase picked_ellipse(const char* name, double cx, double cy, double turn, double ux, double uy) {
+    const TracedEllipse t = traced_ellipse(cx, cy, 3, 2, turn, ux, uy);
+    AreaCase c{name, {}, ux, uy, 4000, t.want, t.perimeter};
+    c.pick = [cx, cy, turn] {
+        ObjectRec o = blank_object(ok_ellipse);
+        set_rec_f64(o, obj::ref_x, cx);
+        set_rec_f64(o, obj::ref_y, cy);
+        set_rec_f64(o, obj::rotation, turn);
+        set_rec_f64(o, ell::radius1, 3);
+        set_rec_f64(o, ell::radius2, 2);
+        pick_whole({add_record(o)});
+        make_boundaries();
+    };
+    // Sums of some hundreds: the strips that hold a corner, or pass within
+    // the cut's slack of one, miss up to 1e-4 of them.
+    c.tol = 2e-4;
+    return c;
+}
+const AreaCase picked_ellipses[] = {
+    picked_ellipse("ellipse_turned_off_origin", -1.25, 2.5, 0.5, 0.5, -0.75),
+};
+INSTANTIATE_TEST_SUITE_P(PickedEllipse, AreaSweep, testing::ValuesIn(picked_ellipses),
                          [](const testing::TestParamInfo<AreaCase>& i) { return std::string(i.param.name); });
 
 // A right triangle, legs 3 along x and 6 along y, hypotenuse falling,

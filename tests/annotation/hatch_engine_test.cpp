@@ -9,6 +9,8 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "annotation/hatch_boundary.h"
 #include "base/messages.h"
@@ -34,6 +36,15 @@ std::vector<Seg> two_squares_far_apart() {
     for (const Seg& s : polygon({{0, 20000}, {1, 20000}, {1, 20001}, {0, 20001}})) b.push_back(s);
     return b;
 }
+
+// A corner 0.000005 above the line y = 2, within the cut's slack, where the
+// boundary passes on: the line goes through it as through a corner, from
+// its foot (0, 2), and does not pair the cut on the lower side with one on
+// the upper side's extension just beside it. The others cross the lower
+// side at x = 2 (2 + e - y) / (2 + e) and the upper one at
+// x = 3 (y - 2 - e) / (2 - e).
+constexpr double corner_e = 0.000005;
+const std::vector<Seg> corner_near_a_line = polygon({{0, 2 + corner_e}, {2, 0}, {6, 0}, {6, 4}, {3, 4}});
 
 std::string error_text(int n) { return GetMyLocalCFString(406, n); }
 
@@ -103,6 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Triangle: nothing at the vertex, lengths 1 to 4 up to the top edge.
         SweepCase{"triangle", polygon({{0, 4}, {2, 0}, {4, 4}}), 1, 0, 0,
                   {{2.5, 1, 1.5, 1}, {1, 2, 3, 2}, {3.5, 3, 0.5, 3}, {0, 4, 4, 4}}},
+        SweepCase{"corner_within_the_slack", corner_near_a_line, 1, 0, 0,
+                  {{2, 0, 6, 0},
+                   {6, 1, 2 * (1 + corner_e) / (2 + corner_e), 1},
+                   {0, 2, 6, 2},
+                   {6, 3, 3 * (1 - corner_e) / (2 - corner_e), 3},
+                   {3, 4, 6, 4}}},
         // The bottom split at (2, 0): the vertical through it is one piece.
         SweepCase{"split_bottom_90",
                   {{0, 0, 2, 0}, {2, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}}, 1, 0, 90,
@@ -127,8 +144,61 @@ void pick_hexagon() {
     pick_whole({add_regular_polygon(hex_x, -1.5, 2, 6, std::numbers::pi / 2)});
     make_boundaries();
 }
+
+// An ellipse of radii 3 and 2 about (2.25, -1.75) turned 30 degrees: its
+// point of parameter t lies (3 cos t cos 30 - 2 sin t sin 30, R sin(t + f))
+// from the centre, R = sqrt(9 sin^2 30 + 4 cos^2 30) = sqrt 5.25 and
+// tan f = 3 sin 30 / (2 cos 30), so it reaches from y = -1.75 - R = -4.04
+// to 0.54. The lines 1 apart from y = -5 under it: those at -4 ... 0 are
+// the 2nd to the 6th, the first of them running back. Each meets the
+// ellipse where sin(t + f) = (y + 1.75) / R; the outline is traced as
+// chords between the points of parameter 0, 2, 4 ... degrees, so each end
+// lies on the chord of the 2 degrees that hold that t.
+const double ell_x = 2.25, ell_y = -1.75, ell_turn = std::numbers::pi / 6;
+
+std::pair<double, double> ellipse_point(double t) {
+    const double u = 3 * std::cos(t), v = 2 * std::sin(t);
+    return {ell_x + u * std::cos(ell_turn) - v * std::sin(ell_turn),
+            ell_y + u * std::sin(ell_turn) + v * std::cos(ell_turn)};
+}
+
+double ellipse_end(double y, double t) {
+    const double step = std::numbers::pi / 90;
+    t = std::fmod(t + 4 * std::numbers::pi, 2 * std::numbers::pi);
+    const double k = std::floor(t / step);
+    const auto [x1, y1] = ellipse_point(k * step);
+    const auto [x2, y2] = ellipse_point((k + 1) * step);
+    return x1 + (y - y1) / (y2 - y1) * (x2 - x1);
+}
+
+std::vector<Seg> ellipse_lines() {
+    const double r = std::sqrt(5.25), f = std::atan2(3 * std::sin(ell_turn), 2 * std::cos(ell_turn));
+    std::vector<Seg> out;
+    for (int k = 1; k <= 5; ++k) {
+        const double y = -5 + k, a = std::asin((y - ell_y) / r);
+        const double e1 = ellipse_end(y, a - f), e2 = ellipse_end(y, std::numbers::pi - a - f);
+        const double left = std::min(e1, e2), right = std::max(e1, e2);
+        out.push_back(k % 2 ? Seg{right, y, left, y} : Seg{left, y, right, y});
+    }
+    return out;
+}
+
+// The ellipse record picked whole: its own outline, not its larger circle
+// nor its unturned outline.
+void pick_ellipse() {
+    ObjectRec o = blank_object(ok_ellipse);
+    set_rec_f64(o, obj::ref_x, ell_x);
+    set_rec_f64(o, obj::ref_y, ell_y);
+    set_rec_f64(o, obj::rotation, ell_turn);
+    set_rec_f64(o, ell::radius1, 3);
+    set_rec_f64(o, ell::radius2, 2);
+    pick_whole({add_record(o)});
+    make_boundaries();
+}
+
 const SweepCase picked_sweeps[] = {
     {"hexagon_picked_whole", {}, 0.75, 0, 0, hexagon_lines, pick_hexagon},
+    {"ellipse_turned_picked_whole", {}, 1, 0, 0, ellipse_lines(), pick_ellipse},
 };
 INSTANTIATE_TEST_SUITE_P(Picked, HatchSweep, testing::ValuesIn(picked_sweeps),
                          [](const testing::TestParamInfo<SweepCase>& i) { return std::string(i.param.name); });
