@@ -53,8 +53,8 @@ ObjectRec ellipse(double cx, double cy, double r1, double r2, double begin, doub
     return r;
 }
 
-ObjectRec polygon(double cx, double cy, double radius, int sides) {
-    ObjectRec r = ellipse(cx, cy, radius, radius, 0, 0);
+ObjectRec polygon(double cx, double cy, double radius, int sides, double rot = 0) {
+    ObjectRec r = ellipse(cx, cy, radius, radius, 0, 0, rot);
     set_rec_i16(r, ell::sides, static_cast<std::int16_t>(sides));
     set_rec_u16(r, ell::flags, ell::polygon);
     return r;
@@ -141,6 +141,10 @@ TEST_F(Snap, EachKindOffersItsCharacteristicPoints) {
         {"arc", ellipse(0, 0, 2, 2, 0, pi / 2), 3},
         {"hexagon", polygon(0, 0, 1, 6), 7},
         {"40-gon", polygon(0, 0, 1, 40), 9},
+        // The list holds the centre and 30 more: 30 corners still fit, 31
+        // do not and the polygon offers its circle's points.
+        {"30-gon", polygon(-3.5, 2.25, 1.5, 30, 0.4), 31},
+        {"31-gon", polygon(-3.5, 2.25, 1.5, 31, 0.4), 9},
         {"rectangle", rectangle(0, 0, 4, 2), 5},
         {"point", object_record(ok_point, 3, 4), 1},
     };
@@ -154,6 +158,17 @@ TEST_F(Snap, EachKindOffersItsCharacteristicPoints) {
     const SnapPointListRec h = points(polygon(5, 5, 1, 6));
     EXPECT_EQ(h.pts[1].x, 5);
     for (int i = 2; i < h.count; ++i) EXPECT_NEAR(std::hypot(h.pts[i].x - 5, h.pts[i].y - 5), 1.0, 1e-9) << i;
+    // The turned 30-gon: its centre, then its corners 12 degrees apart
+    // counter-clockwise from its rotation.
+    const SnapPointListRec g = points(polygon(-3.5, 2.25, 1.5, 30, 0.4));
+    ASSERT_EQ(g.count, 32);
+    EXPECT_EQ(g.pts[1].x, -3.5);
+    EXPECT_EQ(g.pts[1].y, 2.25);
+    for (int k = 0; k < 30; ++k) {
+        const double a = 0.4 + k * pi / 15;
+        EXPECT_NEAR(g.pts[k + 2].x, -3.5 + 1.5 * std::cos(a), 1e-9) << k;
+        EXPECT_NEAR(g.pts[k + 2].y, 2.25 + 1.5 * std::sin(a), 1e-9) << k;
+    }
     // A rectangle: four corners and the centre last.
     const SnapPointListRec r = points(rectangle(0, 0, 4, 2));
     EXPECT_EQ(r.pts[5].x, 2);
