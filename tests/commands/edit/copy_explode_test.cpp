@@ -3,6 +3,7 @@
 // out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -127,7 +128,10 @@ protected:
         vwxa = -37 * 0.25;
         vwya = -23 * 0.25;
         users_defs.iso_angle = pi / 6;
-        init_poly();  // the vertex tables of the polygons
+        // The degree tables and the polygons' vertex tables made from them,
+        // as start-up makes them: without the first a polygon has no size.
+        opencossin();
+        init_poly();
         // The traced outlines of rectangles, polygons and curves.
         if (!endpoints) {
             endpoints = trace_points_;
@@ -731,40 +735,93 @@ TEST_F(Copies, OnPlaneOneTheXEdgeRunsAtTheAngleAndTheYEdgeStaysVertical) {
     EXPECT_GT(got[1][3], 0);
 }
 
+namespace {
+
+// (x, y) projected onto a plane about the handle (hx, hy), as worked out
+// below.
+std::pair<double, double> iso_image(int plane, double hx, double hy, double x, double y) {
+    const double c = std::sqrt(3.0) / 2, u = x - hx, v = y - hy;
+    switch (plane) {
+    case 1: return {hx + c * u, hy + 0.5 * u + v};
+    case 2: return {hx + c * u, hy - 0.5 * u + v};
+    default: return {hx + c * u + c * v, hy - 0.5 * u + 0.5 * v};
+    }
+}
+
+std::vector<std::pair<double, double>> hexagon_image(int plane) {
+    std::vector<std::pair<double, double>> out;
+    for (int k = 0; k < 6; ++k) {
+        const double a = 0.35 + k * pi / 3;
+        out.push_back(iso_image(plane, 1.5, -2, -4.5 + 2 * std::cos(a), 3.25 + 2 * std::sin(a)));
+    }
+    return out;
+}
+
+}  // namespace
+
 // The rectangle (3, 2)-(9, 6) projected in place about its corner (3, 2) at
 // 30 degrees, worked by hand with c = cos 30 = 0.8660: plane 1 sends x to
 // (c, 0.5) and keeps y upright, plane 2 sends x to (c, -0.5) and keeps y
 // upright, plane 3 (the top plane) sends x to (c, -0.5) and y to (c, 0.5).
-TEST_F(Copies, EachPlaneSendsTheRectanglesCornersWhereTheHandWorkedProjectionDoes) {
+// A hexagon of radius 2 about (-4.5, 3.25) turned 0.35 goes the same way
+// about the handle (1.5, -2): its corners, not its circle, six lines from
+// each projected corner to the next.
+TEST_F(Copies, EachPlaneSendsTheOutlinesCornersWhereTheHandWorkedProjectionDoes) {
     const double c = std::sqrt(3.0) / 2;
+    ObjectRec hexagon = polygon(-4.5, 3.25, 2, 6);
+    set_rec_f64(hexagon, obj::rotation, 0.35);
     const struct {
+        const char* what;
         std::int16_t plane;
-        std::vector<std::pair<double, double>> corners;
+        ObjectRec rec;
+        double hx, hy;
+        std::vector<std::pair<double, double>> corners;  // in order round the outline
     } cases[] = {
-        {1, {{3, 2}, {3 + 6 * c, 5}, {3 + 6 * c, 9}, {3, 6}}},
-        {2, {{3, 2}, {3 + 6 * c, -1}, {3 + 6 * c, 3}, {3, 6}}},
-        {3, {{3, 2}, {3 + 6 * c, -1}, {3 + 10 * c, 1}, {3 + 4 * c, 4}}},
+        {"rectangle", 1, rectangle(3, 2, 6, 4), 3, 2, {{3, 2}, {3 + 6 * c, 5}, {3 + 6 * c, 9}, {3, 6}}},
+        {"rectangle", 2, rectangle(3, 2, 6, 4), 3, 2, {{3, 2}, {3 + 6 * c, -1}, {3 + 6 * c, 3}, {3, 6}}},
+        {"rectangle", 3, rectangle(3, 2, 6, 4), 3, 2, {{3, 2}, {3 + 6 * c, -1}, {3 + 10 * c, 1}, {3 + 4 * c, 4}}},
+        {"hexagon", 1, hexagon, 1.5, -2, hexagon_image(1)},
+        {"hexagon", 2, hexagon, 1.5, -2, hexagon_image(2)},
+        {"hexagon", 3, hexagon, 1.5, -2, hexagon_image(3)},
     };
     for (const auto& k : cases) {
-        const std::int16_t n = current(rectangle(3, 2, 6, 4));
+        SCOPED_TRACE(testing::Message() << k.what << " on plane " << k.plane);
+        const std::int16_t n = current(k.rec);
         macgroup = 1;
         for (int i = first_object_slot; i < number_of_objects; ++i) put_in_group(i, i == n);
         set_group_limits();
-        set_oghandle(3, 2);
+        set_oghandle(k.hx, k.hy);
         objopts->iso_opt1 = k.plane;
         objopts->iso_opt2 = 0;
         objopts->iso_opt3 = 0;
         group(9);
+        EXPECT_FALSE(is_live_object(record(n)));
         const auto got = lines_from(n + 1);
-        ASSERT_EQ(got.size(), 4u) << "plane " << k.plane;
+        const std::size_t m = k.corners.size();
+        ASSERT_EQ(got.size(), m);
+        // Each line joins two neighbouring corners, and each pair is joined once.
+        std::vector<int> joined(m, 0);
+        const auto corner_at = [&](double x, double y) {
+            for (std::size_t j = 0; j < m; ++j)
+                if (std::fabs(x - k.corners[j].first) < 1e-9 && std::fabs(y - k.corners[j].second) < 1e-9)
+                    return static_cast<int>(j);
+            return -1;
+        };
         for (const auto& l : got) {
-            for (const auto& end : {std::pair{l[0], l[1]}, std::pair{l[0] + l[2], l[1] + l[3]}}) {
-                bool corner = false;
-                for (const auto& w : k.corners)
-                    corner = corner || (std::fabs(end.first - w.first) < 1e-9 && std::fabs(end.second - w.second) < 1e-9);
-                EXPECT_TRUE(corner) << "plane " << k.plane << ": (" << end.first << ", " << end.second << ")";
-            }
+            const int a = corner_at(l[0], l[1]), b = corner_at(l[0] + l[2], l[1] + l[3]);
+            EXPECT_GE(a, 0) << "(" << l[0] << ", " << l[1] << ")";
+            EXPECT_GE(b, 0) << "(" << l[0] + l[2] << ", " << l[1] + l[3] << ")";
+            if (a < 0 || b < 0) continue;
+            const std::size_t lo = static_cast<std::size_t>(std::min(a, b)),
+                              hi = static_cast<std::size_t>(std::max(a, b));
+            if (hi == lo + 1)
+                ++joined[lo];
+            else if (lo == 0 && hi == m - 1)
+                ++joined[hi];
+            else
+                ADD_FAILURE() << "corners " << a << " and " << b << " are no neighbours";
         }
+        for (std::size_t j = 0; j < m; ++j) EXPECT_EQ(joined[j], 1) << "side " << j;
     }
 }
 

@@ -4,7 +4,9 @@
 // refusals while picking, and a radius no fillet may have.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <string>
 
@@ -345,27 +347,70 @@ TEST(FilletTakingBack, WithEveryFilletTakenBackUndoIsGrey) {
 
 // ---- refusals while picking ----
 
-TEST(FilletPicking, AnEllipseIsRefusedAndThePromptStays) {
+namespace {
+
+// An object of the ellipse family that is not a circle or an arc, record 37
+// between lines 36 and 38, and a click on its outline.
+struct NotRoundCase {
+    const char* name;
+    std::function<void()> add;
+    double x, y;
+};
+
+// A regular hexagon of radius 3 turned 0.3 with the middle of a side at
+// (13, 11): its centre lies 3 cos 30 back from there, square to that side.
+void add_turned_hexagon() {
+    const double turn = 0.3, side = turn + pi / 6, apothem = 3 * std::cos(pi / 6);
+    ObjectRec r = blank_object(ok_ellipse);
+    set_rec_f64(r, obj::ref_x, 13 - apothem * std::cos(side));
+    set_rec_f64(r, obj::ref_y, 11 - apothem * std::sin(side));
+    set_rec_f64(r, obj::rotation, turn);
+    set_rec_f64(r, ell::radius1, 3);
+    set_rec_f64(r, ell::radius2, 3);
+    set_rec_i16(r, ell::sides, 6);
+    set_rec_u16(r, ell::flags, ell::polygon);
+    add_record(r);
+}
+
+const NotRoundCase not_round_cases[] = {
+    {"Ellipse",
+     [] {
+         ObjectRec r = blank_object(ok_ellipse);
+         set_rec_f64(r, obj::ref_x, 10);
+         set_rec_f64(r, obj::ref_y, 10);
+         set_rec_f64(r, ell::radius1, 3);
+         set_rec_f64(r, ell::radius2, 1.5);
+         add_record(r);
+     },
+     13, 10},
+    {"Hexagon", add_turned_hexagon, 13, 11},
+};
+
+class FilletNotRound : public testing::TestWithParam<NotRoundCase> {};
+
+}  // namespace
+
+TEST_P(FilletNotRound, IsRefusedAndThePromptStays) {
+    static NotRoundCase c;
+    static ObjectRec before;
+    c = GetParam();
     Session s;
     s.then([] {
         settle(2);
         fillet_settings(2, 1);
         add_line(6, 4, 16, 4);
-        ObjectRec r = blank_object(ok_ellipse);
-        set_rec_f64(r, obj::ref_x, 10);
-        set_rec_f64(r, obj::ref_y, 10);
-        set_rec_f64(r, ell::radius1, 3);
-        set_rec_f64(r, ell::radius2, 1.5);
-        add_record(r);
+        c.add();
         add_line(6, 4, 6, 14);
+        before = stored(37);
         answers().expect(error_text(fillet::err_not_round));
     });
     open_palette(s);
     press_fillet(s);
-    click_at(s, 13, 10);
+    click_at(s, c.x, c.y);
     s.then([] {
         EXPECT_TRUE(answers().done());
         EXPECT_EQ(number_of_objects, 39);
+        EXPECT_EQ(std::memcmp(stored(37).b, before.b, sizeof before.b), 0);
         answers().expect(error_text(fillet::err_same_object));
     });
     click_at(s, 11, 4);
@@ -381,11 +426,15 @@ TEST(FilletPicking, AnEllipseIsRefusedAndThePromptStays) {
         EXPECT_EQ(number_of_objects, 42);
         EXPECT_EQ(chges[1][0], 36);
         EXPECT_EQ(chges[1][1], 38);
+        EXPECT_EQ(std::memcmp(stored(37).b, before.b, sizeof before.b), 0);
     });
     key(s, 'Q');
     test::quit_without_saving(s);
     EXPECT_EQ(s.run(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FilletNotRound, testing::ValuesIn(not_round_cases),
+                         [](const testing::TestParamInfo<NotRoundCase>& i) { return std::string(i.param.name); });
 
 TEST(FilletPicking, TheTwentyFirstPairIsRefused) {
     Session s;

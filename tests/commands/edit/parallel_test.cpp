@@ -306,6 +306,39 @@ void add_upright_ellipse() {
     add_record(r);
 }
 
+// A regular hexagon of radius 4 turned 0.4 with the middle of a side at
+// (10, 6): its centre lies 4 cos 30 back from there, square to that side.
+// Its copy is a hexagon about the same centre, turned the same, whose
+// corners lie on the circle through the side point, or on the circle the
+// fixed distance in from its own.
+constexpr double hex_turn = 0.4;
+const double hex_apothem = 4 * std::cos(deg(30)), hex_x = 10 - hex_apothem * std::cos(hex_turn + deg(30)),
+             hex_y = 6 - hex_apothem * std::sin(hex_turn + deg(30));
+
+void add_turned_hexagon() {
+    ObjectRec r = blank_object(ok_ellipse);
+    set_rec_f64(r, obj::ref_x, ox + hex_x);
+    set_rec_f64(r, obj::ref_y, oy + hex_y);
+    set_rec_f64(r, obj::rotation, hex_turn);
+    set_rec_f64(r, ell::radius1, 4);
+    set_rec_f64(r, ell::radius2, 4);
+    set_rec_i16(r, ell::sides, 6);
+    set_rec_u16(r, ell::flags, ell::polygon);
+    add_record(r);
+}
+
+void expect_hexagon(int n, double radius) {
+    const ObjectRec r = stored(n);
+    ASSERT_TRUE(is_live_object(r));
+    ASSERT_EQ(obj_kind(r), ok_ellipse);
+    EXPECT_NE(rec_u16(r, ell::flags) & ell::polygon, 0);
+    EXPECT_EQ(rec_i16(r, ell::sides), 6);
+    EXPECT_NEAR(rec_f64(r, obj::ref_x), ox + hex_x, tol);
+    EXPECT_NEAR(rec_f64(r, obj::ref_y), oy + hex_y, tol);
+    EXPECT_NEAR(rec_f64(r, obj::rotation), hex_turn, 1e-12);
+    expect_radii(n, radius, radius);
+}
+
 const ShapeCase shape_cases[] = {
     {"rect_right", 0, [] { add_rectangle(ox, oy, 10, 4, 0); }, 10, 1, 12, 2, [] { expect_rect(37, -2, -2, 14, 8); }},
     {"rect_above", 0, [] { add_rectangle(ox, oy, 10, 4, 0); }, 10, 1, 5, 6, [] { expect_rect(37, -2, -2, 14, 8); }},
@@ -339,6 +372,9 @@ const ShapeCase shape_cases[] = {
          expect_radii(37, 2.5, 5.5);
          EXPECT_NEAR(rec_f64(stored(37), obj::rotation), half_pie, 1e-12);
      }},
+    {"hexagon_turned_outside", 0, add_turned_hexagon, 10, 6, 12, 9,
+     [] { expect_hexagon(37, std::hypot(12 - hex_x, 9 - hex_y)); }},
+    {"hexagon_turned_fixed_inside", 1.5, add_turned_hexagon, 10, 6, 9, 4, [] { expect_hexagon(37, 2.5); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShapeOffset, testing::ValuesIn(shape_cases),
