@@ -631,9 +631,10 @@ TEST_F(Copies, ExplodeTurnsRectanglesAndPolygonsIntoTheirSides) {
         const char* what;
         ObjectRec rec;
         int lines;
+        double perimeter;  // 2 (4 + 3); six sides as long as the radius 2
     } const cases[] = {
-        {"rectangle", rectangle(2, 1, 4, 3), 4},
-        {"hexagon", polygon(-5, 7, 2, 6), 6},
+        {"rectangle", rectangle(2, 1, 4, 3), 4, 14},
+        {"hexagon", polygon(-5, 7, 2, 6), 6, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -643,6 +644,9 @@ TEST_F(Copies, ExplodeTurnsRectanglesAndPolygonsIntoTheirSides) {
         modify_objects(6);
         const auto got = lines_from(n + 1);
         ASSERT_EQ(static_cast<int>(got.size()), c.lines);
+        double perimeter = 0;
+        for (const auto& l : got) perimeter += std::hypot(l[2], l[3]);
+        EXPECT_NEAR(perimeter, c.perimeter, 1e-6);
         for (std::size_t k = 0; k < got.size(); ++k) {
             const auto& next = got[(k + 1) % got.size()];
             EXPECT_NEAR(got[k][0] + got[k][2], next[0], 1e-6) << "the sides join";
