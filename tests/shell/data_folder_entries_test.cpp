@@ -1,6 +1,7 @@
 // What someone else left in the data folder at a name the program uses for
 // a file of its own: a pipe, a link to a device that never ends, a link to a
 // file of theirs. The program neither waits on it nor writes through it.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -45,11 +46,15 @@ enum class Planted { pipe, endless_device, outside_file };
 struct Entry {
     const char* name;
     Planted planted;
+    // The deadline's own check: the start is made to wait on the pipe, and
+    // the row must be failed for it.
+    bool start_waits = false;
 };
 
 void PrintTo(const Entry& e, std::ostream* os) {
     const char* const kinds[] = {"a pipe", "a link to /dev/zero", "a link to a file outside"};
     *os << '"' << e.name << "\" as " << kinds[static_cast<int>(e.planted)];
+    if (e.start_waits) *os << ", the start made to wait on it";
 }
 
 class AnEntryOfTheDataFolderLeftBySomeoneElse : public testing::TestWithParam<Entry> {};
@@ -97,7 +102,8 @@ void use_session_file(const std::string& name) {
 // ends the test program, naming the row, a little later.
 class Deadline {
 public:
-    explicit Deadline(std::string row) : row_(std::move(row)), watch_([this] { watch(); }) {}
+    Deadline(std::string row, std::chrono::milliseconds limit)
+        : row_(std::move(row)), limit_(limit), watch_([this] { watch(); }) {}
     ~Deadline() {
         {
             std::lock_guard<std::mutex> lock(m_);
@@ -105,6 +111,8 @@ public:
         }
         cv_.notify_all();
         watch_.join();
+        // The next test finds the signal as it was.
+        if (expired_) std::signal(SIGPIPE, pipe_signal_);
     }
     void watch_pipe(const fs::path& p) {
         std::lock_guard<std::mutex> lock(m_);
@@ -113,13 +121,13 @@ public:
     bool expired() const { return expired_; }
 
 private:
-    static constexpr std::chrono::seconds limit{10}, grace{10};
+    static constexpr std::chrono::seconds grace{10};
     void watch() {
         std::unique_lock<std::mutex> lock(m_);
-        if (cv_.wait_for(lock, limit, [this] { return done_; })) return;
-        expired_ = true;
+        if (cv_.wait_for(lock, limit_, [this] { return done_; })) return;
         // A writer let go finds no reader: its signal must not end the test program.
-        std::signal(SIGPIPE, SIG_IGN);
+        pipe_signal_ = std::signal(SIGPIPE, SIG_IGN);
+        expired_ = true;
         // Each open of the pipe that waits is let go, however many there are.
         const auto end = std::chrono::steady_clock::now() + grace;
         do {
@@ -129,11 +137,13 @@ private:
             }
             if (cv_.wait_for(lock, std::chrono::milliseconds(50), [this] { return done_; })) return;
         } while (std::chrono::steady_clock::now() < end);
-        std::fprintf(stderr, "%s: still waiting after %lld s; the test program ends here\n", row_.c_str(),
-                     static_cast<long long>((limit + grace).count()));
+        std::fprintf(stderr, "%s: still waiting after %lld ms; the test program ends here\n", row_.c_str(),
+                     static_cast<long long>((limit_ + grace).count()));
         std::_Exit(1);
     }
     std::string row_;
+    std::chrono::milliseconds limit_;
+    void (*pipe_signal_)(int) = SIG_DFL;
     std::mutex m_;
     std::condition_variable cv_;
     bool done_ = false;
@@ -142,14 +152,17 @@ private:
     std::thread watch_;
 };
 
-}  // namespace
+// Opens the pipe as a reader that waits for a writer.
+void wait_on(const fs::path& pipe) {
+    const int fd = ::open(pipe.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+}
 
 // A start that waited would never come back from run(); a start is ended
 // by the quit signal, and the work file and library refuse as the lock does.
-TEST_P(AnEntryOfTheDataFolderLeftBySomeoneElse, IsNeitherWaitedOnNorWrittenThrough) {
-    const Entry e = GetParam();
+void start_beside(const Entry& e, std::chrono::milliseconds limit) {
     const std::string name = e.name;
-    Deadline deadline(testing::PrintToString(e));
+    Deadline deadline(testing::PrintToString(e), limit);
     const fs::path data = plat::user_data_dir(), outside = drav::test::scratch_dir() / "outside.txt";
     std::ofstream(outside, std::ios::binary) << outside_bytes;
     fs::create_directories(data);
@@ -173,9 +186,13 @@ TEST_P(AnEntryOfTheDataFolderLeftBySomeoneElse, IsNeitherWaitedOnNorWrittenThrou
     if (!in_session) plant(at, e.planted, outside);
     Session s;
     if (refused) {
-        answers().expect("Dravelin cannot start: \"" + at.string() +
-                         "\" has the name of its work file or work library but is a folder, a link, a pipe or a "
-                         "device, which Dravelin did not make and leaves as it is.");
+        const std::string refusal = "Dravelin cannot start: \"" + at.string() +
+                                    "\" has the name of its work file or work library but is a folder, a link, a "
+                                    "pipe or a device, which Dravelin did not make and leaves as it is.";
+        if (e.start_waits)
+            answers().expect(refusal, 1, [&](const plat::AlertRequest&) { wait_on(at); });
+        else
+            answers().expect(refusal);
     } else {
         if (killed) answers().expect("They were kept in the drawing \"Recovered Untitled ");
         s.then([&] {
@@ -201,9 +218,30 @@ TEST_P(AnEntryOfTheDataFolderLeftBySomeoneElse, IsNeitherWaitedOnNorWrittenThrou
     EXPECT_EQ(drav::test::recovery_copies().size(), refused ? 0u : 1u);
 }
 
+}  // namespace
+
+TEST_P(AnEntryOfTheDataFolderLeftBySomeoneElse, IsNeitherWaitedOnNorWrittenThrough) {
+    const Entry e = GetParam();
+    if (!e.start_waits) {
+        start_beside(e, std::chrono::seconds(10));
+        return;
+    }
+    // Its deadline comes at once: the wait it ends is the row's one failure.
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter caught(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        start_beside(e, std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string said = failures.GetTestPartResult(0).message();
+    EXPECT_NE(said.find("the start waited on"), std::string::npos) << said;
+}
+
 // Its marks and notices; the work file, the work library and the level
 // names kept beside the work file; the module undo file and the hatch
-// scratch file, which a session makes when it needs them.
+// scratch file, which a session makes when it needs them. Last, a start
+// made to wait on a pipe, which the deadline must fail.
 INSTANTIATE_TEST_SUITE_P(
     Program, AnEntryOfTheDataFolderLeftBySomeoneElse,
     testing::Values(Entry{".running", Planted::pipe}, Entry{".running", Planted::endless_device},
@@ -220,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Entry{"._workfile.tmp", Planted::endless_device}, Entry{"._workfile.tmp", Planted::outside_file},
                     Entry{undo_file_name, Planted::pipe}, Entry{undo_file_name, Planted::endless_device},
                     Entry{undo_file_name, Planted::outside_file}, Entry{"hatch scratch", Planted::pipe},
-                    Entry{"hatch scratch", Planted::endless_device}, Entry{"hatch scratch", Planted::outside_file}));
+                    Entry{"hatch scratch", Planted::endless_device}, Entry{"hatch scratch", Planted::outside_file},
+                    Entry{"workfile", Planted::pipe, true}));
 
 // Without HOME (or with an empty one) the data and settings folders lie in
 // the user's home as the password database gives it, not in the temporary
