@@ -745,25 +745,45 @@ TEST_F(ViewWindows, CancelAfterOpeningAnotherDrawingKeepsItsOwnLevels) {
 
 // ---- Level Selection ----
 
+namespace {
+
+// Levels first to last, every step-th.
+std::vector<plat::BrowserItem> levels_by(plat::BrowserItem first, plat::BrowserItem step) {
+    std::vector<plat::BrowserItem> v;
+    for (plat::BrowserItem l = first; l <= 250; l += step) v.push_back(l);
+    return v;
+}
+
+}  // namespace
+
+// Levels 3, 6 ... 249 are shown, the rest hidden; 9 is named "Walls", 200
+// (hidden) "Roof". Show All (level 0) shows every level whatever its own bit.
 TEST_F(ViewWindows, LevelSelectionPicksAcceptsAndKeepsTheLevelOtherwise) {
+    const std::vector<plat::BrowserItem> all = levels_by(1, 1), shown = levels_by(3, 3);
     const struct {
-        bool only_visible;
+        bool only_visible, show_all;
         std::vector<plat::BrowserItem> choose;  // empty: leave the choice alone
-        bool unused;
-        std::uint32_t how;  // the command, or 0 for the close box
+        std::uint32_t how;                      // the command, or 0 for the close box
         std::uint16_t given, picked;
+        const std::vector<plat::BrowserItem>& listed;
     } cases[] = {
-        {false, {17}, false, four_cc("ok  "), 3, 17},
-        {false, {17}, false, four_cc("not!"), 3, 3},
-        {false, {17}, false, 0, 3, 3},
-        {false, {}, false, four_cc("ok  "), 9, 9},
+        {false, false, {17}, four_cc("ok  "), 3, 17, all},
+        {false, false, {17}, four_cc("not!"), 3, 3, all},
+        {false, false, {17}, 0, 3, 3, all},
+        {false, false, {}, four_cc("ok  "), 9, 9, all},
         // Kept for the next pick: the given level is hidden, so not chosen.
-        {true, {}, false, four_cc("ok  "), 2, 2},
+        {true, false, {}, four_cc("ok  "), 2, 2, shown},
+        // Every level is visible: the hidden ones are listed and may be picked.
+        {true, true, {200}, four_cc("ok  "), 2, 200, all},
     };
+    init_levels();
+    char walls[] = "Walls", roof[] = "Roof";
+    set_LevelName(9, walls);
+    set_LevelName(200, roof);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.how);
+        SCOPED_TRACE(testing::Message() << c.how << (c.show_all ? " with Show All" : ""));
         for (int level = 1; level < level_count; ++level) set_LevelVisible(level, level % 3 == 0);
-        set_LevelVisible(0, 0);
+        set_LevelVisible(0, c.show_all ? 1 : 0);
         Session s;
         s.then([&] {
             plat::Dialog* d = plat::front_dialog();
@@ -777,10 +797,10 @@ TEST_F(ViewWindows, LevelSelectionPicksAcceptsAndKeepsTheLevelOtherwise) {
             }
         });
         s.then([&] {
-            const auto rows = plat::browser_rows(front_control(4));
-            EXPECT_EQ(rows.size(), c.only_visible ? 83u : 250u);
-            if (c.only_visible) {
-                for (auto r : rows) EXPECT_EQ(r % 3, 0u) << r;
+            EXPECT_EQ(plat::browser_rows(front_control(4)), c.listed);
+            EXPECT_EQ(plat::browser_cell(front_control(4), 9, Lvnm).text, "Walls");
+            if (c.listed == all) {
+                EXPECT_EQ(plat::browser_cell(front_control(4), 200, Lvnm).text, "Roof");
             }
             if (!c.choose.empty()) plat::post_browser_select(front_control(4), c.choose);
         });
@@ -798,6 +818,9 @@ TEST_F(ViewWindows, LevelSelectionPicksAcceptsAndKeepsTheLevelOtherwise) {
         EXPECT_EQ(level, c.picked);
         EXPECT_EQ(plat::front_dialog(), nullptr);
     }
+    // The names and levels as the next start finds them.
+    term_levels();
+    set_LevelVisible(0, 0);
 }
 
 // ---- Current and base window setup ----
