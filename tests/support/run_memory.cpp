@@ -8,10 +8,20 @@
 #endif
 #endif
 
+namespace drav::test {
+namespace {
+std::optional<bool> g_ended_shut_down;
+}  // namespace
+
+std::optional<bool> run_memory_ended_shut_down() { return g_ended_shut_down; }
+}  // namespace drav::test
+
 #ifdef DRAV_LEAK_CHECKED
 
+#include <fcntl.h>
 #include <sanitizer/lsan_interface.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
@@ -98,16 +108,7 @@ bool ready() {
     return installed;
 }
 
-}  // namespace
-
-void run_memory_begin() {
-    if (!ready()) return;
-    // A run before that never came to its end is taken as shut down.
-    run_memory_end(true);
-    g_tracking.store(true);
-}
-
-void run_memory_end(bool shut_down) {
+void end_run(bool shut_down) {
     if (!g_table) return;
     g_tracking.store(false);
     Hold hold;
@@ -123,13 +124,44 @@ void run_memory_end(bool shut_down) {
     g_overflowed = false;
 }
 
+}  // namespace
+
+void run_memory_begin() {
+    g_ended_shut_down.reset();
+    if (!ready()) return;
+    // A run before that never came to its end is taken as shut down.
+    end_run(true);
+    g_tracking.store(true);
+}
+
+void run_memory_end(bool shut_down) {
+    g_ended_shut_down = shut_down;
+    end_run(shut_down);
+}
+
+bool leaks_checked() { return true; }
+
+bool leak_found_now() {
+    // The report goes where nobody reads it: a leak found here is the caller's to judge.
+    std::fflush(stderr);
+    const int kept = ::dup(2), none = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (kept >= 0 && none >= 0) ::dup2(none, 2);
+    const bool found = __lsan_do_recoverable_leak_check() != 0;
+    if (kept >= 0 && none >= 0) ::dup2(kept, 2);
+    if (kept >= 0) ::close(kept);
+    if (none >= 0) ::close(none);
+    return found;
+}
+
 }  // namespace drav::test
 
 #else
 
 namespace drav::test {
-void run_memory_begin() {}
-void run_memory_end(bool) {}
+void run_memory_begin() { g_ended_shut_down.reset(); }
+void run_memory_end(bool shut_down) { g_ended_shut_down = shut_down; }
+bool leaks_checked() { return false; }
+bool leak_found_now() { return false; }
 }  // namespace drav::test
 
 #endif
