@@ -228,13 +228,7 @@ AreaCase picked_ellipse(const char* name, double cx, double cy, double turn, dou
     const TracedEllipse t = traced_ellipse(cx, cy, 3, 2, turn, ux, uy);
     AreaCase c{name, {}, ux, uy, 4000, t.want, t.perimeter};
     c.pick = [cx, cy, turn] {
-        ObjectRec o = blank_object(ok_ellipse);
-        set_rec_f64(o, obj::ref_x, cx);
-        set_rec_f64(o, obj::ref_y, cy);
-        set_rec_f64(o, obj::rotation, turn);
-        set_rec_f64(o, ell::radius1, 3);
-        set_rec_f64(o, ell::radius2, 2);
-        pick_whole({add_record(o)});
+        pick_whole({add_ellipse(cx, cy, 3, 2, turn)});
         make_boundaries();
     };
     // Sums of some hundreds: the strips that hold a corner, or pass within

@@ -186,13 +186,7 @@ std::vector<Seg> ellipse_lines() {
 // The ellipse record picked whole: its own outline, not its larger circle
 // nor its unturned outline.
 void pick_ellipse() {
-    ObjectRec o = blank_object(ok_ellipse);
-    set_rec_f64(o, obj::ref_x, ell_x);
-    set_rec_f64(o, obj::ref_y, ell_y);
-    set_rec_f64(o, obj::rotation, ell_turn);
-    set_rec_f64(o, ell::radius1, 3);
-    set_rec_f64(o, ell::radius2, 2);
-    pick_whole({add_record(o)});
+    pick_whole({add_ellipse(ell_x, ell_y, 3, 2, ell_turn)});
     make_boundaries();
 }
 

@@ -84,6 +84,17 @@ inline std::int16_t add_circle(double x, double y, double radius) {
     return add_record(r);
 }
 
+// An ellipse of radii r1 (along its turned x axis) and r2 about (x, y).
+inline std::int16_t add_ellipse(double x, double y, double r1, double r2, double rotation) {
+    ObjectRec r = blank_object(ok_ellipse);
+    set_rec_f64(r, obj::ref_x, x);
+    set_rec_f64(r, obj::ref_y, y);
+    set_rec_f64(r, obj::rotation, rotation);
+    set_rec_f64(r, ell::radius1, r1);
+    set_rec_f64(r, ell::radius2, r2);
+    return add_record(r);
+}
+
 // A regular polygon of `sides` corners on the circle of `radius` about
 // (x, y), its first corner turned `rotation` from the x axis.
 inline std::int16_t add_regular_polygon(double x, double y, double radius, int sides, double rotation) {

@@ -89,6 +89,20 @@ inline std::int16_t add_circle(double x, double y, double radius, bool clockwise
     return add_record(r);
 }
 
+// A regular polygon of `sides` corners on the circle of `radius` about
+// (x, y), its first corner turned `rotation` from the x axis.
+inline std::int16_t add_regular_polygon(double x, double y, double radius, int sides, double rotation) {
+    ObjectRec r = blank_object(ok_ellipse);
+    set_rec_f64(r, obj::ref_x, x);
+    set_rec_f64(r, obj::ref_y, y);
+    set_rec_f64(r, obj::rotation, rotation);
+    set_rec_f64(r, ell::radius1, radius);
+    set_rec_f64(r, ell::radius2, radius);
+    set_rec_i16(r, ell::sides, static_cast<std::int16_t>(sides));
+    set_rec_u16(r, ell::flags, ell::polygon);
+    return add_record(r);
+}
+
 inline Seg segment_of(const ObjectRec& r) {
     const double x = rec_f64(r, obj::ref_x), y = rec_f64(r, obj::ref_y);
     return Seg{x, y, x + rec_f64(r, line::dx), y + rec_f64(r, line::dy)};

@@ -361,15 +361,7 @@ struct NotRoundCase {
 // (13, 11): its centre lies 3 cos 30 back from there, square to that side.
 void add_turned_hexagon() {
     const double turn = 0.3, side = turn + pi / 6, apothem = 3 * std::cos(pi / 6);
-    ObjectRec r = blank_object(ok_ellipse);
-    set_rec_f64(r, obj::ref_x, 13 - apothem * std::cos(side));
-    set_rec_f64(r, obj::ref_y, 11 - apothem * std::sin(side));
-    set_rec_f64(r, obj::rotation, turn);
-    set_rec_f64(r, ell::radius1, 3);
-    set_rec_f64(r, ell::radius2, 3);
-    set_rec_i16(r, ell::sides, 6);
-    set_rec_u16(r, ell::flags, ell::polygon);
-    add_record(r);
+    add_regular_polygon(13 - apothem * std::cos(side), 11 - apothem * std::sin(side), 3, 6, turn);
 }
 
 const NotRoundCase not_round_cases[] = {

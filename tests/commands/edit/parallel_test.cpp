@@ -315,17 +315,7 @@ constexpr double hex_turn = 0.4;
 const double hex_apothem = 4 * std::cos(deg(30)), hex_x = 10 - hex_apothem * std::cos(hex_turn + deg(30)),
              hex_y = 6 - hex_apothem * std::sin(hex_turn + deg(30));
 
-void add_turned_hexagon() {
-    ObjectRec r = blank_object(ok_ellipse);
-    set_rec_f64(r, obj::ref_x, ox + hex_x);
-    set_rec_f64(r, obj::ref_y, oy + hex_y);
-    set_rec_f64(r, obj::rotation, hex_turn);
-    set_rec_f64(r, ell::radius1, 4);
-    set_rec_f64(r, ell::radius2, 4);
-    set_rec_i16(r, ell::sides, 6);
-    set_rec_u16(r, ell::flags, ell::polygon);
-    add_record(r);
-}
+void add_turned_hexagon() { add_regular_polygon(ox + hex_x, oy + hex_y, 4, 6, hex_turn); }
 
 void expect_hexagon(int n, double radius) {
     const ObjectRec r = stored(n);
