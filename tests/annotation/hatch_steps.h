@@ -75,35 +75,29 @@ inline std::int16_t add_line(double x1, double y1, double x2, double y2) {
     return add_record(r);
 }
 
-inline std::int16_t add_circle(double x, double y, double radius) {
-    ObjectRec r = blank_object(ok_ellipse);
-    set_rec_f64(r, obj::ref_x, x);
-    set_rec_f64(r, obj::ref_y, y);
-    set_rec_f64(r, ell::radius1, radius);
-    set_rec_f64(r, ell::radius2, radius);
-    return add_record(r);
-}
-
 // An ellipse of radii r1 (along its turned x axis) and r2 about (x, y).
-inline std::int16_t add_ellipse(double x, double y, double r1, double r2, double rotation) {
+inline ObjectRec ellipse_record(double x, double y, double r1, double r2, double rotation) {
     ObjectRec r = blank_object(ok_ellipse);
     set_rec_f64(r, obj::ref_x, x);
     set_rec_f64(r, obj::ref_y, y);
     set_rec_f64(r, obj::rotation, rotation);
     set_rec_f64(r, ell::radius1, r1);
     set_rec_f64(r, ell::radius2, r2);
-    return add_record(r);
+    return r;
+}
+
+inline std::int16_t add_circle(double x, double y, double radius) {
+    return add_record(ellipse_record(x, y, radius, radius, 0));
+}
+
+inline std::int16_t add_ellipse(double x, double y, double r1, double r2, double rotation) {
+    return add_record(ellipse_record(x, y, r1, r2, rotation));
 }
 
 // A regular polygon of `sides` corners on the circle of `radius` about
 // (x, y), its first corner turned `rotation` from the x axis.
 inline std::int16_t add_regular_polygon(double x, double y, double radius, int sides, double rotation) {
-    ObjectRec r = blank_object(ok_ellipse);
-    set_rec_f64(r, obj::ref_x, x);
-    set_rec_f64(r, obj::ref_y, y);
-    set_rec_f64(r, ell::radius1, radius);
-    set_rec_f64(r, ell::radius2, radius);
-    set_rec_f64(r, obj::rotation, rotation);
+    ObjectRec r = ellipse_record(x, y, radius, radius, rotation);
     set_rec_i16(r, ell::sides, static_cast<std::int16_t>(sides));
     set_rec_u16(r, ell::flags, ell::polygon);
     return add_record(r);

@@ -78,29 +78,27 @@ inline std::int16_t add_rectangle(double x, double y, double w, double h, double
     return add_record(r);
 }
 
-inline std::int16_t add_circle(double x, double y, double radius, bool clockwise, double rotation = 0) {
+// A circle, or the polygon of `sides` corners on it, turned `rotation`.
+inline ObjectRec round_record(double x, double y, double radius, double rotation, std::uint16_t flags, int sides = 0) {
     ObjectRec r = blank_object(ok_ellipse);
     set_rec_f64(r, obj::ref_x, x);
     set_rec_f64(r, obj::ref_y, y);
     set_rec_f64(r, obj::rotation, rotation);
     set_rec_f64(r, ell::radius1, radius);
     set_rec_f64(r, ell::radius2, radius);
-    set_rec_u16(r, ell::flags, clockwise ? ell::clockwise : 0);
-    return add_record(r);
+    set_rec_u16(r, ell::flags, flags);
+    if (sides) set_rec_i16(r, ell::sides, static_cast<std::int16_t>(sides));
+    return r;
+}
+
+inline std::int16_t add_circle(double x, double y, double radius, bool clockwise, double rotation = 0) {
+    return add_record(round_record(x, y, radius, rotation, clockwise ? ell::clockwise : 0));
 }
 
 // A regular polygon of `sides` corners on the circle of `radius` about
 // (x, y), its first corner turned `rotation` from the x axis.
 inline std::int16_t add_regular_polygon(double x, double y, double radius, int sides, double rotation) {
-    ObjectRec r = blank_object(ok_ellipse);
-    set_rec_f64(r, obj::ref_x, x);
-    set_rec_f64(r, obj::ref_y, y);
-    set_rec_f64(r, obj::rotation, rotation);
-    set_rec_f64(r, ell::radius1, radius);
-    set_rec_f64(r, ell::radius2, radius);
-    set_rec_i16(r, ell::sides, static_cast<std::int16_t>(sides));
-    set_rec_u16(r, ell::flags, ell::polygon);
-    return add_record(r);
+    return add_record(round_record(x, y, radius, rotation, ell::polygon, sides));
 }
 
 inline Seg segment_of(const ObjectRec& r) {
