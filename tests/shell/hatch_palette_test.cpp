@@ -37,6 +37,15 @@ void build(Session& s) {
     s.then([] {});
 }
 
+// Hatch with plain lines 1 apart, offset 0.5, at 0 degrees.
+void plain_hatch(Session& s) {
+    press(s, 4);
+    s.type(8, "1");
+    s.type(9, "0.5");
+    s.type(10, "0");
+    s.hit(1);
+}
+
 bool control_enabled(int id) { return plat::item_hilite(plat::find_control(windHatch, 0, id)) != 255; }
 
 // Marked pixels along the row through world y, strictly inside x0..x1.
@@ -158,11 +167,7 @@ TEST(HatchPalette, PickBuildAndHatchARectangleThenHideAndUndoTheLines) {
         EXPECT_TRUE(control_enabled(5));  // the pattern file is there
         first_line = number_of_objects;
     });
-    press(s, 4);
-    s.type(8, "1");
-    s.type(9, "0.5");
-    s.type(10, "0");
-    s.hit(1);
+    plain_hatch(s);
     s.then([] {
         // Lines at y = 2.5, 3.5 and 4.5 across x 1.5 to 5.5, the middle one back.
         ASSERT_EQ(number_of_objects, first_line + 3);
@@ -235,11 +240,7 @@ TEST_P(HatchMisses, NothingDrawnIsSaidOnTheMessageLine) {
         ASSERT_TRUE(control_enabled(4));
         first = number_of_objects;
     });
-    press(s, 4);
-    s.type(8, "1");
-    s.type(9, "0.5");
-    s.type(10, "0");
-    s.hit(1);
+    plain_hatch(s);
     s.then([] {
         EXPECT_EQ(number_of_objects, first + c->lines);
         char text[80] = {};
