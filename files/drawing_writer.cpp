@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/messages.h"
@@ -50,8 +51,9 @@ constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
               str_stopped = 45, str_name_too_long = 62, str_not_a_file = 70, str_companion_blocked = 71,
               str_name_taken = 72, str_too_many_open = 73, str_link_loop = 74, str_not_laid_out = 75,
-              str_taken_away = 76;
-constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2, companion_blocked = 3, not_laid_out = 4;
+              str_taken_away = 76, str_too_many_records = 77;
+constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2, companion_blocked = 3, not_laid_out = 4,
+                       too_many_records = 5;
 
 bool saved_kind(int kind) { return (kind >= rk_header && kind <= rk_settings_last) || kind == rk_named_window || kind == rk_plot_spec; }
 
@@ -96,10 +98,14 @@ void count_objects(Layout& l) {
 // drawing's count of definitions), five records kept free; and file record
 // numbers within 16 bits.
 constexpr long least_ctrlsize = 200, last_file_record = 32767;
+bool numbered_in_16_bits(long records) { return records <= last_file_record + 1; }
 bool one_drawing_holds(long before_ctrls, long ctrls, long pieces) {
     return std::max(ctrls, least_ctrlsize) + first_ctrl_record + pieces <= long{max_work_records} - 5 &&
-           before_ctrls + ctrls + pieces <= last_file_record + 1;
+           numbered_in_16_bits(before_ctrls + ctrls + pieces);
 }
+
+// The records the last save refused would have needed, for its reason.
+long g_records_needed = 0;
 
 // A crashed run's definition is written only whole: its first piece opens
 // the run, and every record of it is a live piece or a text's continuation.
@@ -202,9 +208,10 @@ std::string reason_text(std::int16_t err) {
     case plat::loopErr: n = str_link_loop; break;
     case plat::goneErr: n = str_taken_away; break;
     case not_laid_out: n = str_not_laid_out; break;
+    case too_many_records: n = str_too_many_records; break;
     default: break;
     }
-    return local_text_naming(tbl_names, n, {g_companion_name});
+    return local_text_naming(tbl_names, n, {g_companion_name, std::to_string(g_records_needed)});
 }
 
 // What a failed save left in the target's place.
@@ -349,7 +356,8 @@ WorkLibLayout this_runs_library() {
 namespace {
 
 // A save tells its losses itself; a recovery (`losses` set) is told them.
-int lay_out(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses) {
+// 0 and *refused = too_many_records when the file could not number them all.
+int lay_out(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses, std::int16_t* refused = nullptr) {
     bytes->clear();
     // One count for every control record the library can hold.
     if (!open_symbusers(static_cast<std::int32_t>(std::max(lib.pieces_first - first_ctrl_record, 0L)))) return 0;
@@ -361,6 +369,15 @@ int lay_out(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses) 
         if (saved_kind(rec_kind(l.work[static_cast<std::size_t>(n)]))) settings.push_back(static_cast<std::int16_t>(n));
     count_objects(l);
     count_ctrls_and_symbols(l, lib, static_cast<long>(settings.size() + l.objects.size()), losses);
+    // References and control records name file records in 16 signed bits;
+    // past them a definition would be lost on reading. Nothing is written
+    // and the drawing stays as it stands.
+    const long needed = static_cast<long>(settings.size() + l.objects.size() + l.ctrls.size() + l.pieces.size());
+    if (!numbered_in_16_bits(needed)) {
+        g_records_needed = needed;
+        if (refused) *refused = too_many_records;
+        return 0;
+    }
 
     validsavs = static_cast<std::uint16_t>(settings.size());
     validobjects = static_cast<std::uint16_t>(l.objects.size());
@@ -494,7 +511,9 @@ int save_file(const FSRef& named, FSRef* file, bool moving) {
     std::int16_t err = plat::noErr;
     // Refused before anything is written: no companion could stand beside it.
     if (c.target.path.filename().string().size() > plat::longest_paired_name) err = plat::bdNamErr;
-    if (err == plat::noErr && !makefile(&bytes)) err = not_laid_out;
+    if (err == plat::noErr && !lay_out(&bytes, this_runs_library(), nullptr, &err)) {
+        if (err == plat::noErr) err = not_laid_out;
+    }
     close_symbusers();
     if (err == plat::noErr && !plat::is_folder(plat::FileRef{named.path.parent_path()})) err = plat::dirNFErr;
     // Its rename (or removal, for a PC file) would fail after the data

@@ -44,8 +44,9 @@ void note_drawing_file(const plat::FileRef& file);
 void forget_drawing_file();
 
 // Counts and lays out the file in memory; 0 when the symbol-users table
-// could not be had. Used by `save`; the records are in file order, already
-// converted for a PC file.
+// could not be had, or when the file would need more than the 32768
+// records 16 bits number (nothing is laid out then). Used by `save`; the
+// records are in file order, already converted for a PC file.
 int makefile(std::string* bytes);
 
 // A work library as a file is laid out from it: the open file, where its

@@ -897,5 +897,158 @@ TEST_F(FailedSave, StoppedInATestIsReportedNeverAsSuccess) {
     expect_told_and_kept(save_as("plan.drw"));
 }
 
+// A file numbers its records in 16 signed bits: a reference names its
+// control record, a control record its first piece. At the largest sizes a
+// start takes (Object size and Symbol size 32767, CtrlSize 200: 32004
+// workfile and library records) a drawing can need more of them.
+class LargestSave : public Writer {
+protected:
+    static constexpr int lines = 29758, run = 1000;
+    void SetUp() override {
+        Writer::SetUp();
+        close_workfile();
+        free_selection_sets();
+        start_small_drawing(3);
+        set_work_sizes(32767, 32767, 200);
+        ASSERT_EQ(setup_workfile(), 1);
+        ASSERT_EQ(init_selection_sets(), 1);
+        ASSERT_EQ(libsize, 32004);
+        ASSERT_EQ(ctrlsize, 200);
+    }
+    // 7 settings, 29758 objects (records 7 to 29764, a text and its
+    // continuation among them), control records 29765 to 29767 and three
+    // definitions of 1000 slanted lines (pieces from 29768, 30768 and
+    // 31768): 32768 records, the last numbered 32767.
+    static DrawingFile largest() {
+        DrawingFile d;
+        d.default_settings(3);
+        for (int i = 0; i < lines; ++i)
+            d.objects.push_back(line_record(100.5 + 0.75 * (i % 211), -40.25 + 0.5 * (i % 173), 1.5, -0.75));
+        ObjectRec text = object_record(ok_text, -7.5, 3.25), tail{};
+        set_rec_f32(text, text::char_width, 0.5f);
+        set_rec_f32(text, text::char_height, 1);
+        EXPECT_EQ(set_text_chars(text, tail, "A text long enough to need its continuation record"), 1);
+        set_rec_kind(tail, rk_text_tail);
+        d.objects[5] = text;
+        d.objects[6] = tail;
+        d.objects[0] = symbol_ref(29765, 12.5, -3.25, 2, 2);
+        d.objects[14000] = symbol_ref(29766, -60.75, 18.5);
+        d.objects[lines - 2] = symbol_ref(29767, 250.25, 90.5, 0.5, 0.5);
+        d.objects[lines - 1] = symbol_ref(29767, 251.25, 91.5);
+        for (int k = 0; k < 3; ++k) {
+            std::vector<ObjectRec> pieces;
+            for (int j = 0; j < run; ++j) pieces.push_back(line_record(0.25 * j + k, -0.5 * j, 0.75, 0.375));
+            d.add_symbol("LIB", 7 + k, pieces, 3);
+        }
+        return d;
+    }
+};
+
+// At 32768 records the drawing saves and reopens whole; one record more
+// (one line), or a definition whose first piece would be numbered past
+// 32767 (a thousand lines), is refused: the file on disk stays as it was and
+// the drawing stays as it stands, unsaved. What counts is what is written:
+// a group of that drawing saves.
+TEST_F(LargestSave, ADrawingPastTheRecordsAFileNumbersIsRefusedAndOneAtThemSavesWhole) {
+    const struct {
+        int added;
+        bool group;        // the added lines and the first reference only
+        const char* said;  // empty: it saves
+    } cases[] = {
+        {0, false, ""},
+        {1, false, "The drawing was not saved: it would need 32769 records, and one drawing file holds at most 32768"},
+        {1000, false,
+         "The drawing was not saved: it would need 33768 records, and one drawing file holds at most 32768"},
+        {1000, true, ""},
+    };
+    const DrawingFile d = largest();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.added << (c.group ? " group" : ""));
+        closesegs();
+        std::filesystem::remove(path());
+        std::filesystem::remove(plat::companion_ref(FSRef{path()}).path);
+        answers().reset();
+        ASSERT_EQ(open(d), 1);
+        ASSERT_EQ(number_of_objects, 36 + lines);
+        ASSERT_EQ(last_read.bad_symbols, 0);
+        current_drawing.ref = FSRef{path()};
+        std::strcpy(current_drawing.name, "plan.drw");
+        const auto old_data = bytes_of(path());
+        const auto old_companion = bytes_of(plat::companion_ref(FSRef{path()}).path);
+        for (int i = 0; i < c.added; ++i) {
+            const int n = store(line(-3.5 + 0.25 * i, 7.75, 2, 1.25));
+            ASSERT_GE(n, 0);
+            if (c.group) put_in_group(n, 1);
+        }
+        if (c.group) put_in_group(36, 1);
+        keep_workfile = 0;
+        needtosave = 1;
+        if (*c.said) answers().expect(c.said);
+        savegroup = c.group;
+        const int result = save_as(c.group ? "group.drw" : "plan.drw");
+        savegroup = 0;
+        if (*c.said) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(answers().done());
+            EXPECT_EQ(keep_workfile, 1);
+            EXPECT_EQ(needtosave, 1);
+            EXPECT_TRUE(bytes_of(path()) == old_data);
+            EXPECT_TRUE(bytes_of(plat::companion_ref(FSRef{path()}).path) == old_companion);
+            // Nothing of the session went: the added lines are there still.
+            EXPECT_EQ(number_of_objects, 36 + lines + c.added);
+            EXPECT_EQ(rec_f64(record(36 + lines + c.added - 1), obj::ref_x), -3.5 + 0.25 * (c.added - 1));
+            continue;
+        }
+        ASSERT_EQ(result, 1);
+        if (c.group) {
+            // 7 settings, 1001 objects, one control record, 1000 pieces: 2009, padded to 2012.
+            const auto g = bytes_of(path("group.drw"));
+            ASSERT_EQ(g.size(), 2012u * 128);
+            EXPECT_EQ(rec_i16(file_record(g, 0), hdr::object_count), 1001);
+            EXPECT_EQ(rec_i16(file_record(g, 0), hdr::ctrl_count), 1);
+            EXPECT_EQ(rec_i16(file_record(g, 0), hdr::piece_count), 1000);
+            EXPECT_EQ(rec_i16(file_record(g, 7), sym::ctrl), 1008);
+            EXPECT_EQ(rec_i16(file_record(g, 1008), sctl::first_piece), 1009);
+            EXPECT_EQ(rec_f64(file_record(g, 1007), obj::ref_x), -3.5 + 0.25 * 999);
+            EXPECT_TRUE(bytes_of(path()) == old_data);
+            continue;
+        }
+        const auto b = bytes_of(path());
+        ASSERT_EQ(b.size(), 32768u * 128);
+        const ObjectRec head = file_record(b, 0);
+        EXPECT_EQ(rec_i16(head, hdr::first_slot), 7);
+        EXPECT_EQ(rec_i16(head, hdr::object_count), 29758);
+        EXPECT_EQ(rec_i16(head, hdr::ctrl_count), 3);
+        EXPECT_EQ(rec_i16(head, hdr::piece_count), 3000);
+        EXPECT_EQ(rec_i16(file_record(b, 7), sym::ctrl), 29765);
+        EXPECT_EQ(rec_i16(file_record(b, 7 + 14000), sym::ctrl), 29766);
+        EXPECT_EQ(rec_i16(file_record(b, 29763), sym::ctrl), 29767);
+        EXPECT_EQ(rec_i16(file_record(b, 29764), sym::ctrl), 29767);
+        EXPECT_EQ(rec_kind(file_record(b, 13)), rk_text_tail);
+        const struct { int ctrl, first, users; } ctrls[] = {{29765, 29768, 1}, {29766, 30768, 1}, {29767, 31768, 2}};
+        for (const auto& k : ctrls) {
+            EXPECT_EQ(rec_i16(file_record(b, k.ctrl), sctl::first_piece), k.first) << k.ctrl;
+            EXPECT_EQ(rec_i16(file_record(b, k.ctrl), sctl::users), k.users) << k.ctrl;
+            EXPECT_EQ(rec_word0(file_record(b, k.first)) & w0_first_piece, w0_first_piece) << k.ctrl;
+        }
+        // The last record: the third definition's last line, 0.25 x 999 + 2 across.
+        EXPECT_EQ(rec_word0(file_record(b, 32767)) & w0_first_piece, 0);
+        EXPECT_EQ(rec_f64(file_record(b, 32767), obj::ref_x), 251.75);
+        EXPECT_EQ(rec_f64(file_record(b, 32767), obj::ref_y), -499.5);
+        // Reopened, every object and definition is back.
+        closesegs();
+        ASSERT_EQ(open_raw(path(), false), 1);
+        EXPECT_EQ(number_of_objects, 36 + 29758);
+        EXPECT_EQ(last_read.bad_symbols, 0);
+        EXPECT_EQ(rec_i16(record(36), sym::ctrl), 4);
+        EXPECT_EQ(rec_i16(record(36 + 14000), sym::ctrl), 5);
+        EXPECT_EQ(rec_i16(record(36 + lines - 1), sym::ctrl), 6);
+        EXPECT_EQ(rec_f64(record(36 + lines - 2), obj::ref_x), 250.25);
+        EXPECT_EQ(rec_i16(worklib(6), sctl::first_piece), 2204);
+        EXPECT_EQ(rec_i16(worklib(6), sctl::users), 2);
+        EXPECT_EQ(rec_f64(worklib(2204 + 999), obj::ref_x), 251.75);
+    }
+}
+
 }  // namespace
 }  // namespace drav::test
