@@ -110,11 +110,40 @@ std::vector<std::string> notice_names() {
     return own_lines(notice_path(), most * longest_name, most);
 }
 
+// A copy's word stands on the line after its name as "/word <number> <name>":
+// no copy name holds a '/', so a start that knows only names passes over
+// the line (and keeps it when it adds a name), while the name's line, first
+// for a single copy, reads as it always did. One file replaced whole keeps
+// a name and its word together through any stop.
+const std::string word_prefix = "/word ";
+
+// Only a plain name is a copy's.
+bool plain_name(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+// The word a line gives a copy, read back only for the numbers written.
+std::pair<std::string, int> word_line(const std::string& line, const std::vector<int>& words) {
+    constexpr std::size_t digits = 3;
+    if (line.size() <= word_prefix.size() + digits + 1 || line.compare(0, word_prefix.size(), word_prefix) != 0 ||
+        line[word_prefix.size() + digits] != ' ')
+        return {};
+    int word = 0;
+    for (std::size_t i = word_prefix.size(); i < word_prefix.size() + digits; ++i) {
+        if (line[i] < '0' || line[i] > '9') return {};
+        word = word * 10 + (line[i] - '0');
+    }
+    std::string name = line.substr(word_prefix.size() + digits + 1);
+    if (!plain_name(name) || std::find(words.begin(), words.end(), word) == words.end()) return {};
+    return {std::move(name), word};
+}
+
 // The notice is written after the copy, so it never names a missing file;
-// copies not yet named by a start stay in it.
-void leave_notice(const std::filesystem::path& copy) {
+// copies not yet named by a start stay in it, each with its word, if any.
+void leave_notice(const std::filesystem::path& copy, int word) {
     std::vector<std::string> names = notice_names();
     names.push_back(copy.filename().string());
+    if (word != 0) names.push_back(word_prefix + std::to_string(word) + " " + copy.filename().string());
     std::string text;
     for (const std::string& name : names) text += name + '\n';
     plat::replace_own_file(plat::FileRef{notice_path()}, plat::FileRef{notice_path().string() + ".new"}, text);
@@ -220,7 +249,7 @@ int write_recovery_copy() {
     savegroup = was_group;
     dosfile = was_pc;
     if (ok) {
-        leave_notice(file.path);
+        leave_notice(file.path, 0);
         return 1;
     }
     // The save left nothing of its own behind; the workfile still holds the
@@ -284,6 +313,9 @@ void note_opening(bool opening) {
 void forget_session_mark() {
     g_session_marked = g_unsaved_marked = g_keep_mark = g_opening = false;
     g_mark_failure_told = false;
+    // Nor copies or words of a start that was stopped before it named them.
+    g_recovered.clear();
+    g_recovered_damaged.clear();
 }
 
 void note_session_ended() {
@@ -590,10 +622,10 @@ std::int16_t recover_set(int set, int* written) {
                                            [&work](const plat::FileRef& temp) { return give_level_names(work, temp); })
                        : static_cast<std::int16_t>(plat::paramErr);
             if (err == plat::noErr) {
-                leave_notice(copy.path);
+                const int word = copy_word(said_damaged, in_part, lib_damaged, losses);
+                leave_notice(copy.path, word);
                 g_recovered.push_back(copy.path);
-                if (const int word = copy_word(said_damaged, in_part, lib_damaged, losses))
-                    g_recovered_damaged.emplace_back(copy.path, word);
+                if (word != 0) g_recovered_damaged.emplace_back(copy.path, word);
                 if (losses.over) short_copy = copy.path;
                 *written = 1;
             }
@@ -642,7 +674,7 @@ std::vector<std::filesystem::path> recovery_notice() {
     std::vector<std::filesystem::path> copies;
     for (const std::string& name : names) {
         // Only a plain name of a file still there is named, once.
-        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") continue;
+        if (!plain_name(name)) continue;
         const std::filesystem::path copy = UserAppSupportFSRef.path / name;
         if (std::filesystem::is_regular_file(copy, ec) && std::find(copies.begin(), copies.end(), copy) == copies.end())
             copies.push_back(copy);
@@ -660,13 +692,27 @@ void announce_recovery() {
     for (const std::filesystem::path& copy : g_recovered)
         if (std::find(copies.begin(), copies.end(), copy) == copies.end()) copies.push_back(copy);
     g_recovered.clear();
-    for (const auto& [copy, err] : g_recovered_damaged) {
+    // The words an earlier start left for copies still to be named, before
+    // this start's own.
+    std::vector<std::pair<std::filesystem::path, int>> words;
+    for (const std::string& line : notice_names()) {
+        const auto [name, word] = word_line(line, {err_recovered_damaged, err_recovered_in_part, err_recovered_short});
+        if (name.empty()) continue;
+        const std::filesystem::path copy = UserAppSupportFSRef.path / name;
+        const auto said = [&copy](const auto& w) { return w.first == copy; };
+        if (std::find(copies.begin(), copies.end(), copy) != copies.end() &&
+            std::none_of(words.begin(), words.end(), said) &&
+            std::none_of(g_recovered_damaged.begin(), g_recovered_damaged.end(), said))
+            words.emplace_back(copy, word);
+    }
+    words.insert(words.end(), g_recovered_damaged.begin(), g_recovered_damaged.end());
+    g_recovered_damaged.clear();
+    for (const auto& [copy, err] : words) {
         if (copy.empty())
             show_error(err, 0);
         else
             show_error_naming(err, copy.filename().string(), copy.parent_path().string());
     }
-    g_recovered_damaged.clear();
     if (copies.size() == 1) {
         show_error_naming(err_recovered, copies[0].filename().string(), copies[0].parent_path().string());
     } else if (!copies.empty()) {

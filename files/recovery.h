@@ -44,7 +44,8 @@ void note_opening(bool opening);
 // Marks the session as ended normally, unless its work is left for the
 // next start to recover.
 void note_session_ended();
-// As a new process finds it: no mark written or kept, none failed.
+// As a new process finds it: no mark written or kept, none failed, no copy
+// of its own to name.
 void forget_session_mark();
 // Writes each set that was set aside as a recovery copy, oldest first
 // ("Recovered <title> <date>.drw" after the file name of the drawing the
@@ -56,8 +57,9 @@ void forget_session_mark();
 int recover_crashed_session();
 
 // At start-up: one alert naming the copies the last runs wrote, if any,
-// after a word for each that was damaged; the copies stay to be named until
-// that alert has been seen.
+// after a word for each that was damaged; the copies and their words stay
+// to be said until that alert has been seen, a word only while its copy is
+// there.
 void announce_recovery();
 
 }  // namespace drav

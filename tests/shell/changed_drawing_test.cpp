@@ -1012,6 +1012,16 @@ enum class Retried {
     after_a_failed_copy,
     // A start killed from the answer to the alert that names the copy, then the next.
     after_a_kill_at_the_alert,
+    // A start killed from the answer to the word before that alert, then the next.
+    after_a_kill_at_the_word,
+    // As after_a_kill_at_the_word, the copy then deleted: the next start says nothing of it.
+    after_a_kill_at_the_word_the_copy_gone,
+    // A start killed at the alert naming the copy, its notice then left as
+    // an earlier version writes one (plain names, CR LF): the next start
+    // names the copy without a word.
+    after_an_earlier_versions_notice,
+    // As after_an_earlier_versions_notice, with word lines no run writes.
+    after_a_notice_of_foreign_words,
 };
 
 // Yard's three lines, then two placed symbols of one definition of two
@@ -1159,6 +1169,21 @@ const DamagedRun damaged_runs[] = {
      "was damaged", -1, false, "Recovered Yard", true, Retried::after_a_failed_copy},
     {"sound, a start killed at the alert naming the copy", [](const auto&, const auto&) {}, true, nullptr, -1, false,
      "Recovered Yard", true, Retried::after_a_kill_at_the_alert},
+    {"header zeroed, a start killed at the word", [](const auto& work, const auto&) { zero_records(work, 0, 0); }, true,
+     "was damaged", -1, false, "Recovered Yard", true, Retried::after_a_kill_at_the_word},
+    {"header zeroed, a start killed at the alert naming the copy",
+     [](const auto& work, const auto&) { zero_records(work, 0, 0); }, true, "was damaged", -1, false, "Recovered Yard",
+     true, Retried::after_a_kill_at_the_alert},
+    {"an object past what one drawing can hold, a start killed at the word",
+     planted_past_a_zeroed_header(copy_slots + 12, copy_slots), true, "more than one drawing can hold", -1, false,
+     "Recovered Yard", true, Retried::after_a_kill_at_the_word},
+    {"header zeroed, a start killed at the word, the copy then deleted",
+     [](const auto& work, const auto&) { zero_records(work, 0, 0); }, false, "was damaged", -1, false, "Recovered Yard",
+     true, Retried::after_a_kill_at_the_word_the_copy_gone},
+    {"header zeroed, an earlier version's notice", [](const auto& work, const auto&) { zero_records(work, 0, 0); },
+     true, "was damaged", -1, false, "Recovered Yard", true, Retried::after_an_earlier_versions_notice},
+    {"header zeroed, a notice of foreign words", [](const auto& work, const auto&) { zero_records(work, 0, 0); }, true,
+     "was damaged", -1, false, "Recovered Yard", true, Retried::after_a_notice_of_foreign_words},
     // Slots 36-38 whole: the placed symbols, whose definition counts two
     // users, are cut off, and the count mended on the way is no word of its own.
     {"cut before its placed symbols",
@@ -1236,14 +1261,46 @@ void start_after_damage(const DamagedRun& row) {
     ASSERT_EQ(seen.size(), in_file(plan).size() + 1);
     row.damage(plat::user_data_dir() / "workfile", plat::user_data_dir() / ".running");
     if (row.retried == Retried::after_a_failed_copy) start_whose_copy_fails();
-    if (row.retried == Retried::after_a_kill_at_the_alert) {
-        answers().expect(row.named, 1, [](const plat::AlertRequest&) { plat::exit_process(9); });
+    const auto kill = [](const plat::AlertRequest&) { plat::exit_process(9); };
+    const bool at_word = row.retried == Retried::after_a_kill_at_the_word ||
+                         row.retried == Retried::after_a_kill_at_the_word_the_copy_gone;
+    if (at_word) {
+        answers().expect(row.word, 1, kill);
+    } else if (row.retried == Retried::after_a_kill_at_the_alert ||
+               row.retried == Retried::after_an_earlier_versions_notice ||
+               row.retried == Retried::after_a_notice_of_foreign_words) {
+        if (row.word) answers().expect(row.word);
+        answers().expect(row.named, 1, kill);
+    }
+    if (at_word || row.retried == Retried::after_a_kill_at_the_alert ||
+        row.retried == Retried::after_an_earlier_versions_notice ||
+        row.retried == Retried::after_a_notice_of_foreign_words) {
         Session killed;
         EXPECT_EQ(killed.run(), 9);
         release_data_folder();
         EXPECT_TRUE(answers().done());
+        const auto left = recovery_copies();
+        ASSERT_EQ(left.size(), 1u);
+        // Its name stands alone on the notice's first line, as the earliest
+        // versions read it.
+        const std::filesystem::path notice = plat::user_data_dir() / ".recovered";
+        const std::string name = left[0].filename().string();
+        EXPECT_EQ(bytes_of(notice).substr(0, name.size() + 1), name + "\n");
+        if (row.retried == Retried::after_a_kill_at_the_word_the_copy_gone) std::filesystem::remove(left[0]);
+        if (row.retried == Retried::after_an_earlier_versions_notice)
+            std::ofstream(notice, std::ios::binary | std::ios::trunc) << name << "\r\n";
+        // A number no start says, one cut short or long, a name with a
+        // folder in it, none or one run on.
+        if (row.retried == Retried::after_a_notice_of_foreign_words)
+            std::ofstream(notice, std::ios::binary | std::ios::trunc)
+                << name << "\n/word 145 " << name << "\n/word 20 " << name << "\n/word 2066 " << name
+                << "\n/word 206 ../Dravelin/" << name << "\n/word 206 \n/word 206" << name << "\n/word -06 " << name
+                << "\n/Word 206 " << name << "\n";
     }
-    if (row.word) answers().expect(row.word);
+    const bool word_again = row.retried != Retried::after_a_kill_at_the_word_the_copy_gone &&
+                            row.retried != Retried::after_an_earlier_versions_notice &&
+                            row.retried != Retried::after_a_notice_of_foreign_words;
+    if (row.word && word_again) answers().expect(row.word);
     if (row.copied) answers().expect(row.named);
     Session again;
     again.then([] {});
@@ -1276,7 +1333,9 @@ void start_after_damage(const DamagedRun& row) {
 // end in CR LF or go on past the third too; with nothing readable, the word
 // alone. An empty drawing's count leaves nothing to keep; a count past this
 // start's Object size keeps the objects up to it. The word outlives a copy
-// that failed, and the copy's name is said until its alert was answered.
+// that failed; the word and the copy's name are said until the alert naming
+// the copy was answered, the word only while the copy is there. A notice of
+// plain names, as an earlier version leaves it, names its copy without a word.
 TEST(Program, AKilledRunsDamagedWorkFileIsKeptWithAWord) {
     for (const DamagedRun& row : damaged_runs) {
         SCOPED_TRACE(row.what);
