@@ -82,11 +82,14 @@ int getevent(int mask, plat::EventRecord* event) {
     }
     // Before any wait: a kill while it lasts must find the mark true and
     // the change in the workfile. The settings go first: what they write
-    // into the workfile is flushed by this look, and their verdict is in
-    // before it sets didsomething, or the mark would lag a wait behind.
+    // into the workfile is flushed below, and their verdict is in before
+    // the look sets didsomething, or the mark would lag a wait behind. The
+    // mark turns before the count reaches the header, which a recovery
+    // trusts only under an unsaved mark.
     note_settings_changes();
-    keep_record_changes(getidle() != 0);
+    judge_record_changes(getidle() != 0);
     note_unsaved_work(didsomething != 0);
+    keep_record_changes();
     std::uint32_t sleep = std::exchange(next_sleep_ticks, pump_sleep_ticks);
     // With no command running and no marquee marching, nothing changes until
     // something comes: input, a window's event or a timer (a blinking object

@@ -32,12 +32,15 @@ void records_judged_unchanged();
 // Whether the stored settings differ from those judged, as the settings
 // decide it.
 void note_settings_verdict(bool differ);
-// Before each wait for input: with no command running, the record a finished
-// command left in hand is written back; the count goes into the workfile's
-// header and whatever was written reaches the workfile, so that a kill from
-// here on leaves the drawing on screen for the next start to recover; then
-// `didsomething` is looked at afresh.
-void keep_record_changes(bool idle);
+// Before each wait for input, first: with no command running, the record a
+// finished command left in hand is written back, and `didsomething` is looked
+// at afresh.
+void judge_record_changes(bool idle);
+// Then, once the session's mark says what the verdict found: the count goes
+// into the workfile's header and whatever was written reaches the workfile,
+// so that a kill from here on leaves the drawing on screen for the next start
+// to recover.
+void keep_record_changes();
 // Looks now, the record in hand written back first: what New, Open, Close,
 // Quit and a session's end ask about.
 bool drawing_changed();

@@ -279,11 +279,14 @@ void note_records_stored(std::int16_t first, const ObjectRec* recs, long count) 
 
 void note_settings_verdict(bool differ) { g_settings_differ = differ; }
 
-void keep_record_changes(bool idle) {
+void judge_record_changes(bool idle) {
     if (idle && modified && prev_index >= 0) put_info(prev_index);
+    look_at_drawing();
+}
+
+void keep_record_changes() {
     keep_header_count();
     if (cur_buff_num != -1 && block_modified) write_buffer();
-    look_at_drawing();
 }
 
 bool drawing_changed() {

@@ -840,6 +840,41 @@ TEST(Program, ASessionMarkThatCannotBeWrittenIsSaidOnce) {
     std::filesystem::remove_all(mark, ec);
 }
 
+// The mark turns unsaved before the drawing's new count reaches the
+// workfile's header: a kill between the two must never find the count of
+// unsaved work under a mark that says running. The mark's write is made to
+// fail, so its alert shows the header as the write left it.
+TEST(Program, TheMarkTurnsUnsavedBeforeTheCountReachesTheWorkfile) {
+    const std::filesystem::path plan = drav::test::scratch_dir() / "Kerb.drw";
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(-4.75, 2.5, 3.125, 1.875));
+    f.objects.push_back(drav::test::line_record(6.25, -1.5, -2.0, 4.375));
+    f.write(plan);
+    static const std::filesystem::path temp = plat::user_data_dir() / ".running.new";
+    static int header_count = 0;
+    drav::test::answers().expect("Dravelin could not write the file", 1, [](const plat::AlertRequest&) {
+        std::ifstream in(plat::user_data_dir() / "workfile", std::ios::binary);
+        unsigned char head[128] = {};
+        in.read(reinterpret_cast<char*>(head), sizeof head);
+        header_count = static_cast<std::int16_t>(head[hdr::object_count] << 8 | head[hdr::object_count + 1]);
+    });
+    Session s;
+    s.then([] {
+        // In the way of the next mark, not of the start's.
+        std::filesystem::create_directories(temp);
+        add_slanted_line();
+    });
+    s.then([] { EXPECT_EQ(number_of_objects, first_object_slot + 3); });
+    drav::test::quit_without_saving(s);
+    EXPECT_EQ(s.run({plan.string()}), 0);
+    EXPECT_TRUE(drav::test::answers().done());
+    // The opened drawing's two lines, not the three on screen.
+    EXPECT_EQ(header_count, first_object_slot + 2);
+    std::error_code ec;
+    std::filesystem::remove_all(temp, ec);
+}
+
 // Killed after a drawing of placed symbols was opened and changed: the
 // recovery copy keeps the symbols' definitions beside their placements.
 TEST(Program, AfterAKillTheRecoveryCopyKeepsThePlacedSymbolsDefinitions) {
