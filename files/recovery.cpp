@@ -668,44 +668,35 @@ int recover_crashed_session() {
     return written;
 }
 
-std::vector<std::filesystem::path> recovery_notice() {
-    const std::vector<std::string> names = notice_names();
-    std::error_code ec;
+void announce_recovery() {
+    // The copies earlier starts and this one left to be named (each once,
+    // while it is there) and their words, read from the notice; this start's
+    // own too when its notice could not be left.
+    const std::vector<std::string> lines = notice_names();
     std::vector<std::filesystem::path> copies;
-    for (const std::string& name : names) {
-        // Only a plain name of a file still there is named, once.
+    std::error_code ec;
+    for (const std::string& name : lines) {
         if (!plain_name(name)) continue;
         const std::filesystem::path copy = UserAppSupportFSRef.path / name;
         if (std::filesystem::is_regular_file(copy, ec) && std::find(copies.begin(), copies.end(), copy) == copies.end())
             copies.push_back(copy);
     }
-    return copies;
-}
-
-void forget_recovery_notice() {
-    std::error_code ec;
-    std::filesystem::remove(notice_path(), ec);
-}
-
-void announce_recovery() {
-    std::vector<std::filesystem::path> copies = recovery_notice();
     for (const std::filesystem::path& copy : g_recovered)
         if (std::find(copies.begin(), copies.end(), copy) == copies.end()) copies.push_back(copy);
     g_recovered.clear();
-    // The words an earlier start left for copies still to be named, before
-    // this start's own.
     std::vector<std::pair<std::filesystem::path, int>> words;
-    for (const std::string& line : notice_names()) {
-        const auto [name, word] = word_line(line, {err_recovered_damaged, err_recovered_in_part, err_recovered_short});
-        if (name.empty()) continue;
-        const std::filesystem::path copy = UserAppSupportFSRef.path / name;
-        const auto said = [&copy](const auto& w) { return w.first == copy; };
-        if (std::find(copies.begin(), copies.end(), copy) != copies.end() &&
-            std::none_of(words.begin(), words.end(), said) &&
-            std::none_of(g_recovered_damaged.begin(), g_recovered_damaged.end(), said))
+    const auto add_word = [&words](const std::filesystem::path& copy, int word) {
+        // A word that names no copy (nothing could be read) is said as it is.
+        if (copy.empty() ||
+            std::none_of(words.begin(), words.end(), [&copy](const auto& w) { return w.first == copy; }))
             words.emplace_back(copy, word);
+    };
+    for (const std::string& line : lines) {
+        const auto [name, word] = word_line(line, {err_recovered_damaged, err_recovered_in_part, err_recovered_short});
+        const std::filesystem::path copy = UserAppSupportFSRef.path / name;
+        if (!name.empty() && std::find(copies.begin(), copies.end(), copy) != copies.end()) add_word(copy, word);
     }
-    words.insert(words.end(), g_recovered_damaged.begin(), g_recovered_damaged.end());
+    for (const auto& [copy, word] : g_recovered_damaged) add_word(copy, word);
     g_recovered_damaged.clear();
     for (const auto& [copy, err] : words) {
         if (copy.empty())
@@ -723,7 +714,7 @@ void announce_recovery() {
     }
     // Only once the person has seen the names: a stop while they are up
     // leaves them for the next start to say again.
-    forget_recovery_notice();
+    std::filesystem::remove(notice_path(), ec);
 }
 
 }  // namespace drav

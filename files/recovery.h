@@ -3,10 +3,6 @@
 // start says where it is.
 #pragma once
 
-#include <filesystem>
-#include <string>
-#include <vector>
-
 namespace drav {
 
 // Writes the whole drawing, native, to "Recovered <title> <date>.drw" in the
@@ -15,11 +11,6 @@ namespace drav {
 // be written, a line on standard error says why and the session stays
 // marked as a killed one is, so the next start recovers the workfile.
 int write_recovery_copy();
-
-// The recovery copies the last runs wrote and no start has named yet.
-std::vector<std::filesystem::path> recovery_notice();
-// Forgets them, once named.
-void forget_recovery_notice();
 
 // A session that ended without its shut-down (killed, a crash, the power
 // went) leaves its workfile behind. At start-up, before the workfile is made
