@@ -90,11 +90,17 @@ std::vector<Placed> on_screen() {
     return v;
 }
 
-// The objects a drawing file holds, in order.
-std::vector<Placed> in_file(const std::filesystem::path& file) {
+// Every whole record of a file, in order.
+std::vector<ObjectRec> records_in(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<ObjectRec> recs;
     for (ObjectRec r; in.read(reinterpret_cast<char*>(r.b), 128);) recs.push_back(r);
+    return recs;
+}
+
+// The objects a drawing file holds, in order.
+std::vector<Placed> in_file(const std::filesystem::path& file) {
+    const std::vector<ObjectRec> recs = records_in(file);
     std::vector<Placed> v;
     if (recs.empty()) return v;
     const long first = rec_i16(recs[0], hdr::first_slot), count = rec_i16(recs[0], hdr::object_count);
@@ -1369,9 +1375,7 @@ void PrintTo(const Definition& d, std::ostream* os) {
 }
 
 std::vector<Definition> definitions_in(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<ObjectRec> recs;
-    for (ObjectRec r; in.read(reinterpret_cast<char*>(r.b), 128);) recs.push_back(r);
+    const std::vector<ObjectRec> recs = records_in(file);
     std::vector<Definition> v;
     if (recs.empty()) return v;
     const long held = static_cast<long>(recs.size());
