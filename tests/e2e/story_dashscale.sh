@@ -83,9 +83,12 @@ story_dashscale() {
   # The line's 800 pixels are $len inches: a dash of 12 inches, a gap of 6.
   want=$(python3 -c "import sys; l = float(sys.argv[1]); print(round(12 * 800 / l), round(6 * 800 / l))" "$len")
   shot="$work/dashes.xwd"
+  # The line dashed as it was before the scale changed has runs too: what
+  # is waited for is the first dash at 1:48.
   dashscale_drawn() {
-    window_shot "$win" "$shot" && runs=$(dashscale_runs "$shot" 400 96 904 | tr '\n' ' ') &&
-      [ "$(echo "$runs" | wc -w)" -ge 4 ]
+    window_shot "$win" "$shot" && runs=$(dashscale_runs "$shot" 400 96 904 | tr '\n' ' ') || return 1
+    set -- $runs
+    [ $# -ge 4 ] && [ $(($2 - ${want% *})) -le 6 ] && [ $((${want% *} - $2)) -le 6 ]
   }
   poll "$e2e_wait" dashscale_drawn
   set -- $runs $want
