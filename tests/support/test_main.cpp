@@ -109,9 +109,12 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         // The toolkit takes the desktop's locale; the tests write and read
         // their own expected numbers with the C library, so they keep the C
-        // one. A decimal comma is tested where a test asks for it
-        // (CommaLocale) and in the comma story.
-        std::setlocale(LC_NUMERIC, "C");
+        // one; they work out paper sizes for the paper a run starts on under
+        // C, and expect the system's reasons in its own words, whatever the
+        // desktop prints on or speaks. A decimal comma and a locale's paper
+        // are tested where a test asks for them (CommaLocale, PaperLocale)
+        // and in the comma story.
+        for (const int category : {LC_NUMERIC, LC_PAPER, LC_MESSAGES}) std::setlocale(category, "C");
         testing::InitGoogleTest(&argc, argv);
         testing::UnitTest::GetInstance()->listeners().Append(new AnswererReset);
         plat::set_exit_throws(true);
