@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1048,6 +1049,47 @@ std::filesystem::path yard_with_symbols() {
     return plan;
 }
 
+// Yard's three lines, then a slanted text of 40 characters, whole in its
+// continuation record.
+std::filesystem::path yard_with_a_long_text() {
+    const std::filesystem::path plan = test::scratch_dir() / "Yard.drw";
+    test::DrawingFile f;
+    f.default_settings(3);
+    for (int i = 0; i < 3; ++i) f.objects.push_back(test::line_record(4.25 + 3 * i, 3.5 + i, 2.75, 1.125 + i));
+    ObjectRec text = test::object_record(ok_text, 13.75, 2.125), tail{};
+    set_rec_f32(text, text::char_width, 0.375f);
+    set_rec_f32(text, text::char_height, 0.625f);
+    set_rec_f64(text, obj::rotation, 0.3);
+    EXPECT_EQ(set_text_chars(text, tail, "Granite setts along the kerb, 40 mm gaps"), 1);
+    f.objects.push_back(text);
+    f.objects.push_back(tail);
+    f.write(plan);
+    return plan;
+}
+
+// The texts a drawing file holds, in order, each read from its continuation
+// where it says it continues.
+std::vector<std::string> texts_in(const std::filesystem::path& file) {
+    const std::vector<ObjectRec> recs = records_in(file);
+    const auto chars = [](const ObjectRec& r, int at, int size) {
+        return std::string(rec_str(r, at), strnlen(rec_str(r, at), static_cast<std::size_t>(size)));
+    };
+    std::vector<std::string> v;
+    if (recs.empty()) return v;
+    const long first = rec_i16(recs[0], hdr::first_slot), count = rec_i16(recs[0], hdr::object_count);
+    const long held = static_cast<long>(recs.size());
+    for (long n = std::max(first, 0L); n < first + count && n < held; ++n) {
+        const ObjectRec& r = recs[static_cast<std::size_t>(n)];
+        if (rec_kind(r) != rk_object || obj_kind(r) != ok_text) continue;
+        const ObjectRec* next = n + 1 < held ? &recs[static_cast<std::size_t>(n + 1)] : nullptr;
+        if (text_continued(r) && next && rec_kind(*next) == rk_text_tail)
+            v.push_back(chars(*next, tail::text, tail::text_size));
+        else
+            v.push_back(chars(r, text::chars, text::chars_size));
+    }
+    return v;
+}
+
 // The killed run's work library, beside its work file.
 std::filesystem::path library_of(const std::filesystem::path& work) { return work.parent_path() / "worklibrary"; }
 
@@ -1139,6 +1181,9 @@ const DamagedRun damaged_runs[] = {
      },
      true, "more than one drawing can hold"},
     {"sound", [](const auto&, const auto&) {}, true},
+    // A text and its continuation are no foreign records.
+    {"sound, a text longer than one record", [](const auto&, const auto&) {}, true, nullptr, -1, false,
+     "Recovered Yard", true, Retried::no, yard_with_a_long_text},
     // A clean end removes the mark: one that says neither word is a run that did not end.
     {"the mark empty", mark_of(""), true, "was damaged", -1, false, "Recovered Untitled"},
     {"the mark of NUL bytes", mark_of(std::string(24, '\0')), true, "was damaged", -1, false, "Recovered Untitled"},
@@ -1319,6 +1364,7 @@ void start_after_damage(const DamagedRun& row) {
     kept.assign(seen.begin(), row.kept < 0 ? seen.end() : seen.begin() + row.kept);
     if (row.with_planted) kept.push_back(placed(planted));
     EXPECT_EQ(in_file(copies[0]), kept);
+    EXPECT_EQ(texts_in(copies[0]), texts_in(plan));
     EXPECT_EQ(test::kept_level_name(copies[0], 7) == "Kerb", row.names_kept);
     // The copy opens as any drawing.
     answers().reset();
