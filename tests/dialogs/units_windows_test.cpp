@@ -85,6 +85,7 @@ TEST_F(UnitsWindows, TheDrawingUnitsOfferedFollowTheDrawing) {
     } cases[] = {
         {false, 2, 1, 12, false}, {true, 2, 2, 4, false}, {true, 5, 5, 7, false},
         {true, 8, 9, 9, false},   {true, 0, 1, 1, true},  {true, 11, 10, 10, false},
+        {true, 3, 2, 4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << (c.with_object ? " with an object" : " empty"));
