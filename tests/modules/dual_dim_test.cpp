@@ -451,8 +451,8 @@ TEST_F(DualDims, LimitsStayAsTheyAreAndTheMessageLineCountsThem) {
     set_message_line(MessageLine{});
 }
 
-// Each unit item once, in drawings of millimetres, metres, feet and inches
-// and inches, on dimensions turned and off the origin that measure
+// Each unit item once, in drawings of millimetres, metres, feet and inches,
+// decimal feet and inches, on dimensions turned and off the origin that measure
 // aligned, along their own x or along their own y; labels typed key by key.
 TEST_F(DualDims, EveryUnitItemConvertsTheMeasuredLength) {
     struct Case {
@@ -477,6 +477,8 @@ TEST_F(DualDims, EveryUnitItemConvertsTheMeasuredLength) {
         // 5 feet, aligned, shown as feet and inches.
         {4, 2, 2, {-6, -2, turned, 3, -4, 1, 0, "x"}, 3, nullptr, 11, "5'-0\" [60.0000]"},
         {4, 2, 2, {-6, -2, turned, 3, -4, 1, 0, "x"}, 6, nullptr, 10, "5'-0\"/1524.0000"},
+        // The same 5 feet in decimal feet.
+        {6, 0, 2, {-6, -2, turned, 3, -4, 1, 0, "x"}, 3, nullptr, 11, "5.00 [60.0000]"},
         // 2.5 inches along its own x.
         {3, 0, 2, {-1, -9, down, -2.5, 7, 1, 1, "x"}, 6, nullptr, 11, "2.50 [63.5000]"},
     };
