@@ -232,34 +232,42 @@ TEST(LinearDimension, ExtensionLinesByOrientation) {
 }
 
 // P (0.5, 0.5), the second point 1.5 to the right, the dimension line 0.6
-// above; arrows of 3 pixels.
+// above; arrows of 3 pixels: 0.3 in the drawing, or 0.6 on paper at a plot
+// scale of 2 paper units to the drawing's one.
 TEST_F(Renderer, LinearDimensionStyles) {
     constexpr std::uint16_t both = ldim::ext1 | ldim::ext2 | (1 << ldim::arrow_shift);
     struct Case {
         std::uint16_t mode;
         std::string picture;
+        double plot_scale = 1, arrow = 0.3;
+        std::uint16_t flags = 0;
     };
+    const std::string plain =
+        rows({".........................", ".........................", "........#........#.......",
+              ".....###..........###....", ".....################....", ".....#.##........##.#....",
+              ".....#..............#....", ".....#..............#...."});
     const std::string outside = rows({".........................", ".........................",
                                       "..#....................#.", "...###..............###..",
                                       "######..............#####", "..##.#..............#.##.",
                                       ".....#..............#....", ".....#..............#...."});
     const Case cases[] = {
-        {both, rows({".........................", ".........................", "........#........#.......",
-                     ".....###..........###....", ".....################....", ".....#.##........##.#....",
-                     ".....#..............#....", ".....#..............#...."})},
+        {both, plain},
         {both | ldim::arrows_outside, outside},
         {both | ldim::arrows_outside | ldim::broken, outside},
         {both | ldim::broken, rows({".........................", ".........................",
                                     "........#........#.......", ".....###..........###....",
                                     ".....#######...######....", ".....#.##........##.#....",
                                     ".....#..............#....", ".....#..............#...."})},
+        {both, plain, 2, 0.6, of_arrow_on_paper},
     };
-    output_defs.arrow_length = 0.3;
     for (const Case& c : cases) {
+        output_defs.plot_scale = c.plot_scale;
+        output_defs.arrow_length = c.arrow;
+        output_defs.flags = c.flags;
         cleargraphics();
         const ObjectRec r = ldim_rec(0.5, 0.5, 1.5, 0, 0.6, c.mode, 0.2, 0.75);
         show(mode_draw, &r);
-        EXPECT_EQ(pixel_rows(*myCGrafPtr, 0, 85, 25, 8), c.picture) << c.mode;
+        EXPECT_EQ(pixel_rows(*myCGrafPtr, 0, 85, 25, 8), c.picture) << c.mode << " at plot scale " << c.plot_scale;
     }
 }
 
