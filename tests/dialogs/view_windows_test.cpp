@@ -1321,15 +1321,22 @@ TEST_F(ViewWindows, NewObjectsSentToAHiddenLevelAreToldOnce) {
         post_key(digit);
     };
     Session s;
+    // The digit of a hidden level typed, and the word said of it.
+    const auto type_hidden = [&](char digit) {
+        s.then([&, digit] {
+            mac_pr_text("");
+            type_level(digit);
+        });
+        s.then([] {});
+        s.then([&, digit] {
+            EXPECT_EQ(props_defs.level, digit - '0');
+            EXPECT_EQ(said(), std::string("New objects go to level ") + digit +
+                                  ", which is hidden: Settings > Levels\xC9 shows it.");
+        });
+    };
     s.menu(kMyPaletteMenu, "PLpp");
+    type_hidden('6');
     s.then([&] {
-        mac_pr_text("");
-        type_level('6');
-    });
-    s.then([] {});
-    s.then([&] {
-        EXPECT_EQ(props_defs.level, 6);
-        EXPECT_EQ(said(), "New objects go to level 6, which is hidden: Settings > Levels\xC9 shows it.");
         // Read again, the same level says nothing more.
         mac_pr_text("");
         plat::post_command(properties_palette(), four_cc("Pphv"));
@@ -1351,6 +1358,12 @@ TEST_F(ViewWindows, NewObjectsSentToAHiddenLevelAreToldOnce) {
         EXPECT_EQ(props_defs.level, 3);
         EXPECT_EQ(said(), "New objects go to level 3, which is hidden: Settings > Levels\xC9 shows it.");
     });
+    // Level 1, the first, hidden in Levels, then typed.
+    s.menu(5, "STlv");
+    s.then([] { plat::post_browser_check(levels_list(), 1, Lvsh, 0); });
+    s.press("ok  ");
+    s.then([] { EXPECT_EQ(get_LevelVisible(1), 0); });
+    type_hidden('1');
     quit_without_saving(s);
     EXPECT_EQ(s.run({path.string()}), 0);
 }
