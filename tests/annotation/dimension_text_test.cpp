@@ -135,6 +135,7 @@ TEST_F(DimensionText, FeetAndInchesFollowTheDrawingsUnit) {
         {uc_foot_decimal, 0, 3.375, "3.375"},        {uc_inch_fraction, 1, 40.5, "40.1/2\""},
         {uc_inch_feet, 2, 40.5, "3'-4.1/2\""},      {uc_inch_decimal, 2, 11.75, "11.3/4\""},
         {uc_inch_decimal, 2, 36, "3'-0\""},         {uc_millimetre, 2, 40.5, "40.500"},
+        {uc_foot_decimal, 2, 3.375, "3'-4.1/2\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "units " << c.units << " style " << c.style << " " << c.length);
