@@ -48,6 +48,8 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 constexpr double on_line = 0.00001;
+// How far from a record intersect still cuts it.
+constexpr double cut_slack = 0.0001;
 constexpr int err_workfile_full = 72, err_too_many_cuts = 74;
 constexpr int err_bad_spacing = 232;  // ours: a spacing no sweep can use
 
@@ -80,14 +82,13 @@ void onto_circle(const CoorRec& c, double x, double* y) {
 // one point, which the vertex rules pair, not a true cut beside another on
 // the neighbour's extension that would pair with the wrong partner.
 void onto_near_end(const CoorRec& c, double* x, double* y) {
-    constexpr double slack = 0.0001;
     const double len2 = c.dx * c.dx + c.dy * c.dy;
     if (!(len2 > 0)) return;
     const double t = ((*x - c.x) * c.dx + (*y - c.y) * c.dy) / len2;
     const bool start = t < 0.5;
     const double px = start ? c.x : c.x + c.dx, py = start ? c.y : c.y + c.dy;
     const double s = hatch_side(px, py);
-    if (std::fabs(s) >= slack) return;
+    if (std::fabs(s) >= cut_slack) return;
     *x = px + s * hdy;
     *y = py - s * hdx;
 }
@@ -197,6 +198,15 @@ void find_direction(int mode, int* i) {
     }
 }
 
+// How much of their common line two parallel records both cover.
+double shared_length(const CoorRec& a, const CoorRec& b) {
+    const double len = distance(a.dx, a.dy);
+    if (!(len > 0)) return 0;
+    const double ux = a.dx / len, uy = a.dy / len;
+    const double b0 = (b.x - a.x) * ux + (b.y - a.y) * uy, b1 = b0 + b.dx * ux + b.dy * uy;
+    return std::min(len, std::max(b0, b1)) - std::max(0.0, std::min(b0, b1));
+}
+
 void check_for_duplicates() {
     int i = 1;
     while (i < inter_number - 1 && !aborted) {
@@ -208,10 +218,17 @@ void check_for_duplicates() {
             else
                 find_direction(1, &i);
         } else if (reals_equal(intrsections[i].dist, intrsections[i + 1].dist)) {
-            ++ints_deleted;
             if (!get_coors(intrsections[i].rec, &c1) || !get_coors(intrsections[i + 1].rec, &c2)) return;
-            if (slopes_equal(c1.dx, c1.dy, c2.dx, c2.dy)) delete_entry(i);
-            else find_direction(0, &i);
+            // Parallel records are one edge split in two only where they
+            // meet end to end; lying on each other they are the edges of two
+            // outlines side by side, two crossings.
+            if (!slopes_equal(c1.dx, c1.dy, c2.dx, c2.dy)) {
+                ++ints_deleted;
+                find_direction(0, &i);
+            } else if (shared_length(c1, c2) <= cut_slack) {
+                ++ints_deleted;
+                delete_entry(i);
+            }
         }
         ++i;
     }

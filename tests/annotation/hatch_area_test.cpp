@@ -63,26 +63,6 @@ void expect_results(const AreaResults& got, const AreaResults& want, double tol)
     EXPECT_NEAR(got.y_rel_section, want.y_rel_section, tol);
 }
 
-void reset_area_state() {
-    misc_defs.user_origin_x = misc_defs.user_origin_y = 0;
-    dx_origin = dy_origin = 0;
-    area_results = AreaResults{};
-    moments = 0;
-    area_calculated = sections_calculated = 0;
-    // The divisions and the origin a measure was given are no change of the drawing.
-    drawing_unchanged();
-}
-
-// The area sweep with its moments.
-bool sweep_with_moments() {
-    if (init_lookat() != 1) return false;
-    moments = 1;
-    draw_hatch(1);
-    moments = 0;
-    free_lookat();
-    return true;
-}
-
 TEST_P(AreaSweep, GivesTheHandWorkedSums) {
     const AreaCase c = GetParam();
     Session s;

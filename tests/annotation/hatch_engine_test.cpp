@@ -1,6 +1,7 @@
 // The hatch engine in the running program: boundaries written straight into
 // the scratch file, hatched at hand-worked spacings, offsets and angles, the
-// lines read back from the workfile; the refusals and the Undo round trip.
+// lines read back from the workfile; outlines picked whole that share edge
+// pieces, measured and hatched; the refusals and the Undo round trip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -245,6 +246,8 @@ double chord(const Loop& loop, double nx, double ny, double across) {
         const auto [ax, ay] = loop[i];
         const auto [bx, by] = loop[(i + 1) % loop.size()];
         const double fa = nx * ax + ny * ay - across, fb = nx * bx + ny * by - across;
+        // A corner on the line is on the chord: along a side, the chord is that side.
+        if (std::fabs(fa) < 1e-12) lo = std::min(lo, ny * ax - nx * ay), hi = std::max(hi, ny * ax - nx * ay);
         if (fa * fb >= 0) continue;
         const double t = fa / (fa - fb), along = ny * (ax + t * (bx - ax)) - nx * (ay + t * (by - ay));
         lo = std::min(lo, along), hi = std::max(hi, along);
@@ -316,6 +319,240 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{-6, -5}, {-1, -5}, {-1, 0}, {-6, 0}}, {{-2.5, -2.5}, {-3.5, -1.5}, {-4.5, -2.5}, {-3.5, -3.5}}},
                   0.5, 0.3, 60, -1.2, 13, 16}),
     [](const testing::TestParamInfo<SlantCase>& i) { return std::string(i.param.name); });
+
+// Outlines picked whole that share edge pieces, as walls, L-shaped rooms
+// and steel sections drawn one rectangle to a run are: every edge piece
+// two of them share is a record of each. The region is their union less
+// the holes. Area sums its strips; the hatch lines cover it, their length
+// times the spacing the sum over the lines of the chords of its parts (a
+// part's chord along its side being that side), run the whole length of
+// the runs named and stay out of the holes and rooms.
+struct Rect {
+    double x, y, w, h;
+};
+
+Loop corners(const Rect& r) { return {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}; }
+
+// A circle of radius 1 as traced: the chords between its points of 0, 2,
+// 4 ... degrees.
+Loop traced_unit_circle(double x, double y) {
+    Loop l;
+    for (int k = 0; k < 180; ++k)
+        l.push_back({x + std::cos(k * std::numbers::pi / 90), y + std::sin(k * std::numbers::pi / 90)});
+    return l;
+}
+
+// n runs, each moved (dx, dy) from the one before.
+std::vector<Seg> runs(const Seg& first, double dx, double dy, int n) {
+    std::vector<Seg> out;
+    for (int k = 0; k < n; ++k)
+        out.push_back({first.x1 + k * dx, first.y1 + k * dy, first.x2 + k * dx, first.y2 + k * dy});
+    return out;
+}
+
+struct SharedCase {
+    const char* name;
+    std::vector<Rect> solid = {}, holes = {};             // picked whole in this order
+    std::vector<std::pair<double, double>> circles = {};  // of radius 1, picked after them
+    std::vector<Seg> lines = {};                          // picked last, bounding `outline`
+    Loop outline = {};
+    // Measured at `divisions`: the area and, where given, the centroid and Ix about it.
+    int divisions = 0;
+    double area = 0, tol = 1e-9, cx = std::nan(""), cy = std::nan(""), ix = std::nan("");
+    // Hatched at `spacing` and `degrees`.
+    double spacing = 0, degrees = 0;
+    std::vector<Seg> through = {};  // each the run of one hatch line, end to end
+    std::vector<Rect> rooms = {};   // besides the holes, where no line runs
+};
+
+void expect_area(const SharedCase& c) {
+    users_defs.area_divisions = static_cast<std::int16_t>(c.divisions);
+    ASSERT_TRUE(sweep_with_moments());
+    const AreaResults& r = area_results;
+    EXPECT_NEAR(r.area, c.area, c.tol);
+    for (const auto& [got, want] : {std::pair{r.x_cent_grav, c.cx}, {r.y_cent_grav, c.cy}, {r.x_rel_inertia, c.ix}})
+        if (!std::isnan(want)) {
+            EXPECT_NEAR(got, want, c.tol);
+        }
+    reset_area_state();
+}
+
+// The hatch lines at n . p = k x spacing, n = (-sin a, cos a): the sum of
+// the chords of the parts less the holes', times the spacing.
+double cover_of(const SharedCase& c, double nx, double ny) {
+    std::vector<Loop> parts, holes;
+    for (const Rect& r : c.solid) parts.push_back(corners(r));
+    for (const auto& [x, y] : c.circles) parts.push_back(traced_unit_circle(x, y));
+    if (!c.outline.empty()) parts.push_back(c.outline);
+    for (const Rect& r : c.holes) holes.push_back(corners(r));
+    double lo = 1e300, hi = -1e300;
+    for (const Loop& l : parts)
+        for (const auto& [x, y] : l) lo = std::min(lo, nx * x + ny * y), hi = std::max(hi, nx * x + ny * y);
+    double cover = 0;
+    for (double k = std::floor(lo / c.spacing); k <= std::ceil(hi / c.spacing); ++k) {
+        for (const Loop& l : parts) cover += chord(l, nx, ny, k * c.spacing) * c.spacing;
+        for (const Loop& l : holes) cover -= chord(l, nx, ny, k * c.spacing) * c.spacing;
+    }
+    return cover;
+}
+
+// The pieces lying on the line of run t, joined, as distances along t.
+std::vector<std::pair<double, double>> joined_on(const std::vector<Seg>& got, const Seg& t) {
+    const double len = length_of(t), ux = (t.x2 - t.x1) / len, uy = (t.y2 - t.y1) / len;
+    std::vector<std::pair<double, double>> spans, out;
+    for (const Seg& s : got) {
+        if (std::fabs((s.x1 - t.x1) * uy - (s.y1 - t.y1) * ux) > 1e-9 ||
+            std::fabs((s.x2 - t.x1) * uy - (s.y2 - t.y1) * ux) > 1e-9)
+            continue;
+        const double a = (s.x1 - t.x1) * ux + (s.y1 - t.y1) * uy, b = (s.x2 - t.x1) * ux + (s.y2 - t.y1) * uy;
+        spans.push_back({std::min(a, b), std::max(a, b)});
+    }
+    std::sort(spans.begin(), spans.end());
+    for (const auto& sp : spans) {
+        if (!out.empty() && sp.first <= out.back().second + 1e-9)
+            out.back().second = std::max(out.back().second, sp.second);
+        else
+            out.push_back(sp);
+    }
+    return out;
+}
+
+void expect_hatch(const SharedCase& c) {
+    const std::vector<Seg> got = hatch_with(c.spacing, 0, c.degrees);
+    const double a = c.degrees * std::numbers::pi / 180;
+    double cover = 0;
+    for (const Seg& s : got) cover += length_of(s) * c.spacing;
+    EXPECT_NEAR(cover, cover_of(c, -std::sin(a), std::cos(a)), 1e-9);
+    for (const Seg& t : c.through) {
+        const std::vector<std::pair<double, double>> on = joined_on(got, t);
+        std::string spans;
+        for (const auto& [from, to] : on) spans += " " + std::to_string(from) + "-" + std::to_string(to);
+        EXPECT_TRUE(on.size() == 1 && std::fabs(on[0].first) < 1e-9 && std::fabs(on[0].second - length_of(t)) < 1e-9)
+            << "(" << t.x1 << ";" << t.y1 << ")-(" << t.x2 << ";" << t.y2 << "):" << spans;
+    }
+    std::vector<Rect> empty = c.holes;
+    empty.insert(empty.end(), c.rooms.begin(), c.rooms.end());
+    for (const Seg& s : got) {
+        const double mx = (s.x1 + s.x2) / 2, my = (s.y1 + s.y2) / 2;
+        for (const Rect& r : empty)
+            EXPECT_FALSE(mx > r.x + 1e-9 && mx < r.x + r.w - 1e-9 && my > r.y + 1e-9 && my < r.y + r.h - 1e-9)
+                << s.x1 << "," << s.y1 << " " << s.x2 << "," << s.y2;
+    }
+}
+
+void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name; }
+
+class HatchSharedEdges : public testing::TestWithParam<SharedCase> {};
+
+TEST_P(HatchSharedEdges, AreaAndLinesFillWhatThePickedOutlinesBound) {
+    const SharedCase c = GetParam();
+    run_in_program([c] {
+        std::vector<std::int16_t> picked;
+        for (const std::vector<Rect>* rs : {&c.solid, &c.holes})
+            for (const Rect& r : *rs) picked.push_back(add_rectangle(r.x, r.y, r.w, r.h));
+        for (const auto& [x, y] : c.circles) picked.push_back(add_circle(x, y, 1));
+        for (const Seg& s : c.lines) picked.push_back(add_line(s.x1, s.y1, s.x2, s.y2));
+        pick_whole(picked);
+        make_boundaries();
+        if (c.divisions) expect_area(c);
+        if (c.spacing > 0) {
+            expect_hatch(c);
+            // The build polls for Escape, a wait at which the session's last
+            // step has already run, on the drawing as it was before the lines.
+            refuse_saving();
+        }
+    });
+}
+
+const Rect room{0.125, 0.125, 11.75, 8.75};
+
+const SharedCase shared_cases[] = {
+    // Walls 0.25 thick round a room 11.75 by 8.75: 10.5. 100 strips 0.1225
+    // wide, measured in their middles: the two at either end in an upright
+    // wall 9.25 tall, the 96 between over the long walls, 0.25 each:
+    // 4 x 0.1225 x 9.25 + 96 x 0.1225 x 0.5 = 10.4125.
+    {.name = "ring_of_four_walls",
+     .solid = {{-0.125, -0.125, 12.25, 0.25},
+               {-0.125, 8.875, 12.25, 0.25},
+               {-0.125, 0.125, 0.25, 8.75},
+               {11.875, 0.125, 0.25, 8.75}},
+     .divisions = 100,
+     .area = 10.4125,
+     .spacing = 0.05,
+     .degrees = 45,
+     .rooms = {room}},
+    // A base 10 x 1 with an upright 1 x 7 on it: 17, the centroid at
+    // ((10 x 5 + 7 x 0.5) / 17, (10 x 0.5 + 7 x 4.5) / 17); the strips,
+    // 0.01 wide, lie whole over the upright or beside it.
+    {.name = "l_of_two_rectangles",
+     .solid = {{0, 0, 10, 1}, {0, 1, 1, 7}},
+     .divisions = 1000,
+     .area = 17,
+     .cx = 53.5 / 17,
+     .cy = 36.5 / 17,
+     .spacing = 0.25,
+     .degrees = 90,
+     .through = runs({0, 0, 0, 8}, 0.25, 0, 5)},
+    // 4 x 2 in two: across it at 30 degrees the lines k / 4 from n . p = -2
+    // to 1.732 cover 8 exactly (the chords rise by 1 / sqrt 3 a line on
+    // one side as they fall on the other).
+    {.name = "two_stacked",
+     .solid = {{0, 0, 4, 1}, {0, 1, 4, 1}},
+     .divisions = 100,
+     .area = 8,
+     .spacing = 0.25,
+     .degrees = 30},
+    {.name = "side_by_side",
+     .solid = {{0, 0, 2, 2}, {2, 0, 2, 2}},
+     .divisions = 100,
+     .area = 8,
+     .spacing = 0.25,
+     .degrees = 0,
+     .through = runs({0, 0, 4, 0}, 0, 0.25, 9)},
+    // A hole 2 x 1 on the bottom side of a square of 4: 14; the lines
+    // over the hole run from its top up.
+    {.name = "rectangle_inside_on_its_edge",
+     .solid = {{0, 0, 4, 4}},
+     .holes = {{1, 0, 2, 1}},
+     .divisions = 100,
+     .area = 14,
+     .spacing = 0.25,
+     .degrees = 90,
+     .through = runs({1, 1, 1, 4}, 0.25, 0, 9)},
+    // Flanges 10 x 1 and a web 1 x 8: 28, about the centroid (5, 5)
+    // Ix = 2 (10 / 12 + 10 x 4.5^2) + 8^3 / 12 = 1348 / 3.
+    {.name = "i_section",
+     .solid = {{0, 0, 10, 1}, {0, 9, 10, 1}, {4.5, 1, 1, 8}},
+     .divisions = 1000,
+     .area = 28,
+     .cx = 5,
+     .cy = 5,
+     .ix = 1348.0 / 3},
+    // Controls. The same ring as a rectangle with the room as its hole.
+    {.name = "ring_of_two_nested_rectangles",
+     .solid = {{-0.125, -0.125, 12.25, 9.25}},
+     .holes = {room},
+     .divisions = 100,
+     .area = 10.4125,
+     .spacing = 0.05,
+     .degrees = 45},
+    // A square drawn as five lines, its bottom split at (2, 0): the
+    // upright through the joint is one line.
+    {.name = "square_of_five_lines",
+     .lines = {{0, 0, 2, 0}, {2, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}},
+     .outline = {{0, 0}, {4, 0}, {4, 4}, {0, 4}},
+     .divisions = 100,
+     .area = 16,
+     .spacing = 1,
+     .degrees = 90,
+     .through = runs({0, 0, 0, 4}, 1, 0, 5)},
+    // Circles of radius 1 touching at (1, 0), measured on the curve in the
+    // middles u of strips 0.004 wide: the sum of 0.008 sqrt(1 - u^2) over
+    // both is 6.28336, 2 pi and 0.00017.
+    {.name = "two_touching_circles", .circles = {{0, 0}, {2, 0}}, .divisions = 1000, .area = 6.2834, .tol = 5e-5},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, HatchSharedEdges, testing::ValuesIn(shared_cases),
+                         [](const testing::TestParamInfo<SharedCase>& i) { return std::string(i.param.name); });
 
 TEST(HatchSweep, AComb) {
     // 51 teeth: a line across them is cut 102 times, beyond the table.

@@ -22,6 +22,7 @@
 #include "store/record_store.h"
 #include "store/records.h"
 #include "store/settings.h"
+#include "store/settings_changes.h"
 #include "store/undo.h"
 #include "store/workfile.h"
 #include "tests/support/harness.h"
@@ -115,7 +116,7 @@ inline std::int16_t add_rectangle(double x, double y, double w, double h, double
 
 // The quit that ends a session asks to save a changed drawing: No.
 // The objects picked whole, in order.
-inline void pick_whole(std::initializer_list<std::int16_t> objects) {
+inline void pick_whole(const std::vector<std::int16_t>& objects) {
     int entry = 1;
     for (std::int16_t n : objects) {
         PickRec p;
@@ -168,6 +169,26 @@ inline std::vector<Seg> hatch_with(double spacing, double offset, double degrees
         out.push_back(Seg{x, y, x + rec_f64(r, line::dx), y + rec_f64(r, line::dy)});
     }
     return out;
+}
+
+// The area sweep with its moments.
+inline bool sweep_with_moments() {
+    if (init_lookat() != 1) return false;
+    moments = 1;
+    draw_hatch(1);
+    moments = 0;
+    free_lookat();
+    return true;
+}
+
+inline void reset_area_state() {
+    misc_defs.user_origin_x = misc_defs.user_origin_y = 0;
+    dx_origin = dy_origin = 0;
+    area_results = AreaResults{};
+    moments = 0;
+    area_calculated = sections_calculated = 0;
+    // The divisions and the origin a measure was given are no change of the drawing.
+    drawing_unchanged();
 }
 
 inline double length_of(const Seg& s) { return std::hypot(s.x2 - s.x1, s.y2 - s.y1); }
