@@ -207,10 +207,46 @@ double shared_length(const CoorRec& a, const CoorRec& b) {
     return std::min(len, std::max(b0, b1)) - std::max(0.0, std::min(b0, b1));
 }
 
+// The last of the records cut at the point of entry i.
+int last_at_point(int i) {
+    int j = i;
+    while (j + 1 < inter_number && intrsections[j + 1].flag == 0 &&
+           reals_equal(intrsections[j].dist, intrsections[j + 1].dist))
+        ++j;
+    return j;
+}
+
+// More than two records cut at one point, entries i to j, as where two
+// outlines touch at a corner. Moved a hair to the left, the hatch line
+// would cross each record once for each of its ends on that side, so the
+// point is one crossing when those ends are odd in number and none when
+// even; for one outline that is the pair rule's own answer at a split
+// edge, a vertex passed and a vertex touched. A record passing through the
+// point has an end on either side and counts once.
+void resolve_point(int i, int j) {
+    int left = 0;
+    CoorRec c;
+    for (int k = i; k <= j; ++k) {
+        if (!get_coors(intrsections[k].rec, &c)) return;
+        left += hatch_side(c.x, c.y) >= cut_slack;
+        left += hatch_side(c.x + c.dx, c.y + c.dy) >= cut_slack;
+    }
+    // The last stays, as the pair rule keeps it, for a record on the line after it.
+    for (int k = i; k <= j; ++k) {
+        if (k == j && left % 2) break;
+        delete_entry(k);
+        ++ints_deleted;
+    }
+}
+
 void check_for_duplicates() {
     int i = 1;
     while (i < inter_number - 1 && !aborted) {
-        if (intrsections[i].flag == 1) {
+        const int j = intrsections[i].flag == 1 ? i : last_at_point(i);
+        if (j > i + 1) {
+            resolve_point(i, j);
+            i = j;
+        } else if (intrsections[i].flag == 1) {
             ++ints_deleted;
             // A record on the line with no cut before it has nothing to pair with.
             if (i < 2 || !get_coors(intrsections[i - 1].rec, &c1) || !get_coors(intrsections[i + 1].rec, &c2))

@@ -550,6 +550,21 @@ const SharedCase shared_cases[] = {
     // middles u of strips 0.004 wide: the sum of 0.008 sqrt(1 - u^2) over
     // both is 6.28336, 2 pi and 0.00017.
     {.name = "two_touching_circles", .circles = {{0, 0}, {2, 0}}, .divisions = 1000, .area = 6.2834, .tol = 5e-5},
+    // Points where more than two records are cut. Unit squares touching at
+    // (1, 1): their diagonals make one line through it.
+    {.name = "squares_touching_at_a_corner",
+     .solid = {{0, 0, 1, 1}, {1, 1, 1, 1}},
+     .spacing = 0.25,
+     .degrees = 45,
+     .through = {{0, 0, 2, 2}}},
+    // The left square's diagonal ends where both squares' top corners meet.
+    {.name = "side_by_side_at_45",
+     .solid = {{0, 0, 2, 2}, {2, 0, 2, 2}},
+     .spacing = 0.25,
+     .degrees = 45,
+     .through = {{0, 0, 2, 2}}},
+    // The diameters of the touching circles make one line through (1, 0).
+    {.name = "two_circles_at_0", .circles = {{0, 0}, {2, 0}}, .spacing = 0.25, .through = {{-1, 0, 3, 0}}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, HatchSharedEdges, testing::ValuesIn(shared_cases),
                          [](const testing::TestParamInfo<SharedCase>& i) { return std::string(i.param.name); });
