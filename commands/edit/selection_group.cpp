@@ -282,7 +282,11 @@ bool match_class() {
         std::memcpy(lib, info.b + sym::library, sym::library_size);
         lib[sym::library_size - 1] = '\0';
         strtolc(lib);
-        const bool same_lib = std::strcmp(lib, libname) == 0;
+        // A placed symbol keeps its library's name cut as the name is stored
+        // (Mac Roman bytes), so a longer name typed in full still matches.
+        char typed[sym::library_size];
+        strnncpy(typed, libname, sym::library_size - 1);
+        const bool same_lib = std::strcmp(lib, typed) == 0;
         const int number = ((info.b[sym::number_hi] & 0x7F) << 8 | info.b[sym::number_lo]) + 1;
         return (symbtype == 5 && same_lib) || (symbtype == 6 && same_lib && number == symbnum);
     }

@@ -146,6 +146,10 @@ TEST_F(SelectionCriteria, TypedNamesAndLibrariesFoldOnlyTheLettersAToZInEveryLoc
         {"tr_TR.UTF-8", false, "KAPI", "kap\u0131", false},
         {"tr_TR.UTF-8", false, "\u00D6L\u00C7\u00DC", "\u00F6l\u00E7\u00FC", false},
         {"de_DE.ISO-8859-1", false, "WALL12", "wall\u2026", true},
+        // A placed symbol keeps 8 characters of its library's name.
+        {"tr_TR.UTF-8", true, "Koufomat", "Koufomata", true},
+        {"tr_TR.UTF-8", true, "Koufomat", "koufomat", true},
+        {"de_DE.ISO-8859-1", true, "Fen\u00EAtres", "FEN\u00EAtres-2", true},
     };
     macgroup = 1;
     for (const auto& c : cases) {

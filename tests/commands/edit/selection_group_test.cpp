@@ -272,6 +272,12 @@ TEST_F(SelectionGroup, NamesAndLibrariesFoldOnlyTheLettersAToZInEveryLocale) {
         {"tr_TR.UTF-8", library_and_number, "ARCHLIB1", "archlib1", true},
         {"tr_TR.UTF-8", library, "ARCHLIB", "archlib", true},
         {"de_DE.ISO-8859-1", name, "WALL12", "wall\u2026", true},
+        // A placed symbol keeps 8 characters of its library's name: the
+        // name chosen in full is cut the same, by characters as stored.
+        {"tr_TR.UTF-8", library, "Koufomat", "koufomata", true},
+        {"tr_TR.UTF-8", library_and_number, "Koufomat", "koufomat", true},
+        {"tr_TR.UTF-8", library, "Koufomat", "koufoma", false},
+        {"de_DE.ISO-8859-1", library, "Fen\u00EAtres", "fen\u00EAtres-2", true},
     };
     adding = 1;
     for (const auto& c : cases) {
@@ -310,6 +316,10 @@ TEST_F(SelectionGroup, NamesAndLibrariesFoldOnlyTheLettersAToZInEveryLocale) {
             set_objects();
         }
         EXPECT_EQ(members(), c.matched ? std::vector<int>{n} : std::vector<int>{});
+        // Emptied: the next row may store the same name.
+        get_info(static_cast<std::int16_t>(n));
+        set_rec_kind(info, rk_empty);
+        modified = 1;
     }
     bygroupname = 0;
     bysymbol = 0;
