@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/command_loop.h"
 #include "base/messages.h"
 #include "base/idle.h"
 #include "display/graphics_unit.h"
@@ -551,6 +552,11 @@ int open_pict(const FSRef& ref, std::int16_t, std::int32_t, const char*, int mer
     if (merge == 0) new_workfile();
     play_picture(picture, picture.frame);
     if (merge == 0) {
+        // New left `quit` set, which would stop the full view, and the
+        // records were stored without being drawn: each is drawn there, as
+        // the records of an opened drawing are.
+        quit = 0;
+        for (int n = first_object_slot; n < number_of_objects; ++n) put_on_screen(n, 1);
         full_window();
         // The new view meets the paper area anew, even for a record kept from earlier.
         PlotDefault();

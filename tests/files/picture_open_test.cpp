@@ -2,6 +2,7 @@
 // beside the drawings, opened as a new untitled drawing or merged as a group.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "base/menu_items.h"
@@ -10,7 +11,9 @@
 #include "files/file_dialogs.h"
 #include "platform/core/forks.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/windows.h"
+#include "display/graphics_unit.h"
 #include "display/screen.h"
 #include "store/current_drawing.h"
 #include "store/record_store.h"
@@ -120,6 +123,50 @@ TEST(PictureOpen, OpenMakesANewUntitledDrawingOfThePictureAndMergeAddsItAsTheGro
     answers().expect("Save the changes", 3);
     EXPECT_EQ(s.run(), 0);
     EXPECT_TRUE(file_dialogs().done());
+}
+
+// Whether the offscreen copy has ink within two pixels of the world point.
+bool inked_near(double x, double y) {
+    world_screen(&x, &y);
+    const int cx = static_cast<int>(std::lround(x - viewport.xl));
+    const int cy = static_cast<int>(std::lround(viewport.yt - y));
+    const std::uint32_t paper = plat::pixel_of(myCGrafPtr->back_color()) & 0xFFFFFF;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if ((myCGrafPtr->pixel(cx + dx, cy + dy) & 0xFFFFFF) != paper) return true;
+    return false;
+}
+
+// New, which opening a picture starts with, stops whatever draws: the
+// picture's records are drawn all the same, in its full view, before any
+// view command, and can be selected.
+TEST(PictureOpen, AnOpenedPictureIsDrawnAtOnceAndItsObjectsCanBeSelected) {
+    for (const bool at_start : {false, true}) {
+        SCOPED_TRACE(at_start ? "named at the start" : "File > Open");
+        const auto pict = rectangle_picture("survey.pict");
+        Session s;
+        if (!at_start) {
+            file_dialogs().expect_open(pict);
+            s.menu(kMyFileMenu, "open");
+        }
+        s.then([] {
+            ASSERT_EQ(number_of_objects, first_object_slot + 1);
+            get_info(first_object_slot);
+            ASSERT_EQ(obj_kind(info), ok_rect);
+            const double left = rec_f64(info, obj::ref_x), top = rec_f64(info, obj::ref_y);
+            const double right = left + rec_f64(info, rect::width), bottom = top + rec_f64(info, rect::height);
+            const double mx = (left + right) / 2, my = (top + bottom) / 2;
+            EXPECT_TRUE(inked_near(left, my)) << "left side";
+            EXPECT_TRUE(inked_near(right, my)) << "right side";
+            EXPECT_TRUE(inked_near(mx, top)) << "top";
+            EXPECT_TRUE(inked_near(mx, bottom)) << "bottom";
+            EXPECT_FALSE(inked_near(mx, my)) << "only framed";
+            EXPECT_TRUE(plat::menu_item_enabled(kMyEditMenu, four_cc("sall")));
+        });
+        answers().expect("Save the changes", 3);
+        EXPECT_EQ(at_start ? s.run({pict.string()}) : s.run(), 0);
+        EXPECT_TRUE(file_dialogs().done());
+    }
 }
 
 }  // namespace
