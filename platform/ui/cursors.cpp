@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QPointer>
 
 #include "platform/ui/windows_qt.h"
 
@@ -54,12 +55,19 @@ bool over_main(const QPointF& at) {
     return false;
 }
 
+// The event pump's filter keeps the moves it takes, so the watch must come
+// before it, also when the pump's filter was installed anew after it (a run
+// started again in one process): installed again, a filter comes first. The
+// watch belongs to the application it watches and goes with it.
 void watch_moves() {
-    static MoveWatch* watch = nullptr;
-    if (!watch && QCoreApplication::instance()) {
+    static QPointer<MoveWatch> watch;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (!watch) {
         watch = new MoveWatch;
-        QCoreApplication::instance()->installEventFilter(watch);
+        watch->setParent(app);
     }
+    app->installEventFilter(watch);
 }
 
 void apply(const QPointF* at) {
