@@ -539,6 +539,7 @@ void fake_dimension(int item) {
 
 TEST(DimensionPalette, AClickWhileACommandRunsIsPostponedThenRunsTheItem) {
     const PaletteCommand angular = dimension_commands[3], radial = dimension_commands[4];
+    g_dim_runs = 0;
     dimension_commands[3] = fake_dimension;  // counts the runs instead
     dimension_commands[4] = nullptr;         // a square without its command
     Session s;
