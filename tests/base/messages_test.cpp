@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -166,4 +167,44 @@ TEST(ShippedMessages, EveryMessageFilledOnceLeavesNoMark) {
     // The table has some forty messages that take values.
     EXPECT_GE(with_marks, 30);
     EXPECT_TRUE(left.empty()) << left;
+}
+
+namespace {
+
+// The text of a property of the widget `name` in a window layout: the first
+// `<property name="property">` after the widget's opening, "" without one.
+std::string layout_property(const std::string& layout, const std::string& name, const std::string& property) {
+    const std::size_t widget = layout.find("name=\"" + name + "\"");
+    if (widget == std::string::npos) return {};
+    const std::string open = "<property name=\"" + property + "\"";
+    const std::size_t at = layout.find(open, widget);
+    const std::size_t from = at == std::string::npos ? at : layout.find("<string>", at);
+    const std::size_t to = from == std::string::npos ? from : layout.find("</string>", from);
+    if (to == std::string::npos) return {};
+    return layout.substr(from + 8, to - from - 8);
+}
+
+}  // namespace
+
+// Every message that tells the person to raise the object room, or that it
+// is at its largest, names the field as the Preferences window labels it and
+// the page it is on, read from the window's own layout.
+TEST(ShippedMessages, TheObjectRoomIsNamedAsThePreferencesWindowLabelsIt) {
+    unsetenv("DRAVELIN_DATA");
+    plat::reload_strings();
+    std::ifstream in(plat::bundle_dir() / "ui" / "pemu" / "Preferences.ui");
+    const std::string layout{std::istreambuf_iterator<char>(in), {}};
+    const std::string field = layout_property(layout, "f5_l", "text");
+    const std::string tabs = layout_property(layout, "tabs", "tabs");
+    // The second tab shows the pane of the work file sizes.
+    const std::size_t bar = tabs.find('|');
+    const std::string page = bar == std::string::npos ? "" : tabs.substr(bar + 1, tabs.find('|', bar + 1) - bar - 1);
+    ASSERT_FALSE(field.empty());
+    ASSERT_FALSE(page.empty());
+    const std::string named = "\"" + field + "\" under Preferences > " + page;
+    const int messages[][2] = {{406, 68}, {406, 13}, {406, 24}, {406, 30}, {406, 66}, {405, 27}, {410, 18}};
+    for (const auto& m : messages) {
+        const std::string text = GetMyLocalCFString(m[0], m[1]);
+        EXPECT_NE(text.find(named), std::string::npos) << m[0] << "," << m[1] << ": " << text;
+    }
 }
