@@ -25,7 +25,6 @@ namespace {
 
 constexpr int prompt_choose_drawing = 3;  // table 430
 constexpr int tbl_symbol_prompts = 430;
-constexpr int err_drawing_open = 119;
 constexpr int err_name_not_held = 275;  // table 406
 constexpr int ask_replace = 22;
 constexpr int alert_not_70 = 40, alert_no_room = 41, alert_empty = 42, alert_has_symbols = 43,
@@ -207,8 +206,9 @@ void symbadd(std::int16_t slot) {
     if (is_open_drawing) closesegs();
 
     std::int16_t file = 0;
-    if (FSRef_OpenMyFileWithPermission(chosen, fsCurPerm, &file) != plat::noErr || file <= 0) {
-        show_error(err_drawing_open, 0);
+    const std::int16_t err = FSRef_OpenMyFileWithPermission(chosen, fsCurPerm, &file);
+    if (err != plat::noErr || file <= 0) {
+        report_open_failure(chosen, err != plat::noErr ? err : static_cast<std::int16_t>(plat::fnfErr));
     } else {
         if (valid_lib_symbol(slot)) {
             std::int16_t start = 0, len = 0;

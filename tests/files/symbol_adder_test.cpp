@@ -187,7 +187,8 @@ TEST_F(SymbolAdder, TheOpenDrawingIsClosedForTheAddAndOpenedAgain) {
 // A file's name becomes the symbol's or the library's name, which is drawing
 // text: a name it cannot hold is refused with a word that names the file as
 // it is, and nothing is added or opened, not even the file its Mac Roman
-// form ("?ód?") would name.
+// form ("?ód?") would name. A drawing that cannot be opened is named with
+// the reason, as File > Open names it.
 TEST_F(SymbolAdder, AFileNameDrawingTextCannotHoldIsRefusedWithAWord) {
     drawing({line_record(0, 0, 1, 0)}).write(path("Łódź.drw"));
     drawing({line_record(0, 0, 2, 0), line_record(0, 0, 0, 2)}).write(path("?ód?.drw"));
@@ -198,7 +199,9 @@ TEST_F(SymbolAdder, AFileNameDrawingTextCannotHoldIsRefusedWithAWord) {
         const char* symbol;  // its name in the library, cut to 8 bytes (ç is Mac Roman 0x8D, octal 215)
         int pieces;
     };
+    // gone.drw is never written.
     const Case cases[] = {{"Łódź.drw", "The drawing \"Łódź.drw\" was not added as a symbol", "", 0},
+                          {"gone.drw", "The drawing file \"gone.drw\" could not be opened: it was not found", "", 0},
                           {"Façade.drw", "", "Fa\215ade.d", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
