@@ -30,7 +30,7 @@ namespace {
 
 constexpr int ask_crunch = 11;
 constexpr int err_library_open = 120;
-constexpr int err_library_name_not_held = 276;  // table 406
+constexpr int err_library_name_not_held = 276, err_library_no_companion = 290;  // table 406
 constexpr int str_choose_library = 61;  // table 410
 constexpr std::uint32_t sig_check = 0x6368636B;  // 'chck'
 constexpr std::int32_t ctl_catalog = 101;
@@ -77,6 +77,12 @@ int openlib_dialog(FSRef* ref, std::int16_t* vref, std::int32_t* dir, char* name
     // cannot hold is refused with a word, never stored as "?".
     const bool held = plat::utf8_to_macroman(reply.file.filename().string(), roman);
     if (offered && !held) show_error_naming(err_library_name_not_held, reply.file.filename().string(), "");
+    // A library copied without its companion has lost what says it is one:
+    // typed in by name, it is refused with a word, not passed over.
+    const FSRef companion = plat::companion_ref(FSRef{reply.file});
+    if (reply.accepted && !offered && plat::file_exists(FSRef{reply.file}) && !plat::is_folder(FSRef{reply.file}) &&
+        !plat::file_exists(companion))
+        show_error_naming(err_library_no_companion, reply.file.filename().string(), companion.path.filename().string());
     if (offered && held && !roman.empty() && roman.size() < file_name_bytes) {
         ref->path = std::filesystem::absolute(reply.file);
         last_library_folder = ref->path.parent_path();

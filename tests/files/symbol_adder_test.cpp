@@ -233,6 +233,42 @@ TEST_F(SymbolAdder, AFileNameDrawingTextCannotHoldIsRefusedWithAWord) {
     EXPECT_STREQ(current_lib.name, "Parts");
 }
 
+// A library copied without its companion, typed into File > Open Symbol
+// Library by name, is refused naming it and its companion as they are on
+// disk; with its companion beside it, it opens.
+TEST_F(SymbolAdder, ALibraryCopiedWithoutItsCompanionIsRefusedNamingIt) {
+    struct Case {
+        const char* file;
+        bool with_companion;
+        const char* alert;  // "" when it opens
+    };
+    const Case cases[] = {
+        {"Drzwi i okna.2dl", true, ""},
+        {"Drzwi i okna (kopia).2dl", false,
+         "The symbol library \"Drzwi i okna (kopia).2dl\" could not be opened: its companion \"._Drzwi i okna "
+         "(kopia).2dl\", the hidden file beside it that tells it is a library, is missing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::copy_file(lib_.path, path(c.file));
+        if (c.with_companion)
+            fs::copy_file(plat::companion_ref(lib_).path, plat::companion_ref(FSRef{path(c.file)}).path);
+        file_dialogs().expect_typed(path(c.file));
+        if (c.alert[0]) answers().expect(c.alert);
+        FSRef ref;
+        std::int16_t vref = 0;
+        std::int32_t dir = 0;
+        char name[file_name_bytes] = {};
+        int catalog = 0;
+        EXPECT_EQ(openlib_dialog(&ref, &vref, &dir, name, 0, &catalog), c.alert[0] ? 0 : 1);
+        EXPECT_TRUE(answers().done());
+        if (!c.alert[0]) {
+            EXPECT_EQ(ref.path, path(c.file));
+        }
+        EXPECT_STREQ(current_lib.name, "Parts");
+    }
+}
+
 // ---- The libraries the build makes ----
 
 struct Shipped {

@@ -7,15 +7,19 @@
 namespace drav::test {
 
 void ScriptedFileDialogs::expect_open(std::filesystem::path file, Check check) {
-    script_.push_back({false, false, std::move(file), std::move(check)});
+    script_.push_back({false, false, false, std::move(file), std::move(check)});
+}
+
+void ScriptedFileDialogs::expect_typed(std::filesystem::path file) {
+    script_.push_back({false, false, true, std::move(file), nullptr});
 }
 
 void ScriptedFileDialogs::expect_save(std::filesystem::path file, Check check) {
-    script_.push_back({true, false, std::move(file), std::move(check)});
+    script_.push_back({true, false, false, std::move(file), std::move(check)});
 }
 
 void ScriptedFileDialogs::expect_cancel(bool save, Check check) {
-    script_.push_back({save, true, {}, std::move(check)});
+    script_.push_back({save, true, false, {}, std::move(check)});
 }
 
 plat::FileDialogReply ScriptedFileDialogs::answer(const plat::FileDialogRequest& request) {
@@ -33,7 +37,7 @@ plat::FileDialogReply ScriptedFileDialogs::answer(const plat::FileDialogRequest&
         if (s.check) s.check(request);
         if (s.cancel) return {};
         // A person picks only what the dialog lists.
-        if (!request.save && request.filter && !request.filter(s.file)) {
+        if (!request.save && !s.typed && request.filter && !request.filter(s.file)) {
             ADD_FAILURE() << "the open dialog does not offer " << s.file;
             return {};
         }

@@ -16,6 +16,9 @@ public:
     // The next dialog is an open (or merge) dialog answered with `file`;
     // `check` runs first, with the option area there to look at and set.
     void expect_open(std::filesystem::path file, Check check = nullptr);
+    // The same with the file's name typed into the dialog's name field: the
+    // dialog takes a file that is there whether its list offers it or not.
+    void expect_typed(std::filesystem::path file);
     // The next is a save dialog answered with `file` (folder and name). A
     // name the program refuses keeps the dialog up: the next step answers it.
     void expect_save(std::filesystem::path file, Check check = nullptr);
@@ -29,6 +32,7 @@ private:
     struct Step {
         bool save;
         bool cancel;
+        bool typed = false;
         std::filesystem::path file;
         Check check;
     };
