@@ -46,12 +46,13 @@ std::int16_t last_save_error = 0;
 namespace {
 
 constexpr int alert_not_saved = 29, alert_group_not_saved = 30, question_changed_on_disk = 48, alert_group_given = 87,
-              alert_saved_without_names = 95, alert_saved_unconfirmed = 96;
+              alert_saved_without_names = 95, alert_saved_unconfirmed = 96, alert_new_not_saved = 110,
+              alert_new_group_not_saved = 111;
 constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
               str_stopped = 45, str_name_too_long = 62, str_not_a_file = 70, str_companion_blocked = 71,
               str_name_taken = 72, str_too_many_open = 73, str_link_loop = 74, str_not_laid_out = 75,
-              str_taken_away = 76, str_too_many_records = 77;
+              str_taken_away = 76, str_too_many_records = 77, str_folder_not_found = 90;
 constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2, companion_blocked = 3, not_laid_out = 4,
                        too_many_records = 5;
 
@@ -188,15 +189,16 @@ std::int16_t save_failure(std::int16_t err) { return err == plat::noErr ? static
 // The companion's name of the last save, for its reasons.
 std::string g_companion_name;
 
-// The reason shown in alerts 29, 30 and 95, in words (UTF-8).
-std::string reason_text(std::int16_t err) {
+// The reason shown in alerts 29, 30 and 95, in words (UTF-8); a folder
+// found missing is named as it was given.
+std::string reason_text(std::int16_t err, const std::string& missing_folder = {}) {
     int n = str_disk_error;
     switch (err) {
     case plat::dskFulErr: n = str_disk_full; break;
     case plat::permErr:
     case plat::wPrErr: n = str_no_permission; break;
     case plat::fnfErr:
-    case plat::dirNFErr: n = str_no_folder; break;
+    case plat::dirNFErr: n = missing_folder.empty() ? str_no_folder : str_folder_not_found; break;
     case plat::fBsyErr:
     case plat::fnOpnErr: n = str_busy; break;
     case stopped_by_test: n = str_stopped; break;
@@ -211,19 +213,25 @@ std::string reason_text(std::int16_t err) {
     case too_many_records: n = str_too_many_records; break;
     default: break;
     }
-    return local_text_naming(tbl_names, n, {g_companion_name, std::to_string(g_records_needed)});
+    return local_text_naming(tbl_names, n, {g_companion_name, std::to_string(g_records_needed), missing_folder});
 }
 
 // What a failed save left in the target's place.
 enum class Left { as_before, data_without_names, unconfirmed };
 
-void report_failure(std::int16_t err, Left left) {
+// `target` the file the save was to replace, `named` as it was given.
+void report_failure(std::int16_t err, Left left, const plat::FileRef& target, const plat::FileRef& named) {
     if (save_untold) return;
+    // Only a file that is there is as it was before.
+    const bool new_file = !plat::file_exists(target);
     const int n = left == Left::data_without_names ? alert_saved_without_names
                   : left == Left::unconfirmed      ? alert_saved_unconfirmed
-                  : savegroup                      ? alert_group_not_saved
+                  : savegroup                      ? (new_file ? alert_new_group_not_saved : alert_group_not_saved)
+                  : new_file                       ? alert_new_not_saved
                                                    : alert_not_saved;
-    show_text_alert(local_text_naming(tbl_alerts, n, {reason_text(err)}));
+    const std::filesystem::path folder = named.path.parent_path();
+    const std::string missing = plat::is_folder(plat::FileRef{folder}) ? std::string() : folder.string();
+    show_text_alert(local_text_naming(tbl_alerts, n, {reason_text(err, missing)}));
 }
 
 // Saved, but no longer shared with the file's own group.
@@ -560,7 +568,7 @@ int save_file(const FSRef& named, FSRef* file, bool moving) {
         // Our own bytes are no change by someone else at the next save.
         if (left != Left::as_before && g_known_file.valid() && g_known_file.path == c.target.path)
             g_known_identity = plat::file_identity(c.target);
-        report_failure(last_save_error, left);
+        report_failure(last_save_error, left, c.target, named);
     } else {
         keep_workfile = 0;
         last_save_time = static_cast<std::uint32_t>(abstime());

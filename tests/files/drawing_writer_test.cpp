@@ -693,6 +693,41 @@ TEST_F(FailedSave, AReadOnlyPlaceGivesOneAlertAndKeepsTheFileHeld) {
     }
 }
 
+// Save As into a folder that is not there names the folder as it was
+// given, and speaks of no file on disk, as there is none; the opened
+// plan.drw stays as it was, and no folder is made.
+TEST_F(FailedSave, SaveAsIntoAFolderThatIsNotThereNamesTheFolder) {
+    struct Case {
+        const char* what;
+        const char* typed;  // under the scratch folder
+        bool group;
+        const char* before;  // what is said before the folder
+        const char* folder;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a drawing", "Σχέδια/plan-2.drw", false, "The drawing was not saved: the folder \"", "Σχέδια",
+         "\" was not found. Your drawing is still open and unsaved."},
+        {"a drawing, two folders down", "Έργο 12/Κάτοψη/plan.drw", false, "The drawing was not saved: the folder \"",
+         "Έργο 12/Κάτοψη", "\" was not found. Your drawing is still open and unsaved."},
+        {"a group", "Σχέδια/group.drw", true, "The group was not saved: the folder \"", "Σχέδια", "\" was not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keep_workfile = 0;
+        savegroup = c.group ? 1 : 0;
+        answers().expect("");
+        FSRef file;
+        const int result = save_file(FSRef{scratch_dir() / c.typed}, &file);
+        savegroup = 0;
+        ASSERT_EQ(answers().shown().size(), 1u);
+        EXPECT_EQ(answers().shown()[0], c.before + (scratch_dir() / c.folder).string() + c.after);
+        expect_told_and_kept(result);
+        EXPECT_FALSE(std::filesystem::exists(scratch_dir() / c.folder));
+        answers().reset();
+    }
+}
+
 std::filesystem::path g_blocked;
 
 void put_folder_where_companion_goes() {
@@ -717,14 +752,13 @@ TEST_F(FailedSave, ACompanionThatCannotBePutInPlaceIsSaidAsItIs) {
          "The drawing was not saved: \"._plan.drw\", the name of the file that keeps its level names, is taken by a "
          "folder or another thing that is not a file. The file on disk is as it was before; your drawing is still open "
          "and unsaved."},
+        // No file of that name: none is said to be as it was.
         {"Save As, a folder there before", "copy.drw", false,
          "The drawing was not saved: \"._copy.drw\", the name of the file that keeps its level names, is taken by a "
-         "folder or another thing that is not a file. The file on disk is as it was before; your drawing is still open "
-         "and unsaved."},
+         "folder or another thing that is not a file. Your drawing is still open and unsaved."},
         {"Save As under a name Mac Roman lacks, a folder there before", "Doğru.drw", false,
          "The drawing was not saved: \"._Doğru.drw\", the name of the file that keeps its level names, is taken by "
-         "a folder or another thing that is not a file. The file on disk is as it was before; your drawing is still "
-         "open and unsaved."},
+         "a folder or another thing that is not a file. Your drawing is still open and unsaved."},
         {"Save, the folder put there after the data file's rename", "plan.drw", true,
          "The drawing was written to disk, but not the file beside it that keeps its level names: a folder or another "
          "thing that is not a file has its name. Opened from disk it has the standard level names; your drawing is "
