@@ -21,4 +21,10 @@ QuestionHooks set_question_hooks(const QuestionHooks& hooks) {
 std::int16_t ask_yes_no_cancel(int table, int index) { return asked(g_hooks.yes_no_cancel, table, index); }
 std::int16_t ask_yes_cancel(int table, int index) { return asked(g_hooks.yes_cancel, table, index); }
 
+std::int16_t ask_yes_cancel_text(const std::string& text) {
+    std::int16_t answer = reply_cancel;
+    if (!g_hooks.yes_cancel_text || g_hooks.yes_cancel_text(text, &answer) != 0) return reply_cancel;
+    return answer;
+}
+
 }  // namespace drav

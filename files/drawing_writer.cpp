@@ -47,7 +47,7 @@ namespace {
 
 constexpr int alert_not_saved = 29, alert_group_not_saved = 30, question_changed_on_disk = 48, alert_group_given = 87,
               alert_saved_without_names = 95, alert_saved_unconfirmed = 96, alert_new_not_saved = 110,
-              alert_new_group_not_saved = 111;
+              alert_new_group_not_saved = 111, question_gone_from_disk = 112;
 constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
               str_stopped = 45, str_name_too_long = 62, str_not_a_file = 70, str_companion_blocked = 71,
@@ -315,9 +315,28 @@ struct Commit {
 plat::FileRef g_known_file;
 plat::FileIdentity g_known_identity;
 
-// The file at `target` is the drawing's own, and someone else wrote it since.
-bool changed_on_disk(const plat::FileRef& target) {
-    return g_known_file.valid() && g_known_file.path == target.path && plat::file_identity(target) != g_known_identity;
+// The file at `target` is the drawing's own, and someone else wrote it
+// since, or took it away.
+enum class OnDisk { as_known, changed, gone };
+OnDisk drawing_on_disk(const plat::FileRef& target) {
+    if (!g_known_file.valid() || g_known_file.path != target.path) return OnDisk::as_known;
+    const plat::FileIdentity now = plat::file_identity(target);
+    if (now == g_known_identity) return OnDisk::as_known;
+    return g_known_identity.exists && !now.exists ? OnDisk::gone : OnDisk::changed;
+}
+
+// Asks before a save over the drawing's own file that someone else
+// changed or took away; true to go on.
+bool may_replace(const plat::FileRef& target) {
+    switch (drawing_on_disk(target)) {
+    case OnDisk::changed: return ask_yes_cancel(tbl_alerts, question_changed_on_disk) == reply_yes;
+    case OnDisk::gone:
+        return ask_yes_cancel_text(local_text_naming(
+                   tbl_alerts, question_gone_from_disk,
+                   {target.path.filename().string(), target.path.parent_path().string()})) == reply_yes;
+    case OnDisk::as_known: break;
+    }
+    return true;
 }
 
 }  // namespace
@@ -511,7 +530,7 @@ int save_file(const FSRef& named, FSRef* file, bool moving) {
     const plat::FileRef companion = plat::companion_ref(c.target);
     g_companion_name = companion.path.filename().string();
 
-    if (changed_on_disk(c.target) && ask_yes_cancel(tbl_alerts, question_changed_on_disk) != reply_yes) {
+    if (!may_replace(c.target)) {
         last_save_error = stopped_by_person;
         return 0;
     }

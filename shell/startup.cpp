@@ -397,6 +397,7 @@ void install_floor_hooks() {
     QuestionHooks questions;
     questions.yes_no_cancel = ShowLocalYesNoCancelWindow;
     questions.yes_cancel = ShowLocalYesCancelWindow;
+    questions.yes_cancel_text = ShowYesCancelWindow;
     set_question_hooks(questions);
     install_loop_services();
     LibraryWindowHooks library;

@@ -529,29 +529,51 @@ TEST_F(Writer, SavingThroughALinkWritesTheFileItLeadsTo) {
 }
 
 // Another program (or another Dravelin) wrote the drawing's file after it
-// was opened: a save over it asks first, and Cancel leaves their file and
-// the drawing unsaved.
+// was opened, or took it away: a save over it asks first, saying which, and
+// Cancel leaves the file as they left it and the drawing unsaved.
 TEST_F(Writer, ASaveOverAFileChangedOnDiskAsksFirst) {
-    ASSERT_EQ(open(fixture()), 1);
-    store(line(0.5, 0.25, 6.5, -1.75));
-    DrawingFile theirs_drawing;
-    theirs_drawing.default_settings(8);
-    theirs_drawing.objects.push_back(line_record(10, 20, 30, -5));
-    theirs_drawing.write(path());
-    const auto theirs = bytes_of(path());
-    answers().expect("changed on disk", 2);
-    EXPECT_EQ(save_as("plan.drw"), 0);
-    EXPECT_TRUE(answers().done());
-    EXPECT_EQ(bytes_of(path()), theirs);
-    EXPECT_EQ(needtosave, 1);
-    answers().expect("changed on disk", 1);
-    EXPECT_EQ(save_as("plan.drw"), 1);
-    EXPECT_TRUE(answers().done());
-    EXPECT_EQ(rec_i16(file_record(bytes_of(path()), 0), hdr::object_count), 13);
-    // Its own save is what it knows now: the next asks nothing.
-    store(line(2, 2, 1, 1));
-    EXPECT_EQ(save_as("plan.drw"), 1);
-    EXPECT_EQ(rec_i16(file_record(bytes_of(path()), 0), hdr::object_count), 14);
+    struct Case {
+        const char* what;
+        bool removed;  // else written anew
+        std::string asked;
+    };
+    const Case cases[] = {
+        {"written by another program", false, "The drawing's file was changed on disk"},
+        {"removed", true,
+         "The drawing's file \"plan.drw\" is no longer in the folder " + scratch_dir().string() +
+             ": it was removed, moved or renamed since Dravelin opened or saved it. Save this drawing there again?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(open(fixture()), 1);
+        store(line(0.5, 0.25, 6.5, -1.75));
+        if (c.removed) {
+            std::filesystem::remove(path());
+        } else {
+            DrawingFile theirs_drawing;
+            theirs_drawing.default_settings(8);
+            theirs_drawing.objects.push_back(line_record(10, 20, 30, -5));
+            theirs_drawing.write(path());
+        }
+        const auto theirs = c.removed ? std::vector<std::uint8_t>{} : bytes_of(path());
+        answers().expect(c.asked, 2);
+        EXPECT_EQ(save_as("plan.drw"), 0);
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(std::filesystem::exists(path()), !c.removed);
+        if (!c.removed) {
+            EXPECT_EQ(bytes_of(path()), theirs);
+        }
+        EXPECT_EQ(needtosave, 1);
+        answers().expect(c.asked, 1);
+        EXPECT_EQ(save_as("plan.drw"), 1);
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(rec_i16(file_record(bytes_of(path()), 0), hdr::object_count), 13);
+        // Its own save is what it knows now: the next asks nothing.
+        store(line(2, 2, 1, 1));
+        EXPECT_EQ(save_as("plan.drw"), 1);
+        EXPECT_EQ(rec_i16(file_record(bytes_of(path()), 0), hdr::object_count), 14);
+        closesegs();
+    }
 }
 
 // Leftovers of a save stopped before its renames: its data file, its
