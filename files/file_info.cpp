@@ -32,6 +32,8 @@ namespace drav {
 namespace {
 
 constexpr int file_info_dialog = 454, workfile_dialog = 465;
+constexpr int alert_bad_version = 63;                                  // table 405
+constexpr int err_not_a_drawing = 181, err_picture_not_drawing = 291;  // table 406
 constexpr int first_level_row = 12, pen_row = 20;
 constexpr int levels_a_row = 50, last_level = 250;
 
@@ -123,13 +125,25 @@ void file_info() {
         report_open_failure(ref, err != plat::noErr ? err : static_cast<std::int16_t>(plat::fnfErr));
         return;
     }
-    const bool pc = drawing_file_format(ref) == format_pc;
-    std::uint8_t head[4] = {};
-    std::int64_t got = 0;
-    plat::read_at(file, 0, head, 4, &got);
-    if (got < 4 || !readable_version(static_cast<std::int16_t>(u16_in(head + hdr::version, pc)))) {
+    const int format = drawing_file_format(ref);
+    const bool pc = format == format_pc;
+    std::uint8_t head[128] = {};
+    std::int64_t got = 0, eof = 0;
+    plat::read_at(file, 0, head, 128, &got);
+    plat::get_eof(file, &eof);
+    if (format == format_picture || got < 4 ||
+        !readable_version(static_cast<std::int16_t>(u16_in(head + hdr::version, pc)))) {
         CloseMyFile(&file);
-        pr_alert(63, 506);
+        // Said as File > Open says it: only a header of whole records is a
+        // drawing of another version.
+        const bool drawing = got == 128 && eof % 128 == 0 && (u16_in(head, pc) & w0_kind_mask) == rk_header;
+        const std::string shown = ref.path.filename().string();
+        if (format == format_picture)
+            show_error_naming(err_picture_not_drawing, shown, "");
+        else if (drawing)
+            pr_alert(alert_bad_version, alert_standard);
+        else
+            show_error_naming(err_not_a_drawing, shown, "");
         return;
     }
     cur_stop();

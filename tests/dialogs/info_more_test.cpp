@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "base/idle.h"
@@ -17,6 +18,7 @@
 #include "display/screen.h"
 #include "display/selection_display.h"
 #include "files/file_commands.h"
+#include "platform/core/picture.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 #include "store/record_ops.h"
@@ -595,21 +597,44 @@ TEST(FileInfo, RecordsFarIntoALongFileCountToTheLastOne) {
     }
 }
 
+// A file that is no drawing is said as File > Open says it, by its name: a
+// text file is no drawing, a picture is a picture that Open would make into
+// a drawing.
 TEST(FileInfo, AnUnreadableVersionOrAFileThatCannotBeOpenedGivesItsAlertAndNoDialog) {
+    enum class Content { none, old_version, text, picture };
     struct Case {
         const char* name;
-        bool exists;
+        Content content;
         std::string alert;
     };
-    for (const Case& c :
-         {Case{"old", true, "cannot read"}, Case{"gone", false, "could not be opened: it was not found."}}) {
+    const Case cases[] = {
+        {"old", Content::old_version, "cannot read"},
+        {"gone", Content::none, "could not be opened: it was not found."},
+        {"Σημειώσεις.drw", Content::text, "The file \"Σημειώσεις.drw\" is not a Dravelin drawing"},
+        {"κάτοψη.pict", Content::picture,
+         "The file \"κάτοψη.pict\" is a picture, not a drawing: it has no drawing file information. File > Open "
+         "makes it into an untitled drawing."},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = drav::test::scratch_dir() / c.name;
         std::filesystem::remove(path);
-        if (c.exists) {
+        if (c.content == Content::old_version) {
             drav::test::DrawingFile f = levels_file(false);
             f.version = 12;
             f.write(path);
+        } else if (c.content == Content::text) {
+            std::ofstream(path) << "Door schedule\nD1 900 x 2100, left hand\nD2 800 x 2100\n";
+        } else if (c.content == Content::picture) {
+            // A picture file: 512 header bytes, then a picture of one line.
+            plat::Picture picture;
+            picture.frame = {0, 0, 100, 200};
+            picture.ops.push_back({plat::pict::op_line, {0, 10, 0, 20, 0, 90, 0, 150}});
+            std::vector<std::uint8_t> bytes(plat::pict_file_header_bytes, 0);
+            const std::vector<std::uint8_t> ops = plat::picture_bytes(picture);
+            bytes.insert(bytes.end(), ops.begin(), ops.end());
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
         Session s;
         s.then([&] {
