@@ -720,11 +720,27 @@ void set_item_maximum(DItem* it, int v) {
     if (it && it->kind == ItemKind::scroll_bar && it->widget) static_cast<QScrollBar*>(it->widget.data())->setMaximum(v);
 }
 
+namespace {
+
+// A label sets its text in the direction of its first letter: a name in
+// right-to-left letters alone would stand against the label's right edge,
+// its extension first. The windows read left to right, so their labels do.
+constexpr QChar left_to_right_mark(0x200E);
+
+QString label_text(const QString& text) { return text.isRightToLeft() ? left_to_right_mark + text : text; }
+
+QString label_text_of(const QLabel* l) {
+    const QString t = l->text();
+    return t.startsWith(left_to_right_mark) ? t.mid(1) : t;
+}
+
+}  // namespace
+
 std::string item_text(const DItem* it) {
     if (!it || !it->widget) return {};
     QWidget* w = it->widget;
     if (auto* le = qobject_cast<QLineEdit*>(w)) return le->text().toStdString();
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
+    if (auto* l = qobject_cast<QLabel*>(w)) return label_text_of(l).toStdString();
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text().toStdString();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().toStdString();
     if (auto* l = qobject_cast<QListWidget*>(w)) return l->currentItem() ? l->currentItem()->text().toStdString() : "";
@@ -738,7 +754,7 @@ void set_item_text(DItem* it, const std::string& utf8) {
     if (auto* le = qobject_cast<QLineEdit*>(w))
         le->setText(t);
     else if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(t);
+        l->setText(label_text(t));
     else if (auto* b = qobject_cast<QAbstractButton*>(w))
         b->setText(t);
 }

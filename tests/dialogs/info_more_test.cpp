@@ -3,6 +3,8 @@
 // information.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "display/selection_display.h"
 #include "files/file_commands.h"
 #include "platform/core/picture.h"
+#include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 #include "store/record_ops.h"
@@ -514,6 +517,17 @@ drav::test::DrawingFile levels_file(bool pc) {
     return f;
 }
 
+// The first column of the front dialog's item, from its left edge, that
+// holds a pixel other than its top left one; its width when none does.
+int first_ink_column(int item) {
+    const QImage image = plat::item_widget(plat::dialog_item(plat::front_dialog(), item))->grab().toImage();
+    const QRgb ground = image.pixel(0, 0);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != ground) return x;
+    return image.width();
+}
+
 std::string marked(int count, std::initializer_list<int> places) {
     std::string s(count, '-');
     for (int p : places) s[p] = 'x';
@@ -530,11 +544,13 @@ TEST(FileInfo, LevelsAndPensInUseAndTheDrawingTime) {
         const char* file = nullptr;
     };
     // A name Mac Roman cannot hold is read from its own file, not from the
-    // one its Mac Roman form names, which holds no objects, and shown whole.
+    // one its Mac Roman form names, which holds no objects, and shown whole;
+    // one in right-to-left letters as every name, from the label's left.
     for (const Case c : {Case{"native", false, drav::test::DrawingFile::unset},
                          Case{"pc", true, drav::test::DrawingFile::unset}, Case{"header claims more", false, 4000},
                          Case{"Polish name", false, drav::test::DrawingFile::unset, "poziomy Łódź"},
-                         Case{"Turkish name", false, drav::test::DrawingFile::unset, "Doğru.drw"}}) {
+                         Case{"Turkish name", false, drav::test::DrawingFile::unset, "Doğru.drw"},
+                         Case{"Hebrew name", false, drav::test::DrawingFile::unset, "ציר.drw"}}) {
         SCOPED_TRACE(c.name);
         drav::test::DrawingFile f = levels_file(c.pc);
         f.O = c.header_objects;
@@ -548,6 +564,8 @@ TEST(FileInfo, LevelsAndPensInUseAndTheDrawingTime) {
         s.menu(kMyFileMenu, "GIsv");
         s.then([&] {
             EXPECT_EQ(text_of(3), path.filename().string());
+            // A name of a few letters in a label 400 wide.
+            EXPECT_LT(first_ink_column(3), 8);
             EXPECT_EQ(text_of(12), marked(50, {0, 2, 49}));
             EXPECT_EQ(text_of(13), marked(50, {0}));
             EXPECT_EQ(text_of(14), marked(50, {}));
