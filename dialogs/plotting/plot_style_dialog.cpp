@@ -45,7 +45,7 @@ constexpr int str_size_from_page_setup = 20;
 constexpr int alert_scale_range = 33;
 constexpr std::uint16_t redraw_output_bits = 0x1F8;
 constexpr int pict_closed_lock = 412, pict_open_lock = 413;
-constexpr int err_drawing_part_cut = 247;
+constexpr int err_drawing_part_cut = 247, err_drawing_part_cut_landscape = 292;
 // Rounding in a paper area laid out on the same sheet is no overhang.
 constexpr double sheet_slack = 1e-9;
 
@@ -66,6 +66,12 @@ PlotRec* plot() { return plot_record_if_any(); }
 
 double unit_in() { return conv_factor(1, output_defs.paper_units); }
 double in_unit() { return conv_factor(output_defs.paper_units, 1); }
+
+// Turning the sheet helps only a sheet taller than it is wide.
+void say_part_cut() {
+    const bool portrait = size_win.yt - size_win.yb > size_win.xr - size_win.xl;
+    show_error(portrait ? err_drawing_part_cut : err_drawing_part_cut_landscape, 0);
+}
 
 bool rects_meet(const plat::Rect& a, const plat::Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -431,7 +437,7 @@ void recalc_plot(int f1, int f2) {
     }
     specs_rect_wind_prop(pRect, &plotRect, size_win, &r->paper, 1);
     if (plotRect.right <= pRect.right && plotRect.bottom <= pRect.bottom) return;
-    show_error(err_drawing_part_cut, 0);
+    say_part_cut();
     // The part just set is what a bigger sheet lays out again.
     g_cut = CutPart{true, r->paper, r->world, {}, {}, size_win, scale};
     plotRect.right = std::min(plotRect.right, pRect.right);
@@ -481,7 +487,7 @@ void keep_scale_on_sheet() {
     g_cut.cut_world = r->world;
     g_cut.sheet = size_win;
     // Said when cut, not again while the sheet stays.
-    if (!same_sheet) show_error(err_drawing_part_cut, 0);
+    if (!same_sheet) say_part_cut();
 }
 
 void forget_cut_part() { g_cut = CutPart{}; }

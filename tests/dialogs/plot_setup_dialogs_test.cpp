@@ -333,23 +333,45 @@ TEST_F(PlotSetUp, ATypedWorldWindowWithThePaperLockedSetsTheScale) {
 
 // With the scale locked at 0.08 (paper 8 by 4 for the world 100 by 50) a
 // typed drawing part changes the paper area only: one that fits once moved
-// down is moved, one wider than the sheet is cut, and the person is told.
+// down is moved, one wider than the sheet is cut, and the person is told;
+// turning the sheet is advised only while it stands upright.
 TEST_F(PlotSetUp, WithTheScaleLockedATypedDrawingPartKeepsTheScaleOrSaysItWasCut) {
     struct Case {
         const char *xl, *xr, *yb, *yt;
         WindowRec paper, world;
-        bool cut;
+        bool landscape;
+        const char* said;  // when it was cut
     };
+    const char* const turn_it =
+        "At this scale the drawing part does not fit on the sheet, so it was cut to fit. To plot all of it, make the "
+        "scale smaller, choose a larger paper or the landscape orientation in Page Setup, or make the drawing part "
+        "smaller.";
+    const char* const turned =
+        "At this scale the drawing part does not fit on the sheet, so it was cut to fit. To plot all of it, make the "
+        "scale smaller, choose a larger paper in Page Setup, or make the drawing part smaller.";
     const Case cases[] = {
         // 80 by 100 units: 6.4 by 8 in, below the sheet's bottom from the
         // top at 4 in, so moved up onto the sheet (8 by 10.194 in).
-        {"10", "90", "-20", "80", {0, 6.4, 0, 8}, {10, 90, -20, 80}, false},
+        {"10", "90", "-20", "80", {0, 6.4, 0, 8}, {10, 90, -20, 80}, false, nullptr},
         // 200 units: 16 in, twice the sheet's width.
-        {"-50", "150", "0", "50", {0, 8, 0, 4}, {-50, 50, 0, 50}, true},
+        {"-50", "150", "0", "50", {0, 8, 0, 4}, {-50, 50, 0, 50}, false, turn_it},
+        // The same on Letter landscape, 10.5 by 7.69 in: turned already.
+        {"-50", "150", "0", "50", {0, 8, 0, 4}, {-50, 50, 0, 50}, true, turned},
     };
     for (const Case& c : cases) {
         rec()->paper = {0, 8, 0, 4};
         rec()->world = {0, 100, 0, 50};
+        output_defs.plot_scale = 0.08;
+        if (c.landscape) {
+            plat::PageSetupReply a;
+            a.accepted = true;
+            a.format = plat::named_page_format("Letter", true);
+            script.setups.push_back(a);
+            Session s;
+            s.hit(pstl::ok);
+            s.drive([] { plotsetup(); });
+            ASSERT_NEAR(size_win.xr, 10.5, 1e-12);
+        }
         // The scale was locked at the last OK: it opens locked.
         lscalelock = 1;
         lplotlock = 0;
@@ -360,7 +382,7 @@ TEST_F(PlotSetUp, WithTheScaleLockedATypedDrawingPartKeepsTheScaleOrSaysItWasCut
         type_in(s, w_xr, c.xr);
         type_in(s, w_yb, c.yb);
         type_in(s, w_yt, c.yt);
-        if (c.cut) s.then([] { answers().expect("does not fit on the sheet"); });
+        if (c.said) s.then([&c] { answers().expect(c.said); });
         s.hit(a_ok);
         s.then([] { EXPECT_TRUE(answers().done()); });
         s.hit(pstl::ok);
@@ -370,7 +392,7 @@ TEST_F(PlotSetUp, WithTheScaleLockedATypedDrawingPartKeepsTheScaleOrSaysItWasCut
         const PlotRec* r = rec();
         EXPECT_NEAR((r->paper.xr - r->paper.xl) / (r->world.xr - r->world.xl), 0.08, 1e-9) << c.xr;
         EXPECT_NEAR((r->paper.yt - r->paper.yb) / (r->world.yt - r->world.yb), 0.08, 1e-9) << c.xr;
-        if (!c.cut) {
+        if (!c.said) {
             expect_window(r->paper, c.paper, "paper");
             expect_window(r->world, c.world, "world");
         }
