@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +60,36 @@ TEST(LayoutFit, TabsButtonsAndCaptionsShowTheirTextsWhole) {
     expect_whole(plat::new_nib_window("drav", "Help", &error), "Help");
     expect_whole(plat::new_dialog(5200, &error), "Dual Dimensions");
     expect_whole(plat::new_dialog(603, &error), "Page Setup");
+}
+
+// A desktop font wider than the one the layouts were drawn with, as a
+// locale's own font may be (he_IL's set "Working files" past a fixed tab):
+// each tab of the two tabbed windows takes the room its title needs.
+TEST(LayoutFit, TabsTakeTheRoomOfTheirTitlesInAWiderFont) {
+    struct KeptFont {
+        QFont font = QApplication::font();
+        ~KeptFont() { QApplication::setFont(font); }
+    } kept;
+    QFont wider = kept.font;
+    if (wider.pointSizeF() > 0)
+        wider.setPointSizeF(wider.pointSizeF() * 1.5);
+    else
+        wider.setPixelSize(wider.pixelSize() * 3 / 2);
+    QApplication::setFont(wider);
+    for (const char* window : {"Preferences", "Output Units"}) {
+        std::string error;
+        plat::Dialog* d = plat::new_nib_window("pemu", window, &error);
+        ASSERT_NE(d, nullptr) << window;
+        int tabs = 0;
+        for (QTabBar* t : plat::dialog_widget(d)->findChildren<QTabBar*>()) {
+            for (int i = 0; i < t->count(); ++i, ++tabs) {
+                const int need = t->fontMetrics().horizontalAdvance(t->tabText(i)) + tab_margin;
+                EXPECT_GE(t->tabRect(i).width(), need) << window << ": " << t->tabText(i).toStdString();
+            }
+        }
+        EXPECT_GE(tabs, 5) << window;
+        plat::dispose_dialog(d);
+    }
 }
 
 // The longest coordinate the palettes write: feet, inches and 64ths, signed.
