@@ -140,13 +140,15 @@ std::pair<std::string, int> word_line(const std::string& line, const std::vector
 
 // The notice is written after the copy, so it never names a missing file;
 // copies not yet named by a start stay in it, each with its word, if any.
+// It reaches the disk before the work it names goes, so that a power cut
+// never leaves a copy unnamed, nor its work to be copied again.
 void leave_notice(const std::filesystem::path& copy, int word) {
     std::vector<std::string> names = notice_names();
     names.push_back(copy.filename().string());
     if (word != 0) names.push_back(word_prefix + std::to_string(word) + " " + copy.filename().string());
     std::string text;
     for (const std::string& name : names) text += name + '\n';
-    plat::replace_own_file(plat::FileRef{notice_path()}, plat::FileRef{notice_path().string() + ".new"}, text);
+    plat::replace_own_file(plat::FileRef{notice_path()}, plat::FileRef{notice_path().string() + ".new"}, text, true);
 }
 
 // The session's mark, and the last session's workfile and library set aside.
@@ -160,8 +162,16 @@ bool g_unsaved_marked = false;
 bool g_opening = false;
 // Start-up marked the session running: there is a mark to keep up.
 bool g_session_marked = false;
+// The copy at the end is being saved: its save calls the drawing saved, but
+// the mark keeps saying `unsaved` until the notice naming the copy is on
+// disk, so that a power cut between the two never leaves the copy unnamed
+// and its work forgotten.
+bool g_copying_at_end = false;
 // The ending session's work is left to the next start to recover.
 bool g_keep_mark = false;
+// The ending session's work went to a copy the notice names: the mark goes
+// for good, lest a power cut bring it back for a second copy.
+bool g_end_copied = false;
 // The copies this start recovered, named even when its notice could not be left.
 std::vector<std::filesystem::path> g_recovered;
 // Those of them read from a damaged workfile, each with what is said of it.
@@ -243,13 +253,16 @@ int write_recovery_copy() {
     savegroup = 0;
     dosfile = 0;
     save_untold = true;
+    g_copying_at_end = true;
     FSRef file;
     const int ok = save_file(FSRef{recovery_name(title_stem())}, &file);
+    g_copying_at_end = false;
     save_untold = false;
     savegroup = was_group;
     dosfile = was_pc;
     if (ok) {
         leave_notice(file.path, 0);
+        g_end_copied = true;
         return 1;
     }
     // The save left nothing of its own behind; the workfile still holds the
@@ -291,7 +304,7 @@ void set_aside_crashed_session() {
 }
 
 void note_session_running() {
-    write_mark("running\n");
+    if (!g_copying_at_end) write_mark("running\n");
     g_unsaved_marked = false;
     g_keep_mark = false;
     g_session_marked = true;
@@ -311,7 +324,7 @@ void note_opening(bool opening) {
 }
 
 void forget_session_mark() {
-    g_session_marked = g_unsaved_marked = g_keep_mark = g_opening = false;
+    g_session_marked = g_unsaved_marked = g_keep_mark = g_opening = g_end_copied = g_copying_at_end = false;
     g_mark_failure_told = false;
     // Nor copies or words of a start that was stopped before it named them.
     g_recovered.clear();
@@ -324,6 +337,8 @@ void note_session_ended() {
     if (g_keep_mark) return;
     std::error_code ec;
     std::filesystem::remove(running_path(), ec);
+    if (g_end_copied) plat::sync_folder(UserAppSupportFSRef.path);
+    g_end_copied = false;
 }
 
 namespace {
@@ -423,6 +438,8 @@ void remove_set(int set) {
     plat::delete_file(FSRef{aside_path(set, "worklibrary")});
     std::error_code ec;
     std::filesystem::remove(aside_path(set, "mark"), ec);
+    // For good: a power cut must not bring back work a copy already holds.
+    plat::sync_folder(UserAppSupportFSRef.path);
 }
 
 // The records of a workfile whose header or settings records were damaged,
@@ -713,8 +730,9 @@ void announce_recovery() {
         show_error_naming(err_recovered_several, names, UserAppSupportFSRef.path.string());
     }
     // Only once the person has seen the names: a stop while they are up
-    // leaves them for the next start to say again.
-    std::filesystem::remove(notice_path(), ec);
+    // leaves them for the next start to say again, and a power cut after
+    // does not.
+    if (std::filesystem::remove(notice_path(), ec)) plat::sync_folder(UserAppSupportFSRef.path);
 }
 
 }  // namespace drav

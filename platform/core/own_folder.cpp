@@ -54,7 +54,7 @@ std::int16_t read_own_file(const FileRef& ref, std::size_t limit, std::string* b
     return noErr;
 }
 
-std::int16_t replace_own_file(const FileRef& ref, const FileRef& temp, const std::string& bytes) {
+std::int16_t replace_own_file(const FileRef& ref, const FileRef& temp, const std::string& bytes, bool flushed) {
     if (changes_refused(ref.path.parent_path())) return permErr;
     ::unlink(temp.path.c_str());
     const int fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -68,9 +68,10 @@ std::int16_t replace_own_file(const FileRef& ref, const FileRef& temp, const std
         else if (r == 0) e = ENOSPC;
         else done += static_cast<std::size_t>(r);
     }
+    if (flushed && e == 0 && ::fsync(fd) != 0) e = errno;
     if (::close(fd) != 0 && e == 0) e = errno;
     if (e == 0 && ::rename(temp.path.c_str(), ref.path.c_str()) != 0) e = errno;
-    if (e == 0) return noErr;
+    if (e == 0) return flushed ? sync_folder(ref.path.parent_path()) : static_cast<std::int16_t>(noErr);
     ::unlink(temp.path.c_str());
     return from_errno(e);
 }

@@ -33,7 +33,9 @@ std::int16_t read_own_file(const FileRef& ref, std::size_t limit, std::string* b
 // Puts a file holding `bytes` at the name in one step: written under
 // `temp` (whatever stood there is removed, and the file made afresh), then
 // renamed over what stands at the name, which a link or a pipe there does
-// not survive. The temporary is gone again when it fails.
-std::int16_t replace_own_file(const FileRef& ref, const FileRef& temp, const std::string& bytes);
+// not survive. The temporary is gone again when it fails. `flushed`: the
+// bytes reach the disk before the rename, and the rename before it returns,
+// so that a power cut leaves the old file or the new one, never an empty one.
+std::int16_t replace_own_file(const FileRef& ref, const FileRef& temp, const std::string& bytes, bool flushed = false);
 
 }  // namespace plat
