@@ -586,6 +586,10 @@ std::int16_t recover_set(int set, int* written) {
         // version stored it only now and then: its objects end where the
         // records stop.
         const CrashedMark mark = read_crashed_mark(set);
+        // A mark that lost its bytes over a work file holding nothing past the
+        // settings, whatever its header says, is what a power cut leaves of a
+        // run that had no work yet: nothing to keep or say.
+        const bool no_work = mark.damaged && !holds_past(work_fork, first_view_slot, held);
         const bool kept = mark.count_kept;
         const long head_count = rec_i16(head, hdr::object_count);
         // A damaged header holds no count to trust; nor does a kept one that
@@ -608,9 +612,9 @@ std::int16_t recover_set(int set, int* written) {
             damaged || mark.damaged || holds_foreign_record(records, count) || level_names_damaged(work);
         if (damaged && count > first_object_slot) err = mended_work(records, count, &mended);
         // Nothing of it could be read: said, and there is nothing to keep.
-        if (damaged && count <= first_object_slot)
+        if (damaged && count <= first_object_slot && !no_work)
             g_recovered_damaged.emplace_back(std::filesystem::path(), err_nothing_recovered);
-        if (count > first_object_slot && err == plat::noErr) {
+        if (count > first_object_slot && err == plat::noErr && !no_work) {
             if (mended > 0) std::swap(work_fork, mended);  // back after the writer
             // The writer lays out a file from the workfile and library it is
             // given: for a moment, the crashed session's.

@@ -1119,6 +1119,15 @@ Damage mark_of(std::string bytes) {
     };
 }
 
+// The mark emptied, as a power cut leaves one written just before it, over
+// the work file as `work` leaves it.
+Damage mark_emptied_over(Damage work) {
+    return [work](const std::filesystem::path& file, const std::filesystem::path& mark) {
+        mark_of("")(file, mark);
+        work(file, mark);
+    };
+}
+
 // The work file sized to `slots` records, with the planted line at `at` and its header zeroed.
 Damage planted_past_a_zeroed_header(long slots, long at) {
     return [slots, at](const std::filesystem::path& work, const std::filesystem::path&) {
@@ -1187,6 +1196,28 @@ const DamagedRun damaged_runs[] = {
     // A clean end removes the mark: one that says neither word is a run that did not end.
     {"the mark empty", mark_of(""), true, "was damaged", -1, false, "Recovered Untitled"},
     {"the mark of NUL bytes", mark_of(std::string(24, '\0')), true, "was damaged", -1, false, "Recovered Untitled"},
+    // Header and settings are slots 0-6: a power cut soon after a start
+    // leaves no work past them, and nothing was lost.
+    {"the mark empty over a zeroed header and nothing past the settings",
+     mark_emptied_over([](const auto& work, const auto&) {
+         zero_records(work, 0, 0);
+         std::filesystem::resize_file(work, 7 * 128);
+     }),
+     false},
+    // The four objects in slots 36-39 emptied as a delete leaves them: their bytes but the kind.
+    {"the mark empty over a zeroed header and every record past the settings emptied",
+     mark_emptied_over([](const auto& work, const auto&) {
+         zero_records(work, 0, 0);
+         for (long n = 36; n <= 39; ++n) {
+             ObjectRec r = record_at(work, n);
+             set_rec_kind(r, rk_empty);
+             write_record(work, n, r);
+         }
+     }),
+     false},
+    {"the mark empty over a zeroed header with objects after it",
+     mark_emptied_over([](const auto& work, const auto&) { zero_records(work, 0, 0); }), true, "was damaged", -1, false,
+     "Recovered Untitled"},
     {"the mark's first line damaged", mark_of("unsave\nYard\ncount kept\n"), true, "was damaged", -1, false,
      "Recovered Untitled"},
     {"the mark's first line capitalised", mark_of("Unsaved\nYard\ncount kept\n"), true, "was damaged", -1, false,
