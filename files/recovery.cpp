@@ -353,6 +353,8 @@ struct CrashedMark {
     // said to be, and its count is the header's when that is sound, as this
     // version always keeps it.
     bool damaged = false;
+    // It said `unsaved`, as written.
+    bool unsaved = false;
 };
 
 // `unsaved`, the title and `count kept` (lines after the third are no
@@ -364,6 +366,7 @@ CrashedMark read_crashed_mark(int set) {
     if (plat::entry_kind(at) != plat::EntryKind::file) return m;
     const std::vector<std::string> lines = own_lines(at.path, mark_bytes, 3);
     if (!lines.empty() && lines[0] == unsaved_mark) {
+        m.unsaved = true;
         if (lines.size() >= 3 && lines[2] == count_kept_mark) {
             m.title = lines[1];
             m.count_kept = true;
@@ -375,8 +378,9 @@ CrashedMark read_crashed_mark(int set) {
             return m;
         }
     }
-    m.damaged = m.count_kept = true;
-    return m;
+    CrashedMark damaged;
+    damaged.damaged = damaged.count_kept = true;
+    return damaged;
 }
 
 // The title of the drawing the crashed session was changing, as its mark
@@ -572,7 +576,13 @@ std::int16_t recover_set(int set, int* written) {
     std::int64_t got = 0;
     // Anything short of a whole copy with its companion keeps the work.
     std::int16_t err = FSRef_OpenMyFileWithPermission(work, fsRdWrPerm, &work_fork);
-    if (err == plat::noErr && plat::read_at(work_fork, 0, head.b, 128, &got) == plat::noErr && got == 128) {
+    const bool head_read =
+        err == plat::noErr && plat::read_at(work_fork, 0, head.b, 128, &got) == plat::noErr && got == 128;
+    // Shorter than its header, it holds nothing of the changes the mark
+    // calls unsaved: they are lost, and said to be.
+    if (err == plat::noErr && !head_read && read_crashed_mark(set).unsaved)
+        g_recovered_damaged.emplace_back(std::filesystem::path(), err_nothing_recovered);
+    if (head_read) {
         if (plat::file_exists(lib)) FSRef_OpenMyFileWithPermission(lib, fsRdWrPerm, &lib_fork);
         std::int64_t size = 0;
         plat::get_eof(work_fork, &size);
