@@ -169,9 +169,6 @@ bool g_session_marked = false;
 bool g_copying_at_end = false;
 // The ending session's work is left to the next start to recover.
 bool g_keep_mark = false;
-// The ending session's work went to a copy the notice names: the mark goes
-// for good, lest a power cut bring it back for a second copy.
-bool g_end_copied = false;
 // The copies this start recovered, named even when its notice could not be left.
 std::vector<std::filesystem::path> g_recovered;
 // Those of them read from a damaged workfile, each with what is said of it.
@@ -262,7 +259,6 @@ int write_recovery_copy() {
     dosfile = was_pc;
     if (ok) {
         leave_notice(file.path, 0);
-        g_end_copied = true;
         return 1;
     }
     // The save left nothing of its own behind; the workfile still holds the
@@ -324,7 +320,7 @@ void note_opening(bool opening) {
 }
 
 void forget_session_mark() {
-    g_session_marked = g_unsaved_marked = g_keep_mark = g_opening = g_end_copied = g_copying_at_end = false;
+    g_session_marked = g_unsaved_marked = g_keep_mark = g_opening = g_copying_at_end = false;
     g_mark_failure_told = false;
     // Nor copies or words of a start that was stopped before it named them.
     g_recovered.clear();
@@ -337,8 +333,10 @@ void note_session_ended() {
     if (g_keep_mark) return;
     std::error_code ec;
     std::filesystem::remove(running_path(), ec);
-    if (g_end_copied) plat::sync_folder(UserAppSupportFSRef.path);
-    g_end_copied = false;
+    // For good: a power cut that brought back a mark it had emptied would
+    // have the next start call the saved work damaged, and one that brought
+    // it back over a copied end would have the work copied twice.
+    plat::sync_folder(UserAppSupportFSRef.path);
 }
 
 namespace {
