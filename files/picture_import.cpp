@@ -486,6 +486,10 @@ std::int16_t finishobj() {
     }
     set_init(rec_f64(info, obj::ref_x) * factor, rec_f64(info, obj::ref_y) * factor, info);
     if (!obj_save()) return 0;
+    // Marked as a drawing's records are when read: a redraw while the display
+    // list is on passes over a record that is not, and no full view follows a
+    // merge or a paste to draw it.
+    put_on_screen(n, 1);
     if (pictmerge == 2) put_in_group(n, 1);
     info.b[obj::width] = static_cast<std::uint8_t>(g.pen_h & 0xFF);
     if (g.patterned) info.b[obj::style] = 2;
@@ -552,11 +556,8 @@ int open_pict(const FSRef& ref, std::int16_t, std::int32_t, const char*, int mer
     if (merge == 0) new_workfile();
     play_picture(picture, picture.frame);
     if (merge == 0) {
-        // New left `quit` set, which would stop the full view, and the
-        // records were stored without being drawn: each is drawn there, as
-        // the records of an opened drawing are.
+        // New left `quit` set, which would stop the full view.
         quit = 0;
-        for (int n = first_object_slot; n < number_of_objects; ++n) put_on_screen(n, 1);
         full_window();
         // The new view meets the paper area anew, even for a record kept from earlier.
         PlotDefault();
