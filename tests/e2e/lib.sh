@@ -971,6 +971,14 @@ open_coordinate_input() {
 
 # Text typed into the field that has the keys, key by key.
 type_text() { xdotool type --delay 40 -- "$1"; }
+# The field at ($2, $3) of window $1 given the text $4 as a person replaces
+# a field's text whatever the timing of clicks: one click into it, Ctrl+A,
+# the text. (A triple click split under load into a double click selects
+# only a word, and the text typed is put beside the rest.)
+replace_field() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1 key --clearmodifiers ctrl+a
+  type_text "$4"
+}
 # One point into Coordinate Input, whose X field has the keys: X, Tab, Y, Return.
 type_point() {
   type_text "$1"

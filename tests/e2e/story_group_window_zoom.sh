@@ -68,7 +68,7 @@ story_group_window_zoom() {
 
   # The corners typed into Coordinate Input, its X field first.
   xdotool windowfocus --sync "$input" 2>/dev/null
-  xdotool mousemove --window "$input" 190 70 click --repeat 3 1
+  xdotool mousemove --window "$input" 190 70 click 1 key --clearmodifiers ctrl+a
   type_point 0 0
   type_point 20 20
   dlg=$(wait_window '^Select by window$')

@@ -88,12 +88,8 @@ story_keyboard_only() {
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool mousemove --window "$dlg" 60 51 click 1
   xdotool mousemove --window "$dlg" 250 51 click 1
-  # Each field's old text is replaced as a person does whatever the timing
-  # of clicks: one click into it, then Ctrl+A.
-  xdotool mousemove --window "$dlg" 200 212 click 1 key --clearmodifiers ctrl+a
-  type_text '4 1/2"'
-  xdotool mousemove --window "$dlg" 180 246 click 1 key --clearmodifiers ctrl+a
-  type_text 2
+  replace_field "$dlg" 200 212 '4 1/2"'
+  replace_field "$dlg" 180 246 2
   dialog_ok "$dlg" || { give_up "keyboard only: the wall settings stayed"; return; }
   keys_to "$win" || { give_up "keyboard only: the drawing window did not get the keys back"; return; }
   xdotool key Escape

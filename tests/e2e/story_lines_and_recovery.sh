@@ -40,8 +40,8 @@ story_lines_and_recovery() {
     # Absolute 2, 2: a point of the drawing's lower left, typed with the
     # input window in front.
     xdotool windowfocus --sync "$input" 2>/dev/null
-    xdotool mousemove --window "$input" 190 70 click --repeat 3 1 type "2"
-    xdotool mousemove --window "$input" 190 100 click --repeat 3 1 type "2"
+    replace_field "$input" 190 70 2
+    replace_field "$input" 190 100 2
     xdotool mousemove --window "$input" 246 172 click 1
     xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool mousemove --window "$win" 450 200

@@ -82,8 +82,8 @@ story_shapes_and_view() {
   # The input window stays above the drawing: these clicks reach its fields,
   # and the keys go to it once it is in front.
   xdotool windowfocus --sync "$input" 2>/dev/null
-  xdotool mousemove --window "$input" 190 70 click --repeat 3 1 type "2"
-  xdotool mousemove --window "$input" 190 100 click --repeat 3 1 type "2"
+  replace_field "$input" 190 70 2
+  replace_field "$input" 190 100 2
   xdotool mousemove --window "$input" 246 172 click 1
   between_clicks
   xdotool windowfocus --sync "$win" 2>/dev/null

@@ -17,8 +17,8 @@ story_walls() {
   [ -n "$dlg" ] || { give_up "walls: the wall settings did not open"; return; }
   xdotool windowfocus --sync "$dlg" 2>/dev/null
   xdotool mousemove --window "$dlg" 60 51 click 1
-  xdotool mousemove --window "$dlg" 200 212 click --repeat 3 --delay 30 1 type "1"
-  xdotool mousemove --window "$dlg" 180 246 click --repeat 3 --delay 30 1 type "2"
+  replace_field "$dlg" 200 212 1
+  replace_field "$dlg" 180 246 2
   dialog_ok "$dlg"
   mlin=$(wait_window '^Multi-line$')
   if [ -n "$mlin" ]; then pass "the wall command runs with the multi-line palette"; else fail "walls: no multi-line palette"; fi
