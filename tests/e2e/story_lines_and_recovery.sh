@@ -61,6 +61,10 @@ recovery_after_sigterm() {
   n=$(drawing_lines "$copy" | wc -l)
   if [ "$n" -eq 4 ]; then pass "SIGTERM kept the four unsaved lines in a recovery copy"
   else fail "recovery: the copy holds $n lines, not 4"; fi
+  # The last runs to the typed point: each field's old text was replaced whole.
+  if [ "$(drawing_lines "$copy" | tail -n 1 | awk '{ print $1 + $3, $2 + $4 }')" = "2 2" ]
+  then pass "the line to the typed point ends at 2, 2"
+  else fail "recovery: the last line does not end at the typed 2, 2"; fi
   keep_recovery=1 start "$copy"
   alert=$(wait_window '^Dravelin$')
   if [ -n "$alert" ]; then
