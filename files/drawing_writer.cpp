@@ -52,9 +52,9 @@ constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
               str_stopped = 45, str_name_too_long = 62, str_not_a_file = 70, str_companion_blocked = 71,
               str_name_taken = 72, str_too_many_open = 73, str_link_loop = 74, str_not_laid_out = 75,
-              str_taken_away = 76, str_too_many_records = 77, str_folder_not_found = 90;
+              str_taken_away = 76, str_past_record_numbers = 77, str_folder_not_found = 90;
 constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2, companion_blocked = 3, not_laid_out = 4,
-                       too_many_records = 5;
+                       past_record_numbers = 5;
 
 bool saved_kind(int kind) { return (kind >= rk_header && kind <= rk_settings_last) || kind == rk_named_window || kind == rk_plot_spec; }
 
@@ -94,19 +94,31 @@ void count_objects(Layout& l) {
     }
 }
 
-// The most pieces and control records one drawing a start can open holds:
-// a start with Symbols at its largest and CtrlSize at its least (or at the
-// drawing's count of definitions), five records kept free; and file record
-// numbers within 16 bits.
-constexpr long least_ctrlsize = 200, last_file_record = 32767;
-bool numbered_in_16_bits(long records) { return records <= last_file_record + 1; }
-bool one_drawing_holds(long before_ctrls, long ctrls, long pieces) {
-    return std::max(ctrls, least_ctrlsize) + first_ctrl_record + pieces <= long{max_work_records} - 5 &&
-           numbered_in_16_bits(before_ctrls + ctrls + pieces);
+// A file names its records in 16 signed bits: a placed symbol its control
+// record, a control record its first piece; past the last, a definition is
+// lost on reading. The header's counts cannot pass it: no work file or
+// library holds more records.
+constexpr long last_file_record = 32767;
+static_assert(max_work_records <= last_file_record && lib_max_records <= last_file_record);
+
+// A definition as the person knows it: its symbol's name and its library's.
+std::string definition_name(const ObjectRec& ctrl) {
+    const auto field = [&ctrl](int at) {
+        std::string roman(rec_str(ctrl, at), strnlen(rec_str(ctrl, at), sctl::name_size - 1));
+        // A name stays on its line, in an alert and in the recovery notice.
+        for (char& c : roman)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+        return plat::macroman_to_utf8(roman);
+    };
+    return "\"" + field(sctl::symbol) + "\" (" + field(sctl::library) + ")";
 }
 
-// The records the last save refused would have needed, for its reason.
-long g_records_needed = 0;
+void add_name(std::string& names, const ObjectRec& ctrl) {
+    names += (names.empty() ? "" : ", ") + definition_name(ctrl);
+}
+
+// The definitions the last save refused could not number, for its reason.
+std::string g_past_definitions;
 
 // A crashed run's definition is written only whole: its first piece opens
 // the run, and every record of it is a live piece or a text's continuation.
@@ -119,9 +131,73 @@ bool whole_definition(const std::vector<ObjectRec>& lib, long first, long count)
     return true;
 }
 
+// Where each written piece stands among the pieces, by its work-library
+// record number; -1 where none is written.
+std::vector<long> piece_places(const Layout& l) {
+    std::vector<long> at(l.lib.size(), -1);
+    for (std::size_t i = 0; i < l.pieces.size(); ++i) at[static_cast<std::size_t>(l.pieces[i])] = static_cast<long>(i);
+    return at;
+}
+
+// The control record `ctrl` as read.
+const ObjectRec* written_ctrl(const Layout& l, std::int16_t ctrl) {
+    return ctrl >= 0 && ctrl < static_cast<long>(l.lib.size()) ? &l.lib[static_cast<std::size_t>(ctrl)] : nullptr;
+}
+// Where its first piece stands among the pieces written (-1: nowhere).
+long first_piece_place(const Layout& l, const std::vector<long>& at, std::int16_t ctrl) {
+    const ObjectRec* c = written_ctrl(l, ctrl);
+    const long first = c ? rec_i16(*c, sctl::first_piece) : -1;
+    return first >= 0 && first < static_cast<long>(at.size()) ? at[static_cast<std::size_t>(first)] : -1;
+}
+
+// The definitions whose control record or first piece the file would number
+// past its last record, after `before_ctrls` settings and objects: none
+// when all fit.
+std::string unnumbered(const Layout& l, long before_ctrls) {
+    const std::vector<long> at = piece_places(l);
+    const long first_piece = before_ctrls + static_cast<long>(l.ctrls.size());
+    std::string names;
+    for (std::size_t k = 0; k < l.ctrls.size(); ++k) {
+        const long place = first_piece_place(l, at, l.ctrls[k]);
+        if (before_ctrls + static_cast<long>(k) > last_file_record ||
+            (place >= 0 && first_piece + place > last_file_record))
+            if (const ObjectRec* c = written_ctrl(l, l.ctrls[k])) add_name(names, *c);
+    }
+    return names;
+}
+
+// A crashed run's definitions whose first piece the file could not number
+// are left out, those whose pieces lie last first: leaving one out moves
+// only the pieces after its own.
+void leave_out_unnumbered(Layout& l, long before_ctrls, LayoutLosses* losses) {
+    const std::vector<long> at = piece_places(l);
+    std::vector<std::pair<long, std::size_t>> by_place;
+    for (std::size_t k = 0; k < l.ctrls.size(); ++k) by_place.emplace_back(first_piece_place(l, at, l.ctrls[k]), k);
+    std::sort(by_place.begin(), by_place.end());
+    // With `fit` kept, the last of them begins at its place past them all.
+    std::size_t fit = by_place.size();
+    while (fit > 0 && before_ctrls + static_cast<long>(fit) + by_place[fit - 1].first > last_file_record) --fit;
+    if (fit == by_place.size()) return;
+    // Their pieces are the last written; a definition kept twice shares its place.
+    if (fit == 0 || by_place[fit].first > by_place[fit - 1].first)
+        l.pieces.resize(static_cast<std::size_t>(std::max(by_place[fit].first, 0L)));
+    std::vector<char> out(l.ctrls.size(), 0);
+    for (std::size_t j = fit; j < by_place.size(); ++j) out[by_place[j].second] = 1;
+    std::vector<std::int16_t> kept;
+    for (std::size_t k = 0; k < l.ctrls.size(); ++k) {
+        if (!out[k]) {
+            kept.push_back(l.ctrls[k]);
+            continue;
+        }
+        ++losses->over;
+        if (const ObjectRec* c = written_ctrl(l, l.ctrls[k])) add_name(losses->left_out, *c);
+    }
+    l.ctrls = kept;
+}
+
 // `losses` is set for a crashed run's library: its repairs are made without a
-// word, and definitions go whole or not at all, as many as one drawing holds
-// after `before_ctrls` settings and objects.
+// word, and definitions go whole or not at all, as many as the file can
+// number after `before_ctrls` settings and objects.
 void count_ctrls_and_symbols(Layout& l, const WorkLibLayout& lib, long before_ctrls, LayoutLosses* losses) {
     std::int64_t got = 0;
     const long pieces_first = lib.pieces_first, lastsymb = lib.lastsymb;
@@ -156,18 +232,12 @@ void count_ctrls_and_symbols(Layout& l, const WorkLibLayout& lib, long before_ct
     // Only the pieces of the definitions written, when not all are.
     const bool by_definition = savegroup || losses;
     std::vector<char> marked(by_definition ? static_cast<std::size_t>(std::max(lastsymb, 0L)) : 0, 0);
-    long pieces = 0;
     for (const Run& r : runs) {
         if (losses && !whole_definition(l.lib, r.first, r.count)) {
             ++losses->not_whole;
             continue;
         }
-        if (losses && !one_drawing_holds(before_ctrls, static_cast<long>(l.ctrls.size()) + 1, pieces + r.count)) {
-            ++losses->over;
-            continue;
-        }
         l.ctrls.push_back(r.ctrl);
-        pieces += r.count;
         if (by_definition)
             for (long i = std::max(r.first, pieces_first); i < r.first + r.count && i < lastsymb; ++i)
                 marked[static_cast<std::size_t>(i)] = 1;
@@ -182,6 +252,7 @@ void count_ctrls_and_symbols(Layout& l, const WorkLibLayout& lib, long before_ct
             ++i;
         }
     }
+    if (losses) leave_out_unnumbered(l, before_ctrls, losses);
 }
 
 std::int16_t save_failure(std::int16_t err) { return err == plat::noErr ? static_cast<std::int16_t>(plat::ioErr) : err; }
@@ -210,10 +281,10 @@ std::string reason_text(std::int16_t err, const std::string& missing_folder = {}
     case plat::loopErr: n = str_link_loop; break;
     case plat::goneErr: n = str_taken_away; break;
     case not_laid_out: n = str_not_laid_out; break;
-    case too_many_records: n = str_too_many_records; break;
+    case past_record_numbers: n = str_past_record_numbers; break;
     default: break;
     }
-    return local_text_naming(tbl_names, n, {g_companion_name, std::to_string(g_records_needed), missing_folder});
+    return local_text_naming(tbl_names, n, {g_companion_name, g_past_definitions, missing_folder});
 }
 
 // What a failed save left in the target's place.
@@ -383,7 +454,7 @@ WorkLibLayout this_runs_library() {
 namespace {
 
 // A save tells its losses itself; a recovery (`losses` set) is told them.
-// 0 and *refused = too_many_records when the file could not number them all.
+// 0 and *refused = past_record_numbers when the file could not number them all.
 int lay_out(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses, std::int16_t* refused = nullptr) {
     bytes->clear();
     // One count for every control record the library can hold.
@@ -396,13 +467,12 @@ int lay_out(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses, 
         if (saved_kind(rec_kind(l.work[static_cast<std::size_t>(n)]))) settings.push_back(static_cast<std::int16_t>(n));
     count_objects(l);
     count_ctrls_and_symbols(l, lib, static_cast<long>(settings.size() + l.objects.size()), losses);
-    // References and control records name file records in 16 signed bits;
-    // past them a definition would be lost on reading. Nothing is written
-    // and the drawing stays as it stands.
-    const long needed = static_cast<long>(settings.size() + l.objects.size() + l.ctrls.size() + l.pieces.size());
-    if (!numbered_in_16_bits(needed)) {
-        g_records_needed = needed;
-        if (refused) *refused = too_many_records;
+    // Past the numbers a file holds a definition would be lost on reading:
+    // nothing is written, and the drawing stays as it stands.
+    const std::string past = unnumbered(l, static_cast<long>(settings.size() + l.objects.size()));
+    if (!past.empty()) {
+        g_past_definitions = past;
+        if (refused) *refused = past_record_numbers;
         return 0;
     }
 

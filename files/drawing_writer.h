@@ -44,9 +44,10 @@ void note_drawing_file(const plat::FileRef& file);
 void forget_drawing_file();
 
 // Counts and lays out the file in memory; 0 when the symbol-users table
-// could not be had, or when the file would need more than the 32768
-// records 16 bits number (nothing is laid out then). Used by `save`; the
-// records are in file order, already converted for a PC file.
+// could not be had, or when a definition's control record or first piece
+// would be numbered past 32767, the last record number a file holds
+// (nothing is laid out then). Used by `save`; the records are in file
+// order, already converted for a PC file.
 int makefile(std::string* bytes);
 
 // A work library as a file is laid out from it: the open file, where its
@@ -61,10 +62,12 @@ WorkLibLayout this_runs_library();
 
 // What laying out a crashed run's work left out or mended: placed symbols
 // without a definition, definitions without their first piece, definitions
-// dropped as not whole in the library, definitions left out as more than one
-// drawing holds, and user counts mended.
+// dropped as not whole in the library, definitions left out as their first
+// piece would be numbered past what a file holds (`left_out` names them,
+// UTF-8), and user counts mended.
 struct LayoutLosses {
     int lost_ctrls = 0, lost_pieces = 0, not_whole = 0, over = 0, mended = 0;
+    std::string left_out;
     bool any() const { return lost_ctrls || lost_pieces || not_whole || over; }
 };
 // Lays out the whole drawing of the workfile open as `workfileRefNum` from
@@ -113,7 +116,8 @@ std::int16_t write_new_drawing(const plat::FileRef& target, const std::string& b
 // What the last save reported, for tests: 0 after a success, else the
 // platform error that stopped it (1 when a test stopped it, 2 when the
 // person chose not to replace a file changed on disk, 3 when something not a
-// file had the companion's name, 4 when the records could not be laid out).
+// file had the companion's name, 4 when the records could not be laid out,
+// 5 when a definition would begin past the last record a file numbers).
 extern std::int16_t last_save_error;
 
 }  // namespace drav

@@ -116,6 +116,9 @@ std::vector<std::string> notice_names() {
 // for a single copy, reads as it always did. One file replaced whole keeps
 // a name and its word together through any stop.
 const std::string word_prefix = "/word ";
+// The definitions a copy left out (406,212) stand on the line after its
+// word as "/left <names>", passed over the same way.
+const std::string left_prefix = "/left ";
 
 // Only a plain name is a copy's.
 bool plain_name(const std::string& name) {
@@ -142,10 +145,11 @@ std::pair<std::string, int> word_line(const std::string& line, const std::vector
 // copies not yet named by a start stay in it, each with its word, if any.
 // It reaches the disk before the work it names goes, so that a power cut
 // never leaves a copy unnamed, nor its work to be copied again.
-void leave_notice(const std::filesystem::path& copy, int word) {
+void leave_notice(const std::filesystem::path& copy, int word, const std::string& left_out = {}) {
     std::vector<std::string> names = notice_names();
     names.push_back(copy.filename().string());
     if (word != 0) names.push_back(word_prefix + std::to_string(word) + " " + copy.filename().string());
+    if (word != 0 && !left_out.empty()) names.push_back(left_prefix + left_out);
     std::string text;
     for (const std::string& name : names) text += name + '\n';
     plat::replace_own_file(plat::FileRef{notice_path()}, plat::FileRef{notice_path().string() + ".new"}, text, true);
@@ -173,6 +177,8 @@ bool g_keep_mark = false;
 std::vector<std::filesystem::path> g_recovered;
 // Those of them read from a damaged workfile, each with what is said of it.
 std::vector<std::pair<std::filesystem::path, int>> g_recovered_damaged;
+// Those of them that left definitions out, with their names.
+std::vector<std::pair<std::filesystem::path, std::string>> g_left_out;
 std::filesystem::path running_path() { return UserAppSupportFSRef.path / ".running"; }
 
 // Each crashed session's files are set aside as a set of their own, so that
@@ -325,6 +331,7 @@ void forget_session_mark() {
     // Nor copies or words of a start that was stopped before it named them.
     g_recovered.clear();
     g_recovered_damaged.clear();
+    g_left_out.clear();
 }
 
 void note_session_ended() {
@@ -652,10 +659,13 @@ std::int16_t recover_set(int set, int* written) {
                        : static_cast<std::int16_t>(plat::paramErr);
             if (err == plat::noErr) {
                 const int word = copy_word(said_damaged, in_part, lib_damaged, losses);
-                leave_notice(copy.path, word);
+                leave_notice(copy.path, word, losses.left_out);
                 g_recovered.push_back(copy.path);
                 if (word != 0) g_recovered_damaged.emplace_back(copy.path, word);
-                if (losses.over) short_copy = copy.path;
+                if (losses.over) {
+                    g_left_out.emplace_back(copy.path, losses.left_out);
+                    short_copy = copy.path;
+                }
                 *written = 1;
             }
         }
@@ -720,18 +730,27 @@ void announce_recovery() {
             std::none_of(words.begin(), words.end(), [&copy](const auto& w) { return w.first == copy; }))
             words.emplace_back(copy, word);
     };
-    for (const std::string& line : lines) {
-        const auto [name, word] = word_line(line, {err_recovered_damaged, err_recovered_in_part, err_recovered_short});
+    std::vector<std::pair<std::filesystem::path, std::string>> left = g_left_out;
+    g_left_out.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto [name, word] =
+            word_line(lines[i], {err_recovered_damaged, err_recovered_in_part, err_recovered_short});
         const std::filesystem::path copy = UserAppSupportFSRef.path / name;
-        if (!name.empty() && std::find(copies.begin(), copies.end(), copy) != copies.end()) add_word(copy, word);
+        if (name.empty() || std::find(copies.begin(), copies.end(), copy) == copies.end()) continue;
+        add_word(copy, word);
+        if (i + 1 < lines.size() && lines[i + 1].rfind(left_prefix, 0) == 0)
+            left.emplace_back(copy, lines[i + 1].substr(left_prefix.size()));
     }
     for (const auto& [copy, word] : g_recovered_damaged) add_word(copy, word);
     g_recovered_damaged.clear();
-    for (const auto& [copy, err] : words) {
+    for (const auto& w : words) {
+        const std::filesystem::path& copy = w.first;
+        const auto names = std::find_if(left.begin(), left.end(), [&copy](const auto& l) { return l.first == copy; });
         if (copy.empty())
-            show_error(err, 0);
+            show_error(w.second, 0);
         else
-            show_error_naming(err, copy.filename().string(), copy.parent_path().string());
+            show_error_naming(w.second, copy.filename().string(), copy.parent_path().string(),
+                              names != left.end() ? names->second : std::string());
     }
     if (copies.size() == 1) {
         show_error_naming(err_recovered, copies[0].filename().string(), copies[0].parent_path().string());

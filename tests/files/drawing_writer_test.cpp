@@ -956,7 +956,8 @@ TEST_F(FailedSave, StoppedInATestIsReportedNeverAsSuccess) {
 // A file numbers its records in 16 signed bits: a reference names its
 // control record, a control record its first piece. At the largest sizes a
 // start takes (Object size and Symbol size 32767, CtrlSize 200: 32004
-// workfile and library records) a drawing can need more of them.
+// workfile and library records) a drawing can hold more records than that,
+// and the last definition's first piece can lie past it.
 class LargestSave : public Writer {
 protected:
     static constexpr int lines = 29758, run = 1000;
@@ -973,8 +974,8 @@ protected:
     }
     // 7 settings, 29758 objects (records 7 to 29764, a text and its
     // continuation among them), control records 29765 to 29767 and three
-    // definitions of 1000 slanted lines (pieces from 29768, 30768 and
-    // 31768): 32768 records, the last numbered 32767.
+    // definitions of 1000 slanted lines, STAIR, DOOR and RAIL (pieces from
+    // 29768, 30768 and 31768): 32768 records, the last numbered 32767.
     static DrawingFile largest() {
         DrawingFile d;
         d.default_settings(3);
@@ -991,31 +992,43 @@ protected:
         d.objects[14000] = symbol_ref(29766, -60.75, 18.5);
         d.objects[lines - 2] = symbol_ref(29767, 250.25, 90.5, 0.5, 0.5);
         d.objects[lines - 1] = symbol_ref(29767, 251.25, 91.5);
+        const char* names[] = {"STAIR", "DOOR", "RAIL"};
         for (int k = 0; k < 3; ++k) {
             std::vector<ObjectRec> pieces;
             for (int j = 0; j < run; ++j) pieces.push_back(line_record(0.25 * j + k, -0.5 * j, 0.75, 0.375));
             d.add_symbol("LIB", 7 + k, pieces, 3);
+            set_rec_str(d.ctrls.back(), sctl::symbol, sctl::name_size, names[k]);
         }
         return d;
     }
 };
 
-// At 32768 records the drawing saves and reopens whole; one record more
-// (one line), or a definition whose first piece would be numbered past
-// 32767 (a thousand lines), is refused: the file on disk stays as it was and
-// the drawing stays as it stands, unsaved. What counts is what is written:
-// a group of that drawing saves.
-TEST_F(LargestSave, ADrawingPastTheRecordsAFileNumbersIsRefusedAndOneAtThemSavesWhole) {
+// What a save refuses is a number the file cannot store, not a count of
+// records: lines added after the drawing's objects move every control
+// record and piece up by as many. Up to 999 the last definition's first
+// piece is at most 32767 and the drawing saves and reopens whole, more than
+// 32768 records as it may be; at 1000 RAIL's would be 32768 and the save is
+// refused, naming it: the file on disk stays as it was and the drawing as
+// it stands, unsaved. What counts is what is written: a group of that
+// drawing saves.
+TEST_F(LargestSave, ADefinitionPastTheRecordsAFileNumbersIsRefusedAndOneAtThemSavesWhole) {
+    const char* const refused =
+        "The drawing was not saved: these symbol definitions would begin past record 32767, the last one a drawing "
+        "file can number (its settings, its objects and the symbol pieces before them come first): \"RAIL\" (LIB). "
+        "Delete some objects, then save again. The file on disk is as it was before";
     const struct {
         int added;
         bool group;        // the added lines and the first reference only
         const char* said;  // empty: it saves
+        // Saved: the first control record, the three first pieces and the
+        // records in the file before its padding.
+        int ctrl, first[3], records;
     } cases[] = {
-        {0, false, ""},
-        {1, false, "The drawing was not saved: it would need 32769 records, and one drawing file holds at most 32768"},
-        {1000, false,
-         "The drawing was not saved: it would need 33768 records, and one drawing file holds at most 32768"},
-        {1000, true, ""},
+        {0, false, "", 29765, {29768, 30768, 31768}, 32768},
+        {1, false, "", 29766, {29769, 30769, 31769}, 32769},
+        {999, false, "", 30764, {30767, 31767, 32767}, 33767},
+        {1000, false, refused, 0, {}, 0},
+        {1000, true, "", 0, {}, 0},
     };
     const DrawingFile d = largest();
     for (const auto& c : cases) {
@@ -1056,6 +1069,7 @@ TEST_F(LargestSave, ADrawingPastTheRecordsAFileNumbersIsRefusedAndOneAtThemSaves
             continue;
         }
         ASSERT_EQ(result, 1);
+        EXPECT_TRUE(answers().shown().empty()) << answers().shown()[0];
         if (c.group) {
             // 7 settings, 1001 objects, one control record, 1000 pieces: 2009, padded to 2012.
             const auto g = bytes_of(path("group.drw"));
@@ -1070,36 +1084,41 @@ TEST_F(LargestSave, ADrawingPastTheRecordsAFileNumbersIsRefusedAndOneAtThemSaves
             continue;
         }
         const auto b = bytes_of(path());
-        ASSERT_EQ(b.size(), 32768u * 128);
+        ASSERT_EQ(b.size(), std::size_t((c.records + 3) / 4 * 4) * 128);
         const ObjectRec head = file_record(b, 0);
         EXPECT_EQ(rec_i16(head, hdr::first_slot), 7);
-        EXPECT_EQ(rec_i16(head, hdr::object_count), 29758);
+        EXPECT_EQ(rec_i16(head, hdr::object_count), 29758 + c.added);
         EXPECT_EQ(rec_i16(head, hdr::ctrl_count), 3);
         EXPECT_EQ(rec_i16(head, hdr::piece_count), 3000);
-        EXPECT_EQ(rec_i16(file_record(b, 7), sym::ctrl), 29765);
-        EXPECT_EQ(rec_i16(file_record(b, 7 + 14000), sym::ctrl), 29766);
-        EXPECT_EQ(rec_i16(file_record(b, 29763), sym::ctrl), 29767);
-        EXPECT_EQ(rec_i16(file_record(b, 29764), sym::ctrl), 29767);
+        EXPECT_EQ(rec_i16(file_record(b, 7), sym::ctrl), c.ctrl);
+        EXPECT_EQ(rec_i16(file_record(b, 7 + 14000), sym::ctrl), c.ctrl + 1);
+        EXPECT_EQ(rec_i16(file_record(b, 29763), sym::ctrl), c.ctrl + 2);
+        EXPECT_EQ(rec_i16(file_record(b, 29764), sym::ctrl), c.ctrl + 2);
         EXPECT_EQ(rec_kind(file_record(b, 13)), rk_text_tail);
-        const struct { int ctrl, first, users; } ctrls[] = {{29765, 29768, 1}, {29766, 30768, 1}, {29767, 31768, 2}};
-        for (const auto& k : ctrls) {
-            EXPECT_EQ(rec_i16(file_record(b, k.ctrl), sctl::first_piece), k.first) << k.ctrl;
-            EXPECT_EQ(rec_i16(file_record(b, k.ctrl), sctl::users), k.users) << k.ctrl;
-            EXPECT_EQ(rec_word0(file_record(b, k.first)) & w0_first_piece, w0_first_piece) << k.ctrl;
+        if (c.added) {
+            EXPECT_EQ(rec_f64(file_record(b, c.ctrl - 1), obj::ref_x), -3.5 + 0.25 * (c.added - 1));
         }
-        // The last record: the third definition's last line, 0.25 x 999 + 2 across.
-        EXPECT_EQ(rec_word0(file_record(b, 32767)) & w0_first_piece, 0);
-        EXPECT_EQ(rec_f64(file_record(b, 32767), obj::ref_x), 251.75);
-        EXPECT_EQ(rec_f64(file_record(b, 32767), obj::ref_y), -499.5);
+        const int users[] = {1, 1, 2};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(rec_i16(file_record(b, c.ctrl + k), sctl::first_piece), c.first[k]) << k;
+            EXPECT_EQ(rec_i16(file_record(b, c.ctrl + k), sctl::users), users[k]) << k;
+            EXPECT_EQ(rec_word0(file_record(b, c.first[k])) & w0_first_piece, w0_first_piece) << k;
+        }
+        // The last record: RAIL's last line, 0.25 x 999 + 2 across.
+        EXPECT_EQ(rec_word0(file_record(b, c.records - 1)) & w0_first_piece, 0);
+        EXPECT_EQ(rec_f64(file_record(b, c.records - 1), obj::ref_x), 251.75);
+        EXPECT_EQ(rec_f64(file_record(b, c.records - 1), obj::ref_y), -499.5);
         // Reopened, every object and definition is back.
         closesegs();
         ASSERT_EQ(open_raw(path(), false), 1);
-        EXPECT_EQ(number_of_objects, 36 + 29758);
+        EXPECT_TRUE(answers().shown().empty()) << answers().shown()[0];
+        EXPECT_EQ(number_of_objects, 36 + 29758 + c.added);
         EXPECT_EQ(last_read.bad_symbols, 0);
         EXPECT_EQ(rec_i16(record(36), sym::ctrl), 4);
         EXPECT_EQ(rec_i16(record(36 + 14000), sym::ctrl), 5);
         EXPECT_EQ(rec_i16(record(36 + lines - 1), sym::ctrl), 6);
         EXPECT_EQ(rec_f64(record(36 + lines - 2), obj::ref_x), 250.25);
+        EXPECT_STREQ(rec_str(worklib(6), sctl::symbol), "RAIL");
         EXPECT_EQ(rec_i16(worklib(6), sctl::first_piece), 2204);
         EXPECT_EQ(rec_i16(worklib(6), sctl::users), 2);
         EXPECT_EQ(rec_f64(worklib(2204 + 999), obj::ref_x), 251.75);

@@ -1592,13 +1592,41 @@ std::vector<std::filesystem::path> drawings_among(const std::vector<std::filesys
 
 }  // namespace
 
-// A killed run whose work library was laid out for two control records, its
-// placed definition of 31,990 pieces, more than any drawing holds (at least
-// 200 control records and 32,004 records in all), and an unplaced one of two
-// after it: the copy keeps every object and the definition that fits, the
-// start says so, and the work file and library stay beside the copy, where
-// no later start takes them for work to recover.
-TEST(Program, DefinitionsPastWhatOneDrawingHoldsAreLeftOutAndTheWorkKept) {
+namespace {
+
+// Records written one after another from `slot` on.
+void write_run(const std::filesystem::path& file, long slot, const std::vector<ObjectRec>& records) {
+    std::string run;
+    for (const ObjectRec& r : records) run.append(reinterpret_cast<const char*>(r.b), 128);
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(slot * 128);
+    ASSERT_TRUE(out.write(run.data(), static_cast<std::streamsize>(run.size())));
+}
+
+struct PastTheRecords {
+    const char* what;
+    // Lines the killed run held after the six objects on screen.
+    int added;
+    bool gate_kept;
+};
+void PrintTo(const PastTheRecords& p, std::ostream* os) { *os << p.what; }
+
+class KilledPastTheRecords : public testing::TestWithParam<PastTheRecords> {};
+
+}  // namespace
+
+// A killed run whose work library was laid out for two control records:
+// GATE (record 4), placed twice, whose two pieces lie last, after the 3,000
+// of STAIR (record 5), placed nowhere; and lines added after the six objects
+// on screen. A copy numbers 7 settings, 6 + added objects, the two control
+// records, then STAIR's pieces from 15 + added and GATE's from 3015 + added.
+// At 29,752 lines GATE begins at 32,767: the copy, of 32,769 records, is
+// whole and only named. At 29,753 GATE would begin at 32,768: the copy
+// leaves it out (STAIR then begins at 29,767), the start says so naming it,
+// the whole alert shown, and the work file and library stay beside the copy,
+// where no later start takes them for work to recover.
+TEST_P(KilledPastTheRecords, OnlyDefinitionsPastThemAreLeftOutAndThenTheWorkIsKept) {
+    const PastTheRecords& c = GetParam();
     const std::filesystem::path plan = yard_with_symbols();
     answers().reset();
     Session s;
@@ -1608,65 +1636,108 @@ TEST(Program, DefinitionsPastWhatOneDrawingHoldsAreLeftOutAndTheWorkKept) {
     s.then([] { plat::exit_process(9); }).ends();
     EXPECT_EQ(s.run({plan.string()}), 9);
     release_data_folder();
+    ASSERT_EQ(seen.size(), 6u);
 
-    const std::filesystem::path lib = plat::user_data_dir() / "worklibrary";
-    constexpr long first = 6, huge = 31990, records = 32004;
+    const std::filesystem::path work = plat::user_data_dir() / "workfile", lib = library_of(work);
+    std::vector<ObjectRec> lines;
+    std::vector<Placed> held = seen;
+    for (int i = 0; i < c.added; ++i) {
+        lines.push_back(test::line_record(0.375 * (i % 300) - 40.5, 0.25 * (i / 300) + 12.75, 1.25, -0.625));
+        held.push_back(placed(lines.back()));
+    }
+    ObjectRec work_head = record_at(work, 0);
+    ASSERT_EQ(rec_i16(work_head, hdr::object_count), first_object_slot + 6);
+    write_run(work, first_object_slot + 6, lines);
+    set_rec_i16(work_head, hdr::object_count, static_cast<std::int16_t>(first_object_slot + 6 + c.added));
+    write_record(work, 0, work_head);
+
+    constexpr long first = 6, stair_count = 3000, records = first + stair_count + 2;
     std::filesystem::resize_file(lib, records * 128);
     ObjectRec head = record_at(lib, 0), gate = record_at(lib, 4);
     ASSERT_EQ(rec_kind(gate), rk_symbol_ctrl);
     set_rec_i16(head, hdr::lib_maxctrls, 2);
     set_rec_i16(head, hdr::lib_lastctrl, 6);
-    set_rec_i16(head, hdr::lib_lastsymb, static_cast<std::int16_t>(first + huge + 2));
-    set_rec_i16(gate, sctl::first_piece, first);
-    set_rec_i16(gate, sctl::piece_count, huge);
-    ObjectRec post = gate;
-    set_rec_i16(post, sctl::number, 9);
-    set_rec_i16(post, sctl::users, 0);
-    set_rec_i16(post, sctl::first_piece, first + huge);
-    set_rec_i16(post, sctl::piece_count, 2);
+    set_rec_i16(head, hdr::lib_lastsymb, static_cast<std::int16_t>(records));
+    set_rec_str(gate, sctl::symbol, sctl::name_size, "GATE");
+    set_rec_i16(gate, sctl::first_piece, first + stair_count);
+    set_rec_i16(gate, sctl::piece_count, 2);
+    ObjectRec stair = gate;
+    set_rec_str(stair, sctl::symbol, sctl::name_size, "STAIR");
+    set_rec_i16(stair, sctl::number, 9);
+    set_rec_i16(stair, sctl::users, 0);
+    set_rec_i16(stair, sctl::first_piece, first);
+    set_rec_i16(stair, sctl::piece_count, stair_count);
     write_record(lib, 0, head);
     write_record(lib, 4, gate);
-    write_record(lib, 5, post);
-    const std::vector<ObjectRec> post_pieces{test::line_record(-1.25, 0.5, 0.75, 2.5),
+    write_record(lib, 5, stair);
+    const std::vector<ObjectRec> gate_pieces{test::line_record(-1.25, 0.5, 0.75, 2.5),
                                              test::line_record(-0.5, 3, 1.125, -0.25)};
-    {
-        std::string run;
-        for (long i = 0; i < huge + 2; ++i) {
-            ObjectRec p = i < huge ? test::line_record(0.0625 * (i % 400), 0.125 * (i / 400), 0.5, 0.25)
-                                   : post_pieces[static_cast<std::size_t>(i - huge)];
-            if (i == 0 || i == huge) set_rec_word0_bits(p, w0_first_piece, true);
-            run.append(reinterpret_cast<const char*>(p.b), 128);
+    std::vector<ObjectRec> stair_pieces, pieces;
+    for (long i = 0; i < stair_count; ++i)
+        stair_pieces.push_back(test::line_record(0.0625 * (i % 400), 0.125 * (i / 400), 0.5, 0.25));
+    for (const std::vector<ObjectRec>& run : {std::cref(stair_pieces), std::cref(gate_pieces)})
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            pieces.push_back(run[i]);
+            set_rec_word0_bits(pieces.back(), w0_first_piece, i == 0);
         }
-        std::fstream out(lib, std::ios::binary | std::ios::in | std::ios::out);
-        out.seekp(first * 128);
-        ASSERT_TRUE(out.write(run.data(), static_cast<std::streamsize>(run.size())));
-    }
+    write_run(lib, first, pieces);
 
-    answers().expect("more symbol pieces than one drawing can hold");
+    // The copy opens at these sizes.
+    plat::close_prefs();
+    std::filesystem::create_directories(plat::preferences_file().parent_path());
+    std::ofstream(plat::preferences_file()) << "[General]\nObjectSize=31000\nSymbolSize=4000\nCtrlSize=200\n";
+    if (!c.gate_kept) {
+        const std::string folder = plat::user_data_dir().string();
+        answers().expect("The drawing \"Recovered Yard ", 1, [folder](const plat::AlertRequest& r) {
+            EXPECT_NE(r.text.find("\" in the folder " + folder +
+                                  " keeps the unsaved changes but the symbol definitions \"GATE\" (LIB), which would "
+                                  "begin past record 32767, the last a file can number. The work file and library "
+                                  "are beside it, under its name with \" workfile\" and \" worklibrary\"."),
+                      std::string::npos)
+                << r.text;
+        });
+    }
     answers().expect("Recovered Yard");
     Session again;
     again.then([] {});
     EXPECT_EQ(again.run(), 0);
     EXPECT_TRUE(answers().done());
-    // The work kept beside the copy is named after it.
     const auto copies = drawings_among(recovery_copies());
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(in_file(copies[0]), seen);
-    const std::vector<Definition> want{{"LIB", 9, 0, placed_all(post_pieces)}};
-    EXPECT_EQ(definitions_in(copies[0]), want);
+    EXPECT_EQ(in_file(copies[0]), held);
+    const std::vector<ObjectRec> copied = records_in(copies[0]);
+    const long ctrls = 7 + 6 + c.added;
+    ASSERT_GT(copied.size(), static_cast<std::size_t>(ctrls + 1));
+    const Definition gate_def{"LIB", 6, 2, placed_all(gate_pieces)}, stair_def{"LIB", 9, 0, placed_all(stair_pieces)};
+    if (c.gate_kept) {
+        EXPECT_EQ(rec_i16(copied[static_cast<std::size_t>(ctrls)], sctl::first_piece), 32767);
+        EXPECT_EQ(rec_i16(copied[static_cast<std::size_t>(ctrls + 1)], sctl::first_piece), ctrls + 2);
+        EXPECT_EQ(copied.size(), 32772u);
+        EXPECT_EQ(definitions_in(copies[0]), (std::vector<Definition>{gate_def, stair_def}));
+    } else {
+        EXPECT_EQ(rec_i16(copied[static_cast<std::size_t>(ctrls)], sctl::first_piece), ctrls + 1);
+        EXPECT_EQ(definitions_in(copies[0]), std::vector<Definition>{stair_def});
+    }
+    // The work kept beside the copy is named after it.
     const std::string kept = (copies[0].parent_path() / copies[0].stem()).string();
-    EXPECT_EQ(std::filesystem::file_size(kept + " worklibrary"), std::uintmax_t{records} * 128);
-    EXPECT_TRUE(std::filesystem::is_regular_file(kept + " workfile"));
+    EXPECT_EQ(std::filesystem::exists(kept + " worklibrary"), !c.gate_kept);
+    EXPECT_EQ(std::filesystem::exists(kept + " workfile"), !c.gate_kept);
+    if (!c.gate_kept) {
+        EXPECT_EQ(std::filesystem::file_size(kept + " worklibrary"), std::uintmax_t{records} * 128);
+    }
     for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
         EXPECT_EQ(e.path().filename().string().find(".crashed"), std::string::npos) << e.path();
 
-    // The copy opens, its placed symbols of the definition left out showing nothing.
+    // The copy opens; the placed symbols of a definition left out show nothing.
     answers().reset();
-    answers().expect("no symbol definition in the file: 2");
+    if (!c.gate_kept) answers().expect("no symbol definition in the file: 2");
+    static std::vector<Placed> copied_objects;
+    copied_objects = held;
     Session opened;
-    opened.then([] { EXPECT_EQ(on_screen(), seen); });
+    opened.then([] { EXPECT_EQ(on_screen(), copied_objects); });
     EXPECT_EQ(opened.run({copies[0].string()}), 0);
     EXPECT_TRUE(answers().done());
+    EXPECT_EQ(answers().shown().size(), c.gate_kept ? 0u : 1u);
 
     // Nothing is recovered twice.
     answers().reset();
@@ -1676,6 +1747,10 @@ TEST(Program, DefinitionsPastWhatOneDrawingHoldsAreLeftOutAndTheWorkKept) {
     EXPECT_TRUE(answers().shown().empty()) << answers().shown()[0];
     EXPECT_EQ(drawings_among(recovery_copies()).size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, KilledPastTheRecords,
+                         testing::Values(PastTheRecords{"GATE's first piece at 32767", 29752, true},
+                                         PastTheRecords{"GATE's first piece past 32767", 29753, false}));
 
 // A run that quit after a larger drawing, and the next run, killed after it
 // opened a smaller one and drew a line: that copy holds the smaller drawing
