@@ -70,6 +70,8 @@ int run_alert_text(plat::AlertKind kind, const std::string& text) {
     plat::Dialog* d = plat::new_dialog(alert_standard, nullptr);
     if (!d) return plat::ask(r);
     plat::set_item_text(plat::dialog_item(d, alert_text_item), r.text);
+    // A long message (a name, a folder) is shown whole.
+    plat::fit_item_text(plat::dialog_item(d, alert_text_item));
     const plat::Rect s = plat::screen_bounds();
     const plat::Rect b = plat::dialog_bounds(d);
     plat::move_dialog(d, (s.right - s.left) / 2 - (b.right - b.left) / 2, s.top + 40);

@@ -266,6 +266,15 @@ RGBColor rgb_of(const QColor& c) {
                     static_cast<std::uint16_t>(c.blue() * 257)};
 }
 
+// The dialog's port, as large as its window and blank.
+void size_port(Dialog* d) {
+    const QSize size = d->top->size();
+    d->port.resize(std::max(size.width(), 1), std::max(size.height(), 1));
+    d->port.set_back_color(rgb_of(d->top->palette().color(QPalette::Window)));
+    d->port.erase_rect(Rect{0, 0, clamp16(d->port.height()), clamp16(d->port.width())});
+    d->port.set_back_color(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+}
+
 // Makes the dialog from a loaded top widget: items found, the port made.
 Dialog* adopt(QWidget* top, bool nib, std::string* error) {
     auto d = std::make_unique<Dialog>();
@@ -326,11 +335,7 @@ Dialog* adopt(QWidget* top, bool nib, std::string* error) {
         own_palette(top);
     }
     if (top->layout()) top->layout()->activate();
-    const QSize size = top->size();
-    d->port.resize(std::max(size.width(), 1), std::max(size.height(), 1));
-    d->port.set_back_color(rgb_of(top->palette().color(QPalette::Window)));
-    d->port.erase_rect(Rect{0, 0, clamp16(d->port.height()), clamp16(d->port.width())});
-    d->port.set_back_color(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+    size_port(d.get());
     ensure_filter();
     // Made now, hidden: the program places the dialog before showing it.
     top->winId();
@@ -757,6 +762,22 @@ void set_item_text(DItem* it, const std::string& utf8) {
         l->setText(label_text(t));
     else if (auto* b = qobject_cast<QAbstractButton*>(w))
         b->setText(t);
+}
+
+void fit_item_text(DItem* it) {
+    auto* l = it && it->widget ? qobject_cast<QLabel*>(it->widget.data()) : nullptr;
+    if (!l || !l->wordWrap()) return;
+    const QRect at = l->geometry();
+    const int grow = l->heightForWidth(at.width()) - at.height();
+    if (grow <= 0) return;
+    Dialog* d = it->owner;
+    for (auto& other : d->items)
+        if (other.get() != it && other->widget && other->widget->parentWidget() == l->parentWidget() &&
+            other->widget->y() >= at.bottom())
+            other->widget->move(other->widget->x(), other->widget->y() + grow);
+    l->resize(at.width(), at.height() + grow);
+    d->top->resize(d->top->width(), d->top->height() + grow);
+    size_port(d);
 }
 
 int item_hilite(const DItem* it) { return it ? it->hilite : 0; }

@@ -117,6 +117,9 @@ void set_item_maximum(DItem* it, int v);
 // UTF-8. For a pop-up menu the title of its current entry.
 std::string item_text(const DItem* it);
 void set_item_text(DItem* it, const std::string& utf8);
+// A wrapped text item made tall enough for its whole text at its width;
+// what lies below it, and the dialog's bottom, move down by as much.
+void fit_item_text(DItem* it);
 // 0 active, 255 inactive, 1-253 a part shown pressed.
 int item_hilite(const DItem* it);
 void set_item_hilite(DItem* it, int hilite);

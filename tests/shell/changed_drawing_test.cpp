@@ -1695,6 +1695,7 @@ TEST_P(KilledPastTheRecords, OnlyDefinitionsPastThemAreLeftOutAndThenTheWorkIsKe
                                   "are beside it, under its name with \" workfile\" and \" worklibrary\"."),
                       std::string::npos)
                 << r.text;
+            EXPECT_EQ(test::alert_text_cut(r), "");
         });
     }
     answers().expect("Recovered Yard");

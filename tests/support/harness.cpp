@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QLabel>
+#include <QWidget>
+
 #include "platform/core/process.h"
+#include "platform/ui/data_browser_qt.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/preferences.h"
 
 namespace drav::test {
@@ -43,6 +49,28 @@ void ScriptedAnswerer::reset() {
 ScriptedAnswerer& answers() {
     static ScriptedAnswerer a;
     return a;
+}
+
+std::string alert_text_cut(const plat::AlertRequest& request) {
+    if (!request.window) return {};
+    const QLabel* label = nullptr;
+    for (int i = 1; i <= plat::item_count(request.window); ++i)
+        if (auto* l = qobject_cast<const QLabel*>(plat::item_widget(plat::dialog_item(request.window, i))))
+            if (l->text().toStdString() == request.text) label = l;
+    if (!label) return "no text item holds the alert's text";
+    const QRect need =
+        QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
+    if (need.height() > label->height())
+        return "its text needs " + std::to_string(need.height()) + " pixels, its item has " +
+               std::to_string(label->height());
+    const QWidget* top = label->window();
+    if (label->mapTo(top, QPoint(0, label->height())).y() > top->height()) return "the window's bottom cuts it";
+    for (int i = 1; i <= plat::item_count(request.window); ++i) {
+        const QWidget* w = plat::item_widget(plat::dialog_item(request.window, i));
+        if (w && w != label && !w->isHidden() && w->geometry().intersects(label->geometry()))
+            return "item " + std::to_string(i) + " lies over it";
+    }
+    return {};
 }
 
 std::optional<int> exit_status_of(const std::function<void()>& f) {

@@ -45,6 +45,12 @@ private:
 
 ScriptedAnswerer& answers();
 
+// Why the alert's window does not show its whole text: its text item,
+// wrapped at its width in its font, is too short for it, or the items below
+// it or the window's bottom cut it. Empty when it shows whole (or has no
+// window of its own).
+std::string alert_text_cut(const plat::AlertRequest& request);
+
 // Runs f; the exit status when it ended the program, nothing when it returned.
 std::optional<int> exit_status_of(const std::function<void()>& f);
 
