@@ -221,6 +221,33 @@ int check_objects() {
     return 0;
 }
 
+// A writer puts each symbol's pieces in one run, opened by its first piece:
+// a definition whose run starts inside another's, or not at a first piece,
+// would be drawn with pieces not its own. It is left out (its placed symbols
+// are counted without a definition); the definition whose run it is stays.
+void leave_out_runs_inside_others() {
+    std::vector<std::pair<long, std::size_t>> starts;
+    for (std::size_t i = 0; i < g_file.ctrls.size(); ++i) {
+        if (!g_file.ctrl_ok[i]) continue;
+        const long first = rec_i16(g_file.ctrls[i], sctl::first_piece);
+        if (rec_i16(g_file.ctrls[i], sctl::piece_count) == 0) continue;
+        ObjectRec p;
+        if (read_record(first, p) == conv_read && !(rec_word0(p) & w0_first_piece))
+            g_file.ctrl_ok[i] = 0;
+        else
+            starts.emplace_back(first, i);
+    }
+    std::sort(starts.begin(), starts.end());
+    long end = 0;  // of the runs kept so far
+    for (const auto& [first, i] : starts) {
+        if (first < end) {
+            g_file.ctrl_ok[i] = 0;
+            continue;
+        }
+        end = std::max(end, first + rec_i16(g_file.ctrls[i], sctl::piece_count));
+    }
+}
+
 int check_symbols() {
     const long pieces_first = g_file.S + g_file.O + g_file.K, records = pieces_first + g_file.P;
     g_file.ctrls.assign(static_cast<std::size_t>(g_file.K), ObjectRec{});
@@ -234,6 +261,7 @@ int check_symbols() {
         end_field(c, sctl::symbol, sctl::name_size);
         g_file.ctrl_ok[static_cast<std::size_t>(i)] = 1;
     }
+    leave_out_runs_inside_others();
     ObjectRec head;
     std::int64_t got = 0;
     if (plat::read_at(worklibRefNum, 0, head.b, 128, &got) != plat::noErr || got != 128) return 0;

@@ -259,13 +259,75 @@ TEST_F(Hostile, PcRecordsThatDoNotConvertAreCounted) {
     EXPECT_EQ(last_read.unconverted, 1);
 }
 
-TEST_F(Hostile, ControlRecordsWhosePiecesLieOutsideAreNotUsed) {
-    DrawingFile d = every_kind_drawing();
-    set_rec_i16(d.ctrls[0], sctl::piece_count, 40);  // runs past the end of the file
-    answers().expect("have no symbol definition in the file: 1.");
-    ASSERT_EQ(open(d), 1);
-    EXPECT_EQ(rec_i16(record(number_of_objects - 1), sym::ctrl), -1);
-    EXPECT_EQ(rec_i16(worklib(0), hdr::lib_lastctrl), 4);  // nothing copied
+// A definition is used only where its pieces are its own: a run within the
+// piece section, opened by a first piece, not starting inside another
+// definition's run. Otherwise its placed symbols are counted without a
+// definition, and the definition whose run it is stays whole. GATE (three
+// pieces, the first of the file's pieces) and POST (two, after it) are
+// placed once each, POST first.
+TEST_F(Hostile, ControlRecordsWhosePiecesAreNotTheirOwnAreNotUsed) {
+    const std::vector<ObjectRec> gate = {line_record(-1.5, 2.25, 3.5, 0.75), line_record(2, 3, -0.5, 1.25),
+                                         line_record(1.5, 4.25, -3, -1)},
+                                 post = {line_record(0.25, -0.75, 0, 2.5), line_record(0.75, 1.75, -0.5, 0.125)};
+    const struct {
+        const char* what;
+        int ctrl;          // the control record changed: 0 GATE, 1 POST, -1 none
+        int first, count;  // its first piece among the file's pieces, and its count
+        int marked;        // a piece given the first-piece mark, -1 none
+        const char* kept;  // the definition left: "GATE", "POST" or both
+    } cases[] = {
+        {"sound", -1, 0, 0, -1, "GATE POST"},
+        {"POST past the end of the file", 1, 3, 40, -1, "GATE"},
+        {"POST into GATE's run, at no first piece", 1, 1, 2, -1, "GATE"},
+        {"POST into GATE's run, at a piece marked first", 1, 1, 2, 1, "GATE"},
+        {"GATE, the earlier control record, into POST's run at a piece marked first", 0, 4, 1, 4, "POST"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        closesegs();
+        DrawingFile d;
+        d.default_settings(3);
+        d.objects.push_back(line_record(6.5, -2.25, 1.25, 3));
+        d.objects.push_back(symbol_ref(0, 11.25, 4.5, 1.5, 1.5));
+        d.objects.push_back(symbol_ref(0, -7.75, 9.125));
+        const int g = d.add_symbol("LIB", 4, gate, 3), p = d.add_symbol("LIB", 5, post, 3);
+        set_rec_str(d.ctrls[0], sctl::symbol, sctl::name_size, "GATE");
+        set_rec_str(d.ctrls[1], sctl::symbol, sctl::name_size, "POST");
+        set_rec_i16(d.objects[1], sym::ctrl, static_cast<std::int16_t>(p));
+        set_rec_i16(d.objects[2], sym::ctrl, static_cast<std::int16_t>(g));
+        if (c.ctrl >= 0) {
+            set_rec_i16(d.ctrls[static_cast<std::size_t>(c.ctrl)], sctl::first_piece,
+                        static_cast<std::int16_t>(c.first));
+            set_rec_i16(d.ctrls[static_cast<std::size_t>(c.ctrl)], sctl::piece_count,
+                        static_cast<std::int16_t>(c.count));
+        }
+        if (c.marked >= 0) set_rec_word0_bits(d.pieces[static_cast<std::size_t>(c.marked)], w0_first_piece, true);
+        const bool both = std::string(c.kept) == "GATE POST", gate_kept = both || std::string(c.kept) == "GATE";
+        answers().reset();
+        if (!both) answers().expect("have no symbol definition in the file: 1.");
+        ASSERT_EQ(open(d), 1);
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(last_read.bad_symbols, both ? 0 : 1);
+        // The definitions kept are copied in their control records' order.
+        const int first = ctrlsize + 4;
+        if (both) {
+            EXPECT_EQ(rec_i16(record(37), sym::ctrl), 5);
+            EXPECT_EQ(rec_i16(record(38), sym::ctrl), 4);
+            EXPECT_EQ(rec_i16(worklib(0), hdr::lib_lastctrl), 6);
+            continue;
+        }
+        EXPECT_EQ(rec_i16(record(37), sym::ctrl), gate_kept ? -1 : 4);
+        EXPECT_EQ(rec_i16(record(38), sym::ctrl), gate_kept ? 4 : -1);
+        EXPECT_EQ(rec_i16(worklib(0), hdr::lib_lastctrl), 5);
+        EXPECT_STREQ(rec_str(worklib(4), sctl::symbol), c.kept);
+        const std::vector<ObjectRec>& pieces = gate_kept ? gate : post;
+        EXPECT_EQ(rec_i16(worklib(4), sctl::first_piece), first);
+        ASSERT_EQ(rec_i16(worklib(4), sctl::piece_count), static_cast<int>(pieces.size()));
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(rec_f64(worklib(first + static_cast<int>(i)), obj::ref_x), rec_f64(pieces[i], obj::ref_x)) << i;
+            EXPECT_EQ(rec_f64(worklib(first + static_cast<int>(i)), line::dy), rec_f64(pieces[i], line::dy)) << i;
+        }
+    }
 }
 
 TEST_F(Hostile, DamagedSymbolPiecesAreEmptied) {
