@@ -52,7 +52,8 @@ constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
               str_stopped = 45, str_name_too_long = 62, str_not_a_file = 70, str_companion_blocked = 71,
               str_name_taken = 72, str_too_many_open = 73, str_link_loop = 74, str_not_laid_out = 75,
-              str_taken_away = 76, str_past_record_numbers = 77, str_folder_not_found = 90;
+              str_taken_away = 76, str_past_record_numbers = 77, str_folder_not_found = 90,
+              str_more_names = 91;
 constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2, companion_blocked = 3, not_laid_out = 4,
                        past_record_numbers = 5;
 
@@ -113,9 +114,22 @@ std::string definition_name(const ObjectRec& ctrl) {
     return "\"" + field(sctl::symbol) + "\" (" + field(sctl::library) + ")";
 }
 
-void add_name(std::string& names, const ObjectRec& ctrl) {
-    names += (names.empty() ? "" : ", ") + definition_name(ctrl);
-}
+// Definitions named in an alert: the first few, then how many more, so
+// that a library of many small symbols never makes a window taller than
+// the screen.
+struct NameList {
+    static constexpr int most_named = 12;
+    std::string names;
+    int count = 0;
+    void add(const ObjectRec& ctrl) {
+        if (count++ < most_named) names += (names.empty() ? "" : ", ") + definition_name(ctrl);
+    }
+    std::string said() const {
+        return count <= most_named ? names
+                                   : local_text_naming(tbl_names, str_more_names,
+                                                       {names, std::to_string(count - most_named)});
+    }
+};
 
 // The definitions the last save refused could not number, for its reason.
 std::string g_past_definitions;
@@ -156,14 +170,14 @@ long first_piece_place(const Layout& l, const std::vector<long>& at, std::int16_
 std::string unnumbered(const Layout& l, long before_ctrls) {
     const std::vector<long> at = piece_places(l);
     const long first_piece = before_ctrls + static_cast<long>(l.ctrls.size());
-    std::string names;
+    NameList names;
     for (std::size_t k = 0; k < l.ctrls.size(); ++k) {
         const long place = first_piece_place(l, at, l.ctrls[k]);
         if (before_ctrls + static_cast<long>(k) > last_file_record ||
             (place >= 0 && first_piece + place > last_file_record))
-            if (const ObjectRec* c = written_ctrl(l, l.ctrls[k])) add_name(names, *c);
+            if (const ObjectRec* c = written_ctrl(l, l.ctrls[k])) names.add(*c);
     }
-    return names;
+    return names.said();
 }
 
 // A crashed run's definitions whose first piece the file could not number
@@ -184,14 +198,16 @@ void leave_out_unnumbered(Layout& l, long before_ctrls, LayoutLosses* losses) {
     std::vector<char> out(l.ctrls.size(), 0);
     for (std::size_t j = fit; j < by_place.size(); ++j) out[by_place[j].second] = 1;
     std::vector<std::int16_t> kept;
+    NameList names;
     for (std::size_t k = 0; k < l.ctrls.size(); ++k) {
         if (!out[k]) {
             kept.push_back(l.ctrls[k]);
             continue;
         }
         ++losses->over;
-        if (const ObjectRec* c = written_ctrl(l, l.ctrls[k])) add_name(losses->left_out, *c);
+        if (const ObjectRec* c = written_ctrl(l, l.ctrls[k])) names.add(*c);
     }
+    losses->left_out = names.said();
     l.ctrls = kept;
 }
 

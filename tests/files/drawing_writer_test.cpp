@@ -1125,5 +1125,64 @@ TEST_F(LargestSave, ADefinitionPastTheRecordsAFileNumbersIsRefusedAndOneAtThemSa
     }
 }
 
+// A refusal names the first twelve definitions it could not number and
+// counts the rest, so that its alert stays within the screen. STAIR and
+// DOOR of 1000 lines, RAIL of 974 and thirteen one-line definitions T01 to
+// T13 after them, each placed once: 16 control records (29765 to 29780),
+// pieces from 29781, T01 to T13 beginning at 32755 to 32767. Each line added moves one more
+// of them past the last record, from T13 down.
+TEST_F(LargestSave, TheRefusalNamesTwelveDefinitionsAndCountsTheRest) {
+    DrawingFile d;
+    d.default_settings(3);
+    for (int i = 0; i < lines; ++i) d.objects.push_back(line_record(-20.5 + 0.5 * (i % 97), 3.75 + 0.25 * (i % 89), 1.25, 0.5));
+    const struct {
+        const char* name;
+        int pieces;
+    } defs[] = {{"STAIR", 1000}, {"DOOR", 1000}, {"RAIL", 974}};
+    for (const auto& def : defs) {
+        std::vector<ObjectRec> pieces;
+        for (int j = 0; j < def.pieces; ++j) pieces.push_back(line_record(0.5 * j, -0.25 * j, 0.75, 0.375));
+        d.add_symbol("LIB", 7 + static_cast<int>(&def - defs), pieces, 3);
+        set_rec_str(d.ctrls.back(), sctl::symbol, sctl::name_size, def.name);
+    }
+    for (int t = 1; t <= 13; ++t) {
+        d.add_symbol("LIB", 20 + t, {line_record(1.5 * t, -2.25, 0.5, 1)}, 3);
+        char name[8];
+        std::snprintf(name, sizeof name, "T%02d", t);
+        set_rec_str(d.ctrls.back(), sctl::symbol, sctl::name_size, name);
+    }
+    // Each placed once: control records 29765 to 29780.
+    for (int k = 0; k < 16; ++k) d.objects[static_cast<std::size_t>(40 * k)] = symbol_ref(29765 + k, 8.5 - k, 2.25 * k);
+    const auto named = [](int from, int to) {
+        std::string s;
+        for (int t = from; t <= to; ++t) {
+            char one[16];
+            std::snprintf(one, sizeof one, "\"T%02d\" (LIB)", t);
+            s += (s.empty() ? "" : ", ") + std::string(one);
+        }
+        return s;
+    };
+    const struct {
+        int added;
+        std::string names;
+    } cases[] = {
+        {1, named(13, 13)},
+        {12, named(2, 13)},
+        {13, named(1, 12) + " and 1 more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        closesegs();
+        answers().reset();
+        ASSERT_EQ(open(d), 1);
+        ASSERT_EQ(last_read.bad_symbols, 0);
+        for (int i = 0; i < c.added; ++i) ASSERT_GE(store(line(4.5 - 0.25 * i, -7.75, 2, 1.25)), 0);
+        needtosave = 1;
+        answers().expect("come first): " + c.names + ". Delete some objects");
+        EXPECT_EQ(save_as("plan.drw"), 0);
+        EXPECT_TRUE(answers().done());
+    }
+}
+
 }  // namespace
 }  // namespace drav::test
