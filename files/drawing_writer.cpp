@@ -76,15 +76,15 @@ struct Layout {
     std::vector<ObjectRec> lib;                   // the work library up to `lastsymb`
 };
 
-bool written_object(const std::vector<ObjectRec>& work, int n) {
-    return is_live_object(work[static_cast<std::size_t>(n)]) && (!savegroup || get_in_group(n));
+bool written_object(const std::vector<ObjectRec>& work, int n, bool group) {
+    return is_live_object(work[static_cast<std::size_t>(n)]) && (!group || get_in_group(n));
 }
 
 // Pass over the objects: which are written, and how often each symbol is placed.
-void count_objects(Layout& l) {
+void count_objects(Layout& l, bool group) {
     const int end = static_cast<int>(l.work.size());
     for (int n = first_object_slot; n < end; ++n) {
-        if (!written_object(l.work, n)) continue;
+        if (!written_object(l.work, n, group)) continue;
         const ObjectRec& r = l.work[static_cast<std::size_t>(n)];
         l.objects.push_back(static_cast<std::int16_t>(n));
         if (obj_kind(r) == ok_symbol) inc_symbusers(rec_i16(r, sym::ctrl));
@@ -214,7 +214,7 @@ void leave_out_unnumbered(Layout& l, long before_ctrls, LayoutLosses* losses) {
 // `losses` is set for a crashed run's library: its repairs are made without a
 // word, and definitions go whole or not at all, as many as the file can
 // number after `before_ctrls` settings and objects.
-void count_ctrls_and_symbols(Layout& l, const WorkLibLayout& lib, long before_ctrls, LayoutLosses* losses) {
+void count_ctrls_and_symbols(Layout& l, const WorkLibLayout& lib, bool group, long before_ctrls, LayoutLosses* losses) {
     std::int64_t got = 0;
     const long pieces_first = lib.pieces_first, lastsymb = lib.lastsymb;
     struct Run {
@@ -234,7 +234,7 @@ void count_ctrls_and_symbols(Layout& l, const WorkLibLayout& lib, long before_ct
             if (rec_u16(ctrl, sctl::valid) || cnt_symbusers(n) > 0) ++losses->not_whole;
             continue;
         }
-        if (!savegroup) {
+        if (!group) {
             if (bad_symbusers(n, rec_i16(ctrl, sctl::users))) {
                 fix_symbol(lib.fork, n, ctrl, losses ? 0 : 1);
                 if (losses) ++losses->mended;
@@ -246,7 +246,7 @@ void count_ctrls_and_symbols(Layout& l, const WorkLibLayout& lib, long before_ct
     }
     l.lib = read_all(lib.fork, lastsymb);
     // Only the pieces of the definitions written, when not all are.
-    const bool by_definition = savegroup || losses;
+    const bool by_definition = group || losses;
     std::vector<char> marked(by_definition ? static_cast<std::size_t>(std::max(lastsymb, 0L)) : 0, 0);
     for (const Run& r : runs) {
         if (losses && !whole_definition(l.lib, r.first, r.count)) {
@@ -307,13 +307,13 @@ std::string reason_text(std::int16_t err, const std::string& missing_folder = {}
 enum class Left { as_before, data_without_names, unconfirmed };
 
 // `target` the file the save was to replace, `named` as it was given.
-void report_failure(std::int16_t err, Left left, const plat::FileRef& target, const plat::FileRef& named) {
+void report_failure(std::int16_t err, Left left, bool group, const plat::FileRef& target, const plat::FileRef& named) {
     if (save_untold) return;
     // Only a file that is there is as it was before.
     const bool new_file = !plat::file_exists(target);
     const int n = left == Left::data_without_names ? alert_saved_without_names
                   : left == Left::unconfirmed      ? alert_saved_unconfirmed
-                  : savegroup                      ? (new_file ? alert_new_group_not_saved : alert_group_not_saved)
+                  : group                          ? (new_file ? alert_new_group_not_saved : alert_group_not_saved)
                   : new_file                       ? alert_new_not_saved
                                                    : alert_not_saved;
     const std::filesystem::path folder = named.path.parent_path();
@@ -469,20 +469,28 @@ WorkLibLayout this_runs_library() {
 
 namespace {
 
+// This run's work file, the records its store holds written out first.
+WorkFileLayout this_runs_work() {
+    nomore_info();
+    return {workfileRefNum, number_of_objects};
+}
+
+SaveForm this_runs_form() { return {savegroup != 0, dosfile != 0}; }
+
 // A save tells its losses itself; a recovery (`losses` set) is told them.
 // 0 and *refused = past_record_numbers when the file could not number them all.
-int lay_out(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses, std::int16_t* refused = nullptr) {
+int lay_out(std::string* bytes, const WorkFileLayout& work, const WorkLibLayout& lib, SaveForm form,
+            LayoutLosses* losses, std::int16_t* refused = nullptr) {
     bytes->clear();
     // One count for every control record the library can hold.
     if (!open_symbusers(static_cast<std::int32_t>(std::max(lib.pieces_first - first_ctrl_record, 0L)))) return 0;
-    nomore_info();
     Layout l;
-    l.work = read_all(workfileRefNum, number_of_objects);
+    l.work = read_all(work.fork, work.count);
     std::vector<std::int16_t> settings;
     for (int n = 0; n < first_object_slot && n < static_cast<int>(l.work.size()); ++n)
         if (saved_kind(rec_kind(l.work[static_cast<std::size_t>(n)]))) settings.push_back(static_cast<std::int16_t>(n));
-    count_objects(l);
-    count_ctrls_and_symbols(l, lib, static_cast<long>(settings.size() + l.objects.size()), losses);
+    count_objects(l, form.group);
+    count_ctrls_and_symbols(l, lib, form.group, static_cast<long>(settings.size() + l.objects.size()), losses);
     // Past the numbers a file holds a definition would be lost on reading:
     // nothing is written, and the drawing stays as it stands.
     const std::string past = unnumbered(l, static_cast<long>(settings.size() + l.objects.size()));
@@ -566,7 +574,7 @@ int lay_out(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses, 
     bytes->resize(out.size() * 128);
     for (std::size_t i = 0; i < total; ++i) {
         ObjectRec* dst = reinterpret_cast<ObjectRec*>(bytes->data() + i * 128);
-        if (!dosfile) {
+        if (!form.pc) {
             *dst = out[i];
         } else if (!tweak(*dst, out[i])) {
             close_symbusers();
@@ -580,11 +588,13 @@ int lay_out(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses, 
 
 }  // namespace
 
-int makefile(std::string* bytes) { return lay_out(bytes, this_runs_library(), nullptr); }
+int makefile(std::string* bytes) {
+    return lay_out(bytes, this_runs_work(), this_runs_library(), this_runs_form(), nullptr);
+}
 
-int makefile_recovered(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses) {
+int makefile_recovered(std::string* bytes, const WorkFileLayout& work, const WorkLibLayout& lib, LayoutLosses* losses) {
     *losses = LayoutLosses{};
-    return lay_out(bytes, lib, losses);
+    return lay_out(bytes, work, lib, SaveForm{}, losses);
 }
 
 namespace {
@@ -605,7 +615,9 @@ int save(const FSRef& folder, const char* name, FSRef* file) {
     return save_file(FSRef{folder.path / plat::macroman_to_utf8(name)}, file);
 }
 
-int save_file(const FSRef& named, FSRef* file, bool moving) {
+int save_file(const FSRef& named, FSRef* file, bool moving) { return save_file(named, file, moving, this_runs_form()); }
+
+int save_file(const FSRef& named, FSRef* file, bool moving, SaveForm form) {
     write_sav_rec();
     last_save_error = plat::noErr;
     const std::int16_t kept_indx = indx;
@@ -624,7 +636,7 @@ int save_file(const FSRef& named, FSRef* file, bool moving) {
     std::int16_t err = plat::noErr;
     // Refused before anything is written: no companion could stand beside it.
     if (c.target.path.filename().string().size() > plat::longest_paired_name) err = plat::bdNamErr;
-    if (err == plat::noErr && !lay_out(&bytes, this_runs_library(), nullptr, &err)) {
+    if (err == plat::noErr && !lay_out(&bytes, this_runs_work(), this_runs_library(), form, nullptr, &err)) {
         if (err == plat::noErr) err = not_laid_out;
     }
     close_symbusers();
@@ -636,12 +648,12 @@ int save_file(const FSRef& named, FSRef* file, bool moving) {
         c.discard();
         err = write_whole(c.temp, bytes);
     }
-    if (err == plat::noErr && !dosfile) {
+    if (err == plat::noErr && !form.pc) {
         // The companion is made complete beside the temporary file.
         err = plat::set_type_creator(c.temp, four_cc("2D  "), four_cc("DRAV"));
         if (err == plat::noErr) err = put_levelinfo(c.temp);
         // A preview that cannot be stored was reported; the drawing is saved all the same.
-        if (err == plat::noErr) saveDravpict(c.temp, savegroup);
+        if (err == plat::noErr) saveDravpict(c.temp, form.group);
         // Last, so that nothing rewrites the companion after it.
         if (err == plat::noErr) err = plat::set_content_stamp(c.temp, plat::content_stamp(bytes.data(), bytes.size()));
         if (err == plat::noErr) err = plat::sync_file(plat::companion_ref(c.temp));
@@ -659,7 +671,7 @@ int save_file(const FSRef& named, FSRef* file, bool moving) {
     }
     // The current drawing's file is reopened on whatever holds its name now.
     closesegs();
-    if (err == plat::noErr) err = dosfile ? c.pc() : c.native();
+    if (err == plat::noErr) err = form.pc ? c.pc() : c.native();
     if (err == plat::noErr) err = plat::sync_folder(c.target.path.parent_path());
     c.discard();
     if (err != plat::noErr) {
@@ -673,17 +685,17 @@ int save_file(const FSRef& named, FSRef* file, bool moving) {
         // Our own bytes are no change by someone else at the next save.
         if (left != Left::as_before && g_known_file.valid() && g_known_file.path == c.target.path)
             g_known_identity = plat::file_identity(c.target);
-        report_failure(last_save_error, left, c.target, named);
+        report_failure(last_save_error, left, form.group, c.target, named);
     } else {
         keep_workfile = 0;
         last_save_time = static_cast<std::uint32_t>(abstime());
         // A copy of the group leaves the drawing itself as unsaved as it was.
-        if (!savegroup) {
+        if (!form.group) {
             needtosave = 0;
             drawing_unchanged();
         }
         if (file) *file = c.target;
-        if (!savegroup) note_drawing_file(c.target);
+        if (!form.group) note_drawing_file(c.target);
         if (group_lost.happened()) report_group_change(group_lost);
     }
     // A file the drawing no longer lives in is not the person's concern:

@@ -19,6 +19,13 @@ extern std::uint16_t savegroup;  // only the selection group is saved
 extern std::uint16_t validsavs, validobjects, validctrls, validsymbols;
 extern std::uint16_t firstobj, firstctrl, firstsymbol;
 
+// What a save writes: the whole drawing or the selection group only, native
+// or PC.
+struct SaveForm {
+    bool group = false;
+    bool pc = false;
+};
+
 // Writes `name` (Mac Roman) in `folder` with the current `savegroup` and
 // `dosfile`; on success the file's reference goes to *file and 1 is
 // answered, and a save of the whole drawing clears `needtosave` and
@@ -35,6 +42,8 @@ int save(const FSRef& folder, const char* name, FSRef* file);
 // file (Save As of the whole drawing); after a save that succeeds the
 // caller holds that file, and the one it leaves is not opened again.
 int save_file(const FSRef& named, FSRef* file, bool moving = false);
+// The same in the form given, whatever `savegroup` and `dosfile` say.
+int save_file(const FSRef& named, FSRef* file, bool moving, SaveForm form);
 
 // The drawing file as this program last read or wrote it (the file a link
 // leads to): a later save over it first asks when the file on disk is no
@@ -70,11 +79,18 @@ struct LayoutLosses {
     std::string left_out;
     bool any() const { return lost_ctrls || lost_pieces || not_whole || over; }
 };
-// Lays out the whole drawing of the workfile open as `workfileRefNum` from
-// the library `lib`, as a crashed run left them: its pieces are read where
-// its own layout put them, a definition is written whole or not at all, and
-// nothing is said: what was left out or mended goes to *losses.
-int makefile_recovered(std::string* bytes, const WorkLibLayout& lib, LayoutLosses* losses);
+// A work file as a file is laid out from it: the open file and the count of
+// its drawing's records (settings and objects).
+struct WorkFileLayout {
+    std::int16_t fork = 0;
+    long count = 0;
+};
+// Lays out the whole drawing of the work file `work`, native, from the
+// library `lib`, as a crashed run left them, whatever this run's drawing,
+// sizes or save: its pieces are read where its own layout put them, a
+// definition is written whole or not at all, and nothing is said: what was
+// left out or mended goes to *losses.
+int makefile_recovered(std::string* bytes, const WorkFileLayout& work, const WorkLibLayout& lib, LayoutLosses* losses);
 
 // Removes the temporary files a save of `target` writes beside it (the data
 // file `.name.saving`, its companion and the companion's own temporary),

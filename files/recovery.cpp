@@ -18,9 +18,7 @@
 #include "store/current_drawing.h"
 #include "store/levels.h"
 #include "store/library_file.h"
-#include "store/pc_convert.h"
 #include "store/record_changes.h"
-#include "store/record_store.h"
 #include "store/records.h"
 #include "store/settings.h"
 #include "store/strings.h"
@@ -252,17 +250,13 @@ void write_mark(const std::string& text) {
 
 int write_recovery_copy() {
     if (number_of_objects == first_object_slot || !drawing_changed()) return 0;
-    const std::uint16_t was_group = savegroup, was_pc = dosfile;
-    savegroup = 0;
-    dosfile = 0;
     save_untold = true;
     g_copying_at_end = true;
     FSRef file;
-    const int ok = save_file(FSRef{recovery_name(title_stem())}, &file);
+    // The whole drawing, native, whatever save the end came in.
+    const int ok = save_file(FSRef{recovery_name(title_stem())}, &file, false, SaveForm{});
     g_copying_at_end = false;
     save_untold = false;
-    savegroup = was_group;
-    dosfile = was_pc;
     if (ok) {
         leave_notice(file.path, 0);
         return 1;
@@ -630,29 +624,13 @@ std::int16_t recover_set(int set, int* written) {
         if (damaged && count <= first_object_slot && !no_work)
             g_recovered_damaged.emplace_back(std::filesystem::path(), err_nothing_recovered);
         if (count > first_object_slot && err == plat::noErr && !no_work) {
-            if (mended > 0) std::swap(work_fork, mended);  // back after the writer
-            // The writer lays out a file from the workfile and library it is
-            // given: for a moment, the crashed session's.
-            nomore_info();
-            forget_cached_records();
-            std::swap(workfileRefNum, work_fork);
-            const std::int16_t kept_count = number_of_objects;
-            const std::uint16_t was_group = savegroup, was_pc = dosfile;
-            savegroup = 0;
-            dosfile = 0;
-            number_of_objects = static_cast<std::int16_t>(count);
             std::string bytes;
-            // Its definitions are read by its own library's layout.
+            // Its drawing and definitions are read by its own layout.
             bool lib_damaged = false;
             LayoutLosses losses;
-            const int made = makefile_recovered(&bytes, crashed_library(lib_fork, &lib_damaged), &losses);
+            const int made = makefile_recovered(&bytes, WorkFileLayout{mended > 0 ? mended : work_fork, count},
+                                                crashed_library(lib_fork, &lib_damaged), &losses);
             close_symbusers();
-            number_of_objects = kept_count;
-            savegroup = was_group;
-            dosfile = was_pc;
-            std::swap(workfileRefNum, work_fork);
-            forget_cached_records();
-            if (mended > 0) std::swap(work_fork, mended);
             const plat::FileRef copy{recovery_name(crashed_title(mark))};
             err = made ? write_new_drawing(copy, bytes,
                                            [&work](const plat::FileRef& temp) { return give_level_names(work, temp); })

@@ -43,6 +43,7 @@
 #include "store/record_ops.h"
 #include "store/record_store.h"
 #include "store/levels.h"
+#include "store/pc_convert.h"
 #include "store/records.h"
 #include "store/settings.h"
 #include "store/settings_changes.h"
@@ -1517,6 +1518,9 @@ struct NextStart {
     // The pieces in use need Symbols of at least 230 + 3 + 5: a start with
     // fewer refuses the copy, naming the field to raise.
     bool holds_the_copy = true;
+    // This start is set to save the selection group as a PC file when it
+    // recovers: the copy is the whole drawing, native, all the same.
+    bool group_as_pc = false;
 };
 void PrintTo(const NextStart& n, std::ostream* os) { *os << n.what; }
 
@@ -1546,9 +1550,13 @@ TEST_P(RestartedWithOtherSizes, TheCopyKeepsEveryDefinition) {
 
     work_sizes(next.symbols, next.ctrls);
     answers().expect("Recovered Porch");
+    savegroup = next.group_as_pc ? 1 : 0;
+    dosfile = next.group_as_pc ? 1 : 0;
     Session again;
     again.then([&next] { EXPECT_EQ(ctrlsize, next.ctrls); });
     EXPECT_EQ(again.run(), 0);
+    savegroup = 0;
+    dosfile = 0;
     EXPECT_TRUE(answers().done());
     const auto copies = recovery_copies();
     ASSERT_EQ(copies.size(), 1u);
@@ -1579,7 +1587,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NextStart{"Symbols lowered below the pieces in use", 200, crashed_ctrls, false},
                     NextStart{"Symbols raised", 4000, crashed_ctrls},
                     NextStart{"CtrlSize raised", crashed_symbols, 400},
-                    NextStart{"CtrlSize lowered", crashed_symbols, 200}, NextStart{"both raised", 3000, 1200}));
+                    NextStart{"CtrlSize lowered", crashed_symbols, 200}, NextStart{"both raised", 3000, 1200},
+                    NextStart{"the same sizes, a group save as a PC file set", crashed_symbols, crashed_ctrls, true,
+                              true}));
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "platform/ui/windows_qt.h"
 #include "shell/next_event.h"
 #include "shell/startup.h"
+#include "store/pc_convert.h"
 #include "store/record_store.h"
 #include "store/records.h"
 #include "tests/support/harness.h"
@@ -356,10 +357,16 @@ TEST(Program, EndedBySessionAChangedDrawingIsKeptAndTheNextStartSaysWhere) {
         Session s;
         s.then([] {
             add_slanted_line();
+            // Ended while a save of the group as a PC file is under way: the
+            // copy is the whole drawing, native, all the same.
+            savegroup = 1;
+            dosfile = 1;
             std::raise(SIGTERM);
         });
         s.ends();
         EXPECT_EQ(s.run({plan.string()}), 0);
+        savegroup = 0;
+        dosfile = 0;
         EXPECT_TRUE(drav::test::answers().shown().empty());
     }
     const auto copies = recovery_copies();
