@@ -221,31 +221,62 @@ int check_objects() {
     return 0;
 }
 
-// A writer puts each symbol's pieces in one run, opened by its first piece:
-// a definition whose run starts inside another's, or not at a first piece,
-// would be drawn with pieces not its own. It is left out (its placed symbols
-// are counted without a definition); the definition whose run it is stays.
-void leave_out_runs_inside_others() {
-    std::vector<std::pair<long, std::size_t>> starts;
+bool marked_first(long n) {
+    ObjectRec p;
+    return read_record(n, p) == conv_read && (rec_word0(p) & w0_first_piece);
+}
+
+// A writer puts each symbol's pieces in one run, opened by a piece marked as
+// a first piece. A definition whose run does not open so, or holds another
+// definition's first piece, would be drawn with pieces not its own: it is
+// left out, and its placed symbols are counted without a definition. Of two
+// naming one first piece, the run is that of the one whose count ends where
+// the next run begins; when both or neither do, the earlier's.
+void leave_out_runs_not_their_own(long pieces_first, long pieces_end) {
+    struct Run {
+        long first, end;
+        std::size_t i;
+    };
+    std::vector<Run> runs;
     for (std::size_t i = 0; i < g_file.ctrls.size(); ++i) {
         if (!g_file.ctrl_ok[i]) continue;
         const long first = rec_i16(g_file.ctrls[i], sctl::first_piece);
-        if (rec_i16(g_file.ctrls[i], sctl::piece_count) == 0) continue;
-        ObjectRec p;
-        if (read_record(first, p) == conv_read && !(rec_word0(p) & w0_first_piece))
-            g_file.ctrl_ok[i] = 0;
+        const long count = rec_i16(g_file.ctrls[i], sctl::piece_count);
+        if (count == 0) continue;
+        if (marked_first(first))
+            runs.push_back({first, first + count, i});
         else
-            starts.emplace_back(first, i);
-    }
-    std::sort(starts.begin(), starts.end());
-    long end = 0;  // of the runs kept so far
-    for (const auto& [first, i] : starts) {
-        if (first < end) {
             g_file.ctrl_ok[i] = 0;
-            continue;
-        }
-        end = std::max(end, first + rec_i16(g_file.ctrls[i], sctl::piece_count));
     }
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.first != b.first ? a.first < b.first : a.i < b.i; });
+    // Where the next run begins after each piece, read only when two share a first piece.
+    std::vector<long> next_run;
+    std::vector<Run> owners;
+    for (std::size_t a = 0, b = 0; a < runs.size(); a = b) {
+        while (b < runs.size() && runs[b].first == runs[a].first) ++b;
+        std::size_t owner = a;
+        if (b - a > 1) {
+            if (next_run.empty()) {
+                const auto size = static_cast<std::size_t>(pieces_end - pieces_first);
+                next_run.assign(size, pieces_end);
+                for (std::size_t k = size - 1; k-- > 0;) {
+                    const long n = pieces_first + static_cast<long>(k) + 1;
+                    next_run[k] = marked_first(n) ? n : next_run[k + 1];
+                }
+            }
+            const long next = next_run[static_cast<std::size_t>(runs[a].first - pieces_first)];
+            std::size_t ending = 0, at = a;
+            for (std::size_t k = a; k < b; ++k)
+                if (runs[k].end == next && ending++ == 0) at = k;
+            if (ending == 1) owner = at;
+        }
+        for (std::size_t k = a; k < b; ++k)
+            if (k != owner) g_file.ctrl_ok[runs[k].i] = 0;
+        owners.push_back(runs[owner]);
+    }
+    for (std::size_t k = 0; k + 1 < owners.size(); ++k)
+        if (owners[k + 1].first < owners[k].end) g_file.ctrl_ok[owners[k].i] = 0;
 }
 
 int check_symbols() {
@@ -261,7 +292,7 @@ int check_symbols() {
         end_field(c, sctl::symbol, sctl::name_size);
         g_file.ctrl_ok[static_cast<std::size_t>(i)] = 1;
     }
-    leave_out_runs_inside_others();
+    leave_out_runs_not_their_own(pieces_first, records);
     ObjectRec head;
     std::int64_t got = 0;
     if (plat::read_at(worklibRefNum, 0, head.b, 128, &got) != plat::noErr || got != 128) return 0;

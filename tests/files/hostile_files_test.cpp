@@ -6,6 +6,7 @@
 #include "store/record_store.h"
 #include "store/workfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -260,27 +261,42 @@ TEST_F(Hostile, PcRecordsThatDoNotConvertAreCounted) {
 }
 
 // A definition is used only where its pieces are its own: a run within the
-// piece section, opened by a first piece, not starting inside another
-// definition's run. Otherwise its placed symbols are counted without a
-// definition, and the definition whose run it is stays whole. GATE (three
-// pieces, the first of the file's pieces) and POST (two, after it) are
-// placed once each, POST first.
+// piece section, opened by a first piece, holding no other definition's
+// first piece. Where two name one first piece, the one whose count ends
+// where the next run begins keeps it, else the earlier. The placed symbols
+// of a definition left out are counted without one. GATE (three pieces,
+// the first of the file's pieces), POST (two) and RAIL (four, not placed)
+// follow one another; POST and GATE are placed once each, POST first.
 TEST_F(Hostile, ControlRecordsWhosePiecesAreNotTheirOwnAreNotUsed) {
     const std::vector<ObjectRec> gate = {line_record(-1.5, 2.25, 3.5, 0.75), line_record(2, 3, -0.5, 1.25),
                                          line_record(1.5, 4.25, -3, -1)},
-                                 post = {line_record(0.25, -0.75, 0, 2.5), line_record(0.75, 1.75, -0.5, 0.125)};
+                                 post = {line_record(0.25, -0.75, 0, 2.5), line_record(0.75, 1.75, -0.5, 0.125)},
+                                 rail = {line_record(-4.125, 0.5, 6.25, 0), line_record(2.125, 0.5, 0, -0.375),
+                                         line_record(2.125, 0.125, -6.25, 0), line_record(-4.125, 0.125, 0, 0.375)};
+    std::vector<ObjectRec> all = gate;
+    all.insert(all.end(), post.begin(), post.end());
+    all.insert(all.end(), rail.begin(), rail.end());
+    struct Kept {
+        const char* name;
+        int first, count;  // its pieces among the file's
+    };
+    const Kept GATE{"GATE", 0, 3}, POST{"POST", 3, 2}, RAIL{"RAIL", 5, 4};
     const struct {
         const char* what;
-        int ctrl;          // the control record changed: 0 GATE, 1 POST, -1 none
+        int ctrl;          // the control record changed: 0 GATE, 1 POST, 2 RAIL, -1 none
         int first, count;  // its first piece among the file's pieces, and its count
         int marked;        // a piece given the first-piece mark, -1 none
-        const char* kept;  // the definition left: "GATE", "POST" or both
+        std::vector<Kept> kept;  // in their control records' order
     } cases[] = {
-        {"sound", -1, 0, 0, -1, "GATE POST"},
-        {"POST past the end of the file", 1, 3, 40, -1, "GATE"},
-        {"POST into GATE's run, at no first piece", 1, 1, 2, -1, "GATE"},
-        {"POST into GATE's run, at a piece marked first", 1, 1, 2, 1, "GATE"},
-        {"GATE, the earlier control record, into POST's run at a piece marked first", 0, 4, 1, 4, "POST"},
+        {"sound", -1, 0, 0, -1, {GATE, POST, RAIL}},
+        {"POST past the end of the file", 1, 3, 40, -1, {GATE, RAIL}},
+        {"POST into GATE's run, at no first piece", 1, 1, 2, -1, {GATE, RAIL}},
+        {"POST into GATE's run, at a piece marked first: GATE's run holds it", 1, 1, 2, 1, {{"POST", 1, 2}, RAIL}},
+        {"GATE into POST's run, at a piece marked first: POST's run holds it", 0, 4, 1, 4, {{"GATE", 4, 1}, RAIL}},
+        {"GATE at POST's first piece, one piece short: POST ends where RAIL begins", 0, 3, 1, -1, {POST, RAIL}},
+        {"POST at RAIL's first piece, one piece short: RAIL ends at the pieces' end", 1, 5, 3, -1, {GATE, RAIL}},
+        {"GATE's count running over POST's run", 0, 0, 5, -1, {POST, RAIL}},
+        {"GATE at POST's first piece, both ending where RAIL begins: the earlier", 0, 3, 2, -1, {{"GATE", 3, 2}, RAIL}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,8 +307,9 @@ TEST_F(Hostile, ControlRecordsWhosePiecesAreNotTheirOwnAreNotUsed) {
         d.objects.push_back(symbol_ref(0, 11.25, 4.5, 1.5, 1.5));
         d.objects.push_back(symbol_ref(0, -7.75, 9.125));
         const int g = d.add_symbol("LIB", 4, gate, 3), p = d.add_symbol("LIB", 5, post, 3);
-        set_rec_str(d.ctrls[0], sctl::symbol, sctl::name_size, "GATE");
-        set_rec_str(d.ctrls[1], sctl::symbol, sctl::name_size, "POST");
+        d.add_symbol("LIB", 6, rail, 3);
+        const char* const names[] = {"GATE", "POST", "RAIL"};
+        for (std::size_t i = 0; i < 3; ++i) set_rec_str(d.ctrls[i], sctl::symbol, sctl::name_size, names[i]);
         set_rec_i16(d.objects[1], sym::ctrl, static_cast<std::int16_t>(p));
         set_rec_i16(d.objects[2], sym::ctrl, static_cast<std::int16_t>(g));
         if (c.ctrl >= 0) {
@@ -302,30 +319,37 @@ TEST_F(Hostile, ControlRecordsWhosePiecesAreNotTheirOwnAreNotUsed) {
                         static_cast<std::int16_t>(c.count));
         }
         if (c.marked >= 0) set_rec_word0_bits(d.pieces[static_cast<std::size_t>(c.marked)], w0_first_piece, true);
-        const bool both = std::string(c.kept) == "GATE POST", gate_kept = both || std::string(c.kept) == "GATE";
+        // The work library's control record of a kept definition, -1 for one left out.
+        const auto work_ctrl = [&c](const char* name) {
+            for (std::size_t i = 0; i < c.kept.size(); ++i)
+                if (std::string(c.kept[i].name) == name) return first_ctrl_record + static_cast<int>(i);
+            return -1;
+        };
+        const int left_out = (work_ctrl("GATE") < 0) + (work_ctrl("POST") < 0);
         answers().reset();
-        if (!both) answers().expect("have no symbol definition in the file: 1.");
+        if (left_out) answers().expect("have no symbol definition in the file: " + std::to_string(left_out) + ".");
         ASSERT_EQ(open(d), 1);
         EXPECT_TRUE(answers().done());
-        EXPECT_EQ(last_read.bad_symbols, both ? 0 : 1);
-        // The definitions kept are copied in their control records' order.
-        const int first = ctrlsize + 4;
-        if (both) {
-            EXPECT_EQ(rec_i16(record(37), sym::ctrl), 5);
-            EXPECT_EQ(rec_i16(record(38), sym::ctrl), 4);
-            EXPECT_EQ(rec_i16(worklib(0), hdr::lib_lastctrl), 6);
-            continue;
-        }
-        EXPECT_EQ(rec_i16(record(37), sym::ctrl), gate_kept ? -1 : 4);
-        EXPECT_EQ(rec_i16(record(38), sym::ctrl), gate_kept ? 4 : -1);
-        EXPECT_EQ(rec_i16(worklib(0), hdr::lib_lastctrl), 5);
-        EXPECT_STREQ(rec_str(worklib(4), sctl::symbol), c.kept);
-        const std::vector<ObjectRec>& pieces = gate_kept ? gate : post;
-        EXPECT_EQ(rec_i16(worklib(4), sctl::first_piece), first);
-        ASSERT_EQ(rec_i16(worklib(4), sctl::piece_count), static_cast<int>(pieces.size()));
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            EXPECT_EQ(rec_f64(worklib(first + static_cast<int>(i)), obj::ref_x), rec_f64(pieces[i], obj::ref_x)) << i;
-            EXPECT_EQ(rec_f64(worklib(first + static_cast<int>(i)), line::dy), rec_f64(pieces[i], line::dy)) << i;
+        EXPECT_EQ(last_read.bad_symbols, left_out);
+        EXPECT_EQ(rec_i16(record(37), sym::ctrl), work_ctrl("POST"));
+        EXPECT_EQ(rec_i16(record(38), sym::ctrl), work_ctrl("GATE"));
+        EXPECT_EQ(rec_i16(worklib(0), hdr::lib_lastctrl), first_ctrl_record + static_cast<int>(c.kept.size()));
+        // Their pieces follow one another in the work library.
+        int at = ctrlsize + first_ctrl_record;
+        for (std::size_t k = 0; k < c.kept.size(); ++k) {
+            const Kept& want = c.kept[k];
+            const ObjectRec ctrl = worklib(first_ctrl_record + static_cast<int>(k));
+            EXPECT_STREQ(rec_str(ctrl, sctl::symbol), want.name);
+            EXPECT_EQ(rec_i16(ctrl, sctl::first_piece), at);
+            const int count = rec_i16(ctrl, sctl::piece_count);
+            EXPECT_EQ(count, want.count) << want.name;
+            for (int i = 0; i < std::min(count, want.count); ++i) {
+                const ObjectRec& piece = all[static_cast<std::size_t>(want.first + i)];
+                EXPECT_EQ(rec_f64(worklib(at + i), obj::ref_x), rec_f64(piece, obj::ref_x)) << want.name << i;
+                EXPECT_EQ(rec_f64(worklib(at + i), obj::ref_y), rec_f64(piece, obj::ref_y)) << want.name << i;
+                EXPECT_EQ(rec_f64(worklib(at + i), line::dy), rec_f64(piece, line::dy)) << want.name << i;
+            }
+            at += count;
         }
     }
 }
