@@ -104,26 +104,33 @@ TEST_F(Reader, OldVersionsAreConverted) {
     set_text_info(t, 0, 2, false);
     std::memcpy(t.b + text::chars, "AB", 3);
     d.objects.push_back(t);
+    // A symbol holding the same text, placed once: its piece is record 10.
+    d.objects.push_back(symbol_ref(0, 4.5, -2.25));
+    set_rec_i16(d.objects.back(), sym::ctrl, static_cast<std::int16_t>(d.add_symbol("LIB", 2, {t}, 3)));
+    const int piece = ctrlsize + 4;
+    const auto converted = [&](const char* what) {
+        for (const auto& [r, which] : {std::pair{record(36), "text"}, std::pair{worklib(piece), "piece"}}) {
+            EXPECT_EQ(rec_f32(r, text::char_width), 2.5f) << what << " " << which;
+            EXPECT_EQ(rec_f32(r, text::char_height), 1.25f) << what << " " << which;
+        }
+    };
     ASSERT_EQ(open(d), 1);
-    ObjectRec r = record(36);
-    EXPECT_EQ(rec_f32(r, text::char_width), 2.5f);
-    EXPECT_EQ(rec_f32(r, text::char_height), 1.25f);
+    converted("54");
     EXPECT_EQ(swaper & sw_wide_strokes, 0);
 
     // The same from a PC file, whose doubles are whole little-endian doubles.
     DrawingFile pc = d;
     pc.pc = true;
     std::vector<std::uint8_t> b = pc.bytes();
-    for (int off : {text::char_width, text::char_height})
-        for (int k = 0; k < 8; ++k) b[7 * 128 + off + k] = t.b[off + 7 - k];
+    for (int at : {7, 10})
+        for (int off : {text::char_width, text::char_height})
+            for (int k = 0; k < 8; ++k) b[at * 128 + off + k] = t.b[off + 7 - k];
     {
         std::ofstream f(path("old.2d"), std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     ASSERT_EQ(open_raw(path("old.2d"), true), 1);
-    r = record(36);
-    EXPECT_EQ(rec_f32(r, text::char_width), 2.5f);
-    EXPECT_EQ(rec_f32(r, text::char_height), 1.25f);
+    converted("PC 54");
 
     d.version = 52;
     set_rec_u16(d.settings[4], 120, 0x0121);
@@ -131,8 +138,7 @@ TEST_F(Reader, OldVersionsAreConverted) {
     d.settings[5].b[62] = 'x';
     d.settings[5].b[63] = 'y';
     ASSERT_EQ(open(d), 1);
-    r = record(36);
-    EXPECT_EQ(rec_f32(r, text::char_width), 2.5f);
+    converted("52");
     EXPECT_EQ(rec_i16(record(0), hdr::version), 70);
     EXPECT_NE(rec_u16(record(3), 2) & sw_wide_strokes, 0);
     EXPECT_NE(swaper & sw_wide_strokes, 0);
