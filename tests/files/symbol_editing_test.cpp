@@ -26,6 +26,7 @@
 #include "store/object_snap.h"
 #include "store/record_ops.h"
 #include "store/symbol_library.h"
+#include "store/units.h"
 #include "store/workfile.h"
 #include "tests/commands/draw/shape_steps.h"
 #include "tests/support/drawing_file.h"
@@ -265,26 +266,39 @@ TEST(SymbolEditing, ASnappedHandleLandsOnALineEndNeverOnTextInTheSymbolsUnits) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// The handle is kept in the symbol's own inches: in a millimetre drawing the
+// clicked point's offset from the symbol, unscaled, is 25.4 times the handle.
 TEST(SymbolEditing, WithoutSnapTheHandleIsTheClickedPointInTheSymbolsFrame) {
-    Session s;
-    auto want = std::make_shared<std::pair<double, double>>();
-    open_setup(s, 2);
-    s.then([] { test::answers().expect("snap", 3); });
-    s.press("Syhn");
-    s.then([want] {
-        const ObjectRec r = reference();
-        const double f = rec_f64(r, sym::scale_x), x = rec_f64(r, obj::ref_x), y = rec_f64(r, obj::ref_y);
-        const int h = 400, v = 300;
-        *want = {(wx(h) - x) / f, (wy(v) - y) / f};
-        test::post_click(at(h, v));
-    });
-    s.then([want] {
-        const ObjectRec c = lib_rec(ctrl_of(1));
-        EXPECT_NEAR(rec_f64(c, sctl::handle_x), want->first, 1e-9);
-        EXPECT_NEAR(rec_f64(c, sctl::handle_y), want->second, 1e-9);
-    });
-    closed_as_before(s);
-    EXPECT_EQ(s.run(), 0);
+    const struct {
+        std::int16_t units_code;
+        double per_inch, tolerance;
+    } cases[] = {{uc_inch_decimal, 1, 1e-9}, {uc_millimetre, 25.4, 1e-4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units_code);
+        Session s;
+        auto want = std::make_shared<std::pair<double, double>>();
+        open_setup(s, 2, [c] {
+            units_defs.units_code = c.units_code;
+            units_defs.real_unit = c.units_code;
+        });
+        s.then([] { test::answers().expect("snap", 3); });
+        s.press("Syhn");
+        s.then([want, c] {
+            const ObjectRec r = reference();
+            const double f = rec_f64(r, sym::scale_x), x = rec_f64(r, obj::ref_x), y = rec_f64(r, obj::ref_y);
+            const int h = 400, v = 300;
+            *want = {(wx(h) - x) / f / c.per_inch, (wy(v) - y) / f / c.per_inch};
+            EXPECT_GT(std::abs(want->second), 0.1);
+            test::post_click(at(h, v));
+        });
+        s.then([want, c] {
+            const ObjectRec ctrl = lib_rec(ctrl_of(1));
+            EXPECT_NEAR(rec_f64(ctrl, sctl::handle_x), want->first, c.tolerance);
+            EXPECT_NEAR(rec_f64(ctrl, sctl::handle_y), want->second, c.tolerance);
+        });
+        closed_as_before(s);
+        EXPECT_EQ(s.run(), 0);
+    }
 }
 
 TEST(SymbolEditing, CancellingTheSnapQuestionChangesNothing) {
