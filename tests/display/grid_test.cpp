@@ -51,36 +51,40 @@ protected:
 };
 
 TEST_F(Grid, DotsFollowTheSpacingTheDivisorsAndTheDensityLimits) {
-    // Viewport pixel x, y (y upward) of a dot; column 0 never carries one.
+    // Viewport pixel x, y (y upward, pixel row 100 - y) of a dot; column 0 never carries one.
     using Dot = std::function<bool(int x, int y)>;
     const struct {
         const char* what;
-        double ppu, spacing;
+        double ppu, x_spacing, y_spacing;
         std::int16_t nx, ny;
         bool from_origin;
-        double origin_x;
+        double origin_x, origin_y;
         Dot dot;
     } cases[] = {
-        {"finer dots along the lines", 40, 1, 4, 4, false, 0,
+        {"finer dots along the lines", 40, 1, 1, 4, 4, false, 0, 0,
          [](int x, int y) { return (x % 40 == 0 && y % 10 == 0) || (y % 40 == 0 && x % 10 == 0); }},
-        {"finer dots closer than 2 pixels left out", 6, 1, 4, 4, false, 0,
+        {"finer dots closer than 2 pixels left out", 6, 1, 1, 4, 4, false, 0, 0,
          [](int x, int y) { return x % 6 == 0 && y % 6 == 0; }},
-        {"steps below 4 pixels: no grid", 3, 1, 1, 1, false, 0, [](int, int) { return false; }},
-        {"no spacing: no grid", 40, 0, 1, 1, false, 0, [](int, int) { return false; }},
-        {"divisors of 0 count as 1", 40, 1, 0, 0, false, 0,
+        {"steps below 4 pixels: no grid", 3, 1, 1, 1, 1, false, 0, 0, [](int, int) { return false; }},
+        {"no spacing: no grid", 40, 0, 0, 1, 1, false, 0, 0, [](int, int) { return false; }},
+        {"divisors of 0 count as 1", 40, 1, 1, 0, 0, false, 0, 0,
          [](int x, int y) { return x % 40 == 0 && y % 40 == 0; }},
-        {"laid from the user origin", 10, 1, 1, 1, true, 0.3,
+        {"laid from the user origin", 10, 1, 1, 1, 1, true, 0.3, 0,
          [](int x, int y) { return x % 10 == 3 && y % 10 == 0; }},
-        {"origin ignored without the option", 10, 1, 1, 1, false, 0.3,
+        {"origin ignored without the option", 10, 1, 1, 1, 1, false, 0.3, 0,
          [](int x, int y) { return x % 10 == 0 && y % 10 == 0; }},
+        // Rows y 5, 25, 45, 65 and 85: pixel rows 95, 75, 55, 35 and 15.
+        {"unequal spacings from an origin off both axes", 10, 1, 2, 1, 1, true, 0.3, 0.5,
+         [](int x, int y) { return x % 10 == 3 && y % 20 == 5; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         cleargraphics();
         zoom(c.ppu);
-        grid(c.spacing, c.spacing, c.nx, c.ny);
+        grid(c.x_spacing, c.y_spacing, c.nx, c.ny);
         swaper = c.from_origin ? sw_grid | sw_grid_from_origin : sw_grid;
         misc_defs.user_origin_x = c.origin_x;
+        misc_defs.user_origin_y = c.origin_y;
         draw_grids(mode_draw);
         int wrong = 0;
         for (int v = 0; v < 100; ++v)
