@@ -34,7 +34,7 @@ int ends_found = 0;
 
 namespace {
 
-constexpr int err_table_full = 74, err_off_screen = 75, err_not_on_object = 95;
+constexpr int err_table_full = 76, err_off_screen = 75, err_not_on_object = 95;
 constexpr int err_picks_gone = 231;  // ours: picks whose objects are gone
 constexpr double tiny_piece = 0.00001;
 constexpr double pi = std::numbers::pi;

@@ -50,7 +50,7 @@ constexpr double pi = std::numbers::pi;
 constexpr double on_line = 0.00001;
 // How far from a record intersect still cuts it.
 constexpr double cut_slack = 0.0001;
-constexpr int err_workfile_full = 72, err_too_many_cuts = 74;
+constexpr int err_workfile_full = 72, err_too_many_cuts = 78;
 constexpr int err_bad_spacing = 232;  // ours: a spacing no sweep can use
 
 std::int16_t save_number = 0;  // the count when the hatch began: its lines follow

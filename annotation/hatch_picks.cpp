@@ -29,7 +29,7 @@ namespace {
 
 constexpr int tbl_questions = 405;
 constexpr int q_forget_picks = 25, q_pick_again = 52;
-constexpr int err_table_full = 74, err_bad_kind = 94;
+constexpr int err_table_full = 77, err_bad_kind = 94;
 constexpr int key_esc = 27;
 constexpr int prompt_pick = 4;
 

@@ -300,7 +300,7 @@ WorkLibLayout crashed_library(std::int16_t fork, bool* damaged) {
 // objects left out, or anything else missing or damaged; 0 for a whole copy.
 // A user count mended on the way is no loss.
 int copy_word(bool head_damaged, bool in_part, bool lib_damaged, const LayoutLosses& losses) {
-    if (losses.over) return err_recovered_short;
+    if (losses.over) return losses.over == 1 ? err_recovered_short_one : err_recovered_short;
     if (in_part) return err_recovered_in_part;
     return head_damaged || lib_damaged || losses.any() ? err_recovered_damaged : 0;
 }

@@ -52,7 +52,7 @@ constexpr int err_lost_pieces = 87, err_lost_ctrls = 88;
 constexpr int str_disk_full = 40, str_no_permission = 41, str_no_folder = 42, str_busy = 43, str_disk_error = 44,
               str_stopped = 45, str_name_too_long = 62, str_not_a_file = 70, str_companion_blocked = 71,
               str_name_taken = 72, str_too_many_open = 73, str_link_loop = 74, str_not_laid_out = 75,
-              str_taken_away = 76, str_past_record_numbers = 77, str_folder_not_found = 90,
+              str_taken_away = 76, str_past_record_numbers = 77, str_past_record_number = 78, str_folder_not_found = 90,
               str_more_names = 91;
 constexpr std::int16_t stopped_by_test = 1, stopped_by_person = 2, companion_blocked = 3, not_laid_out = 4,
                        past_record_numbers = 5;
@@ -133,6 +133,7 @@ struct NameList {
 
 // The definitions the last save refused could not number, for its reason.
 std::string g_past_definitions;
+bool g_past_one = false;
 
 // A crashed run's definition is written only whole: its first piece opens
 // the run, and every record of it is a live piece or a text's continuation.
@@ -167,7 +168,7 @@ long first_piece_place(const Layout& l, const std::vector<long>& at, std::int16_
 // The definitions whose control record or first piece the file would number
 // past its last record, after `before_ctrls` settings and objects: none
 // when all fit.
-std::string unnumbered(const Layout& l, long before_ctrls) {
+NameList unnumbered(const Layout& l, long before_ctrls) {
     const std::vector<long> at = piece_places(l);
     const long first_piece = before_ctrls + static_cast<long>(l.ctrls.size());
     NameList names;
@@ -177,7 +178,7 @@ std::string unnumbered(const Layout& l, long before_ctrls) {
             (place >= 0 && first_piece + place > last_file_record))
             if (const ObjectRec* c = written_ctrl(l, l.ctrls[k])) names.add(*c);
     }
-    return names.said();
+    return names;
 }
 
 // A crashed run's definitions whose first piece the file could not number
@@ -297,7 +298,7 @@ std::string reason_text(std::int16_t err, const std::string& missing_folder = {}
     case plat::loopErr: n = str_link_loop; break;
     case plat::goneErr: n = str_taken_away; break;
     case not_laid_out: n = str_not_laid_out; break;
-    case past_record_numbers: n = str_past_record_numbers; break;
+    case past_record_numbers: n = g_past_one ? str_past_record_number : str_past_record_numbers; break;
     default: break;
     }
     return local_text_naming(tbl_names, n, {g_companion_name, g_past_definitions, missing_folder});
@@ -493,9 +494,10 @@ int lay_out(std::string* bytes, const WorkFileLayout& work, const WorkLibLayout&
     count_ctrls_and_symbols(l, lib, form.group, static_cast<long>(settings.size() + l.objects.size()), losses);
     // Past the numbers a file holds a definition would be lost on reading:
     // nothing is written, and the drawing stays as it stands.
-    const std::string past = unnumbered(l, static_cast<long>(settings.size() + l.objects.size()));
-    if (!past.empty()) {
-        g_past_definitions = past;
+    const NameList past = unnumbered(l, static_cast<long>(settings.size() + l.objects.size()));
+    if (past.count > 0) {
+        g_past_definitions = past.said();
+        g_past_one = past.count == 1;
         if (refused) *refused = past_record_numbers;
         return 0;
     }

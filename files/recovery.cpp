@@ -21,15 +21,55 @@ namespace drav {
 
 using namespace recovery;
 
+namespace {
+
+bool digits_at(const std::string& t, std::size_t at, std::size_t count) {
+    if (at + count > t.size()) return false;
+    for (std::size_t i = at; i < at + count; ++i)
+        if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+}
+
+// The space between a copy's date and its time ("2026-12-17 20.30"): a
+// copy of a copy carries them in its title.
+bool between_date_and_time(const std::string& t, std::size_t space) {
+    return space >= 10 && digits_at(t, space - 10, 4) && t[space - 6] == '-' && digits_at(t, space - 5, 2) &&
+           t[space - 3] == '-' && digits_at(t, space - 2, 2) && digits_at(t, space + 1, 2) && space + 3 < t.size() &&
+           t[space + 3] == '.' && digits_at(t, space + 4, 2);
+}
+
+// A mark that belongs to the letter before it: a Thai vowel or tone mark,
+// or an accent written apart from its letter.
+bool joins_the_letter_before(const std::string& t, std::size_t at) {
+    const auto b = [&t](std::size_t i) { return i < t.size() ? static_cast<unsigned char>(t[i]) : 0u; };
+    if (b(at) == 0xCC || (b(at) == 0xCD && b(at + 1) < 0xB0)) return true;  // U+0300 to U+036F
+    if (b(at) != 0xE0 || (b(at + 1) != 0xB8 && b(at + 1) != 0xB9)) return false;
+    const unsigned thai = (b(at + 1) - 0xB8) * 64 + (b(at + 2) & 0x3F);  // from U+0E00
+    return thai == 0x31 || (thai >= 0x34 && thai <= 0x3A) || (thai >= 0x47 && thai <= 0x4E);
+}
+
+// Where a title longer than `most` bytes is cut: after its last whole word
+// that fits, the date and time of a copy's name counting as one word; a
+// title of one long word, between two letters.
+std::size_t title_cut(const std::string& t, std::size_t most) {
+    for (std::size_t n = most; n > 0; --n) {
+        if (t[n] != ' ' || between_date_and_time(t, n)) continue;
+        std::size_t end = n;
+        while (end > 0 && t[end - 1] == ' ') --end;
+        if (end > 0) return end;
+    }
+    std::size_t n = most;
+    while (n > 0 && ((static_cast<unsigned char>(t[n]) & 0xC0) == 0x80 || joins_the_letter_before(t, n))) --n;
+    return n;
+}
+
+}  // namespace
+
 namespace recovery {
 
 std::string safe_stem(std::string t) {
     constexpr std::size_t longest = 128;
-    if (t.size() > longest) {
-        std::size_t n = longest;
-        while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
-        t.resize(n);
-    }
+    if (t.size() > longest) t.resize(title_cut(t, longest));
     for (char& c : t)
         if (c == '/' || c == '\0' || c == '\n' || c == '\r') c = '-';
     return t;

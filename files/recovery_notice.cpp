@@ -85,7 +85,7 @@ void note_recovered(const std::filesystem::path& copy, int word, const std::stri
     leave_notice(copy, word, left_out);
     g_recovered.push_back(copy);
     if (word != 0) g_recovered_damaged.emplace_back(copy, word);
-    if (word == err_recovered_short) g_left_out.emplace_back(copy, left_out);
+    if (word == err_recovered_short || word == err_recovered_short_one) g_left_out.emplace_back(copy, left_out);
 }
 
 void note_nothing_recovered() { g_recovered_damaged.emplace_back(std::filesystem::path(), err_nothing_recovered); }
@@ -124,8 +124,8 @@ void announce_recovery() {
     std::vector<std::pair<std::filesystem::path, std::string>> left = g_left_out;
     g_left_out.clear();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto [name, word] =
-            word_line(lines[i], {err_recovered_damaged, err_recovered_in_part, err_recovered_short});
+        const auto [name, word] = word_line(
+            lines[i], {err_recovered_damaged, err_recovered_in_part, err_recovered_short, err_recovered_short_one});
         const std::filesystem::path copy = UserAppSupportFSRef.path / name;
         if (name.empty() || std::find(copies.begin(), copies.end(), copy) == copies.end()) continue;
         add_word(copy, word);

@@ -13,7 +13,7 @@ namespace drav::recovery {
 
 constexpr int err_recovered = 200, err_no_recovery_copy = 202, err_not_recovered = 203, err_mark_not_written = 204,
               err_recovered_several = 205, err_recovered_damaged = 206, err_recovered_in_part = 207,
-              err_nothing_recovered = 208, err_recovered_short = 212;  // table 406
+              err_nothing_recovered = 208, err_recovered_short = 212, err_recovered_short_one = 213;  // table 406
 
 // The words of the session's mark.
 constexpr const char* unsaved_mark = "unsaved";

@@ -692,7 +692,7 @@ TEST(AreaDialog, TooManyCutsLeaveTheResultsUnshown) {
         users_defs.area_divisions = 100;
         calculate();
     });
-    s.then([] { answers().expect(GetMyLocalCFString(406, 74)); });
+    s.then([] { answers().expect(too_many_cuts_word); });
     s.hit(5);
     s.then([] {
         EXPECT_TRUE(answers().done());

@@ -280,6 +280,32 @@ TEST(HatchBoundary, ACutBesideAnObjectOffTheScreenSaysSo) {
     });
 }
 
+// A boundary past the room Hatching (records) gives it stops the build with
+// a word naming that field.
+TEST(HatchBoundary, ABoundaryPastItsRoomNamesTheFieldThatGivesIt) {
+    Session s;
+    s.then([] {
+        ASSERT_EQ(open_hatch_file(), 1);
+        const std::int16_t r = add_rectangle(-6.25, 1.5, 3, 1.75, std::numbers::pi / 7);
+        pick_whole({r});
+        // Room for three of its four sides.
+        const std::int16_t room = users_defs.boundary_capacity;
+        users_defs.boundary_capacity = 3;
+        answers().expect(
+            "The hatch boundary has more pieces than it has room for: the hatch stops. Save the drawing, then raise "
+            "\"Hatching (records)\" under Preferences > Working files, restart Dravelin and build the boundary again.");
+        make_boundaries();
+        users_defs.boundary_capacity = room;
+        EXPECT_TRUE(answers().done());
+        EXPECT_EQ(aborted, 1);
+        aborted = 0;
+    });
+    // The build looks for Esc after the word: that wait takes this step.
+    s.then([] {});
+    s.then(refuse_saving);
+    EXPECT_EQ(s.run(), 0);
+}
+
 // An open arc of a turned ellipse off the origin, closed by a line between
 // its ends: its ends, c + R(turn) (a cos t, b sin t), meet the line's, so
 // every record of the boundary lies on the ellipse or on the line.

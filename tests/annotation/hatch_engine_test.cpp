@@ -582,7 +582,7 @@ TEST(HatchSweep, AComb) {
         add_line(-20, -20, -10, -10);
         put_boundary(polygon(pts));
         const std::int16_t before = number_of_objects;
-        answers().expect(error_text(74));
+        answers().expect(too_many_cuts_word);
         const std::vector<Seg> got = hatch_with(1, 0, 0);
         EXPECT_TRUE(answers().done());
         EXPECT_TRUE(got.empty());

@@ -74,7 +74,9 @@ TEST(HatchPicks, TheHundredAndFiftiethEntryIsRefused) {
         EXPECT_EQ(last.s1x, 3);
         EXPECT_EQ(last.s2y, 6);
         aborted = 0;
-        answers().expect(GetMyLocalCFString(406, 74));
+        answers().expect(
+            "A hatch boundary is built from 149 picked objects at most: the picking stops. Pick fewer objects, "
+            "building a large boundary in parts and hatching each part.");
         stuff_picks(0, 0, 0, 0, 0, 0, 0);
         EXPECT_TRUE(answers().done());
         EXPECT_EQ(pic_cnt, 150);

@@ -37,6 +37,12 @@ struct Seg {
 
 using drav::test::local_of;
 
+// The word when a line across the boundary meets it more often than a
+// hatch or an area can follow.
+inline constexpr const char* too_many_cuts_word =
+    "A line across the hatch boundary meets its pieces more than 100 times, the most one line can, so Dravelin "
+    "stops. Build the boundary in parts, each crossed fewer times, and hatch or measure each part.";
+
 inline ObjectRec stored(int n) {
     const ObjectRec keep = info;
     const std::int16_t was = prev_index;

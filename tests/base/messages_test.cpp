@@ -186,25 +186,31 @@ std::string layout_property(const std::string& layout, const std::string& name, 
 
 }  // namespace
 
-// Every message that tells the person to raise the object room, or that it
-// is at its largest, names the field as the Preferences window labels it and
-// the page it is on, read from the window's own layout.
+// Every message that tells the person to raise the object room or the
+// hatch boundary's, or that it is at its largest, names the field as the
+// Preferences window labels it and the page it is on, read from the
+// window's own layout.
 TEST(ShippedMessages, TheObjectRoomIsNamedAsThePreferencesWindowLabelsIt) {
     unsetenv("DRAVELIN_DATA");
     plat::reload_strings();
     std::ifstream in(plat::bundle_dir() / "ui" / "pemu" / "Preferences.ui");
     const std::string layout{std::istreambuf_iterator<char>(in), {}};
-    const std::string field = layout_property(layout, "f5_l", "text");
     const std::string tabs = layout_property(layout, "tabs", "tabs");
     // The second tab shows the pane of the work file sizes.
     const std::size_t bar = tabs.find('|');
     const std::string page = bar == std::string::npos ? "" : tabs.substr(bar + 1, tabs.find('|', bar + 1) - bar - 1);
-    ASSERT_FALSE(field.empty());
     ASSERT_FALSE(page.empty());
-    const std::string named = "\"" + field + "\" under Preferences > " + page;
-    const int messages[][2] = {{406, 68}, {406, 13}, {406, 24}, {406, 30}, {406, 66}, {405, 27}, {410, 18}};
+    const struct {
+        const char* label;
+        int message[2];
+    } messages[] = {{"f5_l", {406, 68}}, {"f5_l", {406, 13}}, {"f5_l", {406, 24}},
+                    {"f5_l", {406, 30}}, {"f5_l", {406, 66}}, {"f5_l", {405, 27}},
+                    {"f5_l", {410, 18}}, {"f5_l", {406, 72}}, {"f7_l", {406, 76}}};
     for (const auto& m : messages) {
-        const std::string text = GetMyLocalCFString(m[0], m[1]);
-        EXPECT_NE(text.find(named), std::string::npos) << m[0] << "," << m[1] << ": " << text;
+        const std::string field = layout_property(layout, m.label, "text");
+        ASSERT_FALSE(field.empty()) << m.label;
+        const std::string named = "\"" + field + "\" under Preferences > " + page;
+        const std::string text = GetMyLocalCFString(m.message[0], m.message[1]);
+        EXPECT_NE(text.find(named), std::string::npos) << m.message[0] << "," << m.message[1] << ": " << text;
     }
 }

@@ -1008,14 +1008,19 @@ protected:
 // record and piece up by as many. Up to 999 the last definition's first
 // piece is at most 32767 and the drawing saves and reopens whole, more than
 // 32768 records as it may be; at 1000 RAIL's would be 32768 and the save is
-// refused, naming it: the file on disk stays as it was and the drawing as
-// it stands, unsaved. What counts is what is written: a group of that
+// refused, naming it; at 2000 DOOR's would be 32768 too, and both are
+// named: the file on disk stays as it was and the drawing as it stands,
+// unsaved. What counts is what is written: a group of that
 // drawing saves.
 TEST_F(LargestSave, ADefinitionPastTheRecordsAFileNumbersIsRefusedAndOneAtThemSavesWhole) {
     const char* const refused =
-        "The drawing was not saved: these symbol definitions would begin past record 32767, the last one a drawing "
-        "file can number (its settings, its objects and the symbol pieces before them come first): \"RAIL\" (LIB). "
+        "The drawing was not saved: this symbol definition would begin past record 32767, the last one a drawing "
+        "file can number (its settings, its objects and the symbol pieces before it come first): \"RAIL\" (LIB). "
         "Delete some objects, then save again. The file on disk is as it was before";
+    const char* const refused_two =
+        "The drawing was not saved: these symbol definitions would begin past record 32767, the last one a drawing "
+        "file can number (its settings, its objects and the symbol pieces before them come first): \"DOOR\" (LIB), "
+        "\"RAIL\" (LIB). Delete some objects, then save again. The file on disk is as it was before";
     const struct {
         int added;
         bool group;        // the added lines and the first reference only
@@ -1028,6 +1033,7 @@ TEST_F(LargestSave, ADefinitionPastTheRecordsAFileNumbersIsRefusedAndOneAtThemSa
         {1, false, "", 29766, {29769, 30769, 31769}, 32769},
         {999, false, "", 30764, {30767, 31767, 32767}, 33767},
         {1000, false, refused, 0, {}, 0},
+        {2000, false, refused_two, 0, {}, 0},
         {1000, true, "", 0, {}, 0},
     };
     const DrawingFile d = largest();

@@ -1618,6 +1618,8 @@ struct PastTheRecords {
     // Lines the killed run held after the six objects on screen.
     int added;
     bool gate_kept;
+    // The start that made the copy was killed at its word: the next says it.
+    bool killed_at_the_word = false;
 };
 void PrintTo(const PastTheRecords& p, std::ostream* os) { *os << p.what; }
 
@@ -1633,8 +1635,10 @@ class KilledPastTheRecords : public testing::TestWithParam<PastTheRecords> {};
 // At 29,752 lines GATE begins at 32,767: the copy, of 32,769 records, is
 // whole and only named. At 29,753 GATE would begin at 32,768: the copy
 // leaves it out (STAIR then begins at 29,767), the start says so naming it,
-// the whole alert shown, and the work file and library stay beside the copy,
-// where no later start takes them for work to recover.
+// the whole alert shown, one definition in the singular (again from the
+// notice at the next start, when this one is killed at the word), and the
+// work file and library stay beside the copy, where no later start takes
+// them for work to recover.
 TEST_P(KilledPastTheRecords, OnlyDefinitionsPastThemAreLeftOutAndThenTheWorkIsKept) {
     const PastTheRecords& c = GetParam();
     const std::filesystem::path plan = yard_with_symbols();
@@ -1696,18 +1700,27 @@ TEST_P(KilledPastTheRecords, OnlyDefinitionsPastThemAreLeftOutAndThenTheWorkIsKe
     plat::close_prefs();
     std::filesystem::create_directories(plat::preferences_file().parent_path());
     std::ofstream(plat::preferences_file()) << "[General]\nObjectSize=31000\nSymbolSize=4000\nCtrlSize=200\n";
-    if (!c.gate_kept) {
-        const std::string folder = plat::user_data_dir().string();
-        answers().expect("The drawing \"Recovered Yard ", 1, [folder](const plat::AlertRequest& r) {
+    const std::string folder = plat::user_data_dir().string();
+    const auto left_out = [folder](bool kill) {
+        answers().expect("The drawing \"Recovered Yard ", 1, [folder, kill](const plat::AlertRequest& r) {
             EXPECT_NE(r.text.find("\" in the folder " + folder +
-                                  " keeps the unsaved changes but the symbol definitions \"GATE\" (LIB), which would "
+                                  " keeps the unsaved changes but the symbol definition \"GATE\" (LIB), which would "
                                   "begin past record 32767, the last a file can number. The work file and library "
                                   "are beside it, under its name with \" workfile\" and \" worklibrary\"."),
                       std::string::npos)
                 << r.text;
             EXPECT_EQ(test::alert_text_cut(r), "");
+            if (kill) plat::exit_process(9);
         });
+    };
+    if (c.killed_at_the_word) {
+        left_out(true);
+        Session killed;
+        EXPECT_EQ(killed.run(), 9);
+        release_data_folder();
+        EXPECT_TRUE(answers().done());
     }
+    if (!c.gate_kept) left_out(false);
     answers().expect("Recovered Yard");
     Session again;
     again.then([] {});
@@ -1761,7 +1774,9 @@ TEST_P(KilledPastTheRecords, OnlyDefinitionsPastThemAreLeftOutAndThenTheWorkIsKe
 
 INSTANTIATE_TEST_SUITE_P(Program, KilledPastTheRecords,
                          testing::Values(PastTheRecords{"GATE's first piece at 32767", 29752, true},
-                                         PastTheRecords{"GATE's first piece past 32767", 29753, false}));
+                                         PastTheRecords{"GATE's first piece past 32767", 29753, false},
+                                         PastTheRecords{"GATE's first piece past 32767, said again", 29753, false,
+                                                        true}));
 
 // A run that quit after a larger drawing, and the next run, killed after it
 // opened a smaller one and drew a line: that copy holds the smaller drawing

@@ -824,6 +824,60 @@ TEST_P(TheRecoveryCopyOfAPolishDrawing, KeepsItsLettersInTheCopysNameAndInTheAle
 
 INSTANTIATE_TEST_SUITE_P(Program, TheRecoveryCopyOfAPolishDrawing, testing::Bool());
 
+// A drawing's name past 128 bytes stands in its copy's name cut after its
+// last whole word that fits: a copy of copies loses its latest date and
+// time whole, never a part of them, and a name of one long word is cut
+// between letters, a Thai vowel or tone mark going with its letter.
+struct LongTitle {
+    const char* what;
+    const char* title;  // the drawing's name without ".drw"
+    const char* kept;   // what its copy's name keeps of it
+};
+void PrintTo(const LongTitle& t, std::ostream* os) { *os << t.what; }
+
+class TheRecoveryCopyOfALongNamedDrawing : public testing::TestWithParam<LongTitle> {};
+
+TEST_P(TheRecoveryCopyOfALongNamedDrawing, KeepsTheWholeWordsThatFit) {
+    const LongTitle& c = GetParam();
+    const std::filesystem::path plan = drav::test::scratch_dir() / (std::string(c.title) + ".drw");
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(-6.5, 1.25, 2.75, 8.5));
+    f.write(plan);
+    const std::string stem = std::string("Recovered ") + c.kept + " ";
+    const auto copies = killed_then_started({plan.string()}, "They were kept in the drawing \"" + stem);
+    ASSERT_EQ(copies.size(), 1u);
+    // Then the date and time, as "2026-12-17 20.30", and ".drw".
+    const std::string name = copies[0].filename().string();
+    EXPECT_EQ(name.rfind(stem, 0), 0u) << name;
+    EXPECT_EQ(name.size(), stem.size() + 16 + 4) << name;
+}
+
+const LongTitle long_titles[] = {
+    {"short, kept whole", "Lot 7 2026-12-17 20.30", "Lot 7 2026-12-17 20.30"},
+    // 129 bytes: the 129th is the last digit of the time 20.30.
+    {"cut in a time",
+     "Recovered Recovered Recovered Recovered Plan of the east yard 2026-12-17 20.25 2026-12-17 20.27 2026-12-17 20.29 "
+     "2026-12-17 20.30",
+     "Recovered Recovered Recovered Recovered Plan of the east yard 2026-12-17 20.25 2026-12-17 20.27 2026-12-17 "
+     "20.29"},
+    // 134 bytes: the 129th is the space between the last date and its time.
+    {"cut between a date and its time",
+     "Recovered Recovered Recovered Site plan of the eastern yard, lot 7 2026-12-17 20.25 2026-12-17 20.27 2026-12-17 "
+     "20.29 2026-12-17 20.30",
+     "Recovered Recovered Recovered Site plan of the eastern yard, lot 7 2026-12-17 20.25 2026-12-17 20.27 2026-12-17 "
+     "20.29"},
+    // 133 bytes of two-byte letters: the 129th is the second of the а in "сараем".
+    {"cut in a Cyrillic letter", "Генеральный план участка номер семь у северной дороги с гаражом и сараем",
+     "Генеральный план участка номер семь у северной дороги с гаражом и"},
+    // 145 bytes of three-byte letters: the 129th is the second of the ม in "พร้อม".
+    {"cut in a Thai letter", "แผนผังบริเวณ บ้านเลขที่ เจ็ด ถนนสายเหนือ พร้อมโรงรถ", "แผนผังบริเวณ บ้านเลขที่ เจ็ด ถนนสายเหนือ"},
+    // One word of 189 bytes: the 127th to 129th are the tone mark on the ร of "พร้อม".
+    {"one Thai word cut at a tone mark", "รูปแผนผังบริเวณบ้านเลขที่เจ็ดถนนสายเหนือพร้อมโรงรถและโรงเก็บของ",
+     "รูปแผนผังบริเวณบ้านเลขที่เจ็ดถนนสายเหนือพ"},
+};
+INSTANTIATE_TEST_SUITE_P(Program, TheRecoveryCopyOfALongNamedDrawing, testing::ValuesIn(long_titles));
+
 // A folder where the session's mark goes: said once, at the start, and the
 // program goes on (a line drawn, which would mark the work unsaved, says
 // nothing more).
