@@ -45,4 +45,10 @@ void mergepnt();
 // the area sweep measures on the circle itself, not on its chords.
 bool boundary_circle(int n, const CoorRec& c, double* cx, double* cy, double* r);
 
+// Whether boundary record n, still holding c, bounds the region. The
+// build keeps the records of an outline that lies on another's pieces (the
+// later, where each lies on the other) and of the one open pick whose ends
+// the joining left unjoined, but they cut no hatch or area line.
+bool boundary_bounds(int n, const CoorRec& c);
+
 }  // namespace drav

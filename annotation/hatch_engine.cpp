@@ -458,6 +458,7 @@ std::vector<SweepRun> lines_meeting(const SweepMeasure& m, double first, double 
     CoorRec c;
     for (int rec = 1; rec < coor_number; ++rec) {
         if (!get_coors(rec, &c)) break;
+        if (!boundary_bounds(rec, c)) continue;
         const double a = m.of(c.x, c.y), b = m.of(c.x + c.dx, c.y + c.dy);
         const double lo = std::ceil((std::min(a, b) - slack - first) / step);
         const double hi = std::floor((std::max(a, b) + slack - first) / step);
@@ -623,6 +624,7 @@ void hatch_limits() {
     CoorRec c;
     for (int n = 1; n < coor_number && !aborted; ++n) {
         if (!get_coors(n, &c)) break;
+        if (!boundary_bounds(n, c)) continue;
         limits(c.x, c.y);
         limits(c.x + c.dx, c.y + c.dy);
         perimeter += record_length(n, c);
@@ -635,6 +637,7 @@ void object_intersection() {
     for (g_rec = 1; g_rec < coor_number && !aborted; ++g_rec) {
         if (!get_boolean(lookat.data(), g_rec) || !worth_testing()) continue;
         const CoorRec c = coors_info;
+        if (!boundary_bounds(g_rec, c)) continue;
         if (slopes_equal(c.dx, c.dy, hdx, hdy)) {
             const double mx = c.x + 0.5 * c.dx, my = c.y + 0.5 * c.dy;
             if (std::fabs(hatch_side(mx, my)) < on_line) stuff_intersections(1, mx, my);
