@@ -66,8 +66,9 @@ struct RecordFacts {
 };
 std::vector<RecordFacts> record_facts;
 std::vector<std::pair<int, int>> joined_picks;  // the two picks of each join of ends
-// How close two pieces or ends must lie to be one.
+// How close two pieces or ends must lie to be one, at a boundary of one unit.
 constexpr double same_place = 0.0001;
+double piece_scale = 1;  // slack_scale of the picks being built
 
 // The picked object in `info` is a circle or circular arc: its records are
 // chords of that circle.
@@ -282,13 +283,31 @@ bool lies_on(const std::vector<int>& a, const std::vector<int>& b, double slack)
     return true;
 }
 
+// The larger side of the box of the picks' traces gives the build's slacks.
+double scale_of_picks() {
+    double xl = 0, xr = 0, yb = 0, yt = 0;
+    bool any = false;
+    for (int i = 1; i < pick_number && !aborted; ++i) {
+        pic = pick_at(i);
+        if (!pick_alive(pic)) continue;
+        setup_endpoints();
+        for (std::size_t k = 0; k + 1 < trace.size(); k += 2) {
+            const double x = trace[k], y = trace[k + 1];
+            if (!any) xl = xr = x, yb = yt = y, any = true;
+            xl = std::min(xl, x), xr = std::max(xr, x), yb = std::min(yb, y), yt = std::max(yt, y);
+        }
+    }
+    trace.clear();
+    return any ? slack_scale(std::max(xr - xl, yt - yb)) : 1;
+}
+
 // The boundary as outlines: each closed pick one, the open picks joined end
 // to end with their joins the others. An outline lying on another's pieces
 // is that one drawn again and is left out; where each lies on the other,
 // the later. The one pick whose ends stay unjoined bounds nothing, unless
 // its ends meet or it is all there is.
 void sort_outlines() {
-    const double slack = same_place;
+    const double slack = same_place * piece_scale;
     std::vector<int> root(static_cast<std::size_t>(std::max<int>(pick_number, 1)) + 1);
     std::iota(root.begin(), root.end(), 0);
     auto find = [&](int p) {
@@ -353,7 +372,8 @@ int stuff_coors(double x, double y, double dx, double dy) {
         hatch_error(err_table_full);
         return 0;
     }
-    if (std::fabs(dx) <= tiny_piece && std::fabs(dy) <= tiny_piece) return 1;
+    const double tiny = tiny_piece * piece_scale;
+    if (std::fabs(dx) <= tiny && std::fabs(dy) <= tiny) return 1;
     coors_info = CoorRec{x, y, dx, dy};
     if (!change_coors(coor_cnt)) return 0;
     if (traced_circles.size() <= static_cast<std::size_t>(coor_cnt)) traced_circles.resize(coor_cnt + 1);
@@ -510,6 +530,7 @@ void make_boundaries() {
     picks_skipped = 0;
     watch_on();
     cur_stop();
+    piece_scale = scale_of_picks();
     for (int i = 1; i < pick_number && !aborted; ++i) {
         pic = pick_at(i);
         if (!pick_alive(pic)) {

@@ -51,4 +51,8 @@ bool boundary_circle(int n, const CoorRec& c, double* cx, double* cy, double* r)
 // the joining left unjoined, but they cut no hatch or area line.
 bool boundary_bounds(int n, const CoorRec& c);
 
+// The slacks of a boundary smaller than one unit shrink with it: the
+// factor for a boundary whose larger side is `size`.
+inline double slack_scale(double size) { return size > 0 && size < 1 ? size : 1; }
+
 }  // namespace drav

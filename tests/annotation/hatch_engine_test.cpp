@@ -783,6 +783,14 @@ const Shape bottom = line_of(0, 0, 4, 0), right = line_of(4, 0, 4, 4), top = lin
 // Every line at 0 degrees, spacing 0.25, from y 0 to 4, x 0 to w.
 std::vector<Seg> rows_across(double w) { return runs({0, 0, w, 0}, 0, 0.25, 17); }
 
+// Thin rectangles 0.001 of an L of (0;0)-(10;1) and (0;1)-(1;8): 17 x 1e-6,
+// the centroid (53.5 / 17, 36.5 / 17) x 1e-3 and about it Ix =
+// 10 / 12 + 10 (0.5 - 36.5 / 17)^2 + 343 / 12 + 7 (4.5 - 36.5 / 17)^2 =
+// 95.2990196 x 1e-12, each strip over whole rectangles.
+constexpr double k_l = 0.001;
+const double l_cy = 36.5 / 17,
+             l_ix = 10.0 / 12 + 10 * (0.5 - l_cy) * (0.5 - l_cy) + 343.0 / 12 + 7 * (4.5 - l_cy) * (4.5 - l_cy);
+
 const RepeatCase repeat_cases[] = {
     // 45 degrees: n . p from -2.83 to 2.83, lines k / 4 for k = -11 ... 11.
     {.name = "rectangle_twice",
@@ -857,6 +865,19 @@ const RepeatCase repeat_cases[] = {
      .degrees = 0,
      .parts = {square_loop(0, 0, 8, 4)},
      .through = rows_across(8)},
+    // A thousandth of the L of l_of_two_rectangles, its spacing too: the
+    // same figures scaled, no line outside.
+    {.name = "small_l",
+     .picks = {rect_of(0, 0, 10 * k_l, k_l), rect_of(0, k_l, k_l, 8 * k_l)},
+     .area = 17 * k_l * k_l,
+     .tol = 17e-12,
+     .cx = 53.5 / 17 * k_l,
+     .cy = l_cy * k_l,
+     .ix = l_ix * k_l * k_l * k_l * k_l,
+     .spacing = 0.25 * k_l,
+     .degrees = 45,
+     .parts = {{{0, 0}, {10 * k_l, 0}, {10 * k_l, k_l}, {k_l, k_l}, {k_l, 8 * k_l}, {0, 8 * k_l}}},
+     .cover_tol = 17e-12},
     // Controls. Rooms of four lines each sharing a wall drawn twice, and
     // of seven lines with the wall once.
     {.name = "rooms_of_lines_the_wall_twice",
