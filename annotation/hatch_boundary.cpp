@@ -56,12 +56,13 @@ std::vector<TracedCircle> traced_circles;
 TracedCircle g_circle;  // the circle of the object being traced, if any
 
 // What the build knows of each boundary record, by record number: the pick
-// it came from (a join: the pick of one of the ends it joins), whether that
-// pick is closed, whether it is the stray pick, and whether its outline lies
-// on another's pieces and is left out.
+// it came from (a join: the pick of one of the ends it joins), its outline
+// (the first pick of it), whether that pick is closed, whether it is the
+// stray pick, and whether its outline lies on another's pieces and is left
+// out.
 struct RecordFacts {
     CoorRec chord;
-    std::int16_t pick = 0;
+    std::int16_t pick = 0, outline = 0;
     bool closed = false, stray = false, repeated = false;
 };
 std::vector<RecordFacts> record_facts;
@@ -340,7 +341,8 @@ void sort_outlines() {
         RecordFacts& f = record_facts[n];
         f.closed = !has_ends[f.pick] || f.pick == closed;
         f.stray = stray && f.pick == stray;
-        if (!f.stray) outlines[find(f.pick)].push_back(n);
+        f.outline = static_cast<std::int16_t>(find(f.pick));
+        if (!f.stray) outlines[f.outline].push_back(n);
     }
     for (const auto& [a, recs] : outlines) {
         for (const auto& [b, other] : outlines) {
@@ -385,11 +387,25 @@ int stuff_coors(double x, double y, double dx, double dy) {
     return 1;
 }
 
-bool boundary_bounds(int n, const CoorRec& c) {
-    if (n < 0 || static_cast<std::size_t>(n) >= record_facts.size()) return true;
+namespace {
+
+const RecordFacts* facts_of(int n, const CoorRec& c) {
+    if (n < 0 || static_cast<std::size_t>(n) >= record_facts.size()) return nullptr;
     const RecordFacts& f = record_facts[n];
-    if (f.chord.x != c.x || f.chord.y != c.y || f.chord.dx != c.dx || f.chord.dy != c.dy) return true;
-    return !f.stray && !f.repeated;
+    if (f.chord.x != c.x || f.chord.y != c.y || f.chord.dx != c.dx || f.chord.dy != c.dy) return nullptr;
+    return &f;
+}
+
+}  // namespace
+
+bool boundary_bounds(int n, const CoorRec& c) {
+    const RecordFacts* f = facts_of(n, c);
+    return !f || (!f->stray && !f->repeated);
+}
+
+int boundary_outline(int n, const CoorRec& c) {
+    const RecordFacts* f = facts_of(n, c);
+    return f ? f->outline : 0;
 }
 
 bool boundary_circle(int n, const CoorRec& c, double* cx, double* cy, double* r) {

@@ -50,6 +50,9 @@ bool boundary_circle(int n, const CoorRec& c, double* cx, double* cy, double* r)
 // later, where each lies on the other) and of the one open pick whose ends
 // the joining left unjoined, but they cut no hatch or area line.
 bool boundary_bounds(int n, const CoorRec& c);
+// The outline boundary record n, still holding c, belongs to, by the number
+// of its first pick; 0 where the last build did not make it.
+int boundary_outline(int n, const CoorRec& c);
 
 // The slacks of a boundary smaller than one unit shrink with it: the
 // factor for a boundary whose larger side is `size`.

@@ -283,6 +283,75 @@ void check_for_duplicates() {
     }
 }
 
+// The cuts in order of distance: doubles and vertices resolved.
+void clean_up() {
+    ints_deleted = 0;
+    remove_duplicate_parallel();
+    sort_ints(false);
+    inter_number = static_cast<std::int16_t>(inter_number - ints_deleted);
+    ints_deleted = 0;
+    check_for_duplicates();
+    sort_ints(false);
+    inter_number = static_cast<std::int16_t>(inter_number - ints_deleted);
+}
+
+// A record lying on the hatch line next to a point where more than one
+// other record is cut, as where the edges of outlines side by side meet it.
+bool crowded_edge_on_line() {
+    auto same = [](int a, int b) {
+        return a >= 1 && b < inter_number && intrsections[a].flag == 0 && intrsections[b].flag == 0 &&
+               reals_equal(intrsections[a].dist, intrsections[b].dist);
+    };
+    for (int k = 1; k < inter_number; ++k)
+        if (intrsections[k].flag == 1 && (same(k - 2, k - 1) || same(k + 1, k + 2))) return true;
+    return false;
+}
+
+// The cuts of one hatch line cleaned up outline by outline, each as though
+// it were picked alone, and the spans inside joined as inside an odd number
+// of them. Next to a record on the line, the records cut in order need not
+// be those that leave its ends where the edges of several outlines meet
+// there; alone, each outline's own are. False for the cuts of one outline.
+bool clean_up_by_outlines() {
+    std::vector<IntersectionRec> all(intrsections + 1, intrsections + inter_number);
+    std::vector<int> outline(all.size());
+    CoorRec c;
+    for (std::size_t k = 0; k < all.size(); ++k)
+        outline[k] = get_coors(all[k].rec, &c) ? boundary_outline(all[k].rec, c) : 0;
+    std::vector<int> kinds = outline;
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    if (kinds.size() < 2) return false;
+    // Each end of an inside span of an outline flips the line's state.
+    std::vector<IntersectionRec> flips;
+    for (int o : kinds) {
+        inter_number = 1;
+        for (std::size_t k = 0; k < all.size(); ++k)
+            if (outline[k] == o) intrsections[inter_number++] = all[k];
+        clean_up();
+        for (int k = 1; k + 1 < inter_number; k += 2) {
+            flips.push_back(intrsections[k]);
+            flips.push_back(intrsections[k + 1]);
+        }
+        if (aborted) return true;
+    }
+    std::stable_sort(flips.begin(), flips.end(),
+                     [](const IntersectionRec& a, const IntersectionRec& b) { return a.dist < b.dist; });
+    inter_number = 1;
+    for (std::size_t k = 0; k < flips.size();) {
+        std::size_t j = k;
+        while (j < flips.size() && reals_equal(flips[j].dist, flips[k].dist)) ++j;
+        if ((j - k) % 2) {
+            intrsections[inter_number] = flips[k];
+            intrsections[inter_number].flag = 0;
+            ++inter_number;
+        }
+        k = j;
+    }
+    ints_deleted = 0;
+    return true;
+}
+
 // The free slot in `info` made a hatch line of the current properties.
 void new_hatch_line(Maker by) {
     get_info(number_of_objects);
@@ -666,14 +735,7 @@ void object_intersection() {
     }
     if (inter_number > 1 && !aborted) {
         sort_ints(true);
-        ints_deleted = 0;
-        remove_duplicate_parallel();
-        sort_ints(false);
-        inter_number = static_cast<std::int16_t>(inter_number - ints_deleted);
-        ints_deleted = 0;
-        check_for_duplicates();
-        sort_ints(false);
-        inter_number = static_cast<std::int16_t>(inter_number - ints_deleted);
+        if (!crowded_edge_on_line() || !clean_up_by_outlines()) clean_up();
     }
     if (aborted) return;
     const double a = adjust_rotation(tparams.angle);

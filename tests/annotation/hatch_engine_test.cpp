@@ -776,6 +776,14 @@ TEST_P(HatchRepeatedEdges, AnEdgeHeldTwiceBoundsOnce) {
 
 Loop square_loop(double x1, double y1, double x2, double y2) { return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}; }
 
+// The sides of a regular hexagon of radius r about (x, y), a corner at angle 0.
+Loop hexagon_loop(double x, double y, double r) {
+    Loop l;
+    for (int k = 0; k < 6; ++k)
+        l.push_back({x + r * std::cos(k * std::numbers::pi / 3), y + r * std::sin(k * std::numbers::pi / 3)});
+    return l;
+}
+
 const Loop sq4 = square_loop(0, 0, 4, 4);
 const Shape rect4 = rect_of(0, 0, 4, 4);
 const Shape bottom = line_of(0, 0, 4, 0), right = line_of(4, 0, 4, 4), top = line_of(4, 4, 0, 4),
@@ -865,6 +873,23 @@ const RepeatCase repeat_cases[] = {
      .degrees = 0,
      .parts = {square_loop(0, 0, 8, 4)},
      .through = rows_across(8)},
+    // Four walls 0.25 thick: lines along the inner sides of the upright
+    // walls run through the long walls too.
+    {.name = "wall_ring_along_the_walls",
+     .picks = {rect_of(0, 0, 12, 0.25), rect_of(0, 8.75, 12, 9), rect_of(0, 0.25, 0.25, 8.75),
+               rect_of(11.75, 0.25, 12, 8.75)},
+     .spacing = 0.25,
+     .degrees = 90,
+     .parts = {square_loop(0, 0, 12, 0.25), square_loop(0, 8.75, 12, 9), square_loop(0, 0.25, 0.25, 8.75),
+               square_loop(11.75, 0.25, 12, 8.75)},
+     .through = {{0.25, 0, 0.25, 9}, {11.75, 0, 11.75, 9}}},
+    // Hexagons of radius 1 sharing the side (0.5; 0.866)-(1; 0): the first
+    // one's diameter and on from it the second's bottom side.
+    {.name = "two_hexagons_along_a_diameter",
+     .picks = {{Shape::hexagon, 0, 0, 1}, {Shape::hexagon, 1.5, std::sqrt(3.0) / 2, 1}},
+     .spacing = 0.1,
+     .parts = {hexagon_loop(0, 0, 1), hexagon_loop(1.5, std::sqrt(3.0) / 2, 1)},
+     .through = {{-1, 0, 2, 0}}},
     // A thousandth of the L of l_of_two_rectangles, its spacing too: the
     // same figures scaled, no line outside.
     {.name = "small_l",
