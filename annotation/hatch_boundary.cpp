@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numbers>
+#include <numeric>
+#include <utility>
 
 #include "annotation/hatch_scratch.h"
 #include "base/command_loop.h"
@@ -51,6 +54,22 @@ struct TracedCircle {
 };
 std::vector<TracedCircle> traced_circles;
 TracedCircle g_circle;  // the circle of the object being traced, if any
+
+// What the build knows of each boundary record, by record number: the pick
+// it came from (a join: the pick of one of the ends it joins), its outline
+// (the first pick of it), whether that pick is closed, whether it is the
+// stray pick, and whether its outline lies on another's pieces and is left
+// out.
+struct RecordFacts {
+    CoorRec chord;
+    std::int16_t pick = 0, outline = 0;
+    bool closed = false, stray = false, repeated = false;
+};
+std::vector<RecordFacts> record_facts;
+std::vector<std::pair<int, int>> joined_picks;  // the two picks of each join of ends
+// How close two pieces or ends must lie to be one, at a boundary of one unit.
+constexpr double same_place = 0.0001;
+double piece_scale = 1;  // slack_scale of the picks being built
 
 // The picked object in `info` is a circle or circular arc: its records are
 // chords of that circle.
@@ -237,6 +256,105 @@ void show_screwup_message() {
     show_insert_error(err_picks_gone, 0, n, "", "", "");
 }
 
+// Record r covered end to end by those of `by` that lie on its line.
+bool covered(const CoorRec& r, const std::vector<int>& by, double slack) {
+    const double len = distance(r.dx, r.dy);
+    if (!(len > 0)) return true;
+    const double ux = r.dx / len, uy = r.dy / len;
+    auto off = [&](double x, double y) { return std::fabs((y - r.y) * ux - (x - r.x) * uy); };
+    std::vector<std::pair<double, double>> spans;
+    for (int m : by) {
+        const CoorRec& b = record_facts[m].chord;
+        if (off(b.x, b.y) > slack || off(b.x + b.dx, b.y + b.dy) > slack) continue;
+        const double t0 = (b.x - r.x) * ux + (b.y - r.y) * uy, t1 = t0 + b.dx * ux + b.dy * uy;
+        spans.push_back({std::min(t0, t1), std::max(t0, t1)});
+    }
+    std::sort(spans.begin(), spans.end());
+    double reach = 0;
+    for (const auto& [from, to] : spans) {
+        if (from > reach + slack) break;
+        reach = std::max(reach, to);
+    }
+    return reach >= len - slack;
+}
+
+bool lies_on(const std::vector<int>& a, const std::vector<int>& b, double slack) {
+    for (int n : a)
+        if (!covered(record_facts[n].chord, b, slack)) return false;
+    return true;
+}
+
+// The larger side of the box of the picks' traces gives the build's slacks.
+double scale_of_picks() {
+    double xl = 0, xr = 0, yb = 0, yt = 0;
+    bool any = false;
+    for (int i = 1; i < pick_number && !aborted; ++i) {
+        pic = pick_at(i);
+        if (!pick_alive(pic)) continue;
+        setup_endpoints();
+        for (std::size_t k = 0; k + 1 < trace.size(); k += 2) {
+            const double x = trace[k], y = trace[k + 1];
+            if (!any) xl = xr = x, yb = yt = y, any = true;
+            xl = std::min(xl, x), xr = std::max(xr, x), yb = std::min(yb, y), yt = std::max(yt, y);
+        }
+    }
+    trace.clear();
+    return any ? slack_scale(std::max(xr - xl, yt - yb)) : 1;
+}
+
+// The boundary as outlines: each closed pick one, the open picks joined end
+// to end with their joins the others. An outline lying on another's pieces
+// is that one drawn again and is left out; where each lies on the other,
+// the later. The one pick whose ends stay unjoined bounds nothing, unless
+// its ends meet or it is all there is.
+void sort_outlines() {
+    const double slack = same_place * piece_scale;
+    std::vector<int> root(static_cast<std::size_t>(std::max<int>(pick_number, 1)) + 1);
+    std::iota(root.begin(), root.end(), 0);
+    auto find = [&](int p) {
+        while (root[p] != p) p = root[p] = root[root[p]];
+        return p;
+    };
+    for (const auto& [a, b] : joined_picks) {
+        const int ra = find(a), rb = find(b);
+        root[std::max(ra, rb)] = std::min(ra, rb);
+    }
+    std::vector<bool> has_ends(root.size(), false);
+    const PntRec* open = nullptr;
+    int stray = 0, closed = 0;
+    for (const PntRec& e : ends) {
+        has_ends[e.pick] = true;
+        if (e.matched) continue;
+        if (open && open->pick == e.pick) {
+            if (distance(e.x - open->x, e.y - open->y) <= slack)
+                closed = e.pick;
+            else
+                stray = e.pick;
+        }
+        open = &e;
+    }
+    bool others = false;
+    for (int n = 1; n < coor_cnt; ++n) others = others || record_facts[n].pick != stray;
+    if (!others) stray = 0;
+    std::map<int, std::vector<int>> outlines;
+    for (int n = 1; n < coor_cnt; ++n) {
+        RecordFacts& f = record_facts[n];
+        f.closed = !has_ends[f.pick] || f.pick == closed;
+        f.stray = stray && f.pick == stray;
+        f.outline = static_cast<std::int16_t>(find(f.pick));
+        if (!f.stray) outlines[f.outline].push_back(n);
+    }
+    for (const auto& [a, recs] : outlines) {
+        for (const auto& [b, other] : outlines) {
+            if (b == a || !lies_on(recs, other, slack)) continue;
+            if (a > b || !lies_on(other, recs, slack)) {
+                for (int n : recs) record_facts[n].repeated = true;
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void get_segs(int i, double* x, double* y, double* dx, double* dy) {
@@ -256,14 +374,38 @@ int stuff_coors(double x, double y, double dx, double dy) {
         hatch_error(err_table_full);
         return 0;
     }
-    if (std::fabs(dx) <= tiny_piece && std::fabs(dy) <= tiny_piece) return 1;
+    const double tiny = tiny_piece * piece_scale;
+    if (std::fabs(dx) <= tiny && std::fabs(dy) <= tiny) return 1;
     coors_info = CoorRec{x, y, dx, dy};
     if (!change_coors(coor_cnt)) return 0;
     if (traced_circles.size() <= static_cast<std::size_t>(coor_cnt)) traced_circles.resize(coor_cnt + 1);
     traced_circles[coor_cnt] = g_circle;
     traced_circles[coor_cnt].chord = coors_info;
+    if (record_facts.size() <= static_cast<std::size_t>(coor_cnt)) record_facts.resize(coor_cnt + 1);
+    record_facts[coor_cnt] = RecordFacts{coors_info, static_cast<std::int16_t>(g_pick)};
     ++coor_cnt;
     return 1;
+}
+
+namespace {
+
+const RecordFacts* facts_of(int n, const CoorRec& c) {
+    if (n < 0 || static_cast<std::size_t>(n) >= record_facts.size()) return nullptr;
+    const RecordFacts& f = record_facts[n];
+    if (f.chord.x != c.x || f.chord.y != c.y || f.chord.dx != c.dx || f.chord.dy != c.dy) return nullptr;
+    return &f;
+}
+
+}  // namespace
+
+bool boundary_bounds(int n, const CoorRec& c) {
+    const RecordFacts* f = facts_of(n, c);
+    return !f || (!f->stray && !f->repeated);
+}
+
+int boundary_outline(int n, const CoorRec& c) {
+    const RecordFacts* f = facts_of(n, c);
+    return f ? f->outline : 0;
 }
 
 bool boundary_circle(int n, const CoorRec& c, double* cx, double* cy, double* r) {
@@ -385,6 +527,8 @@ void mergepnt() {
         }
         if (!bp) break;
         bp->matched = bq->matched = true;
+        joined_picks.push_back({bp->pick, bq->pick});
+        g_pick = bp->pick;
         stuff_coors(bp->x, bp->y, bq->x - bp->x, bq->y - bp->y);
     }
 }
@@ -396,10 +540,13 @@ void make_boundaries() {
     coor_number = 1;
     coor_cnt = 1;
     traced_circles.clear();
+    record_facts.clear();
+    joined_picks.clear();
     g_circle = TracedCircle{};
     picks_skipped = 0;
     watch_on();
     cur_stop();
+    piece_scale = scale_of_picks();
     for (int i = 1; i < pick_number && !aborted; ++i) {
         pic = pick_at(i);
         if (!pick_alive(pic)) {
@@ -415,6 +562,7 @@ void make_boundaries() {
     g_circle = TracedCircle{};
     if (!aborted) {
         if (!ends.empty()) mergepnt();
+        if (!aborted) sort_outlines();
         if (!aborted) {
             coor_number = coor_cnt;
             area_calculated = sections_calculated = 0;

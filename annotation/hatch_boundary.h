@@ -45,4 +45,17 @@ void mergepnt();
 // the area sweep measures on the circle itself, not on its chords.
 bool boundary_circle(int n, const CoorRec& c, double* cx, double* cy, double* r);
 
+// Whether boundary record n, still holding c, bounds the region. The
+// build keeps the records of an outline that lies on another's pieces (the
+// later, where each lies on the other) and of the one open pick whose ends
+// the joining left unjoined, but they cut no hatch or area line.
+bool boundary_bounds(int n, const CoorRec& c);
+// The outline boundary record n, still holding c, belongs to, by the number
+// of its first pick; 0 where the last build did not make it.
+int boundary_outline(int n, const CoorRec& c);
+
+// The slacks of a boundary smaller than one unit shrink with it: the
+// factor for a boundary whose larger side is `size`.
+inline double slack_scale(double size) { return size > 0 && size < 1 ? size : 1; }
+
 }  // namespace drav

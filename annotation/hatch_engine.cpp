@@ -47,9 +47,11 @@ double dx_origin = 0, dy_origin = 0;
 namespace {
 
 constexpr double pi = std::numbers::pi;
+// The slacks at a boundary of one unit or more; a smaller one scales them.
 constexpr double on_line = 0.00001;
 // How far from a record intersect still cuts it.
 constexpr double cut_slack = 0.0001;
+double scale = 1;  // slack_scale of the boundary being hatched
 constexpr int err_workfile_full = 72, err_too_many_cuts = 78;
 constexpr int err_bad_spacing = 232;  // ours: a spacing no sweep can use
 
@@ -88,7 +90,7 @@ void onto_near_end(const CoorRec& c, double* x, double* y) {
     const bool start = t < 0.5;
     const double px = start ? c.x : c.x + c.dx, py = start ? c.y : c.y + c.dy;
     const double s = hatch_side(px, py);
-    if (std::fabs(s) >= cut_slack) return;
+    if (std::fabs(s) >= cut_slack * scale) return;
     *x = px + s * hdy;
     *y = py - s * hdx;
 }
@@ -102,6 +104,16 @@ double record_length(int n, const CoorRec& c) {
     return 2 * r * std::asin(std::min(1.0, chord / (2 * r)));
 }
 
+// intersect's segment test with the boundary's slack: the cut (px, py) of
+// the hatch line lies on record c or within the slack of one of its ends.
+bool on_record(const CoorRec& c, double px, double py) {
+    const double s1 = (c.y - py) * hdx - (c.x - px) * hdy;
+    const double s2 = (c.y + c.dy - py) * hdx - (c.x + c.dx - px) * hdy;
+    const double slack = cut_slack * scale;
+    if (std::fabs(s1) < slack || std::fabs(s2) < slack) return true;
+    return sign_of(s1) != sign_of(s2);
+}
+
 void setup_direction() { direction = sign_of(hatch_side((hxl + hxr) / 2, (hyb + hyt) / 2)); }
 
 bool worth_testing() {
@@ -109,7 +121,8 @@ bool worth_testing() {
     if (do_area) return true;
     const double s1 = hatch_side(coors_info.x, coors_info.y);
     const double s2 = hatch_side(coors_info.x + coors_info.dx, coors_info.y + coors_info.dy);
-    if (std::fabs(s1) < on_line || std::fabs(s2) < on_line || sign_of(s1) != sign_of(s2)) return true;
+    const double slack = on_line * scale;
+    if (std::fabs(s1) < slack || std::fabs(s2) < slack || sign_of(s1) != sign_of(s2)) return true;
     if (sign_of(s1) != direction) put_boolean(lookat.data(), g_rec, 0);
     return false;
 }
@@ -228,8 +241,8 @@ void resolve_point(int i, int j) {
     CoorRec c;
     for (int k = i; k <= j; ++k) {
         if (!get_coors(intrsections[k].rec, &c)) return;
-        left += hatch_side(c.x, c.y) >= cut_slack;
-        left += hatch_side(c.x + c.dx, c.y + c.dy) >= cut_slack;
+        left += hatch_side(c.x, c.y) >= cut_slack * scale;
+        left += hatch_side(c.x + c.dx, c.y + c.dy) >= cut_slack * scale;
     }
     // The last stays, as the pair rule keeps it, for a record on the line after it.
     for (int k = i; k <= j; ++k) {
@@ -261,13 +274,82 @@ void check_for_duplicates() {
             if (!slopes_equal(c1.dx, c1.dy, c2.dx, c2.dy)) {
                 ++ints_deleted;
                 find_direction(0, &i);
-            } else if (shared_length(c1, c2) <= cut_slack) {
+            } else if (shared_length(c1, c2) <= cut_slack * scale) {
                 ++ints_deleted;
                 delete_entry(i);
             }
         }
         ++i;
     }
+}
+
+// The cuts in order of distance: doubles and vertices resolved.
+void clean_up() {
+    ints_deleted = 0;
+    remove_duplicate_parallel();
+    sort_ints(false);
+    inter_number = static_cast<std::int16_t>(inter_number - ints_deleted);
+    ints_deleted = 0;
+    check_for_duplicates();
+    sort_ints(false);
+    inter_number = static_cast<std::int16_t>(inter_number - ints_deleted);
+}
+
+// A record lying on the hatch line next to a point where more than one
+// other record is cut, as where the edges of outlines side by side meet it.
+bool crowded_edge_on_line() {
+    auto same = [](int a, int b) {
+        return a >= 1 && b < inter_number && intrsections[a].flag == 0 && intrsections[b].flag == 0 &&
+               reals_equal(intrsections[a].dist, intrsections[b].dist);
+    };
+    for (int k = 1; k < inter_number; ++k)
+        if (intrsections[k].flag == 1 && (same(k - 2, k - 1) || same(k + 1, k + 2))) return true;
+    return false;
+}
+
+// The cuts of one hatch line cleaned up outline by outline, each as though
+// it were picked alone, and the spans inside joined as inside an odd number
+// of them. Next to a record on the line, the records cut in order need not
+// be those that leave its ends where the edges of several outlines meet
+// there; alone, each outline's own are. False for the cuts of one outline.
+bool clean_up_by_outlines() {
+    std::vector<IntersectionRec> all(intrsections + 1, intrsections + inter_number);
+    std::vector<int> outline(all.size());
+    CoorRec c;
+    for (std::size_t k = 0; k < all.size(); ++k)
+        outline[k] = get_coors(all[k].rec, &c) ? boundary_outline(all[k].rec, c) : 0;
+    std::vector<int> kinds = outline;
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    if (kinds.size() < 2) return false;
+    // Each end of an inside span of an outline flips the line's state.
+    std::vector<IntersectionRec> flips;
+    for (int o : kinds) {
+        inter_number = 1;
+        for (std::size_t k = 0; k < all.size(); ++k)
+            if (outline[k] == o) intrsections[inter_number++] = all[k];
+        clean_up();
+        for (int k = 1; k + 1 < inter_number; k += 2) {
+            flips.push_back(intrsections[k]);
+            flips.push_back(intrsections[k + 1]);
+        }
+        if (aborted) return true;
+    }
+    std::stable_sort(flips.begin(), flips.end(),
+                     [](const IntersectionRec& a, const IntersectionRec& b) { return a.dist < b.dist; });
+    inter_number = 1;
+    for (std::size_t k = 0; k < flips.size();) {
+        std::size_t j = k;
+        while (j < flips.size() && reals_equal(flips[j].dist, flips[k].dist)) ++j;
+        if ((j - k) % 2) {
+            intrsections[inter_number] = flips[k];
+            intrsections[inter_number].flag = 0;
+            ++inter_number;
+        }
+        k = j;
+    }
+    ints_deleted = 0;
+    return true;
 }
 
 // The free slot in `info` made a hatch line of the current properties.
@@ -453,11 +535,12 @@ struct SweepRun {
 // merged into runs: a line that meets none cuts nothing and stores nothing.
 std::vector<SweepRun> lines_meeting(const SweepMeasure& m, double first, double step, std::int64_t n) {
     // Within the slack of worth_testing and of intersect's segment test.
-    const double slack = 1e-3 / std::fabs(m.gain);
+    const double slack = 1e-3 * scale / std::fabs(m.gain);
     std::vector<SweepRun> runs;
     CoorRec c;
     for (int rec = 1; rec < coor_number; ++rec) {
         if (!get_coors(rec, &c)) break;
+        if (!boundary_bounds(rec, c)) continue;
         const double a = m.of(c.x, c.y), b = m.of(c.x + c.dx, c.y + c.dy);
         const double lo = std::ceil((std::min(a, b) - slack - first) / step);
         const double hi = std::floor((std::max(a, b) + slack - first) / step);
@@ -623,10 +706,12 @@ void hatch_limits() {
     CoorRec c;
     for (int n = 1; n < coor_number && !aborted; ++n) {
         if (!get_coors(n, &c)) break;
+        if (!boundary_bounds(n, c)) continue;
         limits(c.x, c.y);
         limits(c.x + c.dx, c.y + c.dy);
         perimeter += record_length(n, c);
     }
+    scale = slack_scale(std::max(hxr - hxl, hyt - hyb));
 }
 
 void object_intersection() {
@@ -635,12 +720,13 @@ void object_intersection() {
     for (g_rec = 1; g_rec < coor_number && !aborted; ++g_rec) {
         if (!get_boolean(lookat.data(), g_rec) || !worth_testing()) continue;
         const CoorRec c = coors_info;
+        if (!boundary_bounds(g_rec, c)) continue;
         if (slopes_equal(c.dx, c.dy, hdx, hdy)) {
             const double mx = c.x + 0.5 * c.dx, my = c.y + 0.5 * c.dy;
-            if (std::fabs(hatch_side(mx, my)) < on_line) stuff_intersections(1, mx, my);
+            if (std::fabs(hatch_side(mx, my)) < on_line * scale) stuff_intersections(1, mx, my);
         } else {
             double ix = 0, iy = 0;
-            if (intersect(c.x, c.y, c.dx, c.dy, hx, hy, hdx, hdy, &ix, &iy, 1, 0)) {
+            if (intersect(c.x, c.y, c.dx, c.dy, hx, hy, hdx, hdy, &ix, &iy, 0, 0) && on_record(c, ix, iy)) {
                 onto_near_end(c, &ix, &iy);
                 if (do_area) onto_circle(c, ix, &iy);
                 stuff_intersections(0, ix, iy);
@@ -649,14 +735,7 @@ void object_intersection() {
     }
     if (inter_number > 1 && !aborted) {
         sort_ints(true);
-        ints_deleted = 0;
-        remove_duplicate_parallel();
-        sort_ints(false);
-        inter_number = static_cast<std::int16_t>(inter_number - ints_deleted);
-        ints_deleted = 0;
-        check_for_duplicates();
-        sort_ints(false);
-        inter_number = static_cast<std::int16_t>(inter_number - ints_deleted);
+        if (!crowded_edge_on_line() || !clean_up_by_outlines()) clean_up();
     }
     if (aborted) return;
     const double a = adjust_rotation(tparams.angle);

@@ -546,6 +546,16 @@ const SharedCase shared_cases[] = {
      .spacing = 1,
      .degrees = 90,
      .through = runs({0, 0, 0, 4}, 1, 0, 5)},
+    // The bottom's two lines the other way round: the later in cut order
+    // lies before the first along their line.
+    {.name = "square_of_five_lines_other_order",
+     .lines = {{2, 0, 4, 0}, {0, 0, 2, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}},
+     .outline = {{0, 0}, {4, 0}, {4, 4}, {0, 4}},
+     .divisions = 100,
+     .area = 16,
+     .spacing = 1,
+     .degrees = 90,
+     .through = runs({0, 0, 0, 4}, 1, 0, 5)},
     // Circles of radius 1 touching at (1, 0), measured on the curve in the
     // middles u of strips 0.004 wide: the sum of 0.008 sqrt(1 - u^2) over
     // both is 6.28336, 2 pi and 0.00017.
@@ -565,9 +575,371 @@ const SharedCase shared_cases[] = {
      .through = {{0, 0, 2, 2}}},
     // The diameters of the touching circles make one line through (1, 0).
     {.name = "two_circles_at_0", .circles = {{0, 0}, {2, 0}}, .spacing = 0.25, .through = {{-1, 0, 3, 0}}},
+    // Three records cut at (4, 1): the square's side and the sides of a
+    // triangle whose corner there the line only touches.
+    {.name = "triangle_corner_on_a_side",
+     .solid = {{0, 0, 4, 4}},
+     .lines = {{4, 1, 6, 1.5}, {6, 1.5, 6, 3}, {6, 3, 4, 1}},
+     .outline = {{4, 1}, {6, 1.5}, {6, 3}},
+     .spacing = 0.25,
+     .degrees = 0,
+     .through = {{0, 1, 4, 1}}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, HatchSharedEdges, testing::ValuesIn(shared_cases),
                          [](const testing::TestParamInfo<SharedCase>& i) { return std::string(i.param.name); });
+
+// Outlines picked whole where one region holds an edge piece twice: an
+// outline drawn again, a line over an edge, strays among the outlines.
+// Each row runs as drawn and turned 35 degrees about a point off the
+// origin, its hatch angle turned with it: moved 7.3 along its hatch lines
+// and 12 spacings across them, so the lines fall on it as before.
+struct Shape {
+    enum Kind { rect, circle, hexagon, line, curve } kind;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // rect: corners; circle, hexagon: centre, radius x2; line: ends
+};
+
+Shape rect_of(double x1, double y1, double x2, double y2) { return {Shape::rect, x1, y1, x2, y2}; }
+Shape line_of(double x1, double y1, double x2, double y2) { return {Shape::line, x1, y1, x2, y2}; }
+
+struct Turn {
+    double a = 0, mx = 0, my = 0;
+    std::pair<double, double> at(double x, double y) const {
+        return {mx + x * std::cos(a) - y * std::sin(a), my + x * std::sin(a) + y * std::cos(a)};
+    }
+    Seg at(const Seg& s) const {
+        const auto [x1, y1] = at(s.x1, s.y1);
+        const auto [x2, y2] = at(s.x2, s.y2);
+        return {x1, y1, x2, y2};
+    }
+};
+
+// A cubic curve from (2, 0.5) round (3.9, 3.9) and (0.1, 3.9), ending
+// 0.00005 right of its start. The loop it draws bounds 1.93791 (x dy
+// integrated along it); its trace of chords a little less.
+constexpr double curve_area = 1.93791;
+
+std::int16_t add_closed_curve(const Turn& t) {
+    ObjectRec r = blank_object(ok_bezier);
+    const auto [x, y] = t.at(2, 0.5);
+    auto offset = [&](double px, double py, int ox, int oy) {
+        const auto [qx, qy] = t.at(px, py);
+        set_rec_f64(r, ox, qx - x);
+        set_rec_f64(r, oy, qy - y);
+    };
+    set_rec_f64(r, obj::ref_x, x);
+    set_rec_f64(r, obj::ref_y, y);
+    offset(3.9, 3.9, bez::c1x, bez::c1y);
+    offset(0.1, 3.9, bez::c2x, bez::c2y);
+    offset(2.00005, 0.5, bez::endx, bez::endy);
+    return add_record(r);
+}
+
+std::int16_t add_shape(const Shape& s, const Turn& t) {
+    switch (s.kind) {
+    case Shape::rect: {
+        const auto [x, y] = t.at(s.x1, s.y1);
+        return add_rectangle(x, y, s.x2 - s.x1, s.y2 - s.y1, t.a);
+    }
+    case Shape::circle: {
+        const auto [x, y] = t.at(s.x1, s.y1);
+        return add_circle(x, y, s.x2);
+    }
+    case Shape::hexagon: {
+        const auto [x, y] = t.at(s.x1, s.y1);
+        return add_regular_polygon(x, y, s.x2, 6, t.a);
+    }
+    case Shape::line: {
+        const Seg e = t.at(Seg{s.x1, s.y1, s.x2, s.y2});
+        return add_line(e.x1, e.y1, e.x2, e.y2);
+    }
+    case Shape::curve: return add_closed_curve(t);
+    }
+    return 0;
+}
+
+struct RepeatCase {
+    const char* name;
+    std::vector<Shape> picks;     // picked whole in this order
+    double area = 0, tol = 1e-9;  // at 1000 divisions, where area > 0
+    // Where given, the centroid and Ix about it.
+    double cx = std::nan(""), cy = std::nan(""), ix = std::nan("");
+    // Hatched at `degrees` where spacing > 0: the region's parts and holes
+    // give the cover, `lines` (where not -1) the number of lines.
+    double spacing = 0, degrees = 0;
+    std::vector<Loop> parts = {}, holes = {};
+    int lines = -1;
+    std::vector<Seg> through = {};
+    double cover_tol = 1e-9;
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
+double loops_cover(const std::vector<Loop>& parts, const std::vector<Loop>& holes, double spacing, double nx,
+                   double ny) {
+    double lo = 1e300, hi = -1e300;
+    for (const Loop& l : parts)
+        for (const auto& [x, y] : l) lo = std::min(lo, nx * x + ny * y), hi = std::max(hi, nx * x + ny * y);
+    double cover = 0;
+    for (double k = std::floor(lo / spacing); k <= std::ceil(hi / spacing); ++k) {
+        for (const Loop& l : parts) cover += chord(l, nx, ny, k * spacing) * spacing;
+        for (const Loop& l : holes) cover -= chord(l, nx, ny, k * spacing) * spacing;
+    }
+    return cover;
+}
+
+bool on_a_side(const std::vector<Loop>& loops, double x, double y) {
+    for (const Loop& l : loops)
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            const auto [ax, ay] = l[i];
+            const auto [bx, by] = l[(i + 1) % l.size()];
+            const double len = std::hypot(bx - ax, by - ay);
+            const double t = ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / (len * len);
+            if (t >= 0 && t <= 1 && std::fabs((x - ax) * (by - ay) - (y - ay) * (bx - ax)) / len < 1e-9) return true;
+        }
+    return false;
+}
+
+void expect_repeat(const RepeatCase& c, const Turn& t, bool turned) {
+    std::vector<std::int16_t> picked;
+    for (const Shape& s : c.picks) picked.push_back(add_shape(s, t));
+    pick_whole(picked);
+    make_boundaries();
+    if (c.area > 0) {
+        users_defs.area_divisions = 1000;
+        ASSERT_TRUE(sweep_with_moments());
+        const AreaResults& r = area_results;
+        // Turned, a corner falls inside a strip: the strips' own error.
+        const double tol = turned ? std::max(c.tol, 2e-4 * c.area) : c.tol;
+        EXPECT_NEAR(r.area, c.area, tol);
+        if (!turned && !std::isnan(c.cx)) {
+            EXPECT_NEAR(r.x_cent_grav, c.cx, c.cx * 1e-6);
+            EXPECT_NEAR(r.y_cent_grav, c.cy, c.cy * 1e-6);
+            EXPECT_NEAR(r.x_rel_inertia, c.ix, c.ix * 1e-6);
+        }
+        reset_area_state();
+    }
+    if (!(c.spacing > 0)) return;
+    // The hatch window keeps an angle within a half turn of 0.
+    double degrees = c.degrees + t.a * 180 / std::numbers::pi;
+    if (degrees > 90) degrees -= 180;
+    const std::vector<Seg> got = hatch_with(c.spacing, 0, degrees);
+    if (c.lines >= 0) {
+        EXPECT_EQ(static_cast<int>(got.size()), c.lines);
+    }
+    auto turn_loops = [&](const std::vector<Loop>& ls) {
+        std::vector<Loop> out;
+        for (const Loop& l : ls) {
+            out.emplace_back();
+            for (const auto& [x, y] : l) out.back().push_back(t.at(x, y));
+        }
+        return out;
+    };
+    const std::vector<Loop> parts = turn_loops(c.parts), holes = turn_loops(c.holes);
+    const double a = degrees * std::numbers::pi / 180;
+    double cover = 0;
+    for (const Seg& s : got) cover += length_of(s) * c.spacing;
+    EXPECT_NEAR(cover, loops_cover(parts, holes, c.spacing, -std::sin(a), std::cos(a)), c.cover_tol);
+    for (const Seg& s : got) {
+        const double mx = (s.x1 + s.x2) / 2, my = (s.y1 + s.y2) / 2;
+        EXPECT_TRUE((inside(parts, mx, my) || on_a_side(parts, mx, my)) &&
+                    (!inside(holes, mx, my) || on_a_side(holes, mx, my)))
+            << s.x1 << "," << s.y1 << " " << s.x2 << "," << s.y2;
+    }
+    for (const Seg& run : c.through) {
+        const Seg tr = t.at(run);
+        const std::vector<std::pair<double, double>> on = joined_on(got, tr);
+        const double len = length_of(tr), tol = 1e-9 * std::max(1.0, len);
+        std::string spans;
+        for (const auto& [from, to] : on) spans += " " + std::to_string(from) + "-" + std::to_string(to);
+        EXPECT_TRUE(on.size() == 1 && std::fabs(on[0].first) < tol && std::fabs(on[0].second - len) < tol)
+            << "(" << run.x1 << ";" << run.y1 << ")-(" << run.x2 << ";" << run.y2 << "):" << spans;
+    }
+}
+
+class HatchRepeatedEdges : public testing::TestWithParam<RepeatCase> {};
+
+TEST_P(HatchRepeatedEdges, AnEdgeHeldTwiceBoundsOnce) {
+    const RepeatCase c = GetParam();
+    const double a = 35 * std::numbers::pi / 180, h = a + c.degrees * std::numbers::pi / 180;
+    const double across = 12 * c.spacing;
+    const Turn turned{a, 7.3 * std::cos(h) - across * std::sin(h), 7.3 * std::sin(h) + across * std::cos(h)};
+    for (const Turn& t : {Turn{}, turned}) {
+        SCOPED_TRACE(t.a == 0 ? "as drawn" : "turned and moved");
+        run_in_program([c, t] {
+            expect_repeat(c, t, t.a != 0);
+            // The build polls for Escape, a wait at which the session's last
+            // step has already run, on the drawing as it was before the lines.
+            refuse_saving();
+        });
+    }
+}
+
+Loop square_loop(double x1, double y1, double x2, double y2) { return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}; }
+
+// The sides of a regular hexagon of radius r about (x, y), a corner at angle 0.
+Loop hexagon_loop(double x, double y, double r) {
+    Loop l;
+    for (int k = 0; k < 6; ++k)
+        l.push_back({x + r * std::cos(k * std::numbers::pi / 3), y + r * std::sin(k * std::numbers::pi / 3)});
+    return l;
+}
+
+const Loop sq4 = square_loop(0, 0, 4, 4);
+const Shape rect4 = rect_of(0, 0, 4, 4);
+const Shape bottom = line_of(0, 0, 4, 0), right = line_of(4, 0, 4, 4), top = line_of(4, 4, 0, 4),
+            left = line_of(0, 4, 0, 0);
+// Every line at 0 degrees, spacing 0.25, from y 0 to 4, x 0 to w.
+std::vector<Seg> rows_across(double w) { return runs({0, 0, w, 0}, 0, 0.25, 17); }
+
+// Thin rectangles 0.001 of an L of (0;0)-(10;1) and (0;1)-(1;8): 17 x 1e-6,
+// the centroid (53.5 / 17, 36.5 / 17) x 1e-3 and about it Ix =
+// 10 / 12 + 10 (0.5 - 36.5 / 17)^2 + 343 / 12 + 7 (4.5 - 36.5 / 17)^2 =
+// 95.2990196 x 1e-12, each strip over whole rectangles.
+constexpr double k_l = 0.001;
+const double l_cy = 36.5 / 17,
+             l_ix = 10.0 / 12 + 10 * (0.5 - l_cy) * (0.5 - l_cy) + 343.0 / 12 + 7 * (4.5 - l_cy) * (4.5 - l_cy);
+
+const RepeatCase repeat_cases[] = {
+    // 45 degrees: n . p from -2.83 to 2.83, lines k / 4 for k = -11 ... 11.
+    {.name = "rectangle_twice",
+     .picks = {rect4, rect4},
+     .area = 16,
+     .spacing = 0.25,
+     .degrees = 45,
+     .parts = {sq4},
+     .lines = 23},
+    // Measured on the curve: the sum of 0.004 x 2 sqrt(4 - u^2) over the
+    // strips' middles u, 12.566494.
+    {.name = "circle_twice",
+     .picks = {{Shape::circle, 2, 2, 2}, {Shape::circle, 2, 2, 2}},
+     .area = 12.566494,
+     .tol = 1e-5},
+    // 6 sqrt 3; its corners at x = -1 and 1 lie between strips.
+    {.name = "hexagon_twice",
+     .picks = {{Shape::hexagon, 0, 0, 2}, {Shape::hexagon, 0, 0, 2}},
+     .area = 6 * std::sqrt(3.0),
+     .tol = 1e-6},
+    // 90 degrees: x = 0, 0.25 ... 4.
+    {.name = "line_on_the_whole_bottom",
+     .picks = {rect4, bottom},
+     .area = 16,
+     .spacing = 0.25,
+     .degrees = 90,
+     .parts = {sq4},
+     .lines = 17,
+     .through = runs({0, 0, 0, 4}, 0.25, 0, 17)},
+    {.name = "line_on_half_the_bottom",
+     .picks = {rect4, line_of(2, 0, 4, 0)},
+     .area = 16,
+     .spacing = 0.25,
+     .degrees = 90,
+     .parts = {sq4},
+     .lines = 17,
+     .through = runs({0, 0, 0, 4}, 0.25, 0, 17)},
+    {.name = "five_lines_the_bottom_twice",
+     .picks = {bottom, right, top, left, bottom},
+     .area = 16,
+     .spacing = 0.25,
+     .degrees = 90,
+     .parts = {sq4},
+     .lines = 17,
+     .through = runs({0, 0, 0, 4}, 0.25, 0, 17)},
+    // 4 x 2 at 45 degrees: the chords cover 8.
+    {.name = "stacked_with_a_line_on_the_joint",
+     .picks = {rect_of(0, 0, 4, 1), rect_of(0, 1, 4, 2), line_of(0, 1, 4, 1)},
+     .area = 8,
+     .spacing = 0.25,
+     .degrees = 45,
+     .parts = {square_loop(0, 0, 4, 2)}},
+    {.name = "four_lines_on_the_edges", .picks = {rect4, bottom, right, top, left}, .area = 16},
+    {.name = "lines_on_bottom_and_top", .picks = {rect4, bottom, top}, .area = 16},
+    {.name = "line_past_both_corners",
+     .picks = {rect4, line_of(-1, 0, 5, 0)},
+     .area = 16,
+     .spacing = 0.25,
+     .degrees = 45,
+     .parts = {sq4}},
+    {.name = "diagonal_inside",
+     .picks = {rect4, line_of(1, 1, 3, 3)},
+     .area = 16,
+     .spacing = 0.25,
+     .degrees = 0,
+     .parts = {sq4},
+     .through = rows_across(4)},
+    {.name = "rooms_with_a_line_on_their_wall",
+     .picks = {rect4, rect_of(4, 0, 8, 4), line_of(4, 0, 4, 4)},
+     .area = 32,
+     .spacing = 0.25,
+     .degrees = 0,
+     .parts = {square_loop(0, 0, 8, 4)},
+     .through = rows_across(8)},
+    // Four walls 0.25 thick: lines along the inner sides of the upright
+    // walls run through the long walls too.
+    {.name = "wall_ring_along_the_walls",
+     .picks = {rect_of(0, 0, 12, 0.25), rect_of(0, 8.75, 12, 9), rect_of(0, 0.25, 0.25, 8.75),
+               rect_of(11.75, 0.25, 12, 8.75)},
+     .spacing = 0.25,
+     .degrees = 90,
+     .parts = {square_loop(0, 0, 12, 0.25), square_loop(0, 8.75, 12, 9), square_loop(0, 0.25, 0.25, 8.75),
+               square_loop(11.75, 0.25, 12, 8.75)},
+     .through = {{0.25, 0, 0.25, 9}, {11.75, 0, 11.75, 9}}},
+    // Hexagons of radius 1 sharing the side (0.5; 0.866)-(1; 0): the first
+    // one's diameter and on from it the second's bottom side.
+    {.name = "two_hexagons_along_a_diameter",
+     .picks = {{Shape::hexagon, 0, 0, 1}, {Shape::hexagon, 1.5, std::sqrt(3.0) / 2, 1}},
+     .spacing = 0.1,
+     .parts = {hexagon_loop(0, 0, 1), hexagon_loop(1.5, std::sqrt(3.0) / 2, 1)},
+     .through = {{-1, 0, 2, 0}}},
+    // A thousandth of the L of l_of_two_rectangles, its spacing too: the
+    // same figures scaled, no line outside.
+    {.name = "small_l",
+     .picks = {rect_of(0, 0, 10 * k_l, k_l), rect_of(0, k_l, k_l, 8 * k_l)},
+     .area = 17 * k_l * k_l,
+     .tol = 17e-12,
+     .cx = 53.5 / 17 * k_l,
+     .cy = l_cy * k_l,
+     .ix = l_ix * k_l * k_l * k_l * k_l,
+     .spacing = 0.25 * k_l,
+     .degrees = 45,
+     .parts = {{{0, 0}, {10 * k_l, 0}, {10 * k_l, k_l}, {k_l, k_l}, {k_l, 8 * k_l}, {0, 8 * k_l}}},
+     .cover_tol = 17e-12},
+    // Controls. Rooms of four lines each sharing a wall drawn twice, and
+    // of seven lines with the wall once.
+    {.name = "rooms_of_lines_the_wall_twice",
+     .picks = {bottom, right, top, left, line_of(4, 0, 8, 0), line_of(8, 0, 8, 4), line_of(8, 4, 4, 4),
+               line_of(4, 4, 4, 0)},
+     .area = 32,
+     .spacing = 0.25,
+     .degrees = 0,
+     .parts = {square_loop(0, 0, 8, 4)},
+     .through = rows_across(8)},
+    {.name = "rooms_of_seven_lines",
+     .picks = {bottom, right, top, left, line_of(4, 0, 8, 0), line_of(8, 0, 8, 4), line_of(8, 4, 4, 4)},
+     .area = 32,
+     .spacing = 0.25,
+     .degrees = 0,
+     .parts = {square_loop(0, 0, 8, 4)},
+     .through = rows_across(8)},
+    {.name = "rectangle_beside_a_room_of_lines",
+     .picks = {rect4, line_of(4, 0, 8, 0), line_of(8, 0, 8, 4), line_of(8, 4, 4, 4), line_of(4, 4, 4, 0)},
+     .area = 32,
+     .spacing = 0.25,
+     .degrees = 0,
+     .parts = {square_loop(0, 0, 8, 4)},
+     .through = rows_across(8)},
+    {.name = "bottom_of_two_overlapping_lines",
+     .picks = {line_of(0, 0, 3, 0), line_of(1, 0, 4, 0), right, top, left},
+     .area = 16,
+     .spacing = 0.25,
+     .degrees = 90,
+     .parts = {sq4},
+     .through = runs({0, 0, 0, 4}, 0.25, 0, 17)},
+    // A curve closed within 0.0001 of its start, alone and as a hole.
+    {.name = "closed_curve", .picks = {{Shape::curve}}, .area = curve_area, .tol = 0.02},
+    {.name = "closed_curve_in_a_rectangle", .picks = {rect4, {Shape::curve}}, .area = 16 - curve_area, .tol = 0.02},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, HatchRepeatedEdges, testing::ValuesIn(repeat_cases),
+                         [](const testing::TestParamInfo<RepeatCase>& i) { return std::string(i.param.name); });
 
 TEST(HatchSweep, AComb) {
     // 51 teeth: a line across them is cut 102 times, beyond the table.
