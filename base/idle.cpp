@@ -11,6 +11,8 @@ std::int16_t MacCursorShowing = 1;
 
 namespace {
 IdleInterface g_idle_interface = nullptr;
+// The innermost busy phase's answer: -1 outside them, else 1 when a command ran.
+int g_phase_command = -1;
 CrosshairHider g_hide_crosshair = nullptr;
 }  // namespace
 
@@ -26,6 +28,12 @@ void show_system_cursor() {
 }
 
 std::uint16_t getidle() { return idle; }
+
+bool command_runs() { return g_phase_command < 0 ? idle == 0 : g_phase_command == 1; }
+
+BusyPhase::BusyPhase(bool in_command) : was_(g_phase_command) { g_phase_command = in_command ? 1 : 0; }
+
+BusyPhase::~BusyPhase() { g_phase_command = was_; }
 
 void setidle(int state) {
     if (g_idle_interface)

@@ -11,6 +11,24 @@ extern std::int16_t watch_counter;      // watch_on calls not yet matched
 extern std::int16_t MacCursorShowing;   // the system cursor shows (else the drawn cross-hair)
 
 std::uint16_t getidle();
+// Whether a command runs: `idle` is 0 outside the phases below, and inside
+// them whether one ran when the outermost began.
+bool command_runs();
+// A busy phase that is no command of its own (a whole redraw, a scroll of
+// the view, an open) and may clear `idle` while it lasts.
+class BusyPhase {
+public:
+    BusyPhase() : BusyPhase(command_runs()) {}
+    // An open names none: one runs only while the program is idle, and at
+    // start-up `idle` is not set yet.
+    explicit BusyPhase(bool in_command);
+    ~BusyPhase();
+    BusyPhase(const BusyPhase&) = delete;
+    BusyPhase& operator=(const BusyPhase&) = delete;
+
+private:
+    const int was_;
+};
 // Sets `idle` and brings the menus and palettes in line with it, through the
 // interface installed at start-up; without one only the flag changes.
 void setidle(int state);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/command_loop.h"
+#include "base/idle.h"
 #include "base/messages.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
@@ -89,11 +90,14 @@ bool short_told = false;
 void empty_list();
 void free_blocks();
 
+// The blocks the list may hold: a block's number is kept in 16 bits.
+int block_limit = seg_max_blocks;
+
 // What the allocator does for others, done here with a message of its own:
 // the list gives back everything it holds and is switched off, and the
 // running command ends. Said once; again only after a whole redraw has
 // recorded the drawing without running short.
-void list_memory_short() {
+void switch_list_off(int message) {
     empty_list();
     free_blocks();
     lavail = 0;
@@ -101,9 +105,14 @@ void list_memory_short() {
     short_since_emptied = true;
     if (!short_told) {
         short_told = true;
-        zoommsg(msg_list_short);
+        zoommsg(static_cast<std::int16_t>(message));
     }
 }
+
+void list_memory_short() { switch_list_off(msg_list_short); }
+
+// No memory is short: the drawing needs more blocks than the list numbers.
+void list_full() { switch_list_off(command_runs() ? msg_list_full_stopped : msg_list_full); }
 
 // The block table; false when the memory for it ran out. Its pages are
 // only touched as blocks come.
@@ -210,6 +219,7 @@ const SegBox* seg_box(int index) { return box_at(index); }
 
 int seg_records_in_last_block() { return lreccnt; }
 std::uint32_t list_blocks_got() { return blocks_got; }
+void limit_list_blocks(int n) { block_limit = n > 0 && n < seg_max_blocks ? n : seg_max_blocks; }
 
 // ---- Recording on several threads ----
 
@@ -259,7 +269,7 @@ void record_into(ChunkRecording* c) {
 bool stitch_chunk(ChunkRecording& c, int first, int last, const std::uint8_t* only) {
     const int base = seg_blocks.used;
     const int n = static_cast<int>(c.blocks.size());
-    if (n > 0 && (!grow_table() || n > handles_room - base)) return false;
+    if (n > 0 && (!grow_table() || n > std::min(handles_room, block_limit) - base)) return false;
     for (int i = first; i <= last; ++i) {
         if (only && !only[i - first]) continue;
         SegCtrlRec* e = seg_entry(i);
@@ -337,11 +347,15 @@ bool recorder::room_slow() {
         if (lreccnt < seg_recs_per_block) return true;
     }
     if (!lavail) return false;
+    if (seg_blocks.used >= block_limit) {
+        list_full();
+        return false;
+    }
     if (seg_blocks.used < lblockkept) {
         set_blocks_used(seg_blocks.used + 1);
     } else {
         std::uint8_t* block = nullptr;
-        if (seg_blocks.used < seg_max_blocks && grow_table()) block = new_block();
+        if (grow_table()) block = new_block();
         if (!block) {
             list_memory_short();
             return false;

@@ -47,6 +47,10 @@ constexpr int seg_circle = 6;
 // Messages of table 406 the list reports without ending the program.
 constexpr int msg_list_memory = 104;
 constexpr int msg_list_short = 187;  // no memory for more of the list: it is switched off
+// The drawing needs more blocks than the list can number: it is switched
+// off; the second says the command was stopped too.
+constexpr int msg_list_full = 188;
+constexpr int msg_list_full_stopped = 189;
 constexpr int msg_zoom_limit = 106;
 constexpr int msg_unknown_prim = 107;
 constexpr int msg_view_invalid = 110;
@@ -305,6 +309,8 @@ int seg_records_in_last_block();
 // Primitive blocks got from the system so far: a recording that got some
 // paid for their memory as well.
 std::uint32_t list_blocks_got();
+// For tests: the list holds at most n blocks (0: seg_max_blocks).
+void limit_list_blocks(int n);
 
 // ---- Recording on several threads ----
 // A chunk's records, in blocks of its own numbered from 0 in order; a

@@ -131,6 +131,7 @@ void scroll_view(Move move) {
     setdrawmode(mode_draw);
     setdrawpat(0);
     const std::uint16_t was_idle = getidle();
+    const BusyPhase scrolling;
     setidle(0);
     loop_blink_off();
     HeldObject held;

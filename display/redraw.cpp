@@ -57,6 +57,7 @@ void show_objects(std::int16_t clear, std::int16_t mark, std::int16_t first) {
     plat::Window* window = whichdrawWindow();
     if (window) plat::validate_rect(window, drawRect);
     const std::uint16_t idle = getidle();
+    const BusyPhase redraw;
     setidle(0);
     watch_on();
     cur_stop();

@@ -738,6 +738,7 @@ void closesegs() {
 }
 
 int open_drawing(const FSRef& named, std::int16_t, std::int32_t, const char* name, int merge, int pc, int withplot) {
+    const BusyPhase opening(false);
     // Through a link, the file it leads to is read, with the companion beside it.
     const FSRef ref = plat::resolve_links(named);
     dosfile = pc ? 1 : 0;

@@ -380,6 +380,7 @@ void install_floor_hooks() {
     install_hatch_palette();
     set_props_refresh(UpdatePropsWindow);
     plat::set_unstorable_text_handler(say_not_roman);
+    plat::set_foreign_digit_handler(say_foreign_digit);
     MessageLine line;
     line.show = [](int table, int index) { DisplayLocalMessage(table, index); };
     line.clear = [] { DisplayCFStrMessage(""); };

@@ -1,6 +1,7 @@
 #include "dialogs/common/dialog_helpers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 #include "display/app_pictures.h"
 #include "display/graphics_unit.h"
 #include "display/screen.h"
+#include "platform/core/numbers.h"
 #include "platform/core/raster.h"
 #include "platform/core/text.h"
 #include "platform/ui/cursors.h"
@@ -32,6 +34,9 @@ namespace {
 constexpr int max_item_text = 255;
 constexpr int err_text_too_long = 84;
 constexpr int err_not_roman = 157;
+// A digit of another script in a number: the decimal point a point, or a
+// point or a comma where the desktop's locale lets a comma be one.
+constexpr int err_foreign_digit = 190, err_foreign_digit_comma = 191;
 
 plat::DItem* item_of(DialogPtr dialog, int item) { return dialog ? plat::dialog_item(dialog, item) : nullptr; }
 
@@ -224,6 +229,12 @@ bool check_the_string(DialogPtr dialog, int item, const char* text) {
 }
 
 void say_not_roman() { show_error(err_not_roman, 0); }
+
+void say_foreign_digit(const std::string& utf8, char32_t code) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+    show_error_naming(plat::typed_comma_refused() ? err_foreign_digit : err_foreign_digit_comma, utf8, name);
+}
 
 bool check_roman_text(DialogPtr dialog, int item) {
     if (!dialog) return false;

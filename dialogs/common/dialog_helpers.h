@@ -61,6 +61,10 @@ bool check_string_length(DialogPtr dialog, int item, int max);
 bool check_roman_text(DialogPtr dialog, int item);
 // Says that a text holds a character no drawing can store.
 void say_not_roman();
+// Says that a number cannot take the character (a digit of another script
+// or the Arabic decimal separator, UTF-8 and its code), and which digits and
+// decimal point it takes.
+void say_foreign_digit(const std::string& utf8, char32_t code);
 // The same on a text-edit field.
 bool okstg_string_length(ControlRef field, int max);
 

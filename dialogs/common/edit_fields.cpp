@@ -100,6 +100,7 @@ std::string bound_text(double v, int kind) {
 
 bool real_of(ControlRef field, double* out, double min, double max, int kind) {
     if (!field) return false;
+    plat::set_reads_number(field);
     double v = 0;
     if (!str_to_unit(field_text(field).c_str(), &v, kind)) {
         refuse(alert_bad_format, field);
@@ -115,6 +116,7 @@ bool real_of(ControlRef field, double* out, double min, double max, int kind) {
 
 bool integer_of(ControlRef field, std::int16_t* out, int min, int max) {
     if (!field) return false;
+    plat::set_reads_number(field);
     std::int16_t v = 0;
     const std::string text = field_text(field);
     if (!str_to_int(text.c_str(), &v)) {
@@ -272,6 +274,7 @@ ControlRef GrabCRef(DialogPtr window, std::uint32_t signature, std::int32_t id) 
 bool GetRealValueFromEditTextControl(ControlRef control, double* out, double min, double max, int kind) {
     *out = 0;
     if (!control) return false;
+    plat::set_reads_number(control);
     double v = 0;
     const std::string text = field_text(control);
     if (!shown_unchanged(control, text, kind, &v) && !str_to_unit(text.c_str(), &v, kind)) return false;
@@ -283,6 +286,7 @@ bool GetRealValueFromEditTextControl(ControlRef control, double* out, double min
 bool GetIntegerValueFromEditTextControl(ControlRef control, std::int16_t* out, int min, int max) {
     *out = static_cast<std::int16_t>(min);
     if (!control) return false;
+    plat::set_reads_number(control);
     std::int16_t v = 0;
     if (!str_to_int(field_text(control).c_str(), &v)) return false;
     if (v < min) return false;
@@ -307,6 +311,7 @@ bool SetRealValueInEditTextControl(ControlRef control, double value, int kind) {
     // plain number of degrees, which the angle parser reads back.
     real_to_string(value, text, kind == unit_angle ? unit_real : kind);
     if (!set_text(control, text)) return false;
+    plat::set_reads_number(control);
     g_shown[control] = Shown{text, value, kind, units_defs, output_defs};
     return true;
 }
@@ -314,7 +319,9 @@ bool SetRealValueInEditTextControl(ControlRef control, double value, int kind) {
 bool SetIntegerValueInEditTextControl(ControlRef control, int value) {
     char text[16];
     itoa(value, text);
-    return set_text(control, text);
+    if (!set_text(control, text)) return false;
+    plat::set_reads_number(control);
+    return true;
 }
 
 bool ClearValueInEditTextControl(ControlRef control) { return set_text(control, ""); }
@@ -331,6 +338,8 @@ void install_key_filter(ControlRef control, bool (*filter)(ControlRef, std::uint
         return;
     }
     plat::set_key_filter(control, [filter](plat::DItem* c, std::uint8_t ch) { return filter(c, ch); });
+    // Every filter is one of a number field.
+    plat::set_reads_number(control);
 }
 
 }  // namespace drav

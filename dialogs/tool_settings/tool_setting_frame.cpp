@@ -33,7 +33,9 @@ SettingsDialog::SettingsDialog(int resource, std::vector<SettingField> fields, b
     : fields_(std::move(fields)), filter_(modal_filter) {
     loop_blink_off();
     d_ = open_dialog(resource);
-    if (d_) plat::set_default_item(d_, 1);
+    if (!d_) return;
+    plat::set_default_item(d_, 1);
+    for (const auto& f : fields_) plat::set_reads_number(plat::dialog_item(d_, f.item));
 }
 
 SettingsDialog::~SettingsDialog() {

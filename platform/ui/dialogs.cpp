@@ -384,11 +384,16 @@ bool is_edit(const DItem* it) { return it && it->kind == ItemKind::edit_text && 
 // A greyed item answers no key and no click.
 bool greyed(const DItem* it) { return it && (it->hilite == 255 || (it->widget && !it->widget->isEnabled())); }
 
+// The field being typed into, and its text before the typing began: a
+// typing ends where the program writes or selects the field's text.
+QPointer<QLineEdit> g_typing;
+QString g_typed_over;
 
 void focus_field(DItem* it) {
     if (QLineEdit* le = line_of(it)) {
         le->setFocus(Qt::OtherFocusReason);
         le->selectAll();
+        g_typing = nullptr;
     }
 }
 
@@ -756,12 +761,14 @@ void set_item_text(DItem* it, const std::string& utf8) {
     if (!it || !it->widget) return;
     QWidget* w = it->widget;
     const QString t = QString::fromStdString(utf8);
-    if (auto* le = qobject_cast<QLineEdit*>(w))
+    if (auto* le = qobject_cast<QLineEdit*>(w)) {
         le->setText(t);
-    else if (auto* l = qobject_cast<QLabel*>(w))
+        if (g_typing == le) g_typing = nullptr;
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(label_text(t));
-    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(t);
+    }
 }
 
 void fit_item_text(DItem* it) {
@@ -851,6 +858,7 @@ void select_item_text(DItem* it, int start, int end) {
     end = std::clamp(end, start, n);
     le->setFocus(Qt::OtherFocusReason);
     le->setSelection(start, end - start);
+    g_typing = nullptr;
 }
 
 void item_selection(const DItem* it, int* start, int* end) {
@@ -884,7 +892,7 @@ bool edit_focused(Dialog* d, EditCommand c) {
     switch (c) {
     case EditCommand::copy: le->copy(); break;
     case EditCommand::cut: le->cut(); break;
-    case EditCommand::paste: paste_storable(le); break;
+    case EditCommand::paste: paste_storable(le, focus_item(d)); break;
     case EditCommand::clear:
         if (le->hasSelectedText()) le->del();
         break;
@@ -1115,21 +1123,66 @@ bool modal_running() { return g_modal_depth > 0; }
 
 namespace {
 std::function<void()> g_unstorable_handler;
-void refuse_unstorable() {
-    if (g_unstorable_handler)
-        g_unstorable_handler();
-    else
-        sys_beep();
+std::function<void(const std::string&, char32_t)> g_foreign_digit_handler;
+
+// A key or a paste is about to change the field's text.
+void note_typing(QLineEdit* le) {
+    if (g_typing == le) return;
+    g_typing = le;
+    g_typed_over = le->text();
+}
+
+// A decimal digit of another script, or the Arabic decimal separator: a
+// person means it as part of a number.
+bool foreign_digit(char32_t c) {
+    return c == U'\u066B' || (c > 0x7F && QChar::category(c) == QChar::Number_DecimalDigit);
+}
+
+// The first such character of the text; 0 for none.
+char32_t first_foreign_digit(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (foreign_digit(c)) return c;
+    return 0;
+}
+
+void refuse_unstorable(DItem* field, const QString& text) {
+    QLineEdit* le = field && field->reads_number ? line_of(field) : nullptr;
+    const char32_t digit = le && g_foreign_digit_handler ? first_foreign_digit(text) : 0;
+    if (!digit) {
+        if (g_unstorable_handler)
+            g_unstorable_handler();
+        else
+            sys_beep();
+        return;
+    }
+    g_foreign_digit_handler(QString::fromUcs4(&digit, 1).toStdString(), digit);
+    // What was typed of the number before the digit is never taken; the keys
+    // typed after it belong to it as well (a person typing on meets the word).
+    flush_events(keyDownMask | autoKeyMask | keyUpMask);
+    if (g_typing == le) le->setText(g_typed_over);
+    g_typing = nullptr;
+    le->setFocus(Qt::OtherFocusReason);
+    le->selectAll();
 }
 }  // namespace
 
 void set_unstorable_text_handler(std::function<void()> h) { g_unstorable_handler = std::move(h); }
 
-void paste_storable(QLineEdit* le) {
+void set_foreign_digit_handler(std::function<void(const std::string& utf8, char32_t code)> h) {
+    g_foreign_digit_handler = std::move(h);
+}
+
+void set_reads_number(DItem* it) {
+    if (it) it->reads_number = true;
+}
+
+void paste_storable(QLineEdit* le, DItem* field) {
     std::string roman;
     bool replaced = false;
+    note_typing(le);
     if (scrap_text(&roman, &replaced) && replaced) {
-        refuse_unstorable();
+        const QClipboard* c = QGuiApplication::clipboard();
+        refuse_unstorable(field, c ? c->text() : QString());
         return;
     }
     le->paste();
@@ -1240,7 +1293,7 @@ void apply_key(Dialog* d, const EventRecord& e) {
         case 'a': le->selectAll(); break;
         case 'c': le->copy(); break;
         case 'x': le->cut(); break;
-        case 'v': paste_storable(le); break;
+        case 'v': paste_storable(le, f); break;
         case 'z': le->undo(); break;
         default: break;
         }
@@ -1268,10 +1321,12 @@ void apply_key(Dialog* d, const EventRecord& e) {
     QLineEdit* le = line_of(f);
     if (!le || !le->isEnabled()) return;
     if (((e.message >> 8) & 0xFF) == vk_unstorable) {
-        refuse_unstorable();
+        note_typing(le);
+        refuse_unstorable(f, QString::fromStdString(e.unstorable_text));
         return;
     }
     if (f->key_filter && !f->key_filter(f, ch)) return;
+    note_typing(le);
     const bool shift = (e.modifiers & shiftKey) != 0;
     switch (ch) {
     case 8: le->backspace(); break;
@@ -1282,6 +1337,9 @@ void apply_key(Dialog* d, const EventRecord& e) {
     case 4: le->end(shift); break;
     case 3:
     case 13:
+        // Return gives the typed value to the program: the next key begins anew.
+        g_typing = nullptr;
+        break;
     case 27:
     case 30:
     case 31: break;

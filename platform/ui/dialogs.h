@@ -225,6 +225,13 @@ bool modal_running();
 // Runs when a key or a paste would put into a field a character the
 // drawing's text encoding cannot hold; nothing is put in.
 void set_unstorable_text_handler(std::function<void()> h);
+// The program reads a number from the field (a length, an angle, a count).
+void set_reads_number(DItem* it);
+// Runs instead when a key or a paste would put a decimal digit of another
+// script, or the Arabic decimal separator, into a field that reads a number
+// (as UTF-8, and its code). The field then goes back to its text before
+// this typing, all of it selected, and the keys typed after it are dropped.
+void set_foreign_digit_handler(std::function<void(const std::string& utf8, char32_t code)> h);
 // The system's handler of update events for its own windows while a modal
 // loop runs.
 void set_update_handler(std::function<void(const EventRecord&)> h);

@@ -31,6 +31,7 @@ public:
     DrawProc draw;
     KeyFilter key_filter;
     bool report_focus = false;  // losing the focus sends focus_lost_command
+    bool reads_number = false;  // the program reads a number from the field
 };
 
 class Dialog {

@@ -241,6 +241,7 @@ protected:
                 r.what = ke->isAutoRepeat() ? autoKey : keyDown;
             }
             r.message = static_cast<std::uint32_t>(k.vk) << 8 | k.ch;
+            if (k.vk == vk_unstorable) r.unstorable_text = ke->text().toStdString();
             r.when = input_when(ke);
             r.where = g_mouse;
             r.modifiers = with_button(modifiers_of(ke->modifiers()));
@@ -316,6 +317,7 @@ bool key_record(const QKeyEvent* e, EventRecord* r) {
     if (!translate_key(e, &k)) return false;
     r->what = e->isAutoRepeat() ? autoKey : keyDown;
     r->message = static_cast<std::uint32_t>(k.vk) << 8 | k.ch;
+    if (k.vk == vk_unstorable) r->unstorable_text = e->text().toStdString();
     r->when = input_when(e);
     r->where = g_mouse;
     r->modifiers = with_button(modifiers_of(e->modifiers()));

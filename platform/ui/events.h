@@ -79,6 +79,8 @@ struct EventRecord {
     std::int16_t part = inContent;  // mouse down: the part of `window` it hit
     std::uint32_t notice = 0;     // a data browser's notice: its number (data_browser.h)
     DItem* control = nullptr;     // a control hit (control_hit_command): the control
+    // A key of vk_unstorable: the text it brought, UTF-8.
+    std::string unstorable_text;
     // A step of the layer's own (what == layer_step): run once every record
     // queued before it has been taken; never handed out.
     std::function<void()> step;

@@ -79,9 +79,11 @@ void paint_held_windows();
 void place_top_level(QWidget* top, const QRect& client);
 
 class Dialog;
+class DItem;
 // Pastes the clipboard's text into the field, unless it holds a character
-// the drawing's text encoding cannot: that is refused as a whole.
-void paste_storable(QLineEdit* le);
+// the drawing's text encoding cannot: that is refused as a whole (the
+// dialog's `field`, when le is one, says how).
+void paste_storable(QLineEdit* le, DItem* field = nullptr);
 // What the dialog shows on screen now.
 QImage grab_dialog(Dialog* d);
 // The dialog's top-level widget.

@@ -13,16 +13,21 @@
 #include <optional>
 #include <string>
 
+#include "base/menu_items.h"
 #include "base/tool_options.h"
+#include "commands/draw/draw_frame.h"
 #include "dialogs/common/edit_fields.h"
 #include "dialogs/levels_views/view_windows.h"
 #include "dialogs/restraints/restraint_windows.h"
+#include "dialogs/settings/input_window.h"
 #include "dialogs/settings/units_windows.h"
 #include "dialogs/tool_settings/construct_settings.h"
+#include "dialogs/tool_settings/tool_setting_dialogs.h"
 #include "dialogs/tool_settings/tool_setting_windows.h"
 #include "platform/ui/data_browser_qt.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows_qt.h"
+#include "shell/tool_palette.h"
 #include "store/settings.h"
 #include "store/units.h"
 #include "tests/support/comma_locale.h"
@@ -177,3 +182,102 @@ INSTANTIATE_TEST_SUITE_P(SmallNumberWindows, TypedAtOnce,
                          testing::Combine(testing::ValuesIn(windows),
                                           testing::Values(Desktop{"da_DK.UTF-8", true}, Desktop{"en_US.UTF-8", false}),
                                           testing::Bool()));
+
+namespace {
+
+// A number field a digit of another script is typed into, key by key.
+struct ForeignDigit {
+    const char* what;
+    const char* locale;
+    void (*open)(Session& s);  // steps that open the window, the field not yet given the keys
+    plat::DItem* (*field)();
+    const char* shown;  // what the field holds before the typing
+    const char* typed;
+    const char* named;   // the character and its code, as the word names them
+    const char* point;   // the decimal point the word says numbers take
+    double (*stored)();  // what OK stored; null: a window without OK
+    double want;
+};
+
+// clang-format off
+const ForeignDigit foreign_digits[] = {
+    {"Arabic-Indic three in the circle radius", "en_US.UTF-8",
+     [](Session& s) { s.then([] { objopts->circle_method = 3; objopts->circle_value1 = 1.5; ShowCircleToolSettingWindow(); }); },
+     [] { return GrabCRef(plat::front_dialog(), 0, 4); }, "1.5000", "\u0663", "\"\u0663\" (U+0663)",
+     "with a point as the decimal point", [] { return objopts->circle_value1; }, 1.5},
+    {"Thai one in Coordinate Input's X", "en_US.UTF-8",
+     [](Session& s) {
+         s.then([] { misc_defs.input_mode = 1; });
+         s.menu(kMyPaletteMenu, "PLin");
+         s.then([] { plat::post_item_hit(addDPtr, tool_line); });
+     },
+     [] { return GrabCRef(windInput, 0, 5); }, nullptr, "\u0e51", "\"\u0e51\" (U+0E51)",
+     "with a point as the decimal point", nullptr, 0},
+    {"0, the Arabic decimal separator, 30 in the wall width", "da_DK.UTF-8",
+     [](Session& s) { s.then([] { users_defs.wall_width = 0.25; mlinsetup(); }); },
+     [] { return plat::dialog_item(plat::front_dialog(), 22); }, "0.2500", "0\u066b30", "\"\u066b\" (U+066B)",
+     "with a point or a comma as the decimal point", [] { return users_defs.wall_width; }, 0.25},
+};
+// clang-format on
+
+class ForeignDigits : public testing::TestWithParam<ForeignDigit> {};
+
+void PrintTo(const ForeignDigit& d, std::ostream* os) { *os << d.what; }
+
+}  // namespace
+
+// A digit of another script, or the Arabic decimal separator, typed into a
+// number field gets the word that names it and says which digits and
+// decimal point numbers take, not the word for a drawing's text. The field
+// goes back to what it held before the typing, all of it selected, and the
+// keys typed after the digit are not taken: OK keeps the value shown, never
+// the 0 typed before the separator.
+TEST_P(ForeignDigits, AreNamedAndTheFieldGoesBackToItsValueSelected) {
+    static const ForeignDigit* row;
+    static std::string before;
+    static plat::Dialog* opened;
+    row = &GetParam();
+    drav::test::DesktopLocale locale(row->locale);
+    ASSERT_TRUE(locale.ok());
+    Session s;
+    row->open(s);
+    s.then([] {
+        plat::DItem* field = row->field();
+        ASSERT_NE(field, nullptr);
+        opened = plat::item_dialog(field);
+        before = plat::item_text(field);
+        if (row->shown) {
+            EXPECT_EQ(before, row->shown);
+        }
+        plat::select_item_text(field, 0, 32767);
+        drav::test::answers().expect("cannot be read in a number", 1, [](const plat::AlertRequest& r) {
+            EXPECT_NE(r.text.find(row->named), std::string::npos) << r.text;
+            EXPECT_NE(r.text.find("the digits 0 to 9, " + std::string(row->point)), std::string::npos) << r.text;
+        });
+        drav::test::toolkit_type(plat::item_widget(field), row->typed);
+    });
+    s.then([] {
+        EXPECT_TRUE(drav::test::answers().done());
+        plat::DItem* field = row->field();
+        EXPECT_EQ(plat::item_text(field), before);
+        int start = -1, end = -1;
+        plat::item_selection(field, &start, &end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, static_cast<int>(QString::fromStdString(before).size()));
+        if (!row->stored) return;
+        // The headless platform gives the window the alert leaves no keys
+        // back of itself: they come back as the window system gives them.
+        plat::dialog_widget(opened)->activateWindow();
+        QApplication::processEvents();
+        press_return();
+    });
+    s.then([] {
+        if (!row->stored) return;
+        EXPECT_FALSE(plat::dialog_alive(opened) && plat::dialog_visible(opened)) << "Return left the window open";
+        EXPECT_NEAR(row->stored(), row->want, 1e-12);
+    });
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_TRUE(drav::test::answers().done());
+}
+
+INSTANTIATE_TEST_SUITE_P(NumberFields, ForeignDigits, testing::ValuesIn(foreign_digits));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/command_loop.h"
+#include "base/idle.h"
 #include "display/display_list.h"
 #include "display/graphics_unit.h"
 #include "display/line_styles.h"
@@ -21,6 +22,7 @@
 #include "display/list_view.h"
 #include "display/pan_canvas.h"
 #include "display/redraw.h"
+#include "files/drawing_reader.h"
 #include "platform/core/memory.h"
 #include "store/group_build.h"
 #include "store/object_walk.h"
@@ -54,6 +56,7 @@ protected:
         quit = 0;
     }
     void TearDown() override {
+        limit_list_blocks(0);
         termlist();
         Renderer::TearDown();
     }
@@ -812,6 +815,76 @@ TEST_F(DisplayList, AWholeRedrawThatRunsShortStillDrawsWhatItRecordedFirst) {
         EXPECT_EQ(myCGrafPtr->pixel(180, 9), plat::black_pixel);   // (18, 9.1), the polygons' top
         EXPECT_EQ(myCGrafPtr->pixel(100, 50), plat::white_pixel);
         EXPECT_EQ(get_on_screen(first_object_slot), 1);
+    }
+}
+
+// The list numbers its blocks in 16 bits: a drawing that needs more than
+// it numbers switches it off and ends the running command, and the word
+// says the drawing is too large, not that memory ran short, and that the
+// command was stopped only where one ran: a command drawing one more line,
+// a whole redraw of an idle program, an open (at start-up the program is
+// not idle yet).
+TEST_F(DisplayList, ADrawingPastTheBlockLimitSwitchesTheListOffAndSaysItIsTooLarge) {
+    enum class How { command, idle_redraw, open };
+    const struct Case {
+        How how;
+        bool stopped;  // the word says the command was stopped
+    } cases[] = {{How::command, true}, {How::idle_redraw, false}, {How::open, false}};
+    // Polygons of 40 sides in the top right corner, more than one block holds.
+    std::vector<ObjectRec> polygons;
+    for (int k = 0; k < 50; ++k)
+        polygons.push_back(drav::test::ellipse_rec(18 + 0.003 * k, 8.5, 0.9, 0.6, 0.1, 0, 0, false, 40));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.how));
+        initlist();
+        quit = 0;
+        clear_screen();
+        answers().expect("too large to keep ready for quick redraws");
+        if (c.how == How::command) {
+            setidle(0);
+            limit_list_blocks(blocks_to_spare);
+            genlist = 1;
+            startseg(ok_line);
+            begseg(ok_line, colour_black, 1, 1, 1);
+            for (long i = 0; i < blocks_to_spare * seg_recs_per_block - 2; ++i) growseg(1, 1, 2, 2);
+            stopseg(90);
+            genlist = 0;
+            ASSERT_EQ(seg_blocks_used(), blocks_to_spare);
+            add(drav::test::line_rec(1, 1, 4, 0));
+            EXPECT_EQ(myCGrafPtr->pixel(25, 90), plat::black_pixel);  // (2.5, 1), drawn directly
+        } else if (c.how == How::idle_redraw) {
+            setidle(1);
+            limit_list_blocks(1);
+            number_of_objects = first_object_slot;
+            for (const ObjectRec& r : polygons) dir_put_info(number_of_objects++, r);
+            nomore_info();
+            reset_on_screen = 1;
+            show_objects(1, 1, first_object_slot);
+        } else {
+            setidle(0);
+            limit_list_blocks(1);
+            drav::test::DrawingFile d;
+            d.default_settings(3);
+            d.objects = polygons;
+            const auto path = drav::test::scratch_dir() / "large.drw";
+            d.write(path);
+            ASSERT_EQ(open_drawing(FSRef{path}, 1, 0, "large.drw", 0, 0, 0), 1);
+            closesegs();
+        }
+        limit_list_blocks(0);
+        setidle(0);
+        EXPECT_TRUE(answers().done());
+        ASSERT_FALSE(answers().shown().empty());
+        const std::string& said = answers().shown().back();
+        EXPECT_EQ(said.find("The command was stopped") != std::string::npos, c.stopped) << said;
+        EXPECT_EQ(said.find("memory"), std::string::npos) << said;
+        EXPECT_EQ(said.find("Close other programs"), std::string::npos) << said;
+        EXPECT_EQ(quit, 1);
+        EXPECT_EQ(listavail(), 0);
+        EXPECT_EQ(listinstalled(), 1);
+        if (c.how == How::idle_redraw) {
+            EXPECT_EQ(myCGrafPtr->pixel(180, 9), plat::black_pixel);  // (18, 9.1), the polygons' top, drawn
+        }
     }
 }
 
