@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -291,6 +292,32 @@ void name_level_beside(const std::filesystem::path& file, int n, const std::stri
 }
 
 using drav::test::recovery_copies;
+
+// The flushes and removals made while `run` ran, in order, each path as the
+// data folder's own names are compared.
+using DiskSteps = std::vector<std::pair<plat::DiskStep, std::filesystem::path>>;
+std::filesystem::path normal_path(const std::filesystem::path& p) {
+    const std::filesystem::path n = p.lexically_normal();
+    return n.has_filename() ? n : n.parent_path();
+}
+DiskSteps disk_steps_of(const std::function<void()>& run) {
+    static DiskSteps steps;
+    steps.clear();
+    plat::record_disk_steps(
+        [](plat::DiskStep step, const std::filesystem::path& path) { steps.emplace_back(step, normal_path(path)); });
+    run();
+    plat::record_disk_steps(nullptr);
+    return steps;
+}
+// Where the first `step` of the data folder's `name` (the folder itself
+// when empty) stands in `steps` from `from` on; steps.size() when nowhere.
+std::size_t step_at(const DiskSteps& steps, plat::DiskStep step, const std::string& name, std::size_t from = 0) {
+    const std::filesystem::path data = normal_path(plat::user_data_dir());
+    const std::filesystem::path path = name.empty() ? data : data / name;
+    for (std::size_t i = from; i < steps.size(); ++i)
+        if (steps[i].first == step && steps[i].second == path) return i;
+    return steps.size();
+}
 
 // The next start, which does nothing but end: where a recovery shows.
 void start_empty_again() {
@@ -769,8 +796,20 @@ std::vector<std::filesystem::path> killed_then_started(const std::vector<std::st
     release_data_folder();
     EXPECT_TRUE(recovery_copies().empty());
     drav::test::answers().expect(said);
-    start_empty_again();
+    const DiskSteps steps = disk_steps_of(start_empty_again);
     EXPECT_TRUE(drav::test::answers().done());
+    // The notice naming the copy reaches the disk, its bytes and then its
+    // name, before the killed run's work goes, and that removal is made
+    // durable too: a power cut leaves the copy named once.
+    using plat::DiskStep;
+    const std::size_t notice = step_at(steps, DiskStep::file_flushed, ".recovered.new"),
+                      named = step_at(steps, DiskStep::folder_flushed, "", notice),
+                      work_gone = step_at(steps, DiskStep::removed, ".crashed workfile"),
+                      mark_gone = step_at(steps, DiskStep::removed, ".crashed mark");
+    EXPECT_LT(notice, named);
+    EXPECT_LT(named, work_gone);
+    EXPECT_LT(work_gone, mark_gone);
+    EXPECT_LT(step_at(steps, DiskStep::folder_flushed, "", mark_gone), steps.size());
     return recovery_copies();
 }
 
