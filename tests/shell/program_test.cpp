@@ -1086,7 +1086,18 @@ TEST(Program, KilledAfterSavingTheChangesLeavesNothingToRecover) {
         s.then([] { add_slanted_line(); })
             .then([folder] {
                 FSRef saved;
-                EXPECT_EQ(save(FSRef{folder}, "Kept.drw", &saved), 1);
+                const DiskSteps steps =
+                    disk_steps_of([folder, &saved] { EXPECT_EQ(save(FSRef{folder}, "Kept.drw", &saved), 1); });
+                // The mark saying nothing is unsaved reached the disk, its
+                // bytes and then its name, last of all before the save
+                // returned: a power cut cannot bring back an emptied mark
+                // over the saved work.
+                ASSERT_GE(steps.size(), 2u);
+                EXPECT_EQ(step_at(steps, plat::DiskStep::file_flushed, ".running.new"), steps.size() - 2);
+                EXPECT_EQ(step_at(steps, plat::DiskStep::folder_flushed, "", steps.size() - 1), steps.size() - 1);
+                std::string mark;
+                std::getline(std::ifstream(plat::user_data_dir() / ".running"), mark);
+                EXPECT_EQ(mark, "running");
             })
             .then([] {
                 plat::exit_process(9);
