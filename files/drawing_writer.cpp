@@ -542,9 +542,11 @@ int lay_out(std::string* bytes, const WorkFileLayout& work, const WorkLibLayout&
         ObjectRec r = l.work[static_cast<std::size_t>(n)];
         if (rec_kind(r) == rk_object && obj_kind(r) == ok_symbol) {
             const std::int16_t c = rec_i16(r, sym::ctrl);
+            // -1: it had no definition when its drawing was read, which the
+            // open said; this save, or the crashed run's work, lost nothing.
             if (c >= 0 && c < static_cast<int>(ctrlmap.size()) && ctrlmap[static_cast<std::size_t>(c)] >= 0)
                 set_rec_i16(r, sym::ctrl, ctrlmap[static_cast<std::size_t>(c)]);
-            else
+            else if (c != -1)
                 ++lost_ctrls;
         }
         out.push_back(r);
