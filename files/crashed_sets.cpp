@@ -200,8 +200,7 @@ void remove_set(int set) {
     plat::delete_file(work);
     plat::remove_companion(work);
     plat::delete_file(FSRef{aside_path(set, "worklibrary")});
-    std::error_code ec;
-    std::filesystem::remove(aside_path(set, "mark"), ec);
+    plat::delete_file(FSRef{aside_path(set, "mark")});
     // For good: a power cut must not bring back work a copy already holds.
     plat::sync_folder(UserAppSupportFSRef.path);
 }

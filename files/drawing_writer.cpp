@@ -429,11 +429,11 @@ bool may_replace(const plat::FileRef& target) {
 
 }  // namespace
 
-void note_drawing_file(const plat::FileRef& file) {
+void note_drawing_file(const plat::FileRef& file, bool saved) {
     g_known_file = plat::resolve_links(file);
     g_known_identity = plat::file_identity(g_known_file);
     // The workfile holds nothing unsaved from here on.
-    note_session_running();
+    note_session_running(saved);
 }
 
 void forget_drawing_file() {
@@ -544,9 +544,11 @@ int lay_out(std::string* bytes, const WorkFileLayout& work, const WorkLibLayout&
         ObjectRec r = l.work[static_cast<std::size_t>(n)];
         if (rec_kind(r) == rk_object && obj_kind(r) == ok_symbol) {
             const std::int16_t c = rec_i16(r, sym::ctrl);
+            // -1: it had no definition when its drawing was read, which the
+            // open said; this save, or the crashed run's work, lost nothing.
             if (c >= 0 && c < static_cast<int>(ctrlmap.size()) && ctrlmap[static_cast<std::size_t>(c)] >= 0)
                 set_rec_i16(r, sym::ctrl, ctrlmap[static_cast<std::size_t>(c)]);
-            else
+            else if (c != -1)
                 ++lost_ctrls;
         }
         out.push_back(r);
@@ -697,7 +699,7 @@ int save_file(const FSRef& named, FSRef* file, bool moving, SaveForm form) {
             drawing_unchanged();
         }
         if (file) *file = c.target;
-        if (!form.group) note_drawing_file(c.target);
+        if (!form.group) note_drawing_file(c.target, true);
         if (group_lost.happened()) report_group_change(group_lost);
     }
     // A file the drawing no longer lives in is not the person's concern:

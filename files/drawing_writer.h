@@ -48,7 +48,9 @@ int save_file(const FSRef& named, FSRef* file, bool moving, SaveForm form);
 // The drawing file as this program last read or wrote it (the file a link
 // leads to): a later save over it first asks when the file on disk is no
 // longer that one (another program, or another Dravelin, wrote it).
-void note_drawing_file(const plat::FileRef& file);
+// `saved`: this run just wrote it, and the session's mark saying that
+// nothing is unsaved reaches the disk before this returns.
+void note_drawing_file(const plat::FileRef& file, bool saved = false);
 // A new drawing has no file on disk yet.
 void forget_drawing_file();
 

@@ -141,9 +141,9 @@ bool g_mark_failure_told = false;
 // Without its mark a kill leaves nothing to recover: said once until a
 // mark is written again. An ending session asks nothing, so it is said on
 // standard error.
-void write_mark(const std::string& text) {
+void write_mark(const std::string& text, bool flushed = false) {
     const plat::FileRef mark{running_path()}, temp{running_path().string() + ".new"};
-    if (plat::replace_own_file(mark, temp, text) == plat::noErr) {
+    if (plat::replace_own_file(mark, temp, text, flushed) == plat::noErr) {
         g_mark_failure_told = false;
         return;
     }
@@ -181,8 +181,8 @@ int write_recovery_copy() {
     return 0;
 }
 
-void note_session_running() {
-    if (!g_copying_at_end) write_mark("running\n");
+void note_session_running(bool flushed) {
+    if (!g_copying_at_end) write_mark("running\n", flushed);
     g_unsaved_marked = false;
     g_keep_mark = false;
     g_session_marked = true;

@@ -14,6 +14,7 @@
 #include <string>
 #include <memory>
 #include <new>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +47,7 @@ std::vector<OpenFile> g_open;
 IoStats g_stats;
 std::int64_t g_write_budget = -1;  // bytes before an injected full disk; -1 none
 bool g_fail_folder_syncs = false;  // an injected disk that confirms no folder's entries
+DiskStepRecorder g_disk_steps;     // a test's recorder of flushes and removals
 std::vector<std::filesystem::path> g_unchangeable;  // injected read-only files and folders
 
 std::filesystem::path normal(const std::filesystem::path& p) {
@@ -213,6 +215,7 @@ std::int16_t create_file(const FileRef& ref) {
 std::int16_t delete_file(const FileRef& ref) {
     if (in_unchangeable_folder(ref)) return permErr;
     if (::unlink(ref.path.c_str()) != 0) return from_errno(errno);
+    note_disk_step(DiskStep::removed, ref.path);
     return noErr;
 }
 
@@ -477,7 +480,9 @@ std::int64_t bytes_in_memory(std::int16_t refnum) {
 std::int16_t flush(std::int16_t refnum) {
     OpenFile* f = lookup(refnum);
     if (!f) return rfNumErr;
-    return ::fsync(f->fd) == 0 ? noErr : ioErr;
+    if (::fsync(f->fd) != 0) return ioErr;
+    note_disk_step(DiskStep::file_flushed, f->ref.path);
+    return noErr;
 }
 
 std::int16_t rename_file(const FileRef& from, const FileRef& to) {
@@ -495,6 +500,7 @@ std::int16_t sync_folder(const std::filesystem::path& folder) {
     if (fd < 0) return from_errno(errno);
     const int r = ::fsync(fd);
     ::close(fd);
+    if (r == 0) note_disk_step(DiskStep::folder_flushed, folder);
     return r == 0 && !g_fail_folder_syncs ? noErr : ioErr;
 }
 
@@ -561,10 +567,18 @@ std::int16_t sync_file(const FileRef& ref) {
     if (fd < 0) return from_errno(errno);
     const int r = ::fsync(fd);
     ::close(fd);
-    return r == 0 ? noErr : ioErr;
+    if (r != 0) return ioErr;
+    note_disk_step(DiskStep::file_flushed, ref.path);
+    return noErr;
 }
 
 void fail_folder_syncs(bool fail) { g_fail_folder_syncs = fail; }
+
+void record_disk_steps(DiskStepRecorder recorder) { g_disk_steps = std::move(recorder); }
+
+void note_disk_step(DiskStep step, const std::filesystem::path& path) {
+    if (g_disk_steps) g_disk_steps(step, path);
+}
 
 void fail_writes_after(std::int64_t bytes) { g_write_budget = bytes < 0 ? -1 : bytes; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace plat {
@@ -81,6 +82,16 @@ std::int16_t sync_folder(const std::filesystem::path& folder);
 // For tests of a disk that does not confirm a rename: while set,
 // `sync_folder` fails (ioErr) after the folder's own sync.
 void fail_folder_syncs(bool fail);
+// For tests of the order things reach the disk: while a recorder is set,
+// it is told each file flushed (`flush`, `sync_file`, a flushed
+// `replace_own_file`: the temporary's bytes), each folder flushed
+// (`sync_folder`) and each file removed (`delete_file`, `remove_companion`),
+// as each succeeds. An empty one stops it.
+enum class DiskStep { file_flushed, folder_flushed, removed };
+using DiskStepRecorder = std::function<void(DiskStep step, const std::filesystem::path& path)>;
+void record_disk_steps(DiskStepRecorder recorder);
+// Tells the recorder, if there is one: for the platform's own calls.
+void note_disk_step(DiskStep step, const std::filesystem::path& path);
 // For tests of a full disk: once `bytes` more bytes were written to files
 // opened after the call, their writes stop short with dskFulErr; a
 // negative value lifts it.

@@ -202,7 +202,12 @@ std::int16_t write_companion(const FileRef& file, const AppleDouble& ad) {
 }
 
 std::int16_t remove_companion(const FileRef& file) {
-    if (::unlink(companion_ref(file).path.c_str()) == 0 || errno == ENOENT) return noErr;
+    const std::filesystem::path companion = companion_ref(file).path;
+    if (::unlink(companion.c_str()) == 0) {
+        note_disk_step(DiskStep::removed, companion);
+        return noErr;
+    }
+    if (errno == ENOENT) return noErr;
     return errno_error(errno);
 }
 

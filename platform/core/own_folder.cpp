@@ -68,7 +68,12 @@ std::int16_t replace_own_file(const FileRef& ref, const FileRef& temp, const std
         else if (r == 0) e = ENOSPC;
         else done += static_cast<std::size_t>(r);
     }
-    if (flushed && e == 0 && ::fsync(fd) != 0) e = errno;
+    if (flushed && e == 0) {
+        if (::fsync(fd) != 0)
+            e = errno;
+        else
+            note_disk_step(DiskStep::file_flushed, temp.path);
+    }
     if (::close(fd) != 0 && e == 0) e = errno;
     if (e == 0 && ::rename(temp.path.c_str(), ref.path.c_str()) != 0) e = errno;
     if (e == 0) return flushed ? sync_folder(ref.path.parent_path()) : static_cast<std::int16_t>(noErr);

@@ -1050,6 +1050,24 @@ std::filesystem::path yard_with_symbols() {
     return plan;
 }
 
+// yard_with_symbols, then two placed symbols of a definition the file does
+// not hold (control record 5 is a settings record).
+std::filesystem::path yard_with_undefined_symbols() {
+    const std::filesystem::path plan = test::scratch_dir() / "Yard.drw";
+    test::DrawingFile f;
+    f.default_settings(3);
+    for (int i = 0; i < 3; ++i) f.objects.push_back(test::line_record(4.25 + 3 * i, 3.5 + i, 2.75, 1.125 + i));
+    f.objects.push_back(test::symbol_ref(0, 17.5, 6.25, 1.5, 0.75));
+    f.objects.push_back(test::symbol_ref(0, 21.125, 9.75, -1, 1));
+    f.objects.push_back(test::symbol_ref(5, 8.5, -3.75));
+    f.objects.push_back(test::symbol_ref(5, 12.25, -1.5, 2, 2));
+    const int ctrl = f.add_symbol(
+        "LIB", 6, {test::line_record(0.25, 0.5, 1.75, 0.625), test::line_record(-0.5, 0.125, 0.5, 1.125)}, 3);
+    for (std::size_t i = 3; i < 5; ++i) set_rec_i16(f.objects[i], sym::ctrl, static_cast<std::int16_t>(ctrl));
+    f.write(plan);
+    return plan;
+}
+
 // Yard's three lines, then a slanted text of 40 characters, whole in its
 // continuation record.
 std::filesystem::path yard_with_a_long_text() {
@@ -1111,6 +1129,8 @@ struct DamagedRun {
     // The drawing the killed run opens (Yard when none), and what opening the copy says.
     std::filesystem::path (*drawing)() = nullptr;
     const char* opened_word = nullptr;
+    // What opening the drawing says.
+    const char* drawing_word = nullptr;
 };
 
 // The mark's bytes replaced.
@@ -1293,6 +1313,16 @@ const DamagedRun damaged_runs[] = {
     {"work library gone", [](const auto& work, const auto&) { std::filesystem::remove(library_of(work)); }, true,
      "was damaged", -1, false, "Recovered Yard", true, Retried::no, yard_with_symbols,
      "no symbol definition in the file: 2"},
+    // Two placed symbols had no definition when the drawing was opened, which
+    // the open said: the work file lost nothing of them.
+    {"opened with two placed symbols without a definition", [](const auto&, const auto&) {}, true, nullptr, -1, false,
+     "Recovered Yard", true, Retried::no, yard_with_undefined_symbols, "no symbol definition in the file: 2",
+     "no symbol definition in the file: 2"},
+    // The other two lost theirs in the work library itself: said.
+    {"opened with two placed symbols without a definition, the other's control record zeroed",
+     [](const auto& work, const auto&) { zero_records(library_of(work), 4, 4); }, true, "was damaged", -1, false,
+     "Recovered Yard", true, Retried::no, yard_with_undefined_symbols, "no symbol definition in the file: 4",
+     "no symbol definition in the file: 2"},
 };
 
 // The set the start sets aside, out of its way while it starts.
@@ -1335,6 +1365,7 @@ void start_after_damage(const DamagedRun& row) {
     test::clear_scratch_dir();
     const std::filesystem::path plan = row.drawing ? row.drawing() : yard();
     answers().reset();
+    if (row.drawing_word) answers().expect(row.drawing_word);
     Session s;
     draw_line(s, 5.25, 9.5);
     static std::vector<Placed> seen;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -292,6 +293,32 @@ void name_level_beside(const std::filesystem::path& file, int n, const std::stri
 
 using drav::test::recovery_copies;
 
+// The flushes and removals made while `run` ran, in order, each path as the
+// data folder's own names are compared.
+using DiskSteps = std::vector<std::pair<plat::DiskStep, std::filesystem::path>>;
+std::filesystem::path normal_path(const std::filesystem::path& p) {
+    const std::filesystem::path n = p.lexically_normal();
+    return n.has_filename() ? n : n.parent_path();
+}
+DiskSteps disk_steps_of(const std::function<void()>& run) {
+    static DiskSteps steps;
+    steps.clear();
+    plat::record_disk_steps(
+        [](plat::DiskStep step, const std::filesystem::path& path) { steps.emplace_back(step, normal_path(path)); });
+    run();
+    plat::record_disk_steps(nullptr);
+    return steps;
+}
+// Where the first `step` of the data folder's `name` (the folder itself
+// when empty) stands in `steps` from `from` on; steps.size() when nowhere.
+std::size_t step_at(const DiskSteps& steps, plat::DiskStep step, const std::string& name, std::size_t from = 0) {
+    const std::filesystem::path data = normal_path(plat::user_data_dir());
+    const std::filesystem::path path = name.empty() ? data : data / name;
+    for (std::size_t i = from; i < steps.size(); ++i)
+        if (steps[i].first == step && steps[i].second == path) return i;
+    return steps.size();
+}
+
 // The next start, which does nothing but end: where a recovery shows.
 void start_empty_again() {
     Session again;
@@ -346,45 +373,76 @@ void add_slanted_line() { add_line(3.25, 4.5, 7.125, -2.375); }
 }  // namespace
 
 // Logging out with a changed drawing: the work is written to a recovery copy
-// without a question, and the next start names it once.
-TEST(Program, EndedBySessionAChangedDrawingIsKeptAndTheNextStartSaysWhere) {
-    const std::filesystem::path plan = drav::test::scratch_dir() / "Plan.drw";
-    drav::test::DrawingFile f;
-    f.default_settings(3);
-    f.objects.push_back(drav::test::line_record(1.5, 2.0, 4.0, 3.0));
-    f.write(plan);
-    {
-        Session s;
-        s.then([] {
-            add_slanted_line();
-            // Ended while a save of the group as a PC file is under way: the
-            // copy is the whole drawing, native, all the same.
-            savegroup = 1;
-            dosfile = 1;
-            std::raise(SIGTERM);
-        });
-        s.ends();
-        EXPECT_EQ(s.run({plan.string()}), 0);
-        savegroup = 0;
-        dosfile = 0;
-        EXPECT_TRUE(drav::test::answers().shown().empty());
-    }
-    const auto copies = recovery_copies();
-    ASSERT_EQ(copies.size(), 1u);
-    const std::string name = copies[0].filename().string();
-    EXPECT_EQ(name.rfind("Recovered Plan 2", 0), 0u) << name;
-    EXPECT_EQ(copies[0].extension(), ".drw");
-    EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{4.0, 3.0}, {7.125, -2.375}}));
-    EXPECT_EQ(saved_lines(plan).size(), 1u);  // the drawing's own file is as it was
+// without a question, and the next start names it once. Placed symbols that
+// had no definition when the drawing was opened, which the open said, are
+// no loss of the copy's save: nothing more is said of them.
+struct EndedRun {
+    const char* what;
+    // Placed symbols in Plan of a definition it does not hold, and the open's word for them.
+    int undefined;
+    const char* opened_word;
+};
 
-    drav::test::answers().expect(name);
-    start_empty_again();
-    EXPECT_TRUE(drav::test::answers().done());
-    // Said once only.
-    Session third;
-    third.then([] {});
-    EXPECT_EQ(third.run(), 0);
-    EXPECT_EQ(recovery_copies().size(), 1u);
+const EndedRun ended_runs[] = {
+    {"a drawing of one line", 0, nullptr},
+    {"a drawing opened with two placed symbols without a definition", 2, "no symbol definition in the file: 2"},
+};
+
+TEST(Program, EndedBySessionAChangedDrawingIsKeptAndTheNextStartSaysWhere) {
+    for (const EndedRun& row : ended_runs) {
+        SCOPED_TRACE(row.what);
+        drav::test::start_clean();
+        drav::test::clear_scratch_dir();
+        drav::test::answers().reset();
+        const std::filesystem::path plan = drav::test::scratch_dir() / "Plan.drw";
+        drav::test::DrawingFile f;
+        f.default_settings(3);
+        f.objects.push_back(drav::test::line_record(1.5, 2.0, 4.0, 3.0));
+        // Control record 5 is a settings record: no definition.
+        for (int i = 0; i < row.undefined; ++i) f.objects.push_back(drav::test::symbol_ref(5, 6.5 + i, -2.25));
+        f.write(plan);
+        if (row.opened_word) drav::test::answers().expect(row.opened_word);
+        testing::internal::CaptureStderr();
+        {
+            Session s;
+            s.then([] {
+                add_slanted_line();
+                // Ended while a save of the group as a PC file is under way: the
+                // copy is the whole drawing, native, all the same.
+                savegroup = 1;
+                dosfile = 1;
+                std::raise(SIGTERM);
+            });
+            s.ends();
+            EXPECT_EQ(s.run({plan.string()}), 0);
+            savegroup = 0;
+            dosfile = 0;
+            EXPECT_TRUE(drav::test::answers().done());
+            EXPECT_EQ(drav::test::answers().shown().size(), row.opened_word ? 1u : 0u);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("lost their definition"), std::string::npos) << said;
+        const auto copies = recovery_copies();
+        ASSERT_EQ(copies.size(), 1u);
+        const std::string name = copies[0].filename().string();
+        EXPECT_EQ(name.rfind("Recovered Plan 2", 0), 0u) << name;
+        EXPECT_EQ(copies[0].extension(), ".drw");
+        EXPECT_EQ(saved_lines(copies[0]), (std::vector<std::pair<double, double>>{{4.0, 3.0}, {7.125, -2.375}}));
+        ObjectRec head{};
+        std::ifstream(copies[0], std::ios::binary).read(reinterpret_cast<char*>(head.b), 128);
+        // The placed symbols kept; the drawing's own file as it was.
+        EXPECT_EQ(rec_i16(head, hdr::object_count), 2 + row.undefined);
+        EXPECT_EQ(saved_lines(plan).size(), 1u);
+
+        drav::test::answers().expect(name);
+        start_empty_again();
+        EXPECT_TRUE(drav::test::answers().done());
+        // Said once only.
+        Session third;
+        third.then([] {});
+        EXPECT_EQ(third.run(), 0);
+        EXPECT_EQ(recovery_copies().size(), 1u);
+    }
 }
 
 // Logging out with a changed drawing while the data disk is full: the copy
@@ -769,8 +827,20 @@ std::vector<std::filesystem::path> killed_then_started(const std::vector<std::st
     release_data_folder();
     EXPECT_TRUE(recovery_copies().empty());
     drav::test::answers().expect(said);
-    start_empty_again();
+    const DiskSteps steps = disk_steps_of(start_empty_again);
     EXPECT_TRUE(drav::test::answers().done());
+    // The notice naming the copy reaches the disk, its bytes and then its
+    // name, before the killed run's work goes, and that removal is made
+    // durable too: a power cut leaves the copy named once.
+    using plat::DiskStep;
+    const std::size_t notice = step_at(steps, DiskStep::file_flushed, ".recovered.new"),
+                      named = step_at(steps, DiskStep::folder_flushed, "", notice),
+                      work_gone = step_at(steps, DiskStep::removed, ".crashed workfile"),
+                      mark_gone = step_at(steps, DiskStep::removed, ".crashed mark");
+    EXPECT_LT(notice, named);
+    EXPECT_LT(named, work_gone);
+    EXPECT_LT(work_gone, mark_gone);
+    EXPECT_LT(step_at(steps, DiskStep::folder_flushed, "", mark_gone), steps.size());
     return recovery_copies();
 }
 
@@ -1101,7 +1171,18 @@ TEST(Program, KilledAfterSavingTheChangesLeavesNothingToRecover) {
         s.then([] { add_slanted_line(); })
             .then([folder] {
                 FSRef saved;
-                EXPECT_EQ(save(FSRef{folder}, "Kept.drw", &saved), 1);
+                const DiskSteps steps =
+                    disk_steps_of([folder, &saved] { EXPECT_EQ(save(FSRef{folder}, "Kept.drw", &saved), 1); });
+                // The mark saying nothing is unsaved reached the disk, its
+                // bytes and then its name, last of all before the save
+                // returned: a power cut cannot bring back an emptied mark
+                // over the saved work.
+                ASSERT_GE(steps.size(), 2u);
+                EXPECT_EQ(step_at(steps, plat::DiskStep::file_flushed, ".running.new"), steps.size() - 2);
+                EXPECT_EQ(step_at(steps, plat::DiskStep::folder_flushed, "", steps.size() - 1), steps.size() - 1);
+                std::string mark;
+                std::getline(std::ifstream(plat::user_data_dir() / ".running"), mark);
+                EXPECT_EQ(mark, "running");
             })
             .then([] {
                 plat::exit_process(9);
