@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/core/clock.h"
@@ -1140,7 +1141,13 @@ void set_update_handler(std::function<void(const EventRecord&)> h) { g_update_ha
 void modal_dialog(Dialog* d, const ModalFilter& filter, std::int16_t* item, EventRecord* hit) {
     *item = 0;
     if (!dialog_alive(d)) return;
-    ++g_modal_depth;
+    // Counted down however the loop is left: a test's stand-in for a kill
+    // leaves it by an exception.
+    struct Depth {
+        Depth() { ++g_modal_depth; }
+        ~Depth() { --g_modal_depth; }
+    };
+    std::optional<Depth> depth(std::in_place);
     std::vector<EventRecord> held;
     const auto run_filter = [&](EventRecord* e, std::int16_t* it) {
         *it = 0;
@@ -1211,7 +1218,7 @@ void modal_dialog(Dialog* d, const ModalFilter& filter, std::int16_t* item, Even
         }
         if (e.what == keyDown || e.what == autoKey) apply_key(d, e);
     }
-    --g_modal_depth;
+    depth.reset();
     for (auto& e : held) post_event(std::move(e));
 }
 
