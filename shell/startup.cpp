@@ -380,6 +380,7 @@ void install_floor_hooks() {
     install_hatch_palette();
     set_props_refresh(UpdatePropsWindow);
     plat::set_unstorable_text_handler(say_not_roman);
+    plat::set_change_keeper(keep_change_before_wait);
     MessageLine line;
     line.show = [](int table, int index) { DisplayLocalMessage(table, index); };
     line.clear = [] { DisplayCFStrMessage(""); };

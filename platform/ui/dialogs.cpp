@@ -1138,9 +1138,31 @@ void paste_storable(QLineEdit* le) {
 
 void set_update_handler(std::function<void(const EventRecord&)> h) { g_update_handler = std::move(h); }
 
+namespace {
+std::function<void()> g_change_keeper;
+int g_between_changes = 0;
+// What the keeper says (a mark it could not write) must not keep again.
+bool g_keeping = false;
+}  // namespace
+
+void set_change_keeper(std::function<void()> keep) { g_change_keeper = std::move(keep); }
+
+BetweenChanges::BetweenChanges() { ++g_between_changes; }
+BetweenChanges::~BetweenChanges() { --g_between_changes; }
+
+void keep_change_between() {
+    if (g_between_changes == 0 || !g_change_keeper || g_keeping) return;
+    struct Keeping {
+        Keeping() { g_keeping = true; }
+        ~Keeping() { g_keeping = false; }
+    } keeping;
+    g_change_keeper();
+}
+
 void modal_dialog(Dialog* d, const ModalFilter& filter, std::int16_t* item, EventRecord* hit) {
     *item = 0;
     if (!dialog_alive(d)) return;
+    keep_change_between();
     // Counted down however the loop is left: a test's stand-in for a kill
     // leaves it by an exception.
     struct Depth {
