@@ -73,6 +73,19 @@ std::int16_t postponed_code() { return savedoption; }
 std::int16_t postponed_item() { return saveditem; }
 void forget_postponed() { savedoption = saveditem = 0; }
 
+void keep_change_before_wait() {
+    // A kill while the wait lasts must find the mark true and the change in
+    // the workfile. The settings go first: what they write into the
+    // workfile is flushed below, and their verdict is in before the look
+    // sets didsomething, or the mark would lag a wait behind. The mark
+    // turns before the count reaches the header, which a recovery trusts
+    // only under an unsaved mark.
+    note_settings_changes();
+    judge_record_changes(getidle() != 0);
+    note_unsaved_work(didsomething != 0);
+    keep_record_changes();
+}
+
 int getevent(int mask, plat::EventRecord* event) {
     if (savedoption != 0) {
         const std::int16_t code = savedoption;
@@ -80,16 +93,7 @@ int getevent(int mask, plat::EventRecord* event) {
         replay(code, saveditem);
         return 0;
     }
-    // Before any wait: a kill while it lasts must find the mark true and
-    // the change in the workfile. The settings go first: what they write
-    // into the workfile is flushed below, and their verdict is in before
-    // the look sets didsomething, or the mark would lag a wait behind. The
-    // mark turns before the count reaches the header, which a recovery
-    // trusts only under an unsaved mark.
-    note_settings_changes();
-    judge_record_changes(getidle() != 0);
-    note_unsaved_work(didsomething != 0);
-    keep_record_changes();
+    keep_change_before_wait();
     std::uint32_t sleep = std::exchange(next_sleep_ticks, pump_sleep_ticks);
     // With no command running and no marquee marching, nothing changes until
     // something comes: input, a window's event or a timer (a blinking object

@@ -15,6 +15,10 @@ namespace drav {
 extern std::uint16_t snapidle;    // restraints clicks act at once while 1
 extern std::uint16_t windowidle;  // window-button clicks act at once while 1
 
+// What comes before any wait for input, here and in a window a command
+// opens between two changes: the session's mark made true and the change
+// made so far put into the workfile.
+void keep_change_before_wait();
 // The next event, 0 when none came (or a postponed click was replayed instead).
 int getevent(int mask, plat::EventRecord* event);
 // The next getevent only looks, never waiting when nothing is queued (on),

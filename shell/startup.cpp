@@ -381,6 +381,7 @@ void install_floor_hooks() {
     set_props_refresh(UpdatePropsWindow);
     plat::set_unstorable_text_handler(say_not_roman);
     plat::set_foreign_digit_handler(say_foreign_digit);
+    plat::set_change_keeper(keep_change_before_wait);
     MessageLine line;
     line.show = [](int table, int index) { DisplayLocalMessage(table, index); };
     line.clear = [] { DisplayCFStrMessage(""); };

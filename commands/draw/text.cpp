@@ -10,6 +10,7 @@
 #include "display/drag_image.h"
 #include "display/graphics_unit.h"
 #include "display/stroke_text.h"
+#include "platform/ui/dialogs.h"
 #include "store/geometry.h"
 #include "store/record_ops.h"
 #include "store/record_store.h"
@@ -70,7 +71,14 @@ void add_text(ObjOptsRec& opts) {
         accepted = 0;
         char text[textline_size];
         std::snprintf(text, sizeof text, "%s", textline);
-        if (!g_dialog || !g_dialog(text)) {
+        bool typed = false;
+        {
+            // The lines placed so far are stored whole: a kill while the
+            // window asks for the next one keeps them.
+            const plat::BetweenChanges between;
+            typed = g_dialog && g_dialog(text);
+        }
+        if (!typed) {
             aborted = 1;
         } else if (!text[0]) {
             quit = 1;

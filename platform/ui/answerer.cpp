@@ -53,7 +53,11 @@ Answerer* g_current = nullptr;
 
 }  // namespace
 
-int ask(const AlertRequest& request) { return current_answerer()->answer(request); }
+int ask(const AlertRequest& request) {
+    // Here, not only in the modal loop: a scripted answer never reaches it.
+    keep_change_between();
+    return current_answerer()->answer(request);
+}
 
 void set_answerer(Answerer* a) { g_current = a; }
 

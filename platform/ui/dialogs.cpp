@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/core/clock.h"
@@ -1190,10 +1191,38 @@ void paste_storable(QLineEdit* le, DItem* field) {
 
 void set_update_handler(std::function<void(const EventRecord&)> h) { g_update_handler = std::move(h); }
 
+namespace {
+std::function<void()> g_change_keeper;
+int g_between_changes = 0;
+// What the keeper says (a mark it could not write) must not keep again.
+bool g_keeping = false;
+}  // namespace
+
+void set_change_keeper(std::function<void()> keep) { g_change_keeper = std::move(keep); }
+
+BetweenChanges::BetweenChanges() { ++g_between_changes; }
+BetweenChanges::~BetweenChanges() { --g_between_changes; }
+
+void keep_change_between() {
+    if (g_between_changes == 0 || !g_change_keeper || g_keeping) return;
+    struct Keeping {
+        Keeping() { g_keeping = true; }
+        ~Keeping() { g_keeping = false; }
+    } keeping;
+    g_change_keeper();
+}
+
 void modal_dialog(Dialog* d, const ModalFilter& filter, std::int16_t* item, EventRecord* hit) {
     *item = 0;
     if (!dialog_alive(d)) return;
-    ++g_modal_depth;
+    keep_change_between();
+    // Counted down however the loop is left: a test's stand-in for a kill
+    // leaves it by an exception.
+    struct Depth {
+        Depth() { ++g_modal_depth; }
+        ~Depth() { --g_modal_depth; }
+    };
+    std::optional<Depth> depth(std::in_place);
     std::vector<EventRecord> held;
     const auto run_filter = [&](EventRecord* e, std::int16_t* it) {
         *it = 0;
@@ -1264,7 +1293,7 @@ void modal_dialog(Dialog* d, const ModalFilter& filter, std::int16_t* item, Even
         }
         if (e.what == keyDown || e.what == autoKey) apply_key(d, e);
     }
-    --g_modal_depth;
+    depth.reset();
     for (auto& e : held) post_event(std::move(e));
 }
 

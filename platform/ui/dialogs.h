@@ -235,6 +235,24 @@ void set_foreign_digit_handler(std::function<void(const std::string& utf8, char3
 // The system's handler of update events for its own windows while a modal
 // loop runs.
 void set_update_handler(std::function<void(const EventRecord&)> h);
+// What the pump does before each of its waits: the session's mark made
+// true and the change made so far put into the workfile.
+void set_change_keeper(std::function<void()> keep);
+// Lives around a window or alert that a drawing or editing command opens
+// between two whole changes (its last object stored, the next not yet asked
+// for): the modal loop and the answerer first keep the change, so a kill
+// while it is up loses nothing on screen. Never around the windows of an
+// open, a save, a merge, a print or the start's recovery, whose records are
+// no whole change then.
+class BetweenChanges {
+public:
+    BetweenChanges();
+    ~BetweenChanges();
+    BetweenChanges(const BetweenChanges&) = delete;
+    BetweenChanges& operator=(const BetweenChanges&) = delete;
+};
+// Keeps the change while a BetweenChanges lives; otherwise nothing.
+void keep_change_between();
 // For a modeless dialog: when the record is a hit in one of its items,
 // *d and *item name it. The close box of a modeless dialog without a cancel
 // item reports the item close_box_item.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -1467,11 +1468,16 @@ TEST(Program, AKilledRunsDamagedWorkFileIsKeptWithAWord) {
 
 namespace {
 
-// The work library's sizes in the preferences file the next start reads.
-void work_sizes(int symbols, int ctrls) {
+// The preferences file the next start reads, its general lines these.
+void preferences_saying(const std::string& general) {
     plat::close_prefs();
     std::filesystem::create_directories(plat::preferences_file().parent_path());
-    std::ofstream(plat::preferences_file()) << "[General]\nSymbolSize=" << symbols << "\nCtrlSize=" << ctrls << "\n";
+    std::ofstream(plat::preferences_file()) << "[General]\n" << general;
+}
+
+// The work library's sizes in the preferences file the next start reads.
+void work_sizes(int symbols, int ctrls) {
+    preferences_saying("SymbolSize=" + std::to_string(symbols) + "\nCtrlSize=" + std::to_string(ctrls) + "\n");
 }
 
 // A symbol definition as a drawing file holds it: its library and number,
@@ -1827,3 +1833,220 @@ TEST(Program, AKilledRunAfterARunWithALargerDrawingKeepsOnlyItsOwn) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(in_file(copies[0]), g_seen);
 }
+
+namespace {
+
+constexpr int text_field = 4, text_prompt = 3;
+
+// The data folder's files at the kill. The test's exit unwinds through the
+// run (a window closing redraws through the pump, which keeps the change),
+// as a killed process never does: what that writes is taken back.
+std::map<std::filesystem::path, std::string> g_disk_at_kill;
+
+void keep_the_disk() {
+    g_disk_at_kill.clear();
+    for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
+        if (e.is_regular_file()) g_disk_at_kill[e.path()] = bytes_of(e.path());
+}
+
+// The objects on screen and the mark kept, and the run killed.
+[[noreturn]] void killed_outright() {
+    keep_the_disk();
+    kill_here();
+}
+
+void as_at_the_kill() {
+    for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
+        if (e.is_regular_file() && !g_disk_at_kill.contains(e.path())) std::filesystem::remove(e.path());
+    for (const auto& [file, bytes] : g_disk_at_kill)
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The text tool started, its window up for the first line: a line is placed
+// by a click or, with the automatic feed, each after the first one spacing
+// below the last as its OK comes.
+void text_tool(Session& s, std::int16_t auto_feed) {
+    s.then([auto_feed] {
+        objopts->text_opt = auto_feed;
+        objopts->lock_mode = 0;
+        plat::post_item_hit(addDPtr, tool_text);
+    });
+    // At the first wait of a run the hit is still queued.
+    s.then([] {});
+}
+
+// A line typed into the Text window, and OK.
+void text_line(Session& s, const char* text) { s.type(text_field, text).hit(1); }
+
+// The run killed while the Text window asks for the next line.
+void killed_in_the_text_window(Session& s) {
+    s.then([] {
+        ASSERT_TRUE(plat::modal_running());
+        plat::Dialog* d = plat::front_dialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(plat::item_text(plat::dialog_item(d, text_prompt)),
+                  "Type a line of text; OK with an empty line ends the text tool.");
+        EXPECT_EQ(plat::item_text(plat::dialog_item(d, text_field)), "");
+        killed_outright();
+    });
+}
+
+// A run killed while a window or alert is up, and what the next start says
+// and keeps.
+struct WindowUp {
+    const char* what;
+    // They end with the run killed.
+    Steps steps;
+    // The start of the name of the copy the next start names, or none kept.
+    const char* copy;
+    // The objects and the texts the copy holds.
+    std::size_t objects = 0;
+    std::vector<std::string> texts = {};
+    // The run starts on a new drawing, not on Yard.
+    bool untitled = false;
+    // The next start is killed at its alert naming the copy too.
+    bool killed_at_the_recovery = false;
+    // The Objects (records) the run starts with; 0 leaves the preferences as they are.
+    int object_size = 0;
+};
+void PrintTo(const WindowUp& w, std::ostream* os) { *os << w.what; }
+
+const WindowUp windows_up[] = {
+    {"a line drawn, a text line placed by a click, killed with the Text window up for the next",
+     [](Session& s) {
+         draw_line(s, 5.25, 9.5);
+         text_tool(s, 0);
+         text_line(s, "MADKHAL");
+         click_at(s, 7.5, 12.25);
+         killed_in_the_text_window(s);
+     },
+     "Recovered Yard",
+     5,
+     {"MADKHAL"}},
+    {"a new drawing, two text lines placed, the second by the automatic feed, killed with the Text window up for "
+     "the third",
+     [](Session& s) {
+         text_tool(s, 1);
+         text_line(s, "MADKHAL");
+         click_at(s, 6.75, 11.375);
+         text_line(s, "Majlis 4.20 x 5.10, tiled floor");
+         killed_in_the_text_window(s);
+     },
+     "Recovered Untitled",
+     2,
+     {"MADKHAL", "Majlis 4.20 x 5.10, tiled floor"},
+     true},
+    {"the saved drawing, a text line placed by a click, killed with the Text window up for the next",
+     [](Session& s) {
+         text_tool(s, 0);
+         text_line(s, "MADKHAL");
+         click_at(s, 13.25, 4.625);
+         killed_in_the_text_window(s);
+     },
+     "Recovered Yard",
+     4,
+     {"MADKHAL"}},
+    {"a line drawn and killed, the next start killed at its alert naming the copy",
+     [](Session& s) {
+         draw_line(s, 5.25, 9.5);
+         s.then([] { killed_outright(); });
+     },
+     "Recovered Yard",
+     4,
+     {},
+     false,
+     true},
+    {"the saved drawing, File > Open of a drawing past Objects (records), killed at \"This drawing does not fit\"",
+     [](Session& s) {
+         s.then([] {
+             answers().expect("This drawing does not fit", 1, [](const plat::AlertRequest&) { killed_outright(); });
+             test::file_dialogs().expect_open(stones());
+         });
+         s.menu(kMyFileMenu, "open");
+     },
+     nullptr,
+     0,
+     {},
+     false,
+     false,
+     200},
+    {"a line drawn, File > Save As killed in its dialog over a file of that name",
+     [](Session& s) {
+         draw_line(s, 5.25, 9.5);
+         s.then([] {
+             test::file_dialogs().expect_save(yard("Kerb.drw"),
+                                              [](const plat::FileDialogRequest&) { killed_outright(); });
+         });
+         s.menu(kMyFileMenu, "svas");
+     },
+     "Recovered Yard", 4},
+};
+
+class KilledWithAWindowUp : public testing::TestWithParam<WindowUp> {};
+
+}  // namespace
+
+// A window a command opens between two whole changes keeps the change made
+// so far: killed there, the next start keeps the drawing on screen. Killed
+// in a window of an open, a save or the start's recovery, it keeps nothing
+// new.
+TEST_P(KilledWithAWindowUp, TheNextStartKeepsTheDrawingOnScreen) {
+    const WindowUp& w = GetParam();
+    answers().reset();
+    test::file_dialogs().reset();
+    g_seen.clear();
+    g_mark_at_kill.clear();
+    if (w.object_size) preferences_saying("ObjectSize=" + std::to_string(w.object_size) + "\n");
+    Session s;
+    // Clicks land on their own pixels, a setting the drawing is taken to have.
+    s.then([] {
+        units_defs.increment = 0;
+        drawing_unchanged();
+    });
+    w.steps(s);
+    s.ends();
+    EXPECT_EQ(s.run(w.untitled ? std::vector<std::string>{} : std::vector<std::string>{yard().string()}), 9);
+    EXPECT_TRUE(answers().done());
+    EXPECT_TRUE(test::file_dialogs().done());
+    EXPECT_EQ(g_mark_at_kill, w.copy ? "unsaved" : "running");
+    release_data_folder();
+    as_at_the_kill();
+    std::vector<std::filesystem::path> named_first;
+    if (w.killed_at_the_recovery) {
+        answers().reset();
+        answers().expect(w.copy, 1, [](const plat::AlertRequest&) {
+            keep_the_disk();
+            plat::exit_process(9);
+        });
+        Session killed;
+        EXPECT_EQ(killed.run(), 9);
+        release_data_folder();
+        as_at_the_kill();
+        EXPECT_TRUE(answers().done());
+        named_first = recovery_copies();
+        ASSERT_EQ(named_first.size(), 1u);
+    }
+    answers().reset();
+    if (w.copy) answers().expect(w.copy);
+    Session again;
+    again.then([] {});
+    EXPECT_EQ(again.run(), 0);
+    EXPECT_TRUE(answers().done()) << "no copy was named";
+    const auto copies = recovery_copies();
+    if (!w.copy) {
+        EXPECT_TRUE(copies.empty()) << copies[0];
+        EXPECT_TRUE(answers().shown().empty()) << answers().shown()[0];
+        return;
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].filename().string().rfind(w.copy, 0), 0u) << copies[0];
+    if (w.killed_at_the_recovery) {
+        EXPECT_EQ(copies, named_first) << "not the copy named before";
+    }
+    EXPECT_EQ(g_seen.size(), w.objects);
+    EXPECT_EQ(in_file(copies[0]), g_seen);
+    EXPECT_EQ(texts_in(copies[0]), w.texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, KilledWithAWindowUp, testing::ValuesIn(windows_up));

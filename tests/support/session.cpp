@@ -20,6 +20,7 @@
 #include "dialogs/settings/preferences_dialog.h"
 #include "dialogs/settings/units_windows.h"
 #include "display/clipboard_window.h"
+#include "display/record_context.h"
 #include "display/screen.h"
 #include "files/catalog_overlay.h"
 #include "files/drawing_writer.h"
@@ -135,6 +136,10 @@ void start_clean() {
     forget_session_mark();
     // Nor a drawing file it read or wrote.
     forget_drawing_file();
+    // Nor the font in hand at its end: after the start's closing of the
+    // fonts, font 0 would pass for loaded under that font's name, which a
+    // new process has not.
+    forget_current_font();
 }
 
 Session& Session::then(std::function<void()> step) {
