@@ -173,6 +173,9 @@ story_keyboard_only() {
   menu_item_keys "$win" Edit "Object Geometry" || { give_up "keyboard only: Alt+E opened no menu"; return; }
   dlg=$(wait_window '^Line$')
   [ -n "$dlg" ] || { give_up "keyboard only: Object Geometry showed no Line window"; return; }
+  # A window shown is given the keys only once the program hears it is on
+  # the screen: keys typed before then go to the drawing.
+  poll "$e2e_wait" keys_in Line || { give_up "keyboard only: the Line window did not get the keys"; return; }
   # Six Tabs from Start X to the angle: 90 typed, Tab, Return.
   xdotool key --delay 40 Tab Tab Tab Tab Tab Tab
   type_text 90
