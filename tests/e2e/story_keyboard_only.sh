@@ -3,7 +3,8 @@
 # are made once: the units (one click on the pop-up), walls of one chain
 # 4 1/2" wide that cut into the lines they cross (the multi-line palette the
 # wall command brings up leaves the keys in the drawing window), and
-# dimensions in a chain that keeps its first depth. Then Palettes >
+# dimensions in a chain that keeps its first depth (the restraints palette
+# one clicked point brings up leaves them there too). Then Palettes >
 # Coordinate Input is opened with Alt+P and its title typed, and from there
 # on there is no click: a room of walls closed on its first point and a
 # partition between its two parallel inner faces; a chain of three
@@ -116,8 +117,19 @@ story_keyboard_only() {
   xdotool mousemove --window "$dlg" 247 110 click 1
   dialog_ok "$dlg" || { give_up "keyboard only: the dimension settings stayed"; return; }
   keys_to "$win" || { give_up "keyboard only: the drawing window did not get the keys back"; return; }
+  # One point clicked: the chain brings up the restraints palette of itself
+  # and the keys stay in the drawing window, where Escape ends the command.
+  # The palette is closed again from its menu.
+  xdotool mousemove --window "$win" 300 450 click 1
+  if [ -n "$(wait_window '^Restraints$')" ] && poll 10 keys_at "$win"; then
+    pass "keyboard only: the restraints palette a clicked dimension brings up leaves the keys in the drawing window"
+  else
+    fail "keyboard only: after the dimension's clicked point the keys are not in the drawing window"
+    keys_to "$win" || { give_up "keyboard only: the drawing window did not get the keys back"; return; }
+  fi
   xdotool key Escape
-  has_window '^Restraints$' && { give_up "keyboard only: the restraints palette is open at the start"; return; }
+  menu_item_keys "$win" Palettes Restraints && wait_gone '^Restraints$' ||
+    { give_up "keyboard only: Palettes > Restraints left the restraints palette open"; return; }
 
   # Palettes > Coordinate Input; the pointer parked away from the drawing.
   # From here on, keys only. Each tool's key shows its own prompt.
