@@ -28,6 +28,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/palette_keys.h"
 #include "shell/clipboard_menu.h"
 #include "shell/construct_palette.h"
 #include "shell/dimension_palette.h"
@@ -520,24 +521,32 @@ int handle_eq_keys() {
     return 1;
 }
 
+namespace {
+// Brought up by the program for the key, it leaves the keys where they were.
+void open_for_key(int palette) {
+    const plat::PalettesLeaveKeys keys_stay;
+    handle_palette_menu(palette);
+}
+}  // namespace
+
 // The palettes open first when closed, then take the item as a click.
 void do_toolcmd(int item) {
-    if (!addDPtr) handle_palette_menu(palette_tools);
+    if (!addDPtr) open_for_key(palette_tools);
     if (addDPtr) doevent(addDPtr, item);
 }
 
 void do_constraintcmd(int item) {
-    if (!locDPtr) handle_palette_menu(palette_restraints);
+    if (!locDPtr) open_for_key(palette_restraints);
     if (locDPtr) doevent(locDPtr, item);
 }
 
 void do_constructcmd(int item) {
-    if (!constDPtr) handle_palette_menu(palette_construct);
+    if (!constDPtr) open_for_key(palette_construct);
     if (constDPtr) doevent(constDPtr, item);
 }
 
 void do_dimensioncmd(int item) {
-    if (!dimDPtr) handle_palette_menu(palette_dimension);
+    if (!dimDPtr) open_for_key(palette_dimension);
     if (dimDPtr) doevent(dimDPtr, item);
 }
 
@@ -546,22 +555,22 @@ void do_windowcmd(int n) {
 }
 
 void do_dc_toolcmd(int item) {
-    if (!addDPtr) handle_palette_menu(palette_tools);
+    if (!addDPtr) open_for_key(palette_tools);
     if (addDPtr) tooldoubleclick(item);
 }
 
 void do_dc_constraintcmd(int item) {
-    if (!locDPtr) handle_palette_menu(palette_restraints);
+    if (!locDPtr) open_for_key(palette_restraints);
     if (locDPtr) restraint_doubleclick(item);
 }
 
 void do_dc_constructcmd(int item) {
-    if (!constDPtr) handle_palette_menu(palette_construct);
+    if (!constDPtr) open_for_key(palette_construct);
     if (constDPtr) construct_doubleclick(item);
 }
 
 void do_dc_dimensioncmd(int item) {
-    if (!dimDPtr) handle_palette_menu(palette_dimension);
+    if (!dimDPtr) open_for_key(palette_dimension);
     if (dimDPtr) dimension_doubleclick(item);
 }
 

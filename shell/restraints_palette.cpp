@@ -23,6 +23,7 @@
 #include "display/selection_display.h"
 #include "platform/core/raster.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/palette_keys.h"
 #include "platform/ui/windows.h"
 #include "shell/loop_helpers.h"
 #include "shell/message_palette.h"
@@ -382,6 +383,7 @@ void install_restraints_palette() {
     set_mark_restraints(markrestraints);
     set_restraint_click(restraint_singleclick);
     set_restraint_open([] {
+        const plat::PalettesLeaveKeys keys_stay;
         if (!locDPtr) sett_restraints();
     });
 }

@@ -15,6 +15,7 @@
 #include "display/selection_display.h"
 #include "platform/core/process.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/palette_keys.h"
 #include "platform/ui/windows.h"
 #include "shell/multi_line_palette.h"
 #include "shell/next_event.h"
@@ -210,7 +211,10 @@ void toolsingleclick(int tool) {
         // The multi-line palette stands beside the wall command while it runs.
         addnum = static_cast<std::int16_t>(tool);
         redraw_tool_palette();
-        if (!mlinDPtr) sett_mlin();
+        if (!mlinDPtr) {
+            const plat::PalettesLeaveKeys keys_stay;
+            sett_mlin();
+        }
         add_objects(tool);
         if (mlinDPtr) sett_mlin();
         addnum = tool_select;

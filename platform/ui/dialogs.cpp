@@ -34,6 +34,7 @@
 #include "platform/ui/dialogs_qt.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/layout_reader_qt.h"
+#include "platform/ui/palette_keys.h"
 #include "platform/ui/windows.h"
 #include "platform/ui/windows_qt.h"
 
@@ -479,11 +480,19 @@ void dispose_dialog(Dialog* d) {
 
 bool dialog_alive(const Dialog* d) { return std::find(g_dialogs.begin(), g_dialogs.end(), d) != g_dialogs.end(); }
 
+namespace {
+int g_palettes_leave_keys = 0;
+}  // namespace
+
+PalettesLeaveKeys::PalettesLeaveKeys() { ++g_palettes_leave_keys; }
+PalettesLeaveKeys::~PalettesLeaveKeys() { --g_palettes_leave_keys; }
+
 void show_dialog(Dialog* d) {
     const bool modal = !d->top->property("modeless").toBool();
     // A palette comes up in front, but the keys stay in the field being
-    // typed in; a modal dialog takes them and gives them back as it goes.
-    const bool keys_stay = !modal && typing_window(d->top);
+    // typed in, or wherever they are when the program brings it up of
+    // itself; a modal dialog takes them and gives them back as it goes.
+    const bool keys_stay = !modal && (g_palettes_leave_keys > 0 || typing_window(d->top));
     if (modal && !d->top->isVisible()) d->keys_before.take_note(d->top);
     // The field is chosen and its text selected before the window shows: a
     // window manager activates it while it shows, and that gives the keys

@@ -1,18 +1,20 @@
 # An architect works from the keyboard alone in a feet-and-inches drawing,
 # under a desktop that writes a decimal comma. Before the work the settings
 # are made once: the units (one click on the pop-up), walls of one chain
-# 4 1/2" wide that cut into the lines they cross, and dimensions in a chain
-# that keeps its first depth. Then Palettes > Coordinate Input is opened
-# with Alt+P and its title typed, and from there on there is no click: a room of
-# walls closed on its first point and a partition between its two parallel
-# inner faces; a chain of three dimensions, one end typed with a decimal
-# comma (the restraints palette, closed, comes up on its own and leaves the
-# keys in the Input window); a line chain with a refused value in it (after
-# the alert the Input window and the refused field have the keys again, so
-# the next point typed is entered); then Q in the drawing, keypad + and
-# Edit > Object Geometry chosen by its title, where a typed angle turns the
-# line drawn last. The saved records are compared with values worked out
-# by hand. Sourced by e2e.sh.
+# 4 1/2" wide that cut into the lines they cross (the multi-line palette the
+# wall command brings up leaves the keys in the drawing window), and
+# dimensions in a chain that keeps its first depth (the restraints palette
+# one clicked point brings up leaves them there too). Then Palettes >
+# Coordinate Input is opened with Alt+P and its title typed, and from there
+# on there is no click: a room of walls closed on its first point and a
+# partition between its two parallel inner faces; a chain of three
+# dimensions, one end typed with a decimal comma (the restraints palette,
+# closed, comes up on its own and leaves the keys in the Input window); a
+# line chain with a refused value in it (after the alert the Input window and
+# the refused field have the keys again, so the next point typed is entered);
+# then Q in the drawing, keypad + and Edit > Object Geometry chosen by its
+# title, where a typed angle turns the line drawn last. The saved records are
+# compared with values worked out by hand. Sourced by e2e.sh.
 
 # The window that has the keys is titled $1.
 # The lines of a saved drawing as segments "x1 y1 x2 y2" in feet, the lower
@@ -72,7 +74,7 @@ story_keyboard_only_walls() {
 }
 
 story_keyboard_only() {
-  local win input msg dlg alert f="$work/plan.drw" got want
+  local win input msg dlg pal alert f="$work/plan.drw" got want
   decimal_comma_locale || { fail "keyboard only: no de_DE.UTF-8 with a decimal comma (localedef, package locales)"; return; }
   start
   win=$(drawing_window)
@@ -91,7 +93,15 @@ story_keyboard_only() {
   replace_field "$dlg" 200 212 '4 1/2"'
   replace_field "$dlg" 180 246 2
   dialog_ok "$dlg" || { give_up "keyboard only: the wall settings stayed"; return; }
-  keys_to "$win" || { give_up "keyboard only: the drawing window did not get the keys back"; return; }
+  # The wall command they start brings up the multi-line palette of itself:
+  # the keys stay in the drawing window, with nothing given back by hand.
+  pal=$(wait_window '^Multi-line$')
+  [ -n "$pal" ] || { give_up "keyboard only: the wall command showed no multi-line palette"; return; }
+  if poll 10 keys_at "$win"; then pass "keyboard only: the multi-line palette the wall command brings up leaves the keys in the drawing window"
+  else
+    fail "keyboard only: after the wall settings the keys are not in the drawing window"
+    keys_to "$win" || { give_up "keyboard only: the drawing window did not get the keys back"; return; }
+  fi
   xdotool key Escape
   # The linear dimension's settings (Alt+Shift+F1): a chain that keeps its
   # first depth. ESC ends the dimension command they start.
@@ -107,8 +117,19 @@ story_keyboard_only() {
   xdotool mousemove --window "$dlg" 247 110 click 1
   dialog_ok "$dlg" || { give_up "keyboard only: the dimension settings stayed"; return; }
   keys_to "$win" || { give_up "keyboard only: the drawing window did not get the keys back"; return; }
+  # One point clicked: the chain brings up the restraints palette of itself
+  # and the keys stay in the drawing window, where Escape ends the command.
+  # The palette is closed again from its menu.
+  xdotool mousemove --window "$win" 300 450 click 1
+  if [ -n "$(wait_window '^Restraints$')" ] && poll 10 keys_at "$win"; then
+    pass "keyboard only: the restraints palette a clicked dimension brings up leaves the keys in the drawing window"
+  else
+    fail "keyboard only: after the dimension's clicked point the keys are not in the drawing window"
+    keys_to "$win" || { give_up "keyboard only: the drawing window did not get the keys back"; return; }
+  fi
   xdotool key Escape
-  has_window '^Restraints$' && { give_up "keyboard only: the restraints palette is open at the start"; return; }
+  menu_item_keys "$win" Palettes Restraints && wait_gone '^Restraints$' ||
+    { give_up "keyboard only: Palettes > Restraints left the restraints palette open"; return; }
 
   # Palettes > Coordinate Input; the pointer parked away from the drawing.
   # From here on, keys only. Each tool's key shows its own prompt.
@@ -164,6 +185,9 @@ story_keyboard_only() {
   menu_item_keys "$win" Edit "Object Geometry" || { give_up "keyboard only: Alt+E opened no menu"; return; }
   dlg=$(wait_window '^Line$')
   [ -n "$dlg" ] || { give_up "keyboard only: Object Geometry showed no Line window"; return; }
+  # A window shown is given the keys only once the program hears it is on
+  # the screen: keys typed before then go to the drawing.
+  poll "$e2e_wait" keys_in Line || { give_up "keyboard only: the Line window did not get the keys"; return; }
   # Six Tabs from Start X to the angle: 90 typed, Tab, Return.
   xdotool key --delay 40 Tab Tab Tab Tab Tab Tab
   type_text 90

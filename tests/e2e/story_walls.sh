@@ -1,7 +1,8 @@
 # Walls (chain mode, a room of four walls, saved and read back)
 # The person opens the wall tool's settings, chooses one chain and a width of 1
 # in its settings, draws a room of four chained walls with five clicks, ends
-# with Q, saves it, and opens it again. The saved file holds two lines per
+# with Q; the tool palette closed, F1 brings it back and leaves the keys in
+# the drawing window. Saved and opened again, the file holds two lines per
 # wall; every corner is mitred, the closing one too.
 story_walls() {
   start
@@ -30,6 +31,16 @@ story_walls() {
     xdotool mousemove --window "$win" "$1" "$2" click 1
     between_clicks
   done
+  xdotool key q
+  # A tool's key brings the closed tool palette back of itself: the keys
+  # stay in the drawing window, where Q ends the line command F1 starts.
+  menu_item_keys "$win" Palettes Tools && wait_gone '^Tools$' || fail "walls: Palettes > Tools left the tool palette open"
+  keys_to "$win" || fail "walls: the drawing window did not get the keys"
+  xdotool key F1
+  if [ -n "$(wait_window '^Tools$')" ] && poll 10 keys_at "$win"; then
+    pass "the tool palette a tool's key brings back leaves the keys in the drawing window"
+  else fail "walls: after F1 brought the tool palette back the keys are not in the drawing window"; fi
+  keys_to "$win"
   xdotool key q
   save_as "$win" "$work/room" native
   f="$work/room.drw"
