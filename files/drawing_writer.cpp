@@ -429,11 +429,11 @@ bool may_replace(const plat::FileRef& target) {
 
 }  // namespace
 
-void note_drawing_file(const plat::FileRef& file, bool saved) {
+void note_drawing_file(const plat::FileRef& file) {
     g_known_file = plat::resolve_links(file);
     g_known_identity = plat::file_identity(g_known_file);
     // The workfile holds nothing unsaved from here on.
-    note_session_running(saved);
+    note_session_running(true);
 }
 
 void forget_drawing_file() {
@@ -699,7 +699,7 @@ int save_file(const FSRef& named, FSRef* file, bool moving, SaveForm form) {
             drawing_unchanged();
         }
         if (file) *file = c.target;
-        if (!form.group) note_drawing_file(c.target, true);
+        if (!form.group) note_drawing_file(c.target);
         if (group_lost.happened()) report_group_change(group_lost);
     }
     // A file the drawing no longer lives in is not the person's concern:

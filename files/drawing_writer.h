@@ -48,9 +48,10 @@ int save_file(const FSRef& named, FSRef* file, bool moving, SaveForm form);
 // The drawing file as this program last read or wrote it (the file a link
 // leads to): a later save over it first asks when the file on disk is no
 // longer that one (another program, or another Dravelin, wrote it).
-// `saved`: this run just wrote it, and the session's mark saying that
-// nothing is unsaved reaches the disk before this returns.
-void note_drawing_file(const plat::FileRef& file, bool saved = false);
+// The session's mark saying that nothing is unsaved reaches the disk before
+// this returns: a power cut soon after an open or a save must not bring back
+// an emptied or stale mark over the drawing's work.
+void note_drawing_file(const plat::FileRef& file);
 // A new drawing has no file on disk yet.
 void forget_drawing_file();
 

@@ -23,8 +23,8 @@ void set_aside_crashed_session();
 // made: nothing in the workfile needs recovering yet. A mark that cannot be
 // written is said once, until one can; the program goes on. `flushed`: the
 // mark and its folder reach the disk before it returns, so that a power cut
-// after a save cannot bring back an emptied mark over the work file, which
-// the next start would take for damaged work.
+// after an open or a save cannot bring back an emptied mark over the work
+// file, which the next start would take for damaged work.
 void note_session_running(bool flushed = false);
 // Marks whether the session holds unsaved work, so that a kill from here on
 // leaves its workfile to recover or not. Writes only when that changes, and

@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "base/messages.h"
 #include "display/display_list.h"
+#include "files/drawing_reader.h"
 #include "files/drawing_writer.h"
 #include "files/recovery.h"
 #include "display/list_replay.h"
@@ -1163,20 +1164,37 @@ TEST(Program, KilledAfterOpeningAndLookingLeavesNothingToRecover) {
     EXPECT_TRUE(recovery_copies().empty());
 }
 
-// Changed, then saved before the kill: the saved file holds it all.
-TEST(Program, KilledAfterSavingTheChangesLeavesNothingToRecover) {
+// Killed right after a save of the changes, or after an open over them:
+// the file holds it all. The mark saying nothing is unsaved reached the
+// disk, its bytes and then its name, last of all before the call returned:
+// a power cut cannot bring back an emptied or stale mark over the drawing.
+enum class MarkedBy { save, open };
+class KilledAfterTheMarkTurned : public testing::TestWithParam<MarkedBy> {};
+
+TEST_P(KilledAfterTheMarkTurned, LeavesNothingToRecover) {
     const std::filesystem::path folder = drav::test::scratch_dir();
+    const std::filesystem::path bays = folder / "Bays.drw";
+    drav::test::DrawingFile f;
+    f.default_settings(3);
+    f.objects.push_back(drav::test::line_record(-3.5, 12.25, 4.75, -1.5));
+    f.write(bays);
+    const MarkedBy by = GetParam();
     {
         Session s;
         s.then([] { add_slanted_line(); })
-            .then([folder] {
-                FSRef saved;
-                const DiskSteps steps =
-                    disk_steps_of([folder, &saved] { EXPECT_EQ(save(FSRef{folder}, "Kept.drw", &saved), 1); });
-                // The mark saying nothing is unsaved reached the disk, its
-                // bytes and then its name, last of all before the save
-                // returned: a power cut cannot bring back an emptied mark
-                // over the saved work.
+            .then([folder, bays, by] {
+                const DiskSteps steps = disk_steps_of([folder, bays, by] {
+                    FSRef saved;
+                    if (by == MarkedBy::save) {
+                        EXPECT_EQ(save(FSRef{folder}, "Kept.drw", &saved), 1);
+                    } else {
+                        // The changes let go: the open stands for them.
+                        drav::test::answers().expect("Save the changes", 3);
+                        EXPECT_EQ(open_or_merge_drawing(FSRef{bays}, 0, 0, "Bays.drw", drawing_file_format(FSRef{bays}),
+                                                        0, 0),
+                                  1);
+                    }
+                });
                 ASSERT_GE(steps.size(), 2u);
                 EXPECT_EQ(step_at(steps, plat::DiskStep::file_flushed, ".running.new"), steps.size() - 2);
                 EXPECT_EQ(step_at(steps, plat::DiskStep::folder_flushed, "", steps.size() - 1), steps.size() - 1);
@@ -1190,12 +1208,17 @@ TEST(Program, KilledAfterSavingTheChangesLeavesNothingToRecover) {
         s.ends();
         EXPECT_EQ(s.run(), 9);
     }
+    drav::test::answers().reset();
     release_data_folder();
     start_empty_again();
     EXPECT_TRUE(drav::test::answers().shown().empty());
     EXPECT_TRUE(recovery_copies().empty());
-    EXPECT_EQ(saved_lines(folder / "Kept.drw"), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
+    if (by == MarkedBy::save) {
+        EXPECT_EQ(saved_lines(folder / "Kept.drw"), (std::vector<std::pair<double, double>>{{7.125, -2.375}}));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, KilledAfterTheMarkTurned, testing::Values(MarkedBy::save, MarkedBy::open));
 
 // Saved, but the disk did not confirm the folder after both renames: the
 // file holds the drawing, which stays unsaved, and Quit asks.
