@@ -941,15 +941,63 @@ units_millimetres() {
 }
 # In the Units window $1, the drawing unit $2 picked in its pop-up.
 units_pick() { popup_pick "$1" 320 207 "$2"; }
-# popup_pick WIN X Y ENTRY: the pop-up at pixel (X, Y) of window WIN opened
-# with a click, the start of the entry's text typed into its list (which
-# moves to the entry) and taken with Return; true once the list is gone.
+# popup_pick WIN X Y ENTRY [LIST...]: the pop-up at pixel (X, Y) of window
+# WIN opened with a click, its entry ENTRY (the first titled so, else the
+# first that begins so) reached with Home and one Down for each entry above
+# it, and taken with Return; true once the list is gone. The entries are
+# LIST's, or else those the program's layout gives that pop-up of the window
+# (found by its title): a caller whose list the program or the toolkit fills
+# as the window opens names them. Down passes over a greyed entry, so one
+# above ENTRY would be miscounted. The name typed into the list is not
+# used: its search starts afresh at any key that comes later than the
+# toolkit's keyboard-search interval after the one before, as a loaded
+# machine can make it come, and lands on another entry.
 popup_pick() {
-  xdotool mousemove --window "$1" "$2" "$3" click 1
+  local win=$1 x=$2 y=$3 place n keys=(Home)
+  place=$(popup_place "$(xdotool getwindowname "$win" 2>/dev/null)" "$x" "$y" "${@:4}") ||
+    { echo "e2e:   the pop-up at ($x, $y) lists no $4" >&2; return 1; }
+  for ((n = place; n > 0; n--)); do keys+=(Down); done
+  xdotool mousemove --window "$win" "$x" "$y" click 1
   poll "$e2e_wait" menus_open 1 || return 1
-  type_text "$4"
-  xdotool key Return
+  xdotool key --delay 40 "${keys[@]}" Return
   poll "$e2e_wait" menus_closed
+}
+# The papers of the sheet file, one a line, in its order: the first entries
+# of Page Setup's paper pop-up, which the program fills as it opens.
+sheet_names() { grep -v '^#' "$here/../../data/DRAVsheets.txt" | cut -f1; }
+# popup_place TITLE X Y ENTRY [LIST...]: the place (0 the first) of ENTRY
+# in LIST, or in the list of the pop-up at (X, Y) of the layout titled
+# TITLE; false when it has none.
+popup_place() {
+  python3 - "$here/../../data/ui" "$@" <<'PY'
+import glob, sys, xml.etree.ElementTree as ET
+folder, title, x, y, entry = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+entries = sys.argv[6:]
+def rect(w):
+    for p in w.findall('property'):
+        if p.get('name') == 'geometry':
+            r = p.find('rect')
+            return [int(r.find(k).text) for k in ('x', 'y', 'width', 'height')]
+    return [0, 0, 0, 0]
+def popups(w, left, top):
+    for c in w.findall('widget'):
+        cx, cy, cw, ch = rect(c)
+        if c.get('class') == 'QComboBox' and left + cx <= x < left + cx + cw and top + cy <= y < top + cy + ch:
+            yield [i.find('property/string').text or '' for i in c.findall('item')]
+        yield from popups(c, left + cx, top + cy)
+if not entries:
+    for path in sorted(glob.glob(folder + '/*/*.ui')):
+        top = ET.parse(path).getroot().find('widget')
+        if top is None or top.findtext("property[@name='windowTitle']/string") != title:
+            continue
+        entries = next(popups(top, 0, 0), [])
+        if entries:
+            break
+place = entries.index(entry) if entry in entries else next((i for i, e in enumerate(entries) if e.startswith(entry)), None)
+if place is None:
+    sys.exit(1)
+print(place)
+PY
 }
 menus_closed() { ! menus_open 1; }
 

@@ -143,9 +143,10 @@ PY
 # kept, the drawing part follows the scale), 1:20, the scale's padlock and
 # OK. False, saying what did not come.
 cupsd_a4_at_1_20() {
-  local dlg ps why
+  local dlg ps why papers
   dlg=$(page_setup_opened "$1") || { echo "Page Setup did not show"; return 1; }
-  popup_pick "$dlg" 225 29 "$2" || { echo "Page Setup's paper pop-up showed no list"; return 1; }
+  mapfile -t papers < <(sheet_names)
+  popup_pick "$dlg" 225 29 "$2" "${papers[@]}" || { echo "Page Setup's paper pop-up showed no list"; return 1; }
   xdotool key Return
   ps=$(wait_window '^Plot style$')
   [ -n "$ps" ] || { echo "Page Setup showed no plot style dialog"; return 1; }

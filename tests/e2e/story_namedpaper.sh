@@ -40,7 +40,7 @@ namedpaper_text() {
   drop_text_line "$1" "$dlg" H "$3" 30
 }
 
-# Ctrl+P in window $1, Properties, the paper $2 typed into the opened page
+# Ctrl+P in window $1, Properties, the paper $2 picked in the opened page
 # size list, Return, OK, and Print; false, saying which window never came
 # or stayed.
 namedpaper_print_on() {
@@ -54,8 +54,9 @@ namedpaper_print_on() {
   props=$(wait_window '^Printer Properties')
   [ -n "$props" ] || { echo "Properties showed no printer properties"; return 1; }
   xdotool windowactivate --sync "$props" 2>/dev/null
-  # The page size list, opened; the paper's name typed picks it.
-  popup_pick "$props" 228 111 "$2" || { echo "the page size pop-up showed no list"; return 1; }
+  # The page size list, opened, and the paper picked in it: the toolkit
+  # lists its own page sizes there, these first.
+  popup_pick "$props" 228 111 "$2" "Letter / ANSI A" Legal "Executive (7.5 x 10 in)" A0 A1 A2 A3 A4 || { echo "the page size pop-up showed no list"; return 1; }
   xdotool key Return
   wait_gone_id "$props" || { echo "OK left the printer properties open"; return 1; }
   # The keys go back to the print dialog with a click on its Print button.

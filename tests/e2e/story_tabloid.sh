@@ -8,9 +8,10 @@
 # Page Setup through its key in window $1: the paper $2 picked in its
 # pop-up, Landscape, Return; prints the plot style dialog's id.
 page_setup_paper() {
-  local dlg
+  local dlg papers
   dlg=$(page_setup_opened "$1") || return 1
-  popup_pick "$dlg" 225 29 "$2" || return 1
+  mapfile -t papers < <(sheet_names)
+  popup_pick "$dlg" 225 29 "$2" "${papers[@]}" || return 1
   xdotool mousemove --window "$dlg" 140 93 click 1
   between_clicks
   xdotool key Return
