@@ -8,11 +8,15 @@ namespace plat {
 
 namespace {
 bool g_exit_throws = false;
+void (*g_kill_hook)() = nullptr;
 }
 
 void exit_process(int status) {
     std::fflush(stdout);
-    if (g_exit_throws) throw ProgramExit{status};
+    if (g_exit_throws) {
+        if (g_kill_hook) g_kill_hook();
+        throw ProgramExit{status};
+    }
     std::exit(status);
 }
 
@@ -23,6 +27,8 @@ void exit_after_shutdown(int status) {
 }
 
 void set_exit_throws(bool on) { g_exit_throws = on; }
+
+void set_kill_hook(void (*hook)()) { g_kill_hook = hook; }
 
 std::filesystem::path bundle_dir() {
     if (const char* d = std::getenv("DRAVELIN_DATA"); d && *d) return d;

@@ -17,6 +17,10 @@ struct ProgramExit {
 [[noreturn]] void exit_after_shutdown(int status);
 // Tests make exit_process throw ProgramExit so the harness can check the status.
 void set_exit_throws(bool on);
+// Runs at exit_process, before the throw, while exits are caught: the
+// unwinding that follows is no part of a kill, and the tests take the files
+// as they are here.
+void set_kill_hook(void (*hook)());
 
 // $DRAVELIN_DATA; else share/dravelin beside the installed executable;
 // else the build's data folder.

@@ -1838,31 +1838,6 @@ namespace {
 
 constexpr int text_field = 4, text_prompt = 3;
 
-// The data folder's files at the kill. The test's exit unwinds through the
-// run (a window closing redraws through the pump, which keeps the change),
-// as a killed process never does: what that writes is taken back.
-std::map<std::filesystem::path, std::string> g_disk_at_kill;
-
-void keep_the_disk() {
-    g_disk_at_kill.clear();
-    for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
-        if (e.is_regular_file()) g_disk_at_kill[e.path()] = bytes_of(e.path());
-}
-
-// The objects on screen and the mark kept, and the run killed.
-[[noreturn]] void killed_outright() {
-    keep_the_disk();
-    kill_here();
-}
-
-void as_at_the_kill() {
-    for (const auto& e : std::filesystem::directory_iterator(plat::user_data_dir()))
-        if (e.is_regular_file() && !g_disk_at_kill.contains(e.path())) std::filesystem::remove(e.path());
-    for (const auto& [file, bytes] : g_disk_at_kill)
-        std::ofstream(file, std::ios::binary | std::ios::trunc)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // The text tool started, its window up for the first line: a line is placed
 // by a click or, with the automatic feed, each after the first one spacing
 // below the last as its OK comes.
@@ -1888,7 +1863,7 @@ void killed_in_the_text_window(Session& s) {
         EXPECT_EQ(plat::item_text(plat::dialog_item(d, text_prompt)),
                   "Type a line of text; OK with an empty line ends the text tool.");
         EXPECT_EQ(plat::item_text(plat::dialog_item(d, text_field)), "");
-        killed_outright();
+        kill_here();
     });
 }
 
@@ -1950,7 +1925,7 @@ const WindowUp windows_up[] = {
     {"a line drawn and killed, the next start killed at its alert naming the copy",
      [](Session& s) {
          draw_line(s, 5.25, 9.5);
-         s.then([] { killed_outright(); });
+         s.then([] { kill_here(); });
      },
      "Recovered Yard",
      4,
@@ -1960,7 +1935,7 @@ const WindowUp windows_up[] = {
     {"the saved drawing, File > Open of a drawing past Objects (records), killed at \"This drawing does not fit\"",
      [](Session& s) {
          s.then([] {
-             answers().expect("This drawing does not fit", 1, [](const plat::AlertRequest&) { killed_outright(); });
+             answers().expect("This drawing does not fit", 1, [](const plat::AlertRequest&) { kill_here(); });
              test::file_dialogs().expect_open(stones());
          });
          s.menu(kMyFileMenu, "open");
@@ -1976,7 +1951,7 @@ const WindowUp windows_up[] = {
          draw_line(s, 5.25, 9.5);
          s.then([] {
              test::file_dialogs().expect_save(yard("Kerb.drw"),
-                                              [](const plat::FileDialogRequest&) { killed_outright(); });
+                                              [](const plat::FileDialogRequest&) { kill_here(); });
          });
          s.menu(kMyFileMenu, "svas");
      },
@@ -2011,18 +1986,13 @@ TEST_P(KilledWithAWindowUp, TheNextStartKeepsTheDrawingOnScreen) {
     EXPECT_TRUE(test::file_dialogs().done());
     EXPECT_EQ(g_mark_at_kill, w.copy ? "unsaved" : "running");
     release_data_folder();
-    as_at_the_kill();
     std::vector<std::filesystem::path> named_first;
     if (w.killed_at_the_recovery) {
         answers().reset();
-        answers().expect(w.copy, 1, [](const plat::AlertRequest&) {
-            keep_the_disk();
-            plat::exit_process(9);
-        });
+        answers().expect(w.copy, 1, [](const plat::AlertRequest&) { plat::exit_process(9); });
         Session killed;
         EXPECT_EQ(killed.run(), 9);
         release_data_folder();
-        as_at_the_kill();
         EXPECT_TRUE(answers().done());
         named_first = recovery_copies();
         ASSERT_EQ(named_first.size(), 1u);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QWidget>
@@ -15,7 +20,19 @@ namespace drav::test {
 
 namespace {
 std::filesystem::path g_scratch;
+
+// The scratch folder at the last kill: its folders, and its files' bytes.
+struct FilesAtKill {
+    std::set<std::filesystem::path> folders;
+    std::map<std::filesystem::path, std::string> files;
+};
+std::optional<FilesAtKill> g_at_kill;
+
+std::string bytes_in(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+}  // namespace
 
 void ScriptedAnswerer::expect(std::string text, int item) { script_.push_back({std::move(text), item, nullptr}); }
 
@@ -77,9 +94,48 @@ std::optional<int> exit_status_of(const std::function<void()>& f) {
     try {
         f();
     } catch (const plat::ProgramExit& e) {
+        put_back_files_at_kill();
         return e.status;
     }
     return std::nullopt;
+}
+
+void keep_files_at_kill() {
+    namespace fs = std::filesystem;
+    FilesAtKill at;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(g_scratch, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_symlink(ec)) continue;
+        if (it->is_directory(ec))
+            at.folders.insert(it->path());
+        else if (it->is_regular_file(ec))
+            at.files[it->path()] = bytes_in(it->path());
+    }
+    g_at_kill = std::move(at);
+}
+
+void put_back_files_at_kill() {
+    namespace fs = std::filesystem;
+    if (!g_at_kill) return;
+    const FilesAtKill at = std::move(*g_at_kill);
+    g_at_kill.reset();
+    std::error_code ec;
+    std::vector<fs::path> made;
+    for (fs::recursive_directory_iterator it(g_scratch, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_symlink(ec)) continue;
+        const bool folder = it->is_directory(ec);
+        if (folder ? !at.folders.contains(it->path()) : it->is_regular_file(ec) && !at.files.contains(it->path())) {
+            made.push_back(it->path());
+            if (folder) it.disable_recursion_pending();
+        }
+    }
+    for (const auto& p : made) fs::remove_all(p, ec);
+    for (const auto& f : at.folders) fs::create_directories(f, ec);
+    for (const auto& [file, bytes] : at.files) {
+        if (fs::is_regular_file(file, ec) && bytes_in(file) == bytes) continue;
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
 }
 
 std::filesystem::path scratch_dir() { return g_scratch; }

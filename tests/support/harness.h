@@ -52,7 +52,16 @@ ScriptedAnswerer& answers();
 std::string alert_text_cut(const plat::AlertRequest& request);
 
 // Runs f; the exit status when it ended the program, nothing when it returned.
+// After a kill-style exit the files are those of the kill, as with a run.
 std::optional<int> exit_status_of(const std::function<void()>& f);
+
+// A killed process writes nothing more; the test's exit unwinds through the
+// run (destructors, a window closing that redraws through the pump). So at
+// plat::exit_process the scratch folder's files are taken as they are, and
+// once the exit is caught whatever the unwinding wrote, renamed or removed
+// there is undone. Nothing happens when no exit was taken since.
+void keep_files_at_kill();
+void put_back_files_at_kill();
 
 // This test process's own temporary folder (HOME points into it).
 std::filesystem::path scratch_dir();

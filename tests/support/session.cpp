@@ -313,6 +313,7 @@ int Session::run(const std::vector<std::string>& args) {
     } catch (const plat::ProgramExit& e) {
         status = e.status;
         shut_down = e.shut_down;
+        put_back_files_at_kill();
     }
     run_memory_end(shut_down);
     plat::set_feeder(nullptr);

@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
         testing::InitGoogleTest(&argc, argv);
         testing::UnitTest::GetInstance()->listeners().Append(new AnswererReset);
         plat::set_exit_throws(true);
+        plat::set_kill_hook(&drav::test::keep_files_at_kill);
         plat::use_fake_clock(true);
         plat::set_answerer(&drav::test::answers());
         // Tests that run no start-up still draw, announce and exit as the program does.
