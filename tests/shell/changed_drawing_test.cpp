@@ -911,6 +911,30 @@ const Arrival arrivals[] = {
 
 class KilledWhileADrawingComesIn : public testing::TestWithParam<Arrival> {};
 
+// The next start after a kill: it names the one recovery copy whose name
+// begins with `copy`, or, without `copy`, says nothing and keeps none. The
+// copy's path; empty when none is kept.
+std::filesystem::path copy_the_next_start_names(const char* copy) {
+    answers().reset();
+    if (copy) answers().expect(copy);
+    Session again;
+    again.then([] {});
+    EXPECT_EQ(again.run(), 0);
+    EXPECT_TRUE(answers().done()) << "no copy was named";
+    const auto copies = recovery_copies();
+    if (!copy) {
+        EXPECT_TRUE(copies.empty()) << copies[0];
+        EXPECT_TRUE(answers().shown().empty()) << answers().shown()[0];
+        return {};
+    }
+    if (copies.size() != 1u) {
+        ADD_FAILURE() << copies.size() << " copies kept";
+        return {};
+    }
+    EXPECT_EQ(copies[0].filename().string().rfind(copy, 0), 0u) << copies[0];
+    return copies[0];
+}
+
 }  // namespace
 
 // A merge writes its records into the workfile without a wait between:
@@ -934,21 +958,9 @@ TEST_P(KilledWhileADrawingComesIn, KeepsWhatIsOnScreenUnderItsOwnName) {
     EXPECT_TRUE(test::file_dialogs().done());
     EXPECT_EQ(g_mark_at_kill, a.mark);
     release_data_folder();
-    answers().reset();
-    if (a.copy) answers().expect(a.copy);
-    Session again;
-    again.then([] {});
-    EXPECT_EQ(again.run(), 0);
-    EXPECT_TRUE(answers().done()) << "no copy was named";
-    const auto copies = recovery_copies();
-    if (!a.copy) {
-        EXPECT_TRUE(copies.empty()) << copies[0];
-        EXPECT_TRUE(answers().shown().empty()) << answers().shown()[0];
-        return;
-    }
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(copies[0].filename().string().rfind(a.copy, 0), 0u) << copies[0];
-    const std::vector<Placed> kept = in_file(copies[0]);
+    const std::filesystem::path copy = copy_the_next_start_names(a.copy);
+    if (copy.empty()) return;
+    const std::vector<Placed> kept = in_file(copy);
     if (a.holds) {
         EXPECT_EQ(kept, a.holds());
         EXPECT_EQ(g_seen, a.holds()) << "the kill came before the merge was on screen";
@@ -1997,26 +2009,14 @@ TEST_P(KilledWithAWindowUp, TheNextStartKeepsTheDrawingOnScreen) {
         named_first = recovery_copies();
         ASSERT_EQ(named_first.size(), 1u);
     }
-    answers().reset();
-    if (w.copy) answers().expect(w.copy);
-    Session again;
-    again.then([] {});
-    EXPECT_EQ(again.run(), 0);
-    EXPECT_TRUE(answers().done()) << "no copy was named";
-    const auto copies = recovery_copies();
-    if (!w.copy) {
-        EXPECT_TRUE(copies.empty()) << copies[0];
-        EXPECT_TRUE(answers().shown().empty()) << answers().shown()[0];
-        return;
-    }
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(copies[0].filename().string().rfind(w.copy, 0), 0u) << copies[0];
+    const std::filesystem::path copy = copy_the_next_start_names(w.copy);
+    if (copy.empty()) return;
     if (w.killed_at_the_recovery) {
-        EXPECT_EQ(copies, named_first) << "not the copy named before";
+        EXPECT_EQ(std::vector{copy}, named_first) << "not the copy named before";
     }
     EXPECT_EQ(g_seen.size(), w.objects);
-    EXPECT_EQ(in_file(copies[0]), g_seen);
-    EXPECT_EQ(texts_in(copies[0]), w.texts);
+    EXPECT_EQ(in_file(copy), g_seen);
+    EXPECT_EQ(texts_in(copy), w.texts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, KilledWithAWindowUp, testing::ValuesIn(windows_up));
