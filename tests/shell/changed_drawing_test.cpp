@@ -1046,8 +1046,10 @@ enum class Retried {
 };
 
 // Yard's three lines, then two placed symbols of one definition of two
-// pieces, turned and scaled: the last objects of the drawing.
-std::filesystem::path yard_with_symbols() {
+// pieces, turned and scaled: the last objects of the drawing; `undefined`:
+// two more after them, of a definition the file does not hold (control
+// record 5 is a settings record).
+std::filesystem::path yard_placing(bool undefined) {
     const std::filesystem::path plan = test::scratch_dir() / "Yard.drw";
     test::DrawingFile f;
     f.default_settings(3);
@@ -1055,31 +1057,18 @@ std::filesystem::path yard_with_symbols() {
     f.objects.push_back(test::symbol_ref(0, 17.5, 6.25, 1.5, 0.75));
     f.objects.push_back(test::symbol_ref(0, 21.125, 9.75, -1, 1));
     set_rec_f64(f.objects.back(), obj::rotation, 0.5);
-    const int ctrl = f.add_symbol(
-        "LIB", 6, {test::line_record(0.25, 0.5, 1.75, 0.625), test::line_record(-0.5, 0.125, 0.5, 1.125)}, 3);
-    for (std::size_t i = 3; i < f.objects.size(); ++i)
-        set_rec_i16(f.objects[i], sym::ctrl, static_cast<std::int16_t>(ctrl));
-    f.write(plan);
-    return plan;
-}
-
-// yard_with_symbols, then two placed symbols of a definition the file does
-// not hold (control record 5 is a settings record).
-std::filesystem::path yard_with_undefined_symbols() {
-    const std::filesystem::path plan = test::scratch_dir() / "Yard.drw";
-    test::DrawingFile f;
-    f.default_settings(3);
-    for (int i = 0; i < 3; ++i) f.objects.push_back(test::line_record(4.25 + 3 * i, 3.5 + i, 2.75, 1.125 + i));
-    f.objects.push_back(test::symbol_ref(0, 17.5, 6.25, 1.5, 0.75));
-    f.objects.push_back(test::symbol_ref(0, 21.125, 9.75, -1, 1));
-    f.objects.push_back(test::symbol_ref(5, 8.5, -3.75));
-    f.objects.push_back(test::symbol_ref(5, 12.25, -1.5, 2, 2));
+    if (undefined) {
+        f.objects.push_back(test::symbol_ref(5, 8.5, -3.75));
+        f.objects.push_back(test::symbol_ref(5, 12.25, -1.5, 2, 2));
+    }
     const int ctrl = f.add_symbol(
         "LIB", 6, {test::line_record(0.25, 0.5, 1.75, 0.625), test::line_record(-0.5, 0.125, 0.5, 1.125)}, 3);
     for (std::size_t i = 3; i < 5; ++i) set_rec_i16(f.objects[i], sym::ctrl, static_cast<std::int16_t>(ctrl));
     f.write(plan);
     return plan;
 }
+std::filesystem::path yard_with_symbols() { return yard_placing(false); }
+std::filesystem::path yard_with_undefined_symbols() { return yard_placing(true); }
 
 // Yard's three lines, then a slanted text of 40 characters, whole in its
 // continuation record.
