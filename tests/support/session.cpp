@@ -112,7 +112,10 @@ void start_clean() {
     snapnum = snap_increment_item;
     forget_postponed();
     forget_typing_palette();
-    // No palette command runs: the tool palette shows its current tool.
+    // No palette command runs: the tool palette shows its current tool, the
+    // select tool, as a new process has it (a run killed inside a command
+    // leaves that command's).
+    addnum = tool_select;
     constnum = dimnum = 0;
     insymbsingle = 0;
     // Nothing is shown highlighted yet.
